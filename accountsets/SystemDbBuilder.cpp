@@ -287,7 +287,8 @@ bool BuildSystemDatabase(const QString& sourcePath, const QString& dataDir, cons
     for (const SourceStep& step : steps) builder.run(step);
     db->commit();
     db->close();
-    if (!atomicfile::replace(building, targetPath)) throw BuildError{0, QStringLiteral("cannot write ") + targetPath};
+    if (!atomicfile::replace(building, targetPath))
+      throw BuildError{0, QStringLiteral("cannot write ") + targetPath};
     ok = true;
   } catch (const BuildError& e) {
     report(e.line, e.reason);

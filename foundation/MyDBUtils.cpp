@@ -1,12 +1,11 @@
 #include "foundation/MyDBUtils.h"
 
-#include "foundation/MyIniFile.h"
-
 #include <QFileInfo>
 #include <cmath>
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDataDirs.h"
+#include "foundation/MyIniFile.h"
 #include "platform/db/JetTokens.h"
 #include "platform/db/JetValue.h"
 #include "platform/db/SqlName.h"

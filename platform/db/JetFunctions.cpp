@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "platform/db/JetValue.h"
-#include "platform/os/Decimal15.h"
 #include "platform/os/DateText.h"
+#include "platform/os/Decimal15.h"
 #include "platform/os/Gbk.h"
 
 namespace jetdb {

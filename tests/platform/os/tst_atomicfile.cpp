@@ -44,7 +44,8 @@ class TstAtomicFile : public QObject {
 
   void writesANewFile() {
     QString error;
-    QVERIFY2(atomicfile::write(path("a.ini"), "x=1\n", atomicfile::Fallback::None, &error), qPrintable(error));
+    QVERIFY2(atomicfile::write(path("a.ini"), "x=1\n", atomicfile::Fallback::None, &error),
+             qPrintable(error));
     QCOMPARE(contents(path("a.ini")), QByteArray("x=1\n"));
     QCOMPARE(entries(m_dir.path()), QStringList{"a.ini"});
   }

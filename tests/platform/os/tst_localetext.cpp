@@ -2,10 +2,9 @@
 // environment's locale at start-up, so every case runs under the C locale and
 // under a decimal-comma locale (de_DE.UTF-8, which scripts/deps.sh installs).
 
-#include <clocale>
-
 #include <QTemporaryDir>
 #include <QTest>
+#include <clocale>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -33,9 +32,9 @@ class LocaleScope {
   bool m_ok = false;
 };
 
-#define ENTER_LOCALE()                                                                            \
-  QFETCH(QByteArray, locale);                                                                     \
-  LocaleScope scope(locale);                                                                      \
+#define ENTER_LOCALE()                                                                                     \
+  QFETCH(QByteArray, locale);                                                                              \
+  LocaleScope scope(locale);                                                                               \
   QVERIFY2(scope.ok(), QByteArray("no locale " + locale + " (scripts/deps.sh generates it)").constData()); \
   QCOMPARE(std::localeconv()->decimal_point[0], locale == "C" ? '.' : ',')
 
@@ -72,7 +71,8 @@ class TstLocaleText : public QObject {
     QTest::addColumn<QString>("sheet");
     forEachLocale([](const QByteArray& l) {
       auto row = [&](const char* name, double v, const char* jet, const char* sheet) {
-        QTest::newRow(QByteArray(l + ": " + name).constData()) << l << v << QString::fromLatin1(jet) << QString::fromLatin1(sheet);
+        QTest::newRow(QByteArray(l + ": " + name).constData())
+            << l << v << QString::fromLatin1(jet) << QString::fromLatin1(sheet);
       };
       row("fraction", 12.5, "12.5", "12.5");
       row("binary noise", 0.1 + 0.2, "0.3", "0.3");
@@ -103,7 +103,8 @@ class TstLocaleText : public QObject {
     QTest::addColumn<bool>("isNumber");
     forEachLocale([](const QByteArray& l) {
       auto row = [&](const char* name, const char* text, double val, bool isNumber) {
-        QTest::newRow(QByteArray(l + ": " + name).constData()) << l << QString::fromLatin1(text) << val << isNumber;
+        QTest::newRow(QByteArray(l + ": " + name).constData())
+            << l << QString::fromLatin1(text) << val << isNumber;
       };
       row("point", "12.5", 12.5, true);
       row("trailing text", "12.5abc", 12.5, false);
@@ -161,7 +162,8 @@ class TstLocaleText : public QObject {
     QTest::addColumn<QString>("result");
     forEachLocale([](const QByteArray& l) {
       auto row = [&](const char* name, const QString& expression, const char* result) {
-        QTest::newRow(QByteArray(l + ": " + name).constData()) << l << expression << QString::fromUtf8(result);
+        QTest::newRow(QByteArray(l + ": " + name).constData())
+            << l << expression << QString::fromUtf8(result);
       };
       row("number written into SQL", jetdb::numberText(0.75) + QStringLiteral(" * 2"), "1.5");
       row("val", QStringLiteral("val('12.5abc') + val(' 2.25')"), "14.75");
@@ -193,8 +195,9 @@ class TstLocaleText : public QObject {
     forEachLocale([](const QByteArray& l) {
       auto row = [&](const char* name, const char* typed, const char* format, const char* value,
                      const char* shown) {
-        QTest::newRow(QByteArray(l + ": " + name).constData()) << l << QString::fromUtf8(typed) << QString::fromUtf8(format)
-                                       << QString::fromUtf8(value) << QString::fromUtf8(shown);
+        QTest::newRow(QByteArray(l + ": " + name).constData())
+            << l << QString::fromUtf8(typed) << QString::fromUtf8(format) << QString::fromUtf8(value)
+            << QString::fromUtf8(shown);
       };
       row("typed number", "1234.5", "#,##0.00", "1234.5", "1,234.50");
       row("grouped entry", "1,234.5", "0.0", "1234.5", "1234.5");
@@ -228,7 +231,8 @@ class TstLocaleText : public QObject {
     QTest::addColumn<QString>("read");
     forEachLocale([](const QByteArray& l) {
       auto row = [&](const char* name, const char* text, const char* read) {
-        QTest::newRow(QByteArray(l + ": " + name).constData()) << l << QString::fromLatin1(text) << QString::fromLatin1(read);
+        QTest::newRow(QByteArray(l + ": " + name).constData())
+            << l << QString::fromLatin1(text) << QString::fromLatin1(read);
       };
       row("stored form", "2024-03-05 13:04:05", "2024-03-05 13:04:05.000");
       row("date alone", " 2024-03-05 ", "2024-03-05 00:00:00.000");
