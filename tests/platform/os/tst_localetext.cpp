@@ -2,6 +2,7 @@
 // environment's locale at start-up, so every case runs under the C locale and
 // under a decimal-comma locale (de_DE.UTF-8, which scripts/deps.sh installs).
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <clocale>
@@ -286,6 +287,40 @@ class TstLocaleText : public QObject {
     // The workbook's 1900 system agrees from 1 March 1900 on.
     if (serial >= 61 && std::isfinite(serial))
       QCOMPARE(sheets::serialToDateTime(serial).date(), datetext::fromSerial(serial).date());
+  }
+
+  // Cell and field texts come from outside: mangled dates and numbers are
+  // refused or read, never a crash, and whatever is read reads back alike.
+  void hostileText() {
+    const QString seeds[] = {QStringLiteral("2024-03-05T13:04:05.250+08:00"),
+                             QStringLiteral("3/5/2024 1:04 PM"), QStringLiteral("20240305"),
+                             QStringLiteral("-1.5e-300")};
+    const QString alphabet = QStringLiteral("0123456789-/:.+eETZ APM\t,");
+    QRandomGenerator rng(14);
+    for (int round = 0; round < 20000; ++round) {
+      QString t = seeds[round % 4];
+      for (int k = int(rng.bounded(4)); k >= 0; --k) {
+        const int at = int(rng.bounded(qsizetype(t.size()) + 1));
+        const QChar c = alphabet[rng.bounded(qsizetype(alphabet.size()))];
+        switch (rng.bounded(3)) {
+          case 0:
+            t.insert(at, c);
+            break;
+          case 1:
+            if (at < t.size()) t.remove(at, 1);
+            break;
+          default:
+            if (at < t.size()) t[at] = c;
+        }
+      }
+      const QDateTime dt = datetext::parse(t);
+      if (dt.isValid()) QCOMPARE(datetext::parse(datetext::storedText(dt)), dt.addMSecs(-dt.time().msec()));
+      // Where Qt's own C-locale reading takes the text, both read the same number.
+      double d = 0;
+      bool qtRead = false;
+      const double q = t.toLatin1().toDouble(&qtRead);
+      if (decimal15::readNumber(t.toLatin1(), &d) && qtRead) QCOMPARE(d, q);
+    }
   }
 };
 
