@@ -1,19 +1,19 @@
 #include "accountsets/SystemDbBuilder.h"
 
-#include <sodium.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QVariant>
-#include <filesystem>
 #include <functional>
+#include <stdexcept>
 
 #include "accountsets/SystemDbSource.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyHzUtils.h"
+#include "foundation/MyPassword.h"
 #include "platform/db/Dataset.h"
+#include "platform/os/AtomicFile.h"
 
 QString ChartPinyinCodes(const QString& name) {
   if (MidChars(name, 1, 2) == QStringLiteral("银行"))
@@ -22,16 +22,6 @@ QString ChartPinyinCodes(const QString& name) {
 }
 
 QString ChartWubiCodes(const QString& name) { return WubiCodesMid(name, 1, 30); }
-
-QString HashOperatorPassword(const QString& password) {
-  if (sodium_init() < 0) return {};
-  const QByteArray p = password.toUtf8();
-  char out[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(out, p.constData(), size_t(p.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-    return {};
-  return QString::fromLatin1(out);
-}
 
 namespace {
 
@@ -146,15 +136,19 @@ class Builder {
     });
   }
 
-  // Replaces each plain password with its hash.
+  // Replaces each plain password with its hash, made as login checks it.
   void hash(const SourceStep& step) {
     const SourceTable& t = table(step.args[0], step.line);
     const QString column = step.args[1];
     if (t.indexOf(column) < 0)
       throw BuildError{step.line, t.name + QStringLiteral(" has no column ") + column};
     forEachRow(t, step.line, [&](jetdb::Dataset& q) {
-      const QString h = HashOperatorPassword(q.fieldByName(column).asString());
-      if (h.isEmpty()) throw BuildError{step.line, QStringLiteral("the password hash failed")};
+      QString h;
+      try {
+        h = HashPassword(q.fieldByName(column).asString());
+      } catch (const std::runtime_error&) {
+        throw BuildError{step.line, QStringLiteral("the password hash failed")};
+      }
       q.edit();
       q.fieldByName(column).setAsString(h);
       q.post();
@@ -293,9 +287,8 @@ bool BuildSystemDatabase(const QString& sourcePath, const QString& dataDir, cons
     for (const SourceStep& step : steps) builder.run(step);
     db->commit();
     db->close();
-    std::error_code ec;
-    std::filesystem::rename(building.toStdString(), targetPath.toStdString(), ec);
-    if (ec) throw BuildError{0, QStringLiteral("cannot write ") + targetPath};
+    if (!atomicfile::replace(building, targetPath))
+      throw BuildError{0, QStringLiteral("cannot write ") + targetPath};
     ok = true;
   } catch (const BuildError& e) {
     report(e.line, e.reason);

@@ -1,8 +1,9 @@
 #pragma once
 // Builds one shipped database file (cwSys.mdb, cwFrm.mdb, cwWrk.mdb) from its
 // text source in data/db: the tables, the shipped rows, the seed rows of the
-// CSV files, the search codes, the hashed administrator password and the
-// saved queries. Run by the build through MakeSystemDatabase.
+// CSV files, the search codes, the administrator password hashed as login
+// checks it (HashPassword) and the saved queries. Run by the build through
+// MakeSystemDatabase.
 
 #include <QString>
 
@@ -11,10 +12,6 @@
 // begins with 银行; Wubi first keys of the first 30 characters.
 QString ChartPinyinCodes(const QString& name);
 QString ChartWubiCodes(const QString& name);
-
-// The stored form of an operator password: an Argon2id hash string that
-// crypto_pwhash_str_verify accepts. Empty on failure (out of memory).
-QString HashOperatorPassword(const QString& password);
 
 // Builds targetPath from sourcePath, locked with password. CSV paths of the
 // source are taken relative to dataDir, the queries file relative to the

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "foundation/Decimal15.h"
+#include "platform/os/Decimal15.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
 #include "foundation/MyDBUtils.h"
 
-#include "foundation/MyIniFile.h"
-
 #include <QFileInfo>
 #include <cmath>
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDataDirs.h"
+#include "foundation/MyIniFile.h"
+#include "platform/db/JetTokens.h"
 #include "platform/db/JetValue.h"
+#include "platform/db/SqlName.h"
 
 void ShowDbError(const QString& text, const QString& name) {
   ShowMessage(QStringLiteral("●错误信息：\n\n") + text + QStringLiteral("\n") + QStringLiteral("\n") +
@@ -267,16 +268,9 @@ bool CompactDatabase(const QString& FileName, bool ShowMessages) {
 }
 
 QString SqlQuoted(const QString& Text) {
-  QString out;
-  out.reserve(Text.size() + 2);
-  out.append(QLatin1Char('\''));
-  for (QChar c : Text) {
-    if (c.unicode() == 0) continue;
-    if (c == QLatin1Char('\'')) out.append(QLatin1Char('\''));
-    out.append(c);
-  }
-  out.append(QLatin1Char('\''));
-  return out;
+  QString text = Text;
+  text.remove(QChar(u'\0'));  // SQL text ends at a NUL
+  return jetdb::sql::quoteText(text);
 }
 
 QString SqlNumber(double Value) {
@@ -293,11 +287,6 @@ bool SqlNumberText(const QString& Text, QString& Out) {
 
 QString SqlName(const QString& Name) {
   const QString name = Name.trimmed();
-  bool ok = !name.isEmpty() && name.size() <= 64;
-  for (QChar c : name)
-    if (c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char('\'') || c == QLatin1Char('"') ||
-        c == QLatin1Char('`') || c == QLatin1Char(';') || c == QLatin1Char('.') || c.unicode() < 0x20)
-      ok = false;
-  if (!ok) throw jetdb::Error(QStringLiteral("无效的名称“%1”。").arg(Name));
+  if (!jetdb::isValidName(name)) throw jetdb::Error(QStringLiteral("无效的名称“%1”。").arg(Name));
   return QLatin1Char('[') + name + QLatin1Char(']');
 }

@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <optional>
 
 #include "foundation/AppClock.h"
 #include "foundation/MessageFacade.h"
+#include "platform/os/AtomicFile.h"
 
 namespace {
 
@@ -136,16 +136,9 @@ QString unquote(const QString& v) {
 }
 
 bool save(const QString& file, const Profile& p) {
-  QSaveFile out(file);
-  out.setDirectWriteFallback(true);
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  for (const RawLine& l : p.lines) {
-    if (out.write(l.text) != l.text.size() || out.write(l.eol) != l.eol.size()) {
-      out.cancelWriting();
-      return false;
-    }
-  }
-  return out.commit();
+  QByteArray data;
+  for (const RawLine& l : p.lines) data.append(l.text).append(l.eol);
+  return atomicfile::write(file, data, atomicfile::Fallback::WriteInPlace);
 }
 
 QByteArray oneLine(const QString& s) {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "foundation/Decimal15.h"
+#include "platform/os/Decimal15.h"
 #include "platform/os/Gbk.h"
 
 namespace {
@@ -68,25 +68,6 @@ double RoundToDecimals(double value, int decimals) {
   if (!std::isfinite(value)) return value;
   // |INT_MIN| does not fit an int; far more decimals than a double holds change nothing.
   const int places = decimals == INT_MIN ? 400 : std::min(std::abs(decimals), 400);
-  decimal15::Digits d = decimal15::fromDouble(value);
-  const int keep = d.exponent + 1 + places;  // significant digits that stay
-  if (keep >= d.digits.size()) return decimal15::toDouble(d);
-  if (keep < 0) return 0.0;
-
-  QByteArray kept = d.digits.left(keep);
-  if (d.digits[keep] >= '5') {
-    int i = int(kept.size()) - 1;
-    for (; i >= 0 && kept[i] == '9'; --i) kept[i] = '0';
-    if (i >= 0)
-      kept[i] = char(kept[i] + 1);
-    else
-      kept.prepend('1');
-  }
-  while (kept.startsWith('0')) kept.remove(0, 1);
-  if (kept.isEmpty()) return 0.0;
-  // kept x 10^-places, read back as the nearest double.
-  QByteArray text;
-  if (d.negative) text.append('-');
-  text.append(kept).append("e-").append(QByteArray::number(places));
-  return text.toDouble();
+  return decimal15::toDouble(
+      decimal15::rounded(decimal15::fromDouble(value), places, decimal15::Halves::AwayFromZero));
 }

@@ -10,6 +10,7 @@ PKGS=(
   libsqlite3-dev sqlite3 libzip-dev libpugixml-dev libfreexl-dev libsodium-dev libjpeg62-turbo-dev
   fonts-noto-cjk xvfb xauth
   libbenchmark-dev
+  locales
 )
 
 missing=()
@@ -25,4 +26,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The number and date tests also run under a decimal-comma locale.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  if ! grep -qx 'de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  fi
+  $SUDO locale-gen --keep-existing >/dev/null
 fi

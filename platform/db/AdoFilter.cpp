@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/db/JetValue.h"
 #include "platform/os/Gbk.h"
 
 namespace jetdb {
@@ -218,13 +219,7 @@ bool compareText(const Comparison& c, QStringView s) {
 // Like on a number tests its text, written as the program shows numbers
 // (15 significant digits).
 bool likeNumber(const Comparison& c, bool isInt, qlonglong i, double d) {
-  char buf[64];
-  std::to_chars_result r = isInt ? std::to_chars(buf, buf + sizeof buf, i)
-                                 : std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15);
-  const qsizetype n = r.ptr - buf;
-  char16_t wide[64];
-  for (qsizetype k = 0; k < n; ++k) wide[k] = char16_t(buf[k]);
-  return likeMatch(QStringView(wide, n), c.pattern);
+  return likeMatch(isInt ? QString::number(i) : numberText(d), c.pattern);
 }
 
 bool compareNumber(const Comparison& c, bool isInt, qlonglong i, double d) {

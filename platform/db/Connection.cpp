@@ -18,7 +18,10 @@
 
 #include "platform/db/JetValue.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/PasswordHash.h"
+#include "platform/db/SqlName.h"
 #include "platform/db/SqliteStatement.h"
+#include "platform/os/DateText.h"
 
 namespace jetdb {
 namespace {
@@ -64,12 +67,9 @@ QString randomId() {
 
 QString hashPassword(const QString& password) {
   initSodium();
-  const QByteArray p = password.toUtf8();
-  char out[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(out, p.constData(), size_t(p.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-    throw Error(QStringLiteral("内存不足，无法设置数据库密码。"));
-  return QString::fromLatin1(out);
+  const QString hash = passwordHash(password);
+  if (hash.isEmpty()) throw Error(QStringLiteral("内存不足，无法设置数据库密码。"));
+  return hash;
 }
 
 // Hashes are slow on purpose; a password once checked against a stored hash
@@ -82,9 +82,7 @@ bool passwordMatches(const QString& storedHash, const QString& password) {
     std::lock_guard<std::mutex> lock(mutex);
     if (verified.contains(key)) return true;
   }
-  const QByteArray stored = storedHash.toLatin1();
-  const QByteArray p = password.toUtf8();
-  if (crypto_pwhash_str_verify(stored.constData(), p.constData(), size_t(p.size())) != 0) return false;
+  if (!passwordHashMatches(storedHash, password)) return false;
   std::lock_guard<std::mutex> lock(mutex);
   verified.insert(key);
   return true;
@@ -172,27 +170,15 @@ QVariant convertParameter(const QString& name, const QString& value, ParamType t
       return QVariant(qlonglong(d != 0 ? -1 : 0));
     }
     case ParamType::DateTime: {
-      QDateTime dt = QDateTime::fromString(value.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-      if (!dt.isValid())
-        dt = QDateTime(QDate::fromString(value.trimmed(), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-      if (!dt.isValid())
-        dt = QDateTime(QDate::fromString(value.trimmed(), QStringLiteral("yyyy/M/d")), QTime(0, 0));
+      const QDateTime dt = datetext::parse(value);
       if (!dt.isValid()) throw mismatch();
-      return QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+      return QVariant(datetext::storedText(dt));
     }
   }
   return QVariant(value);
 }
 
-bool validQueryName(const QString& name) {
-  if (name.trimmed().isEmpty() || name.size() > 64 || name != name.trimmed()) return false;
-  for (QChar ch : name)
-    if (ch == QLatin1Char('[') || ch == QLatin1Char(']') || ch == QLatin1Char('"') ||
-        ch == QLatin1Char('`') || ch == QLatin1Char('.') || ch == QLatin1Char('\'') ||
-        ch == QLatin1Char(';') || ch.unicode() < 0x20)
-      return false;
-  return true;
-}
+bool validQueryName(const QString& name) { return isValidName(name) && name == name.trimmed(); }
 
 void syncFile(const QString& path) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);

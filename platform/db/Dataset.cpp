@@ -11,6 +11,7 @@
 
 #include "platform/db/JetValue.h"
 #include "platform/db/SqliteStatement.h"
+#include "platform/os/DateText.h"
 
 namespace jetdb {
 namespace {
@@ -77,20 +78,10 @@ bool isFloatType(FieldType t) { return t == FieldType::Single || t == FieldType:
 
 QString dateText(const QVariant& v, bool* ok) {
   *ok = true;
-  if (v.typeId() == QMetaType::QDateTime)
-    return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  if (v.typeId() == QMetaType::QDate)
-    return v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
-  const QString s = v.toString().trimmed();
-  static const char* formats[] = {
-      "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd H:mm:ss", "yyyy-MM-dd H:mm", "yyyy/M/d H:mm:ss",
-      "yyyy/M/d H:mm",       "yyyy-M-d",           "yyyy/M/d",        "yyyyMMdd"};
-  for (const char* f : formats) {
-    const QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(f));
-    if (dt.isValid()) return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QDate d = QDate::fromString(s, QString::fromLatin1(f));
-    if (d.isValid()) return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
-  }
+  if (v.typeId() == QMetaType::QDateTime) return datetext::storedText(v.toDateTime());
+  if (v.typeId() == QMetaType::QDate) return datetext::storedText(v.toDate());
+  const QDateTime dt = datetext::parse(v.toString());
+  if (dt.isValid()) return datetext::storedText(dt);
   *ok = false;
   return QString();
 }

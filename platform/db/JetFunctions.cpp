@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "platform/db/JetValue.h"
+#include "platform/os/DateText.h"
+#include "platform/os/Decimal15.h"
 #include "platform/os/Gbk.h"
 
 namespace jetdb {
@@ -323,17 +325,9 @@ void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 QDateTime dateArg(sqlite3_value* v) {
   if (sqlite3_value_type(v) == SQLITE_INTEGER || sqlite3_value_type(v) == SQLITE_FLOAT) {
-    // a date serial: days since 1899-12-30
-    const double d = sqlite3_value_double(v);
-    const QDate day = QDate(1899, 12, 30).addDays(qint64(std::floor(d)));
-    return QDateTime(day, QTime(0, 0).addMSecs(int(std::round((d - std::floor(d)) * 86400000.0))));
+    return datetext::fromSerial(sqlite3_value_double(v));
   }
-  const QString s = textOf(v).trimmed();
-  QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
-  if (!dt.isValid()) dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  if (!dt.isValid()) dt = QDateTime(QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-  if (!dt.isValid()) dt = QDateTime(QDate::fromString(s, QStringLiteral("yyyy/M/d")), QTime(0, 0));
-  return dt;
+  return datetext::parse(textOf(v));
 }
 
 template <int Part>
@@ -346,11 +340,11 @@ void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 void fnNow(sqlite3_context* ctx, int, sqlite3_value**) {
-  resultText(ctx, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+  resultText(ctx, datetext::storedText(QDateTime::currentDateTime()));
 }
 
 void fnDate(sqlite3_context* ctx, int, sqlite3_value**) {
-  resultText(ctx, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
+  resultText(ctx, datetext::storedText(QDate::currentDate()));
 }
 
 // Digits of a number pattern such as "#,##0.00" or "0.0%".
@@ -375,7 +369,7 @@ QString formatNumber(double v, const QString& pattern) {
     if (c == QLatin1Char('0')) ++minInt;
   const bool grouping = intPart.contains(QLatin1Char(','));
   const double r = roundHalfEven(std::fabs(v), maxFrac);
-  QString digits = QString::number(r, 'f', maxFrac);
+  const QString digits = decimal15::fixedText(decimal15::fromDouble(r), maxFrac);
   QString ip = digits.section(QLatin1Char('.'), 0, 0);
   QString fp = maxFrac ? digits.section(QLatin1Char('.'), 1, 1) : QString();
   while (fp.size() > minFrac && fp.endsWith(QLatin1Char('0'))) fp.chop(1);
@@ -479,12 +473,7 @@ QString formatValue(const QVariant& v, const QString& format) {
   }
   // dates
   QDateTime dt;
-  if (v.typeId() == QMetaType::QString) {
-    const QString s = v.toString();
-    dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!dt.isValid())
-      dt = QDateTime(QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-  }
+  if (v.typeId() == QMetaType::QString) dt = datetext::parse(v.toString());
   if (dt.isValid()) {
     if (lf == QLatin1String("short date")) return dt.toString(QStringLiteral("yyyy/M/d"));
     if (lf == QLatin1String("long date")) return dt.toString(QStringLiteral("yyyy年M月d日"));

@@ -4,6 +4,7 @@
 #include <QHash>
 
 #include "platform/db/JetError.h"
+#include "platform/os/DateText.h"
 
 namespace jetdb::sql {
 namespace {
@@ -101,31 +102,8 @@ bool isSpace(QChar c) { return c.isSpace() || c.unicode() == 0x3000 || c.unicode
 // #date# of Jet: month/day/year (US order), or year-month-day, with an
 // optional time. Stored and compared as ISO text.
 QString dateLiteral(const QString& body) {
-  const QString s = body.simplified();
-  static const char* formats[] = {
-      "M/d/yyyy H:mm:ss",
-      "M/d/yyyy H:mm",
-      "M/d/yyyy h:mm:ss AP",
-      "M/d/yyyy h:mm AP",
-      "M/d/yyyy",
-      "yyyy-M-d H:mm:ss",
-      "yyyy-M-d H:mm",
-      "yyyy-M-d",
-      "yyyy/M/d H:mm:ss",
-      "yyyy/M/d H:mm",
-      "yyyy/M/d",
-      "H:mm:ss",
-      "H:mm",
-  };
-  for (const char* f : formats) {
-    const QString fmt = QString::fromLatin1(f);
-    QDateTime dt = QDateTime::fromString(s, fmt);
-    if (!dt.isValid()) {
-      const QTime t = QTime::fromString(s, fmt);
-      if (t.isValid()) dt = QDateTime(QDate(1899, 12, 30), t);
-    }
-    if (dt.isValid()) return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  }
+  const QDateTime dt = datetext::parse(body.simplified());
+  if (dt.isValid()) return datetext::storedText(dt);
   throw Error(QStringLiteral("日期 #%1# 的语法错误。").arg(body));
 }
 

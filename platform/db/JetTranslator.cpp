@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/db/JetError.h"
+#include "platform/db/SqlName.h"
 
 // Jet SQL as the program writes it, rewritten for SQLite on the token stream:
 //  - TOP n: LIMIT n, or with ORDER BY every row that ties with the n-th
@@ -1227,22 +1228,13 @@ Translation Translator::insertStatement(const Tokens& s) {
   return t;
 }
 
-bool validName(const QString& name) {
-  if (name.trimmed().isEmpty() || name.size() > 64) return false;
-  for (QChar ch : name)
-    if (ch == QLatin1Char('[') || ch == QLatin1Char(']') || ch == QLatin1Char('"') ||
-        ch == QLatin1Char('`') || ch == QLatin1Char('.') || ch == QLatin1Char('\'') || ch.unicode() < 0x20)
-      return false;
-  return true;
-}
-
 Translation Translator::create(const Tokens& s) {
   const int n = int(s.size());
   Translation t;
   if (n >= 3 && s[1].is(Kw::Table) && s[2].isName()) {
     if (n < 5 || s[3].kind != Tk::LParen || closeOf(s, 3, n) != n - 1)
       syntaxError(QStringLiteral("CREATE TABLE 的字段列表"));
-    if (!validName(s[2].text)) throw Error(QStringLiteral("无效的表名：") + s[2].text);
+    if (!isValidName(s[2].text)) throw Error(QStringLiteral("无效的表名：") + s[2].text);
     QString sqlText = QStringLiteral("CREATE TABLE ") + quoteName(s[2].text) + QStringLiteral(" (");
     bool counter = false;
     QStringList defs;
@@ -1301,7 +1293,7 @@ Translation Translator::create(const Tokens& s) {
   if (n >= 4 && (s[1].is(Kw::View) || s[1].is(Kw::Procedure)) && s[2].isName()) {
     t.kind = StatementKind::CreateQuery;
     t.queryName = s[2].text;
-    if (!validName(t.queryName)) throw Error(QStringLiteral("无效的查询名：") + t.queryName);
+    if (!isValidName(t.queryName)) throw Error(QStringLiteral("无效的查询名：") + t.queryName);
     int k = 3;
     QString params;
     if (s[size_t(k)].kind == Tk::LParen) {
@@ -1523,7 +1515,7 @@ QStringList tableRefs(const Tokens& s, int begin) {
 QString columnDefinition(const Tokens& s, int b, int e, bool inCreateTable, bool* isCounter, int* textWidth) {
   if (e - b < 2 || !s[size_t(b)].isName()) syntaxError(QStringLiteral("字段定义"));
   const QString name = s[size_t(b)].text;
-  if (!validName(name)) throw Error(QStringLiteral("无效的字段名：") + name);
+  if (!isValidName(name)) throw Error(QStringLiteral("无效的字段名：") + name);
   const QString q = quoteName(name);
   int i = b + 1;
   if (s[size_t(i)].kind != Tk::Ident)

@@ -1,8 +1,9 @@
 #include "platform/db/JetValue.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+
+#include "platform/os/Decimal15.h"
 
 namespace jetdb {
 
@@ -11,50 +12,9 @@ QString numberText(double v) {
   if (std::isinf(v)) return v > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
   if (v == 0) return QStringLiteral("0");
   if (std::fabs(v) < 1e15 && v == std::trunc(v)) return QString::number(qlonglong(v));
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.14e", v);
-  // buf: [-]d.dddddddddddddde[+-]xx
-  const char* p = buf;
-  bool neg = false;
-  if (*p == '-') {
-    neg = true;
-    ++p;
-  }
-  QByteArray digits;
-  while (*p && *p != 'e') {
-    if (*p != '.') digits.append(*p);
-    ++p;
-  }
-  const int exp10 = std::atoi(p + 1);
-  while (digits.size() > 1 && digits.endsWith('0')) digits.chop(1);
-  QString out;
-  if (neg) out.append(QLatin1Char('-'));
-  if (exp10 >= 15 || std::fabs(v) < 1e-5) {
-    out.append(QLatin1Char(digits[0]));
-    if (digits.size() > 1) {
-      out.append(QLatin1Char('.'));
-      out.append(QString::fromLatin1(digits.mid(1)));
-    }
-    out.append(QLatin1Char('E'));
-    out.append(QString::number(exp10));
-    return out;
-  }
-  if (exp10 < 0) {
-    out.append(QLatin1String("0."));
-    out.append(QString(-exp10 - 1, QLatin1Char('0')));
-    out.append(QString::fromLatin1(digits));
-    return out;
-  }
-  const int intDigits = exp10 + 1;
-  if (digits.size() <= intDigits) {
-    out.append(QString::fromLatin1(digits));
-    out.append(QString(intDigits - digits.size(), QLatin1Char('0')));
-  } else {
-    out.append(QString::fromLatin1(digits.left(intDigits)));
-    out.append(QLatin1Char('.'));
-    out.append(QString::fromLatin1(digits.mid(intDigits)));
-  }
-  return out;
+  const decimal15::Digits d = decimal15::fromDouble(v);
+  if (d.exponent >= 15 || std::fabs(v) < 1e-5) return decimal15::exponentText(d, false, 1);
+  return decimal15::plainText(d);
 }
 
 QString valueText(const QVariant& v) {
@@ -73,25 +33,20 @@ QString valueText(const QVariant& v) {
 double roundHalfEven(double x, int decimals) {
   if (!std::isfinite(x)) return x;
   const double scale = std::pow(10.0, decimals);
-  double q = x * scale;
-  if (std::fabs(q) < 1e15) {
-    // Drop the binary noise below 15 significant digits: 1.005 is 100.5 hundredths.
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", q);
-    q = std::strtod(buf, nullptr);
-  } else {
-    return x;  // nothing below the rounding point is held
-  }
-  const double r = std::nearbyint(q);  // ties to even
-  return r / scale;
+  const double q = x * scale;
+  if (std::fabs(q) >= 1e15) return x;  // nothing below the rounding point is held
+  // On the 15 significant digits of q: 1.005 is 100.5 hundredths.
+  decimal15::Digits r = decimal15::rounded(decimal15::fromDouble(q), 0, decimal15::Halves::ToEven);
+  r.exponent -= decimals;
+  const double out = decimal15::toDouble(r);
+  return std::signbit(x) ? -std::fabs(out) : out;
 }
 
 bool parseNumber(const QString& text, double* out) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return false;
-  bool ok = false;
-  const double d = t.toDouble(&ok);
-  if (!ok || !std::isfinite(d)) return false;
+  double d = 0;
+  if (!decimal15::readNumber(t.toLatin1(), &d) || !std::isfinite(d)) return false;
   if (out) *out = d;
   return true;
 }
@@ -126,7 +81,9 @@ double leadingNumber(const QString& text) {
       i = k;
     }
   }
-  return std::strtod(s.left(i).constData(), nullptr);
+  double out = 0;
+  decimal15::readNumber(s.left(i), &out);
+  return out;
 }
 
 bool toNumber(const QVariant& v, double* out) {

@@ -3,9 +3,10 @@
 #include <QHash>
 #include <QLocale>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
+
+#include "platform/os/DateText.h"
+#include "platform/os/Decimal15.h"
 
 namespace sheets {
 
@@ -71,82 +72,25 @@ QString builtinNumberFormat(int id) {
 QString numberText(double v) {
   if (!std::isfinite(v)) return QStringLiteral("#NUM!");
   if (v == 0) return QStringLiteral("0");
-  QString s = QString::number(v, 'g', 15);
-  const qsizetype e = s.indexOf(u'e');
-  if (e >= 0) {
-    // 1e+20 as 1E+20, the way spreadsheets write large numbers
-    s[e] = u'E';
-  }
-  return s;
+  const decimal15::Digits d = decimal15::fromDouble(v);
+  // 1E+20 and 1E-05 beyond, the way spreadsheets write such numbers
+  if (d.exponent < -4 || d.exponent >= 15) return decimal15::exponentText(d, true, 2);
+  return decimal15::plainText(d);
 }
 
 namespace {
 
-// The 15 significant digits of |v| and its decimal exponent: v = 0.d1d2… × 10^exp.
-struct Digits {
-  char d[16] = {};
-  int exp = 0;
-};
-
-Digits digitsOf(double v) {
-  Digits out;
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
-  // buf: d.dddddddddddddde±XX
-  int k = 0;
-  for (const char* p = buf; *p && *p != 'e'; ++p)
-    if (*p >= '0' && *p <= '9' && k < 15) out.d[k++] = *p;
-  const char* ep = std::strchr(buf, 'e');
-  out.exp = (ep ? std::atoi(ep + 1) : 0) + 1;
-  return out;
-}
-
 // The decimal text of |v| rounded (halves away from zero) to decimals places:
 // integer digits (at least "0") and exactly decimals fraction digits.
 void roundedParts(double v, int decimals, QString& intPart, QString& fracPart) {
-  intPart.clear();
-  fracPart.clear();
-  if (v == 0 || !std::isfinite(v)) {
-    intPart = QStringLiteral("0");
-    fracPart = QString(decimals, u'0');
-    return;
-  }
-  Digits dg = digitsOf(v);
-  // Digit string with the decimal point after position exp.
-  std::vector<int> digits;
-  int pointPos = dg.exp;  // digits before the point
-  for (int i = 0; i < 15; ++i) digits.push_back(dg.d[i] - '0');
-  if (pointPos < 0) {
-    digits.insert(digits.begin(), -pointPos, 0);
-    pointPos = 0;
-  }
-  const int keep = pointPos + decimals;
-  if (keep < int(digits.size())) {
-    bool up = keep >= 0 && digits[keep] >= 5;
-    if (keep < 0) up = false;
-    digits.resize(std::max(keep, 0));
-    if (up) {
-      int i = keep - 1;
-      while (i >= 0 && digits[i] == 9) {
-        digits[i] = 0;
-        --i;
-      }
-      if (i >= 0) {
-        ++digits[i];
-      } else {
-        digits.insert(digits.begin(), 1);
-        ++pointPos;
-      }
-    }
-  }
-  while (int(digits.size()) < pointPos + decimals) digits.push_back(0);
-  for (int i = 0; i < pointPos; ++i) intPart.append(QChar(u'0' + digits[i]));
-  for (int i = pointPos; i < pointPos + decimals; ++i) fracPart.append(QChar(u'0' + digits[i]));
-  // Strip leading zeros of the integer part.
-  qsizetype nz = 0;
-  while (nz < intPart.size() - 1 && intPart[nz] == u'0') ++nz;
-  intPart = intPart.mid(nz);
-  if (intPart.isEmpty()) intPart = QStringLiteral("0");
+  decimal15::Digits d;  // zero
+  d.digits = QByteArrayLiteral("0");
+  if (v != 0 && std::isfinite(v))
+    d = decimal15::rounded(decimal15::fromDouble(std::fabs(v)), decimals, decimal15::Halves::AwayFromZero);
+  const QString text = decimal15::fixedText(d, decimals);
+  const qsizetype point = text.indexOf(u'.');
+  intPart = point < 0 ? text : text.left(point);
+  fracPart = point < 0 ? QString() : text.mid(point + 1);
 }
 
 }  // namespace
@@ -155,17 +99,15 @@ double roundDecimal(double v, int decimals) {
   if (!std::isfinite(v) || v == 0) return v;
   if (decimals > 15) decimals = 15;
   if (decimals < -308) return 0;
-  QString ip, fp;
+  const auto away = decimal15::Halves::AwayFromZero;
+  decimal15::Digits d;
   if (decimals >= 0) {
-    roundedParts(v, decimals, ip, fp);
+    d = decimal15::rounded(decimal15::fromDouble(std::fabs(v)), decimals, away);
   } else {
-    roundedParts(v / std::pow(10.0, -decimals), 0, ip, fp);
-    ip += QString(-decimals, u'0');
-    if (ip.startsWith(u'0') && ip.size() > 1) ip = QStringLiteral("0");
+    d = decimal15::rounded(decimal15::fromDouble(std::fabs(v) / std::pow(10.0, -decimals)), 0, away);
+    if (d.digits != "0") d.exponent -= decimals;
   }
-  QString s = ip;
-  if (!fp.isEmpty()) s += u'.' + fp;
-  const double r = s.toDouble();
+  const double r = decimal15::toDouble(d);
   return v < 0 ? -r : r;
 }
 
@@ -177,10 +119,9 @@ double dateToSerial(const QDate& date, bool date1904) {
     const qint64 d = QDate(1904, 1, 1).daysTo(date);
     return d < 0 ? NAN : double(d);
   }
-  const qint64 d = QDate(1899, 12, 31).daysTo(date);
-  if (d < 1) return NAN;
-  // 1900 was taken as a leap year: serials from 1 March 1900 on count one more.
-  return double(date >= QDate(1900, 3, 1) ? d + 1 : d);
+  // 1900 was taken as a leap year: serials before 1 March 1900 count one less.
+  const qint64 d = datetext::kEpoch.daysTo(date) - (date < QDate(1900, 3, 1) ? 1 : 0);
+  return d < 1 ? NAN : double(d);
 }
 
 double dateTimeToSerial(const QDateTime& dt, bool date1904) {
@@ -201,11 +142,11 @@ QDateTime serialToDateTime(double serial, bool date1904) {
   if (date1904) {
     d = QDate(1904, 1, 1).addDays(days);
   } else if (days >= 61) {
-    d = QDate(1899, 12, 30).addDays(days);
+    d = datetext::kEpoch.addDays(days);
   } else if (days == 60) {
     d = QDate(1900, 2, 28);  // the day that never was
   } else {
-    d = QDate(1899, 12, 31).addDays(days);
+    d = datetext::kEpoch.addDays(days + 1);
   }
   return QDateTime(d, QTime(0, 0).addSecs(int(secs)));
 }
@@ -531,16 +472,10 @@ QString generalText(double v) {
   if (v == 0) return QStringLiteral("0");
   const double a = std::fabs(v);
   if (a >= 1e11 || a < 1e-9) {
-    QString s = QString::number(v, 'E', 5);  // 1.23457E+11
-    // trim zeros of the mantissa
-    const qsizetype e = s.indexOf(u'E');
-    QString m = s.left(e), x = s.mid(e);
-    if (m.contains(u'.')) {
-      while (m.endsWith(u'0')) m.chop(1);
-      if (m.endsWith(u'.')) m.chop(1);
-    }
-    // exponent with at least two digits
-    return m + x;
+    // six significant digits, trailing zeros dropped: 1.23457E+11, 1.2E-10
+    const decimal15::Digits d = decimal15::fromDouble(v);
+    return decimal15::exponentText(decimal15::rounded(d, 5 - d.exponent, decimal15::Halves::AwayFromZero),
+                                   true, 2);
   }
   for (int sig = 10; sig >= 1; --sig) {
     const int intDigits = a >= 1 ? int(std::floor(std::log10(a))) + 1 : 1;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/os/DateText.h"
 #include "platform/sheets/NumberFormat.h"
 #include "platform/sheets/WorkbookData.h"
 #include "platform/sheets/XmlUtil.h"
@@ -326,7 +327,7 @@ bool parseSheetXml(const QByteArray& xml, SheetModel& m, const SharedStrings& st
       } else if (type == "e") {
         if (v) cell.value = Value::error(qstr(vt));
       } else if (type == "d") {
-        const QDateTime dt = QDateTime::fromString(qstr(vt), Qt::ISODate);
+        const QDateTime dt = datetext::parse(qstr(vt));
         const double serial = dateTimeToSerial(dt);
         if (!std::isnan(serial)) cell.value = Value::number(serial);
       } else if (v) {

@@ -214,7 +214,7 @@ pugi::xml_node setVal(pugi::xml_node parent, const std::string& prefix, std::str
   return e;
 }
 
-QString fmtDouble(double v) { return QString::number(v, 'g', 15); }
+QString fmtDouble(double v) { return numberText(v); }
 
 }  // namespace
 

@@ -4,11 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 
+#include "platform/os/AtomicFile.h"
 #include "platform/sheets/NumberFormat.h"
 #include "platform/sheets/WorkbookData.h"
 #include "platform/sheets/XmlUtil.h"
@@ -683,12 +683,7 @@ bool WorkbookData::saveTo(const QString& targetIn) {
   for (const auto& [p, data] : replaced) addIfMissing(p);
 
   // A temporary file beside the target, renamed over it at the end.
-  QString temp;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = info.absolutePath() + QStringLiteral("/.~") + info.fileName() +
-           QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
-    if (!QFileInfo::exists(temp)) break;
-  }
+  const QString temp = atomicfile::temporaryPath(target);
   int zerr = 0;
   zip_t* out = zip_open(QFile::encodeName(temp).constData(), ZIP_CREATE | ZIP_EXCL, &zerr);
   if (!out) {
@@ -754,15 +749,11 @@ bool WorkbookData::saveTo(const QString& targetIn) {
     const QString why = QString::fromUtf8(zip_strerror(out));
     return fail(QStringLiteral("writing the workbook failed: ") + why);
   }
-  const bool existed = QFileInfo::exists(target);
-  const QFile::Permissions perms = existed ? QFile::permissions(target) : QFile::Permissions();
-  if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
-    QFile::remove(temp);
+  if (!atomicfile::replace(temp, target)) {
     error = QStringLiteral("cannot replace ") + target;
     noSpill = false;
     return false;
   }
-  if (existed) QFile::setPermissions(target, perms);
 
   // The saved file is the package from now on.
   if (archive) zip_discard(archive);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <cmath>
 
+#include "platform/os/DateText.h"
 #include "platform/sheets/NumberFormat.h"
 #include "platform/sheets/WorkbookData.h"
 
@@ -84,20 +85,17 @@ bool WorkbookData::openXls(const QString& file) {
               put(Value::text(QString::fromUtf8(v.value.text_value)), nullptr);
             break;
           case FREEXL_CELL_DATE: {
-            const double s =
-                dateToSerial(QDate::fromString(QString::fromLatin1(v.value.text_value), Qt::ISODate));
+            const double s = dateToSerial(datetext::parse(QString::fromLatin1(v.value.text_value)).date());
             if (!std::isnan(s)) put(Value::number(s), &dateChange);
             break;
           }
           case FREEXL_CELL_DATETIME: {
-            const double s = dateTimeToSerial(QDateTime::fromString(QString::fromLatin1(v.value.text_value),
-                                                                    QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+            const double s = dateTimeToSerial(datetext::parse(QString::fromLatin1(v.value.text_value)));
             if (!std::isnan(s)) put(Value::number(s), &dateTimeChange);
             break;
           }
           case FREEXL_CELL_TIME: {
-            const QTime t =
-                QTime::fromString(QString::fromLatin1(v.value.text_value), QStringLiteral("hh:mm:ss"));
+            const QTime t = datetext::parse(QString::fromLatin1(v.value.text_value)).time();
             if (t.isValid()) put(Value::number(t.msecsSinceStartOfDay() / 86400000.0), &timeChange);
             break;
           }

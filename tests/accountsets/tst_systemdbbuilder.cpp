@@ -8,6 +8,7 @@
 
 #include "accountsets/SystemDbBuilder.h"
 #include "foundation/MyHzUtils.h"
+#include "foundation/MyPassword.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 
 namespace {
@@ -110,6 +111,25 @@ class TstSystemDbBuilder : public QObject {
     q.open();
     QCOMPARE(q.recordCount(), 2);
     QCOMPARE(q.fieldByName("mc").asString(), QStringLiteral("b"));
+  }
+
+  // The @hash step hashes a shipped password as login reads a typed one
+  // (trimmed, lower-cased), so the shipped password logs in.
+  void hashedPasswordsLogIn() {
+    QVERIFY(Write(path("db/h.sql"), QString::fromUtf8(kItems) +
+                                        "INSERT INTO items (bh, mm) VALUES (1, ' Secret ');\n"
+                                        "INSERT INTO items (bh, mm) VALUES (2, '');\n"
+                                        "@hash items mm\n"));
+    QString error;
+    QVERIFY2(BuildSystemDatabase(path("db/h.sql"), m_dir.path(), path("h.mdb"), kPassword, &error),
+             qPrintable(error));
+    const QStringList stored = Rows(path("h.mdb"), "select mm from items order by bh", {"mm"});
+    QCOMPARE(stored.size(), 2);
+    QVERIFY2(PasswordMatches(stored[0], "secret"), qPrintable(stored[0]));
+    QVERIFY(PasswordMatches(stored[0], " SECRET"));
+    QVERIFY(!PasswordMatches(stored[0], "Secre"));
+    QVERIFY(PasswordMatches(stored[1], ""));
+    QVERIFY(!PasswordMatches(stored[1], "x"));
   }
 
   // A failed build names the source line and the reason, and leaves the

@@ -1,0 +1,122 @@
+// Replacing a file whole: the new content or the old, never a torn file and
+// never a temporary left behind.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/os/AtomicFile.h"
+
+namespace {
+
+QByteArray contents(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+bool put(const QString& path, const QByteArray& data) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+QStringList entries(const QString& dir) {
+  return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                             QDir::Name);
+}
+
+}  // namespace
+
+class TstAtomicFile : public QObject {
+  Q_OBJECT
+ private:
+  QTemporaryDir m_dir;
+  QString path(const QString& name) const { return m_dir.filePath(name); }
+
+ private Q_SLOTS:
+  void init() {
+    QVERIFY(m_dir.isValid());
+    for (const QString& e : entries(m_dir.path())) {
+      QFile::remove(path(e));
+      QDir(path(e)).removeRecursively();
+    }
+  }
+
+  void writesANewFile() {
+    QString error;
+    QVERIFY2(atomicfile::write(path("a.ini"), "x=1\n", atomicfile::Fallback::None, &error),
+             qPrintable(error));
+    QCOMPARE(contents(path("a.ini")), QByteArray("x=1\n"));
+    QCOMPARE(entries(m_dir.path()), QStringList{"a.ini"});
+  }
+
+  void replacementKeepsPermissions() {
+    QVERIFY(put(path("a.ini"), "old"));
+    const auto perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QVERIFY(QFile::setPermissions(path("a.ini"), perms));
+    QVERIFY(atomicfile::write(path("a.ini"), "new"));
+    QCOMPARE(contents(path("a.ini")), QByteArray("new"));
+    const QFile::Permissions ownerGroupOther(0x7077);  // without the "current user" copies
+    QCOMPARE(QFile::permissions(path("a.ini")) & ownerGroupOther, perms);
+    QCOMPARE(entries(m_dir.path()), QStringList{"a.ini"});
+  }
+
+  // The file behind a link is replaced; the link stays a link.
+  void linkStays() {
+    QVERIFY(QDir(m_dir.path()).mkdir("real"));
+    QVERIFY(put(path("real/cw.ini"), "old"));
+    QVERIFY(QFile::link(path("real/cw.ini"), path("cw.ini")));
+    QVERIFY(atomicfile::write(path("cw.ini"), "new"));
+    QVERIFY(QFileInfo(path("cw.ini")).isSymLink());
+    QCOMPARE(contents(path("real/cw.ini")), QByteArray("new"));
+    QCOMPARE(entries(path("real")), QStringList{"cw.ini"});
+  }
+
+  // A finished temporary put in place, as the workbook save and the
+  // database builder do it.
+  void replaceMovesTheTemporary() {
+    QVERIFY(put(path("book.xlsx"), "old"));
+    const QString temp = atomicfile::temporaryPath(path("book.xlsx"));
+    QCOMPARE(QFileInfo(temp).absolutePath(), m_dir.path());
+    QVERIFY(!QFile::exists(temp));
+    QVERIFY(put(temp, "new"));
+    QVERIFY(atomicfile::replace(temp, path("book.xlsx")));
+    QCOMPARE(contents(path("book.xlsx")), QByteArray("new"));
+    QCOMPARE(entries(m_dir.path()), QStringList{"book.xlsx"});
+  }
+
+  void failureLeavesTheTargetAndNoTemporary() {
+    // A folder in the target's place cannot be replaced by a file.
+    QVERIFY(QDir(m_dir.path()).mkpath("busy/inside"));
+    QString error;
+    QVERIFY(!atomicfile::write(path("busy"), "new", atomicfile::Fallback::None, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(QFileInfo(path("busy/inside")).isDir());
+    QCOMPARE(entries(m_dir.path()), QStringList{"busy"});
+    // No folder to write in.
+    QVERIFY(!atomicfile::write(path("missing/a.ini"), "new", atomicfile::Fallback::None, &error));
+    QCOMPARE(entries(m_dir.path()), QStringList{"busy"});
+  }
+
+  // A folder that takes no new file: only with the fallback is the writable
+  // target overwritten in place.
+  void lockedFolder() {
+    QVERIFY(QDir(m_dir.path()).mkdir("locked"));
+    QVERIFY(put(path("locked/cw.ini"), "old"));
+    QVERIFY(QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner));
+    const bool takesFiles = put(path("locked/probe"), "");
+    QFile::remove(path("locked/probe"));
+    if (takesFiles) {
+      QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+      QSKIP("running with rights that write into any folder");
+    }
+    QVERIFY(!atomicfile::write(path("locked/cw.ini"), "new"));
+    QCOMPARE(contents(path("locked/cw.ini")), QByteArray("old"));
+    QVERIFY(atomicfile::write(path("locked/cw.ini"), "new", atomicfile::Fallback::WriteInPlace));
+    QCOMPARE(contents(path("locked/cw.ini")), QByteArray("new"));
+    QVERIFY(QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  }
+};
+
+QTEST_MAIN(TstAtomicFile)
+#include "tst_atomicfile.moc"
