@@ -128,7 +128,8 @@ void TfrmMain::buildControls() {
   m_header2->move(26, 52);
   m_header4 = label(m_client, "lblHeader4");
   m_header4->setFont(face("宋体", 11));
-  m_header4->setGeometry(280, 30, 430, 22);
+  // Tall enough for the bold steps of the running text in a CJK face.
+  m_header4->setGeometry(280, 28, 430, 26);
   m_header3 = label(m_client, "lblHeader3");
   m_header3->setFont(face("宋体", 9));
   m_header3->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -328,6 +329,7 @@ void TfrmMain::FormCreate() {
 void TfrmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   m_lblDataRootDir->setText(StatusLine(OperatorName, DataRoot));
+  FitLabelToText(m_lblDataRootDir);
 }
 
 void TfrmMain::resizeEvent(QResizeEvent* event) {
