@@ -231,8 +231,9 @@ QSize LabelTextSize(const QLabel* label, int width) {
   const QFontMetrics fm(label->font());
   if (label->wordWrap()) {
     const int inner = qMax(1, width - frame);
-    const QRect r = fm.boundingRect(QRect(0, 0, inner, 1 << 20),
-                                    int(label->alignment()) | Qt::TextWordWrap | Qt::TextExpandTabs, text);
+    // Measured from the top: centring in the tall measuring box would round.
+    const int flags = int(label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextWordWrap;
+    const QRect r = fm.boundingRect(QRect(0, 0, inner, 1 << 20), flags, text);
     return {r.width() + frame, r.height() + frame};
   }
   const QRect r = fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), int(Qt::AlignLeft | Qt::AlignTop), text);
