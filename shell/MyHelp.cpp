@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "foundation/AppTitle.h"
 #include "foundation/MyScreenFit.h"
 #include "shell/MyHelpTexts.h"
 
@@ -67,7 +68,8 @@ void TfrmHelp::showEvent(QShowEvent* event) {
 }
 
 void TfrmHelp::FormShow() {
-  setWindowTitle(QString());
+  // A page of the installation is named by the program, as fitting names windows.
+  setWindowTitle(HelpPageFile.isEmpty() ? QString() : ApplicationTitle());
   QStringList lines{QString()};
   lines += HelpPageFile.isEmpty() ? HelpTopicLines(HelpTopic) : pageLines(HelpPageFile);
   Memo1->setPlainText(lines.join(u'\n'));

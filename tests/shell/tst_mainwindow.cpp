@@ -578,6 +578,7 @@ class TstMainWindow : public QObject {
       auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       QVERIFY(d);
       QCOMPARE(d->objectName(), QStringLiteral("frmHelp"));
+      QCOMPARE(d->windowTitle(), ApplicationTitle());
       text = d->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
       d->reject();
     });
