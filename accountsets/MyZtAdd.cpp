@@ -257,8 +257,10 @@ TfrmZtAdd::TfrmZtAdd(QWidget* parent) : QDialog(parent) {
   connect(ButtonD1, &QPushButton::clicked, this, &TfrmZtAdd::ButtonD1Click);
   connect(ButtonD2, &QPushButton::clicked, this, &TfrmZtAdd::ButtonD2Click);
   connect(ButtonD3, &QPushButton::clicked, this, &TfrmZtAdd::ButtonD3Click);
-  connect(lstZD, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row >= 0) lstZDClick();
+  // The entry the user picked is the selected one, not the current one: a
+  // list that takes the focus makes its first row current by itself.
+  connect(lstZD, &QListWidget::itemSelectionChanged, this, [this] {
+    if (SelectedSystemRow() >= 0) lstZDClick();
   });
   connect(chkPause_zd, &QCheckBox::clicked, this, &TfrmZtAdd::chkPause_zdClick);
   connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
@@ -475,8 +477,13 @@ void TfrmZtAdd::FillPreview(int zdbh) {
   StringGrid1->setUpdatesEnabled(true);
 }
 
+int TfrmZtAdd::SelectedSystemRow() const {
+  const QList<QListWidgetItem*> items = lstZD->selectedItems();
+  return items.isEmpty() ? -1 : lstZD->row(items.first());
+}
+
 void TfrmZtAdd::lstZDClick() {
-  const int row = lstZD->currentRow();
+  const int row = SelectedSystemRow();
   if (row < 0) return;
   const QString entry = lstZD->item(row)->text();
   lblC3Memo->setText(entry);
@@ -500,7 +507,7 @@ void TfrmZtAdd::lstZDClick() {
 }
 
 void TfrmZtAdd::StringGrid1DblClick() {
-  const int row = lstZD->currentRow();
+  const int row = SelectedSystemRow();
   if (row <= 0 || StringGrid1->currentRow() != StringGrid1->rowCount() - 1) return;
   if (!StartSpreadsheetApp(m_app, true, true, false)) return;
   ShowMessage(QStringLiteral("即将打开该制度对应的报表模板，\r\r但仅供观看，绝不能做任何修改！"));
@@ -544,7 +551,7 @@ bool TfrmZtAdd::CheckWizardInput() {
     GoToPage(1, EditB1);
     return false;
   }
-  if (lstZD->currentRow() < 0) {
+  if (SelectedSystemRow() < 0) {
     ShowMessage(QStringLiteral("请选择一个会计科目体系！"));
     CloseQuery(m_sets, false);
     GoToPage(2, lstZD);
@@ -572,7 +579,7 @@ void TfrmZtAdd::ButtonD2Click() {
   input.dwjz = EditB5->text();
   input.tid = EditB6->text();
   input.kjgs = EditC1->text();
-  const int row = lstZD->currentRow();
+  const int row = SelectedSystemRow();
   input.systemEntry = lstZD->item(row)->text();
   input.zdbh = row > 0 ? SystemNumberOfEntry(input.systemEntry) : 0;
   if (const AccountingSystem* s = input.zdbh > 0 ? FindSystem(m_systems, input.zdbh) : nullptr)

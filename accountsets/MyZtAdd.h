@@ -47,6 +47,9 @@ class TfrmZtAdd : public QDialog {
   // The input check before creating; false after its message.
   bool CheckWizardInput();
 
+  // The row of the selected system-list entry; -1 while none is selected.
+  int SelectedSystemRow() const;
+
   // The report template of the chosen system; empty when none.
   const QString& ZtAddTemplateFile() const { return m_templateFile; }
 

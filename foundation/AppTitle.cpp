@@ -1,7 +1,5 @@
 #include "foundation/AppTitle.h"
 
-#include <QGuiApplication>
-
 #include "foundation/MessageFacade.h"
 
 namespace {
@@ -15,6 +13,6 @@ QString ApplicationTitle() { return g_title; }
 void SetApplicationTitle(const QString& title) {
   g_title = title;
   SetMessageTitle(title);
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    QGuiApplication::setApplicationDisplayName(title);
+  // Not the application's display name: the window system would append that
+  // to every caption, which already begins with the title.
 }

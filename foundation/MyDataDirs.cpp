@@ -74,17 +74,26 @@ void LoadDataRoot() {
               QStringLiteral(" 是在同一个位置，则上述两行可以没有"));
 }
 
+QStringList DataSubFolderNames() {
+  return {QStringLiteral("sysdata"), QStringLiteral("报表"), QStringLiteral("快捷报表"),
+          QStringLiteral("其他")};
+}
+
 void InitDataSubDirs() {
-  SysDataDir = subDir(QStringLiteral("sysdata"));
-  ReportDir = subDir(QStringLiteral("报表"));
-  QuickReportDir = subDir(QStringLiteral("快捷报表"));
-  OtherDir = subDir(QStringLiteral("其他"));
+  const QStringList names = DataSubFolderNames();
+  SysDataDir = subDir(names.at(0));
+  ReportDir = subDir(names.at(1));
+  QuickReportDir = subDir(names.at(2));
+  OtherDir = subDir(names.at(3));
 }
 
 bool CheckFolderName(const QString& path) {
-  // Only the folder names count: the separator between them is no odd character.
-  QString names = path;
-  names.remove(kSep);
+  // Only the names the installation brings count: the data root's own name
+  // and the folders the program makes below it. The folders above the data
+  // root are not the user's choice on Linux (a home folder such as
+  // /home/john-doe), and databases and workbooks are reached under any path.
+  const QStringList parts = path.split(kSep, Qt::SkipEmptyParts);
+  const QString names = (parts.isEmpty() ? QString() : parts.last()) + DataSubFolderNames().join(QString());
   const QString set = FolderNameChars();
   for (const QChar c : set) {
     if (!names.contains(c)) continue;

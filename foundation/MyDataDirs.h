@@ -4,6 +4,7 @@
 // code that compares them does so without regard to case.
 
 #include <QString>
+#include <QStringList>
 
 extern QString ExeDir;
 extern QString DataRoot;
@@ -26,10 +27,12 @@ void LoadDataRoot();
 // SysDataDir, ReportDir, QuickReportDir and OtherDir: the folder below
 // DataRoot when it exists, else DataRoot.
 void InitDataSubDirs();
+// The names of those four folders, in that order.
+QStringList DataSubFolderNames();
 
-// False, after telling the user, when a folder name of path holds one of the
-// odd characters that folder names may not hold. The separators between the
-// folder names are not tested.
+// False, after telling the user, when path's own folder name (the data root's)
+// or a folder the program makes below it holds one of the odd characters that
+// folder names may not hold. The folders above path are not tested.
 bool CheckFolderName(const QString& path);
 // Name of the first folder below root that holds a second installation
 // (<name>/sysdata/cwSys.mdb); empty when none. root ends with "/".

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
 #include <QScreen>
@@ -93,20 +94,21 @@ bool ownsSize(const QWidget* w, const QWidget* form) {
   return w == form || (w->testAttribute(Qt::WA_SetFont) && (w->font().resolveMask() & QFont::SizeResolved));
 }
 
-int fontSize(const QFont& f) { return f.pointSize() > 0 ? f.pointSize() : f.pixelSize(); }
-
-void setFontSize(QFont& f, int size) {
-  if (f.pointSize() > 0)
-    f.setPointSize(qMax(1, size));
+// Font sizes scale by the exact factor, in fractions of a point: rounding
+// them up made text grow faster than the boxes that hold it. A pixel size
+// can only be whole and is rounded down.
+void scaleFontSize(QFont& f, const std::function<double(double)>& mapSize, int add) {
+  if (f.pointSizeF() > 0)
+    f.setPointSizeF(qMax(1.0, mapSize(f.pointSizeF()) + add));
   else
-    f.setPixelSize(qMax(1, size));
+    f.setPixelSize(qMax(1, int(std::floor(mapSize(f.pixelSize()))) + add));
 }
 
 // The face, size and weight changes of the settings on one window: the
 // window's own font (which its controls take) and every control with a size
 // of its own.
-void refont(QWidget* form, const QList<QWidget*>& controls, const std::function<int(int)>& mapSize, int bold,
-            int add) {
+void refont(QWidget* form, const QList<QWidget*>& controls, const std::function<double(double)>& mapSize,
+            int bold, int add) {
   QList<QWidget*> targets{form};
   for (QWidget* w : controls) {
     if (ownsSize(w, form)) targets.append(w);
@@ -117,7 +119,7 @@ void refont(QWidget* form, const QList<QWidget*>& controls, const std::function<
   for (qsizetype i = 0; i < targets.size(); ++i) {
     QFont f = fonts.at(i);
     if (FontNameSet()) f.setFamily(ScreenSettings.fontName);
-    setFontSize(f, mapSize(fontSize(f)) + add);
+    scaleFontSize(f, mapSize, add);
     if (bold > 0) f.setBold(true);
     if (bold < 0) f.setBold(false);
     targets.at(i)->setFont(f);
@@ -215,8 +217,52 @@ void FitFormToScreen(QWidget* form) {
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) p.setColor(role, c);
     form->setPalette(p);
   }
-  const auto mapSize = [fit](int v) { return fit ? int(std::ceil(v * ScreenFactorFont)) : v; };
+  const auto mapSize = [fit](double v) { return fit ? v * ScreenFactorFont : v; };
   refont(form, controls, mapSize, ScreenSettings.fontBold ? 1 : 0, ScreenSettings.fontAdd1 ? 1 : 0);
+  for (QWidget* w : controls) {
+    if (auto* label = qobject_cast<QLabel*>(w)) FitLabelToText(label);
+  }
+}
+
+QSize LabelTextSize(const QLabel* label, int width) {
+  const QString text = label->text();
+  if (text.isEmpty() || !label->pixmap().isNull()) return {0, 0};
+  const int frame = 2 * (label->frameWidth() + label->margin());
+  const QFontMetrics fm(label->font());
+  if (label->wordWrap()) {
+    const int inner = qMax(1, width - frame);
+    // Measured from the top: centring in the tall measuring box would round.
+    const int flags = int(label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextWordWrap;
+    const QRect r = fm.boundingRect(QRect(0, 0, inner, 1 << 20), flags, text);
+    return {r.width() + frame, r.height() + frame};
+  }
+  const QRect r = fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), int(Qt::AlignLeft | Qt::AlignTop), text);
+  return {r.width() + frame, r.height() + frame};
+}
+
+void FitLabelToText(QLabel* label) {
+  if (!label || managedByLayout(label) || label->text().isEmpty() || !label->pixmap().isNull()) return;
+  const QSize need = LabelTextSize(label, label->width());
+  const QSize size = label->size();
+  if (need.width() <= size.width() && need.height() <= size.height()) return;
+  // A box that grows keeps its place on the side its text is aligned to.
+  QRect g = label->geometry();
+  const int dw = label->wordWrap() ? 0 : qMax(0, need.width() - size.width());
+  const int dh = qMax(0, need.height() - size.height());
+  const Qt::Alignment a = label->alignment();
+  if (a & Qt::AlignRight)
+    g.setLeft(g.left() - dw);
+  else if (a & Qt::AlignHCenter)
+    g.adjust(-dw / 2, 0, dw - dw / 2, 0);
+  else
+    g.setRight(g.right() + dw);
+  if (a & Qt::AlignBottom)
+    g.setTop(g.top() - dh);
+  else if (a & Qt::AlignVCenter)
+    g.adjust(0, -dh / 2, 0, dh - dh / 2);
+  else
+    g.setBottom(g.bottom() + dh);
+  label->setGeometry(g);
 }
 
 void FitGridToScreen(QTableView* grid) {
@@ -260,8 +306,14 @@ void RefitMainForm(QWidget* mainWindow, int designWidth, int designHeight, bool 
   for (QWidget* c : controls) rebound(c, mapX, mapY);
 
   const double oldFont = qMin(oldFactorX, oldFactorY);
-  const auto mapSize = [&](int v) { return RefitValue(v, oldFit2Screen, fit, oldFont, ScreenFactorFont); };
+  const auto mapSize = [&](double v) {
+    const double design = oldFit2Screen ? v / oldFont : v;
+    return fit ? design * ScreenFactorFont : design;
+  };
   const int bold = ScreenSettings.fontBold == oldFontBold ? 0 : ScreenSettings.fontBold ? 1 : -1;
   const int add = ScreenSettings.fontAdd1 == oldFontAdd1 ? 0 : ScreenSettings.fontAdd1 ? 1 : -1;
   refont(mainWindow, controls, mapSize, bold, add);
+  for (QWidget* c : controls) {
+    if (auto* label = qobject_cast<QLabel*>(c)) FitLabelToText(label);
+  }
 }

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 
+class QLabel;
 class QTableView;
 class QWidget;
 
@@ -47,8 +48,19 @@ void LoadScreenFitSettings();
 bool FontNameSet();
 bool FontColorSet();
 
-// Caption, size, position and fonts of one window.
+// Caption, size, position and fonts of one window. Font sizes scale by
+// ScreenFactorFont exactly (in fractions of a point), as the boxes do.
 void FitFormToScreen(QWidget* form);
+// A label placed by hand (not by a layout) whose box is too small for its
+// text in its font grows until the text fits, keeping its place on the side
+// its text is aligned to; a word-wrapping label grows only in height.
+// FitFormToScreen does this for every such label; a window that sets a text
+// later calls it after.
+void FitLabelToText(QLabel* label);
+// The size a label's text needs in its font, with its frame and margin; for a
+// word-wrapping label, at the given width.
+QSize LabelTextSize(const QLabel* label, int width);
+
 // Column widths and row heights of a grid; after FitFormToScreen.
 void FitGridToScreen(QTableView* grid);
 // Re-lays the main window after the run parameters changed [Screen]; the

@@ -1,14 +1,33 @@
 #include "shell/MyHelp.h"
 
+#include <QDesktopServices>
+#include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTextDocumentFragment>
+#include <QUrl>
 #include <QVBoxLayout>
 
+#include "foundation/AppTitle.h"
 #include "foundation/MyScreenFit.h"
 #include "shell/MyHelpTexts.h"
 
 int HelpTopic = 0;
+QString HelpPageFile;
 TfrmHelp* frmHelp = nullptr;
+
+namespace {
+
+// The text of an HTML page, line by line; empty when it cannot be read. A
+// help page is small: anything beyond a megabyte is not one.
+QStringList pageLines(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly) || f.size() > 1024 * 1024) return {};
+  const QString text = QTextDocumentFragment::fromHtml(QString::fromUtf8(f.readAll())).toPlainText();
+  return text.split(QLatin1Char('\n'));
+}
+
+}  // namespace
 
 TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmHelp"));
@@ -49,9 +68,10 @@ void TfrmHelp::showEvent(QShowEvent* event) {
 }
 
 void TfrmHelp::FormShow() {
-  setWindowTitle(QString());
+  // A page of the installation is named by the program, as fitting names windows.
+  setWindowTitle(HelpPageFile.isEmpty() ? QString() : ApplicationTitle());
   QStringList lines{QString()};
-  lines += HelpTopicLines(HelpTopic);
+  lines += HelpPageFile.isEmpty() ? HelpTopicLines(HelpTopic) : pageLines(HelpPageFile);
   Memo1->setPlainText(lines.join(u'\n'));
   Memo1->moveCursor(QTextCursor::Start);
 }
@@ -70,4 +90,17 @@ void ShowHelp(int Topic) {
   HelpTopic = Topic;
   frmHelp->exec();
   delete frmHelp;
+}
+
+void ShowHelpPage(const QString& file) {
+  if (frmHelp == nullptr) frmHelp = new TfrmHelp(nullptr);
+  HelpPageFile = file;
+  frmHelp->exec();
+  HelpPageFile.clear();
+  delete frmHelp;
+}
+
+void OpenHelpPage(const QString& file) {
+  if (QDesktopServices::openUrl(QUrl::fromLocalFile(file))) return;
+  ShowHelpPage(file);
 }

@@ -30,3 +30,12 @@ extern TfrmHelp* frmHelp;
 // Shows topic Topic modally in frmHelp (created when there is none) and
 // deletes the window afterwards.
 void ShowHelp(int Topic);
+
+// A help page of the installation (an HTML file): when set, the next showing
+// shows the page's text instead of a topic.
+extern QString HelpPageFile;
+// Shows the page's text modally in frmHelp, as ShowHelp does a topic.
+void ShowHelpPage(const QString& file);
+// Opens the page with the desktop's program for it; where the desktop has
+// none, shows it in the built-in help window.
+void OpenHelpPage(const QString& file);

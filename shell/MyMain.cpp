@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -24,6 +23,7 @@
 #include "foundation/SharedPickers.h"
 #include "platform/os/Drives.h"
 #include "platform/os/NetState.h"
+#include "shell/MyHelp.h"
 #include "shell/MyMainLayout.h"
 #include "shell/MyMainPictures.h"
 #include "shell/MyMainTiles.h"
@@ -115,7 +115,9 @@ void TfrmMain::buildControls() {
   m_imgHeader = label(m_client, "ImgHeader");
   m_imgHeader->setScaledContents(true);
   m_imgHeader->setGeometry(0, 0, kDesignWidth, kHeaderHeight);
-  m_imgHeader->setPixmap(QPixmap::fromImage(HeaderPicture({kDesignWidth, kHeaderHeight})));
+  const QImage header = HeaderPicture({kDesignWidth, kHeaderHeight});
+  m_imgHeader->setPixmap(QPixmap::fromImage(header));
+  m_headerColours = PictureColourRange(header);
 
   m_header1Back = label(m_client, "lblHeader1_back", QStringLiteral("澄川财务"));
   m_header1 = label(m_client, "lblHeader1", QStringLiteral("澄川财务"));
@@ -126,7 +128,8 @@ void TfrmMain::buildControls() {
   m_header2->move(26, 52);
   m_header4 = label(m_client, "lblHeader4");
   m_header4->setFont(face("宋体", 11));
-  m_header4->setGeometry(280, 30, 430, 22);
+  // Tall enough for the bold steps of the running text in a CJK face.
+  m_header4->setGeometry(280, 28, 430, 26);
   m_header3 = label(m_client, "lblHeader3");
   m_header3->setFont(face("宋体", 9));
   m_header3->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -326,6 +329,7 @@ void TfrmMain::FormCreate() {
 void TfrmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   m_lblDataRootDir->setText(StatusLine(OperatorName, DataRoot));
+  FitLabelToText(m_lblDataRootDir);
 }
 
 void TfrmMain::resizeEvent(QResizeEvent* event) {
@@ -391,6 +395,7 @@ void TfrmMain::GroupLabelMouseEnter(int group) {
 
   for (int i = 0; i < g->tiles.size(); ++i) {
     m_captions[i]->setText(g->tiles.at(i).caption);
+    FitLabelToText(m_captions[i]);
     m_images[i]->setPixmap(QPixmap::fromImage(m_imageList1.value(group - 1)));
   }
 
@@ -416,8 +421,10 @@ void TfrmMain::LayoutTiles(int count, int columns) {
   }
   for (QLabel* a : m_arrows) a->hide();
   const int arrowWidth = m_currentGroup == 2 ? m_arrows[0]->width() : 0;
+  // A caption grows to hold a long text; Label13, which never holds one,
+  // keeps the fitted size every caption starts from.
   const QList<TileRects> rects = ::LayoutTiles(count, columns, m_shape1->geometry(), m_images[0]->size(),
-                                               m_captions[0]->size(), arrowWidth);
+                                               m_captions[MainTileSlots]->size(), arrowWidth);
   for (int i = 0; i < rects.size() && i < MainTileSlots; ++i) {
     m_images[i]->setGeometry(rects.at(i).image);
     m_captions[i]->setGeometry(rects.at(i).caption);
@@ -495,8 +502,7 @@ void TfrmMain::Shape1MouseMove() {
 void TfrmMain::Timer1Timer() {
   if (m_marqueeStep > MarqueeSteps) m_marqueeStep = 1;
   if (m_marqueeStep == 1) {
-    auto* rng = QRandomGenerator::global();
-    setTextColour(m_header4, QColor(rng->bounded(255), rng->bounded(255), rng->bounded(255)));
+    setTextColour(m_header4, ReadableRandomColour(*QRandomGenerator::global(), m_headerColours));
   }
   if (m_marqueeStep == 25 || m_marqueeStep == 26) {
     QFont f = m_header4->font();
@@ -538,13 +544,17 @@ bool TfrmMain::IsInternetConnected(bool showMessage) {
 
 void TfrmMain::openMakerSite() {
   if (IniValueExists(m_iniFile, QStringLiteral("Agent"), QStringLiteral("a1"))) return;
-  if (!IsInternetConnected(false)) return;
-  QDesktopServices::openUrl(MakerSiteUrl());
+  // The site is the installation's own page: no network is needed.
+  OpenHelpPage(MakerSiteUrl().toLocalFile());
 }
 
 void TfrmMain::linkEnter(QLabel* link) {
   const qsizetype i = m_links.indexOf(link);
-  if (i >= 0) m_linkBevels.at(i)->show();
+  if (i >= 0) {
+    // The label may have grown to hold its text since the bevel was placed.
+    m_linkBevels.at(i)->setGeometry(link->geometry().translated(0, -3));
+    m_linkBevels.at(i)->show();
+  }
   link->raise();
   const bool red = link == m_lblOnlineHelp || link == m_lblDemo || link == m_lblDataRootDir;
   setTextColour(link, red ? kLinkHoverRed : kLinkHoverIndigo);
@@ -562,11 +572,11 @@ void TfrmMain::linkLeave(QLabel* link) {
 
 void TfrmMain::linkClick(QLabel* link) {
   if (link == m_lblOnlineHelp) {
-    const QString manual = OtherDir + ManualFileName();
+    const QString manual = ManualPagePath();
     if (QFileInfo::exists(manual))
-      QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
+      OpenHelpPage(manual);
     else
-      ShowMessage(ManualMissingMessage(OtherDir));
+      ShowMessage(ManualMissingMessage(manual));
   } else if (link == m_lblOnlineMessage) {
     ShowMessage(PortableUseMessage());
   } else if (link == m_lblOnlinePurchase) {

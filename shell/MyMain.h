@@ -105,6 +105,7 @@ class TfrmMain : public QMainWindow {
   QList<QImage> m_imageList1;
   QList<QImage> m_imageList2;
   MainIniSettings m_settings;
+  ColourRange m_headerColours;  // of the header picture, for the running text
   QString m_iniFile;
   int m_currentGroup = 0;
   int m_marqueeStep = 1;

@@ -1,5 +1,8 @@
 #include "shell/MyMainFrame.h"
 
+#include <QRandomGenerator>
+#include <cmath>
+
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyIniFile.h"
 #include "platform/os/Gbk.h"
@@ -12,11 +15,13 @@ QString MakerSiteName() {
 
 QUrl MakerSiteUrl() { return QUrl::fromLocalFile(ExeDir + MakerSiteAddress()); }
 
-QString ManualFileName() { return QStringLiteral("Tarnwick.chm"); }
+QString ManualPageAddress() { return QStringLiteral("help/manual.html"); }
+
+QString ManualPagePath() { return ExeDir + ManualPageAddress(); }
 
 QString DesignedHeader3() {
-  return QStringLiteral("帮助页：") + MakerSiteAddress() + QStringLiteral("\n操作手册：其他\\") +
-         ManualFileName() + QStringLiteral("\n意见建议：请见帮助页");
+  return QStringLiteral("帮助页：") + MakerSiteAddress() + QStringLiteral("\n操作手册：") +
+         ManualPageAddress() + QStringLiteral("\n意见建议：请见帮助页");
 }
 
 MainIniSettings ReadMainIniSettings(const QString& iniFile) {
@@ -45,6 +50,68 @@ MainIniSettings ReadMainIniSettings(const QString& iniFile) {
 
 QString MarqueeShown(const QString& text, int step) { return text.left(gbk::charsWithinBytes(text, step)); }
 
+namespace {
+
+double channel(int v) {
+  const double c = v / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor& c) {
+  return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+}  // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+ColourRange PictureColourRange(const QImage& picture) {
+  ColourRange r;
+  const QImage img = picture.convertToFormat(QImage::Format_RGB32);
+  double low = 2, high = -1;
+  for (int y = 0; y < img.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < img.width(); ++x) {
+      const QColor c(line[x]);
+      const double l = luminance(c);
+      if (l < low) {
+        low = l;
+        r.darkest = c;
+      }
+      if (l > high) {
+        high = l;
+        r.lightest = c;
+      }
+    }
+  }
+  return r;
+}
+
+QColor ReadableRandomColour(QRandomGenerator& rng, const ColourRange& background) {
+  // The worst contrast is with the background colour nearest in luminance,
+  // which is always one of the two ends.
+  const auto reads = [&](const QColor& c) {
+    return ContrastRatio(c, background.darkest) >= MarqueeMinContrast &&
+           ContrastRatio(c, background.lightest) >= MarqueeMinContrast;
+  };
+  for (int attempt = 0; attempt < 10000; ++attempt) {
+    const QColor c(rng.bounded(255), rng.bounded(255), rng.bounded(255));
+    if (reads(c)) return c;
+  }
+  // A background of middle greys leaves no colour that reads: take the end
+  // that reads best.
+  const QColor white(254, 254, 254);
+  const QColor black(0, 0, 0);
+  const auto worst = [&](const QColor& c) {
+    return qMin(ContrastRatio(c, background.darkest), ContrastRatio(c, background.lightest));
+  };
+  return worst(white) >= worst(black) ? white : black;
+}
+
 QString ClosingReminder(bool removableDrive, const QDate& today) {
   const QString how = QStringLiteral("本软件的备份有两种方法，请见[其他功能－－数据备份与恢复]中的说明");
   if (removableDrive) {
@@ -56,10 +123,10 @@ QString ClosingReminder(bool removableDrive, const QDate& today) {
   return QStringLiteral("请注意定期备份你的数据！\r\r\r") + how + QStringLiteral("\r\r\r（每月一日提示）");
 }
 
-QString ManualMissingMessage(const QString& otherDir) {
-  return QStringLiteral("帮助文件不存在！\r\r操作手册的获取方法请见") + MakerSiteName() +
-         QStringLiteral("，\r下载后解压为 Tarnwick.chm，\r然后拷贝到  ") + otherDir +
-         QStringLiteral(" 中即可。");
+QString ManualMissingMessage(const QString& manualPath) {
+  return QStringLiteral("帮助文件不存在！\r\r操作手册是安装文件夹中的 ") + ManualPageAddress() +
+         QStringLiteral("，\r用新版本的 SetUp 升级一下即可恢复，\r或将该文件拷贝为  ") + manualPath +
+         QStringLiteral(" 即可。");
 }
 
 QString PortableUseMessage() {

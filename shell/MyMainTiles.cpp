@@ -267,7 +267,8 @@ QStringList PortableLinkDescription() {
       QStringLiteral("●Ｕ盘使用的说明："),
       QStringLiteral("●本软件的全部程序和数据都存放在安装文件夹中。"),
       QStringLiteral(
-          "●可以将该文件夹拷贝到Ｕ盘中，然后插入到任何电脑使用 [ 双击里面的 ledgerly.exe 即可运行软件 ]。"),
+          "●可以将该文件夹拷贝到Ｕ盘中，然后插入到任何 Linux 电脑使用 [ 在文件管理器中双击里面的 ledgerly，"
+          "或在终端中进入该文件夹后输入 ./ledgerly，即可运行软件 ]。"),
       QStringLiteral("●可以先安装在电脑中使用一段时间，然后拷贝到Ｕ盘中使用；也可以反过来。"),
   });
 }

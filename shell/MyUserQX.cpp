@@ -49,8 +49,10 @@ TfrmUserQX::TfrmUserQX(QWidget* owner) : QDialog(owner) {
   layout->addLayout(lists);
   layout->addLayout(buttons);
 
-  connect(lstUser, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row >= 0) lstUserClick();
+  // An operator counts as chosen once selected: the list makes its first row
+  // current by itself when it takes the focus.
+  connect(lstUser, &QListWidget::itemSelectionChanged, this, [this] {
+    if (!lstUser->selectedItems().isEmpty()) lstUserClick();
   });
   connect(chkLstQX, &QListWidget::itemChanged, this, [this] {
     if (!m_filling) chkLstQXClickCheck();
@@ -93,7 +95,8 @@ void TfrmUserQX::done(int result) {
 }
 
 void TfrmUserQX::lstUserClick() {
-  const QListWidgetItem* item = lstUser->currentItem();
+  const QList<QListWidgetItem*> selected = lstUser->selectedItems();
+  const QListWidgetItem* item = selected.isEmpty() ? nullptr : selected.first();
   if (!item || !m_query || !m_query->isOpen()) return;
   lblQX->setText(QStringLiteral("请设置：") + item->text());
   m_selectedRecNo = 0;

@@ -12,6 +12,7 @@
 #include "foundation/MyIme.h"
 #include "foundation/MyRights.h"
 #include "foundation/MyScreenFit.h"
+#include "platform/os/QtTranslations.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ QMainWindow* plainMainWindow() {
 
 int RunLedgerly(QApplication& app, const StartUpHooks& hooks, const StartUpWindows& windows) {
   // What the module initialisations did before the program block ran.
+  qttranslations::install(app);
   InstallFontSubstitutions();
   LoadScreenFitSettings();
   ListKeyboardLayouts();

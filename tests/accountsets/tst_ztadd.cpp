@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -24,8 +26,8 @@
 #include "foundation/StringGrid.h"
 #include "platform/db/JetError.h"
 #include "tests/accountsets/TemplateSetFixture.h"
-#include "tests/support/InstallFixture.h"
 #include "tests/support/FindControl.h"
+#include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 
 namespace {
@@ -53,6 +55,13 @@ int setCount() {
 QStringList sysdataFiles() {
   const QRegularExpression setFile(QStringLiteral("^(cw[0-9]+\\.mdb|报表定义_帐套.*)$"));
   return QDir(SysDataDir).entryList(QDir::Files, QDir::Name).filter(setFile);
+}
+
+// Chinese comes from the input method: the text it commits into the field.
+void typeChinese(QWidget* field, const QString& text) {
+  QInputMethodEvent commit;
+  commit.setCommitString(text);
+  QCoreApplication::sendEvent(field, &commit);
 }
 
 int rowOfSystem(QListWidget* list, int zdbh) {
@@ -406,6 +415,79 @@ class TstZtAdd : public QObject {
     QVERIFY(w.isVisible());
     QCOMPARE(setCount(), 2);
     QCOMPARE(sysdataFiles(), QStringList());
+  }
+
+  // A user on the way to page 3 — by 下一步, by Tab, by clicking the page's
+  // tab — moves the focus into the system list, which makes its first row
+  // current; only an entry the user picks counts as chosen.
+  void reachingPageThreeLikeAUser_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("pick");  // the entry clicked on page 3; -1: none
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("eMail");  // of the set made; empty: none made
+    const QString refused = QStringLiteral("请选择一个会计科目体系！");
+    QTest::newRow("下一步 only") << "next" << -1 << refused << "";
+    QTest::newRow("Tab through page 3") << "tab" << -1 << refused << "";
+    QTest::newRow("click on the page's tab") << "tabbar" << -1 << refused << "";
+    QTest::newRow("all systems shown again") << "showall" << -1 << refused << "";
+    QTest::newRow("( 不选择 ) clicked") << "next" << 0 << kDone << "ZD=( 不选择 )";
+    QTest::newRow("a system clicked") << "tab" << 1 << kDone << "ZD=51    小企业会计准则(小规模、一般)";
+  }
+  void reachingPageThreeLikeAUser() {
+    QFETCH(QString, how);
+    QFETCH(int, pick);
+    QFETCH(QString, message);
+    QFETCH(QString, eMail);
+    ScriptedResponder r;
+    TfrmZtAdd w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto* pages = child<QTabWidget>(&w, "PageControl1");
+    auto* list = child<QListWidget>(&w, "lstZD");
+    typeChinese(child<QLineEdit>(&w, "EditA1"), QStringLiteral("澄川商贸"));
+    QTest::mouseClick(child<QPushButton>(&w, "ButtonA1"), Qt::LeftButton);
+    typeChinese(QApplication::focusWidget(), QStringLiteral("澄川市第一商贸有限公司"));
+    QCOMPARE(child<QLineEdit>(&w, "EditB1")->text(), QStringLiteral("澄川市第一商贸有限公司"));
+    if (how == QLatin1String("tabbar")) {
+      QTabBar* bar = pages->tabBar();
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    } else {
+      QTest::mouseClick(child<QPushButton>(&w, "ButtonB2"), Qt::LeftButton);
+    }
+    QCOMPARE(pages->currentIndex(), 2);
+    if (how != QLatin1String("next")) {
+      // Round the page with Tab, through the list and the rule.
+      for (int i = 0; i < 12; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    }
+    if (how == QLatin1String("showall")) {
+      list->setFocus(Qt::TabFocusReason);
+      QTest::mouseClick(child<QCheckBox>(&w, "chkPause_zd"), Qt::LeftButton);
+      list->setFocus(Qt::TabFocusReason);
+    }
+    // The list had the focus, so its first row is current, yet nothing is chosen.
+    QVERIFY(list->currentRow() >= 0);
+    QVERIFY(list->selectedItems().isEmpty());
+    QCOMPARE(child<QLabel>(&w, "lblC3Memo")->text(), QString());
+    if (pick >= 0) {
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                        list->visualItemRect(list->item(pick)).center());
+      QCOMPARE(child<QLabel>(&w, "lblC3Memo")->text(), list->item(pick)->text());
+    }
+    QTest::mouseClick(child<QPushButton>(&w, "ButtonC2"), Qt::LeftButton);
+    QCOMPARE(pages->currentIndex(), 3);
+    QTest::mouseClick(child<QPushButton>(&w, "ButtonD2"), Qt::LeftButton);
+    QCOMPARE(r.shown(), QStringList{message});
+    if (eMail.isEmpty()) {
+      QCOMPARE(pages->currentIndex(), 2);
+      QVERIFY(w.isVisible());
+      QCOMPARE(setCount(), 0);
+      QCOMPARE(sysdataFiles(), QStringList());
+      return;
+    }
+    QCOMPARE(QueryRows(QStringLiteral("cwSys.mdb"), QStringLiteral("select * from ztGL"),
+                       {QStringLiteral("mc"), QStringLiteral("eMail")}),
+             QStringList{QStringLiteral("澄川商贸|") + eMail});
   }
 
   // The name check is exact; the database, which ignores letter case, then

@@ -133,7 +133,7 @@ class TstMyDataDirs : public QObject {
                                        << "";
     QTest::newRow("separators are not tested") << "/a/b/c/"
                                                << "";
-    QTest::newRow("first of the set wins") << "/x(1)/#/"
+    QTest::newRow("first of the set wins") << "/x/(#)/"
                                            << "#";
     QTest::newRow("parenthesis") << "/x(1)/"
                                  << "(";
@@ -141,6 +141,13 @@ class TstMyDataDirs : public QObject {
                                             << "'";
     QTest::newRow("space and dot allowed") << "/my books.v2/"
                                            << "";
+    QTest::newRow("without a trailing separator") << "/srv/a-b"
+                                                  << "-";
+    // The folders above the data root are not the installation's.
+    QTest::newRow("hyphen above") << "/home/john-doe/澄川财务/"
+                                  << "";
+    QTest::newRow("every odd folder above") << "/srv/my-clone/ledgerly-main (副本)/a#b/out/ledgerly/"
+                                            << "";
   }
   void checkFolderName() {
     QFETCH(QString, path);

@@ -127,11 +127,12 @@ class TstMyScreenFit : public QObject {
     auto* placed = new QPushButton(QStringLiteral("确定"), &d);
     placed->setObjectName(QStringLiteral("btnOK"));
     placed->setGeometry(10, 20, 75, 25);
-    const int designed = d.font().pointSize();
+    const double designed = d.font().pointSizeF();
     FitFormToScreen(&d);
     QCOMPARE(d.geometry(), QRect(150, 125, 600, 375));
     QCOMPARE(placed->geometry(), QRect(15, 25, 112, 31));
-    QCOMPARE(d.font().pointSize(), int(std::ceil(designed * 1.25)));
+    // Exactly the factor, as the boxes grow: rounded up, text outgrew its box.
+    QCOMPARE(d.font().pointSizeF(), designed * 1.25);
     QCOMPARE(placed->font().pointSize(), d.font().pointSize());  // the control takes its window's font
   }
 
@@ -158,6 +159,82 @@ class TstMyScreenFit : public QObject {
     QCOMPARE(fixed->maximumWidth(), 160);
     QCOMPARE(own->font().pointSize(), 24);
     QCOMPARE(boldOnly->font().pointSize(), base * 2);  // no size of its own: scaled once, with the window
+  }
+
+  // Labels placed by hand, sized to their text at the design size, still
+  // hold it after fitting at the factors of common screens and with the font
+  // settings that enlarge text.
+  void placedLabelsHoldTheirText_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("add1");
+    QTest::newRow("1280x800") << QSize(1280, 800) << false << false;
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << false << false;
+    QTest::newRow("1600x900, bold, one point more") << QSize(1600, 900) << true << true;
+    QTest::newRow("1024x768, bold") << QSize(1024, 768) << true << false;
+  }
+  void placedLabelsHoldTheirText() {
+    QFETCH(QSize, screen);
+    QFETCH(bool, bold);
+    QFETCH(bool, add1);
+    ScreenFitSettings s;
+    s.fit2Screen = true;
+    s.whichMode = true;
+    s.fontBold = bold;
+    s.fontAdd1 = add1;
+    const ScreenFit f = ComputeScreenFit(s, screen);
+    useFit(true, f.factorX, f.factorY, s);
+    ScreenFactorFont = f.factorFont;
+    QDialog d;
+    d.resize(980, 700);
+    QFont song(QStringLiteral("宋体"));
+    song.setPointSize(10);
+    auto* link = new QLabel(QStringLiteral("看演示、学操作"), &d);
+    link->setFont(song);
+    link->move(330, 606);
+    link->adjustSize();
+    auto* right = new QLabel(QStringLiteral("代理记账、中小单位的首选软件"), &d);
+    right->setFont(song);
+    right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    right->adjustSize();
+    right->move(600 - right->width(), 52);
+    const int rightEdge =
+        int(std::floor(right->x() * f.factorX)) + int(std::floor(right->width() * f.factorX));
+    auto* caption = new QLabel(QStringLiteral("期末自动生成凭证的设置"), &d);
+    caption->setWordWrap(true);
+    caption->setGeometry(200, 300, 73, 45);
+    FitFormToScreen(&d);
+    for (QLabel* l : {link, right, caption}) {
+      const QSize need = LabelTextSize(l, l->width());
+      QVERIFY2(need.width() <= l->width() && need.height() <= l->height(),
+               qPrintable(l->text() + QStringLiteral(": needs %1x%2, has %3x%4")
+                                          .arg(need.width())
+                                          .arg(need.height())
+                                          .arg(l->width())
+                                          .arg(l->height())));
+    }
+    QVERIFY(caption->width() == int(std::floor(73 * f.factorX)));  // wrapping: only the height grows
+    QCOMPARE(right->x() + right->width(), rightEdge);              // right-aligned: the right edge stays
+    QCOMPARE(link->x(), int(std::floor(330 * f.factorX)));         // left-aligned: the left edge stays
+  }
+
+  void fitLabelToText() {
+    QWidget parent;
+    auto* l = new QLabel(QStringLiteral("凭证输入与凭证检查"), &parent);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setGeometry(10, 10, 20, 5);
+    FitLabelToText(l);
+    QCOMPARE(l->pos(), QPoint(10, 10));
+    QVERIFY(l->width() >= QFontMetrics(l->font()).horizontalAdvance(l->text()));
+    const QRect fitted = l->geometry();
+    FitLabelToText(l);  // a box that holds its text stays
+    QCOMPARE(l->geometry(), fitted);
+    auto* managed = new QLabel(QStringLiteral("一二三四五六七八九十"));
+    auto* lay = new QVBoxLayout(&parent);
+    lay->addWidget(managed);
+    managed->resize(5, 5);
+    FitLabelToText(managed);  // the layout sizes it
+    QCOMPARE(managed->size(), QSize(5, 5));
   }
 
   void fontsApplyWithoutFitting() {
@@ -240,9 +317,9 @@ class TstMyScreenFit : public QObject {
     m.setCentralWidget(panel);
     auto* tile = new QPushButton(QStringLiteral("凭证输入"), panel);
     tile->setGeometry(100, 100, 80, 40);
+    const double design = m.font().pointSizeF();
     FitFormToScreen(&m);
     QCOMPARE(tile->geometry(), QRect(150, 150, 120, 60));
-    const int fitted = m.font().pointSize();
 
     // Fitting off, bold on: back to the design, bold added.
     ScreenFitSettings s;
@@ -251,7 +328,7 @@ class TstMyScreenFit : public QObject {
     RefitMainForm(&m, 980, 700, true, false, false, 1.5, 1.5);
     QCOMPARE(m.size(), QSize(980, 700));
     QCOMPARE(tile->geometry(), QRect(100, 100, 80, 40));
-    QCOMPARE(m.font().pointSize(), int(std::ceil(fitted / 1.5)));
+    QCOMPARE(m.font().pointSizeF(), design);
     QVERIFY(m.font().bold());
 
     // Fitting on again with other factors, bold off.
@@ -259,6 +336,7 @@ class TstMyScreenFit : public QObject {
     RefitMainForm(&m, 980, 700, false, true, false, 1.5, 1.5);
     QCOMPARE(m.size(), QSize(1960, 875));
     QCOMPARE(tile->geometry(), QRect(200, 125, 160, 50));
+    QCOMPARE(m.font().pointSizeF(), design * 1.25);
     QVERIFY(!m.font().bold());
   }
 };

@@ -362,6 +362,33 @@ class TstLoginAdm : public QObject {
     QVERIFY(r.last().startsWith(QStringLiteral("对不起！你没有【日常业务--凭证输入】的权限！")));
   }
 
+  // The operator list takes the focus when the window opens, which makes its
+  // first row current; no operator is chosen until the user picks one.
+  void rightsEditorOpensWithNoOperatorChosen() {
+    threeOperators();
+    ScriptedResponder r;
+    TfrmUserQX w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto* users = child<QListWidget>(&w, "lstUser");
+    auto* rights = child<QListWidget>(&w, "chkLstQX");
+    auto* label = child<QLabel>(&w, "lblQX");
+    users->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), users);
+    QCOMPARE(users->currentRow(), 0);
+    QCOMPARE(label->text(), QStringLiteral("请设置："));
+    for (int i = 0; i < rights->count(); ++i) QCOMPARE(rights->item(i)->checkState(), Qt::Unchecked);
+    rights->item(3)->setCheckState(Qt::Checked);
+    QVERIFY(!child<QPushButton>(&w, "btnSave")->isEnabled());
+
+    // Ordered by name: 出纳, 管理员, 会计.
+    QTest::mouseClick(users->viewport(), Qt::LeftButton, {}, users->visualItemRect(users->item(2)).center());
+    QCOMPARE(label->text(), QStringLiteral("请设置：2     会计"));
+    QTest::keyClick(users, Qt::Key_Up);
+    QCOMPARE(label->text(), QStringLiteral("请设置：1     管理员"));
+    QCOMPARE(r.shown(), QStringList());
+  }
+
   void rightsEditorSavesOnlyForAnOperator() {
     m_fx->add(QStringLiteral("1"), QStringLiteral("管理员"), QString(), true);
     ScriptedResponder r;

@@ -1,3 +1,5 @@
+#include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -5,6 +7,7 @@
 #include "foundation/MyRights.h"
 #include "shell/MyMainFrame.h"
 #include "shell/MyMainLayout.h"
+#include "shell/MyMainPictures.h"
 #include "shell/MyMainTiles.h"
 
 // The widget-free arithmetic and texts of the main window.
@@ -120,6 +123,55 @@ class TstMainLayout : public QObject {
     QFETCH(int, step);
     QFETCH(QString, shown);
     QCOMPARE(MarqueeShown(text, step), shown);
+  }
+
+  void contrastRatio_data() {
+    QTest::addColumn<QColor>("a");
+    QTest::addColumn<QColor>("b");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("same colour") << QColor(95, 158, 160) << QColor(95, 158, 160) << 1.0;
+    QTest::newRow("either order") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+    // The WCAG threshold colour: #767676 on white is 4.54.
+    QTest::newRow("grey 118 on white") << QColor(118, 118, 118) << QColor(Qt::white) << 4.54;
+  }
+  void contrastRatio() {
+    QFETCH(QColor, a);
+    QFETCH(QColor, b);
+    QFETCH(double, ratio);
+    QVERIFY2(qAbs(ContrastRatio(a, b) - ratio) < 0.01, qPrintable(QString::number(ContrastRatio(a, b))));
+  }
+
+  // The running text's colour reads on the whole header picture, and it still
+  // varies.
+  void readableRunningTextColour() {
+    const QImage header = HeaderPicture({980, 78});
+    const ColourRange range = PictureColourRange(header);
+    QRandomGenerator rng(20261212);
+    QSet<QRgb> colours;
+    for (int i = 0; i < 2000; ++i) {
+      const QColor c = ReadableRandomColour(rng, range);
+      QVERIFY(c.red() <= 254 && c.green() <= 254 && c.blue() <= 254);
+      QVERIFY(ContrastRatio(c, range.lightest) >= 4.5);
+      QVERIFY(ContrastRatio(c, range.darkest) >= 4.5);
+      colours.insert(c.rgb());
+    }
+    QVERIFY(colours.size() > 1000);
+    // The ends are the picture's darkest and lightest colours.
+    for (int y = 0; y < header.height(); y += 7)
+      for (int x = 0; x < header.width(); x += 5) {
+        const QColor c = header.pixelColor(x, y);
+        // Against white, a lighter colour has the lower ratio.
+        QVERIFY(ContrastRatio(c, Qt::white) >= ContrastRatio(range.lightest, Qt::white) - 1e-9);
+        QVERIFY(ContrastRatio(c, Qt::white) <= ContrastRatio(range.darkest, Qt::white) + 1e-9);
+      }
+  }
+
+  // Where no colour reads, the better of white and black is taken.
+  void noReadableColour() {
+    QRandomGenerator rng(1);
+    const QColor c = ReadableRandomColour(rng, {QColor(60, 60, 60), QColor(200, 200, 200)});
+    QCOMPARE(c, QColor(Qt::black));
   }
 
   void closingReminder_data() {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +18,7 @@
 #include "foundation/SharedPickers.h"
 #include "platform/os/JpegImage.h"
 #include "shell/MyMain.h"
+#include "shell/MyMainFrame.h"
 #include "shell/MyMainLayout.h"
 #include "shell/MyMainTiles.h"
 #include "shell/TileWindows.h"
@@ -403,6 +405,13 @@ class TstMainWindow : public QObject {
     QVERIFY(!bold.at(25));              // step 26
     QCOMPARE(shown.at(54), QString());  // step 55 starts again at 1
     QCOMPARE(w.MarqueeStep(), 2);
+    // Each round's colour reads on the header.
+    const ColourRange header = PictureColourRange(child(w, "ImgHeader")->pixmap().toImage());
+    for (int round = 0; round < 40; ++round) {
+      for (int step = 0; step < 54; ++step) w.Timer1Timer();
+      const QColor c = textColour(header4);
+      QVERIFY(ContrastRatio(c, header.lightest) >= 4.5 && ContrastRatio(c, header.darkest) >= 4.5);
+    }
   }
 
   void pointerOnRunningTextStopsTheTimer() {
@@ -499,8 +508,8 @@ class TstMainWindow : public QObject {
     QTest::addColumn<QString>("end");
     QTest::newRow("操作手册 without the manual")
         << "lblOnlineHelp"
-        << "帮助文件不存在！"
-        << "下载后解压为 Tarnwick.chm，\r然后拷贝到  <OtherDir> 中即可。";
+        << "帮助文件不存在！\r\r操作手册是安装文件夹中的 help/manual.html，"
+        << "或将该文件拷贝为  <ExeDir>help/manual.html 即可。";
     QTest::newRow("U盘使用") << "lblOnlineMessage"
                              << "本软件可直接在 U盘中使用，"
                              << "【其他功能－数据备份与恢复】，有详细说明。";
@@ -515,7 +524,8 @@ class TstMainWindow : public QObject {
     QFETCH(QString, link);
     QFETCH(QString, start);
     QFETCH(QString, end);
-    end.replace(QStringLiteral("<OtherDir>"), OtherDir);
+    end.replace(QStringLiteral("<ExeDir>"), ExeDir);
+    QFile::remove(ExeDir + QStringLiteral("help/manual.html"));
     ScriptedResponder r;
     TfrmMain w;
     QLabel* l = child(w, link);
@@ -529,18 +539,56 @@ class TstMainWindow : public QObject {
     QVERIFY(w.findChild<QFrame*>(QStringLiteral("bvl") + link.mid(3))->isHidden());
   }
 
-  void manualOpensWhenPresent() {
-    QFile f(OtherDir + QStringLiteral("Tarnwick.chm"));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.close();
+  // The manual and the help page are the installation's own pages; they open
+  // whatever the network.
+  void helpPagesOpen_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("操作手册") << "lblOnlineHelp"
+                              << "help/manual.html";
+    QTest::newRow("running text") << "lblHeader4"
+                                  << "help/index.html";
+    QTest::newRow("contact lines") << "lblHeader3"
+                                   << "help/index.html";
+  }
+  void helpPagesOpen() {
+    QFETCH(QString, link);
+    QFETCH(QString, page);
+    QVERIFY(QFile::exists(ExeDir + page));
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
     ScriptedResponder r;
     TfrmMain w;
-    QTest::mouseClick(child(w, "lblOnlineHelp"), Qt::LeftButton);
+    QTest::mouseClick(child(w, link), Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(r.shown(), QStringList());
-    QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(OtherDir + QStringLiteral("Tarnwick.chm"))});
+    QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(ExeDir + page)});
+  }
+
+  // A desktop with no program for the page: the built-in help window shows
+  // the page's text.
+  void helpPagesWithoutALauncher_data() { helpPagesOpen_data(); }
+  void helpPagesWithoutALauncher() {
+    QFETCH(QString, link);
+    QFETCH(QString, page);
+    ScriptedResponder r;
+    TfrmMain w;
+    QString text;
+    QTimer::singleShot(0, qApp, [&] {
+      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      QVERIFY(d);
+      QCOMPARE(d->objectName(), QStringLiteral("frmHelp"));
+      QCOMPARE(d->windowTitle(), ApplicationTitle());
+      text = d->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+      d->reject();
+    });
+    QTest::mouseClick(child(w, link), Qt::LeftButton);
+    QCOMPARE(r.shown(), QStringList());
+    QVERIFY2(text.contains(page.endsWith(QLatin1String("manual.html"))
+                               ? QStringLiteral("第三步 选择一套会计科目体系")
+                               : QStringLiteral("使用流程")),
+             qPrintable(text));
+    QVERIFY(!text.contains(QRegularExpression(QStringLiteral("<[A-Za-z/!]"))));  // no markup
   }
 
   void headerClickIsOffWithA1() {

@@ -59,6 +59,9 @@ class TstStartUp : public QObject {
     QVERIFY(!asked);
     QVERIFY(r.last().contains(QStringLiteral("cwSys.mdb　丢失！无法运行！")));
     QCOMPARE(ApplicationTitle(), QStringLiteral("澄川财务系统 V3.96.4"));
+    // A display name would be appended by the window system to every caption,
+    // which already begins with the title.
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QGuiApplication::applicationName());
   }
 
   void cancelledLoginFreesTheMainWindow() {

@@ -82,6 +82,21 @@ class TstStartUpChecks : public QObject {
     QVERIFY(r.last().contains(QStringLiteral("奇怪字符是  (\n")));
   }
 
+  // A clone under folders the user did not name for the program (my-clone,
+  // ledgerly-main, a home folder with a hyphen) starts; only the data root's
+  // own name counts.
+  void oddFoldersAboveTheDataRoot() {
+    InstallFixture fx;
+    const QString data = fx.dir() + QStringLiteral("/john-doe/my-clone (副本)/账本");
+    systemDatabases(data, kSystemDatabases);
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("DATA"), QStringLiteral("DataRootDir"), data));
+    ScriptedResponder r;
+    QVERIFY(RunStartUpChecks({}, kScreen));
+    QCOMPARE(r.shown(), QStringList());
+    QCOMPARE(DataRoot, data + QLatin1Char('/'));
+    QCOMPARE(SysDataDir, data + QStringLiteral("/sysdata/"));
+  }
+
   void systemDatabaseMessages_data() {
     QTest::addColumn<QStringList>("present");
     QTest::addColumn<bool>("sysMissing");  // which message: cwSys.mdb, or cwFrm.mdb and cwWrk.mdb

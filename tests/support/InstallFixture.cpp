@@ -27,20 +27,21 @@ bool CopyTree(const QString& from, const QString& to) {
 
 // The folder name holds no character that start-up refuses in folder names
 // (QTemporaryDir's default name has a hyphen).
-InstallFixture::InstallFixture(const QDate& today)
+InstallFixture::InstallFixture(const QDate& today) : InstallFixture(today, QString()) {}
+
+InstallFixture::InstallFixture(const QDate& today, const QString& below)
     : m_dir(QDir::tempPath() + QStringLiteral("/ledgerly_XXXXXX")) {
-  m_valid = m_dir.isValid() && CopyTree(QStringLiteral(LEDGERLY_IMAGE_DIR), m_dir.path());
-  SetProgramDir(m_dir.path());
+  m_path = QDir::cleanPath(below.isEmpty() ? m_dir.path() : m_dir.filePath(below));
+  m_valid = m_dir.isValid() && CopyTree(QStringLiteral(LEDGERLY_IMAGE_DIR), m_path);
+  SetProgramDir(m_path);
   SetToday(today);
 }
 
 InstallFixture::~InstallFixture() {
   // A fixture that replaced this one keeps its own folder and date.
-  if (ProgramDir() != QDir::cleanPath(m_dir.path())) return;
+  if (ProgramDir() != m_path) return;
   SetProgramDir({});
   SetToday({});
 }
 
-QString InstallFixture::path(const QString& relative) const {
-  return m_dir.filePath(relative);
-}
+QString InstallFixture::path(const QString& relative) const { return QDir(m_path).filePath(relative); }

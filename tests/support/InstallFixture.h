@@ -10,17 +10,21 @@
 class InstallFixture {
  public:
   explicit InstallFixture(const QDate& today = QDate(2026, 12, 12));
+  // The installation in the folder below of a fresh temporary directory
+  // (below may name several levels).
+  InstallFixture(const QDate& today, const QString& below);
   ~InstallFixture();
   InstallFixture(const InstallFixture&) = delete;
   InstallFixture& operator=(const InstallFixture&) = delete;
 
   bool isValid() const { return m_valid; }
   // The installation folder, without a trailing separator.
-  QString dir() const { return m_dir.path(); }
+  QString dir() const { return m_path; }
   QString path(const QString& relative) const;
 
  private:
   QTemporaryDir m_dir;
+  QString m_path;
   bool m_valid = false;
 };
 

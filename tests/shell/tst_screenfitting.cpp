@@ -1,0 +1,303 @@
+// The windows a new user meets, fitted as the shipped cw.ini fits them on
+// common screens: every caption's text fits its box, standard buttons read in
+// Chinese and captions carry the program's name once. The same check runs
+// again at a device-pixel ratio of 2 in a child process.
+//
+// With LEDGERLY_SHOTS naming a folder, each window is also saved there as a
+// picture (<screen>-<window>.png) for a person to look at.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "accountsets/MyZtAdd.h"
+#include "foundation/AppTitle.h"
+#include "foundation/FontSubstitutes.h"
+#include "foundation/MessageFacade.h"
+#include "foundation/MyDataDirs.h"
+#include "foundation/MyIniFile.h"
+#include "foundation/MyRights.h"
+#include "foundation/MyScreenFit.h"
+#include "platform/os/QtTranslations.h"
+#include "shell/MyLogin.h"
+#include "shell/MyLoginAdm.h"
+#include "shell/MyLoginPwd.h"
+#include "shell/MyMain.h"
+#include "shell/MyUserQX.h"
+#include "tests/support/InstallFixture.h"
+#include "tests/support/ScriptedResponder.h"
+
+namespace {
+
+const char* const kChildVariable = "LEDGERLY_FIT_CHILD";
+
+QString describe(const QWidget* w) {
+  return w->window()->objectName() + QLatin1Char('/') + w->objectName() + QLatin1Char(' ') + QLatin1Char('"');
+}
+
+// What of a label's text its box cannot show; empty when it all shows.
+QString labelClipped(const QLabel* l) {
+  const QString text = l->text();
+  if (text.isEmpty() || !l->pixmap().isNull()) return {};
+  const QRect box = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+  const QFontMetrics fm(l->font());
+  // Measured from the top: centring in the tall measuring box would round.
+  const int flags = int(l->alignment() & Qt::AlignHorizontal_Mask) | int(Qt::AlignTop) |
+                    (l->wordWrap() ? int(Qt::TextWordWrap) : 0);
+  const QRect need =
+      fm.boundingRect(QRect(0, 0, l->wordWrap() ? box.width() : 1 << 20, 1 << 20), flags, text);
+  QString out;
+  if (need.width() > box.width() || need.height() > box.height())
+    out = QStringLiteral("needs %1x%2 in %3x%4")
+              .arg(need.width())
+              .arg(need.height())
+              .arg(box.width())
+              .arg(box.height());
+  // A box that lies partly outside its parent is cut by it.
+  const QWidget* p = l->parentWidget();
+  if (p && !p->rect().contains(l->geometry()))
+    out += QStringLiteral(" outside its parent %1x%2").arg(p->width()).arg(p->height());
+  return out.isEmpty() ? out : describe(l) + text + QStringLiteral("\": ") + out;
+}
+
+QString buttonClipped(const QAbstractButton* b) {
+  if (b->text().isEmpty() || b->width() >= b->sizeHint().width()) return {};
+  return describe(b) + b->text() +
+         QStringLiteral("\": needs %1 in %2").arg(b->sizeHint().width()).arg(b->width());
+}
+
+QString tabClipped(const QTabBar* bar) {
+  QString out;
+  const QFontMetrics fm(bar->font());
+  for (int i = 0; i < bar->count(); ++i) {
+    const QRect r = bar->tabRect(i);
+    if (!bar->rect().contains(r) || r.width() < fm.horizontalAdvance(bar->tabText(i)))
+      out += describe(bar) + bar->tabText(i) + QStringLiteral("\" ");
+  }
+  return out;
+}
+
+// Every visible caption of the window that does not show whole.
+QStringList clipped(QWidget* window) {
+  QStringList out;
+  for (const QLabel* l : window->findChildren<QLabel*>()) {
+    if (!l->isVisibleTo(window)) continue;
+    if (const QString c = labelClipped(l); !c.isEmpty()) out << c;
+  }
+  for (const QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+    if (!b->isVisibleTo(window) || b->objectName().startsWith(QLatin1String("qt_"))) continue;
+    if (const QString c = buttonClipped(b); !c.isEmpty()) out << c;
+  }
+  for (const QTabBar* bar : window->findChildren<QTabBar*>()) {
+    if (!bar->isVisibleTo(window)) continue;
+    if (const QString c = tabClipped(bar); !c.isEmpty()) out << c;
+  }
+  return out;
+}
+
+void settle(QWidget* w) {
+  w->show();
+  QApplication::setActiveWindow(w);
+  QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+class TstScreenFitting : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<InstallFixture> m_fx;
+  QString m_shots;
+  QString m_screen;
+
+  void shoot(QWidget* w, const QString& name) {
+    if (m_shots.isEmpty()) return;
+    QVERIFY(w->grab().save(m_shots + QLatin1Char('/') + m_screen + QLatin1Char('-') + name +
+                           QStringLiteral(".png")));
+  }
+
+  // Checks the window as it shows now.
+  void check(QWidget* w, const QString& name) {
+    settle(w);
+    const QStringList c = clipped(w);
+    QVERIFY2(c.isEmpty(), qPrintable(name + QStringLiteral(": ") + c.join(QStringLiteral("; "))));
+    // The caption as fitting sets it: the program's name once.
+    QCOMPARE(w->windowTitle().count(ApplicationTitle()), 1);
+    shoot(w, name);
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    InstallFontSubstitutions();
+    QVERIFY(qttranslations::install(*qApp));
+    SetApplicationTitle(DefaultApplicationTitle());
+    InitRightsCatalogue();
+    m_shots = qEnvironmentVariable("LEDGERLY_SHOTS");
+    if (!m_shots.isEmpty()) QVERIFY(QDir().mkpath(m_shots));
+    if (qEnvironmentVariableIsSet(kChildVariable)) QCOMPARE(qApp->devicePixelRatio(), 2.0);
+  }
+
+  void init() {
+    m_fx = std::make_unique<InstallFixture>();
+    QVERIFY(m_fx->isValid());
+    InitExeDir();
+    LoadDataRoot();
+    InitDataSubDirs();
+    OperatorName = QStringLiteral("管理员");
+    OperatorRights.clear();
+  }
+  void cleanup() {
+    m_fx.reset();
+    ScreenSettings = ScreenFitSettings();
+    LoadScreenFitSettings();
+  }
+
+  void captionsFit_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("bigger");  // [Screen] FontBold and FontAdd1 on
+    for (const QSize s : {QSize(1024, 768), QSize(1280, 800), QSize(1366, 768), QSize(1920, 1080)})
+      QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(s.width()).arg(s.height()))) << s << false;
+    QTest::newRow("1280x800, bold, one point more") << QSize(1280, 800) << true;
+  }
+  void captionsFit() {
+    QFETCH(QSize, screen);
+    QFETCH(bool, bigger);
+    // The shipped cw.ini, as the installation lays it down.
+    ScreenFitSettings settings = ReadScreenFitSettings(IniFileName());
+    QVERIFY(settings.fit2Screen);
+    settings.fontBold = bigger;
+    settings.fontAdd1 = bigger;
+    const ScreenFit fit = ComputeScreenFit(settings, screen);
+    ScreenSettings = settings;
+    FitWidth = fit.fitWidth;
+    FitHeight = fit.fitHeight;
+    ScreenFactorX = fit.factorX;
+    ScreenFactorY = fit.factorY;
+    ScreenFactorFont = fit.factorFont;
+    m_screen = QString::fromLatin1(QTest::currentDataTag())
+                   .replace(QRegularExpression(QStringLiteral("[^0-9A-Za-z]+")), QStringLiteral("_"));
+    if (qEnvironmentVariableIsSet(kChildVariable)) m_screen += QStringLiteral("@2x");
+    ScriptedResponder r;
+
+    {
+      TfrmLogin login;
+      check(&login, QStringLiteral("login"));
+    }
+    {
+      TfrmMain main;
+      main.resize(main.size());  // the header follows the width
+      check(&main, QStringLiteral("main"));
+      for (int group = 1; group <= 6; ++group) {
+        main.GroupLabelMouseEnter(group);
+        check(&main, QStringLiteral("main-group%1").arg(group));
+      }
+    }
+    {
+      TfrmZtAdd wizard;
+      auto* pages = wizard.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+      for (int page = 0; page < 4; ++page) {
+        settle(&wizard);
+        QTabBar* bar = pages->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+        QCOMPARE(pages->currentIndex(), page);
+        check(&wizard, QStringLiteral("wizard-page%1").arg(page + 1));
+      }
+    }
+    {
+      TfrmLoginAdm operators;
+      check(&operators, QStringLiteral("operators"));
+      operators.btnAddClick();
+      check(&operators, QStringLiteral("operators-add"));
+    }
+    {
+      TfrmUserQX rights;
+      check(&rights, QStringLiteral("rights"));
+    }
+    {
+      TfrmLoginPwd password;
+      check(&password, QStringLiteral("password"));
+    }
+  }
+
+  // A message box as the program shows one: Chinese standard buttons, the
+  // title once.
+  void messageBox() {
+    m_screen =
+        qEnvironmentVariableIsSet(kChildVariable) ? QStringLiteral("message@2x") : QStringLiteral("message");
+    QStringList buttons;
+    QString title;
+    QTimer::singleShot(0, qApp, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      for (QAbstractButton* b : box->buttons()) buttons << b->text();
+      title = box->windowTitle();
+      QCoreApplication::processEvents();
+      const QStringList c = clipped(box);
+      QVERIFY2(c.isEmpty(), qPrintable(c.join(QStringLiteral("; "))));
+      shoot(box, QStringLiteral("question"));
+      box->reject();
+    });
+    AskYesNo(QStringLiteral("确实要删除该操作员吗？"));
+    QCOMPARE(title, ApplicationTitle());
+    buttons.sort();
+    for (QString& b : buttons) b = b.left(1);  // without a mnemonic a style may add
+    QCOMPARE(buttons, (QStringList{QStringLiteral("否"), QStringLiteral("是")}));
+  }
+
+  // The same checks with every pixel doubled.
+  void atDoublePixelRatio() {
+    if (qEnvironmentVariableIsSet(kChildVariable)) QSKIP("this is the run at a device-pixel ratio of 2");
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("captionsFit"), QStringLiteral("messageBox")});
+    QVERIFY(child.waitForFinished(300000));
+    const bool passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    if (!passed) qWarning("%s", child.readAll().constData());
+    QVERIFY(passed);
+  }
+};
+
+// Headless runs get a screen of a desktop's size (the default one is
+// 800 x 600, where the main window maximises itself); the run at a
+// device-pixel ratio of 2 gets one twice as big, the same size in its pixels.
+int main(int argc, char* argv[]) {
+  const bool doubled = qEnvironmentVariableIsSet(kChildVariable);
+  QTemporaryDir dir;
+  if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen") && dir.isValid()) {
+    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    QFile f(config);
+    if (f.open(QIODevice::WriteOnly)) {
+      f.write(QStringLiteral("{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                             "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96}]}")
+                  .arg(doubled ? 3840 : 1920)
+                  .arg(doubled ? 2160 : 1080)
+                  .toUtf8());
+      f.close();
+      qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
+    }
+  }
+  QApplication app(argc, argv);
+  TstScreenFitting test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
+#include "tst_screenfitting.moc"
