@@ -7,6 +7,7 @@
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDataDirs.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/db/JetValue.h"
 
 void ShowDbError(const QString& text, const QString& name) {
@@ -93,7 +94,7 @@ void SelectDbPassword(const QString& FileName) {
 }
 
 QString DbConnectionString(const QString& Name, const QString& Password) {
-  return ConnectionStringTemplate.arg(Name, Password);
+  return ConnectionStringTemplate.arg(jetdb::quoteConnectionValue(Name), jetdb::quoteConnectionValue(Password));
 }
 
 bool OpenDbConnection(DbConnection& Connection, const QString& FileName) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <mutex>
 
+#include "platform/db/ConnectionString.h"
 #include "platform/db/JetValue.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/SqliteStatement.h"
@@ -239,13 +240,9 @@ bool Connection::isInUse(const QString& path) { return isDatabaseInUse(resolveCa
 
 std::shared_ptr<Connection> Connection::openConnectionString(const QString& connectionString) {
   QString path, password;
-  for (const QString& part : connectionString.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-    const int eq = int(part.indexOf(QLatin1Char('=')));
-    if (eq < 0) continue;
-    const QString key = part.left(eq).trimmed().toLower();
-    const QString value = part.mid(eq + 1);
+  for (const auto& [key, value] : parseConnectionString(connectionString)) {
     if (key == QLatin1String("data source"))
-      path = value.trimmed();
+      path = value;
     else if (key.endsWith(QLatin1String("database password")) || key == QLatin1String("pwd") ||
              key == QLatin1String("password"))
       password = value;
