@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
+#include "platform/db/JetFunctions.h"
 
 const QString SystemCatalogueSql = QStringLiteral("select * from zdGL0 order by xh,zdbh");
 
@@ -161,6 +162,12 @@ void CopyTemplateRows(jetdb::Dataset& source, jetdb::Dataset& target) {
     }
     target.post();
   }
+}
+
+bool SameSetName(const QString& a, const QString& b) {
+  const QByteArray x = a.toUtf8();
+  const QByteArray y = b.toUtf8();
+  return jetdb::compareJetText(x.constData(), int(x.size()), y.constData(), int(y.size())) == 0;
 }
 
 QString CreateCannotOpenMessage() { return QStringLiteral("无法创建！请检查。"); }

@@ -70,6 +70,10 @@ QList<PreviewAccount> ReadPreviewAccounts(jetdb::Dataset& accounts);
 // the same name. Throws jetdb::Error.
 void CopyTemplateRows(jetdb::Dataset& source, jetdb::Dataset& target);
 
+// Whether two set names are the same to the set list's unique index, which
+// ignores the letter case of ASCII letters.
+bool SameSetName(const QString& a, const QString& b);
+
 // What the wizard collected.
 struct NewAccountSet {
   QString name;  // trimmed by the creation
