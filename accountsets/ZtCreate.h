@@ -114,6 +114,9 @@ QString CreateDoneMessage();
 QString CreateFileExistsMessage(const QString& dbname);
 
 // Makes the set in the system-data folder. progress(n) reports the bar's
-// position (0 to 100) after each step. Every failure removes what was made
-// before it: the ztGL row, the database file and the copied template.
+// position (0 to 100) after each step. The database and the copied template
+// are built complete under temporary names and take their names only after
+// the row names them (foundation/ZtCreateFiles.h tells what start-up does
+// with an interrupted creation). Every failure removes what was made before
+// it: the ztGL row, the database file and the copied template.
 CreateResult CreateAccountSet(const NewAccountSet& input, const std::function<void(int)>& progress = {});
