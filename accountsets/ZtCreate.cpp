@@ -301,8 +301,9 @@ CreateResult CreateAccountSet(const NewAccountSet& input, const std::function<vo
                 QStringLiteral("select * from fzkmGL"));
       advance();
       seedTable(target,
-                QStringLiteral("select * from pzAutoMcGL2_0 where (zdbh=") + n + QStringLiteral(") and (LB<>") +
-                    SqlQuoted(QStringLiteral("6")) + QStringLiteral(") order by xh"),
+                QStringLiteral("select * from pzAutoMcGL2_0 where (zdbh=") + n +
+                    QStringLiteral(") and (LB<>") + SqlQuoted(QStringLiteral("6")) +
+                    QStringLiteral(") order by xh"),
                 QStringLiteral("select * from pzAutoMcGL2"));
       advance();
       seedTable(target,
@@ -344,10 +345,10 @@ CreateResult CreateAccountSet(const NewAccountSet& input, const std::function<vo
   try {
     SelectDbPassword(kSystemDb);
     auto sys = jetdb::Connection::open(DbFilePath(kSystemDb), DbPassword);
-    const int named = sys->execute(QStringLiteral("update ztGL set dbname=") + SqlQuoted(result.dbname) +
-                                   QStringLiteral(", bbXls=") + SqlQuoted(result.bbXls) +
-                                   QStringLiteral(" where (id=") + QString::number(id) +
-                                   QStringLiteral(") and (dbname='tmp.mdb')"));
+    const int named =
+        sys->execute(QStringLiteral("update ztGL set dbname=") + SqlQuoted(result.dbname) +
+                     QStringLiteral(", bbXls=") + SqlQuoted(result.bbXls) + QStringLiteral(" where (id=") +
+                     QString::number(id) + QStringLiteral(") and (dbname='tmp.mdb')"));
     if (named != 1) return failed();
   } catch (const jetdb::Error&) {
     return failed();

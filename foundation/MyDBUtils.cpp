@@ -94,7 +94,8 @@ void SelectDbPassword(const QString& FileName) {
 }
 
 QString DbConnectionString(const QString& Name, const QString& Password) {
-  return ConnectionStringTemplate.arg(jetdb::quoteConnectionValue(Name), jetdb::quoteConnectionValue(Password));
+  return ConnectionStringTemplate.arg(jetdb::quoteConnectionValue(Name),
+                                      jetdb::quoteConnectionValue(Password));
 }
 
 bool OpenDbConnection(DbConnection& Connection, const QString& FileName) {

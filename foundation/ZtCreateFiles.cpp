@@ -86,8 +86,9 @@ void recoverCreations(const jetdb::ConnectionPtr& sys) {
     jetdb::releaseInUseMark(CreationMarkPath(row.id));
   }
   // Temporary files of creations that have no row at all.
-  static const QRegularExpression temp(QStringLiteral("^(?:cw|报表定义_帐套)([0-9]+)\\.(?:mdb|xlsx)\\.creating(?:-journal)?$"),
-                                       QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression temp(
+      QStringLiteral("^(?:cw|报表定义_帐套)([0-9]+)\\.(?:mdb|xlsx)\\.creating(?:-journal)?$"),
+      QRegularExpression::CaseInsensitiveOption);
   for (const QString& entry : QDir(SysDataDir).entryList(QDir::Files | QDir::Hidden)) {
     // In-use marks of creations that ended without removing them.
     if (entry.endsWith(kTempSuffix + QStringLiteral(".ldb"), Qt::CaseInsensitive)) {
@@ -108,7 +109,9 @@ void recoverCreations(const jetdb::ConnectionPtr& sys) {
 
 QString CreationTempName(const QString& fileName) { return fileName + kTempSuffix; }
 
-QString CreationMarkPath(int id) { return SysDataDir + QStringLiteral("cw") + QString::number(id) + kTempSuffix; }
+QString CreationMarkPath(int id) {
+  return SysDataDir + QStringLiteral("cw") + QString::number(id) + kTempSuffix;
+}
 
 bool SyncPath(const QString& path) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);

@@ -14,7 +14,8 @@ QString quoteConnectionValue(const QString& value);
 
 // The key=value pairs in order, keys trimmed and lower-cased, values
 // unquoted. A quoted value ends at its closing quote and is kept exactly; an
-// unquoted one ends at the next ";" and loses its outer blanks. Throws Error for a quote that is never closed.
+// unquoted one ends at the next ";" and loses its outer blanks. Throws Error for a quote that is never
+// closed.
 QList<QPair<QString, QString>> parseConnectionString(const QString& text);
 
 }  // namespace jetdb

@@ -29,7 +29,9 @@ void useInstallation(const QString& dir) {
   SysDataDir = DataRoot + QStringLiteral("sysdata/");
 }
 
-QString workbookOfSystem() { return QStringLiteral("bbdy_zd") + QString::number(kSystem) + QStringLiteral(".xlsx"); }
+QString workbookOfSystem() {
+  return QStringLiteral("bbdy_zd") + QString::number(kSystem) + QStringLiteral(".xlsx");
+}
 
 NewAccountSet newSet() {
   DbQuery catalogue;
@@ -79,7 +81,7 @@ class TstCrashPoints : public QObject {
 
   std::unique_ptr<InstallFixture> m_install;
   std::unique_ptr<ScriptedResponder> m_responder;  // no message may show
-  QString m_pristine;  // the system-data folder before each run
+  QString m_pristine;                              // the system-data folder before each run
 
   void restore() {
     QDir(SysDataDir).removeRecursively();
@@ -104,8 +106,8 @@ class TstCrashPoints : public QObject {
   // in both cases the name can be used.
   void creation() {
     const int accounts =
-        count(QStringLiteral("cwFrm.mdb"), QStringLiteral("select count(*) as n from kjkmGL0 where zdbh=") +
-                                               QString::number(kSystem));
+        count(QStringLiteral("cwFrm.mdb"),
+              QStringLiteral("select count(*) as n from kjkmGL0 where zdbh=") + QString::number(kSystem));
     QVERIFY(accounts > 0);
     QStringList steps;
     for (int at = 1;; ++at) {
@@ -121,10 +123,12 @@ class TstCrashPoints : public QObject {
       RecoverInterruptedWork();
       const QString where = QStringLiteral("killed at %1 (%2)").arg(at).arg(end.step);
       QVERIFY2(leftovers().isEmpty(), qPrintable(where + QStringLiteral(": ") + leftovers().join(' ')));
-      const QStringList sets = QueryRows(QStringLiteral("cwSys.mdb"), QStringLiteral("select * from ztGL"),
-                                         {QStringLiteral("id"), QStringLiteral("dbname"), QStringLiteral("bbXls")});
+      const QStringList sets =
+          QueryRows(QStringLiteral("cwSys.mdb"), QStringLiteral("select * from ztGL"),
+                    {QStringLiteral("id"), QStringLiteral("dbname"), QStringLiteral("bbXls")});
       const QStringList setFiles =
-          QDir(SysDataDir).entryList({QStringLiteral("cw*.mdb"), QStringLiteral("报表定义_帐套*")}, QDir::Files);
+          QDir(SysDataDir)
+              .entryList({QStringLiteral("cw*.mdb"), QStringLiteral("报表定义_帐套*")}, QDir::Files);
       if (sets.isEmpty()) {
         QVERIFY2(setFiles.filter(QRegularExpression(QStringLiteral("^(cw[0-9]|报表)"))).isEmpty(),
                  qPrintable(where));
@@ -135,7 +139,8 @@ class TstCrashPoints : public QObject {
       }
       QCOMPARE(sets.size(), 1);
       const QStringList row = sets.first().split(QLatin1Char('|'));
-      QVERIFY2(row.value(1) == QStringLiteral("cw") + row.value(0) + QStringLiteral(".mdb"), qPrintable(where));
+      QVERIFY2(row.value(1) == QStringLiteral("cw") + row.value(0) + QStringLiteral(".mdb"),
+               qPrintable(where));
       QVERIFY2(QFile::exists(SysDataDir + row.value(1)), qPrintable(where));
       QCOMPARE(count(row.value(1), QStringLiteral("select count(*) as n from kjkmGL")), accounts);
       QFile workbook(SysDataDir + row.value(2));
@@ -143,7 +148,8 @@ class TstCrashPoints : public QObject {
       QCOMPARE(workbook.readAll(), QByteArray("template"));
     }
     // Every kind of step was passed: the row, the copies, the seeding, the moves.
-    QVERIFY2(steps.contains(QStringLiteral("create.copy")) && steps.contains(QStringLiteral("create.workbook")) &&
+    QVERIFY2(steps.contains(QStringLiteral("create.copy")) &&
+                 steps.contains(QStringLiteral("create.workbook")) &&
                  steps.contains(QStringLiteral("move")) && steps.count(QStringLiteral("commit")) >= 3,
              qPrintable(steps.join(' ')));
   }
@@ -183,8 +189,9 @@ class TstCrashPoints : public QObject {
       if (!end.crashed) break;
     }
     QVERIFY(m_responder->shown().isEmpty());
-    QVERIFY2(steps.contains(QStringLiteral("compact.copy")) && steps.contains(QStringLiteral("compact.rename")),
-             qPrintable(steps.join(' ')));
+    QVERIFY2(
+        steps.contains(QStringLiteral("compact.copy")) && steps.contains(QStringLiteral("compact.rename")),
+        qPrintable(steps.join(' ')));
   }
 };
 

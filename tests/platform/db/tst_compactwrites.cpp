@@ -51,7 +51,8 @@ class TstCompactWrites : public QObject {
       auto db = Connection::open(path, dbfixture::kPassword);
       db->beginTransaction();
       for (int i = 0; i < 500; ++i)
-        db->execute(QStringLiteral("insert into pzGL (zy, kjdm) values ('%1', '1001')").arg(QString(100, 'x')));
+        db->execute(
+            QStringLiteral("insert into pzGL (zy, kjdm) values ('%1', '1001')").arg(QString(100, 'x')));
       db->commit();
       db->execute(QStringLiteral("delete from pzGL"));
     }

@@ -19,8 +19,8 @@ class TstConnectionString : public QObject {
   QTemporaryDir m_dir;
 
   static QString connectionString(const QString& path, const QString& password) {
-    return QStringLiteral("data source=") + quoteConnectionValue(path) + QStringLiteral(";database password=") +
-           quoteConnectionValue(password) + QLatin1Char(';');
+    return QStringLiteral("data source=") + quoteConnectionValue(path) +
+           QStringLiteral(";database password=") + quoteConnectionValue(password) + QLatin1Char(';');
   }
 
  private Q_SLOTS:
@@ -51,8 +51,8 @@ class TstConnectionString : public QObject {
     QTest::addColumn<Pairs>("pairs");
     QTest::newRow("plain") << QStringLiteral("data source=/d/cw1.mdb;database password=123;")
                            << Pairs{{"data source", "/d/cw1.mdb"}, {"database password", "123"}};
-    QTest::newRow("blanks of unquoted values") << QStringLiteral(" Data Source = /d/a b.mdb ;")
-                                               << Pairs{{"data source", "/d/a b.mdb"}};
+    QTest::newRow("blanks of unquoted values")
+        << QStringLiteral(" Data Source = /d/a b.mdb ;") << Pairs{{"data source", "/d/a b.mdb"}};
     QTest::newRow("double quotes, doubled inside")
         << QStringLiteral("data source=\"/d/a;\"\"b\"\".mdb\";pwd=x")
         << Pairs{{"data source", "/d/a;\"b\".mdb"}, {"pwd", "x"}};
