@@ -26,7 +26,8 @@ namespace jetdb {
 class Connection {
  public:
   // Opens an existing database file. Throws Error when the file is missing,
-  // is not a database, is locked, or when password is not the file's.
+  // is not a database, is locked, or when password is not the file's. While
+  // a compaction holds the file it waits, up to the busy timeout.
   static std::shared_ptr<Connection> open(const QString& path, const QString& password);
   // The same from "data source=<path>;database password=<password>;".
   static std::shared_ptr<Connection> openConnectionString(const QString& connectionString);
@@ -44,7 +45,8 @@ class Connection {
   static void removeCompactLeftovers(const QString& folder);
   // A file open in any process, by its in-use mark.
   static bool isInUse(const QString& path);
-  // How long a statement waits for a file another process is writing.
+  // How long a statement waits for a file another process is writing, and an
+  // opening for a compaction.
   static void setBusyTimeout(int milliseconds);
   // The file's path as it is on disk when only the letter case differs.
   static QString resolvePath(const QString& path);
