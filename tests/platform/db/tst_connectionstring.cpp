@@ -17,6 +17,7 @@ class TstConnectionString : public QObject {
   Q_OBJECT
 
   QTemporaryDir m_dir;
+  std::unique_ptr<dbfixture::Files> m_files;  // one file, copied into each folder
 
   static QString connectionString(const QString& path, const QString& password) {
     return QStringLiteral("data source=") + quoteConnectionValue(path) +
@@ -24,6 +25,8 @@ class TstConnectionString : public QObject {
   }
 
  private Q_SLOTS:
+  void initTestCase() { m_files = std::make_unique<dbfixture::Files>(false); }
+
   // A folder whose name holds separators, quotes or a key of its own.
   void pathsAreTakenWhole_data() {
     QTest::addColumn<QString>("folder");
@@ -41,7 +44,7 @@ class TstConnectionString : public QObject {
     QVERIFY(QDir().mkpath(dir));
     const QString path = dir + QStringLiteral("/cw1.mdb");
     QFile::remove(path);
-    dbfixture::makeDatabase(path, false);
+    QVERIFY(QFile::copy(m_files->master(), path));
     auto db = Connection::openConnectionString(connectionString(path, dbfixture::kPassword));
     QCOMPARE(db->path(), path);
   }
