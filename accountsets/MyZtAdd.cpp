@@ -534,7 +534,7 @@ bool TfrmZtAdd::CheckWizardInput() {
   if (!OpenQuery(m_sets, QStringLiteral("cwSys.mdb"), QStringLiteral("select * from ztGL"))) return false;
   try {
     for (m_sets->first(); !m_sets->eof(); m_sets->next()) {
-      if (m_sets->fieldByName(QStringLiteral("mc")).asString().trimmed() == name) {
+      if (SameSetName(m_sets->fieldByName(QStringLiteral("mc")).asString().trimmed(), name)) {
         ShowMessage(QStringLiteral("系统中已存在同名账套！\r\r请另起一个账套名称。"));
         CloseQuery(m_sets, false);
         GoToPage(0, EditA1);

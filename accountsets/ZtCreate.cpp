@@ -6,9 +6,13 @@
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyHzUtils.h"
+#include "foundation/ZtCreateFiles.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
+#include "platform/db/JetFunctions.h"
+#include "platform/db/LockFile.h"
+#include "platform/os/CrashPoint.h"
 
 const QString SystemCatalogueSql = QStringLiteral("select * from zdGL0 order by xh,zdbh");
 
@@ -163,6 +167,12 @@ void CopyTemplateRows(jetdb::Dataset& source, jetdb::Dataset& target) {
   }
 }
 
+bool SameSetName(const QString& a, const QString& b) {
+  const QByteArray x = a.toUtf8();
+  const QByteArray y = b.toUtf8();
+  return jetdb::compareJetText(x.constData(), int(x.size()), y.constData(), int(y.size())) == 0;
+}
+
 QString CreateCannotOpenMessage() { return QStringLiteral("无法创建！请检查。"); }
 QString CreateFailedMessage() { return QStringLiteral("创建失败！请检查。"); }
 QString CreateDoneMessage() { return QStringLiteral("创建完成！请按照系统的说明进行后续的建账工作。"); }
@@ -198,6 +208,8 @@ CreateResult CreateAccountSet(const NewAccountSet& input, const std::function<vo
   advance();
 
   // The row first: the database gives the id that names the set's files.
+  // Until the files are complete it names none ("tmp.mdb"), which start-up
+  // takes for an interrupted creation.
   const QString name = input.name.trimmed();
   try {
     sets.append();
@@ -228,110 +240,124 @@ CreateResult CreateAccountSet(const NewAccountSet& input, const std::function<vo
   advance();
 
   const int id = int(sets.fieldByName(QStringLiteral("ID")).asInteger());
+  sets.close();
   result.id = id;
   result.dbname = QStringLiteral("cw") + QString::number(id) + QStringLiteral(".mdb");
   result.bbXls = QStringLiteral("报表定义_帐套") + QString::number(id) + QStringLiteral(".xlsx");
-  // A row that cannot name its files must not stay behind with "tmp.mdb".
-  try {
-    sets.edit();
-    sets.fieldByName(QStringLiteral("dbname")).setAsString(result.dbname);
-    sets.fieldByName(QStringLiteral("bbXls")).setAsString(result.bbXls);
-    sets.post();
-  } catch (const jetdb::Error&) {
-    if (sets.state() != jetdb::DatasetState::Browse && sets.isOpen()) sets.cancel();
-    sets.close();
-    deleteSetRow(id);
-    return fail(CreateOutcome::Failed, CreateFailedMessage());
-  }
-  sets.close();
+  // Start-up leaves a creation alone while its mark is held.
+  jetdb::acquireInUseMark(CreationMarkPath(id), 5000);
+  struct Mark {
+    QString path;
+    ~Mark() { jetdb::releaseInUseMark(path); }
+  } mark{CreationMarkPath(id)};
   advance();
 
   if (fileExists(result.dbname)) {
     deleteSetRow(id);
     return fail(CreateOutcome::FileExists, CreateFileExistsMessage(result.dbname));
   }
-  // A set whose file could not be made is no set: the row goes again.
   const QString dbPath = SysDataDir + result.dbname;
-  if (!QFile::copy(sysDataFile(kWorkTemplate), dbPath)) {
+  const QString dbTemp = CreationTempName(dbPath);
+  const QString workbookTemp = CreationTempName(SysDataDir + result.bbXls);
+  // What a failure takes away again: the row and the temporary files.
+  auto failed = [&] {
     deleteSetRow(id);
+    QFile::remove(dbTemp);
+    QFile::remove(dbTemp + QStringLiteral("-journal"));
+    QFile::remove(workbookTemp);
     return fail(CreateOutcome::Failed, CreateFailedMessage());
-  }
+  };
+  QFile::remove(dbTemp);
+  QFile::remove(dbTemp + QStringLiteral("-journal"));
+  os::crashPoint("create.copy");
+  if (!QFile::copy(sysDataFile(kWorkTemplate), dbTemp)) return failed();
   advance();
 
-  if (input.zdbh == 0) {
-    toEnd();
-    result.outcome = CreateOutcome::Created;
-    result.message = CreateDoneMessage();
-    return result;
-  }
-
-  const QString n = QString::number(input.zdbh);
-  QString copiedWorkbook;
-  jetdb::ConnectionPtr target;
-  try {
-    if (!input.templateFile.isEmpty() && fileExists(input.templateFile)) {
-      const QString to = SysDataDir + result.bbXls;
-      if (!QFileInfo::exists(jetdb::Connection::resolvePath(to)) &&
-          QFile::copy(sysDataFile(input.templateFile), to))
-        copiedWorkbook = to;
-    }
-    advance();
-
-    SelectDbPassword(dbPath);
-    target = jetdb::Connection::open(dbPath, DbPassword);
-    // The seed rows arrive together or not at all.
-    target->beginTransaction();
-    seedTable(target,
-              QStringLiteral("select dm,mc,py,wb,jc,mj,lb,fx,sx,hb,bz from kjkmGL0 where zdbh=") + n +
-                  QStringLiteral(" order by dm"),
-              QStringLiteral("select * from kjkmGL"));
-    advance();
-    seedTable(target,
-              QStringLiteral("select bh,mc,py,wb,sx,dwmc,bz from fzkmGL0 where zdbh=") + n +
-                  QStringLiteral(" order by bh,mc"),
-              QStringLiteral("select * from fzkmGL"));
-    advance();
-    seedTable(target,
-              QStringLiteral("select * from pzAutoMcGL2_0 where (zdbh=") + n + QStringLiteral(") and (LB<>") +
-                  SqlQuoted(QStringLiteral("6")) + QStringLiteral(") order by xh"),
-              QStringLiteral("select * from pzAutoMcGL2"));
-    advance();
-    seedTable(target,
-              QStringLiteral("select * from pzAutoDyGL2_0 where zdbh=") + n +
-                  QStringLiteral(" order by bh,fromKjdm"),
-              QStringLiteral("select * from pzAutoDyGL2"));
-    advance();
-    if (input.zdLX == 1) {
-      seedTable(target,
-                QStringLiteral("select * from pz2pzMcGL0 where (zdbh=0) or (zdbh=") + n +
-                    QStringLiteral(") order by bh,xh"),
-                QStringLiteral("select * from pz2pzMcGL"));
-      advance();
-      seedTable(target,
-                QStringLiteral("select * from pz2pzDyGL0 where (zdbh=0) or (zdbh=") + n +
-                    QStringLiteral(") order by bh,xh"),
-                QStringLiteral("select * from pz2pzDyGL"));
-      advance();
-    }
-    target->commit();
-    target->close();
-    target.reset();
-  } catch (const jetdb::Error&) {
-    if (target) {
-      try {
-        if (target->inTransaction()) target->rollback();
-      } catch (const jetdb::Error&) {
+  if (input.zdbh != 0) {
+    const QString n = QString::number(input.zdbh);
+    jetdb::ConnectionPtr target;
+    try {
+      if (!input.templateFile.isEmpty() && fileExists(input.templateFile) &&
+          !QFileInfo::exists(jetdb::Connection::resolvePath(SysDataDir + result.bbXls))) {
+        QFile::remove(workbookTemp);
+        os::crashPoint("create.workbook");
+        if (!QFile::copy(sysDataFile(input.templateFile), workbookTemp) || !SyncPath(workbookTemp))
+          QFile::remove(workbookTemp);
       }
+      advance();
+
+      SelectDbPassword(dbPath);
+      target = jetdb::Connection::open(dbTemp, DbPassword);
+      // The seed rows arrive together or not at all.
+      target->beginTransaction();
+      seedTable(target,
+                QStringLiteral("select dm,mc,py,wb,jc,mj,lb,fx,sx,hb,bz from kjkmGL0 where zdbh=") + n +
+                    QStringLiteral(" order by dm"),
+                QStringLiteral("select * from kjkmGL"));
+      advance();
+      seedTable(target,
+                QStringLiteral("select bh,mc,py,wb,sx,dwmc,bz from fzkmGL0 where zdbh=") + n +
+                    QStringLiteral(" order by bh,mc"),
+                QStringLiteral("select * from fzkmGL"));
+      advance();
+      seedTable(target,
+                QStringLiteral("select * from pzAutoMcGL2_0 where (zdbh=") + n +
+                    QStringLiteral(") and (LB<>") + SqlQuoted(QStringLiteral("6")) +
+                    QStringLiteral(") order by xh"),
+                QStringLiteral("select * from pzAutoMcGL2"));
+      advance();
+      seedTable(target,
+                QStringLiteral("select * from pzAutoDyGL2_0 where zdbh=") + n +
+                    QStringLiteral(" order by bh,fromKjdm"),
+                QStringLiteral("select * from pzAutoDyGL2"));
+      advance();
+      if (input.zdLX == 1) {
+        seedTable(target,
+                  QStringLiteral("select * from pz2pzMcGL0 where (zdbh=0) or (zdbh=") + n +
+                      QStringLiteral(") order by bh,xh"),
+                  QStringLiteral("select * from pz2pzMcGL"));
+        advance();
+        seedTable(target,
+                  QStringLiteral("select * from pz2pzDyGL0 where (zdbh=0) or (zdbh=") + n +
+                      QStringLiteral(") order by bh,xh"),
+                  QStringLiteral("select * from pz2pzDyGL"));
+        advance();
+      }
+      target->commit();
       target->close();
       target.reset();
+    } catch (const jetdb::Error&) {
+      if (target) {
+        try {
+          if (target->inTransaction()) target->rollback();
+        } catch (const jetdb::Error&) {
+        }
+        target->close();
+        target.reset();
+      }
+      return failed();
     }
-    deleteSetRow(id);
-    QFile::remove(dbPath);
-    // The template copied for this set belongs to no set now.
-    if (!copiedWorkbook.isEmpty()) QFile::remove(copiedWorkbook);
-    return fail(CreateOutcome::Failed, CreateFailedMessage());
   }
-  advance(2);
+  if (!SyncPath(dbTemp)) return failed();
+
+  // The row names its files: from here on the set exists, and start-up
+  // finishes the moves below if they are cut short.
+  try {
+    SelectDbPassword(kSystemDb);
+    auto sys = jetdb::Connection::open(DbFilePath(kSystemDb), DbPassword);
+    const int named =
+        sys->execute(QStringLiteral("update ztGL set dbname=") + SqlQuoted(result.dbname) +
+                     QStringLiteral(", bbXls=") + SqlQuoted(result.bbXls) + QStringLiteral(" where (id=") +
+                     QString::number(id) + QStringLiteral(") and (dbname='tmp.mdb')"));
+    if (named != 1) return failed();
+  } catch (const jetdb::Error&) {
+    return failed();
+  }
+  if (!MoveIntoPlace(dbTemp, dbPath)) return failed();
+  if (QFileInfo::exists(workbookTemp) && !MoveIntoPlace(workbookTemp, SysDataDir + result.bbXls))
+    QFile::remove(workbookTemp);  // a workbook of that name came meanwhile: it stays
+
+  if (input.zdbh != 0) advance(2);
   toEnd();
   result.outcome = CreateOutcome::Created;
   result.message = CreateDoneMessage();

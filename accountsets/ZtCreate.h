@@ -70,6 +70,10 @@ QList<PreviewAccount> ReadPreviewAccounts(jetdb::Dataset& accounts);
 // the same name. Throws jetdb::Error.
 void CopyTemplateRows(jetdb::Dataset& source, jetdb::Dataset& target);
 
+// Whether two set names are the same to the set list's unique index, which
+// ignores the letter case of ASCII letters.
+bool SameSetName(const QString& a, const QString& b);
+
 // What the wizard collected.
 struct NewAccountSet {
   QString name;  // trimmed by the creation
@@ -110,6 +114,9 @@ QString CreateDoneMessage();
 QString CreateFileExistsMessage(const QString& dbname);
 
 // Makes the set in the system-data folder. progress(n) reports the bar's
-// position (0 to 100) after each step. Every failure removes what was made
-// before it: the ztGL row, the database file and the copied template.
+// position (0 to 100) after each step. The database and the copied template
+// are built complete under temporary names and take their names only after
+// the row names them (foundation/ZtCreateFiles.h tells what start-up does
+// with an interrupted creation). Every failure removes what was made before
+// it: the ztGL row, the database file and the copied template.
 CreateResult CreateAccountSet(const NewAccountSet& input, const std::function<void(int)>& progress = {});

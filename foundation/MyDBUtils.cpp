@@ -7,6 +7,7 @@
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyIniFile.h"
 #include "platform/db/JetTokens.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/db/JetValue.h"
 #include "platform/db/SqlName.h"
 
@@ -94,7 +95,8 @@ void SelectDbPassword(const QString& FileName) {
 }
 
 QString DbConnectionString(const QString& Name, const QString& Password) {
-  return ConnectionStringTemplate.arg(Name, Password);
+  return ConnectionStringTemplate.arg(jetdb::quoteConnectionValue(Name),
+                                      jetdb::quoteConnectionValue(Password));
 }
 
 bool OpenDbConnection(DbConnection& Connection, const QString& FileName) {

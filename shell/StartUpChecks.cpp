@@ -6,6 +6,7 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
+#include "foundation/ZtCreateFiles.h"
 
 namespace {
 
@@ -111,6 +112,8 @@ bool RunStartUpChecks(const StartUpHooks& hooks, QSize screen) {
     ShowMessage(m);
     return false;
   }
+  // What a creation or compaction cut short by a crash left behind.
+  RecoverInterruptedWork();
   if (hooks.upgradeData && !hooks.upgradeData()) ShowMessage(UpgradeFailedMessage());
   if (const QString m = CheckNestedInstallation(); !m.isEmpty()) {
     ShowMessage(m);

@@ -29,5 +29,7 @@ int CountAccountSetDatabases(const QString& dir);
 QString NoAccountSetNotice();
 
 // Sets the data folders and runs the checks in order, showing each message
-// through the message facade. False when start-up must end.
+// through the message facade; once the system databases are found, clears
+// up what interrupted creations and compactions left. False when start-up
+// must end.
 bool RunStartUpChecks(const StartUpHooks& hooks, QSize screen);

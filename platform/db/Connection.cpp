@@ -16,12 +16,14 @@
 #include <functional>
 #include <mutex>
 
+#include "platform/db/ConnectionString.h"
 #include "platform/db/JetValue.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/PasswordHash.h"
 #include "platform/db/SqlName.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/os/DateText.h"
+#include "platform/os/CrashPoint.h"
 
 namespace jetdb {
 namespace {
@@ -89,6 +91,13 @@ bool passwordMatches(const QString& storedHash, const QString& password) {
 }
 
 QString wrongPassword() { return QStringLiteral("不是有效的密码。"); }
+QString lockedError(const QString& path) {
+  return QStringLiteral("文件“%1”已被其他程序锁定，暂时无法使用。").arg(path);
+}
+QString inUseForCompaction(const QString& path) {
+  return QStringLiteral("文件“%1”正在被使用，不能压缩。").arg(path);
+}
+const QString kCompactTag = QStringLiteral(".compact-");
 QString notFound(const QString& path) { return QStringLiteral("找不到文件“%1”。").arg(path); }
 
 // A file name whose letter case differs from the one on disk still finds it.
@@ -122,6 +131,14 @@ void configure(sqlite3* db, const ParamStore* params) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_extended_result_codes(db, 1);
+  // Every commit is a step a crash may end before.
+  sqlite3_commit_hook(
+      db,
+      [](void*) {
+        os::crashPoint("commit");
+        return 0;
+      },
+      nullptr);
   if (registerJetFunctions(db, params) != SQLITE_OK) throwSqlite(db, sqlite3_errcode(db));
 }
 
@@ -129,8 +146,7 @@ QString metaError(sqlite3* db, int rc, const QString& path) {
   const int primary = rc & 0xFF;
   if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
     return QStringLiteral("无法识别的数据库格式“%1”。").arg(path);
-  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-    return QStringLiteral("文件“%1”已被其他程序锁定，暂时无法使用。").arg(path);
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return lockedError(path);
   if (primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_AUTH)
     return QStringLiteral("无法打开文件“%1”。").arg(path);
   return QString::fromUtf8(sqlite3_errmsg(db));
@@ -225,13 +241,9 @@ bool Connection::isInUse(const QString& path) { return isDatabaseInUse(resolveCa
 
 std::shared_ptr<Connection> Connection::openConnectionString(const QString& connectionString) {
   QString path, password;
-  for (const QString& part : connectionString.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-    const int eq = int(part.indexOf(QLatin1Char('=')));
-    if (eq < 0) continue;
-    const QString key = part.left(eq).trimmed().toLower();
-    const QString value = part.mid(eq + 1);
+  for (const auto& [key, value] : parseConnectionString(connectionString)) {
     if (key == QLatin1String("data source"))
-      path = value.trimmed();
+      path = value;
     else if (key.endsWith(QLatin1String("database password")) || key == QLatin1String("pwd") ||
              key == QLatin1String("password"))
       password = value;
@@ -243,6 +255,21 @@ std::shared_ptr<Connection> Connection::open(const QString& path, const QString&
   keepFreedMemory();
   const QString resolved = resolveCase(path);
   if (path.trimmed().isEmpty() || !QFileInfo(resolved).isFile()) throw Error(notFound(path));
+  // The mark comes first: a compaction holding the file alone is waited for,
+  // and none can begin while this connection has the file open.
+  if (!acquireInUseMark(resolved, g_busyTimeout.load())) throw Error(lockedError(resolved));
+  try {
+    auto c = openUnmarked(resolved, password);
+    c->m_marked = true;
+    return c;
+  } catch (...) {
+    releaseInUseMark(resolved);
+    throw;
+  }
+}
+
+std::shared_ptr<Connection> Connection::openUnmarked(const QString& resolved, const QString& password) {
+  if (!QFileInfo(resolved).isFile()) throw Error(notFound(resolved));
   std::shared_ptr<Connection> c(new Connection);
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE;
   int rc = sqlite3_open_v2(QFile::encodeName(resolved).constData(), &c->m_db, flags, nullptr);
@@ -304,7 +331,6 @@ std::shared_ptr<Connection> Connection::open(const QString& path, const QString&
     c->m_db = nullptr;
     throw;
   }
-  acquireInUseMark(resolved);
   return c;
 }
 
@@ -347,24 +373,30 @@ void Connection::create(const QString& path, const QString& password) {
 bool Connection::compact(const QString& path, const QString& password) {
   const QString resolved = resolveCase(path);
   if (!QFileInfo(resolved).isFile()) throw Error(notFound(path));
-  if (isDatabaseInUse(resolved)) throw Error(QStringLiteral("文件“%1”正在被使用，不能压缩。").arg(path));
-  auto c = open(resolved, password);
-  const QString tmp = resolved + QStringLiteral(".compact-") + randomId().left(8);
+  // The file is ours alone from the check to the rename: a connection opened
+  // meanwhile would write into the file the copy then replaces.
+  if (!acquireExclusiveMark(resolved)) throw Error(inUseForCompaction(path));
+  struct Release {
+    QString path;
+    ~Release() { releaseInUseMark(path); }
+  } release{resolved};
+  removeCompactCopiesOf(resolved);
+  auto c = openUnmarked(resolved, password);
+  const QString tmp = resolved + kCompactTag + randomId().left(8);
   try {
+    os::crashPoint("compact.copy");
     SqliteStatement st(c->m_db, QStringLiteral("VACUUM INTO ?"));
     st.bindText(1, tmp);
     st.step();
     st.finalize();
-    acquireInUseMark(resolved);  // keep the mark over the swap
     c->close();
     // The compacted copy takes the original's permissions (a shared folder's
     // group rights must survive).
+    os::crashPoint("compact.permissions");
     QFile::setPermissions(tmp, QFile::permissions(resolved));
     syncFile(tmp);
-    const bool renamed =
-        ::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(resolved).constData()) == 0;
-    releaseInUseMark(resolved);
-    if (!renamed) {
+    os::crashPoint("compact.rename");
+    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(resolved).constData()) != 0) {
       QFile::remove(tmp);
       return false;
     }
@@ -376,13 +408,38 @@ bool Connection::compact(const QString& path, const QString& password) {
   return true;
 }
 
+void Connection::removeCompactCopiesOf(const QString& resolved) {
+  const QFileInfo fi(resolved);
+  const QString prefix = fi.fileName() + kCompactTag;
+  const QDir dir = fi.absoluteDir();
+  for (const QString& entry : dir.entryList({QStringLiteral("*") + kCompactTag + QStringLiteral("*")},
+                                            QDir::Files | QDir::Hidden | QDir::System)) {
+    if (!entry.startsWith(prefix)) continue;
+    os::crashPoint("compact.leftover");
+    QFile::remove(dir.absoluteFilePath(entry));
+  }
+}
+
+void Connection::removeCompactLeftovers(const QString& folder) {
+  const QDir dir(folder);
+  for (const QString& entry : dir.entryList({QStringLiteral("*") + kCompactTag + QStringLiteral("*")},
+                                            QDir::Files | QDir::Hidden | QDir::System)) {
+    const QString database = dir.absoluteFilePath(entry.left(entry.lastIndexOf(kCompactTag)));
+    // A copy is a leftover only while no compaction of its file runs.
+    if (!acquireExclusiveMark(database)) continue;
+    removeCompactCopiesOf(database);
+    releaseInUseMark(database);
+  }
+}
+
 Connection::~Connection() { close(); }
 
 void Connection::close() {
   if (!m_db) return;
   sqlite3_close_v2(m_db);
   m_db = nullptr;
-  releaseInUseMark(m_path);
+  if (m_marked) releaseInUseMark(m_path);
+  m_marked = false;
 }
 
 bool Connection::openedWith(const QString& path, const QString& password) const {
@@ -585,28 +642,29 @@ void Connection::selectInto(const Translation& t, const QStringList& params) {
   QString schema = QStringLiteral("main");
   QString target;
   bool attached = false;
+  bool marked = false;
   struct Cleanup {
     Connection* c;
     bool* attached;
+    bool* marked;
     QString* target;
     ~Cleanup() {
-      if (*attached) {
-        sqlite3_exec(c->m_db, "DETACH DATABASE jet_into", nullptr, nullptr, nullptr);
-        releaseInUseMark(*target);
-      }
+      if (*attached) sqlite3_exec(c->m_db, "DETACH DATABASE jet_into", nullptr, nullptr, nullptr);
+      if (*marked) releaseInUseMark(*target);
       c->clearParameters();
     }
-  } cleanup{this, &attached, &target};
+  } cleanup{this, &attached, &marked, &target};
   if (t.intoOtherDatabase) {
     target = resolveCase(t.intoDatabase);
     if (!QFileInfo(target).isFile()) throw Error(notFound(t.intoDatabase));
     if (inTransaction()) throw Error(QStringLiteral("事务中不能写入其他数据库。"));
+    if (!acquireInUseMark(target, g_busyTimeout.load())) throw Error(lockedError(target));
+    marked = true;
     SqliteStatement at(m_db, QStringLiteral("ATTACH DATABASE ? AS jet_into"));
     at.bindText(1, target);
     at.step();
     at.finalize();
     attached = true;
-    acquireInUseMark(target);
     schema = QStringLiteral("jet_into");
     // the target's own password
     sqlite3_stmt* st = nullptr;

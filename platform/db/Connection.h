@@ -26,7 +26,8 @@ namespace jetdb {
 class Connection {
  public:
   // Opens an existing database file. Throws Error when the file is missing,
-  // is not a database, is locked, or when password is not the file's.
+  // is not a database, is locked, or when password is not the file's. While
+  // a compaction holds the file it waits, up to the busy timeout.
   static std::shared_ptr<Connection> open(const QString& path, const QString& password);
   // The same from "data source=<path>;database password=<password>;".
   static std::shared_ptr<Connection> openConnectionString(const QString& connectionString);
@@ -35,11 +36,17 @@ class Connection {
   static void create(const QString& path, const QString& password);
   // Compacts a file in place: a fresh copy, renamed over it. Throws when the
   // file is missing, in use, or the password is wrong; false when the copy
-  // cannot take the file's place. The file is unchanged in both cases.
+  // cannot take the file's place. The file is unchanged in both cases. No
+  // connection can open the file meanwhile (it waits); copies an earlier,
+  // interrupted compaction left beside the file are removed.
   static bool compact(const QString& path, const QString& password);
+  // Removes the copies interrupted compactions left in a folder, except
+  // those of a compaction running now.
+  static void removeCompactLeftovers(const QString& folder);
   // A file open in any process, by its in-use mark.
   static bool isInUse(const QString& path);
-  // How long a statement waits for a file another process is writing.
+  // How long a statement waits for a file another process is writing, and an
+  // opening for a compaction.
   static void setBusyTimeout(int milliseconds);
   // The file's path as it is on disk when only the letter case differs.
   static QString resolvePath(const QString& path);
@@ -90,6 +97,9 @@ class Connection {
 
  private:
   Connection() = default;
+  // The file is taken as it is named, and not marked in use.
+  static std::shared_ptr<Connection> openUnmarked(const QString& resolved, const QString& password);
+  static void removeCompactCopiesOf(const QString& resolved);
   void loadCatalogue(const QString& id);
   void commitCatalogue(bool stampTranslator);
   void selectInto(const Translation& t, const QStringList& params);
@@ -101,6 +111,7 @@ class Connection {
 
   sqlite3* m_db = nullptr;
   QString m_path;
+  bool m_marked = false;
   QByteArray m_passwordKey;  // a digest of the password it was opened with
   ParamStore m_params;
   std::shared_ptr<Catalogue> m_catalogue;

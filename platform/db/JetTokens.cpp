@@ -267,6 +267,15 @@ Tokens tokenize(const QString& sql, bool sqliteNames) {
   return out;
 }
 
+void checkNesting(const Tokens& tokens) {
+  int depth = 0;
+  for (const Token& t : tokens) {
+    if (t.kind == Tk::LParen && ++depth > kMaxNesting)
+      throw Error(QStringLiteral("语句中的括号嵌套超过 %1 层，无法执行。").arg(kMaxNesting));
+    if (t.kind == Tk::RParen) --depth;
+  }
+}
+
 QString quoteName(const QString& name) {
   QString q;
   q.reserve(name.size() + 2);

@@ -127,6 +127,12 @@ using Tokens = std::vector<Token>;
 // (SQLite's own definitions) instead of a text.
 Tokens tokenize(const QString& sql, bool sqliteNames = false);
 
+// No real statement nests brackets this deep; the translator refuses deeper
+// ones before its work grows with the nesting.
+constexpr int kMaxNesting = 200;
+// Throws Error when the tokens nest brackets deeper than kMaxNesting.
+void checkNesting(const Tokens& tokens);
+
 // SQLite text of tokens [begin, end).
 QString render(const Tokens& tokens, int begin = 0, int end = -1);
 void renderInto(QString& out, const Tokens& tokens, int begin, int end);

@@ -1403,6 +1403,7 @@ Translation Translator::drop(const Tokens& s) {
 
 Translation Translator::run(const QString& jetSql) {
   Tokens s = tokenize(jetSql);
+  checkNesting(s);
   while (!s.empty() && s.back().kind == Tk::Semi) s.pop_back();
   if (s.empty()) {
     Translation t;

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <mutex>
+#include <thread>
 
 namespace jetdb {
 namespace {
@@ -15,6 +17,7 @@ namespace {
 struct Mark {
   int fd = -1;
   int count = 0;
+  bool exclusive = false;
 };
 
 std::mutex& registryMutex() {
@@ -48,28 +51,70 @@ QString lockFilePath(const QString& databasePath) {
   return databasePath + QLatin1String(".ldb");
 }
 
-void acquireInUseMark(const QString& databasePath) {
-  const QString k = key(databasePath);
-  std::lock_guard<std::mutex> lock(registryMutex());
-  Mark& m = registry()[k];
-  if (m.count++ > 0) return;
-  const QByteArray ldb = QFile::encodeName(lockFilePath(k));
+namespace {
+
+enum class Take { Taken, Held, NoMark };
+
+// Opens the mark and locks it; a mark removed between open and lock is
+// opened again.
+Take takeMark(const QByteArray& ldb, int operation, int* fdOut) {
   for (int attempt = 0; attempt < 20; ++attempt) {
     const int fd = ::open(ldb.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return;  // a read-only folder: the file is used unmarked
-    if (flock(fd, LOCK_SH | LOCK_NB) != 0) {
-      // another process is removing its mark this moment
+    if (fd < 0) return Take::NoMark;
+    if (flock(fd, operation | LOCK_NB) != 0) {
       ::close(fd);
-      usleep(1000);
-      continue;
+      return Take::Held;
     }
-    if (!sameFile(fd, ldb)) {  // removed between open and lock
+    if (!sameFile(fd, ldb)) {
       ::close(fd);
       continue;
     }
-    m.fd = fd;
-    return;
+    *fdOut = fd;
+    return Take::Taken;
   }
+  return Take::Held;
+}
+
+}  // namespace
+
+bool acquireInUseMark(const QString& databasePath, int waitMs) {
+  const QString k = key(databasePath);
+  const QByteArray ldb = QFile::encodeName(lockFilePath(k));
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(registryMutex());
+      auto it = registry().find(k);
+      if (it != registry().end() && !it->exclusive) {
+        ++it->count;
+        return true;
+      }
+      if (it == registry().end()) {
+        int fd = -1;
+        // A shared lock fails only while one holds the mark exclusively, or
+        // for the moment another process checks or removes its mark.
+        const Take t = takeMark(ldb, LOCK_SH, &fd);
+        if (t != Take::Held) {
+          registry().insert(k, Mark{fd, 1, false});
+          return true;
+        }
+      }
+    }
+    if (waited.elapsed() >= waitMs) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+bool acquireExclusiveMark(const QString& databasePath) {
+  const QString k = key(databasePath);
+  std::lock_guard<std::mutex> lock(registryMutex());
+  if (registry().contains(k)) return false;
+  int fd = -1;
+  const Take t = takeMark(QFile::encodeName(lockFilePath(k)), LOCK_EX, &fd);
+  if (t == Take::Held) return false;
+  registry().insert(k, Mark{fd, 1, true});
+  return true;
 }
 
 void releaseInUseMark(const QString& databasePath) {

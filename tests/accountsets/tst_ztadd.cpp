@@ -389,6 +389,7 @@ class TstZtAdd : public QObject {
     QTest::newRow("same name") << QStringLiteral("已有账套") << unit << 0 << kDuplicate << 0;
     QTest::newRow("same name, blanks around") << QStringLiteral(" 已有账套 ") << unit << 0 << kDuplicate << 0;
     QTest::newRow("same name, Latin") << QStringLiteral("Ab公司") << unit << 0 << kDuplicate << 0;
+    QTest::newRow("same name, other letter case") << QStringLiteral("aB公司") << unit << 0 << kDuplicate << 0;
     QTest::newRow("unit of 3 characters") << QStringLiteral("新账套") << QStringLiteral("三个字") << 0
                                           << QStringLiteral("单位名称太短,请检查!") << 1;
     QTest::newRow("unit too long") << QStringLiteral("新账套") << QString(26, QChar(0x5546)) << 0
@@ -490,19 +491,18 @@ class TstZtAdd : public QObject {
              QStringList{QStringLiteral("澄川商贸|") + eMail});
   }
 
-  // The name check is exact; the database, which ignores letter case, then
-  // refuses the row, and nothing of the set is made.
-  void nameInAnotherLetterCaseIsRefusedByTheDatabase() {
+  // The name check ignores letter case as the set list's unique index does,
+  // and no more: a full-width letter is another name to both, and the set is
+  // made.
+  void nameCheckAgreesWithTheDatabase() {
     addSet(QStringLiteral("Ab公司"));
     ScriptedResponder r;
     TfrmZtAdd w;
     w.show();
-    fillSystem(w, QStringLiteral("AB公司"), 51);
+    fillSystem(w, QStringLiteral("Ａb公司"), 51);
     w.ButtonD2Click();
-    QCOMPARE(r.shown(), QStringList{kFailed});
-    QVERIFY(w.isVisible());
-    QCOMPARE(setCount(), 1);
-    QCOMPARE(sysdataFiles(), QStringList());
+    QCOMPARE(r.shown(), QStringList{kDone});
+    QCOMPARE(setCount(), 2);
   }
 
   void createsASetWithoutASystem() {

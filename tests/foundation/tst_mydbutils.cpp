@@ -195,6 +195,29 @@ class TstMyDbUtils : public QObject {
     QVERIFY(!q);
   }
 
+  // A data folder whose name holds ";", "=" or quotes is taken whole.
+  void dataFolderWithSeparators_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("semicolon, then a key") << QStringLiteral("a;data source=b");
+    QTest::newRow("quotes") << QStringLiteral("\"q\" 'r'");
+  }
+  void dataFolderWithSeparators() {
+    QFETCH(QString, folder);
+    ScriptedResponder responder;
+    const QString saved = SysDataDir;
+    SysDataDir = m_dir.path() + QLatin1Char('/') + folder + QLatin1Char('/');
+    QVERIFY(QDir().mkpath(SysDataDir));
+    QFile::remove(SysDataDir + QStringLiteral("cw1.mdb"));
+    QVERIFY(QFile::copy(m_master, SysDataDir + QStringLiteral("cw1.mdb")));
+    DbQuery q;
+    const bool opened = OpenQuery(q, QStringLiteral("cw1.mdb"), QStringLiteral("select * from pzGL"));
+    const int rows = opened ? q->recordCount() : -1;
+    CloseQuery(q, true);
+    SysDataDir = saved;
+    QVERIFY2(opened, qPrintable(responder.last()));
+    QCOMPARE(rows, 6);
+  }
+
   // A wrong password for the file's role fails to open with the message.
   void wrongPassword() {
     ScriptedResponder responder;

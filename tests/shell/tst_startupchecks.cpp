@@ -50,6 +50,18 @@ class TstStartUpChecks : public QObject {
     QCOMPARE(SysDataDir, root + QStringLiteral("sysdata/"));
   }
 
+  // Start-up clears what an interrupted compaction left.
+  void leftoversAreCleared() {
+    InstallFixture fx;
+    QVERIFY(fx.isValid());
+    const QString copy = fx.dir() + QStringLiteral("/sysdata/cwSys.mdb.compact-0badf00d");
+    QVERIFY(QFile::copy(fx.dir() + QStringLiteral("/sysdata/cwSys.mdb"), copy));
+    ScriptedResponder r;
+    QVERIFY(RunStartUpChecks({}, kScreen));
+    QVERIFY(!QFile::exists(copy));
+    QVERIFY(r.shown().isEmpty());
+  }
+
   void missingIni() {
     InstallFixture fx;
     systemDatabases(fx.dir(), kSystemDatabases);

@@ -531,6 +531,37 @@ class TstJetSql : public QObject {
     QCOMPARE(dbfixture::query(db, QStringLiteral("select count(*) from kjkmGL")), QStringList{"0"});
   }
 
+  // Bracket nesting: a deep real statement is answered; one deeper than any
+  // real statement is refused by name before the translation's work grows
+  // with it.
+  void deepNesting_data() {
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("40 levels") << 40 << true;
+    QTest::newRow("201 levels") << 201 << false;
+    QTest::newRow("10000 levels") << 10000 << false;
+  }
+  void deepNesting() {
+    QFETCH(int, levels);
+    QFETCH(bool, answered);
+    auto db = fresh();
+    const QString sql = QStringLiteral("select ") + QString(levels, QLatin1Char('(')) + QStringLiteral("1") +
+                        QString(levels, QLatin1Char(')')) + QStringLiteral(" as n");
+    if (answered) {
+      QCOMPARE(dbfixture::query(db, sql), QStringList{"1"});
+      return;
+    }
+    try {
+      db->execute(sql);
+      QFAIL("a nesting this deep was taken");
+    } catch (const jetdb::Error& e) {
+      QVERIFY2(e.message().contains(QStringLiteral("括号嵌套")), qPrintable(e.message()));
+    }
+    // Unbalanced as well: the depth counts before the brackets close.
+    QVERIFY_THROWS_EXCEPTION(jetdb::Error,
+                             db->execute(QStringLiteral("select ") + QString(levels, QLatin1Char('('))));
+  }
+
   // The collation orders UTF-8 text as the GBK comparison orders the texts.
   void collationAgreesWithGbkOrder() {
     const QStringList texts{QString(),

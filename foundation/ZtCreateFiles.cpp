@@ -1,0 +1,148 @@
+#include "foundation/ZtCreateFiles.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+
+#include "foundation/MyDBUtils.h"
+#include "foundation/MyDataDirs.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/JetError.h"
+#include "platform/db/LockFile.h"
+#include "platform/os/CrashPoint.h"
+
+namespace {
+
+const QString kTempSuffix = QStringLiteral(".creating");
+
+QString dbNameOf(int id) { return QStringLiteral("cw") + QString::number(id) + QStringLiteral(".mdb"); }
+QString workbookNameOf(int id) {
+  return QStringLiteral("报表定义_帐套") + QString::number(id) + QStringLiteral(".xlsx");
+}
+
+// A temporary database may have the journal of a transaction cut short.
+void removeTemp(const QString& path) {
+  for (const QString& file : QStringList{path, path + QStringLiteral("-journal")}) {
+    if (!QFileInfo::exists(file)) continue;
+    os::crashPoint("recover.remove");
+    QFile::remove(file);
+  }
+}
+
+// A temporary file whose final name exists is dropped; else it takes it.
+void finishMove(const QString& temp, const QString& final) {
+  if (!QFileInfo::exists(temp)) return;
+  if (QFileInfo::exists(final)) {
+    removeTemp(temp);
+    return;
+  }
+  MoveIntoPlace(temp, final);
+}
+
+struct SetRow {
+  int id = 0;
+  QString dbname;
+};
+
+void recoverCreations(const jetdb::ConnectionPtr& sys) {
+  QList<SetRow> rows;
+  {
+    jetdb::Dataset q;
+    q.setConnection(sys);
+    q.setSql(QStringLiteral("select id, dbname from ztGL order by id"));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+      rows.append({int(q.fieldByName(QStringLiteral("id")).asInteger()),
+                   q.fieldByName(QStringLiteral("dbname")).asString().trimmed()});
+  }
+  QHash<int, bool> kept;
+  for (const SetRow& row : rows) {
+    const bool unnamed = row.dbname.compare(QLatin1String("tmp.mdb"), Qt::CaseInsensitive) == 0;
+    const bool named = row.dbname.compare(dbNameOf(row.id), Qt::CaseInsensitive) == 0;
+    kept.insert(row.id, !unnamed);
+    if (!unnamed && !named) continue;
+    const QString db = SysDataDir + dbNameOf(row.id);
+    const QString workbook = SysDataDir + workbookNameOf(row.id);
+    if (named && !QFileInfo::exists(CreationTempName(db)) && !QFileInfo::exists(CreationTempName(workbook)))
+      continue;
+    // A creation running now holds its mark.
+    if (!jetdb::acquireExclusiveMark(CreationMarkPath(row.id))) continue;
+    if (unnamed) {
+      sys->execute(QStringLiteral("delete * from ztGL where (id=") + QString::number(row.id) +
+                   QStringLiteral(") and (dbname='tmp.mdb')"));
+      removeTemp(CreationTempName(db));
+      removeTemp(CreationTempName(workbook));
+    } else {
+      finishMove(CreationTempName(db), jetdb::Connection::resolvePath(db));
+      finishMove(CreationTempName(workbook), jetdb::Connection::resolvePath(workbook));
+    }
+    jetdb::releaseInUseMark(CreationMarkPath(row.id));
+  }
+  // Temporary files of creations that have no row at all.
+  static const QRegularExpression temp(
+      QStringLiteral("^(?:cw|报表定义_帐套)([0-9]+)\\.(?:mdb|xlsx)\\.creating(?:-journal)?$"),
+      QRegularExpression::CaseInsensitiveOption);
+  for (const QString& entry : QDir(SysDataDir).entryList(QDir::Files | QDir::Hidden)) {
+    // In-use marks of creations that ended without removing them.
+    if (entry.endsWith(kTempSuffix + QStringLiteral(".ldb"), Qt::CaseInsensitive)) {
+      jetdb::isDatabaseInUse(SysDataDir + entry.left(entry.size() - 4));
+      continue;
+    }
+    const QRegularExpressionMatch m = temp.match(entry);
+    if (!m.hasMatch()) continue;
+    const int id = m.captured(1).toInt();
+    if (kept.value(id, false)) continue;
+    if (!jetdb::acquireExclusiveMark(CreationMarkPath(id))) continue;
+    removeTemp(SysDataDir + entry);
+    jetdb::releaseInUseMark(CreationMarkPath(id));
+  }
+}
+
+}  // namespace
+
+QString CreationTempName(const QString& fileName) { return fileName + kTempSuffix; }
+
+QString CreationMarkPath(int id) {
+  return SysDataDir + QStringLiteral("cw") + QString::number(id) + kTempSuffix;
+}
+
+bool SyncPath(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+bool MoveIntoPlace(const QString& from, const QString& to) {
+  const QByteArray a = QFile::encodeName(from);
+  const QByteArray b = QFile::encodeName(to);
+  os::crashPoint("move");
+  int rc = ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE);
+  if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without the flag: a hard link fails on an existing name.
+    rc = ::link(a.constData(), b.constData());
+    if (rc == 0) ::unlink(a.constData());
+  }
+  if (rc != 0) return false;
+  SyncPath(QFileInfo(to).absolutePath());
+  return true;
+}
+
+void RecoverInterruptedWork() {
+  if (SysDataDir.isEmpty()) return;
+  jetdb::Connection::removeCompactLeftovers(SysDataDir);
+  try {
+    const QString path = DbFilePath(QStringLiteral("cwSys.mdb"));
+    recoverCreations(jetdb::Connection::open(path, SystemDbPassword()));
+  } catch (const jetdb::Error&) {
+    // left for the next start
+  }
+}
