@@ -14,6 +14,7 @@
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyHzUtils.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Transaction.h"
 
 QString ChartPinyinCodes(const QString& name) {
   if (MidChars(name, 1, 2) == QStringLiteral("银行"))
@@ -288,10 +289,12 @@ bool BuildSystemDatabase(const QString& sourcePath, const QString& dataDir, cons
   try {
     jetdb::Connection::create(building, password);
     auto db = jetdb::Connection::open(building, password);
-    db->beginTransaction();
-    Builder builder(db, QFileInfo(sourcePath).absolutePath(), dataDir);
-    for (const SourceStep& step : steps) builder.run(step);
-    db->commit();
+    {
+      jetdb::Transaction build(*db);
+      Builder builder(db, QFileInfo(sourcePath).absolutePath(), dataDir);
+      for (const SourceStep& step : steps) builder.run(step);
+      build.commit();
+    }
     db->close();
     std::error_code ec;
     std::filesystem::rename(building.toStdString(), targetPath.toStdString(), ec);

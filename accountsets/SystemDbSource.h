@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "platform/db/JetTranslator.h"
+
 // One statement or build step of a .sql source, in file order.
 struct SourceStep {
   enum Kind { Statement, Codes, ChartCodes, Hash, Csv, Queries };
@@ -23,13 +25,8 @@ struct SourceStep {
 // an unterminated statement.
 bool ParseSqlSource(const QString& text, QList<SourceStep>* steps, QString* error);
 
-// A column as a CREATE TABLE statement declares it.
-struct SourceColumn {
-  QString name;  // without brackets
-  QString
-      type;  // the Jet type word, lower-cased: counter, text, byte, short, long, double, bit, datetime ...
-  int width = 0;  // text(n): n
-};
+// A column as a CREATE TABLE statement declares it: name, type word, width.
+using SourceColumn = jetdb::sql::ColumnDecl;
 
 struct SourceTable {
   QString name;

@@ -8,6 +8,7 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDataDirs.h"
 #include "platform/db/JetValue.h"
+#include "platform/db/Transaction.h"
 
 void ShowDbError(const QString& text, const QString& name) {
   ShowMessage(QStringLiteral("●错误信息：\n\n") + text + QStringLiteral("\n") + QStringLiteral("\n") +
@@ -178,17 +179,13 @@ bool ExecSqlBatch(const QString& FileName, const QStringList& Statements, const 
     return false;
   }
   try {
-    connection->beginTransaction();
+    jetdb::Transaction batch(*connection);
     for (const QString& statement : Statements) {
       if (statement.trimmed().isEmpty()) continue;
       connection->execute(statement);
     }
-    connection->commit();
+    batch.commit();
   } catch (const jetdb::Error&) {
-    try {
-      if (connection->inTransaction()) connection->rollback();
-    } catch (const jetdb::Error&) {
-    }
     CloseDbConnection(connection, true);
     if (!FailMessage.isEmpty()) ShowMessage(FailMessage);
     return false;

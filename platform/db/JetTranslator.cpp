@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/db/JetError.h"
+#include "platform/db/JetTypes.h"
 
 // Jet SQL as the program writes it, rewritten for SQLite on the token stream:
 //  - TOP n: LIMIT n, or with ORDER BY every row that ties with the n-th
@@ -1227,6 +1228,19 @@ Translation Translator::insertStatement(const Tokens& s) {
   return t;
 }
 
+// The items of "CREATE TABLE name (…)": column definitions and table constraints.
+std::vector<Range> createTableItems(const Tokens& s) {
+  const int n = int(s.size());
+  if (n < 5 || s[3].kind != Tk::LParen || closeOf(s, 3, n) != n - 1)
+    syntaxError(QStringLiteral("CREATE TABLE 的字段列表"));
+  return splitCommas(s, 4, n - 1);
+}
+
+// CONSTRAINT name PRIMARY KEY (cols) / UNIQUE (cols) among the columns.
+bool isTableConstraint(const Tokens& s, Range r) {
+  return s[size_t(r.b)].is(Kw::Constraint) || s[size_t(r.b)].is(Kw::Primary) || s[size_t(r.b)].is(Kw::Unique);
+}
+
 bool validName(const QString& name) {
   if (name.trimmed().isEmpty() || name.size() > 64) return false;
   for (QChar ch : name)
@@ -1240,16 +1254,14 @@ Translation Translator::create(const Tokens& s) {
   const int n = int(s.size());
   Translation t;
   if (n >= 3 && s[1].is(Kw::Table) && s[2].isName()) {
-    if (n < 5 || s[3].kind != Tk::LParen || closeOf(s, 3, n) != n - 1)
-      syntaxError(QStringLiteral("CREATE TABLE 的字段列表"));
+    const std::vector<Range> items = createTableItems(s);
     if (!validName(s[2].text)) throw Error(QStringLiteral("无效的表名：") + s[2].text);
     QString sqlText = QStringLiteral("CREATE TABLE ") + quoteName(s[2].text) + QStringLiteral(" (");
     bool counter = false;
     QStringList defs;
-    for (const Range& r : splitCommas(s, 4, n - 1)) {
+    for (const Range& r : items) {
       if (r.empty()) syntaxError(QStringLiteral("CREATE TABLE 中有空项"));
-      if (s[size_t(r.b)].is(Kw::Constraint) || s[size_t(r.b)].is(Kw::Primary) ||
-          s[size_t(r.b)].is(Kw::Unique)) {
+      if (isTableConstraint(s, r)) {
         // table constraint: CONSTRAINT name PRIMARY KEY (cols) / UNIQUE (cols)
         int i = r.b;
         if (s[size_t(i)].is(Kw::Constraint)) i += 2;
@@ -1520,78 +1532,64 @@ QStringList tableRefs(const Tokens& s, int begin) {
   return out;
 }
 
-QString columnDefinition(const Tokens& s, int b, int e, bool inCreateTable, bool* isCounter, int* textWidth) {
+ColumnHead columnHead(const Tokens& s, int b, int e) {
   if (e - b < 2 || !s[size_t(b)].isName()) syntaxError(QStringLiteral("字段定义"));
-  const QString name = s[size_t(b)].text;
-  if (!validName(name)) throw Error(QStringLiteral("无效的字段名：") + name);
-  const QString q = quoteName(name);
+  ColumnHead h;
+  h.name = s[size_t(b)].text;
   int i = b + 1;
   if (s[size_t(i)].kind != Tk::Ident)
-    syntaxError(QStringLiteral("字段 ") + name + QStringLiteral(" 缺少类型"));
-  const QString type = s[size_t(i)].text.toLower();
+    syntaxError(QStringLiteral("字段 ") + h.name + QStringLiteral(" 缺少类型"));
+  h.type = s[size_t(i)].text.toLower();
   ++i;
-  int size = -1;
   if (i < e && s[size_t(i)].kind == Tk::LParen) {
     const int c = closeOf(s, i, e);
-    if (c > i + 1 && s[size_t(i + 1)].kind == Tk::Number) size = s[size_t(i + 1)].text.toInt();
+    if (c > i + 1 && s[size_t(i + 1)].kind == Tk::Number) h.size = s[size_t(i + 1)].text.toInt();
     i = c + 1;
   }
+  h.next = i;
+  return h;
+}
+
+bool readCreateTable(const QString& jetSql, QString* table, QList<ColumnDecl>* columns) {
+  columns->clear();
+  try {
+    Tokens s = tokenize(jetSql);
+    while (!s.empty() && s.back().kind == Tk::Semi) s.pop_back();
+    if (s.size() < 3 || !s[0].is(Kw::Create) || !s[1].is(Kw::Table) || !s[2].isName()) return false;
+    *table = s[2].text;
+    for (const Range& r : createTableItems(s)) {
+      if (r.empty()) return false;
+      if (isTableConstraint(s, r)) continue;
+      const ColumnHead h = columnHead(s, r.b, r.e);
+      columns->append({h.name, h.type, h.size > 0 ? h.size : 0});
+    }
+  } catch (const Error&) {
+    return false;
+  }
+  return true;
+}
+
+QString columnDefinition(const Tokens& s, int b, int e, bool inCreateTable, bool* isCounter, int* textWidth) {
+  if (e - b >= 2 && s[size_t(b)].isName() && !validName(s[size_t(b)].text))
+    throw Error(QStringLiteral("无效的字段名：") + s[size_t(b)].text);
+  const ColumnHead head = columnHead(s, b, e);
+  const QString& name = head.name;
+  const QString& type = head.type;
+  const int size = head.size;
+  const QString q = quoteName(name);
+  int i = head.next;
   // the Jet type
-  QString decl;
+  const std::optional<JetType> jetType = jetTypeFromName(type, size > 0);
+  if (!jetType) throw Error(QStringLiteral("字段定义中的类型无效：") + s[size_t(b + 1)].text);
+  const bool counter = *jetType == JetType::Counter, boolean = *jetType == JetType::Boolean;
+  const QString decl = sqliteDeclaration(*jetType, size);
   QString check;
-  bool counter = false, boolean = false;
-  if (type == QLatin1String("counter") || type == QLatin1String("autoincrement")) {
-    counter = true;
-    decl = QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-  } else if (type == QLatin1String("string") || type == QLatin1String("varchar") ||
-             type == QLatin1String("char") || type == QLatin1String("nvarchar") ||
-             type == QLatin1String("nchar") || type == QLatin1String("alphanumeric") ||
-             type == QLatin1String("character") || (type == QLatin1String("text") && size > 0)) {
-    const int n = size > 0 ? size : 255;
-    decl = QStringLiteral("TEXT(%1) COLLATE JETGBK").arg(n);
+  if (*jetType == JetType::Text) {
+    const int n = size > 0 ? size : kDefaultTextWidth;
     check = QStringLiteral("length(%1)<=%2").arg(q).arg(n);
     if (textWidth) *textWidth = n;
-  } else if (type == QLatin1String("text") || type == QLatin1String("memo") ||
-             type == QLatin1String("longtext") || type == QLatin1String("ntext") ||
-             type == QLatin1String("longchar") || type == QLatin1String("note")) {
-    decl = QStringLiteral("TEXT COLLATE JETGBK");
-  } else if (type == QLatin1String("byte") || type == QLatin1String("tinyint") ||
-             type == QLatin1String("integer1")) {
-    decl = QStringLiteral("TINYINT");
-    check = QStringLiteral("%1 BETWEEN 0 AND 255").arg(q);
-  } else if (type == QLatin1String("short") || type == QLatin1String("smallint") ||
-             type == QLatin1String("integer2")) {
-    decl = QStringLiteral("SMALLINT");
-    check = QStringLiteral("%1 BETWEEN -32768 AND 32767").arg(q);
-  } else if (type == QLatin1String("long") || type == QLatin1String("int") ||
-             type == QLatin1String("integer") || type == QLatin1String("integer4")) {
-    decl = QStringLiteral("INTEGER");
-    check = QStringLiteral("%1 BETWEEN -2147483648 AND 2147483647").arg(q);
-  } else if (type == QLatin1String("single") || type == QLatin1String("real") ||
-             type == QLatin1String("float4") || type == QLatin1String("ieeesingle")) {
-    decl = QStringLiteral("REAL");
-  } else if (type == QLatin1String("double") || type == QLatin1String("float") ||
-             type == QLatin1String("float8") || type == QLatin1String("ieeedouble") ||
-             type == QLatin1String("number") || type == QLatin1String("numeric") ||
-             type == QLatin1String("decimal") || type == QLatin1String("currency") ||
-             type == QLatin1String("money")) {
-    decl = QStringLiteral("DOUBLE");
-  } else if (type == QLatin1String("bit") || type == QLatin1String("yesno") ||
-             type == QLatin1String("logical") || type == QLatin1String("logical1") ||
-             type == QLatin1String("boolean")) {
-    boolean = true;
-    decl = QStringLiteral("BOOLEAN NOT NULL");
-  } else if (type == QLatin1String("datetime") || type == QLatin1String("date") ||
-             type == QLatin1String("time") || type == QLatin1String("timestamp")) {
-    decl = QStringLiteral("DATETIME");
-  } else if (type == QLatin1String("binary") || type == QLatin1String("varbinary") ||
-             type == QLatin1String("image") || type == QLatin1String("longbinary") ||
-             type == QLatin1String("oleobject") || type == QLatin1String("general")) {
-    decl = QStringLiteral("BLOB");
-  } else if (type == QLatin1String("guid") || type == QLatin1String("uniqueidentifier")) {
-    decl = QStringLiteral("TEXT(38)");
-  } else {
-    throw Error(QStringLiteral("字段定义中的类型无效：") + s[size_t(b + 1)].text);
+  } else if (const auto range = integerRange(*jetType); range && !counter) {
+    check = QStringLiteral("%1 BETWEEN %2 AND %3").arg(q).arg(range->lo).arg(range->hi);
   }
   // options
   QString options;
