@@ -31,19 +31,45 @@ constexpr StepName kSteps[] = {
 
 }  // namespace
 
+namespace {
+
+// Where the statement that text begins ends: the offset of its ';' in text,
+// read with the engine's own rules for quotes, brackets and #dates#; -1 while
+// it has not ended (no ';' yet, or the text stops inside a quote).
+qsizetype StatementEnd(const QString& text) {
+  try {
+    for (const jetdb::sql::Token& t : jetdb::sql::tokenize(text))
+      if (t.kind == jetdb::sql::Tk::Semi) return t.start;
+  } catch (const jetdb::Error&) {
+  }
+  return -1;
+}
+
+// Whether text stops inside a quoted text or a bracketed name (or holds
+// something the engine cannot read at all).
+bool StopsInsideQuote(const QString& text) {
+  try {
+    jetdb::sql::tokenize(text);
+  } catch (const jetdb::Error&) {
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool ParseSqlSource(const QString& text, QList<SourceStep>* steps, QString* error) {
   steps->clear();
   const QStringList lines = text.split(QLatin1Char('\n'));
   QString current;
   int currentLine = 0;
-  bool inQuote = false;
-  int bracketDepth = 0;
   for (int n = 0; n < lines.size(); ++n) {
     QString line = lines[n];
     if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
     const int lineNo = n + 1;
-    if (!inQuote && bracketDepth == 0 && current.trimmed().isEmpty()) {
-      if (IsCommentLine(line) || line.trimmed().isEmpty()) continue;
+    const bool quiet = IsCommentLine(line) || line.trimmed().isEmpty();
+    if (current.isEmpty()) {
+      if (quiet) continue;
       if (line.trimmed().startsWith(QLatin1Char('@'))) {
         const QStringList words = line.trimmed().split(QRegularExpression(QStringLiteral("\\s+")));
         const StepName* found = nullptr;
@@ -66,39 +92,26 @@ bool ParseSqlSource(const QString& text, QList<SourceStep>* steps, QString* erro
         continue;
       }
       currentLine = lineNo;
-      current.clear();
-    } else if (!inQuote && bracketDepth == 0 && IsCommentLine(line)) {
-      continue;
+    } else if (quiet && !StopsInsideQuote(current)) {
+      continue;  // comments and blank lines between the lines of a statement
     }
-    for (qsizetype i = 0; i < line.size(); ++i) {
-      const QChar c = line[i];
-      if (inQuote) {
-        if (c == QLatin1Char('\'')) inQuote = false;  // a doubled quote re-enters at once
-      } else if (c == QLatin1Char('\'')) {
-        inQuote = true;
-      } else if (c == QLatin1Char('[')) {
-        ++bracketDepth;
-      } else if (c == QLatin1Char(']') && bracketDepth > 0) {
-        --bracketDepth;
-      } else if (c == QLatin1Char(';') && bracketDepth == 0) {
-        SourceStep step;
-        step.kind = SourceStep::Statement;
-        step.sql = QString(current + line.left(i)).trimmed();
-        step.line = currentLine;
-        if (!step.sql.isEmpty()) steps->append(step);
-        current.clear();
-        const QString rest = line.mid(i + 1).trimmed();
-        if (!rest.isEmpty() && !rest.startsWith(QLatin1String("--"))) {
-          if (error) *error = LineError(lineNo, QStringLiteral("text after ';'"));
-          return false;
-        }
-        line.clear();
-        break;
-      }
+    current += line + QLatin1Char('\n');
+    if (!line.contains(QLatin1Char(';'))) continue;
+    const qsizetype end = StatementEnd(current);
+    if (end < 0) continue;
+    SourceStep step;
+    step.kind = SourceStep::Statement;
+    step.sql = current.left(end).trimmed();
+    step.line = currentLine;
+    if (!step.sql.isEmpty()) steps->append(step);
+    const QString rest = current.mid(end + 1).trimmed();
+    current.clear();
+    if (!rest.isEmpty() && !rest.startsWith(QLatin1String("--"))) {
+      if (error) *error = LineError(lineNo, QStringLiteral("text after ';'"));
+      return false;
     }
-    if (!line.isEmpty() || inQuote) current += line + QLatin1Char('\n');
   }
-  if (!current.trimmed().isEmpty() || inQuote) {
+  if (!current.isEmpty()) {
     if (error) *error = LineError(currentLine, QStringLiteral("statement without ';'"));
     return false;
   }

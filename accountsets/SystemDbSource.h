@@ -20,7 +20,8 @@ struct SourceStep {
 };
 
 // Splits a .sql source into statements and build steps. Full-line "--"
-// comments are dropped; ";" ends a statement outside quotes and brackets.
+// comments are dropped; ";" ends a statement where the engine's tokenizer
+// reads it as one (outside quotes, brackets and #dates#).
 // False, with "line N: reason" in error, for an unknown or malformed step or
 // an unterminated statement.
 bool ParseSqlSource(const QString& text, QList<SourceStep>* steps, QString* error);
