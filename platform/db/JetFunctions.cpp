@@ -290,8 +290,12 @@ void integerConversion(sqlite3_context* ctx, sqlite3_value* v, JetType type) {
   sqlite3_result_int64(ctx, qlonglong(r));
 }
 
-void fnCInt(sqlite3_context* ctx, int, sqlite3_value** argv) { integerConversion(ctx, argv[0], JetType::Short); }
-void fnCLng(sqlite3_context* ctx, int, sqlite3_value** argv) { integerConversion(ctx, argv[0], JetType::Long); }
+void fnCInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  integerConversion(ctx, argv[0], JetType::Short);
+}
+void fnCLng(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  integerConversion(ctx, argv[0], JetType::Long);
+}
 
 void fnUCase(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
