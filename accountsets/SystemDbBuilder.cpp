@@ -14,6 +14,7 @@
 #include "foundation/MyPassword.h"
 #include "platform/db/Dataset.h"
 #include "platform/os/AtomicFile.h"
+#include "platform/db/Transaction.h"
 
 QString ChartPinyinCodes(const QString& name) {
   if (MidChars(name, 1, 2) == QStringLiteral("银行"))
@@ -282,10 +283,12 @@ bool BuildSystemDatabase(const QString& sourcePath, const QString& dataDir, cons
   try {
     jetdb::Connection::create(building, password);
     auto db = jetdb::Connection::open(building, password);
-    db->beginTransaction();
-    Builder builder(db, QFileInfo(sourcePath).absolutePath(), dataDir);
-    for (const SourceStep& step : steps) builder.run(step);
-    db->commit();
+    {
+      jetdb::Transaction build(*db);
+      Builder builder(db, QFileInfo(sourcePath).absolutePath(), dataDir);
+      for (const SourceStep& step : steps) builder.run(step);
+      build.commit();
+    }
     db->close();
     if (!atomicfile::replace(building, targetPath))
       throw BuildError{0, QStringLiteral("cannot write ") + targetPath};

@@ -2,7 +2,11 @@
 
 #include <QRegularExpression>
 #include <cmath>
-#include <limits>
+
+#include "platform/db/JetError.h"
+#include "platform/db/JetTokens.h"
+#include "platform/db/JetTranslator.h"
+#include "platform/db/JetTypes.h"
 
 namespace {
 
@@ -25,79 +29,32 @@ constexpr StepName kSteps[] = {
     {"@queries", SourceStep::Queries, 1, 1},
 };
 
-// A small scanner over SQL text: identifiers (bare or [bracketed]), numbers,
-// quoted strings and single punctuation characters. Enough for the DDL and
-// PARAMETERS clauses of the sources.
-struct Token {
-  enum Kind { Word, Number, String, Punct, End } kind = End;
-  QString text;
-};
+}  // namespace
 
-class Scanner {
- public:
-  explicit Scanner(const QString& s) : m_s(s) {}
-  Token next() {
-    while (m_i < m_s.size() && m_s[m_i].isSpace()) ++m_i;
-    Token t;
-    if (m_i >= m_s.size()) return t;
-    const QChar c = m_s[m_i];
-    if (c == QLatin1Char('[')) {
-      const qsizetype end = m_s.indexOf(QLatin1Char(']'), m_i + 1);
-      if (end < 0) {
-        t.kind = Token::Punct;
-        t.text = c;
-        m_i = m_s.size();
-        return t;
-      }
-      t.kind = Token::Word;
-      t.text = m_s.mid(m_i + 1, end - m_i - 1);
-      m_i = end + 1;
-    } else if (c.isLetter() || c == QLatin1Char('_')) {
-      const qsizetype start = m_i;
-      while (m_i < m_s.size() && (m_s[m_i].isLetterOrNumber() || m_s[m_i] == QLatin1Char('_'))) ++m_i;
-      t.kind = Token::Word;
-      t.text = m_s.mid(start, m_i - start);
-    } else if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('.')) && m_i + 1 < m_s.size() &&
-                               m_s[m_i + 1].isDigit())) {
-      const qsizetype start = m_i++;
-      while (m_i < m_s.size() && (m_s[m_i].isDigit() || m_s[m_i] == QLatin1Char('.'))) ++m_i;
-      t.kind = Token::Number;
-      t.text = m_s.mid(start, m_i - start);
-    } else if (c == QLatin1Char('\'')) {
-      QString v;
-      ++m_i;
-      while (m_i < m_s.size()) {
-        if (m_s[m_i] == QLatin1Char('\'')) {
-          if (m_i + 1 < m_s.size() && m_s[m_i + 1] == QLatin1Char('\'')) {
-            v += QLatin1Char('\'');
-            m_i += 2;
-            continue;
-          }
-          ++m_i;
-          break;
-        }
-        v += m_s[m_i++];
-      }
-      t.kind = Token::String;
-      t.text = v;
-    } else {
-      t.kind = Token::Punct;
-      t.text = c;
-      ++m_i;
-    }
-    return t;
+namespace {
+
+// Where the statement that text begins ends: the offset of its ';' in text,
+// read with the engine's own rules for quotes, brackets and #dates#; -1 while
+// it has not ended (no ';' yet, or the text stops inside a quote).
+qsizetype StatementEnd(const QString& text) {
+  try {
+    for (const jetdb::sql::Token& t : jetdb::sql::tokenize(text))
+      if (t.kind == jetdb::sql::Tk::Semi) return t.start;
+  } catch (const jetdb::Error&) {
   }
-
- private:
-  const QString& m_s;
-  qsizetype m_i = 0;
-};
-
-bool IsWord(const Token& t, const char* word) {
-  return t.kind == Token::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+  return -1;
 }
 
-bool IsPunct(const Token& t, char c) { return t.kind == Token::Punct && t.text == QLatin1Char(c); }
+// Whether text stops inside a quoted text or a bracketed name (or holds
+// something the engine cannot read at all).
+bool StopsInsideQuote(const QString& text) {
+  try {
+    jetdb::sql::tokenize(text);
+  } catch (const jetdb::Error&) {
+    return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -106,14 +63,13 @@ bool ParseSqlSource(const QString& text, QList<SourceStep>* steps, QString* erro
   const QStringList lines = text.split(QLatin1Char('\n'));
   QString current;
   int currentLine = 0;
-  bool inQuote = false;
-  int bracketDepth = 0;
   for (int n = 0; n < lines.size(); ++n) {
     QString line = lines[n];
     if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
     const int lineNo = n + 1;
-    if (!inQuote && bracketDepth == 0 && current.trimmed().isEmpty()) {
-      if (IsCommentLine(line) || line.trimmed().isEmpty()) continue;
+    const bool quiet = IsCommentLine(line) || line.trimmed().isEmpty();
+    if (current.isEmpty()) {
+      if (quiet) continue;
       if (line.trimmed().startsWith(QLatin1Char('@'))) {
         const QStringList words = line.trimmed().split(QRegularExpression(QStringLiteral("\\s+")));
         const StepName* found = nullptr;
@@ -136,39 +92,26 @@ bool ParseSqlSource(const QString& text, QList<SourceStep>* steps, QString* erro
         continue;
       }
       currentLine = lineNo;
-      current.clear();
-    } else if (!inQuote && bracketDepth == 0 && IsCommentLine(line)) {
-      continue;
+    } else if (quiet && !StopsInsideQuote(current)) {
+      continue;  // comments and blank lines between the lines of a statement
     }
-    for (qsizetype i = 0; i < line.size(); ++i) {
-      const QChar c = line[i];
-      if (inQuote) {
-        if (c == QLatin1Char('\'')) inQuote = false;  // a doubled quote re-enters at once
-      } else if (c == QLatin1Char('\'')) {
-        inQuote = true;
-      } else if (c == QLatin1Char('[')) {
-        ++bracketDepth;
-      } else if (c == QLatin1Char(']') && bracketDepth > 0) {
-        --bracketDepth;
-      } else if (c == QLatin1Char(';') && bracketDepth == 0) {
-        SourceStep step;
-        step.kind = SourceStep::Statement;
-        step.sql = QString(current + line.left(i)).trimmed();
-        step.line = currentLine;
-        if (!step.sql.isEmpty()) steps->append(step);
-        current.clear();
-        const QString rest = line.mid(i + 1).trimmed();
-        if (!rest.isEmpty() && !rest.startsWith(QLatin1String("--"))) {
-          if (error) *error = LineError(lineNo, QStringLiteral("text after ';'"));
-          return false;
-        }
-        line.clear();
-        break;
-      }
+    current += line + QLatin1Char('\n');
+    if (!line.contains(QLatin1Char(';'))) continue;
+    const qsizetype end = StatementEnd(current);
+    if (end < 0) continue;
+    SourceStep step;
+    step.kind = SourceStep::Statement;
+    step.sql = current.left(end).trimmed();
+    step.line = currentLine;
+    if (!step.sql.isEmpty()) steps->append(step);
+    const QString rest = current.mid(end + 1).trimmed();
+    current.clear();
+    if (!rest.isEmpty() && !rest.startsWith(QLatin1String("--"))) {
+      if (error) *error = LineError(lineNo, QStringLiteral("text after ';'"));
+      return false;
     }
-    if (!line.isEmpty() || inQuote) current += line + QLatin1Char('\n');
   }
-  if (!current.trimmed().isEmpty() || inQuote) {
+  if (!current.isEmpty()) {
     if (error) *error = LineError(currentLine, QStringLiteral("statement without ';'"));
     return false;
   }
@@ -182,74 +125,55 @@ int SourceTable::indexOf(const QString& column) const {
 }
 
 bool ParseCreateTable(const QString& sql, SourceTable* table) {
-  Scanner sc(sql);
-  if (!IsWord(sc.next(), "create") || !IsWord(sc.next(), "table")) return false;
-  Token name = sc.next();
-  if (name.kind != Token::Word) return false;
-  if (!IsPunct(sc.next(), '(')) return false;
-  table->name = name.text;
-  table->columns.clear();
-  for (;;) {
-    Token col = sc.next();
-    if (col.kind != Token::Word) return false;
-    if (IsWord(col, "constraint") || IsWord(col, "primary") || IsWord(col, "unique")) return false;
-    Token type = sc.next();
-    if (type.kind != Token::Word) return false;
-    SourceColumn c;
-    c.name = col.text;
-    c.type = type.text.toLower();
-    // Skip the rest of the column definition; read a width in parentheses.
-    int depth = 0;
-    for (;;) {
-      Token t = sc.next();
-      if (t.kind == Token::End) return false;
-      if (IsPunct(t, '(')) {
-        ++depth;
-        Token w = sc.next();
-        if (depth == 1 && w.kind == Token::Number && c.width == 0) c.width = w.text.toInt();
-        if (IsPunct(w, ')')) --depth;
-        continue;
-      }
-      if (IsPunct(t, ')')) {
-        if (depth == 0) {
-          table->columns.append(c);
-          return sc.next().kind == Token::End;
-        }
-        --depth;
-        continue;
-      }
-      if (IsPunct(t, ',') && depth == 0) break;
-    }
-    table->columns.append(c);
-  }
+  return jetdb::sql::readCreateTable(sql, &table->name, &table->columns);
 }
 
 namespace {
 
-bool ParseParameters(const QString& clause, QList<QueryParameter>* params, QString* reason) {
-  Scanner sc(clause);
-  if (!IsWord(sc.next(), "parameters")) {
+// Reads the PARAMETERS clause that begins sql; *bodyStart is where the text
+// after its ';' begins.
+bool ParseParameters(const QString& sql, QList<QueryParameter>* params, qsizetype* bodyStart,
+                     QString* reason) {
+  using jetdb::sql::Kw;
+  using jetdb::sql::Tk;
+  jetdb::sql::Tokens s;
+  try {
+    s = jetdb::sql::tokenize(sql);
+  } catch (const jetdb::Error& e) {
+    *reason = e.message();
+    return false;
+  }
+  const jetdb::sql::Token end;  // an operator token: ends nothing, names nothing
+  auto at = [&](size_t k) -> const jetdb::sql::Token& { return k < s.size() ? s[k] : end; };
+  auto isWord = [](const jetdb::sql::Token& t) { return t.kind == Tk::Ident || t.kind == Tk::QIdent; };
+  if (!at(0).is(Kw::Parameters)) {
     *reason = QStringLiteral("expected PARAMETERS");
     return false;
   }
-  for (;;) {
-    Token name = sc.next();
-    Token type = sc.next();
-    if (name.kind != Token::Word || type.kind != Token::Word) {
+  for (size_t i = 1;;) {
+    const jetdb::sql::Token& name = at(i);
+    const jetdb::sql::Token& type = at(i + 1);
+    if (!isWord(name) || !isWord(type)) {
       *reason = QStringLiteral("a parameter needs a name and a type");
       return false;
     }
     params->append({name.text, type.text});
-    Token t = sc.next();
-    if (IsPunct(t, '(')) {  // Text ( 255 )
-      if (sc.next().kind != Token::Number || !IsPunct(sc.next(), ')')) {
+    i += 2;
+    if (at(i).kind == Tk::LParen) {  // Text ( 255 )
+      if (at(i + 1).kind != Tk::Number || at(i + 2).kind != Tk::RParen) {
         *reason = QStringLiteral("malformed width of ") + name.text;
         return false;
       }
-      t = sc.next();
+      i += 3;
     }
-    if (IsPunct(t, ',')) continue;
-    if (IsPunct(t, ';') && sc.next().kind == Token::End) return true;
+    if (i < s.size() && at(i).kind == Tk::Comma) {
+      ++i;
+      continue;
+    }
+    if (i < s.size() && at(i).kind == Tk::Semi) {
+      *bodyStart = at(i).start + 1;
+      return true;
+    }
     *reason = QStringLiteral("the PARAMETERS clause must end in ';'");
     return false;
   }
@@ -266,13 +190,13 @@ bool ParseQuerySource(const QString& text, QList<SavedQuerySource>* queries, QSt
     if (!open) return true;
     QString sql = open->sql.trimmed();
     if (sql.startsWith(QLatin1String("PARAMETERS"), Qt::CaseInsensitive)) {
-      const qsizetype semi = sql.indexOf(QLatin1Char(';'));
       QString reason;
-      if (semi < 0 || !ParseParameters(sql.left(semi + 1), &open->parameters, &reason)) {
+      qsizetype body = 0;
+      if (!ParseParameters(sql, &open->parameters, &body, &reason)) {
         if (error) *error = LineError(open->line, open->name + QStringLiteral(": ") + reason);
         return false;
       }
-      sql = sql.mid(semi + 1).trimmed();
+      sql = sql.mid(body).trimmed();
     }
     if (sql.isEmpty()) {
       if (error) *error = LineError(lineNo, open->name + QStringLiteral(": no SQL"));
@@ -417,51 +341,55 @@ bool CsvFieldValue(const QString& field, const SourceColumn& column, QVariant* v
     *value = QVariant();
     return true;
   }
-  const QString& t = column.type;
   auto fail = [&](const QString& why) {
     if (error)
       *error = column.name + QStringLiteral(": ") + why + QStringLiteral(" \"") + field + QLatin1Char('"');
     return false;
   };
-  if (t == QLatin1String("text") || t == QLatin1String("string") || t == QLatin1String("memo") ||
-      t == QLatin1String("datetime")) {
-    *value = field;
-    return true;
-  }
+  const std::optional<jetdb::JetType> type = jetdb::jetTypeFromName(column.type, column.width > 0);
+  if (!type) return fail(QStringLiteral("unknown column type ") + column.type);
   const QString s = field.trimmed();
-  if (t == QLatin1String("bit") || t == QLatin1String("yesno") || t == QLatin1String("logical")) {
-    if (s == QLatin1String("-1") || s == QLatin1String("1") ||
-        s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
-      *value = -1;
+  switch (*type) {
+    case jetdb::JetType::Text:
+    case jetdb::JetType::Memo:
+    case jetdb::JetType::Guid:
+    case jetdb::JetType::DateTime:
+      *value = field;
+      return true;
+    case jetdb::JetType::Boolean:
+      if (s == QLatin1String("-1") || s == QLatin1String("1") ||
+          s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+        *value = -1;
+        return true;
+      }
+      if (s == QLatin1String("0") || s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+        *value = 0;
+        return true;
+      }
+      return fail(QStringLiteral("not a yes/no value"));
+    case jetdb::JetType::Single:
+    case jetdb::JetType::Double:
+    case jetdb::JetType::Currency: {
+      bool ok = false;
+      const double d = s.toDouble(&ok);
+      if (!ok || !std::isfinite(d)) return fail(QStringLiteral("not a number"));
+      *value = d;
       return true;
     }
-    if (s == QLatin1String("0") || s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
-      *value = 0;
+    case jetdb::JetType::Byte:
+    case jetdb::JetType::Short:
+    case jetdb::JetType::Long:
+    case jetdb::JetType::Counter: {
+      bool ok = false;
+      const qint64 v = s.toLongLong(&ok);
+      if (!ok) return fail(QStringLiteral("not a whole number"));
+      const jetdb::IntegerRange range = *jetdb::integerRange(*type);
+      if (v < range.lo || v > range.hi) return fail(QStringLiteral("out of range"));
+      *value = v;
       return true;
     }
-    return fail(QStringLiteral("not a yes/no value"));
+    case jetdb::JetType::Binary:
+      break;
   }
-  if (t == QLatin1String("double") || t == QLatin1String("float") || t == QLatin1String("single")) {
-    bool ok = false;
-    const double d = s.toDouble(&ok);
-    if (!ok || !std::isfinite(d)) return fail(QStringLiteral("not a number"));
-    *value = d;
-    return true;
-  }
-  qint64 lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
-  if (t == QLatin1String("byte")) {
-    lo = 0;
-    hi = 255;
-  } else if (t == QLatin1String("short")) {
-    lo = -32768;
-    hi = 32767;
-  } else if (t != QLatin1String("long") && t != QLatin1String("counter") && t != QLatin1String("integer")) {
-    return fail(QStringLiteral("unknown column type ") + t);
-  }
-  bool ok = false;
-  const qint64 v = s.toLongLong(&ok);
-  if (!ok) return fail(QStringLiteral("not a whole number"));
-  if (v < lo || v > hi) return fail(QStringLiteral("out of range"));
-  *value = v;
-  return true;
+  return fail(QStringLiteral("no CSV value for the column type ") + column.type);
 }

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "platform/db/JetTranslator.h"
+
 // One statement or build step of a .sql source, in file order.
 struct SourceStep {
   enum Kind { Statement, Codes, ChartCodes, Hash, Csv, Queries };
@@ -18,18 +20,14 @@ struct SourceStep {
 };
 
 // Splits a .sql source into statements and build steps. Full-line "--"
-// comments are dropped; ";" ends a statement outside quotes and brackets.
+// comments are dropped; ";" ends a statement where the engine's tokenizer
+// reads it as one (outside quotes, brackets and #dates#).
 // False, with "line N: reason" in error, for an unknown or malformed step or
 // an unterminated statement.
 bool ParseSqlSource(const QString& text, QList<SourceStep>* steps, QString* error);
 
-// A column as a CREATE TABLE statement declares it.
-struct SourceColumn {
-  QString name;  // without brackets
-  QString
-      type;  // the Jet type word, lower-cased: counter, text, byte, short, long, double, bit, datetime ...
-  int width = 0;  // text(n): n
-};
+// A column as a CREATE TABLE statement declares it: name, type word, width.
+using SourceColumn = jetdb::sql::ColumnDecl;
 
 struct SourceTable {
   QString name;

@@ -18,6 +18,7 @@
 #include "foundation/MyDataDirs.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFunctions.h"
+#include "platform/db/Transaction.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void generate(Data& d) {
                      "string(120), jfJE double default 0, IsAuto yesno)"));
   sqlite3* h = db->handle();
   QRandomGenerator rng(20240601);
-  db->beginTransaction();
+  jetdb::Transaction fill(*db);
   // 50 level-1 accounts with 9 leaves each: 500 accounts, 450 leaves.
   QStringList leaves;
   sqlite3_stmt* acc = nullptr;
@@ -141,7 +142,7 @@ void generate(Data& d) {
     sqlite3_reset(pz);
   }
   sqlite3_finalize(pz);
-  db->commit();
+  fill.commit();
   for (int i = 0; i < 10000; ++i) {
     const QString dm = leaves[i % leaves.size()];
     d.jetBatch << QStringLiteral(

@@ -10,6 +10,7 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/JetValue.h"
 #include "platform/db/SqlName.h"
+#include "platform/db/Transaction.h"
 
 void ShowDbError(const QString& text, const QString& name) {
   ShowMessage(QStringLiteral("●错误信息：\n\n") + text + QStringLiteral("\n") + QStringLiteral("\n") +
@@ -181,17 +182,13 @@ bool ExecSqlBatch(const QString& FileName, const QStringList& Statements, const 
     return false;
   }
   try {
-    connection->beginTransaction();
+    jetdb::Transaction batch(*connection);
     for (const QString& statement : Statements) {
       if (statement.trimmed().isEmpty()) continue;
       connection->execute(statement);
     }
-    connection->commit();
+    batch.commit();
   } catch (const jetdb::Error&) {
-    try {
-      if (connection->inTransaction()) connection->rollback();
-    } catch (const jetdb::Error&) {
-    }
     CloseDbConnection(connection, true);
     if (!FailMessage.isEmpty()) ShowMessage(FailMessage);
     return false;

@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "platform/db/ConnectionString.h"
+#include "platform/db/JetTypes.h"
 #include "platform/db/JetValue.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/PasswordHash.h"
@@ -24,6 +25,7 @@
 #include "platform/db/SqliteStatement.h"
 #include "platform/os/DateText.h"
 #include "platform/os/CrashPoint.h"
+#include "platform/db/Transaction.h"
 
 namespace jetdb {
 namespace {
@@ -158,16 +160,19 @@ QVariant convertParameter(const QString& name, const QString& value, ParamType t
   };
   switch (type) {
     case ParamType::Text:
+    case ParamType::Memo:
+    case ParamType::Guid:
+    case ParamType::Binary:
       return QVariant(value);
     case ParamType::Byte:
     case ParamType::Short:
-    case ParamType::Long: {
+    case ParamType::Long:
+    case ParamType::Counter: {
       double d;
       if (!parseNumber(value, &d)) throw mismatch();
       const double r = roundHalfEven(d, 0);
-      const double lo = type == ParamType::Byte ? 0 : type == ParamType::Short ? -32768 : -2147483648.0;
-      const double hi = type == ParamType::Byte ? 255 : type == ParamType::Short ? 32767 : 2147483647.0;
-      if (r < lo || r > hi) throw Error(QStringLiteral("溢出（参数 %1 的值“%2”）。").arg(name, value));
+      if (!integerRange(type)->contains(r))
+        throw Error(QStringLiteral("溢出（参数 %1 的值“%2”）。").arg(name, value));
       return QVariant(qlonglong(r));
     }
     case ParamType::Single:
@@ -696,9 +701,8 @@ void Connection::selectInto(const Translation& t, const QStringList& params) {
     exists.bindText(1, t.intoTable);
     if (exists.step()) throw Error(QStringLiteral("表“%1”已存在。").arg(t.intoTable));
   }
-  const bool own = !inTransaction();
-  if (own) execSqlite(m_db, QStringLiteral("BEGIN IMMEDIATE"));
-  try {
+  Transaction copying(*this);
+  {  // the statements end before the transaction does
     setParameters(t.params, params);
     const QString into = sql::quoteName(schema) + QLatin1Char('.') + sql::quoteName(t.intoTable);
     if (!t.intoSourceTable.isEmpty() && hasTable(t.intoSourceTable)) {
@@ -724,11 +728,8 @@ void Connection::selectInto(const Translation& t, const QStringList& params) {
       SqliteStatement make(m_db, QStringLiteral("CREATE TABLE ") + into + QStringLiteral(" AS ") + t.sql);
       make.step();
     }
-    if (own) execSqlite(m_db, QStringLiteral("COMMIT"));
-  } catch (...) {
-    if (own && inTransaction()) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
   }
+  copying.commit();
 }
 
 void Connection::alterColumn(const Translation& t) {
@@ -748,9 +749,8 @@ void Connection::alterColumn(const Translation& t) {
   }
   // Tables are made at today's widths; only a text column that is really
   // narrower is widened (by rebuilding the table).
-  int width = -1;
-  if (current.startsWith(QLatin1String("TEXT("), Qt::CaseInsensitive))
-    width = current.mid(5).section(QLatin1Char(')'), 0, 0).toInt();
+  int width = 0;
+  jetTypeFromDeclaration(current, &width);
   if (t.textWidth <= 0 || width <= 0 || t.textWidth <= width) return;
 
   SqliteStatement ddlSt(
@@ -780,10 +780,9 @@ void Connection::alterColumn(const Translation& t) {
     }
     sqlite3_finalize(st);
   }
-  const bool own = !inTransaction();
   execSqlite(m_db, QStringLiteral("PRAGMA legacy_alter_table=ON"));
-  if (own) execSqlite(m_db, QStringLiteral("BEGIN IMMEDIATE"));
   try {
+    Transaction rebuild(*this);
     execSqlite(m_db, QStringLiteral("CREATE TABLE \"jet_rebuild\" (") + defs.join(QStringLiteral(", ")) +
                          QLatin1Char(')'));
     execSqlite(m_db, QStringLiteral("INSERT INTO \"jet_rebuild\" SELECT * FROM ") + sql::quoteName(table));
@@ -796,9 +795,8 @@ void Connection::alterColumn(const Translation& t) {
       up.bindText(2, table);
       up.step();
     }
-    if (own) execSqlite(m_db, QStringLiteral("COMMIT"));
+    rebuild.commit();
   } catch (...) {
-    if (own && inTransaction()) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "PRAGMA legacy_alter_table=OFF", nullptr, nullptr, nullptr);
     throw;
   }
@@ -858,7 +856,7 @@ void Connection::rebuildQueries(const QStringList& names) {
 
 // Ends a change of the saved queries inside the jet_catalogue savepoint: a new catalogue id tells
 // other connections to reload, and this one reloads at once.
-void Connection::commitCatalogue(bool stampTranslator) {
+void Connection::commitCatalogue(Savepoint& change, bool stampTranslator) {
   const QString id = randomId();
   SqliteStatement meta(m_db, stampTranslator
                                  ? QStringLiteral("INSERT OR REPLACE INTO jet_meta (key, value) VALUES "
@@ -869,18 +867,17 @@ void Connection::commitCatalogue(bool stampTranslator) {
   if (stampTranslator) meta.bindText(2, QString::fromLatin1(kTranslatorVersion));
   meta.step();
   meta.finalize();
-  execSqlite(m_db, QStringLiteral("RELEASE jet_catalogue"));
+  change.release();
   loadCatalogue(id);
 }
 
 void Connection::retranslateQueries() {
-  if (sqlite3_exec(m_db, "SAVEPOINT jet_catalogue", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+  // A file that cannot be written keeps the queries it has.
   try {
+    Savepoint change(*this, QStringLiteral("jet_catalogue"));
     rebuildQueries(queryNames());
-    commitCatalogue(true);
+    commitCatalogue(change, true);
   } catch (const Error&) {
-    // A file that cannot be written keeps the queries it has.
-    sqlite3_exec(m_db, "ROLLBACK TO jet_catalogue; RELEASE jet_catalogue", nullptr, nullptr, nullptr);
   }
 }
 
@@ -897,8 +894,8 @@ void Connection::createQuery(const QString& name, const QString& jetSql) {
         !(tokens[size_t(body)].is(sql::Kw::Select) || tokens[size_t(body)].kind == sql::Tk::LParen))
       throw Error(QStringLiteral("查询“%1”不是 SELECT 查询。").arg(name));
   }
-  execSqlite(m_db, QStringLiteral("SAVEPOINT jet_catalogue"));
-  try {
+  Savepoint change(*this, QStringLiteral("jet_catalogue"));
+  {  // the statements end before the savepoint does
     execSqlite(
         m_db,
         QStringLiteral("CREATE TABLE IF NOT EXISTS jet_meta (key TEXT PRIMARY KEY, value TEXT); "
@@ -919,28 +916,22 @@ void Connection::createQuery(const QString& name, const QString& jetSql) {
       ins.step();
     }
     rebuildQueries({name});
-    commitCatalogue(false);
-  } catch (...) {
-    sqlite3_exec(m_db, "ROLLBACK TO jet_catalogue; RELEASE jet_catalogue", nullptr, nullptr, nullptr);
-    throw;
   }
+  commitCatalogue(change, false);
 }
 
 void Connection::dropQuery(const QString& name) {
   if (!m_db) throw Error(QStringLiteral("连接已关闭。"));
   if (!hasQuery(name)) throw Error(QStringLiteral("找不到查询“%1”。").arg(name));
-  execSqlite(m_db, QStringLiteral("SAVEPOINT jet_catalogue"));
-  try {
+  Savepoint change(*this, QStringLiteral("jet_catalogue"));
+  {  // the statements end before the savepoint does
     SqliteStatement del(m_db, QStringLiteral("DELETE FROM jet_queries WHERE name=?"));
     del.bindText(1, name.trimmed());
     del.step();
     del.finalize();
     execSqlite(m_db, QStringLiteral("DROP VIEW IF EXISTS ") + sql::quoteName(name.trimmed()));
-    commitCatalogue(false);
-  } catch (...) {
-    sqlite3_exec(m_db, "ROLLBACK TO jet_catalogue; RELEASE jet_catalogue", nullptr, nullptr, nullptr);
-    throw;
   }
+  commitCatalogue(change, false);
 }
 
 }  // namespace jetdb

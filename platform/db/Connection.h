@@ -4,7 +4,7 @@
 //
 //   auto db = jetdb::Connection::open("/data/sysdata/cw3.mdb", password);
 //   db->execute("DELETE * FROM pzGL WHERE (IsAuto = True) AND (year = 2024)");
-//   db->beginTransaction(); … db->commit();
+//   jetdb::Transaction tx(*db); … tx.commit();  (platform/db/Transaction.h)
 //
 // Rows are read through jetdb::Dataset. Every error arrives as jetdb::Error.
 
@@ -22,6 +22,8 @@
 struct sqlite3;
 
 namespace jetdb {
+
+class Savepoint;
 
 class Connection {
  public:
@@ -101,7 +103,7 @@ class Connection {
   static std::shared_ptr<Connection> openUnmarked(const QString& resolved, const QString& password);
   static void removeCompactCopiesOf(const QString& resolved);
   void loadCatalogue(const QString& id);
-  void commitCatalogue(bool stampTranslator);
+  void commitCatalogue(Savepoint& change, bool stampTranslator);
   void selectInto(const Translation& t, const QStringList& params);
   void alterColumn(const Translation& t);
   QStringList indexDefinitions(const QString& schema, const QString& table, const QString& targetSchema,

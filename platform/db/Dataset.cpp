@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/db/JetTypes.h"
 #include "platform/db/JetValue.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/os/DateText.h"
@@ -17,32 +18,33 @@ namespace jetdb {
 namespace {
 
 FieldType typeFromDecl(const QString& decl, int* size) {
-  *size = 0;
-  const QString d = decl.trimmed().toUpper();
-  if (d.isEmpty()) return FieldType::Unknown;
-  const int paren = int(d.indexOf(QLatin1Char('(')));
-  const QString base = (paren >= 0 ? d.left(paren) : d).trimmed();
-  const int n = paren >= 0
-                    ? d.mid(paren + 1).section(QLatin1Char(')'), 0, 0).section(QLatin1Char(','), 0, 0).toInt()
-                    : 0;
-  if (base == QLatin1String("TEXT") || base == QLatin1String("VARCHAR") || base == QLatin1String("CHAR") ||
-      base == QLatin1String("NVARCHAR") || base == QLatin1String("CHARACTER")) {
-    if (n > 0) {
-      *size = n;
+  const std::optional<JetType> type = jetTypeFromDeclaration(decl, size);
+  if (!type) return FieldType::Unknown;
+  switch (*type) {
+    case JetType::Text:
+    case JetType::Guid:
       return FieldType::Text;
-    }
-    return FieldType::Memo;
+    case JetType::Memo:
+      return FieldType::Memo;
+    case JetType::Byte:
+      return FieldType::Byte;
+    case JetType::Short:
+      return FieldType::Short;
+    case JetType::Long:
+    case JetType::Counter:
+      return FieldType::Long;
+    case JetType::Single:
+      return FieldType::Single;
+    case JetType::Double:
+    case JetType::Currency:
+      return FieldType::Double;
+    case JetType::Boolean:
+      return FieldType::Boolean;
+    case JetType::DateTime:
+      return FieldType::DateTime;
+    case JetType::Binary:
+      return FieldType::Blob;
   }
-  if (base == QLatin1String("TINYINT")) return FieldType::Byte;
-  if (base == QLatin1String("SMALLINT")) return FieldType::Short;
-  if (base == QLatin1String("INTEGER") || base == QLatin1String("INT") || base == QLatin1String("BIGINT"))
-    return FieldType::Long;
-  if (base == QLatin1String("REAL") || base == QLatin1String("FLOAT")) return FieldType::Single;
-  if (base == QLatin1String("DOUBLE") || base == QLatin1String("NUMERIC") || base == QLatin1String("DECIMAL"))
-    return FieldType::Double;
-  if (base == QLatin1String("BOOLEAN")) return FieldType::Boolean;
-  if (base == QLatin1String("DATETIME") || base == QLatin1String("DATE")) return FieldType::DateTime;
-  if (base == QLatin1String("BLOB")) return FieldType::Blob;
   return FieldType::Unknown;
 }
 

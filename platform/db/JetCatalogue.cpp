@@ -9,28 +9,19 @@
 namespace jetdb {
 
 ParamType paramTypeFromName(const QString& typeName, bool* ok) {
-  const QString t = typeName.trimmed().toLower();
-  if (ok) *ok = true;
-  static const QHash<QString, ParamType> map = {
-      {"text", ParamType::Text},         {"char", ParamType::Text},         {"varchar", ParamType::Text},
-      {"string", ParamType::Text},       {"memo", ParamType::Text},         {"longtext", ParamType::Text},
-      {"alphanumeric", ParamType::Text}, {"byte", ParamType::Byte},         {"tinyint", ParamType::Byte},
-      {"short", ParamType::Short},       {"smallint", ParamType::Short},    {"integer2", ParamType::Short},
-      {"long", ParamType::Long},         {"int", ParamType::Long},          {"integer", ParamType::Long},
-      {"integer4", ParamType::Long},     {"counter", ParamType::Long},      {"single", ParamType::Single},
-      {"real", ParamType::Single},       {"ieeesingle", ParamType::Single}, {"double", ParamType::Double},
-      {"float", ParamType::Double},      {"ieeedouble", ParamType::Double}, {"number", ParamType::Double},
-      {"numeric", ParamType::Double},    {"currency", ParamType::Currency}, {"money", ParamType::Currency},
-      {"bit", ParamType::Boolean},       {"yesno", ParamType::Boolean},     {"boolean", ParamType::Boolean},
-      {"logical", ParamType::Boolean},   {"datetime", ParamType::DateTime}, {"date", ParamType::DateTime},
-      {"time", ParamType::DateTime},
-  };
-  const auto it = map.constFind(t);
-  if (it == map.constEnd()) {
-    if (ok) *ok = false;
-    return ParamType::Text;
+  const std::optional<JetType> type = jetTypeFromName(typeName);
+  const bool known = type && *type != JetType::Binary;  // no typed value is binary
+  if (ok) *ok = known;
+  if (!known) return ParamType::Text;
+  switch (*type) {
+    case JetType::Memo:
+    case JetType::Guid:
+      return ParamType::Text;
+    case JetType::Counter:
+      return ParamType::Long;
+    default:
+      return *type;
   }
-  return it.value();
 }
 
 std::shared_ptr<Catalogue> Catalogue::build(const QString& id, QList<SavedQuery> queries) {

@@ -14,9 +14,13 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/db/JetTypes.h"
+
 namespace jetdb {
 
-enum class ParamType { Text, Byte, Short, Long, Single, Double, Currency, Boolean, DateTime };
+// A declared parameter's type: Text, Byte, Short, Long, Single, Double,
+// Currency, Boolean or DateTime.
+using ParamType = JetType;
 
 struct ParamDecl {
   QString name;  // as declared

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <cmath>
 
+#include "platform/db/JetTypes.h"
 #include "platform/db/JetValue.h"
 #include "platform/os/DateText.h"
 #include "platform/os/Decimal15.h"
@@ -282,20 +283,20 @@ void fnCDbl(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_double(ctx, d);
 }
 
-void integerConversion(sqlite3_context* ctx, sqlite3_value* v, double lo, double hi) {
+void integerConversion(sqlite3_context* ctx, sqlite3_value* v, JetType type) {
   if (sqlite3_value_type(v) == SQLITE_NULL) return resultError(ctx, nullError());
   double d;
   if (!numberArg(ctx, v, &d)) return;
   const double r = roundHalfEven(d, 0);
-  if (r < lo || r > hi) return resultError(ctx, QStringLiteral("溢出。"));
+  if (!integerRange(type)->contains(r)) return resultError(ctx, QStringLiteral("溢出。"));
   sqlite3_result_int64(ctx, qlonglong(r));
 }
 
 void fnCInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  integerConversion(ctx, argv[0], -32768, 32767);
+  integerConversion(ctx, argv[0], JetType::Short);
 }
 void fnCLng(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  integerConversion(ctx, argv[0], -2147483648.0, 2147483647.0);
+  integerConversion(ctx, argv[0], JetType::Long);
 }
 
 void fnUCase(sqlite3_context* ctx, int, sqlite3_value** argv) {

@@ -62,6 +62,25 @@ int parametersClause(const Tokens& tokens, QList<ParamDecl>* decls);
 // Names in table position (after FROM, JOIN, a comma of a FROM list, UPDATE,
 // INSERT INTO, DELETE FROM), lower-case, each once.
 QStringList tableRefs(const Tokens& tokens, int begin = 0);
+// The name, type word (lower-case) and width in parentheses that begin a
+// column definition [begin, end), and the index of the token after them.
+struct ColumnHead {
+  QString name;
+  QString type;
+  int size = -1;
+  int next = 0;
+};
+ColumnHead columnHead(const Tokens& tokens, int begin, int end);
+// A column as a CREATE TABLE statement declares it.
+struct ColumnDecl {
+  QString name;   // without brackets
+  QString type;   // the type word, lower-case: counter, text, short, double, bit ...
+  int width = 0;  // text(n): n
+};
+// Reads the table name and columns of a Jet "CREATE TABLE t (…)" statement
+// (table constraints are passed over). False for any other statement and for
+// one the engine cannot read.
+bool readCreateTable(const QString& jetSql, QString* table, QList<ColumnDecl>* columns);
 // The SQLite column definition for a Jet column definition, e.g.
 // "mc string(20)" -> "\"mc\" TEXT(20) COLLATE JETGBK CHECK(length(\"mc\")<=20)".
 QString columnDefinition(const Tokens& tokens, int begin, int end, bool inCreateTable,

@@ -44,6 +44,22 @@ class TstSystemDbSource : public QObject {
     QCOMPARE(steps[3].args.size(), 3);
   }
 
+  // A ';' ends a statement where the engine would end it: not inside a
+  // "double-quoted" text or a bracketed name.
+  void readsStatementsAsTheEngineDoes() {
+    const QString text = QStringLiteral(
+        "INSERT INTO t (a, [b;1]) VALUES (\"x;\n-- y\", 2);\n"
+        "-- between\n"
+        "UPDATE t SET a = 'z' WHERE a = \"x\";  -- done\n");
+    QList<SourceStep> steps;
+    QString error;
+    QVERIFY2(ParseSqlSource(text, &steps, &error), qPrintable(error));
+    QCOMPARE(steps.size(), 2);
+    QCOMPARE(steps[0].sql, QStringLiteral("INSERT INTO t (a, [b;1]) VALUES (\"x;\n-- y\", 2)"));
+    QCOMPARE(steps[1].line, 4);
+    QCOMPARE(steps[1].sql, QStringLiteral("UPDATE t SET a = 'z' WHERE a = \"x\""));
+  }
+
   void refusesMalformedSources_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("error");

@@ -1,0 +1,113 @@
+#pragma once
+// The parts of the translator that its files share. JetTranslator.cpp holds
+// the helpers, expressions and the dispatch of a statement;
+// JetTranslatorSelect.cpp the queries; JetTranslatorChanges.cpp DELETE,
+// UPDATE and INSERT; JetTranslatorDefinitions.cpp CREATE, ALTER and DROP.
+// Only the translator's own files include this.
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "platform/db/JetError.h"
+#include "platform/db/JetTranslator.h"
+
+namespace jetdb::detail {
+
+using namespace sql;
+
+struct Range {
+  int b = -1;
+  int e = -1;
+  bool valid() const { return b >= 0; }
+  bool empty() const { return b >= e; }
+};
+
+[[noreturn]] void syntaxError(const QString& what);
+int closeOf(const Tokens& s, int open, int end);
+std::vector<Range> splitCommas(const Tokens& s, int b, int e);
+void append(Tokens& out, const Tokens& src, int b, int e);
+void append(Tokens& out, const Tokens& src);
+Token raw(const char* text);
+bool isComparison(const Token& t);
+bool isAggregate(const QString& f);
+Tokens collated(Tokens term);
+bool isQuery(const Tokens& s, int b, int e);
+
+enum class Role {
+  Top,              // the statement, or a saved query's body
+  Derived,          // a table in FROM
+  Expr,             // a subquery inside an expression (IN, EXISTS, scalar)
+  Branch,           // a UNION operand: no ORDER BY or LIMIT of its own unless wrapped
+  BranchKeepOrder,  // a UNION ALL operand whose own row order shows in the result
+};
+
+struct QueryOut {
+  Tokens toks;
+  bool needsWrap = false;  // ends in ORDER BY or LIMIT, or is a compound
+  QStringList orderCols;
+};
+
+struct Source {
+  QString qualifier;
+  QStringList order;
+};
+
+struct Item {
+  Range expr;
+  QString alias;
+  QString outName;
+  bool star = false;
+  QString starQualifier;  // for q.*
+};
+
+struct Core {
+  int distinct = -1;
+  int topN = -1;
+  std::vector<Range> items;
+  Range into, from, where, having;
+  std::vector<Range> group, order;
+};
+
+Core parseCore(const Tokens& s, int b, int e);
+Item analyzeItem(const Tokens& s, Range r);
+Tokens substituteAliases(const Tokens& s, Range r, const std::vector<std::pair<QString, Tokens>>& aliases);
+
+class Translator {
+ public:
+  explicit Translator(const Catalogue* cat) : m_cat(cat) {}
+
+  Translation run(const QString& jetSql);
+
+ private:
+  const Catalogue* m_cat;
+  QSet<QString> m_params;
+  QSet<QString> m_queries;
+  QList<ParamDecl> m_declared;  // the statement's own PARAMETERS clause
+  bool m_rowid = false;         // add the base table's rowid to the top select
+  QString m_writable;           // that table
+
+  const SavedQuery* savedQuery(const QString& name) const { return m_cat ? m_cat->find(name) : nullptr; }
+  bool isParam(const QString& name) const {
+    if (m_cat && m_cat->isParameter(name)) return true;
+    return std::any_of(m_declared.begin(), m_declared.end(),
+                       [&](const ParamDecl& d) { return d.name.compare(name, Qt::CaseInsensitive) == 0; });
+  }
+
+  Tokens expr(const Tokens& s, int b, int e, bool collate = true);
+  Tokens fixConcat(const Tokens& in);
+  QueryOut query(const Tokens& s, int b, int e, Role role);
+  QueryOut compound(const Tokens& s, int b, int e, const std::vector<int>& unions, Role role);
+  QueryOut core(const Tokens& s, int b, int e, Role role);
+  Tokens from(const Tokens& s, int b, int e, std::vector<Source>* sources);
+  Translation select(const Tokens& s);
+  Translation deleteStatement(const Tokens& s, int b);
+  Translation updateStatement(const Tokens& s);
+  Translation insertStatement(const Tokens& s);
+  Translation create(const Tokens& s);
+  Translation alter(const Tokens& s);
+  Translation drop(const Tokens& s);
+  void finish(Translation& t) const;
+};
+
+}  // namespace jetdb::detail

@@ -1,0 +1,722 @@
+#include <algorithm>
+
+#include "platform/db/JetTranslatorParts.h"
+
+// Queries: SELECT with its TOP, aliases and row order, UNION, FROM lists and
+// joins, subqueries.
+
+namespace jetdb::detail {
+
+Core parseCore(const Tokens& s, int b, int e) {
+  Core c;
+  int i = b + 1;
+  for (bool again = true; again && i < e;) {
+    again = false;
+    if (s[size_t(i)].is(Kw::Distinct) || s[size_t(i)].is(Kw::DistinctRow)) {
+      c.distinct = i++;
+      again = true;
+    } else if (s[size_t(i)].is(Kw::All)) {
+      ++i;
+      again = true;
+    } else if (s[size_t(i)].is(Kw::Top)) {
+      if (i + 1 >= e || s[size_t(i + 1)].kind != Tk::Number) syntaxError(QStringLiteral("TOP 之后应为数字"));
+      c.topN = i + 1;
+      i += 2;
+      if (i < e && s[size_t(i)].is(Kw::Percent)) syntaxError(QStringLiteral("不支持 TOP … PERCENT"));
+      again = true;
+    }
+  }
+  enum Clause { Items, Into, From, Where, Group, Having, Order } cur = Items;
+  int start = i, depth = 0;
+  Range itemsRange;
+  auto close = [&](int at) {
+    const Range r{start, at};
+    switch (cur) {
+      case Items:
+        itemsRange = r;
+        break;
+      case Into:
+        c.into = r;
+        break;
+      case From:
+        c.from = r;
+        break;
+      case Where:
+        c.where = r;
+        break;
+      case Group:
+        c.group = splitCommas(s, r.b, r.e);
+        break;
+      case Having:
+        c.having = r;
+        break;
+      case Order:
+        c.order = splitCommas(s, r.b, r.e);
+        break;
+    }
+  };
+  for (int k = i; k < e; ++k) {
+    const Token& t = s[size_t(k)];
+    if (t.kind == Tk::LParen) {
+      ++depth;
+      continue;
+    }
+    if (t.kind == Tk::RParen) {
+      --depth;
+      continue;
+    }
+    if (depth || !t.isKeyword()) continue;
+    Clause next;
+    int skip = 1;
+    switch (t.kw) {
+      case Kw::Into:
+        if (cur != Items) continue;
+        next = Into;
+        break;
+      case Kw::From:
+        if (cur != Items && cur != Into) continue;
+        next = From;
+        break;
+      case Kw::Where:
+        next = Where;
+        break;
+      case Kw::Group:
+        if (k + 1 >= e || !s[size_t(k + 1)].is(Kw::By)) continue;
+        next = Group;
+        skip = 2;
+        break;
+      case Kw::Having:
+        next = Having;
+        break;
+      case Kw::Order:
+        if (k + 1 >= e || !s[size_t(k + 1)].is(Kw::By)) continue;
+        next = Order;
+        skip = 2;
+        break;
+      default:
+        continue;
+    }
+    close(k);
+    cur = next;
+    start = k + skip;
+    k += skip - 1;
+  }
+  close(e);
+  if (itemsRange.empty()) syntaxError(QStringLiteral("SELECT 之后缺少字段"));
+  c.items = splitCommas(s, itemsRange.b, itemsRange.e);
+  return c;
+}
+
+Item analyzeItem(const Tokens& s, Range r) {
+  Item it;
+  it.expr = r;
+  if (r.e - r.b >= 3 && s[size_t(r.e - 2)].is(Kw::As) && s[size_t(r.e - 1)].isName()) {
+    it.alias = s[size_t(r.e - 1)].text;
+    it.expr.e = r.e - 2;
+  }
+  const int n = it.expr.e - it.expr.b;
+  const Token& f = s[size_t(it.expr.b)];
+  if (n == 1 && f.isOp("*")) it.star = true;
+  if (n == 3 && f.isName() && s[size_t(it.expr.b + 1)].kind == Tk::Dot &&
+      s[size_t(it.expr.b + 2)].isOp("*")) {
+    it.star = true;
+    it.starQualifier = f.text;
+  }
+  if (!it.alias.isEmpty()) {
+    it.outName = it.alias;
+  } else if (n == 1 && f.isName()) {
+    it.outName = f.text;
+  } else if (n == 3 && f.isName() && s[size_t(it.expr.b + 1)].kind == Tk::Dot &&
+             s[size_t(it.expr.b + 2)].isName()) {
+    it.outName = s[size_t(it.expr.b + 2)].text;
+  }
+  return it;
+}
+
+// Copies tokens [b, e) and puts, in place of each name that an earlier item
+// of the same select list gave as its alias, that item's expression: Jet
+// lets a select list use its own output names.
+Tokens substituteAliases(const Tokens& s, Range r, const std::vector<std::pair<QString, Tokens>>& aliases) {
+  Tokens out;
+  out.reserve(size_t(r.e - r.b));
+  for (int i = r.b; i < r.e; ++i) {
+    const Token& t = s[size_t(i)];
+    if (!aliases.empty() && t.isName() && !(i > r.b && s[size_t(i - 1)].kind == Tk::Dot) &&
+        !(i + 1 < r.e && (s[size_t(i + 1)].kind == Tk::Dot || s[size_t(i + 1)].kind == Tk::LParen))) {
+      const QString key = t.text.toLower();
+      auto it = std::find_if(aliases.rbegin(), aliases.rend(), [&](const auto& a) { return a.first == key; });
+      if (it != aliases.rend()) {
+        out.push_back(punct(Tk::LParen));
+        append(out, it->second);
+        out.push_back(punct(Tk::RParen));
+        continue;
+      }
+    }
+    out.push_back(t);
+  }
+  return out;
+}
+
+QueryOut Translator::query(const Tokens& s, int b, int e, Role role) {
+  if (b < e && s[size_t(b)].is(Kw::Parameters)) {
+    QList<ParamDecl> decls;
+    Tokens rest(s.begin() + b, s.begin() + e);
+    const int skip = parametersClause(rest, &decls);
+    for (const ParamDecl& d : decls) m_declared.append(d);
+    b += skip;
+  }
+  if (b >= e) syntaxError(QStringLiteral("查询为空"));
+  std::vector<int> unions;
+  int depth = 0;
+  for (int i = b; i < e; ++i) {
+    const Tk k = s[size_t(i)].kind;
+    if (k == Tk::LParen)
+      ++depth;
+    else if (k == Tk::RParen)
+      --depth;
+    else if (depth == 0 && s[size_t(i)].is(Kw::Union))
+      unions.push_back(i);
+  }
+  if (!unions.empty()) return compound(s, b, e, unions, role);
+  if (s[size_t(b)].kind == Tk::LParen) {
+    const int c = closeOf(s, b, e);
+    if (c == e - 1) return query(s, b + 1, c, role);
+    syntaxError(QStringLiteral("括号后的内容无法识别"));
+  }
+  if (!s[size_t(b)].is(Kw::Select)) syntaxError(QStringLiteral("应为 SELECT"));
+  return core(s, b, e, role);
+}
+
+QueryOut Translator::compound(const Tokens& s, int b, int e, const std::vector<int>& unions, Role role) {
+  struct Branch {
+    Range r;
+    bool paren;
+  };
+  std::vector<Branch> branches;
+  std::vector<bool> unionAll;
+  int start = b;
+  for (int u : unions) {
+    branches.push_back({{start, u}, false});
+    const bool all = u + 1 < e && s[size_t(u + 1)].is(Kw::All);
+    unionAll.push_back(all);
+    start = u + (all ? 2 : 1);
+  }
+  branches.push_back({{start, e}, false});
+  // The compound's own ORDER BY follows the last operand.
+  Range order;
+  Branch& last = branches.back();
+  if (last.r.empty()) syntaxError(QStringLiteral("UNION 之后缺少查询"));
+  if (s[size_t(last.r.b)].kind == Tk::LParen) {
+    const int c = closeOf(s, last.r.b, last.r.e);
+    if (c != last.r.e - 1) {
+      if (!(c + 2 < last.r.e && s[size_t(c + 1)].is(Kw::Order) && s[size_t(c + 2)].is(Kw::By)))
+        syntaxError(QStringLiteral("UNION 之后的内容无法识别"));
+      order = {c + 3, last.r.e};
+      last.r.e = c + 1;
+    }
+  } else {
+    int depth = 0;
+    for (int i = last.r.b; i < last.r.e; ++i) {
+      const Tk k = s[size_t(i)].kind;
+      if (k == Tk::LParen)
+        ++depth;
+      else if (k == Tk::RParen)
+        --depth;
+      else if (depth == 0 && s[size_t(i)].is(Kw::Order) && i + 1 < last.r.e && s[size_t(i + 1)].is(Kw::By)) {
+        order = {i + 2, last.r.e};
+        last.r.e = i;
+        break;
+      }
+    }
+  }
+  const bool keepBranchOrder = role != Role::Expr && !order.valid() &&
+                               std::all_of(unionAll.begin(), unionAll.end(), [](bool a) { return a; });
+  QueryOut out;
+  out.needsWrap = true;
+  for (size_t k = 0; k < branches.size(); ++k) {
+    const Range r = branches[k].r;
+    if (r.empty()) syntaxError(QStringLiteral("UNION 的查询为空"));
+    if (k) {
+      out.toks.push_back(kwToken(Kw::Union));
+      if (unionAll[k - 1]) out.toks.push_back(kwToken(Kw::All));
+    }
+    QueryOut part;
+    if (s[size_t(r.b)].kind == Tk::LParen && closeOf(s, r.b, r.e) == r.e - 1) {
+      part = query(s, r.b + 1, r.e - 1, keepBranchOrder ? Role::BranchKeepOrder : Role::Branch);
+    } else {
+      part = core(s, r.b, r.e, keepBranchOrder ? Role::BranchKeepOrder : Role::Branch);
+    }
+    if (part.needsWrap) {
+      out.toks.push_back(kwToken(Kw::Select));
+      out.toks.push_back(opToken("*"));
+      out.toks.push_back(kwToken(Kw::From));
+      out.toks.push_back(punct(Tk::LParen));
+      append(out.toks, part.toks);
+      out.toks.push_back(punct(Tk::RParen));
+    } else {
+      append(out.toks, part.toks);
+    }
+  }
+  const bool allDistinct = std::none_of(unionAll.begin(), unionAll.end(), [](bool a) { return a; });
+  if (!order.valid() && allDistinct && role != Role::Expr && role != Role::Branch &&
+      role != Role::BranchKeepOrder) {
+    // Jet removes duplicates by sorting: the rows come in the order of their columns.
+    const Range first = branches[0].r;
+    if (!s[size_t(first.b)].is(Kw::Select)) return out;
+    const Core c = parseCore(s, first.b, first.e);
+    QStringList names;
+    for (const Range& r : c.items) {
+      const Item it = analyzeItem(s, r);
+      if (it.star) return out;
+      names << it.outName;
+    }
+    out.toks.push_back(kwToken(Kw::Order));
+    out.toks.push_back(kwToken(Kw::By));
+    for (int k = 0; k < names.size(); ++k) {
+      if (k) out.toks.push_back(punct(Tk::Comma));
+      out.toks.push_back(numberToken(QString::number(k + 1)));
+    }
+    if (!names.contains(QString())) out.orderCols = names;
+    return out;
+  }
+  if (order.valid()) {
+    out.toks.push_back(kwToken(Kw::Order));
+    out.toks.push_back(kwToken(Kw::By));
+    bool mapping = true;
+    const auto terms = splitCommas(s, order.b, order.e);
+    for (size_t k = 0; k < terms.size(); ++k) {
+      Range t = terms[k];
+      // A compound orders by output columns: drop a qualifier.
+      if (t.e - t.b >= 3 && s[size_t(t.b)].isName() && s[size_t(t.b + 1)].kind == Tk::Dot) t.b += 2;
+      if (k) out.toks.push_back(punct(Tk::Comma));
+      append(out.toks, expr(s, t.b, t.e));
+      if (mapping) {
+        const bool desc = s[size_t(t.e - 1)].is(Kw::Desc);
+        const int len = t.e - t.b - ((desc || s[size_t(t.e - 1)].is(Kw::Asc)) ? 1 : 0);
+        if (len == 1 && s[size_t(t.b)].isName()) {
+          out.orderCols << s[size_t(t.b)].text + (desc ? QStringLiteral(" DESC") : QString());
+        } else {
+          mapping = false;
+        }
+      }
+    }
+  }
+  return out;
+}
+
+Tokens Translator::from(const Tokens& s, int b, int e, std::vector<Source>* sources) {
+  Tokens out;
+  out.reserve(size_t(e - b) + 8);
+  bool expectTable = true;
+  auto readAlias = [&](int& i, Source& src) {
+    // [AS] alias after a table or a derived table
+    int k = i + 1;
+    if (k < e && s[size_t(k)].is(Kw::As)) {
+      out.push_back(s[size_t(k)]);
+      ++k;
+    }
+    if (k < e && s[size_t(k)].isName()) {
+      src.qualifier = s[size_t(k)].text;
+      out.push_back(s[size_t(k)]);
+      i = k;
+    } else if (k != i + 1) {
+      syntaxError(QStringLiteral("AS 之后缺少别名"));
+    }
+  };
+  for (int i = b; i < e; ++i) {
+    const Token& t = s[size_t(i)];
+    if (t.kind == Tk::LParen) {
+      const int c = closeOf(s, i, e);
+      if (isQuery(s, i + 1, c)) {
+        QueryOut q = query(s, i + 1, c, Role::Derived);
+        out.push_back(t);
+        append(out, q.toks);
+        out.push_back(s[size_t(c)]);
+        Source src;
+        src.order = q.orderCols;
+        i = c;
+        readAlias(i, src);
+        if (sources) sources->push_back(src);
+        expectTable = false;
+        continue;
+      }
+      out.push_back(t);
+      expectTable = true;
+      continue;
+    }
+    if (t.kind == Tk::ExternalDb) syntaxError(QStringLiteral("FROM 中不能引用其他数据库"));
+    if (expectTable && t.isName()) {
+      Source src;
+      src.qualifier = t.text;
+      if (const SavedQuery* q = savedQuery(t.text)) {
+        m_queries.insert(q->name.toLower());
+        src.order = q->orderCols;
+      }
+      out.push_back(nameToken(t.text));
+      readAlias(i, src);
+      if (sources) sources->push_back(src);
+      expectTable = false;
+      continue;
+    }
+    if (t.is(Kw::Join) || t.kind == Tk::Comma) {
+      out.push_back(t);
+      expectTable = true;
+      continue;
+    }
+    if (t.is(Kw::On)) {
+      int k = i + 1, depth = 0;
+      for (; k < e; ++k) {
+        const Token& u = s[size_t(k)];
+        if (u.kind == Tk::LParen) {
+          ++depth;
+        } else if (u.kind == Tk::RParen) {
+          if (depth == 0) break;
+          --depth;
+        } else if (depth == 0 && (u.kind == Tk::Comma || u.is(Kw::Inner) || u.is(Kw::Join) ||
+                                  u.is(Kw::Full) || u.is(Kw::Cross) ||
+                                  ((u.is(Kw::Left) || u.is(Kw::Right)) &&
+                                   !(k + 1 < e && s[size_t(k + 1)].kind == Tk::LParen)))) {
+          break;
+        }
+      }
+      out.push_back(t);
+      append(out, expr(s, i + 1, k));
+      i = k - 1;
+      continue;
+    }
+    out.push_back(t);
+  }
+  return out;
+}
+
+QueryOut Translator::core(const Tokens& s, int b, int e, Role role) {
+  const Core c = parseCore(s, b, e);
+  if (c.into.valid()) syntaxError(QStringLiteral("此处不能使用 SELECT … INTO"));
+
+  // Select list, with earlier aliases put in place of their names.
+  std::vector<Item> items;
+  std::vector<Tokens> rawExprs;  // after alias substitution, before rewriting
+  std::vector<Tokens> outItems;
+  std::vector<std::pair<QString, Tokens>> aliases;
+  bool star = false, aggregate = false;
+  for (const Range& r : c.items) {
+    if (r.empty()) syntaxError(QStringLiteral("字段列表中有空项"));
+    Item it = analyzeItem(s, r);
+    star = star || it.star;
+    Tokens rawExpr = substituteAliases(s, it.expr, aliases);
+    Tokens rewritten = expr(rawExpr, 0, int(rawExpr.size()));
+    for (const Token& t : rewritten)
+      if (t.kind == Tk::Func && isAggregate(t.text)) aggregate = true;
+    if (!it.alias.isEmpty()) {
+      const bool self = rawExpr.size() == 1 && rawExpr[0].isName() &&
+                        rawExpr[0].text.compare(it.alias, Qt::CaseInsensitive) == 0;
+      if (!self) aliases.emplace_back(it.alias.toLower(), rawExpr);
+    }
+    rawExprs.push_back(std::move(rawExpr));
+    outItems.push_back(std::move(rewritten));
+    items.push_back(it);
+  }
+
+  std::vector<Source> sources;
+  Tokens fromOut;
+  if (c.from.valid()) fromOut = from(s, c.from.b, c.from.e, &sources);
+  const bool writable =
+      m_rowid && role == Role::Top && c.from.valid() && c.group.empty() && !c.having.valid() &&
+      c.distinct < 0 && !aggregate && c.from.e - c.from.b >= 1 && sources.size() == 1 &&
+      s[size_t(c.from.b)].isName() && !savedQuery(s[size_t(c.from.b)].text) &&
+      (c.from.e - c.from.b == 1 || (c.from.e - c.from.b == 2 && s[size_t(c.from.b + 1)].isName()) ||
+       (c.from.e - c.from.b == 3 && s[size_t(c.from.b + 1)].is(Kw::As)));
+  if (writable) {
+    m_writable = s[size_t(c.from.b)].text;
+    Tokens rowid;
+    rowid.push_back(nameToken(sources[0].qualifier));
+    rowid.push_back(punct(Tk::Dot));
+    rowid.push_back(raw("rowid"));
+    outItems.push_back(rowid);
+    Item it;
+    it.alias = it.outName = QStringLiteral("__jet_rowid");
+    items.push_back(it);
+    rawExprs.emplace_back();
+  }
+
+  // Row order: the select's own, or what Jet gives without one.
+  std::vector<Tokens> orderOut;
+  QStringList orderCols;
+  bool mapping = true;
+  for (const Range& r : c.order) {
+    if (r.empty()) syntaxError(QStringLiteral("ORDER BY 中有空项"));
+    orderOut.push_back(collated(expr(s, r.b, r.e)));
+    if (!mapping) continue;
+    const bool desc = s[size_t(r.e - 1)].is(Kw::Desc);
+    const int len = r.e - r.b - ((desc || s[size_t(r.e - 1)].is(Kw::Asc)) ? 1 : 0);
+    const Range term{r.b, r.b + len};
+    QString name;
+    for (const Item& it : items) {
+      if (it.star || it.outName.isEmpty()) continue;
+      if (sameTokens(s, term.b, term.e, s, it.expr.b, it.expr.e) ||
+          (len == 1 && s[size_t(term.b)].isName() &&
+           s[size_t(term.b)].text.compare(it.alias.isEmpty() ? QString() : it.alias, Qt::CaseInsensitive) ==
+               0)) {
+        name = it.outName;
+        break;
+      }
+    }
+    if (name.isEmpty() && star) {
+      if (len == 1 && s[size_t(term.b)].isName()) name = s[size_t(term.b)].text;
+      if (len == 3 && s[size_t(term.b)].isName() && s[size_t(term.b + 1)].kind == Tk::Dot &&
+          s[size_t(term.b + 2)].isName())
+        name = s[size_t(term.b + 2)].text;
+    }
+    if (name.isEmpty() && len == 1 && s[size_t(term.b)].kind == Tk::Number) {
+      const int k = s[size_t(term.b)].text.toInt() - 1;
+      if (k >= 0 && k < int(items.size())) name = items[size_t(k)].outName;
+    }
+    if (name.isEmpty()) {
+      mapping = false;
+    } else {
+      orderCols << name + (desc ? QStringLiteral(" DESC") : QString());
+    }
+  }
+  const bool branch = role == Role::Branch || role == Role::BranchKeepOrder;
+  if (orderOut.empty() && role != Role::Branch && role != Role::Expr) {
+    if (!c.group.empty()) {
+      // Jet sorts a grouping by its keys.
+      for (const Range& g : c.group) orderOut.push_back(collated(expr(s, g.b, g.e)));
+    } else if (c.distinct >= 0 && !star && role != Role::BranchKeepOrder) {
+      // Jet removes duplicates by sorting.
+      for (size_t k = 0; k < outItems.size(); ++k) {
+        orderOut.push_back(collated(outItems[k]));
+        orderCols << items[k].outName;
+      }
+      if (orderCols.contains(QString())) orderCols.clear();
+    } else if (!aggregate && c.distinct < 0 && !sources.empty() && !sources[0].order.isEmpty()) {
+      // The rows come in the order of the first source.
+      for (const QString& col : sources[0].order) {
+        Tokens term;
+        const bool desc = col.endsWith(QLatin1String(" DESC"));
+        term.push_back(nameToken(sources[0].qualifier));
+        term.push_back(punct(Tk::Dot));
+        term.push_back(nameToken(desc ? col.left(col.size() - 5) : col));
+        if (desc) term.push_back(kwToken(Kw::Desc));
+        orderOut.push_back(term);
+        orderCols << col;
+      }
+    }
+  }
+
+  QueryOut out;
+  Tokens& o = out.toks;
+  auto emitTail = [&](bool withOrder) {
+    if (c.from.valid()) {
+      o.push_back(kwToken(Kw::From));
+      append(o, fromOut);
+    }
+    if (c.where.valid()) {
+      o.push_back(kwToken(Kw::Where));
+      append(o, expr(s, c.where.b, c.where.e));
+    }
+    if (!c.group.empty()) {
+      o.push_back(kwToken(Kw::Group));
+      o.push_back(kwToken(Kw::By));
+      for (size_t k = 0; k < c.group.size(); ++k) {
+        if (k) o.push_back(punct(Tk::Comma));
+        append(o, collated(expr(s, c.group[k].b, c.group[k].e)));
+      }
+    }
+    if (c.having.valid()) {
+      o.push_back(kwToken(Kw::Having));
+      append(o, expr(s, c.having.b, c.having.e));
+    }
+    if (withOrder && !orderOut.empty()) {
+      o.push_back(kwToken(Kw::Order));
+      o.push_back(kwToken(Kw::By));
+      for (size_t k = 0; k < orderOut.size(); ++k) {
+        if (k) o.push_back(punct(Tk::Comma));
+        append(o, orderOut[k]);
+      }
+    }
+  };
+  auto emitItems = [&] {
+    for (size_t k = 0; k < outItems.size(); ++k) {
+      if (k) o.push_back(punct(Tk::Comma));
+      append(o, outItems[k]);
+      if (!items[k].alias.isEmpty()) {
+        o.push_back(kwToken(Kw::As));
+        o.push_back(nameToken(items[k].alias));
+      }
+    }
+  };
+
+  const QString topN = c.topN >= 0 ? s[size_t(c.topN)].text : QString();
+  const bool ties = !topN.isEmpty() && !c.order.empty() && !branch && c.distinct < 0;
+  const bool named = std::none_of(items.begin(), items.end(), [](const Item& it) { return it.star; });
+  if (ties && (named || role != Role::Expr)) {
+    // TOP n with ORDER BY: every row that ties with the n-th comes too.
+    std::vector<Tokens> keys;
+    for (const Range& r : c.order) {
+      const bool dir = s[size_t(r.e - 1)].is(Kw::Desc) || s[size_t(r.e - 1)].is(Kw::Asc);
+      const Range term{r.b, r.e - (dir ? 1 : 0)};
+      Tokens key;
+      if (term.e - term.b == 1 && s[size_t(term.b)].kind == Tk::Number) {
+        const int k = s[size_t(term.b)].text.toInt() - 1;
+        if (k < 0 || k >= int(rawExprs.size())) syntaxError(QStringLiteral("ORDER BY 的序号超出范围"));
+        key = expr(rawExprs[size_t(k)], 0, int(rawExprs[size_t(k)].size()));
+      } else {
+        Tokens rawKey = substituteAliases(s, term, aliases);
+        key = expr(rawKey, 0, int(rawKey.size()));
+      }
+      if (dir) key.push_back(s[size_t(r.e - 1)]);
+      keys.push_back(collated(std::move(key)));
+    }
+    auto window = [&](const char* fn, const QString& as) {
+      o.push_back(punct(Tk::Comma));
+      o.push_back(raw(fn));
+      o.push_back(punct(Tk::LParen));
+      o.push_back(punct(Tk::RParen));
+      o.push_back(raw("OVER"));
+      o.push_back(punct(Tk::LParen));
+      o.push_back(kwToken(Kw::Order));
+      o.push_back(kwToken(Kw::By));
+      for (size_t k = 0; k < keys.size(); ++k) {
+        if (k) o.push_back(punct(Tk::Comma));
+        append(o, keys[k]);
+      }
+      o.push_back(punct(Tk::RParen));
+      o.push_back(kwToken(Kw::As));
+      o.push_back(nameToken(as));
+    };
+    o.push_back(kwToken(Kw::Select));
+    if (named) {
+      for (size_t k = 0; k < items.size(); ++k) {
+        if (k) o.push_back(punct(Tk::Comma));
+        o.push_back(nameToken(QStringLiteral("__jet_c%1").arg(k)));
+        o.push_back(kwToken(Kw::As));
+        o.push_back(nameToken(items[k].outName.isEmpty() ? QStringLiteral("Expr%1").arg(1000 + k)
+                                                         : items[k].outName));
+      }
+    } else {
+      o.push_back(opToken("*"));
+    }
+    o.push_back(kwToken(Kw::From));
+    o.push_back(punct(Tk::LParen));
+    o.push_back(kwToken(Kw::Select));
+    for (size_t k = 0; k < outItems.size(); ++k) {
+      if (k) o.push_back(punct(Tk::Comma));
+      append(o, outItems[k]);
+      if (named) {
+        o.push_back(kwToken(Kw::As));
+        o.push_back(nameToken(QStringLiteral("__jet_c%1").arg(k)));
+      } else if (!items[k].alias.isEmpty()) {
+        o.push_back(kwToken(Kw::As));
+        o.push_back(nameToken(items[k].alias));
+      }
+    }
+    window("row_number", QStringLiteral("__jet_n"));
+    window("rank", QStringLiteral("__jet_r"));
+    emitTail(false);
+    o.push_back(punct(Tk::RParen));
+    o.push_back(kwToken(Kw::Where));
+    o.push_back(nameToken(QStringLiteral("__jet_r")));
+    o.push_back(opToken("<="));
+    o.push_back(numberToken(topN));
+    o.push_back(kwToken(Kw::Order));
+    o.push_back(kwToken(Kw::By));
+    o.push_back(nameToken(QStringLiteral("__jet_n")));
+    out.needsWrap = true;
+    out.orderCols = named ? orderCols : QStringList{QStringLiteral("__jet_n")};
+    if (named && !mapping) out.orderCols.clear();
+    return out;
+  }
+
+  o.push_back(kwToken(Kw::Select));
+  if (c.distinct >= 0) o.push_back(kwToken(Kw::Distinct));
+  emitItems();
+  emitTail(true);
+  if (!topN.isEmpty()) {
+    o.push_back(raw("LIMIT"));
+    o.push_back(numberToken(topN));
+  }
+  out.needsWrap = !orderOut.empty() || !topN.isEmpty();
+  out.orderCols = orderCols;
+  return out;
+}
+
+Translation Translator::select(const Tokens& s) {
+  const int n = int(s.size());
+  // SELECT … INTO target FROM …
+  int body = 0;
+  if (s[0].is(Kw::Parameters)) body = parametersClause(s, &m_declared);
+  if (body < n && s[size_t(body)].is(Kw::Select)) {
+    bool hasUnion = false;
+    int depth = 0;
+    for (int i = body; i < n; ++i) {
+      if (s[size_t(i)].kind == Tk::LParen)
+        ++depth;
+      else if (s[size_t(i)].kind == Tk::RParen)
+        --depth;
+      else if (depth == 0 && s[size_t(i)].is(Kw::Union))
+        hasUnion = true;
+    }
+    const Core c = hasUnion ? Core{} : parseCore(s, body, n);
+    if (!hasUnion && c.into.valid()) {
+      Translation t;
+      t.kind = StatementKind::SelectInto;
+      int i = c.into.b;
+      if (i < c.into.e && s[size_t(i)].kind == Tk::ExternalDb) {
+        t.intoOtherDatabase = true;
+        const QStringList parts = s[size_t(i)].text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (const QString& p : parts) {
+          const int eq = int(p.indexOf(QLatin1Char('=')));
+          if (eq < 0) continue;
+          const QString key = p.left(eq).trimmed().toLower();
+          const QString value = p.mid(eq + 1).trimmed();
+          if (key == QLatin1String("database"))
+            t.intoDatabase = value;
+          else if (key == QLatin1String("pwd") || key == QLatin1String("password"))
+            t.intoPassword = value;
+        }
+        if (t.intoDatabase.isEmpty()) syntaxError(QStringLiteral("INTO 中缺少 database="));
+        ++i;
+        if (i >= c.into.e || s[size_t(i)].kind != Tk::Dot) syntaxError(QStringLiteral("INTO 中缺少表名"));
+        ++i;
+      }
+      if (i + 1 != c.into.e || !s[size_t(i)].isName()) syntaxError(QStringLiteral("INTO 之后应为表名"));
+      t.intoTable = s[size_t(i)].text;
+      // The same select without its INTO part.
+      Tokens rest(s.begin() + body, s.begin() + c.into.b - 1);
+      rest.insert(rest.end(), s.begin() + c.into.e, s.end());
+      QueryOut q = query(rest, 0, int(rest.size()), Role::Top);
+      t.sql = render(q.toks);
+      const bool starOnly =
+          c.items.size() == 1 && c.items[0].e - c.items[0].b == 1 && s[size_t(c.items[0].b)].isOp("*");
+      if (starOnly && c.from.valid() && c.from.e - c.from.b == 1 && s[size_t(c.from.b)].isName() &&
+          !savedQuery(s[size_t(c.from.b)].text) && c.group.empty() && c.order.empty() && c.distinct < 0 &&
+          c.topN < 0) {
+        t.intoSourceTable = s[size_t(c.from.b)].text;
+        if (c.where.valid()) t.intoWhere = render(expr(s, c.where.b, c.where.e));
+      }
+      finish(t);
+      return t;
+    }
+  }
+  Translation t;
+  t.kind = StatementKind::Select;
+  m_rowid = true;
+  QueryOut q = query(s, 0, n, Role::Top);
+  m_rowid = false;
+  t.orderCols = q.orderCols;
+  if (!m_writable.isEmpty()) {
+    t.baseTable = m_writable;
+    t.sqlWithRowid = render(q.toks);
+    // and once more without the rowid
+    m_writable.clear();
+    QueryOut plain = query(s, 0, n, Role::Top);
+    t.sql = render(plain.toks);
+  } else {
+    t.sql = render(q.toks);
+  }
+  finish(t);
+  return t;
+}
+
+}  // namespace jetdb::detail
