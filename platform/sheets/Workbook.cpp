@@ -230,30 +230,29 @@ std::string SharedStrings::save() const {
 // ---------------------------------------------------------------- sheet entries
 
 SheetModel* SheetEntry::load() {
-  if (kind != SheetKind::Worksheet) return nullptr;
+  if (kind != SheetKind::Worksheet || broken) return nullptr;
   wb->touch(this);
   if (state == SheetState::Loaded) return model.get();
   QByteArray xml;
+  QString why;
   if (state == SheetState::Spilled) {
     xml = qUncompress(spilled);
+    if (xml.isEmpty()) why = QStringLiteral("out of memory");
   } else {
     bool ok = false;
-    xml = wb->readPart(part, &ok);
-    if (!ok) {
-      kind = SheetKind::Other;  // unreadable: kept as it is, shows nothing
-      return nullptr;
-    }
+    xml = wb->readPart(part, &ok, &why);
   }
   auto m = std::make_unique<SheetModel>();
   m->mdw = wb->styles.maxDigitWidth();
-  QString err;
-  if (!parseSheetXml(xml, *m, wb->strings, &err)) {
-    if (state == SheetState::Archived) {
-      kind = SheetKind::Other;
-      wb->error = err;
-      return nullptr;
-    }
-    m = std::make_unique<SheetModel>();
+  if (why.isEmpty()) parseSheetXml(xml, *m, wb->strings, &why);
+  if (!why.isEmpty()) {
+    // Never an empty stand-in that would swallow writes: the workbook
+    // refuses to open, or to save once a sheet could not be read back.
+    broken = true;
+    model.reset();
+    wb->error = QStringLiteral("%1: the sheet \"%2\" cannot be read: %3")
+                    .arg(wb->path.isEmpty() ? QStringLiteral("workbook") : wb->path, name, why);
+    return nullptr;
   }
   xmlSelected = sheetSelected(*m) ? 1 : 0;
   model = std::move(m);
@@ -350,21 +349,26 @@ QString WorkbookData::uniqueSheetName() const {
   }
 }
 
-QByteArray WorkbookData::readPart(const std::string& name, bool* ok) const {
+QByteArray WorkbookData::readPart(const std::string& name, bool* ok, QString* why) const {
   if (ok) *ok = false;
+  auto fail = [why](const QString& reason) {
+    if (why) *why = reason;
+    return QByteArray();
+  };
   if (auto it = replaced.find(name); it != replaced.end()) {
     if (ok) *ok = true;
     return QByteArray(it->second.data(), qsizetype(it->second.size()));
   }
-  if (!archive) return {};
+  if (!archive) return fail(QStringLiteral("no package"));
   zip_stat_t st;
   zip_stat_init(&st);
   if (zip_stat(archive, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
       !(st.valid & ZIP_STAT_INDEX))
-    return {};
-  if (qint64(st.size) > kMaxPartBytes) return {};
+    return fail(QStringLiteral("the part %1 is missing").arg(QString::fromStdString(name)));
+  if (qint64(st.size) > kMaxPartBytes)
+    return fail(QStringLiteral("the part %1 is too large").arg(QString::fromStdString(name)));
   zip_file_t* f = zip_fopen_index(archive, st.index, 0);
-  if (!f) return {};
+  if (!f) return fail(QStringLiteral("the part %1 is damaged").arg(QString::fromStdString(name)));
   QByteArray out;
   out.resize(qsizetype(st.size));
   zip_int64_t got = 0;
@@ -373,8 +377,11 @@ QByteArray WorkbookData::readPart(const std::string& name, bool* ok) const {
     if (n <= 0) break;
     got += n;
   }
+  // A short or corrupt stream (wrong checksum) shows at the end.
+  char extra = 0;
+  const bool clean = got == zip_int64_t(st.size) && zip_fread(f, &extra, 1) == 0;
   zip_fclose(f);
-  if (got != zip_int64_t(st.size)) return {};
+  if (!clean) return fail(QStringLiteral("the part %1 is damaged").arg(QString::fromStdString(name)));
   if (ok) *ok = true;
   return out;
 }
@@ -527,7 +534,8 @@ bool WorkbookData::openXlsx(const QString& file) {
       e->part = it->second.second;
       e->kind = endsWith(it->second.first, "/worksheet") ? SheetKind::Worksheet : SheetKind::Other;
     } else {
-      e->kind = SheetKind::Other;
+      error = QStringLiteral("%1: the sheet \"%2\" has no part").arg(file, e->name);
+      return false;
     }
     e->state = SheetState::Archived;
     e->api.reset(new Worksheet(e.get()));
@@ -536,6 +544,12 @@ bool WorkbookData::openXlsx(const QString& file) {
   if (sheets.empty()) {
     error = QStringLiteral("the workbook has no sheets");
     return false;
+  }
+  // Every sheet is read once now, so a damaged one shows before anything is
+  // written into it; sheets beyond the memory limit are packed away again.
+  path = file;
+  for (const auto& e : sheets) {
+    if (e->kind == SheetKind::Worksheet && !e->load()) return false;
   }
   active = std::clamp(attr(child(child(wb, "bookViews"), "workbookView"), "activeTab").as_int(0), 0,
                       int(sheets.size()) - 1);
@@ -582,6 +596,12 @@ bool WorkbookData::saveTo(const QString& targetIn) {
     return false;
   }
   patchSheetSelection();
+  for (const auto& e : sheets) {
+    if (e->broken) {
+      error = QStringLiteral("%1: the sheet \"%2\" could not be read; nothing was saved").arg(path, e->name);
+      return false;
+    }
+  }
   noSpill = true;
   calculateAll(true);
   bool anyDirty = false;
@@ -888,6 +908,7 @@ FileFormat Workbook::detectFormat(const QString& path) {
 
 bool Workbook::open(const QString& path) {
   auto nd = std::make_unique<WorkbookData>(this);
+  nd->spillCells = d->spillCells;
   bool ok = false;
   switch (detectFormat(path)) {
     case FileFormat::Xlsx:

@@ -103,12 +103,15 @@ struct SheetEntry {
   SheetKind kind = SheetKind::Worksheet;
   SheetState state = SheetState::Loaded;
   bool dirty = false;
+  bool broken = false;  // its part could not be read
   std::unique_ptr<SheetModel> model;
   QByteArray spilled;  // compressed XML of a spilled sheet
   std::uint64_t lastUse = 0;
   int xmlSelected = -1;  // the selection mark of the stored part (archive or spill); -1 unknown
 
-  SheetModel* load();  // nullptr for a sheet that holds no cells
+  // nullptr for a sheet that holds no cells, or one whose part could not be
+  // read (then broken is set and the workbook's error says why).
+  SheetModel* load();
 };
 
 struct SharedStrings {
@@ -164,7 +167,8 @@ struct WorkbookData {
   bool openXlsx(const QString& file);
   bool openXls(const QString& file);
   bool saveTo(const QString& target);
-  QByteArray readPart(const std::string& name, bool* ok = nullptr) const;
+  // why: the reason when the part is missing or cannot be read.
+  QByteArray readPart(const std::string& name, bool* ok = nullptr, QString* why = nullptr) const;
   bool hasPart(const std::string& name) const;
 
   SheetEntry* entryOf(const QString& sheetName, const SheetEntry* self);

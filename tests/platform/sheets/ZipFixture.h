@@ -10,7 +10,8 @@
 
 using ZipParts = QList<QPair<QString, QByteArray>>;
 
-inline bool writeZip(const QString& path, const ZipParts& parts) {
+// stored: a part written without compression, so a test can damage its bytes.
+inline bool writeZip(const QString& path, const ZipParts& parts, const QString& stored = {}) {
   int err = 0;
   zip_t* za = zip_open(path.toLocal8Bit().constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
   if (!za) return false;
@@ -18,11 +19,13 @@ inline bool writeZip(const QString& path, const ZipParts& parts) {
     void* copy = malloc(size_t(data.size()) + 1);
     memcpy(copy, data.constData(), size_t(data.size()));
     zip_source_t* src = zip_source_buffer(za, copy, zip_uint64_t(data.size()), 1);
-    if (zip_file_add(za, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+    const zip_int64_t idx = zip_file_add(za, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
+    if (idx < 0) {
       zip_source_free(src);
       zip_discard(za);
       return false;
     }
+    if (name == stored) zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_STORE, 0);
   }
   return zip_close(za) == 0;
 }

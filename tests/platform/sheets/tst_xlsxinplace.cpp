@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -298,6 +299,87 @@ class TstXlsxInPlace : public QObject {
     QCOMPARE(again.sheet(0)->valueText(2, 2), QStringLiteral("0.09"));
     QCOMPARE(again.sheet(0)->valueText(4, 3), QStringLiteral("109"));
     QVERIFY(readZip(path).size() == fixtureParts().size());
+  }
+
+  // A sheet that cannot be read never opens as an empty sheet that would
+  // swallow what is written into it.
+  void damagedSheetRefusesToOpen_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("part missing") << "missing";
+    QTest::newRow("malformed") << "malformed";
+    QTest::newRow("no worksheet") << "other root";
+    QTest::newRow("checksum wrong") << "checksum";
+    QTest::newRow("no relationship") << "no relationship";
+  }
+  void damagedSheetRefusesToOpen() {
+    QFETCH(QString, damage);
+    const QString sheetPart = QStringLiteral("xl/worksheets/sheet2.xml");
+    ZipParts parts;
+    for (const auto& p : fixtureParts()) {
+      if (p.first == sheetPart) {
+        if (damage == u"missing") continue;
+        if (damage == u"malformed") {
+          parts.append({p.first, p.second.left(p.second.indexOf("</row>"))});
+          continue;
+        }
+        if (damage == u"other root") {
+          parts.append({p.first, QByteArray("<chartsheet/>")});
+          continue;
+        }
+      }
+      if (p.first == u"xl/_rels/workbook.xml.rels" && damage == u"no relationship") {
+        QByteArray rels = p.second;
+        rels.replace("Id=\"rId2\"", "Id=\"rId9\"");
+        parts.append({p.first, rels});
+        continue;
+      }
+      parts.append(p);
+    }
+    const QString path = m_dir.filePath(QStringLiteral("damaged.xlsx"));
+    QVERIFY(writeZip(path, parts, sheetPart));
+    if (damage == u"checksum") {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::ReadWrite));
+      QByteArray bytes = f.readAll();
+      const qsizetype at = bytes.indexOf("<v>42</v>");
+      QVERIFY(at > 0);
+      bytes[at + 3] = '7';
+      f.seek(0);
+      f.write(bytes);
+    }
+    Workbook wb;
+    QVERIFY(!wb.open(path));
+    QVERIFY2(wb.errorString().contains(path), qPrintable(wb.errorString()));
+    QVERIFY2(wb.errorString().contains(QStringLiteral("\"其他\"")), qPrintable(wb.errorString()));
+    // The workbook is left as it was: new and empty.
+    QCOMPARE(wb.sheetCount(), 3);
+    QVERIFY(wb.fileName().isEmpty());
+  }
+
+  // A sheet packed away that cannot be read back makes the save fail.
+  void sheetLostAfterOpeningFailsTheSave() {
+    const QString path = m_dir.filePath(QStringLiteral("vanishing.xlsx"));
+    ZipParts parts = fixtureParts();
+    // a large part between the sheets keeps the second out of any read buffer
+    QByteArray noise(1 << 20, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    parts.insert(8, {QStringLiteral("xl/media/noise.bin"), noise});
+    QVERIFY(writeZip(path, parts));
+    Workbook wb;
+    wb.setCellMemoryLimit(1);  // every sheet but the one in use is packed away
+    QVERIFY(wb.open(path));
+    wb.sheet(0)->setNumber(2, 2, 0.2);
+    {
+      // the file is overwritten under the open workbook
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::ReadWrite));
+      f.write(QByteArray(f.size(), '\0'));
+    }
+    wb.sheet(1)->setNumber(1, 1, 7);
+    const QString out = m_dir.filePath(QStringLiteral("vanishing-out.xlsx"));
+    QVERIFY(!wb.saveAs(out));
+    QVERIFY2(wb.errorString().contains(QStringLiteral("\"其他\"")), qPrintable(wb.errorString()));
+    QVERIFY(!QFile::exists(out));
   }
 
   void failedSaveLeavesTheTargetAlone() {
