@@ -11,6 +11,7 @@
 
 #include "platform/sheets/NumberFormat.h"
 #include "platform/sheets/WorkbookData.h"
+#include "platform/sheets/XmlScan.h"
 #include "platform/sheets/XmlUtil.h"
 
 namespace sheets {
@@ -165,57 +166,102 @@ QString quoteSheetName(const QString& name) {
 
 // ---------------------------------------------------------------- shared strings
 
-bool SharedStrings::load(const QByteArray& xml) {
-  pugi::xml_document doc;
-  if (!doc.load_buffer(xml.constData(), size_t(xml.size()),
-                       pugi::parse_default | pugi::parse_ws_pcdata_single))
-    return false;
-  const pugi::xml_node root = doc.document_element();
-  if (localName(root) != "sst") return false;
-  for (pugi::xml_node si = root.first_child(); si; si = si.next_sibling()) {
-    if (si.type() != pugi::node_element || localName(si) != "si") continue;
-    texts.push_back(itemText(si));
-    // Items that are more than one plain text keep their markup.
-    const pugi::xml_node first = si.first_child();
-    const bool plain = first && !first.next_sibling() && localName(first) == "t";
-    if (plain) {
-      raw.emplace_back();
-    } else {
-      std::ostringstream os;
-      si.print(os, "", pugi::format_raw);
-      raw.push_back(os.str());
+bool SharedStrings::load(const QByteArray& xml, QString* error) {
+  // One pass; the items' characters go into one block.
+  XmlScanner sc(xml.constData(), xml.constData() + xml.size());
+  std::string text;
+  bool rootSeen = false;
+  for (;;) {
+    const auto t = sc.next();
+    if (t == XmlScanner::Token::Eof) break;
+    if (t == XmlScanner::Token::Error) {
+      if (error) *error = QString::fromStdString(sc.error());
+      return false;
     }
+    if (t != XmlScanner::Token::Start) continue;
+    if (sc.depth() == 1) {
+      if (sc.localName() != "sst") return false;
+      rootSeen = true;
+      continue;
+    }
+    if (sc.localName() != "si") {
+      if (!sc.skipElement()) return false;
+      continue;
+    }
+    const char* begin = sc.tokenBegin();
+    bool plain = false;
+    if (!readItemText(sc, text, &plain)) {
+      if (error) *error = QString::fromStdString(sc.error());
+      return false;
+    }
+    const QString item = decodeEscapes(QString::fromStdString(text));
+    if (m_chars.size() + size_t(item.size()) > 0xFFFFFFF0u) return false;
+    m_chars.insert(m_chars.end(), item.utf16(), item.utf16() + item.size());
+    // Items that are more than one plain text keep their markup.
+    if (!plain) m_raw.emplace_hint(m_raw.end(), size(), std::string(begin, sc.tokenEnd()));
+    m_starts.push_back(std::uint32_t(m_chars.size()));
   }
-  return true;
+  m_chars.shrink_to_fit();
+  m_starts.shrink_to_fit();
+  return rootSeen;
+}
+
+QStringView SharedStrings::view(int index) const {
+  if (index < 0 || index >= size()) return {};
+  const size_t b = m_starts[size_t(index)], e = m_starts[size_t(index) + 1];
+  return QStringView(m_chars.data() + b, qsizetype(e - b));
+}
+
+QString SharedStrings::text(int index) const { return view(index).toString(); }
+
+int SharedStrings::findInTable(QStringView text, size_t hash, size_t* slot) const {
+  const size_t mask = m_table.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const int k = m_table[i];
+    if (k < 0) {
+      if (slot) *slot = i;
+      return -1;
+    }
+    if (view(k) == text) return k;
+  }
+}
+
+void SharedStrings::grow() {
+  const int n = size();
+  size_t cap = 16;
+  while (cap < size_t(n) * 2 + 2) cap *= 2;
+  m_table.assign(cap, -1);
+  // Plain items only: rich ones keep their own index. The first of equal items wins.
+  for (int i = 0; i < n; ++i) {
+    if (m_raw.count(i)) continue;
+    size_t slot = 0;
+    if (findInTable(view(i), qHash(view(i)), &slot) < 0) m_table[slot] = i;
+  }
 }
 
 int SharedStrings::add(const QString& text) {
-  if (!lookupBuilt) {
-    lookup.reserve(qsizetype(texts.size()));
-    for (size_t i = texts.size(); i-- > 0;)
-      if (raw[i].empty()) lookup.insert(texts[i], int(i));
-    lookupBuilt = true;
-  }
-  auto it = lookup.constFind(text);
-  if (it != lookup.constEnd()) return it.value();
-  texts.push_back(text);
-  raw.emplace_back();
-  const int idx = int(texts.size()) - 1;
-  lookup.insert(text, idx);
+  if (m_table.size() < size_t(size()) * 2 + 2) grow();
+  const QStringView v(text);
+  size_t slot = 0;
+  const int found = findInTable(v, qHash(v), &slot);
+  if (found >= 0) return found;
+  m_chars.insert(m_chars.end(), text.utf16(), text.utf16() + text.size());
+  m_starts.push_back(std::uint32_t(m_chars.size()));
+  m_table[slot] = size() - 1;
   modified = true;
-  return idx;
+  return size() - 1;
 }
 
 std::string SharedStrings::save() const {
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<sst xmlns=\"";
   out += kNsMain;
-  out += "\" uniqueCount=\"" + std::to_string(texts.size()) + "\">";
-  for (size_t i = 0; i < texts.size(); ++i) {
-    if (!raw[i].empty()) {
-      out += raw[i];
+  out += "\" uniqueCount=\"" + std::to_string(size()) + "\">";
+  for (int i = 0; i < size(); ++i) {
+    if (auto r = m_raw.find(i); r != m_raw.end()) {
+      out += r->second;
       continue;
     }
-    const std::string t = encodeEscapes(texts[i]).toStdString();
+    const std::string t = encodeEscapes(text(i)).toStdString();
     const bool keepSpace =
         !t.empty() && (t.front() == ' ' || t.back() == ' ' || t.front() == '\n' || t.back() == '\n' ||
                        t.find("  ") != std::string::npos || t.find('\t') != std::string::npos);
@@ -290,7 +336,7 @@ void WorkbookData::spillIfNeeded(const SheetEntry* keep) {
       noSpill = true;
       for (auto& [r, row] : e->model->rows)
         for (Cell& c : row.cells)
-          if (!c.formula.isEmpty()) e->api->value(r, c.col);
+          if (c.hasFormula()) e->api->value(r, c.col);
       noSpill = false;
       const bool selected = e == sheets[size_t(std::clamp(active, 0, int(sheets.size()) - 1))].get();
       const std::string xml = writeSheetXml(*e->model, strings, selected);
@@ -304,9 +350,10 @@ void WorkbookData::spillIfNeeded(const SheetEntry* keep) {
   }
 }
 
-void WorkbookData::changed(SheetEntry* e) {
+void WorkbookData::changed(SheetEntry* e, bool contents) {
   e->dirty = true;
   modified = true;
+  if (contents) inputsChanged = true;
   ++calcGen;
   if (calcGen == 0) calcGen = 1;
 }
@@ -334,10 +381,31 @@ void WorkbookData::calculateAll(bool onlyChanged) {
     std::vector<std::pair<int, int>> cells;
     for (const auto& [r, row] : e->model->rows)
       for (const Cell& c : row.cells)
-        if (!c.formula.isEmpty() && c.calcGen != calcGen) cells.emplace_back(r, c.col);
+        if (c.hasFormula() && c.detail->calcGen != calcGen) cells.emplace_back(r, c.col);
     for (const auto& [r, c] : cells) e->api->value(r, c);
   }
   noSpill = was;
+}
+
+void WorkbookData::checkFormulaResults() {
+  // Cell contents changed: sheets kept as the file had them may hold results
+  // that are out of date now. Each is read and calculated; one whose results
+  // changed, or that holds results the engine cannot calculate, is written anew.
+  for (const auto& e : sheets) {
+    if (e->kind != SheetKind::Worksheet || e->dirty) continue;
+    SheetModel* m = e->load();
+    if (!m) continue;
+    bool any = false;
+    for (const auto& [r, row] : m->rows) {
+      for (const Cell& c : row.cells) any |= c.hasFormula();
+      if (any) break;
+    }
+    if (!any) continue;
+    calculateAll(false);
+    for (const auto& [r, row] : m->rows)
+      for (const Cell& c : row.cells)
+        if (c.hasFormula() && (c.flags & (Cell::Stale | Cell::ResultChanged))) e->dirty = true;
+  }
 }
 
 QString WorkbookData::uniqueSheetName() const {
@@ -516,8 +584,9 @@ bool WorkbookData::openXlsx(const QString& file) {
   }
   if (!stringsPart.empty()) {
     data = readPart(stringsPart, &ok);
-    if (!ok || !strings.load(data)) {
-      error = QStringLiteral("the shared strings cannot be read");
+    QString why;
+    if (!ok || !strings.load(data, &why)) {
+      error = QStringLiteral("%1: the shared strings cannot be read %2").arg(file, why);
       return false;
     }
   }
@@ -596,14 +665,16 @@ bool WorkbookData::saveTo(const QString& targetIn) {
     return false;
   }
   patchSheetSelection();
+  noSpill = true;
+  calculateAll(true);
+  if (inputsChanged) checkFormulaResults();
   for (const auto& e : sheets) {
     if (e->broken) {
       error = QStringLiteral("%1: the sheet \"%2\" could not be read; nothing was saved").arg(path, e->name);
+      noSpill = false;
       return false;
     }
   }
-  noSpill = true;
-  calculateAll(true);
   bool anyDirty = false;
   for (const auto& e : sheets) anyDirty |= e->dirty;
 
@@ -612,8 +683,9 @@ bool WorkbookData::saveTo(const QString& targetIn) {
     if (!e->dirty || e->state != SheetState::Loaded || !e->model) continue;
     for (auto& [r, row] : e->model->rows)
       for (Cell& c : row.cells)
-        if (c.sst < 0 && c.value.isText() && c.formula.isEmpty() && !(c.extra && !c.extra->inlineXml.empty()))
-          c.sst = strings.add(c.value.textValue());
+        if (c.sst() < 0 && c.type == Value::Type::Text && !c.hasFormula() &&
+            !(c.xml() && !c.xml()->inlineXml.empty()))
+          c.setSharedText(strings.add(c.value(strings).textValue()));
   }
 
   pugi::xml_node wb = workbookXml.document_element();
@@ -803,6 +875,7 @@ bool WorkbookData::saveTo(const QString& targetIn) {
   strings.modified = false;
   workbookDirty = relsDirty = typesDirty = false;
   formulasChanged = false;
+  inputsChanged = false;
   activeChanged = false;
   modified = false;
   path = QFileInfo(target).absoluteFilePath();
