@@ -193,14 +193,14 @@ const Cell* Row::find(int col) const { return const_cast<Row*>(this)->find(col);
 Cell& Row::obtain(int col, int initialStyle) {
   if (cells.empty() || cells.back().col < col) {
     cells.emplace_back();
-    cells.back().col = col;
+    cells.back().col = std::uint16_t(col);
     cells.back().style = initialStyle;
     return cells.back();
   }
   auto it = std::lower_bound(cells.begin(), cells.end(), col, [](const Cell& c, int k) { return c.col < k; });
   if (it != cells.end() && it->col == col) return *it;
   it = cells.emplace(it);
-  it->col = col;
+  it->col = std::uint16_t(col);
   it->style = initialStyle;
   return *it;
 }
@@ -359,7 +359,7 @@ struct CellReader {
     prevCol = cc;
 
     Cell cell;
-    cell.col = cc;
+    cell.col = std::uint16_t(cc);
     cell.style = style;
     if (type == "s") {
       int idx = -1;
@@ -466,6 +466,28 @@ bool readColumns(XmlScanner& sc, SheetModel& m) {
   }
 }
 
+// Reads the <mergeCell> elements of <mergeCells> (its Start just read).
+bool readMerges(XmlScanner& sc, SheetModel& m) {
+  const int level = sc.depth();
+  std::string ref;
+  for (;;) {
+    const auto t = sc.next();
+    if (t == XmlScanner::Token::Error || t == XmlScanner::Token::Eof) return false;
+    if (t == XmlScanner::Token::End) {
+      if (sc.depth() < level) return true;
+      continue;
+    }
+    if (t != XmlScanner::Token::Start) continue;
+    if (sc.localName() == "mergeCell") {
+      ref.clear();
+      XmlScanner::decode(sc.attribute("ref"), ref, true);
+      const CellRange r = CellRange::fromString(QString::fromStdString(ref));
+      if (r.isValid() && !r.isSingleCell()) m.merges.push_back(r);
+    }
+    if (!sc.skipElement()) return false;
+  }
+}
+
 // Reads the rows of <sheetData> (its Start just read).
 bool readSheetData(XmlScanner& sc, SheetModel& m, const SharedStrings& strings, QString* error) {
   CellReader reader{m, strings, {}, {}, {}};
@@ -506,7 +528,8 @@ bool readSheetData(XmlScanner& sc, SheetModel& m, const SharedStrings& strings, 
       } else if (n == "customFormat") {
         customFormat = flagValue(a.raw);
       } else {
-        appendRawAttr(row.extraAttrs, a);
+        if (!row.extraAttrs) row.extraAttrs = std::make_unique<std::string>();
+        appendRawAttr(*row.extraAttrs, a);
       }
     }
     if (rowNo <= prevRow || rowNo > kMaxRows) rowNo = prevRow + 1;
@@ -561,8 +584,14 @@ bool parseSheetXml(const QByteArray& xml, SheetModel& m, const SharedStrings& st
   // document, which keeps an empty sheetData in their place.
   XmlScanner sc(xml.constData(), xml.constData() + xml.size());
   const char* dataBegin = nullptr;
-  const char* dataEnd = nullptr;
   std::string dataTag;
+  // Stretches the model holds, left out of the document.
+  struct Cut {
+    const char* begin;
+    const char* end;
+    bool cells;
+  };
+  std::vector<Cut> cuts;
   for (;;) {
     const auto t = sc.next();
     if (t == XmlScanner::Token::Error) {
@@ -578,19 +607,22 @@ bool parseSheetXml(const QByteArray& xml, SheetModel& m, const SharedStrings& st
       }
       continue;
     }
-    if (sc.depth() == 2 && sc.localName() == "cols") {
-      // read here: the cells below look at the column formats
-      if (!readColumns(sc, m)) {
+    if (sc.depth() == 2 && (sc.localName() == "cols" || sc.localName() == "mergeCells")) {
+      // read here (the cells below look at the column formats); the writer
+      // makes these elements anew from the model
+      const char* begin = sc.tokenBegin();
+      if (!(sc.localName() == "cols" ? readColumns(sc, m) : readMerges(sc, m))) {
         if (error) *error = QStringLiteral("not a worksheet: ") + QString::fromStdString(sc.error());
         return false;
       }
+      cuts.push_back({begin, sc.tokenEnd(), false});
       continue;
     }
     if (sc.depth() == 2 && sc.localName() == "sheetData" && !dataBegin) {
       dataBegin = sc.tokenBegin();
       dataTag = std::string(sc.name());
       if (!readSheetData(sc, m, strings, error)) return false;
-      dataEnd = sc.tokenEnd();
+      cuts.push_back({dataBegin, sc.tokenEnd(), true});
       continue;
     }
     if (!sc.skipElement()) {
@@ -599,15 +631,21 @@ bool parseSheetXml(const QByteArray& xml, SheetModel& m, const SharedStrings& st
     }
   }
   std::string rest;
-  if (dataBegin) {
-    rest.reserve(size_t(xml.size()) - size_t(dataEnd - dataBegin) + dataTag.size() + 3);
-    rest.append(xml.constData(), dataBegin);
-    rest += '<';
-    rest += dataTag;
-    rest += "/>";
-    rest.append(dataEnd, xml.constData() + xml.size());
-  } else {
-    rest.assign(xml.constData(), size_t(xml.size()));
+  {
+    size_t size = size_t(xml.size()) + dataTag.size() + 3;
+    for (const Cut& c : cuts) size -= size_t(c.end - c.begin);
+    rest.reserve(size);
+    const char* from = xml.constData();
+    for (const Cut& c : cuts) {
+      rest.append(from, c.begin);
+      if (c.cells) {
+        rest += '<';
+        rest += dataTag;
+        rest += "/>";
+      }
+      from = c.end;
+    }
+    rest.append(from, xml.constData() + xml.size());
   }
   const auto res = m.dom.load_buffer(rest.data(), rest.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
   pugi::xml_node root = m.dom.document_element();
@@ -621,12 +659,6 @@ bool parseSheetXml(const QByteArray& xml, SheetModel& m, const SharedStrings& st
     m.defaultRowHeight = attr(f, "defaultRowHeight").as_double(0);
     m.defaultColWidth = attr(f, "defaultColWidth").as_double(-1);
     m.baseColWidth = std::clamp(attr(f, "baseColWidth").as_int(8), 0, 255);
-  }
-
-  for (pugi::xml_node mc = child(child(root, "mergeCells"), "mergeCell"); mc; mc = mc.next_sibling()) {
-    if (localName(mc) != "mergeCell") continue;
-    const CellRange r = CellRange::fromString(qstr(attr(mc, "ref").value()));
-    if (r.isValid() && !r.isSingleCell()) m.merges.push_back(r);
   }
 
   if (pugi::xml_node po = child(root, "printOptions")) {
@@ -994,7 +1026,7 @@ std::string writeSheetXml(SheetModel& m, SharedStrings& strings, bool selected) 
     }
     if (row.hidden) rows += " hidden=\"1\"";
     if (row.customHeight) rows += " customHeight=\"1\"";
-    rows += row.extraAttrs;
+    if (row.extraAttrs) rows += *row.extraAttrs;
     if (row.cells.empty()) {
       rows += "/>";
       continue;

@@ -592,6 +592,7 @@ bool WorkbookData::openXlsx(const QString& file) {
   }
   const pugi::xml_node wb = workbookXml.document_element();
   date1904 = attr(child(wb, "workbookPr"), "date1904").as_bool();
+  std::set<std::string> partsSeen;
   for (pugi::xml_node s = child(child(wb, "sheets"), "sheet"); s; s = s.next_sibling()) {
     if (localName(s) != "sheet") continue;
     auto e = std::make_unique<SheetEntry>();
@@ -599,6 +600,10 @@ bool WorkbookData::openXlsx(const QString& file) {
     e->name = qstr(attr(s, "name").value());
     e->relId = attr(s, "id").value();
     auto it = rels.find(e->relId);
+    if (it != rels.end() && endsWith(it->second.first, "/worksheet") && !partsSeen.insert(it->second.second).second) {
+      error = QStringLiteral("%1: the sheet \"%2\" shares its part with another sheet").arg(file, e->name);
+      return false;
+    }
     if (it != rels.end()) {
       e->part = it->second.second;
       e->kind = endsWith(it->second.first, "/worksheet") ? SheetKind::Worksheet : SheetKind::Other;

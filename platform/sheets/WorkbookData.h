@@ -43,7 +43,7 @@ struct CellDetail {
   std::unique_ptr<CellXml> xml;
 };
 
-// One cell: 32 bytes; empty cells, numbers, logical values and shared
+// One cell: 24 bytes; empty cells, numbers, logical values and shared
 // strings need nothing more.
 struct Cell {
   enum Flag : std::uint8_t {
@@ -54,10 +54,10 @@ struct Cell {
     ArrayFormula = 16,  // t="array"
     ResultChanged = 32  // the engine's result differs from the one read
   };
-  int col = 0;
-  int style = 0;
+  std::uint16_t col = 0;
   Value::Type type = Value::Type::Empty;
   std::uint8_t flags = 0;
+  int style = 0;
   double number = 0;
   std::unique_ptr<CellDetail> detail;
 
@@ -82,17 +82,17 @@ struct Cell {
 
 struct Row {
   double height = 0;  // points; 0: the default
+  int style = -1;     // row format, -1 when none
   bool customHeight = false;
   bool hidden = false;
-  int style = -1;  // row format, -1 when none
-  std::string extraAttrs;
-  std::vector<Cell> cells;  // sorted by column
+  std::unique_ptr<std::string> extraAttrs;  // attributes the engine does not model, rare
+  std::vector<Cell> cells;                  // sorted by column
 
   Cell* find(int col);
   const Cell* find(int col) const;
   Cell& obtain(int col, int initialStyle);
   bool isBare() const {
-    return height == 0 && !customHeight && !hidden && style < 0 && extraAttrs.empty() && cells.empty();
+    return height == 0 && !customHeight && !hidden && style < 0 && !extraAttrs && cells.empty();
   }
 };
 

@@ -347,8 +347,8 @@ CellRange Worksheet::usedRange() const {
         if (!c.hasValue() && !c.hasFormula()) continue;
         if (!top) top = r;
         bottom = r;
-        left = left ? std::min(left, c.col) : c.col;
-        right = std::max(right, c.col);
+        left = left ? std::min(left, int(c.col)) : int(c.col);
+        right = std::max(right, int(c.col));
       }
     }
   }
