@@ -815,30 +815,6 @@ void writeCell(std::string& out, int rowNo, Cell& c, const SheetModel& m, Shared
   out += "</c>";
 }
 
-// The cells of an array formula's range other than its own take its state:
-// when its result may be out of date, so may theirs.
-void markStaleArrays(SheetModel& m) {
-  std::vector<CellRange> ranges;
-  for (const auto& [r, row] : m.rows)
-    for (const Cell& c : row.cells) {
-      if ((c.flags & (Cell::ArrayFormula | Cell::Stale)) != (Cell::ArrayFormula | Cell::Stale) || !c.xml()) continue;
-      const std::string& a = c.xml()->formulaAttrs;
-      const size_t at = a.find(" ref=\"");
-      if (at == std::string::npos) continue;
-      const size_t end = a.find('"', at + 6);
-      const CellRange range = CellRange::fromString(QString::fromStdString(a.substr(at + 6, end - at - 6)));
-      if (range.isValid() && !range.isSingleCell()) ranges.push_back(range);
-    }
-  std::sort(ranges.begin(), ranges.end(), [](const CellRange& a, const CellRange& b) {
-    return std::tie(a.top, a.left, a.bottom, a.right) < std::tie(b.top, b.left, b.bottom, b.right);
-  });
-  ranges.erase(std::unique(ranges.begin(), ranges.end()), ranges.end());
-  for (const CellRange& range : ranges)
-    for (auto it = m.rows.lower_bound(range.top); it != m.rows.end() && it->first <= range.bottom; ++it)
-      for (Cell& c : it->second.cells)
-        if (c.col >= range.left && c.col <= range.right && !c.hasFormula()) c.flags |= Cell::Stale;
-}
-
 void updateModelledElements(SheetModel& m, double standardWidth) {
   pugi::xml_node root = m.dom.document_element();
   const std::string& px = m.prefix;
@@ -977,6 +953,39 @@ void updateModelledElements(SheetModel& m, double standardWidth) {
 }
 
 }  // namespace
+
+// The cells of an array formula's range other than its own take its state:
+// when its result may be out of date, so may theirs.
+bool markStaleArrays(SheetModel& m) {
+  std::vector<CellRange> ranges;
+  for (const auto& [r, row] : m.rows)
+    for (const Cell& c : row.cells) {
+      if ((c.flags & (Cell::ArrayFormula | Cell::Stale)) != (Cell::ArrayFormula | Cell::Stale) || !c.xml()) continue;
+      const std::string& a = c.xml()->formulaAttrs;
+      const size_t at = a.find(" ref=\"");
+      if (at == std::string::npos) continue;
+      const size_t end = a.find('"', at + 6);
+      const CellRange range = CellRange::fromString(QString::fromStdString(a.substr(at + 6, end - at - 6)));
+      if (range.isValid() && !range.isSingleCell()) ranges.push_back(range);
+    }
+  std::sort(ranges.begin(), ranges.end(), [](const CellRange& a, const CellRange& b) {
+    return std::tie(a.top, a.left, a.bottom, a.right) < std::tie(b.top, b.left, b.bottom, b.right);
+  });
+  ranges.erase(std::unique(ranges.begin(), ranges.end()), ranges.end());
+  bool marked = false;
+  for (const CellRange& range : ranges)
+    for (auto it = m.rows.lower_bound(range.top); it != m.rows.end() && it->first <= range.bottom; ++it) {
+      auto& cells = it->second.cells;
+      auto c = std::lower_bound(cells.begin(), cells.end(), range.left,
+                                [](const Cell& x, int k) { return x.col < k; });
+      for (; c != cells.end() && c->col <= range.right; ++c)
+        if (!c->hasFormula() && !(c->flags & Cell::Stale)) {
+          c->flags |= Cell::Stale;
+          marked = true;
+        }
+    }
+  return marked;
+}
 
 double standardCharacters(const SheetModel& m) {
   if (m.defaultColWidth >= 0) return charactersFromWidth(m.defaultColWidth, m.mdw);

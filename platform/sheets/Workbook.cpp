@@ -301,6 +301,8 @@ SheetModel* SheetEntry::load() {
     return nullptr;
   }
   xmlSelected = sheetSelected(*m) ? 1 : 0;
+  wb->loadedCells += m->cellCount;
+  m->tally = &wb->loadedCells;
   model = std::move(m);
   spilled.clear();
   state = SheetState::Loaded;
@@ -320,9 +322,13 @@ void WorkbookData::touch(SheetEntry* e) { e->lastUse = ++useClock; }
 
 void WorkbookData::spillIfNeeded(const SheetEntry* keep) {
   if (noSpill || !evaluating.empty()) return;
+  // The running count is checked first, so opening a workbook of many small
+  // sheets does not count every sheet at every sheet.
+  if (loadedCells <= spillCells) return;
   size_t total = 0;
   for (const auto& e : sheets)
     if (e->state == SheetState::Loaded && e->model) total += e->model->cellCount;
+  loadedCells = total;
   if (total <= spillCells) return;
   std::vector<SheetEntry*> candidates;
   for (const auto& e : sheets)
@@ -348,6 +354,7 @@ void WorkbookData::spillIfNeeded(const SheetEntry* keep) {
     }
     e->model.reset();
   }
+  loadedCells = total;
 }
 
 void WorkbookData::changed(SheetEntry* e, bool contents) {
@@ -672,7 +679,24 @@ bool WorkbookData::saveTo(const QString& targetIn) {
   patchSheetSelection();
   noSpill = true;
   calculateAll(true);
-  if (inputsChanged) checkFormulaResults();
+  if (inputsChanged) {
+    checkFormulaResults();
+    // Cells of array ranges out of date taint what reads them: once more.
+    bool marked = false;
+    for (const auto& e : sheets)
+      if (e->state == SheetState::Loaded && e->model) marked |= markStaleArrays(*e->model);
+    if (marked) {
+      ++calcGen;
+      if (calcGen == 0) calcGen = 1;
+      calculateAll(false);
+      for (const auto& e : sheets) {
+        if (e->dirty || e->state != SheetState::Loaded || !e->model) continue;
+        for (const auto& [r, row] : e->model->rows)
+          for (const Cell& c : row.cells)
+            if (c.hasFormula() && (c.flags & (Cell::Stale | Cell::ResultChanged))) e->dirty = true;
+      }
+    }
+  }
   for (const auto& e : sheets) {
     if (e->broken) {
       error = QStringLiteral("%1: the sheet \"%2\" could not be read; nothing was saved").arg(path, e->name);
@@ -1159,6 +1183,7 @@ Worksheet* WorkbookData::insertSheet(int index, const QString& nameIn) {
   const double rowHeight = std::round(w.styles.defaultFontSize() * 1.23 * 4) / 4;
   e->model = newSheetModel(rowHeight);
   e->model->mdw = w.styles.maxDigitWidth();
+  e->model->tally = &w.loadedCells;
   e->api.reset(new Worksheet(e.get()));
   Worksheet* api = e->api.get();
   SheetEntry* raw = e.get();

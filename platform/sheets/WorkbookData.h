@@ -176,6 +176,7 @@ struct SheetModel {
   std::map<int, SharedFormula> shared;
   std::set<int> brokenShared;  // shared formula groups no longer intact
   size_t cellCount = 0;
+  size_t* tally = nullptr;  // the workbook's count of cells in memory
 
   // The formula of a cell (without "="), empty when it has none.
   QString formulaOf(int row, const Cell& c) const;
@@ -288,6 +289,7 @@ struct WorkbookData {
   std::pair<int, int> printTitles(int sheetIndex) const;
   bool noSpill = false;
   size_t spillCells = 1500000;
+  size_t loadedCells = 0;  // cells of the sheets in memory, as last counted (writes add unseen)
   // Calculates every stale formula of the sheets in memory, from the top
   // down (onlyChanged: of the changed sheets only).
   void calculateAll(bool onlyChanged);
@@ -301,6 +303,9 @@ bool parseSheetXml(const QByteArray& xml, SheetModel& model, const SharedStrings
 // Writes the model as a worksheet part; texts without a shared-string index
 // get one. selected: the sheet carries the mark of the selected sheet.
 std::string writeSheetXml(SheetModel& model, SharedStrings& strings, bool selected);
+// Marks the cells of the ranges of array formulas whose results may be out
+// of date as such too; true when it marked any.
+bool markStaleArrays(SheetModel& model);
 // Whether the sheet's document carries the selected-sheet mark.
 bool sheetSelected(const SheetModel& model);
 // A new sheet's model.

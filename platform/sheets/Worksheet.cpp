@@ -113,7 +113,10 @@ Cell& writable(SheetModel& m, int row, int col) {
   }
   const size_t before = r.cells.size();
   Cell& c = r.obtain(col, initial);
-  if (r.cells.size() != before) ++m.cellCount;
+  if (r.cells.size() != before) {
+    ++m.cellCount;
+    if (m.tally) ++*m.tally;
+  }
   return c;
 }
 
@@ -216,6 +219,7 @@ void Worksheet::clearContents(const CellRange& range) {
       if (c->style == 0) {
         c = cells.erase(c);
         --m->cellCount;
+        if (m->tally && *m->tally) --*m->tally;
       } else {
         ++c;
       }
