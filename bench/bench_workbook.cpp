@@ -9,13 +9,12 @@
 #include <sys/resource.h>
 #include <zip.h>
 
-#include <atomic>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cstdio>
 
 #include "platform/sheets/Workbook.h"
@@ -56,7 +55,8 @@ long long sheetXmlBytes(const QString& path) {
   long long total = 0;
   for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
     zip_stat_t st;
-    if (zip_stat_index(za, zip_uint64_t(i), 0, &st) == 0 && QByteArray(st.name).startsWith("xl/worksheets/sheet"))
+    if (zip_stat_index(za, zip_uint64_t(i), 0, &st) == 0 &&
+        QByteArray(st.name).startsWith("xl/worksheets/sheet"))
       total += (long long)st.size;
   }
   zip_discard(za);
@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
   if (peak < 0 || xml <= 0) return 1;
   std::printf("read peak:      %d cells, sheet XML %.1f MB, file %.1f MB, read in %.2f s (checksum %.0f)\n",
               peakRows * 10, xml / 1048576.0, QFileInfo(peakPath).size() / 1048576.0, peakSecs, peakSum);
-  std::printf("                heap peak %.1f MB = %.2f x the sheet XML (goal: at most 3)\n", peak / 1048576.0,
-              double(peak) / double(xml));
+  std::printf("                heap peak %.1f MB = %.2f x the sheet XML (goal: at most 3)\n",
+              peak / 1048576.0, double(peak) / double(xml));
   return 0;
 }

@@ -647,7 +647,8 @@ bool parseSheetXml(const QByteArray& xml, SheetModel& m, const SharedStrings& st
     }
     rest.append(from, xml.constData() + xml.size());
   }
-  const auto res = m.dom.load_buffer(rest.data(), rest.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+  const auto res =
+      m.dom.load_buffer(rest.data(), rest.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
   pugi::xml_node root = m.dom.document_element();
   if (!res || localName(root) != "worksheet") {
     if (error) *error = QStringLiteral("not a worksheet: ") + QString::fromUtf8(res.description());
@@ -960,7 +961,8 @@ bool markStaleArrays(SheetModel& m) {
   std::vector<CellRange> ranges;
   for (const auto& [r, row] : m.rows)
     for (const Cell& c : row.cells) {
-      if ((c.flags & (Cell::ArrayFormula | Cell::Stale)) != (Cell::ArrayFormula | Cell::Stale) || !c.xml()) continue;
+      if ((c.flags & (Cell::ArrayFormula | Cell::Stale)) != (Cell::ArrayFormula | Cell::Stale) || !c.xml())
+        continue;
       const std::string& a = c.xml()->formulaAttrs;
       const size_t at = a.find(" ref=\"");
       if (at == std::string::npos) continue;

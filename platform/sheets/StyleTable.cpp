@@ -368,7 +368,7 @@ CellStyle StyleTable::decode(int i) const {
       };
       it = m_borderDecoded
                .emplace(borderId, std::array<BorderLine, 4>{line("left", "start"), line("right", "end"),
-                                                             line("top", "top"), line("bottom", "bottom")})
+                                                            line("top", "top"), line("bottom", "bottom")})
                .first;
     }
     s.left = it->second[0];
@@ -382,7 +382,8 @@ CellStyle StyleTable::decode(int i) const {
     if (it == m_fillDecoded.end()) {
       QColor color;
       const pugi::xml_node pf = child(m_fills[size_t(fillId)], "patternFill");
-      if (std::string_view(attr(pf, "patternType").value()) == "solid") color = readColor(child(pf, "fgColor"));
+      if (std::string_view(attr(pf, "patternType").value()) == "solid")
+        color = readColor(child(pf, "fgColor"));
       it = m_fillDecoded.emplace(fillId, color).first;
     }
     s.fill = it->second;

@@ -7,8 +7,8 @@
 #include <QByteArray>
 #include <QHash>
 #include <array>
-#include <memory>
 #include <map>
+#include <memory>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>

@@ -607,7 +607,8 @@ bool WorkbookData::openXlsx(const QString& file) {
     e->name = qstr(attr(s, "name").value());
     e->relId = attr(s, "id").value();
     auto it = rels.find(e->relId);
-    if (it != rels.end() && endsWith(it->second.first, "/worksheet") && !partsSeen.insert(it->second.second).second) {
+    if (it != rels.end() && endsWith(it->second.first, "/worksheet") &&
+        !partsSeen.insert(it->second.second).second) {
       error = QStringLiteral("%1: the sheet \"%2\" shares its part with another sheet").arg(file, e->name);
       return false;
     }

@@ -48,9 +48,9 @@ struct CellDetail {
 struct Cell {
   enum Flag : std::uint8_t {
     HasFormula = 1,
-    SharedText = 2,    // the text is the shared string number `number`
-    Stale = 4,         // a formula result that may be out of date: saved without it
-    NotComputed = 8,   // a formula the engine does not calculate (its result is the file's)
+    SharedText = 2,     // the text is the shared string number `number`
+    Stale = 4,          // a formula result that may be out of date: saved without it
+    NotComputed = 8,    // a formula the engine does not calculate (its result is the file's)
     ArrayFormula = 16,  // t="array"
     ResultChanged = 32  // the engine's result differs from the one read
   };

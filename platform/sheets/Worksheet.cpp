@@ -640,7 +640,8 @@ void Worksheet::setColumnHidden(int first, int last, bool hidden) {
   if (!m) return;
   first = std::max(first, 1);
   last = std::min(last, kMaxColumns);
-  m->cols.update(first, last, [&](ColumnInfo& ci) { ci.hidden = hidden; }, !hidden);
+  m->cols.update(
+      first, last, [&](ColumnInfo& ci) { ci.hidden = hidden; }, !hidden);
   m_entry->wb->changed(m_entry);
 }
 

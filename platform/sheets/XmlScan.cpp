@@ -259,7 +259,8 @@ XmlScanner::Token XmlScanner::next() {
       if (m_pos >= m_end || *m_pos != '=') return fail("an attribute without a value");
       ++m_pos;
       while (m_pos < m_end && isSpace(*m_pos)) ++m_pos;
-      if (m_pos >= m_end || (*m_pos != '"' && *m_pos != '\'')) return fail("an attribute value without quotes");
+      if (m_pos >= m_end || (*m_pos != '"' && *m_pos != '\''))
+        return fail("an attribute value without quotes");
       const char q = *m_pos++;
       const char* e = static_cast<const char*>(std::memchr(m_pos, q, size_t(m_end - m_pos)));
       if (!e) return fail("an unclosed attribute value");

@@ -1,11 +1,12 @@
 // The spreadsheet layer: the application stand-in and the grid export.
 
+#include <zip.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <zip.h>
 
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyIniFile.h"
@@ -402,7 +403,8 @@ class TstMyToXls : public QObject {
     int err = 0;
     zip_t* za = zip_open(QFile::encodeName(path).constData(), 0, &err);
     QVERIFY(za);
-    static const char cut[] = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row";
+    static const char cut[] =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row";
     zip_source_t* src = zip_source_buffer(za, cut, sizeof cut - 1, 0);
     QVERIFY(zip_file_add(za, "xl/worksheets/sheet1.xml", src, ZIP_FL_OVERWRITE) >= 0);
     QVERIFY(zip_close(za) == 0);

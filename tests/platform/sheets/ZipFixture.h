@@ -78,12 +78,14 @@ inline ZipParts bookParts(const QList<QByteArray>& sheets, const QByteArray& str
   for (int i = 0; i < sheets.size(); ++i) {
     const QByteArray n = QByteArray::number(i + 1);
     const QByteArray name = i < names.size() ? names[i].toUtf8() : "Sheet" + n;
-    types += R"(<Override PartName="/xl/worksheets/sheet)" + n +
-             R"(.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)";
+    types +=
+        R"(<Override PartName="/xl/worksheets/sheet)" + n +
+        R"(.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)";
     book += R"(<sheet name=")" + name + R"(" sheetId=")" + n + R"(" r:id="rId)" + n + R"("/>)";
-    rels += R"(<Relationship Id="rId)" + n +
-            R"(" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet)" +
-            n + R"(.xml"/>)";
+    rels +=
+        R"(<Relationship Id="rId)" + n +
+        R"(" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet)" +
+        n + R"(.xml"/>)";
     parts.append({QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), sheets[i]});
   }
   if (!strings.isEmpty()) {
@@ -106,7 +108,8 @@ inline ZipParts bookParts(const QList<QByteArray>& sheets, const QByteArray& str
 }
 
 // A worksheet part around the given rows.
-inline QByteArray sheetXml(const QByteArray& rows, const QByteArray& before = {}, const QByteArray& after = {}) {
+inline QByteArray sheetXml(const QByteArray& rows, const QByteArray& before = {},
+                           const QByteArray& after = {}) {
   return R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)" +
          before + "<sheetData>" + rows + "</sheetData>" + after + "</worksheet>";
 }

@@ -73,12 +73,13 @@ class TstXlsxHostile : public QObject {
     QTest::addColumn<QString>("probe");  // "row,column=value text"
 
     QTest::newRow("formatted empty cells")
-        << sheetXml(rowsOf(2000, [](int) -> QByteArray { return repeat("<c s=\"1\"/>", 100); })) << QByteArray()
-        << QStringLiteral("2000,100=");
+        << sheetXml(rowsOf(2000, [](int) -> QByteArray { return repeat("<c s=\"1\"/>", 100); }))
+        << QByteArray() << QStringLiteral("2000,100=");
     QTest::newRow("empty cells without a format")
         << sheetXml(rowsOf(2000, [](int) -> QByteArray { return repeat("<c/>", 200); })) << QByteArray()
         << QStringLiteral("1,1=");
-    QTest::newRow("bare rows") << sheetXml(repeat("<row/>", 400000)) << QByteArray() << QStringLiteral("9,1=");
+    QTest::newRow("bare rows") << sheetXml(repeat("<row/>", 400000)) << QByteArray()
+                               << QStringLiteral("9,1=");
     {
       QByteArray sst = R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
       for (int i = 0; i < 200000; ++i) sst += "<si><t>" + QByteArray::number(i % 1000) + "</t></si>";
@@ -91,8 +92,9 @@ class TstXlsxHostile : public QObject {
       // one long formula shared by every cell of a column
       QByteArray master = "A1";
       for (int i = 0; i < 400; ++i) master += "+A1";
-      QByteArray rows = R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><f t="shared" ref="B1:B20000" si="0">)" +
-                        master + "</f><v>401</v></c></row>";
+      QByteArray rows =
+          R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><f t="shared" ref="B1:B20000" si="0">)" + master +
+          "</f><v>401</v></c></row>";
       for (int i = 2; i <= 20000; ++i)
         rows += "<row r=\"" + QByteArray::number(i) + "\"><c r=\"B" + QByteArray::number(i) +
                 "\"><f t=\"shared\" si=\"0\"/><v>0</v></c></row>";
@@ -100,14 +102,17 @@ class TstXlsxHostile : public QObject {
     }
     QTest::newRow("columns spanning the sheet")
         << sheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>",
-                    "<cols>" + repeat(R"(<col min="1" max="16384" width="9" style="1" customWidth="1"/>)", 1000) + "</cols>")
+                    "<cols>" +
+                        repeat(R"(<col min="1" max="16384" width="9" style="1" customWidth="1"/>)", 1000) +
+                        "</cols>")
         << QByteArray() << QStringLiteral("1,1=1");
   }
   void memoryFollowsTheContents() {
     QFETCH(QByteArray, sheet);
     QFETCH(QByteArray, strings);
     QFETCH(QString, probe);
-    const QString path = write(QStringLiteral("memory.xlsx"), withStyles(bookParts({sheet}, strings), kStyles));
+    const QString path =
+        write(QStringLiteral("memory.xlsx"), withStyles(bookParts({sheet}, strings), kStyles));
     QVERIFY(!path.isEmpty());
     const size_t before = heapInUse();
     auto wb = std::make_unique<Workbook>(1);
@@ -118,7 +123,8 @@ class TstXlsxHostile : public QObject {
     const size_t held = heapInUse() - std::min(before, heapInUse());
     const size_t parts = size_t(sheet.size() + strings.size());
     qDebug("%s: %zu bytes held for %zu bytes of parts", QTest::currentDataTag(), held, parts);
-    QVERIFY2(held < 4 * parts, qPrintable(QStringLiteral("%1 bytes held for %2 bytes of parts").arg(held).arg(parts)));
+    QVERIFY2(held < 4 * parts,
+             qPrintable(QStringLiteral("%1 bytes held for %2 bytes of parts").arg(held).arg(parts)));
   }
 
   // Every part of the reader takes time in step with the file. Each fixture
@@ -129,15 +135,19 @@ class TstXlsxHostile : public QObject {
     QTest::addColumn<QByteArray>("styles");
     // a flood of <col> elements, each over every column: 100,000 × 16,384
     QTest::newRow("columns") << sheetXml(R"(<row r="1"><c r="A1"><v>1</v></c></row>)",
-                                         "<cols>" + repeat(R"(<col min="1" max="16384" width="20"/>)", 100000) + "</cols>")
+                                         "<cols>" +
+                                             repeat(R"(<col min="1" max="16384" width="20"/>)", 100000) +
+                                             "</cols>")
                              << kStyles;
     // formats sharing one font of 200,000 elements
     {
-      QByteArray styles = R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><fonts count="1"><font>)" +
-                          repeat("<x/>", 200000) +
-                          R"(<sz val="11"/><name val="宋体"/></font></fonts><borders count="1"><border>)" + repeat("<x/>", 200000) +
-                          R"(<left style="thin"/></border></borders><cellXfs>)" +
-                          repeat(R"(<xf numFmtId="0" fontId="0" fillId="0" borderId="0"/>)", 20000) + "</cellXfs></styleSheet>";
+      QByteArray styles =
+          R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><fonts count="1"><font>)" +
+          repeat("<x/>", 200000) +
+          R"(<sz val="11"/><name val="宋体"/></font></fonts><borders count="1"><border>)" +
+          repeat("<x/>", 200000) + R"(<left style="thin"/></border></borders><cellXfs>)" +
+          repeat(R"(<xf numFmtId="0" fontId="0" fillId="0" borderId="0"/>)", 20000) +
+          "</cellXfs></styleSheet>";
       QTest::newRow("formats") << sheetXml(rowsOf(20000, [](int i) -> QByteArray {
         return "<c s=\"" + QByteArray::number(i - 1) + "\"><v>1</v></c>";
       })) << styles;
@@ -145,13 +155,18 @@ class TstXlsxHostile : public QObject {
     {
       QByteArray merges = "<mergeCells>";
       for (int i = 1; i <= 100000; ++i)
-        merges += "<mergeCell ref=\"A" + QByteArray::number(i * 2) + ":B" + QByteArray::number(i * 2) + "\"/>";
+        merges +=
+            "<mergeCell ref=\"A" + QByteArray::number(i * 2) + ":B" + QByteArray::number(i * 2) + "\"/>";
       merges += "</mergeCells>";
-      QTest::newRow("merges") << sheetXml(R"(<row r="1"><c r="A1"><v>1</v></c></row>)", {}, merges) << kStyles;
+      QTest::newRow("merges") << sheetXml(R"(<row r="1"><c r="A1"><v>1</v></c></row>)", {}, merges)
+                              << kStyles;
     }
-    QTest::newRow("hyperlinks") << sheetXml(R"(<row r="1"><c r="A1"><v>1</v></c></row>)", {},
-                                            "<hyperlinks>" + repeat(R"(<hyperlink ref="A1" location="'S'!A1" display="x"/>)", 100000) +
-                                                "</hyperlinks>")
+    QTest::newRow("hyperlinks") << sheetXml(
+                                       R"(<row r="1"><c r="A1"><v>1</v></c></row>)", {},
+                                       "<hyperlinks>" +
+                                           repeat(R"(<hyperlink ref="A1" location="'S'!A1" display="x"/>)",
+                                                  100000) +
+                                           "</hyperlinks>")
                                 << kStyles;
     {
       QByteArray rows = "<row r=\"1\">";

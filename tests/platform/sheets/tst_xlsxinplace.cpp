@@ -390,11 +390,14 @@ class TstXlsxInPlace : public QObject {
         R"(<row r="2"><c r="A2"><v>2</v></c><c r="B2"><f>VLOOKUP(2,A1:A3,1,FALSE)</f><v>2</v></c><c r="C2"><v>4</v></c></row>)"
         R"(<row r="3"><c r="A3"><v>3</v></c><c r="B3"><f>SUM(B1:B2)</f><v>7</v></c><c r="C3"><v>6</v></c><c r="D3"><f>A3*2</f><v>6</v></c></row>)"
         R"(<row r="4"><c r="C4"><f>SUM(C2:C3)</f><v>10</v></c></row>)");
-    const QByteArray other = sheetXml(R"(<row r="1"><c r="A1"><f>数据!A1*10</f><v>10</v></c><c r="B1"><v>1</v></c></row>)");
+    const QByteArray other =
+        sheetXml(R"(<row r="1"><c r="A1"><f>数据!A1*10</f><v>10</v></c><c r="B1"><v>1</v></c></row>)");
     ZipParts parts = bookParts({data, other}, {}, {QStringLiteral("数据"), QStringLiteral("汇总")});
     for (auto& p : parts)
       if (p.first == u"xl/workbook.xml")
-        p.second.replace("</sheets>", "</sheets><definedNames><definedName name=\"税率\">0.13</definedName></definedNames>");
+        p.second.replace(
+            "</sheets>",
+            "</sheets><definedNames><definedName name=\"税率\">0.13</definedName></definedNames>");
     return parts;
   }
 
@@ -443,16 +446,17 @@ class TstXlsxInPlace : public QObject {
     QVERIFY2(wb.saveAs(out), qPrintable(wb.errorString()));
     const ZipParts after = readZip(out);
     const QString sheet = QString::fromUtf8(partOf(after, QStringLiteral("xl/worksheets/sheet1.xml")));
-    for (const char* left : {R"(<c r="B1"><f>SUMIF(A1:A3,"&gt;1")</f></c>)",
-                             R"(<c r="B2"><f>VLOOKUP(2,A1:A3,1,FALSE)</f></c>)", R"(<c r="B3"><f>SUM(B1:B2)</f></c>)",
-                             R"(<c r="C1"><f t="array" ref="C1:C3">A1:A3*2</f></c>)", R"(<c r="C2"/>)",
-                             R"(<c r="C3"/>)", R"(<c r="D1"><f>税率*A1</f></c>)",
-                             R"(<c r="D3"><f>A3*2</f><v>6</v></c>)", R"(<c r="A1"><v>10</v></c>)",
-                             R"(<c r="C4"><f>SUM(C2:C3)</f></c>)"})
+    for (const char* left :
+         {R"(<c r="B1"><f>SUMIF(A1:A3,"&gt;1")</f></c>)", R"(<c r="B2"><f>VLOOKUP(2,A1:A3,1,FALSE)</f></c>)",
+          R"(<c r="B3"><f>SUM(B1:B2)</f></c>)", R"(<c r="C1"><f t="array" ref="C1:C3">A1:A3*2</f></c>)",
+          R"(<c r="C2"/>)", R"(<c r="C3"/>)", R"(<c r="D1"><f>税率*A1</f></c>)",
+          R"(<c r="D3"><f>A3*2</f><v>6</v></c>)", R"(<c r="A1"><v>10</v></c>)",
+          R"(<c r="C4"><f>SUM(C2:C3)</f></c>)"})
       QVERIFY2(sheet.contains(QString::fromUtf8(left)), left);
     QVERIFY(!sheet.contains(QStringLiteral("t=\"e\"")));
     const QString other = QString::fromUtf8(partOf(after, QStringLiteral("xl/worksheets/sheet2.xml")));
-    QVERIFY2(other.contains(QStringLiteral("<c r=\"A1\"><f>数据!A1*10</f><v>100</v></c>")), qPrintable(other));
+    QVERIFY2(other.contains(QStringLiteral("<c r=\"A1\"><f>数据!A1*10</f><v>100</v></c>")),
+             qPrintable(other));
     QVERIFY(partOf(after, QStringLiteral("xl/workbook.xml")).contains("fullCalcOnLoad=\"1\""));
 
     // read back, the formulas are all there; a later save keeps them so
