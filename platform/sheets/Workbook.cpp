@@ -400,6 +400,7 @@ void WorkbookData::checkFormulaResults() {
   // changed, or that holds results the engine cannot calculate, is written anew.
   for (const auto& e : sheets) {
     if (e->kind != SheetKind::Worksheet || e->dirty) continue;
+    const bool wasArchived = e->state == SheetState::Archived;
     SheetModel* m = e->load();
     if (!m) continue;
     bool any = false;
@@ -407,11 +408,18 @@ void WorkbookData::checkFormulaResults() {
       for (const Cell& c : row.cells) any |= c.hasFormula();
       if (any) break;
     }
-    if (!any) continue;
-    calculateAll(false);
-    for (const auto& [r, row] : m->rows)
-      for (const Cell& c : row.cells)
-        if (c.hasFormula() && (c.flags & (Cell::Stale | Cell::ResultChanged))) e->dirty = true;
+    if (any) {
+      calculateAll(false);
+      for (const auto& [r, row] : m->rows)
+        for (const Cell& c : row.cells)
+          if (c.hasFormula() && (c.flags & (Cell::Stale | Cell::ResultChanged))) e->dirty = true;
+    }
+    if (!e->dirty && wasArchived) {
+      // as the file has it: not kept in memory for the save
+      loadedCells -= std::min(loadedCells, m->cellCount);
+      e->model.reset();
+      e->state = SheetState::Archived;
+    }
   }
 }
 
