@@ -310,14 +310,13 @@ struct CellReader {
         appendRawAttr(cellAttrs, a);
       }
     }
-    const std::string typeKept(type);
+    // the views point into the part, which outlives the reading
     bool hasV = false, hasF = false;
     std::string inlineXml, tailXml, inlineText;
     v.clear();
     f.clear();
     fattrs.clear();
     std::string_view ftype;
-    std::string ftypeKept;
     int si = -1;
     const int level = sc.depth();
     for (;;) {
@@ -336,7 +335,7 @@ struct CellReader {
         hasF = true;
         for (const auto& a : sc.attributes()) {
           const std::string_view n = a.name;
-          if (n == "t") ftypeKept = std::string(a.raw);
+          if (n == "t") ftype = a.raw;
           if (n == "si") std::from_chars(a.raw.data(), a.raw.data() + a.raw.size(), si);
           appendRawAttr(fattrs, a);
         }
@@ -353,8 +352,6 @@ struct CellReader {
         return false;
       }
     }
-    ftype = ftypeKept;
-    type = typeKept;
     if (cc <= prevCol || cc > kMaxColumns) return true;
     prevCol = cc;
 

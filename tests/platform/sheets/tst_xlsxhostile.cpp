@@ -218,7 +218,7 @@ class TstXlsxHostile : public QObject {
       QByteArray s = sheet, t = sst;
       QByteArray& target = round % 4 == 3 ? t : s;
       const int edits = 1 + int(rng.bounded(4));
-      for (int k = 0; k < edits; ++k) {
+      for (int k = 0; k < edits && !target.isEmpty(); ++k) {
         const int at = int(rng.bounded(quint32(target.size())));
         switch (rng.bounded(4)) {
           case 0:
