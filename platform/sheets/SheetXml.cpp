@@ -11,6 +11,7 @@
 #include "platform/os/DateText.h"
 #include "platform/sheets/NumberFormat.h"
 #include "platform/sheets/WorkbookData.h"
+#include "platform/sheets/XmlScan.h"
 #include "platform/sheets/XmlUtil.h"
 
 namespace sheets {
@@ -61,20 +62,6 @@ const std::initializer_list<std::string_view> kWorksheetOrder = {"sheetPr",
 
 constexpr const char* kMarker = "ledgerly-sheetdata";
 constexpr size_t kMaxSheetCells = 20000000;  // a file with more is refused
-
-std::string printNode(const pugi::xml_node& n) {
-  std::ostringstream os;
-  n.print(os, "", pugi::format_raw);
-  return os.str();
-}
-
-void appendAttr(std::string& out, const pugi::xml_attribute& a) {
-  out += ' ';
-  out += a.name();
-  out += "=\"";
-  appendEscaped(out, a.value(), true);
-  out += '"';
-}
 
 bool parseDouble(const char* s, double& out) {
   while (*s == ' ') ++s;
@@ -147,6 +134,54 @@ std::string numText(double v) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- cells
+
+Value Cell::value(const SharedStrings& strings) const {
+  switch (type) {
+    case Value::Type::Empty:
+      return {};
+    case Value::Type::Number:
+      return Value::number(number);
+    case Value::Type::Boolean:
+      return Value::boolean(number != 0);
+    case Value::Type::Text:
+      if (flags & SharedText) return Value::text(strings.text(int(number)));
+      return Value::text(detail ? detail->text : QString());
+    case Value::Type::Error:
+      return Value::error(detail ? detail->text : QString());
+  }
+  return {};
+}
+
+void Cell::setValue(const Value& v) {
+  type = v.type();
+  flags &= std::uint8_t(~SharedText);
+  number = 0;
+  switch (type) {
+    case Value::Type::Number:
+    case Value::Type::Boolean:
+      number = v.toNumber();
+      [[fallthrough]];
+    case Value::Type::Empty:
+      if (detail) detail->text.clear();
+      break;
+    case Value::Type::Text:
+    case Value::Type::Error:
+      ensureDetail().text = v.textValue();
+      break;
+  }
+}
+
+QString SheetModel::formulaOf(int row, const Cell& c) const {
+  if (!c.hasFormula() || !c.detail) return {};
+  if (!c.detail->formula.isEmpty()) return c.detail->formula;
+  auto it = shared.find(c.detail->sharedGroup);
+  if (it == shared.end()) return {};
+  const SharedFormula& g = it->second;
+  if (g.row == row && g.col == c.col) return g.text;
+  return moveFormula(g.text, row - g.row, c.col - g.col);
+}
+
 // ---------------------------------------------------------------- rows
 
 Cell* Row::find(int col) {
@@ -159,16 +194,48 @@ const Cell* Row::find(int col) const { return const_cast<Row*>(this)->find(col);
 Cell& Row::obtain(int col, int initialStyle) {
   if (cells.empty() || cells.back().col < col) {
     cells.emplace_back();
-    cells.back().col = col;
+    cells.back().col = std::uint16_t(col);
     cells.back().style = initialStyle;
     return cells.back();
   }
   auto it = std::lower_bound(cells.begin(), cells.end(), col, [](const Cell& c, int k) { return c.col < k; });
   if (it != cells.end() && it->col == col) return *it;
   it = cells.emplace(it);
-  it->col = col;
+  it->col = std::uint16_t(col);
   it->style = initialStyle;
   return *it;
+}
+
+// ---------------------------------------------------------------- columns
+
+const ColumnInfo* ColumnRuns::find(int col) const {
+  auto it = m_runs.upper_bound(col);
+  if (it == m_runs.begin()) return nullptr;
+  --it;
+  return col <= it->second.last ? &it->second.info : nullptr;
+}
+
+void ColumnRuns::split(int at) {
+  auto it = m_runs.upper_bound(at);
+  if (it == m_runs.begin()) return;
+  --it;
+  if (it->first == at || it->second.last < at) return;
+  Run tail{it->second.last, it->second.info};
+  it->second.last = at - 1;
+  m_runs.emplace_hint(std::next(it), at, std::move(tail));
+}
+
+void ColumnRuns::assign(int first, int last, const ColumnInfo& info) {
+  if (first > last) return;
+  // a file lists its columns in order: the common case appends
+  if (m_runs.empty() || std::prev(m_runs.end())->second.last < first) {
+    m_runs.emplace_hint(m_runs.end(), first, Run{last, info});
+    return;
+  }
+  split(first);
+  split(last + 1);
+  m_runs.erase(m_runs.lower_bound(first), m_runs.upper_bound(last));
+  m_runs.emplace(first, Run{last, info});
 }
 
 // ---------------------------------------------------------------- widths
@@ -205,9 +272,381 @@ std::unique_ptr<SheetModel> newSheetModel(double defaultRowHeight) {
 
 // ---------------------------------------------------------------- reading
 
+namespace {
+
+// An attribute as the writer puts it back: decoded, then escaped again.
+void appendRawAttr(std::string& out, const XmlScanner::Attribute& a) {
+  std::string v;
+  XmlScanner::decode(a.raw, v, true);
+  out += ' ';
+  out.append(a.name);
+  out += "=\"";
+  appendEscaped(out, v, true);
+  out += '"';
+}
+
+struct CellReader {
+  SheetModel& m;
+  const SharedStrings& strings;
+  std::string v, f, fattrs;
+
+  // Reads the <c> whose Start was just read into row; false for a
+  // malformed sheet.
+  bool read(XmlScanner& sc, Row& row, int rowNo, int& prevCol) {
+    int cr = rowNo, cc = prevCol + 1;
+    int style = 0;
+    std::string_view type = "n";
+    std::string cellAttrs;
+    for (const auto& a : sc.attributes()) {
+      const std::string_view n = a.name;
+      if (n == "r") {
+        const std::string ref(a.raw);
+        if (!parseRef(ref.c_str(), cr, cc)) cc = prevCol + 1;
+      } else if (n == "s") {
+        std::from_chars(a.raw.data(), a.raw.data() + a.raw.size(), style);
+        if (style < 0) style = 0;
+      } else if (n == "t") {
+        type = a.raw;
+      } else {
+        appendRawAttr(cellAttrs, a);
+      }
+    }
+    // the views point into the part, which outlives the reading
+    bool hasV = false, hasF = false;
+    std::string inlineXml, tailXml, inlineText;
+    v.clear();
+    f.clear();
+    fattrs.clear();
+    std::string_view ftype;
+    int si = -1;
+    const int level = sc.depth();
+    for (;;) {
+      const auto t = sc.next();
+      if (t == XmlScanner::Token::Error || t == XmlScanner::Token::Eof) return false;
+      if (t == XmlScanner::Token::End) {
+        if (sc.depth() < level) break;
+        continue;
+      }
+      if (t != XmlScanner::Token::Start) continue;
+      const std::string_view ln = sc.localName();
+      if (ln == "v") {
+        hasV = true;
+        if (!readElementText(sc, v)) return false;
+      } else if (ln == "f") {
+        hasF = true;
+        for (const auto& a : sc.attributes()) {
+          const std::string_view n = a.name;
+          if (n == "t") ftype = a.raw;
+          if (n == "si") std::from_chars(a.raw.data(), a.raw.data() + a.raw.size(), si);
+          appendRawAttr(fattrs, a);
+        }
+        if (!readElementText(sc, f)) return false;
+      } else if (ln == "is") {
+        const char* begin = sc.tokenBegin();
+        if (!readItemText(sc, inlineText, nullptr)) return false;
+        inlineXml.assign(begin, sc.tokenEnd());
+      } else if (ln == "extLst") {
+        const char* begin = sc.tokenBegin();
+        if (!sc.skipElement()) return false;
+        tailXml.assign(begin, sc.tokenEnd());
+      } else if (!sc.skipElement()) {
+        return false;
+      }
+    }
+    if (cc <= prevCol || cc > kMaxColumns) return true;
+    prevCol = cc;
+
+    Cell cell;
+    cell.col = std::uint16_t(cc);
+    cell.style = style;
+    if (type == "s") {
+      int idx = -1;
+      if (hasV) std::from_chars(v.data(), v.data() + v.size(), idx);
+      if (idx >= 0 && idx < strings.size()) cell.setSharedText(idx);
+    } else if (type == "str") {
+      cell.setValue(Value::text(decodeEscapes(QString::fromStdString(v))));
+    } else if (type == "inlineStr") {
+      if (!inlineXml.empty()) cell.setValue(Value::text(decodeEscapes(QString::fromStdString(inlineText))));
+    } else if (type == "b") {
+      if (hasV) cell.setValue(Value::boolean(std::atoi(v.c_str()) != 0));
+    } else if (type == "e") {
+      if (hasV) cell.setValue(Value::error(QString::fromStdString(v)));
+    } else if (type == "d") {
+      const QDateTime dt = datetext::parse(QString::fromStdString(v));
+      const double serial = dateTimeToSerial(dt);
+      if (!std::isnan(serial)) cell.setValue(Value::number(serial));
+    } else if (hasV) {
+      double d = 0;
+      if (parseDouble(v.c_str(), d)) cell.setValue(Value::number(d));
+    }
+    std::string formulaAttrs;
+    if (hasF) {
+      const QString text = QString::fromStdString(f);
+      if (ftype == "shared" && si >= 0) {
+        if (!text.isEmpty()) {
+          m.shared[si] = {rowNo, cc, text, fattrs};
+          cell.flags |= Cell::HasFormula;
+          cell.ensureDetail().sharedGroup = si;
+          formulaAttrs = fattrs;
+        } else if (m.shared.count(si)) {
+          cell.flags |= Cell::HasFormula;
+          cell.ensureDetail().sharedGroup = si;
+          if (fattrs != " t=\"shared\" si=\"" + std::to_string(si) + '"') formulaAttrs = fattrs;
+        }
+      } else if (!text.isEmpty()) {
+        cell.flags |= Cell::HasFormula;
+        cell.ensureDetail().formula = text;
+        formulaAttrs = fattrs;
+        // The engine evaluates cell by cell; an array formula keeps the result the file has.
+        if (ftype == "array") cell.flags |= Cell::ArrayFormula | Cell::NotComputed;
+      }
+    }
+    if (!cellAttrs.empty() || !formulaAttrs.empty() || !inlineXml.empty() || !tailXml.empty()) {
+      auto x = std::make_unique<CellXml>();
+      x->cellAttrs = std::move(cellAttrs);
+      x->formulaAttrs = std::move(formulaAttrs);
+      if (cell.hasValue() && type == "inlineStr") x->inlineXml = std::move(inlineXml);
+      x->tailXml = std::move(tailXml);
+      cell.ensureDetail().xml = std::move(x);
+    }
+    // A cell without contents or format of its own carries nothing.
+    if (!cell.hasValue() && !cell.hasFormula() && !cell.detail && cell.style == 0 && row.style < 0) {
+      const ColumnInfo* ci = m.cols.find(cc);
+      if (!ci || ci->style < 0) return true;
+    }
+    if (++m.cellCount > kMaxSheetCells) return false;
+    row.cells.push_back(std::move(cell));
+    return true;
+  }
+};
+
+bool flagValue(std::string_view raw) { return raw == "1" || raw == "true"; }
+
+// Reads the <col> elements of <cols> (its Start just read): one run each,
+// however many columns it spans.
+bool readColumns(XmlScanner& sc, SheetModel& m) {
+  const int level = sc.depth();
+  for (;;) {
+    const auto t = sc.next();
+    if (t == XmlScanner::Token::Error || t == XmlScanner::Token::Eof) return false;
+    if (t == XmlScanner::Token::End) {
+      if (sc.depth() < level) return true;
+      continue;
+    }
+    if (t != XmlScanner::Token::Start) continue;
+    if (sc.localName() != "col") {
+      if (!sc.skipElement()) return false;
+      continue;
+    }
+    int lo = 0, hi = 0;
+    ColumnInfo info;
+    for (const auto& a : sc.attributes()) {
+      const std::string_view n = a.name;
+      const std::string val(a.raw);
+      if (n == "min") {
+        lo = std::atoi(val.c_str());
+      } else if (n == "max") {
+        hi = std::atoi(val.c_str());
+      } else if (n == "width") {
+        double w = 0;
+        info.width = parseDouble(val.c_str(), w) ? w : 0;
+      } else if (n == "customWidth") {
+        info.customWidth = flagValue(a.raw);
+      } else if (n == "hidden") {
+        info.hidden = flagValue(a.raw);
+      } else if (n == "style") {
+        info.style = std::atoi(val.c_str());
+      } else {
+        appendRawAttr(info.extraAttrs, a);
+      }
+    }
+    m.cols.assign(std::max(1, lo), std::min(kMaxColumns, hi), info);
+  }
+}
+
+// Reads the <mergeCell> elements of <mergeCells> (its Start just read).
+bool readMerges(XmlScanner& sc, SheetModel& m) {
+  const int level = sc.depth();
+  std::string ref;
+  for (;;) {
+    const auto t = sc.next();
+    if (t == XmlScanner::Token::Error || t == XmlScanner::Token::Eof) return false;
+    if (t == XmlScanner::Token::End) {
+      if (sc.depth() < level) return true;
+      continue;
+    }
+    if (t != XmlScanner::Token::Start) continue;
+    if (sc.localName() == "mergeCell") {
+      ref.clear();
+      XmlScanner::decode(sc.attribute("ref"), ref, true);
+      const CellRange r = CellRange::fromString(QString::fromStdString(ref));
+      if (r.isValid() && !r.isSingleCell()) m.merges.push_back(r);
+    }
+    if (!sc.skipElement()) return false;
+  }
+}
+
+// Reads the rows of <sheetData> (its Start just read).
+bool readSheetData(XmlScanner& sc, SheetModel& m, const SharedStrings& strings, QString* error) {
+  CellReader reader{m, strings, {}, {}, {}};
+  int prevRow = 0;
+  const int level = sc.depth();
+  for (;;) {
+    const auto t = sc.next();
+    if (t == XmlScanner::Token::Error || t == XmlScanner::Token::Eof) break;
+    if (t == XmlScanner::Token::End) {
+      if (sc.depth() < level) return true;
+      continue;
+    }
+    if (t != XmlScanner::Token::Start) continue;
+    if (sc.localName() != "row") {
+      if (!sc.skipElement()) break;
+      continue;
+    }
+    int rowNo = prevRow + 1;
+    Row row;
+    bool customFormat = false;
+    int s = -1;
+    for (const auto& a : sc.attributes()) {
+      const std::string_view n = a.name;
+      const std::string val(a.raw);
+      if (n == "r") {
+        rowNo = std::atoi(val.c_str());
+      } else if (n == "spans") {
+        continue;
+      } else if (n == "ht") {
+        double h = 0;
+        row.height = parseDouble(val.c_str(), h) && h > 0 ? h : 0;
+      } else if (n == "customHeight") {
+        row.customHeight = flagValue(a.raw);
+      } else if (n == "hidden") {
+        row.hidden = flagValue(a.raw);
+      } else if (n == "s") {
+        s = std::atoi(val.c_str());
+      } else if (n == "customFormat") {
+        customFormat = flagValue(a.raw);
+      } else {
+        if (!row.extraAttrs) row.extraAttrs = std::make_unique<std::string>();
+        appendRawAttr(*row.extraAttrs, a);
+      }
+    }
+    if (rowNo <= prevRow || rowNo > kMaxRows) rowNo = prevRow + 1;
+    if (rowNo > kMaxRows) {
+      if (!sc.skipElement()) break;
+      continue;
+    }
+    prevRow = rowNo;
+    if (customFormat && s >= 0) row.style = s;
+    int prevCol = 0;
+    const int rowLevel = sc.depth();
+    bool ok = true;
+    for (;;) {
+      const auto ct = sc.next();
+      if (ct == XmlScanner::Token::Error || ct == XmlScanner::Token::Eof) {
+        ok = false;
+        break;
+      }
+      if (ct == XmlScanner::Token::End) {
+        if (sc.depth() < rowLevel) break;
+        continue;
+      }
+      if (ct != XmlScanner::Token::Start) continue;
+      if (sc.localName() != "c") {
+        if (!sc.skipElement()) {
+          ok = false;
+          break;
+        }
+        continue;
+      }
+      if (!reader.read(sc, row, rowNo, prevCol)) {
+        if (m.cellCount > kMaxSheetCells) {
+          if (error) *error = QStringLiteral("the sheet holds too many cells");
+          return false;
+        }
+        ok = false;
+        break;
+      }
+    }
+    if (!ok) break;
+    row.cells.shrink_to_fit();
+    if (!row.isBare()) m.rows.emplace_hint(m.rows.end(), rowNo, std::move(row));
+  }
+  if (error) *error = QStringLiteral("not a worksheet: ") + QString::fromStdString(sc.error());
+  return false;
+}
+
+}  // namespace
+
 bool parseSheetXml(const QByteArray& xml, SheetModel& m, const SharedStrings& strings, QString* error) {
-  const auto res = m.dom.load_buffer(xml.constData(), size_t(xml.size()),
-                                     pugi::parse_default | pugi::parse_ws_pcdata_single);
+  // The cells are read in one pass; the rest of the sheet goes into the
+  // document, which keeps an empty sheetData in their place.
+  XmlScanner sc(xml.constData(), xml.constData() + xml.size());
+  const char* dataBegin = nullptr;
+  std::string dataTag;
+  // Stretches the model holds, left out of the document.
+  struct Cut {
+    const char* begin;
+    const char* end;
+    bool cells;
+  };
+  std::vector<Cut> cuts;
+  for (;;) {
+    const auto t = sc.next();
+    if (t == XmlScanner::Token::Error) {
+      if (error) *error = QStringLiteral("not a worksheet: ") + QString::fromStdString(sc.error());
+      return false;
+    }
+    if (t == XmlScanner::Token::Eof) break;
+    if (t != XmlScanner::Token::Start) continue;
+    if (sc.depth() == 1) {
+      if (sc.localName() != "worksheet") {
+        if (error) *error = QStringLiteral("not a worksheet");
+        return false;
+      }
+      continue;
+    }
+    if (sc.depth() == 2 && (sc.localName() == "cols" || sc.localName() == "mergeCells")) {
+      // read here (the cells below look at the column formats); the writer
+      // makes these elements anew from the model
+      const char* begin = sc.tokenBegin();
+      if (!(sc.localName() == "cols" ? readColumns(sc, m) : readMerges(sc, m))) {
+        if (error) *error = QStringLiteral("not a worksheet: ") + QString::fromStdString(sc.error());
+        return false;
+      }
+      cuts.push_back({begin, sc.tokenEnd(), false});
+      continue;
+    }
+    if (sc.depth() == 2 && sc.localName() == "sheetData" && !dataBegin) {
+      dataBegin = sc.tokenBegin();
+      dataTag = std::string(sc.name());
+      if (!readSheetData(sc, m, strings, error)) return false;
+      cuts.push_back({dataBegin, sc.tokenEnd(), true});
+      continue;
+    }
+    if (!sc.skipElement()) {
+      if (error) *error = QStringLiteral("not a worksheet: ") + QString::fromStdString(sc.error());
+      return false;
+    }
+  }
+  std::string rest;
+  {
+    size_t size = size_t(xml.size()) + dataTag.size() + 3;
+    for (const Cut& c : cuts) size -= size_t(c.end - c.begin);
+    rest.reserve(size);
+    const char* from = xml.constData();
+    for (const Cut& c : cuts) {
+      rest.append(from, c.begin);
+      if (c.cells) {
+        rest += '<';
+        rest += dataTag;
+        rest += "/>";
+      }
+      from = c.end;
+    }
+    rest.append(from, xml.constData() + xml.size());
+  }
+  const auto res =
+      m.dom.load_buffer(rest.data(), rest.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
   pugi::xml_node root = m.dom.document_element();
   if (!res || localName(root) != "worksheet") {
     if (error) *error = QStringLiteral("not a worksheet: ") + QString::fromUtf8(res.description());
@@ -218,160 +657,7 @@ bool parseSheetXml(const QByteArray& xml, SheetModel& m, const SharedStrings& st
   if (pugi::xml_node f = child(root, "sheetFormatPr")) {
     m.defaultRowHeight = attr(f, "defaultRowHeight").as_double(0);
     m.defaultColWidth = attr(f, "defaultColWidth").as_double(-1);
-    m.baseColWidth = attr(f, "baseColWidth").as_int(8);
-  }
-
-  for (pugi::xml_node c = child(child(root, "cols"), "col"); c; c = c.next_sibling()) {
-    if (localName(c) != "col") continue;
-    const int lo = std::max(1, attr(c, "min").as_int());
-    const int hi = std::min(kMaxColumns, attr(c, "max").as_int());
-    ColumnInfo info;
-    for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
-      const std::string_view n = a.name();
-      if (n == "min" || n == "max") continue;
-      if (n == "width")
-        info.width = a.as_double();
-      else if (n == "customWidth")
-        info.customWidth = a.as_bool();
-      else if (n == "hidden")
-        info.hidden = a.as_bool();
-      else if (n == "style")
-        info.style = a.as_int();
-      else
-        appendAttr(info.extraAttrs, a);
-    }
-    for (int k = lo; k <= hi; ++k) m.cols[k] = info;
-  }
-
-  struct Master {
-    int row, col;
-    QString text;
-  };
-  std::map<int, Master> masters;
-
-  pugi::xml_node sheetData = child(root, "sheetData");
-  int prevRow = 0;
-  for (pugi::xml_node r = sheetData.first_child(); r; r = r.next_sibling()) {
-    if (r.type() != pugi::node_element || localName(r) != "row") continue;
-    int rowNo = attr(r, "r").as_int(prevRow + 1);
-    if (rowNo <= prevRow || rowNo > kMaxRows) rowNo = prevRow + 1;
-    if (rowNo > kMaxRows) break;
-    prevRow = rowNo;
-    Row& row = m.rows[rowNo];
-    bool customFormat = false;
-    int s = -1;
-    for (pugi::xml_attribute a = r.first_attribute(); a; a = a.next_attribute()) {
-      const std::string_view n = a.name();
-      if (n == "r" || n == "spans") continue;
-      if (n == "ht")
-        row.height = a.as_double();
-      else if (n == "customHeight")
-        row.customHeight = a.as_bool();
-      else if (n == "hidden")
-        row.hidden = a.as_bool();
-      else if (n == "s")
-        s = a.as_int();
-      else if (n == "customFormat")
-        customFormat = a.as_bool();
-      else
-        appendAttr(row.extraAttrs, a);
-    }
-    if (customFormat) row.style = s;
-    int prevCol = 0;
-    for (pugi::xml_node c = r.first_child(); c; c = c.next_sibling()) {
-      if (c.type() != pugi::node_element || localName(c) != "c") continue;
-      int cr = rowNo, cc = prevCol + 1;
-      if (pugi::xml_attribute ra = attr(c, "r")) {
-        if (!parseRef(ra.value(), cr, cc)) cc = prevCol + 1;
-      }
-      if (cc <= prevCol || cc > kMaxColumns) continue;
-      prevCol = cc;
-      if (++m.cellCount > kMaxSheetCells) {
-        if (error) *error = QStringLiteral("the sheet holds too many cells");
-        return false;
-      }
-      Cell& cell = row.obtain(cc, 0);
-      std::string_view type = "n";
-      std::unique_ptr<CellExtra> extra;
-      auto ex = [&]() -> CellExtra& {
-        if (!extra) extra = std::make_unique<CellExtra>();
-        return *extra;
-      };
-      for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
-        const std::string_view n = a.name();
-        if (n == "r") continue;
-        if (n == "s")
-          cell.style = a.as_int();
-        else if (n == "t")
-          type = a.value();
-        else
-          appendAttr(ex().cellAttrs, a);
-      }
-      pugi::xml_node v = child(c, "v");
-      const char* vt = v.child_value();
-      if (type == "s") {
-        const int idx = v ? std::atoi(vt) : -1;
-        if (idx >= 0 && idx < int(strings.texts.size())) {
-          cell.value = Value::text(strings.texts[size_t(idx)]);
-          cell.sst = idx;
-        }
-      } else if (type == "str") {
-        cell.value = Value::text(decodeEscapes(qstr(vt)));
-      } else if (type == "inlineStr") {
-        if (pugi::xml_node is = child(c, "is")) {
-          cell.value = Value::text(itemText(is));
-          ex().inlineXml = printNode(is);
-        }
-      } else if (type == "b") {
-        if (v) cell.value = Value::boolean(std::atoi(vt) != 0);
-      } else if (type == "e") {
-        if (v) cell.value = Value::error(qstr(vt));
-      } else if (type == "d") {
-        const QDateTime dt = datetext::parse(qstr(vt));
-        const double serial = dateTimeToSerial(dt);
-        if (!std::isnan(serial)) cell.value = Value::number(serial);
-      } else if (v) {
-        double d = 0;
-        if (parseDouble(vt, d)) cell.value = Value::number(d);
-      }
-      if (pugi::xml_node f = child(c, "f")) {
-        CellExtra& e = ex();
-        const QString text = qstr(f.child_value());
-        e.formulaText = f.child_value();
-        std::string_view ftype;
-        int si = -1;
-        for (pugi::xml_attribute a = f.first_attribute(); a; a = a.next_attribute()) {
-          const std::string_view n = a.name();
-          if (n == "t") ftype = a.value();
-          if (n == "si") si = a.as_int(-1);
-          appendAttr(e.formulaAttrs, a);
-        }
-        if (ftype == "shared" && si >= 0) {
-          e.sharedGroup = si;
-          if (!text.isEmpty()) {
-            masters[si] = {rowNo, cc, text};
-            cell.formula = text;
-          } else if (auto it = masters.find(si); it != masters.end()) {
-            cell.formula = moveFormula(it->second.text, rowNo - it->second.row, cc - it->second.col);
-          }
-        } else {
-          cell.formula = text;
-        }
-        if (cell.formula.isEmpty() && e.formulaAttrs.empty()) e.formulaText.clear();
-      }
-      if (pugi::xml_node x = child(c, "extLst")) ex().tailXml = printNode(x);
-      cell.extra = std::move(extra);
-    }
-  }
-  // The cells live in the model now; the document keeps an empty sheetData.
-  if (sheetData) {
-    while (sheetData.first_child()) sheetData.remove_child(sheetData.first_child());
-  }
-
-  for (pugi::xml_node mc = child(child(root, "mergeCells"), "mergeCell"); mc; mc = mc.next_sibling()) {
-    if (localName(mc) != "mergeCell") continue;
-    const CellRange r = CellRange::fromString(qstr(attr(mc, "ref").value()));
-    if (r.isValid() && !r.isSingleCell()) m.merges.push_back(r);
+    m.baseColWidth = std::clamp(attr(f, "baseColWidth").as_int(8), 0, 255);
   }
 
   if (pugi::xml_node po = child(root, "printOptions")) {
@@ -426,12 +712,14 @@ void writeCell(std::string& out, int rowNo, Cell& c, const SheetModel& m, Shared
     appendInt(out, c.style);
     out += '"';
   }
-  const CellExtra* e = c.extra.get();
-  const Value& v = c.value;
-  const bool isFormula = !c.formula.isEmpty();
-  const bool keepInline = e && !e->inlineXml.empty() && !isFormula && v.isText();
+  const CellXml* x = c.xml();
+  const bool isFormula = c.hasFormula();
+  // A result that may be out of date is left out: readers calculate it.
+  const bool withValue = !(c.flags & Cell::Stale);
+  const Value::Type vt = withValue ? c.type : Value::Type::Empty;
+  const bool keepInline = x && !x->inlineXml.empty() && !isFormula && vt == Value::Type::Text;
   const char* type = nullptr;
-  switch (v.type()) {
+  switch (vt) {
     case Value::Type::Text:
       type = isFormula ? "str" : keepInline ? "inlineStr" : "s";
       break;
@@ -442,7 +730,7 @@ void writeCell(std::string& out, int rowNo, Cell& c, const SheetModel& m, Shared
       type = "e";
       break;
     case Value::Type::Number:
-      if (!std::isfinite(v.toNumber())) type = "e";
+      if (!std::isfinite(c.number)) type = "e";
       break;
     default:
       break;
@@ -452,37 +740,47 @@ void writeCell(std::string& out, int rowNo, Cell& c, const SheetModel& m, Shared
     out += type;
     out += '"';
   }
-  if (e) out += e->cellAttrs;
-  const bool hasContent = isFormula || !v.isEmpty() || (e && !e->tailXml.empty());
+  if (x) out += x->cellAttrs;
+  const bool hasContent = isFormula || vt != Value::Type::Empty || (x && !x->tailXml.empty());
   if (!hasContent) {
     out += "/>";
     return;
   }
   out += '>';
   if (isFormula) {
-    const bool shared = e && e->sharedGroup >= 0;
-    const bool keepAttrs = e && !e->formulaAttrs.empty() && !(shared && m.brokenShared.count(e->sharedGroup));
-    if (keepAttrs) {
+    const int group = c.sharedGroup();
+    const bool intact = group >= 0 && !m.brokenShared.count(group) && m.shared.count(group);
+    if (intact) {
+      const SharedFormula& g = m.shared.at(group);
+      const bool master = g.row == rowNo && g.col == c.col;
       out += "<f";
-      out += e->formulaAttrs;
-      if (e->formulaText.empty()) {
-        out += "/>";
+      if (x && !x->formulaAttrs.empty()) {
+        out += x->formulaAttrs;
       } else {
+        out += " t=\"shared\" si=\"";
+        appendInt(out, group);
+        out += '"';
+      }
+      if (master) {
         out += '>';
-        appendEscaped(out, e->formulaText, false);
+        appendEscaped(out, g.text.toStdString(), false);
         out += "</f>";
+      } else {
+        out += "/>";
       }
     } else {
-      out += "<f>";
-      appendEscaped(out, c.formula.toStdString(), false);
+      out += "<f";
+      if (x && group < 0) out += x->formulaAttrs;  // e.g. an array formula's range
+      out += '>';
+      appendEscaped(out, m.formulaOf(rowNo, c).toStdString(), false);
       out += "</f>";
     }
   }
-  switch (v.type()) {
+  switch (vt) {
     case Value::Type::Number:
       out += "<v>";
-      if (std::isfinite(v.toNumber()))
-        appendNumber(out, v.toNumber());
+      if (std::isfinite(c.number))
+        appendNumber(out, c.number);
       else
         out += "#NUM!";
       out += "</v>";
@@ -490,29 +788,29 @@ void writeCell(std::string& out, int rowNo, Cell& c, const SheetModel& m, Shared
     case Value::Type::Text:
       if (isFormula) {
         out += "<v>";
-        appendEscaped(out, encodeEscapes(v.textValue()).toStdString(), false);
+        appendEscaped(out, encodeEscapes(c.value(strings).textValue()).toStdString(), false);
         out += "</v>";
       } else if (keepInline) {
-        out += e->inlineXml;
+        out += x->inlineXml;
       } else {
-        if (c.sst < 0) c.sst = strings.add(v.textValue());
+        if (c.sst() < 0) c.setSharedText(strings.add(c.value(strings).textValue()));
         out += "<v>";
-        appendInt(out, c.sst);
+        appendInt(out, c.sst());
         out += "</v>";
       }
       break;
     case Value::Type::Boolean:
-      out += v.toBool() ? "<v>1</v>" : "<v>0</v>";
+      out += c.number != 0 ? "<v>1</v>" : "<v>0</v>";
       break;
     case Value::Type::Error:
       out += "<v>";
-      appendEscaped(out, v.textValue().toStdString(), false);
+      appendEscaped(out, c.value(strings).textValue().toStdString(), false);
       out += "</v>";
       break;
     case Value::Type::Empty:
       break;
   }
-  if (e) out += e->tailXml;
+  if (x) out += x->tailXml;
   out += "</c>";
 }
 
@@ -544,15 +842,16 @@ void updateModelledElements(SheetModel& m, double standardWidth) {
   drop("cols");
   if (!m.cols.empty()) {
     pugi::xml_node cols = make("cols");
-    auto it = m.cols.begin();
-    while (it != m.cols.end()) {
+    const auto& runs = m.cols.runs();
+    auto it = runs.begin();
+    while (it != runs.end()) {
       auto end = std::next(it);
-      int last = it->first;
-      while (end != m.cols.end() && end->first == last + 1 && end->second == it->second) {
-        last = end->first;
+      int last = it->second.last;
+      while (end != runs.end() && end->first == last + 1 && end->second.info == it->second.info) {
+        last = end->second.last;
         ++end;
       }
-      const ColumnInfo& ci = it->second;
+      const ColumnInfo& ci = it->second.info;
       pugi::xml_node c = cols.append_child((px + "col").c_str());
       c.append_attribute("min") = it->first;
       c.append_attribute("max") = last;
@@ -654,6 +953,40 @@ void updateModelledElements(SheetModel& m, double standardWidth) {
 
 }  // namespace
 
+// The cells of an array formula's range other than its own take its state:
+// when its result may be out of date, so may theirs.
+bool markStaleArrays(SheetModel& m) {
+  std::vector<CellRange> ranges;
+  for (const auto& [r, row] : m.rows)
+    for (const Cell& c : row.cells) {
+      if ((c.flags & (Cell::ArrayFormula | Cell::Stale)) != (Cell::ArrayFormula | Cell::Stale) || !c.xml())
+        continue;
+      const std::string& a = c.xml()->formulaAttrs;
+      const size_t at = a.find(" ref=\"");
+      if (at == std::string::npos) continue;
+      const size_t end = a.find('"', at + 6);
+      const CellRange range = CellRange::fromString(QString::fromStdString(a.substr(at + 6, end - at - 6)));
+      if (range.isValid() && !range.isSingleCell()) ranges.push_back(range);
+    }
+  std::sort(ranges.begin(), ranges.end(), [](const CellRange& a, const CellRange& b) {
+    return std::tie(a.top, a.left, a.bottom, a.right) < std::tie(b.top, b.left, b.bottom, b.right);
+  });
+  ranges.erase(std::unique(ranges.begin(), ranges.end()), ranges.end());
+  bool marked = false;
+  for (const CellRange& range : ranges)
+    for (auto it = m.rows.lower_bound(range.top); it != m.rows.end() && it->first <= range.bottom; ++it) {
+      auto& cells = it->second.cells;
+      auto c = std::lower_bound(cells.begin(), cells.end(), range.left,
+                                [](const Cell& x, int k) { return x.col < k; });
+      for (; c != cells.end() && c->col <= range.right; ++c)
+        if (!c->hasFormula() && !(c->flags & Cell::Stale)) {
+          c->flags |= Cell::Stale;
+          marked = true;
+        }
+    }
+  return marked;
+}
+
 double standardCharacters(const SheetModel& m) {
   if (m.defaultColWidth >= 0) return charactersFromWidth(m.defaultColWidth, m.mdw);
   // the base width plus padding, rounded up to a multiple of 8 pixels
@@ -678,6 +1011,7 @@ std::string writeSheetXml(SheetModel& m, SharedStrings& strings, bool selected) 
   }
   const double stdWidth =
       m.defaultColWidth >= 0 ? m.defaultColWidth : widthFromCharacters(standardCharacters(m), m.mdw);
+  markStaleArrays(m);
   updateModelledElements(m, stdWidth);
   std::string doc = serialize(m.dom);
   const std::string marker = std::string("<!--") + kMarker + "-->";
@@ -701,7 +1035,7 @@ std::string writeSheetXml(SheetModel& m, SharedStrings& strings, bool selected) 
     }
     if (row.hidden) rows += " hidden=\"1\"";
     if (row.customHeight) rows += " customHeight=\"1\"";
-    rows += row.extraAttrs;
+    if (row.extraAttrs) rows += *row.extraAttrs;
     if (row.cells.empty()) {
       rows += "/>";
       continue;

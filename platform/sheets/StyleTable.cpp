@@ -295,6 +295,9 @@ void StyleTable::index() {
   m_keysBuilt = false;
   m_deriveCache.clear();
   m_decoded.clear();
+  m_fontDecoded.clear();
+  m_borderDecoded.clear();
+  m_fillDecoded.clear();
   auto collect = [&](std::string_view sec, std::string_view item, std::vector<pugi::xml_node>& out) {
     for (pugi::xml_node c = child(child(root, sec), item); c; c = c.next_sibling())
       if (c.type() == pugi::node_element && localName(c) == item) out.push_back(c);
@@ -332,39 +335,58 @@ CellStyle StyleTable::decode(int i) const {
   const pugi::xml_node xf = m_xfs[size_t(i)];
   const int fontId = attr(xf, "fontId").as_int();
   if (fontId >= 0 && fontId < int(m_fonts.size())) {
-    const pugi::xml_node f = m_fonts[size_t(fontId)];
-    s.font.name = qstr(attr(child(f, "name"), "val").value());
-    if (s.font.name.isEmpty()) s.font.name = qstr(attr(child(f, "rFont"), "val").value());
-    s.font.size = attr(child(f, "sz"), "val").as_double(11);
-    s.font.bold = flagElement(f, "b");
-    s.font.italic = flagElement(f, "i");
-    s.font.underline = flagElement(f, "u");
-    s.font.strikeOut = flagElement(f, "strike");
-    s.font.color = readColor(child(f, "color"));
+    auto it = m_fontDecoded.find(fontId);
+    if (it == m_fontDecoded.end()) {
+      const pugi::xml_node f = m_fonts[size_t(fontId)];
+      FontSpec font;
+      font.name = qstr(attr(child(f, "name"), "val").value());
+      if (font.name.isEmpty()) font.name = qstr(attr(child(f, "rFont"), "val").value());
+      font.size = attr(child(f, "sz"), "val").as_double(11);
+      font.bold = flagElement(f, "b");
+      font.italic = flagElement(f, "i");
+      font.underline = flagElement(f, "u");
+      font.strikeOut = flagElement(f, "strike");
+      font.color = readColor(child(f, "color"));
+      it = m_fontDecoded.emplace(fontId, font).first;
+    }
+    s.font = it->second;
   }
   const int borderId = attr(xf, "borderId").as_int();
   if (borderId >= 0 && borderId < int(m_borders.size())) {
-    const pugi::xml_node b = m_borders[size_t(borderId)];
-    auto line = [&](std::string_view a, std::string_view alt) {
-      pugi::xml_node e = child(b, a);
-      if (!e) e = child(b, alt);
-      BorderLine l;
-      if (e) {
-        l.style = lineStyleOf(attr(e, "style").value());
-        l.color = readColor(child(e, "color"));
-      }
-      return l;
-    };
-    s.left = line("left", "start");
-    s.right = line("right", "end");
-    s.top = line("top", "top");
-    s.bottom = line("bottom", "bottom");
+    auto it = m_borderDecoded.find(borderId);
+    if (it == m_borderDecoded.end()) {
+      const pugi::xml_node b = m_borders[size_t(borderId)];
+      auto line = [&](std::string_view a, std::string_view alt) {
+        pugi::xml_node e = child(b, a);
+        if (!e) e = child(b, alt);
+        BorderLine l;
+        if (e) {
+          l.style = lineStyleOf(attr(e, "style").value());
+          l.color = readColor(child(e, "color"));
+        }
+        return l;
+      };
+      it = m_borderDecoded
+               .emplace(borderId, std::array<BorderLine, 4>{line("left", "start"), line("right", "end"),
+                                                            line("top", "top"), line("bottom", "bottom")})
+               .first;
+    }
+    s.left = it->second[0];
+    s.right = it->second[1];
+    s.top = it->second[2];
+    s.bottom = it->second[3];
   }
   const int fillId = attr(xf, "fillId").as_int();
   if (fillId >= 2 && fillId < int(m_fills.size())) {
-    const pugi::xml_node pf = child(m_fills[size_t(fillId)], "patternFill");
-    if (std::string_view(attr(pf, "patternType").value()) == "solid")
-      s.fill = readColor(child(pf, "fgColor"));
+    auto it = m_fillDecoded.find(fillId);
+    if (it == m_fillDecoded.end()) {
+      QColor color;
+      const pugi::xml_node pf = child(m_fills[size_t(fillId)], "patternFill");
+      if (std::string_view(attr(pf, "patternType").value()) == "solid")
+        color = readColor(child(pf, "fgColor"));
+      it = m_fillDecoded.emplace(fillId, color).first;
+    }
+    s.fill = it->second;
   }
   s.numberFormat = numberFormatCode(attr(xf, "numFmtId").as_int());
   if (pugi::xml_node al = child(xf, "alignment")) {
@@ -383,7 +405,7 @@ const CellStyle& StyleTable::style(int xf) const {
   if (xf < 0 || xf >= int(m_xfs.size())) xf = 0;
   if (m_decoded.size() < m_xfs.size()) m_decoded.resize(m_xfs.size());
   auto& slot = m_decoded[size_t(xf)];
-  if (!slot) slot = decode(xf);
+  if (!slot) slot = std::make_unique<CellStyle>(decode(xf));
   return *slot;
 }
 

@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <array>
 #include <map>
+#include <memory>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
@@ -54,7 +56,12 @@ class StyleTable {
   QHash<QString, int> m_fontKeys, m_borderKeys, m_xfKeys;
   bool m_keysBuilt = false;
   QHash<QString, int> m_deriveCache;  // "xf|change" → xf
-  mutable std::vector<std::optional<CellStyle>> m_decoded;
+  // Decoded on first use: fonts and borders once each, however many formats
+  // share them (a file's size bounds the work); nothing for unused formats.
+  mutable std::vector<std::unique_ptr<CellStyle>> m_decoded;
+  mutable std::map<int, FontSpec> m_fontDecoded;
+  mutable std::map<int, std::array<BorderLine, 4>> m_borderDecoded;
+  mutable std::map<int, QColor> m_fillDecoded;
   bool m_modified = false;
 };
 

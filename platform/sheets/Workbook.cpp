@@ -11,6 +11,7 @@
 #include "platform/os/AtomicFile.h"
 #include "platform/sheets/NumberFormat.h"
 #include "platform/sheets/WorkbookData.h"
+#include "platform/sheets/XmlScan.h"
 #include "platform/sheets/XmlUtil.h"
 
 namespace sheets {
@@ -165,57 +166,102 @@ QString quoteSheetName(const QString& name) {
 
 // ---------------------------------------------------------------- shared strings
 
-bool SharedStrings::load(const QByteArray& xml) {
-  pugi::xml_document doc;
-  if (!doc.load_buffer(xml.constData(), size_t(xml.size()),
-                       pugi::parse_default | pugi::parse_ws_pcdata_single))
-    return false;
-  const pugi::xml_node root = doc.document_element();
-  if (localName(root) != "sst") return false;
-  for (pugi::xml_node si = root.first_child(); si; si = si.next_sibling()) {
-    if (si.type() != pugi::node_element || localName(si) != "si") continue;
-    texts.push_back(itemText(si));
-    // Items that are more than one plain text keep their markup.
-    const pugi::xml_node first = si.first_child();
-    const bool plain = first && !first.next_sibling() && localName(first) == "t";
-    if (plain) {
-      raw.emplace_back();
-    } else {
-      std::ostringstream os;
-      si.print(os, "", pugi::format_raw);
-      raw.push_back(os.str());
+bool SharedStrings::load(const QByteArray& xml, QString* error) {
+  // One pass; the items' characters go into one block.
+  XmlScanner sc(xml.constData(), xml.constData() + xml.size());
+  std::string text;
+  bool rootSeen = false;
+  for (;;) {
+    const auto t = sc.next();
+    if (t == XmlScanner::Token::Eof) break;
+    if (t == XmlScanner::Token::Error) {
+      if (error) *error = QString::fromStdString(sc.error());
+      return false;
     }
+    if (t != XmlScanner::Token::Start) continue;
+    if (sc.depth() == 1) {
+      if (sc.localName() != "sst") return false;
+      rootSeen = true;
+      continue;
+    }
+    if (sc.localName() != "si") {
+      if (!sc.skipElement()) return false;
+      continue;
+    }
+    const char* begin = sc.tokenBegin();
+    bool plain = false;
+    if (!readItemText(sc, text, &plain)) {
+      if (error) *error = QString::fromStdString(sc.error());
+      return false;
+    }
+    const QString item = decodeEscapes(QString::fromStdString(text));
+    if (m_chars.size() + size_t(item.size()) > 0xFFFFFFF0u) return false;
+    m_chars.insert(m_chars.end(), item.utf16(), item.utf16() + item.size());
+    // Items that are more than one plain text keep their markup.
+    if (!plain) m_raw.emplace_hint(m_raw.end(), size(), std::string(begin, sc.tokenEnd()));
+    m_starts.push_back(std::uint32_t(m_chars.size()));
   }
-  return true;
+  m_chars.shrink_to_fit();
+  m_starts.shrink_to_fit();
+  return rootSeen;
+}
+
+QStringView SharedStrings::view(int index) const {
+  if (index < 0 || index >= size()) return {};
+  const size_t b = m_starts[size_t(index)], e = m_starts[size_t(index) + 1];
+  return QStringView(m_chars.data() + b, qsizetype(e - b));
+}
+
+QString SharedStrings::text(int index) const { return view(index).toString(); }
+
+int SharedStrings::findInTable(QStringView text, size_t hash, size_t* slot) const {
+  const size_t mask = m_table.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const int k = m_table[i];
+    if (k < 0) {
+      if (slot) *slot = i;
+      return -1;
+    }
+    if (view(k) == text) return k;
+  }
+}
+
+void SharedStrings::grow() {
+  const int n = size();
+  size_t cap = 16;
+  while (cap < size_t(n) * 2 + 2) cap *= 2;
+  m_table.assign(cap, -1);
+  // Plain items only: rich ones keep their own index. The first of equal items wins.
+  for (int i = 0; i < n; ++i) {
+    if (m_raw.count(i)) continue;
+    size_t slot = 0;
+    if (findInTable(view(i), qHash(view(i)), &slot) < 0) m_table[slot] = i;
+  }
 }
 
 int SharedStrings::add(const QString& text) {
-  if (!lookupBuilt) {
-    lookup.reserve(qsizetype(texts.size()));
-    for (size_t i = texts.size(); i-- > 0;)
-      if (raw[i].empty()) lookup.insert(texts[i], int(i));
-    lookupBuilt = true;
-  }
-  auto it = lookup.constFind(text);
-  if (it != lookup.constEnd()) return it.value();
-  texts.push_back(text);
-  raw.emplace_back();
-  const int idx = int(texts.size()) - 1;
-  lookup.insert(text, idx);
+  if (m_table.size() < size_t(size()) * 2 + 2) grow();
+  const QStringView v(text);
+  size_t slot = 0;
+  const int found = findInTable(v, qHash(v), &slot);
+  if (found >= 0) return found;
+  m_chars.insert(m_chars.end(), text.utf16(), text.utf16() + text.size());
+  m_starts.push_back(std::uint32_t(m_chars.size()));
+  m_table[slot] = size() - 1;
   modified = true;
-  return idx;
+  return size() - 1;
 }
 
 std::string SharedStrings::save() const {
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<sst xmlns=\"";
   out += kNsMain;
-  out += "\" uniqueCount=\"" + std::to_string(texts.size()) + "\">";
-  for (size_t i = 0; i < texts.size(); ++i) {
-    if (!raw[i].empty()) {
-      out += raw[i];
+  out += "\" uniqueCount=\"" + std::to_string(size()) + "\">";
+  for (int i = 0; i < size(); ++i) {
+    if (auto r = m_raw.find(i); r != m_raw.end()) {
+      out += r->second;
       continue;
     }
-    const std::string t = encodeEscapes(texts[i]).toStdString();
+    const std::string t = encodeEscapes(text(i)).toStdString();
     const bool keepSpace =
         !t.empty() && (t.front() == ' ' || t.back() == ' ' || t.front() == '\n' || t.back() == '\n' ||
                        t.find("  ") != std::string::npos || t.find('\t') != std::string::npos);
@@ -230,32 +276,33 @@ std::string SharedStrings::save() const {
 // ---------------------------------------------------------------- sheet entries
 
 SheetModel* SheetEntry::load() {
-  if (kind != SheetKind::Worksheet) return nullptr;
+  if (kind != SheetKind::Worksheet || broken) return nullptr;
   wb->touch(this);
   if (state == SheetState::Loaded) return model.get();
   QByteArray xml;
+  QString why;
   if (state == SheetState::Spilled) {
     xml = qUncompress(spilled);
+    if (xml.isEmpty()) why = QStringLiteral("out of memory");
   } else {
     bool ok = false;
-    xml = wb->readPart(part, &ok);
-    if (!ok) {
-      kind = SheetKind::Other;  // unreadable: kept as it is, shows nothing
-      return nullptr;
-    }
+    xml = wb->readPart(part, &ok, &why);
   }
   auto m = std::make_unique<SheetModel>();
   m->mdw = wb->styles.maxDigitWidth();
-  QString err;
-  if (!parseSheetXml(xml, *m, wb->strings, &err)) {
-    if (state == SheetState::Archived) {
-      kind = SheetKind::Other;
-      wb->error = err;
-      return nullptr;
-    }
-    m = std::make_unique<SheetModel>();
+  if (why.isEmpty()) parseSheetXml(xml, *m, wb->strings, &why);
+  if (!why.isEmpty()) {
+    // Never an empty stand-in that would swallow writes: the workbook
+    // refuses to open, or to save once a sheet could not be read back.
+    broken = true;
+    model.reset();
+    wb->error = QStringLiteral("%1: the sheet \"%2\" cannot be read: %3")
+                    .arg(wb->path.isEmpty() ? QStringLiteral("workbook") : wb->path, name, why);
+    return nullptr;
   }
   xmlSelected = sheetSelected(*m) ? 1 : 0;
+  wb->loadedCells += m->cellCount;
+  m->tally = &wb->loadedCells;
   model = std::move(m);
   spilled.clear();
   state = SheetState::Loaded;
@@ -275,9 +322,13 @@ void WorkbookData::touch(SheetEntry* e) { e->lastUse = ++useClock; }
 
 void WorkbookData::spillIfNeeded(const SheetEntry* keep) {
   if (noSpill || !evaluating.empty()) return;
+  // The running count is checked first, so opening a workbook of many small
+  // sheets does not count every sheet at every sheet.
+  if (loadedCells <= spillCells) return;
   size_t total = 0;
   for (const auto& e : sheets)
     if (e->state == SheetState::Loaded && e->model) total += e->model->cellCount;
+  loadedCells = total;
   if (total <= spillCells) return;
   std::vector<SheetEntry*> candidates;
   for (const auto& e : sheets)
@@ -291,7 +342,7 @@ void WorkbookData::spillIfNeeded(const SheetEntry* keep) {
       noSpill = true;
       for (auto& [r, row] : e->model->rows)
         for (Cell& c : row.cells)
-          if (!c.formula.isEmpty()) e->api->value(r, c.col);
+          if (c.hasFormula()) e->api->value(r, c.col);
       noSpill = false;
       const bool selected = e == sheets[size_t(std::clamp(active, 0, int(sheets.size()) - 1))].get();
       const std::string xml = writeSheetXml(*e->model, strings, selected);
@@ -303,11 +354,13 @@ void WorkbookData::spillIfNeeded(const SheetEntry* keep) {
     }
     e->model.reset();
   }
+  loadedCells = total;
 }
 
-void WorkbookData::changed(SheetEntry* e) {
+void WorkbookData::changed(SheetEntry* e, bool contents) {
   e->dirty = true;
   modified = true;
+  if (contents) inputsChanged = true;
   ++calcGen;
   if (calcGen == 0) calcGen = 1;
 }
@@ -335,10 +388,39 @@ void WorkbookData::calculateAll(bool onlyChanged) {
     std::vector<std::pair<int, int>> cells;
     for (const auto& [r, row] : e->model->rows)
       for (const Cell& c : row.cells)
-        if (!c.formula.isEmpty() && c.calcGen != calcGen) cells.emplace_back(r, c.col);
+        if (c.hasFormula() && c.detail->calcGen != calcGen) cells.emplace_back(r, c.col);
     for (const auto& [r, c] : cells) e->api->value(r, c);
   }
   noSpill = was;
+}
+
+void WorkbookData::checkFormulaResults() {
+  // Cell contents changed: sheets kept as the file had them may hold results
+  // that are out of date now. Each is read and calculated; one whose results
+  // changed, or that holds results the engine cannot calculate, is written anew.
+  for (const auto& e : sheets) {
+    if (e->kind != SheetKind::Worksheet || e->dirty) continue;
+    const bool wasArchived = e->state == SheetState::Archived;
+    SheetModel* m = e->load();
+    if (!m) continue;
+    bool any = false;
+    for (const auto& [r, row] : m->rows) {
+      for (const Cell& c : row.cells) any |= c.hasFormula();
+      if (any) break;
+    }
+    if (any) {
+      calculateAll(false);
+      for (const auto& [r, row] : m->rows)
+        for (const Cell& c : row.cells)
+          if (c.hasFormula() && (c.flags & (Cell::Stale | Cell::ResultChanged))) e->dirty = true;
+    }
+    if (!e->dirty && wasArchived) {
+      // as the file has it: not kept in memory for the save
+      loadedCells -= std::min(loadedCells, m->cellCount);
+      e->model.reset();
+      e->state = SheetState::Archived;
+    }
+  }
 }
 
 QString WorkbookData::uniqueSheetName() const {
@@ -350,21 +432,26 @@ QString WorkbookData::uniqueSheetName() const {
   }
 }
 
-QByteArray WorkbookData::readPart(const std::string& name, bool* ok) const {
+QByteArray WorkbookData::readPart(const std::string& name, bool* ok, QString* why) const {
   if (ok) *ok = false;
+  auto fail = [why](const QString& reason) {
+    if (why) *why = reason;
+    return QByteArray();
+  };
   if (auto it = replaced.find(name); it != replaced.end()) {
     if (ok) *ok = true;
     return QByteArray(it->second.data(), qsizetype(it->second.size()));
   }
-  if (!archive) return {};
+  if (!archive) return fail(QStringLiteral("no package"));
   zip_stat_t st;
   zip_stat_init(&st);
   if (zip_stat(archive, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
       !(st.valid & ZIP_STAT_INDEX))
-    return {};
-  if (qint64(st.size) > kMaxPartBytes) return {};
+    return fail(QStringLiteral("the part %1 is missing").arg(QString::fromStdString(name)));
+  if (qint64(st.size) > kMaxPartBytes)
+    return fail(QStringLiteral("the part %1 is too large").arg(QString::fromStdString(name)));
   zip_file_t* f = zip_fopen_index(archive, st.index, 0);
-  if (!f) return {};
+  if (!f) return fail(QStringLiteral("the part %1 is damaged").arg(QString::fromStdString(name)));
   QByteArray out;
   out.resize(qsizetype(st.size));
   zip_int64_t got = 0;
@@ -373,8 +460,11 @@ QByteArray WorkbookData::readPart(const std::string& name, bool* ok) const {
     if (n <= 0) break;
     got += n;
   }
+  // A short or corrupt stream (wrong checksum) shows at the end.
+  char extra = 0;
+  const bool clean = got == zip_int64_t(st.size) && zip_fread(f, &extra, 1) == 0;
   zip_fclose(f);
-  if (got != zip_int64_t(st.size)) return {};
+  if (!clean) return fail(QStringLiteral("the part %1 is damaged").arg(QString::fromStdString(name)));
   if (ok) *ok = true;
   return out;
 }
@@ -509,13 +599,15 @@ bool WorkbookData::openXlsx(const QString& file) {
   }
   if (!stringsPart.empty()) {
     data = readPart(stringsPart, &ok);
-    if (!ok || !strings.load(data)) {
-      error = QStringLiteral("the shared strings cannot be read");
+    QString why;
+    if (!ok || !strings.load(data, &why)) {
+      error = QStringLiteral("%1: the shared strings cannot be read %2").arg(file, why);
       return false;
     }
   }
   const pugi::xml_node wb = workbookXml.document_element();
   date1904 = attr(child(wb, "workbookPr"), "date1904").as_bool();
+  std::set<std::string> partsSeen;
   for (pugi::xml_node s = child(child(wb, "sheets"), "sheet"); s; s = s.next_sibling()) {
     if (localName(s) != "sheet") continue;
     auto e = std::make_unique<SheetEntry>();
@@ -523,11 +615,17 @@ bool WorkbookData::openXlsx(const QString& file) {
     e->name = qstr(attr(s, "name").value());
     e->relId = attr(s, "id").value();
     auto it = rels.find(e->relId);
+    if (it != rels.end() && endsWith(it->second.first, "/worksheet") &&
+        !partsSeen.insert(it->second.second).second) {
+      error = QStringLiteral("%1: the sheet \"%2\" shares its part with another sheet").arg(file, e->name);
+      return false;
+    }
     if (it != rels.end()) {
       e->part = it->second.second;
       e->kind = endsWith(it->second.first, "/worksheet") ? SheetKind::Worksheet : SheetKind::Other;
     } else {
-      e->kind = SheetKind::Other;
+      error = QStringLiteral("%1: the sheet \"%2\" has no part").arg(file, e->name);
+      return false;
     }
     e->state = SheetState::Archived;
     e->api.reset(new Worksheet(e.get()));
@@ -536,6 +634,12 @@ bool WorkbookData::openXlsx(const QString& file) {
   if (sheets.empty()) {
     error = QStringLiteral("the workbook has no sheets");
     return false;
+  }
+  // Every sheet is read once now, so a damaged one shows before anything is
+  // written into it; sheets beyond the memory limit are packed away again.
+  path = file;
+  for (const auto& e : sheets) {
+    if (e->kind == SheetKind::Worksheet && !e->load()) return false;
   }
   active = std::clamp(attr(child(child(wb, "bookViews"), "workbookView"), "activeTab").as_int(0), 0,
                       int(sheets.size()) - 1);
@@ -584,6 +688,31 @@ bool WorkbookData::saveTo(const QString& targetIn) {
   patchSheetSelection();
   noSpill = true;
   calculateAll(true);
+  if (inputsChanged) {
+    checkFormulaResults();
+    // Cells of array ranges out of date taint what reads them: once more.
+    bool marked = false;
+    for (const auto& e : sheets)
+      if (e->state == SheetState::Loaded && e->model) marked |= markStaleArrays(*e->model);
+    if (marked) {
+      ++calcGen;
+      if (calcGen == 0) calcGen = 1;
+      calculateAll(false);
+      for (const auto& e : sheets) {
+        if (e->dirty || e->state != SheetState::Loaded || !e->model) continue;
+        for (const auto& [r, row] : e->model->rows)
+          for (const Cell& c : row.cells)
+            if (c.hasFormula() && (c.flags & (Cell::Stale | Cell::ResultChanged))) e->dirty = true;
+      }
+    }
+  }
+  for (const auto& e : sheets) {
+    if (e->broken) {
+      error = QStringLiteral("%1: the sheet \"%2\" could not be read; nothing was saved").arg(path, e->name);
+      noSpill = false;
+      return false;
+    }
+  }
   bool anyDirty = false;
   for (const auto& e : sheets) anyDirty |= e->dirty;
 
@@ -592,8 +721,9 @@ bool WorkbookData::saveTo(const QString& targetIn) {
     if (!e->dirty || e->state != SheetState::Loaded || !e->model) continue;
     for (auto& [r, row] : e->model->rows)
       for (Cell& c : row.cells)
-        if (c.sst < 0 && c.value.isText() && c.formula.isEmpty() && !(c.extra && !c.extra->inlineXml.empty()))
-          c.sst = strings.add(c.value.textValue());
+        if (c.sst() < 0 && c.type == Value::Type::Text && !c.hasFormula() &&
+            !(c.xml() && !c.xml()->inlineXml.empty()))
+          c.setSharedText(strings.add(c.value(strings).textValue()));
   }
 
   pugi::xml_node wb = workbookXml.document_element();
@@ -774,6 +904,7 @@ bool WorkbookData::saveTo(const QString& targetIn) {
   strings.modified = false;
   workbookDirty = relsDirty = typesDirty = false;
   formulasChanged = false;
+  inputsChanged = false;
   activeChanged = false;
   modified = false;
   path = QFileInfo(target).absoluteFilePath();
@@ -879,6 +1010,7 @@ FileFormat Workbook::detectFormat(const QString& path) {
 
 bool Workbook::open(const QString& path) {
   auto nd = std::make_unique<WorkbookData>(this);
+  nd->spillCells = d->spillCells;
   bool ok = false;
   switch (detectFormat(path)) {
     case FileFormat::Xlsx:
@@ -1051,6 +1183,7 @@ Worksheet* WorkbookData::insertSheet(int index, const QString& nameIn) {
   const double rowHeight = std::round(w.styles.defaultFontSize() * 1.23 * 4) / 4;
   e->model = newSheetModel(rowHeight);
   e->model->mdw = w.styles.maxDigitWidth();
+  e->model->tally = &w.loadedCells;
   e->api.reset(new Worksheet(e.get()));
   Worksheet* api = e->api.get();
   SheetEntry* raw = e.get();

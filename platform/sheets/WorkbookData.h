@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <pugixml.hpp>
@@ -22,40 +23,76 @@
 
 namespace sheets {
 
+struct SharedStrings;
+
 // What a cell of a file carried that the engine does not model; written back
 // while the cell is not changed.
-struct CellExtra {
+struct CellXml {
   std::string cellAttrs;     // e.g. ` cm="1"`, with a leading blank each
-  std::string formulaAttrs;  // e.g. ` t="shared" si="0" ref="A2:A9"`
-  std::string formulaText;   // the formula text as the file had it
+  std::string formulaAttrs;  // e.g. ` t="array" ref="A1:A3"`, other than a shared group's
   std::string inlineXml;     // an inline string's <is> element
   std::string tailXml;       // an <extLst> of the cell
-  int sharedGroup = -1;
 };
 
+// The part of a cell that plain cells do without.
+struct CellDetail {
+  QString formula;  // without "="; empty for a member of a shared group (see SheetModel::shared)
+  QString text;     // a text value that is no shared string, or an error code
+  std::uint32_t calcGen = 0;
+  int sharedGroup = -1;
+  std::unique_ptr<CellXml> xml;
+};
+
+// One cell: 24 bytes; empty cells, numbers, logical values and shared
+// strings need nothing more.
 struct Cell {
-  int col = 0;
+  enum Flag : std::uint8_t {
+    HasFormula = 1,
+    SharedText = 2,     // the text is the shared string number `number`
+    Stale = 4,          // a formula result that may be out of date: saved without it
+    NotComputed = 8,    // a formula the engine does not calculate (its result is the file's)
+    ArrayFormula = 16,  // t="array"
+    ResultChanged = 32  // the engine's result differs from the one read
+  };
+  std::uint16_t col = 0;
+  Value::Type type = Value::Type::Empty;
+  std::uint8_t flags = 0;
   int style = 0;
-  int sst = -1;  // shared-string index of a text value, -1 while it has none
-  mutable std::uint32_t calcGen = 0;
-  mutable Value value;  // a formula's last result (first the file's cached one)
-  QString formula;      // without "="; empty when none
-  std::unique_ptr<CellExtra> extra;
+  double number = 0;
+  std::unique_ptr<CellDetail> detail;
+
+  bool hasFormula() const { return flags & HasFormula; }
+  bool hasValue() const { return type != Value::Type::Empty; }
+  int sst() const { return flags & SharedText ? int(number) : -1; }
+  Value value(const SharedStrings& strings) const;
+  void setValue(const Value& v);
+  void setSharedText(int index) {
+    type = Value::Type::Text;
+    flags |= SharedText;
+    number = index;
+    if (detail) detail->text.clear();
+  }
+  CellDetail& ensureDetail() {
+    if (!detail) detail = std::make_unique<CellDetail>();
+    return *detail;
+  }
+  const CellXml* xml() const { return detail ? detail->xml.get() : nullptr; }
+  int sharedGroup() const { return detail ? detail->sharedGroup : -1; }
 };
 
 struct Row {
   double height = 0;  // points; 0: the default
+  int style = -1;     // row format, -1 when none
   bool customHeight = false;
   bool hidden = false;
-  int style = -1;  // row format, -1 when none
-  std::string extraAttrs;
-  std::vector<Cell> cells;  // sorted by column
+  std::unique_ptr<std::string> extraAttrs;  // attributes the engine does not model, rare
+  std::vector<Cell> cells;                  // sorted by column
 
   Cell* find(int col);
   const Cell* find(int col) const;
   Cell& obtain(int col, int initialStyle);
   bool isBare() const {
-    return height == 0 && !customHeight && !hidden && style < 0 && extraAttrs.empty() && cells.empty();
+    return height == 0 && !customHeight && !hidden && style < 0 && !extraAttrs && cells.empty();
   }
 };
 
@@ -71,11 +108,62 @@ struct ColumnInfo {
   }
 };
 
+// Column formats as runs of equal columns, so a format spanning every column
+// costs one entry.
+class ColumnRuns {
+ public:
+  struct Run {
+    int last;
+    ColumnInfo info;
+  };
+  bool empty() const { return m_runs.empty(); }
+  const ColumnInfo* find(int col) const;
+  // Columns first..last take info.
+  void assign(int first, int last, const ColumnInfo& info);
+  // Calls change for every column first..last (in runs); columns without a
+  // format get one first unless onlyExisting.
+  template <typename F>
+  void update(int first, int last, F change, bool onlyExisting = false) {
+    if (first > last) return;
+    split(first);
+    split(last + 1);
+    int next = first;
+    auto it = m_runs.lower_bound(first);
+    while (next <= last) {
+      if (it != m_runs.end() && it->first == next) {
+        change(it->second.info);
+        next = it->second.last + 1;
+        ++it;
+        continue;
+      }
+      const int gapEnd = std::min(last, it != m_runs.end() ? it->first - 1 : last);
+      if (!onlyExisting) {
+        auto made = m_runs.emplace_hint(it, next, Run{gapEnd, ColumnInfo()});
+        change(made->second.info);
+      }
+      next = gapEnd + 1;
+    }
+  }
+  // Runs in order: first column → run.
+  const std::map<int, Run>& runs() const { return m_runs; }
+
+ private:
+  void split(int at);  // a run boundary in front of column at
+  std::map<int, Run> m_runs;
+};
+
+// A shared formula group: the formula as its first cell holds it.
+struct SharedFormula {
+  int row = 0, col = 0;
+  QString text;
+  std::string attrs;  // the master's <f> attributes
+};
+
 struct SheetModel {
   pugi::xml_document dom;  // the sheet without its cells
   std::string prefix;      // element prefix of the document ("" or "x:")
   std::map<int, Row> rows;
-  std::map<int, ColumnInfo> cols;
+  ColumnRuns cols;
   std::vector<CellRange> merges;
   PageSetup page;
   bool hasMargins = false;
@@ -85,10 +173,14 @@ struct SheetModel {
   double defaultColWidth = -1;  // stored width; -1: from baseColWidth
   int baseColWidth = 8;
   int mdw = 7;                 // pixels of the widest digit of the workbook's standard font
+  std::map<int, SharedFormula> shared;
   std::set<int> brokenShared;  // shared formula groups no longer intact
   size_t cellCount = 0;
-};
+  size_t* tally = nullptr;  // the workbook's count of cells in memory
 
+  // The formula of a cell (without "="), empty when it has none.
+  QString formulaOf(int row, const Cell& c) const;
+};
 enum class SheetKind { Worksheet, Other };
 enum class SheetState { Archived, Loaded, Spilled };
 
@@ -103,24 +195,36 @@ struct SheetEntry {
   SheetKind kind = SheetKind::Worksheet;
   SheetState state = SheetState::Loaded;
   bool dirty = false;
+  bool broken = false;  // its part could not be read
   std::unique_ptr<SheetModel> model;
   QByteArray spilled;  // compressed XML of a spilled sheet
   std::uint64_t lastUse = 0;
   int xmlSelected = -1;  // the selection mark of the stored part (archive or spill); -1 unknown
 
-  SheetModel* load();  // nullptr for a sheet that holds no cells
+  // nullptr for a sheet that holds no cells, or one whose part could not be
+  // read (then broken is set and the workbook's error says why).
+  SheetModel* load();
 };
 
+// The shared strings, kept as one block of text: a file of many short
+// strings costs little more than its characters.
 struct SharedStrings {
-  std::vector<QString> texts;
-  std::vector<std::string> raw;  // the <si> of items kept as they were (rich text); empty otherwise
-  QHash<QString, int> lookup;
-  bool lookupBuilt = false;
   bool modified = false;
 
-  bool load(const QByteArray& xml);
+  bool load(const QByteArray& xml, QString* error = nullptr);
   int add(const QString& text);
   std::string save() const;
+  int size() const { return int(m_starts.size()) - 1; }
+  QString text(int index) const;
+  QStringView view(int index) const;  // valid until the next add
+
+ private:
+  void grow();
+  int findInTable(QStringView text, size_t hash, size_t* slot) const;
+  std::vector<char16_t> m_chars;
+  std::vector<std::uint32_t> m_starts{0};  // item i is m_chars[m_starts[i], m_starts[i + 1])
+  std::map<int, std::string> m_raw;        // the <si> of items kept as they were (rich text)
+  std::vector<int> m_table;                // open hash of plain items, -1 empty; built on the first add
 };
 
 struct WorkbookData {
@@ -152,6 +256,10 @@ struct WorkbookData {
   bool date1904 = false;
   bool modified = false;
   bool formulasChanged = false;
+  // Cell contents changed since the file was read or last saved: results
+  // the engine does not calculate may be out of date.
+  bool inputsChanged = false;
+  bool taint = false;  // a stale result was read while calculating
 
   std::uint32_t calcGen = 1;
   std::uint64_t useClock = 0;
@@ -164,14 +272,15 @@ struct WorkbookData {
   bool openXlsx(const QString& file);
   bool openXls(const QString& file);
   bool saveTo(const QString& target);
-  QByteArray readPart(const std::string& name, bool* ok = nullptr) const;
+  // why: the reason when the part is missing or cannot be read.
+  QByteArray readPart(const std::string& name, bool* ok = nullptr, QString* why = nullptr) const;
   bool hasPart(const std::string& name) const;
 
   SheetEntry* entryOf(const QString& sheetName, const SheetEntry* self);
   std::shared_ptr<const Formula> formula(const QString& text);
   void touch(SheetEntry* e);  // note a use; may spill other sheets
   void spillIfNeeded(const SheetEntry* keep);
-  void changed(SheetEntry* e);  // a sheet's contents changed
+  void changed(SheetEntry* e, bool contents = false);  // a sheet changed (its cell contents)
   QString uniqueSheetName() const;
   Worksheet* insertSheet(int index, const QString& name);
   void patchSheetSelection();
@@ -180,9 +289,13 @@ struct WorkbookData {
   std::pair<int, int> printTitles(int sheetIndex) const;
   bool noSpill = false;
   size_t spillCells = 1500000;
+  size_t loadedCells = 0;  // cells of the sheets in memory, as last counted (writes add unseen)
   // Calculates every stale formula of the sheets in memory, from the top
   // down (onlyChanged: of the changed sheets only).
   void calculateAll(bool onlyChanged);
+  // Before a save after changes: marks unchanged sheets whose formula
+  // results are out of date as changed.
+  void checkFormulaResults();
 };
 
 // Reads a worksheet part into the model; false (with error) when it is no worksheet.
@@ -190,6 +303,9 @@ bool parseSheetXml(const QByteArray& xml, SheetModel& model, const SharedStrings
 // Writes the model as a worksheet part; texts without a shared-string index
 // get one. selected: the sheet carries the mark of the selected sheet.
 std::string writeSheetXml(SheetModel& model, SharedStrings& strings, bool selected);
+// Marks the cells of the ranges of array formulas whose results may be out
+// of date as such too; true when it marked any.
+bool markStaleArrays(SheetModel& model);
 // Whether the sheet's document carries the selected-sheet mark.
 bool sheetSelected(const SheetModel& model);
 // A new sheet's model.

@@ -67,7 +67,7 @@ class SheetContext final : public FormulaContext {
       for (const Cell& c : it->second.cells) {
         if (c.col < range.left) continue;
         if (c.col > range.right) break;
-        if (!c.formula.isEmpty() || !c.value.isEmpty()) cells.emplace_back(it->first, c.col);
+        if (c.hasFormula() || c.hasValue()) cells.emplace_back(it->first, c.col);
       }
     }
     for (const auto& [r, c] : cells) {
@@ -108,12 +108,15 @@ Cell& writable(SheetModel& m, int row, int col) {
   int initial = 0;
   if (r.style >= 0) {
     initial = r.style;
-  } else if (auto it = m.cols.find(col); it != m.cols.end() && it->second.style >= 0) {
-    initial = it->second.style;
+  } else if (const ColumnInfo* ci = m.cols.find(col); ci && ci->style >= 0) {
+    initial = ci->style;
   }
   const size_t before = r.cells.size();
   Cell& c = r.obtain(col, initial);
-  if (r.cells.size() != before) ++m.cellCount;
+  if (r.cells.size() != before) {
+    ++m.cellCount;
+    if (m.tally) ++*m.tally;
+  }
   return c;
 }
 
@@ -125,14 +128,11 @@ const Cell* findCell(const SheetModel* m, int row, int col) {
 
 // Forgets what the file said about a cell whose contents change.
 void resetContents(SheetModel& m, Cell& c) {
-  if (c.extra) {
-    if (c.extra->sharedGroup >= 0) m.brokenShared.insert(c.extra->sharedGroup);
-    c.extra.reset();
-  }
-  c.formula.clear();
-  c.sst = -1;
-  c.calcGen = 0;
-  c.value = Value();
+  if (c.sharedGroup() >= 0) m.brokenShared.insert(c.sharedGroup());
+  c.detail.reset();
+  c.flags = 0;
+  c.type = Value::Type::Empty;
+  c.number = 0;
 }
 
 }  // namespace
@@ -171,15 +171,19 @@ void Worksheet::setValue(int row, int column, const Value& value) {
     return;
   }
   Cell& c = writable(*m, row, column);
-  if (!c.formula.isEmpty()) m_entry->wb->formulasChanged = true;
+  if (c.hasFormula()) m_entry->wb->formulasChanged = true;
   resetContents(*m, c);
-  c.value = value;
+  // A text goes straight into the shared strings: no text of its own per cell.
+  if (value.isText())
+    c.setSharedText(m_entry->wb->strings.add(value.textValue()));
+  else
+    c.setValue(value);
   if (m_entry->wb->styles.style(c.style).quotePrefix) {
     StyleChange q;
     q.quotePrefix = false;
     c.style = m_entry->wb->styles.derive(c.style, q);
   }
-  m_entry->wb->changed(m_entry);
+  m_entry->wb->changed(m_entry, true);
 }
 
 void Worksheet::setFormula(int row, int column, const QString& formula) {
@@ -192,9 +196,10 @@ void Worksheet::setFormula(int row, int column, const QString& formula) {
   }
   Cell& c = writable(*m, row, column);
   resetContents(*m, c);
-  c.formula = text;
+  c.ensureDetail().formula = text;
+  c.flags |= Cell::HasFormula;
   m_entry->wb->formulasChanged = true;
-  m_entry->wb->changed(m_entry);
+  m_entry->wb->changed(m_entry, true);
 }
 
 void Worksheet::clearContents(const CellRange& range) {
@@ -208,36 +213,45 @@ void Worksheet::clearContents(const CellRange& range) {
         ++c;
         continue;
       }
-      if (!c->formula.isEmpty()) m_entry->wb->formulasChanged = true;
-      if (!c->formula.isEmpty() || !c->value.isEmpty() || c->extra) any = true;
+      if (c->hasFormula()) m_entry->wb->formulasChanged = true;
+      if (c->hasFormula() || c->hasValue() || c->detail) any = true;
       resetContents(*m, *c);
       if (c->style == 0) {
         c = cells.erase(c);
         --m->cellCount;
+        if (m->tally && *m->tally) --*m->tally;
       } else {
         ++c;
       }
     }
   }
-  if (any) m_entry->wb->changed(m_entry);
+  if (any) m_entry->wb->changed(m_entry, true);
 }
 
 Value Worksheet::value(int row, int column) const {
   SheetModel* m = m_entry->load();
   const Cell* c = findCell(m, row, column);
   if (!c) return {};
-  if (c->formula.isEmpty()) return c->value;
   WorkbookData* wb = m_entry->wb;
-  if (c->calcGen == wb->calcGen) return c->value;
-  const auto f = wb->formula(c->formula);
-  if (!f->isValid()) {
-    c->value = Value::error(QStringLiteral("#NAME?"));
-    c->calcGen = wb->calcGen;
-    return c->value;
+  if (!c->hasFormula() || c->detail->calcGen == wb->calcGen) {
+    if (c->flags & Cell::Stale) wb->taint = true;  // a result that may be out of date is read
+    return c->value(wb->strings);
   }
-  if (!f->isSupported()) {
-    c->calcGen = wb->calcGen;  // the file's cached result stands
-    return c->value;
+  Cell* cell = const_cast<Cell*>(c);
+  const QString text = m->formulaOf(row, *c);
+  const auto f = wb->formula(text);
+  if (!f->isValid() || !f->isSupported() || (c->flags & Cell::NotComputed)) {
+    // The engine does not calculate it: the file's result stands and is
+    // never replaced by one of the engine's. Once cell contents changed it
+    // may be out of date, and is saved without it for readers to calculate.
+    cell->flags |= Cell::NotComputed;
+    cell->detail->calcGen = wb->calcGen;
+    if (wb->inputsChanged) {
+      cell->flags |= Cell::Stale;
+      wb->taint = true;
+    }
+    if (!c->hasValue() && !f->isValid()) return Value::error(QStringLiteral("#NAME?"));
+    return c->value(wb->strings);
   }
   const auto key = std::make_tuple(static_cast<const SheetEntry*>(m_entry), row, column);
   if (wb->evaluating.count(key)) return Value::number(0);  // a circular reference
@@ -246,6 +260,8 @@ Value Worksheet::value(int row, int column) const {
     return Value::error(QStringLiteral("#VALUE!"));
   }
   const bool top = wb->evaluating.empty();
+  const bool outerTaint = wb->taint;
+  wb->taint = false;
   wb->evaluating.insert(key);
   SheetContext ctx(wb, m_entry);
   Value v = f->evaluate(ctx);
@@ -254,19 +270,30 @@ Value Worksheet::value(int row, int column) const {
     // A long chain: calculate every sheet from the top down, then again.
     wb->depthExceeded = false;
     wb->calculateAll(false);
+    wb->taint = false;
     wb->evaluating.insert(key);
     v = f->evaluate(ctx);
     wb->evaluating.erase(key);
     if (wb->depthExceeded) {
       wb->depthExceeded = false;
+      wb->taint = outerTaint;
       return v;
     }
   }
+  const bool tainted = wb->taint;
+  wb->taint = outerTaint || tainted;
   if (wb->depthExceeded) return v;  // inside a chain too deep: not kept
   // The model may have been reloaded meanwhile; look the cell up again.
-  if (const Cell* again = findCell(m_entry->load(), row, column)) {
-    again->value = v;
-    again->calcGen = wb->calcGen;
+  if (const Cell* again = findCell(m_entry->load(), row, column); again && again->hasFormula()) {
+    Cell* w = const_cast<Cell*>(again);
+    if (!(w->value(wb->strings) == v)) w->flags |= Cell::ResultChanged;
+    w->setValue(v);
+    w->detail->calcGen = wb->calcGen;
+    // Calculated from a result that may be out of date: so may this one be.
+    if (tainted)
+      w->flags |= Cell::Stale;
+    else
+      w->flags &= std::uint8_t(~Cell::Stale);
   }
   return v;
 }
@@ -307,12 +334,12 @@ QString Worksheet::displayText(int row, int column) const {
 
 QString Worksheet::formula(int row, int column) const {
   const Cell* c = findCell(m_entry->load(), row, column);
-  return c && !c->formula.isEmpty() ? u'=' + c->formula : QString();
+  return c && c->hasFormula() ? u'=' + m_entry->model->formulaOf(row, *c) : QString();
 }
 
 bool Worksheet::hasFormula(int row, int column) const {
   const Cell* c = findCell(m_entry->load(), row, column);
-  return c && !c->formula.isEmpty();
+  return c && c->hasFormula();
 }
 
 CellRange Worksheet::usedRange() const {
@@ -321,11 +348,11 @@ CellRange Worksheet::usedRange() const {
   if (m) {
     for (const auto& [r, row] : m->rows) {
       for (const Cell& c : row.cells) {
-        if (c.value.isEmpty() && c.formula.isEmpty()) continue;
+        if (!c.hasValue() && !c.hasFormula()) continue;
         if (!top) top = r;
         bottom = r;
-        left = left ? std::min(left, c.col) : c.col;
-        right = std::max(right, c.col);
+        left = left ? std::min(left, int(c.col)) : int(c.col);
+        right = std::max(right, int(c.col));
       }
     }
   }
@@ -338,7 +365,7 @@ bool Worksheet::hasValues() const {
   if (!m) return false;
   for (const auto& [r, row] : m->rows)
     for (const Cell& c : row.cells)
-      if (!c.value.isEmpty() || !c.formula.isEmpty()) return true;
+      if (c.hasValue() || c.hasFormula()) return true;
   return false;
 }
 
@@ -356,7 +383,7 @@ CellRange Worksheet::printRange() const {
   };
   for (const auto& [r, row] : m->rows) {
     for (const Cell& c : row.cells) {
-      bool shows = !c.value.isEmpty() || !c.formula.isEmpty();
+      bool shows = c.hasValue() || c.hasFormula();
       if (!shows && c.style > 0) {
         const CellStyle& s = st.style(c.style);
         shows = s.fill.isValid() || s.left.style != LineStyle::None || s.right.style != LineStyle::None ||
@@ -388,8 +415,7 @@ CellStyle Worksheet::cellStyle(int row, int column) const {
     if (const Cell* c = rit->second.find(column)) return st.style(c->style);
     if (rit->second.style >= 0) return st.style(rit->second.style);
   }
-  if (auto cit = m->cols.find(column); cit != m->cols.end() && cit->second.style >= 0)
-    return st.style(cit->second.style);
+  if (const ColumnInfo* ci = m->cols.find(column); ci && ci->style >= 0) return st.style(ci->style);
   return st.style(0);
 }
 
@@ -407,10 +433,7 @@ void Worksheet::applyStyle(const CellRange& range, const StyleChange& change) {
     return r;
   };
   if (range.wholeColumns()) {
-    for (int c = range.left; c <= range.right; ++c) {
-      ColumnInfo& ci = m->cols[c];
-      ci.style = derived(ci.style);
-    }
+    m->cols.update(range.left, range.right, [&](ColumnInfo& ci) { ci.style = derived(ci.style); });
     for (auto& [r, row] : m->rows) {
       if (row.style >= 0 && range.wholeRows()) row.style = derived(row.style);
       for (Cell& c : row.cells)
@@ -536,12 +559,12 @@ bool Worksheet::merge(const CellRange& range) {
     for (Cell& c : it->second.cells) {
       if (c.col < range.left || c.col > range.right) continue;
       if (it->first == range.top && c.col == range.left) continue;
-      if (!c.formula.isEmpty()) m_entry->wb->formulasChanged = true;
+      if (c.hasFormula()) m_entry->wb->formulasChanged = true;
       resetContents(*m, c);
     }
   }
   m->merges.push_back(range);
-  m_entry->wb->changed(m_entry);
+  m_entry->wb->changed(m_entry, true);
   return true;
 }
 
@@ -576,13 +599,13 @@ CellRange Worksheet::mergedRangeAt(int row, int column) const {
 double Worksheet::columnWidth(int column) const {
   const SheetModel* m = m_entry->load();
   if (!m) return 0;
-  auto it = m->cols.find(column);
-  if (it == m->cols.end() || it->second.width < 0) {
-    if (it != m->cols.end() && it->second.hidden) return 0;
+  const ColumnInfo* ci = m->cols.find(column);
+  if (!ci || ci->width < 0) {
+    if (ci && ci->hidden) return 0;
     return standardCharacters(*m);
   }
-  if (it->second.hidden) return 0;
-  return charactersFromWidth(it->second.width, m->mdw);
+  if (ci->hidden) return 0;
+  return charactersFromWidth(ci->width, m->mdw);
 }
 
 void Worksheet::setColumnWidth(int first, int last, double characters) {
@@ -592,24 +615,24 @@ void Worksheet::setColumnWidth(int first, int last, double characters) {
   last = std::min(last, kMaxColumns);
   if (first > last) return;
   characters = std::min(characters, 255.0);
-  for (int c = first; c <= last; ++c) {
-    ColumnInfo& ci = m->cols[c];
+  const double width = widthFromCharacters(characters, m->mdw);
+  m->cols.update(first, last, [&](ColumnInfo& ci) {
     if (characters <= 0) {
       ci.hidden = true;
     } else {
-      ci.width = widthFromCharacters(characters, m->mdw);
+      ci.width = width;
       ci.customWidth = true;
       ci.hidden = false;
     }
-  }
+  });
   m_entry->wb->changed(m_entry);
 }
 
 bool Worksheet::isColumnHidden(int column) const {
   const SheetModel* m = m_entry->load();
   if (!m) return false;
-  auto it = m->cols.find(column);
-  return it != m->cols.end() && (it->second.hidden || it->second.width == 0);
+  const ColumnInfo* ci = m->cols.find(column);
+  return ci && (ci->hidden || ci->width == 0);
 }
 
 void Worksheet::setColumnHidden(int first, int last, bool hidden) {
@@ -617,10 +640,8 @@ void Worksheet::setColumnHidden(int first, int last, bool hidden) {
   if (!m) return;
   first = std::max(first, 1);
   last = std::min(last, kMaxColumns);
-  for (int c = first; c <= last; ++c) {
-    if (!hidden && !m->cols.count(c)) continue;
-    m->cols[c].hidden = hidden;
-  }
+  m->cols.update(
+      first, last, [&](ColumnInfo& ci) { ci.hidden = hidden; }, !hidden);
   m_entry->wb->changed(m_entry);
 }
 
@@ -638,11 +659,9 @@ double Worksheet::standardColumnWidth() const {
 int Worksheet::columnPixelWidth(int column) const {
   const SheetModel* m = m_entry->load();
   if (!m) return 0;
-  auto it = m->cols.find(column);
-  if (it != m->cols.end() && it->second.hidden) return 0;
-  const double w = (it != m->cols.end() && it->second.width >= 0)
-                       ? it->second.width
-                       : widthFromCharacters(standardCharacters(*m), m->mdw);
+  const ColumnInfo* ci = m->cols.find(column);
+  if (ci && ci->hidden) return 0;
+  const double w = (ci && ci->width >= 0) ? ci->width : widthFromCharacters(standardCharacters(*m), m->mdw);
   const int mdw = m->mdw;
   return int(std::trunc(((256.0 * w + std::trunc(128.0 / mdw)) / 256.0) * mdw));
 }
@@ -660,7 +679,7 @@ double Worksheet::rowHeight(int row) const {
   const StyleTable& st = m_entry->wb->styles;
   const double base = st.defaultFontSize();
   for (const Cell& c : r.cells) {
-    if (c.value.isEmpty() && c.formula.isEmpty()) continue;
+    if (!c.hasValue() && !c.hasFormula()) continue;
     const double size = st.style(c.style).font.size;
     if (size > base) h = std::max(h, std::round(size * 1.27 * 4) / 4);
   }

@@ -69,7 +69,7 @@ bool WorkbookData::openXls(const QString& file) {
         auto put = [&](const Value& value, const StyleChange* change) {
           Cell& cell = m->rows[row].obtain(col, 0);
           ++m->cellCount;
-          cell.value = value;
+          cell.setValue(value);
           if (change) cell.style = styles.derive(0, *change);
         };
         switch (v.type) {

@@ -1,5 +1,7 @@
 // The spreadsheet layer: the application stand-in and the grid export.
 
+#include <zip.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -382,6 +384,43 @@ class TstMyToXls : public QObject {
     QFile again(dir + QStringLiteral("/坏.xlsx"));
     QVERIFY(again.open(QIODevice::ReadOnly));
     QCOMPARE(again.readAll(), QByteArray("not a workbook"));
+  }
+
+  // An existing file with a sheet that cannot be read: the export neither
+  // writes into nothing nor reports success, and the file stays as it was.
+  void damagedFileIsNotReportedAsExported() {
+    ScriptedResponder responder;
+    StringGrid g;
+    fillGrid(g, 2);
+    const QString dir = folder(QStringLiteral("damaged"));
+    const QString path = dir + QStringLiteral("/账.xlsx");
+    {
+      Workbook wb(1);
+      wb.sheet(0)->setText(1, 1, QStringLiteral("旧"));
+      QVERIFY(wb.saveAs(path));
+    }
+    // cut the sheet part short inside the package
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), 0, &err);
+    QVERIFY(za);
+    static const char cut[] =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row";
+    zip_source_t* src = zip_source_buffer(za, cut, sizeof cut - 1, 0);
+    QVERIFY(zip_file_add(za, "xl/worksheets/sheet1.xml", src, ZIP_FL_OVERWRITE) >= 0);
+    QVERIFY(zip_close(za) == 0);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    responder.answerPath(dir);
+    responder.answerYes();
+    ExportGridToExcel(&g, QStringLiteral("账"), QStringLiteral("标题"), 1, {}, {}, {});
+    QCOMPARE(responder.last(), QStringLiteral("导出失败！"));
+    for (const QString& text : responder.shown()) QVERIFY(!text.contains(kDone));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("账.xlsx")});
   }
 };
 

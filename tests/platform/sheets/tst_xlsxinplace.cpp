@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -298,6 +299,172 @@ class TstXlsxInPlace : public QObject {
     QCOMPARE(again.sheet(0)->valueText(2, 2), QStringLiteral("0.09"));
     QCOMPARE(again.sheet(0)->valueText(4, 3), QStringLiteral("109"));
     QVERIFY(readZip(path).size() == fixtureParts().size());
+  }
+
+  // A sheet that cannot be read never opens as an empty sheet that would
+  // swallow what is written into it.
+  void damagedSheetRefusesToOpen_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("part missing") << "missing";
+    QTest::newRow("malformed") << "malformed";
+    QTest::newRow("no worksheet") << "other root";
+    QTest::newRow("checksum wrong") << "checksum";
+    QTest::newRow("no relationship") << "no relationship";
+  }
+  void damagedSheetRefusesToOpen() {
+    QFETCH(QString, damage);
+    const QString sheetPart = QStringLiteral("xl/worksheets/sheet2.xml");
+    ZipParts parts;
+    for (const auto& p : fixtureParts()) {
+      if (p.first == sheetPart) {
+        if (damage == u"missing") continue;
+        if (damage == u"malformed") {
+          parts.append({p.first, p.second.left(p.second.indexOf("</row>"))});
+          continue;
+        }
+        if (damage == u"other root") {
+          parts.append({p.first, QByteArray("<chartsheet/>")});
+          continue;
+        }
+      }
+      if (p.first == u"xl/_rels/workbook.xml.rels" && damage == u"no relationship") {
+        QByteArray rels = p.second;
+        rels.replace("Id=\"rId2\"", "Id=\"rId9\"");
+        parts.append({p.first, rels});
+        continue;
+      }
+      parts.append(p);
+    }
+    const QString path = m_dir.filePath(QStringLiteral("damaged.xlsx"));
+    QVERIFY(writeZip(path, parts, sheetPart));
+    if (damage == u"checksum") {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::ReadWrite));
+      QByteArray bytes = f.readAll();
+      const qsizetype at = bytes.indexOf("<v>42</v>");
+      QVERIFY(at > 0);
+      bytes[at + 3] = '7';
+      f.seek(0);
+      f.write(bytes);
+    }
+    Workbook wb;
+    QVERIFY(!wb.open(path));
+    QVERIFY2(wb.errorString().contains(path), qPrintable(wb.errorString()));
+    QVERIFY2(wb.errorString().contains(QStringLiteral("\"其他\"")), qPrintable(wb.errorString()));
+    // The workbook is left as it was: new and empty.
+    QCOMPARE(wb.sheetCount(), 3);
+    QVERIFY(wb.fileName().isEmpty());
+  }
+
+  // A sheet packed away that cannot be read back makes the save fail.
+  void sheetLostAfterOpeningFailsTheSave() {
+    const QString path = m_dir.filePath(QStringLiteral("vanishing.xlsx"));
+    ZipParts parts = fixtureParts();
+    // a large part between the sheets keeps the second out of any read buffer
+    QByteArray noise(1 << 20, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    parts.insert(8, {QStringLiteral("xl/media/noise.bin"), noise});
+    QVERIFY(writeZip(path, parts));
+    Workbook wb;
+    wb.setCellMemoryLimit(1);  // every sheet but the one in use is packed away
+    QVERIFY(wb.open(path));
+    wb.sheet(0)->setNumber(2, 2, 0.2);
+    {
+      // the file is overwritten under the open workbook
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::ReadWrite));
+      f.write(QByteArray(f.size(), '\0'));
+    }
+    wb.sheet(1)->setNumber(1, 1, 7);
+    const QString out = m_dir.filePath(QStringLiteral("vanishing-out.xlsx"));
+    QVERIFY(!wb.saveAs(out));
+    QVERIFY2(wb.errorString().contains(QStringLiteral("\"其他\"")), qPrintable(wb.errorString()));
+    QVERIFY(!QFile::exists(out));
+  }
+
+  // Formulas the engine does not calculate: functions it lacks, a defined
+  // name, an array formula; a sum over them; a sheet that reads the first.
+  static ZipParts calculationParts() {
+    const QByteArray data = sheetXml(
+        R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><f>SUMIF(A1:A3,"&gt;1")</f><v>5</v></c><c r="C1"><f t="array" ref="C1:C3">A1:A3*2</f><v>2</v></c><c r="D1"><f>税率*A1</f><v>0.13</v></c></row>)"
+        R"(<row r="2"><c r="A2"><v>2</v></c><c r="B2"><f>VLOOKUP(2,A1:A3,1,FALSE)</f><v>2</v></c><c r="C2"><v>4</v></c></row>)"
+        R"(<row r="3"><c r="A3"><v>3</v></c><c r="B3"><f>SUM(B1:B2)</f><v>7</v></c><c r="C3"><v>6</v></c><c r="D3"><f>A3*2</f><v>6</v></c></row>)"
+        R"(<row r="4"><c r="C4"><f>SUM(C2:C3)</f><v>10</v></c></row>)");
+    const QByteArray other =
+        sheetXml(R"(<row r="1"><c r="A1"><f>数据!A1*10</f><v>10</v></c><c r="B1"><v>1</v></c></row>)");
+    ZipParts parts = bookParts({data, other}, {}, {QStringLiteral("数据"), QStringLiteral("汇总")});
+    for (auto& p : parts)
+      if (p.first == u"xl/workbook.xml")
+        p.second.replace(
+            "</sheets>",
+            "</sheets><definedNames><definedName name=\"税率\">0.13</definedName></definedNames>");
+    return parts;
+  }
+
+  // An array formula keeps its formula, range and result, and the results
+  // the engine does not calculate are written back as the file had them
+  // while no cell they may read changed.
+  void resultsTheEngineDoesNotCalculateStand() {
+    const QString path = m_dir.filePath(QStringLiteral("calc.xlsx"));
+    QVERIFY(writeZip(path, calculationParts()));
+    Workbook wb;
+    QVERIFY2(wb.open(path), qPrintable(wb.errorString()));
+    Worksheet* ws = wb.sheet(0);
+    QCOMPARE(ws->formula(1, 3), QStringLiteral("=A1:A3*2"));
+    QCOMPARE(ws->value(1, 3), Value::number(2));
+    QCOMPARE(ws->value(2, 3), Value::number(4));
+    QCOMPARE(ws->value(1, 2), Value::number(5));
+    QCOMPARE(ws->value(1, 4), Value::number(0.13));
+    QCOMPARE(ws->value(3, 2), Value::number(7));
+    ws->setBold(CellRange(5, 1), true);  // a change that moves no figure
+    const QString out = m_dir.filePath(QStringLiteral("calc-styled.xlsx"));
+    QVERIFY2(wb.saveAs(out), qPrintable(wb.errorString()));
+    const QString sheet = QString::fromUtf8(partOf(readZip(out), QStringLiteral("xl/worksheets/sheet1.xml")));
+    for (const char* kept : {R"(<c r="B1"><f>SUMIF(A1:A3,"&gt;1")</f><v>5</v></c>)",
+                             R"(<c r="C1"><f t="array" ref="C1:C3">A1:A3*2</f><v>2</v></c>)",
+                             R"(<c r="C2"><v>4</v></c>)", R"(<c r="D1"><f>税率*A1</f><v>0.13</v></c>)",
+                             R"(<c r="B2"><f>VLOOKUP(2,A1:A3,1,FALSE)</f><v>2</v></c>)",
+                             R"(<c r="B3"><f>SUM(B1:B2)</f><v>7</v></c>)"})
+      QVERIFY2(sheet.contains(QString::fromUtf8(kept)), kept);
+    QVERIFY(!sheet.contains(QStringLiteral("t=\"e\"")));
+    // the other sheet was not touched
+    QCOMPARE(partOf(readZip(out), QStringLiteral("xl/worksheets/sheet2.xml")),
+             partOf(calculationParts(), QStringLiteral("xl/worksheets/sheet2.xml")));
+  }
+
+  // Once a cell changes, a result the engine cannot calculate may be out of
+  // date: it is saved without one (readers calculate it on loading), as is
+  // every result calculated from it; the engine's own results follow the
+  // change on every sheet.
+  void staleResultsAreSavedWithoutThem() {
+    const QString path = m_dir.filePath(QStringLiteral("calc2.xlsx"));
+    QVERIFY(writeZip(path, calculationParts()));
+    Workbook wb;
+    QVERIFY(wb.open(path));
+    wb.sheet(0)->setNumber(1, 1, 10);
+    const QString out = m_dir.filePath(QStringLiteral("calc-changed.xlsx"));
+    QVERIFY2(wb.saveAs(out), qPrintable(wb.errorString()));
+    const ZipParts after = readZip(out);
+    const QString sheet = QString::fromUtf8(partOf(after, QStringLiteral("xl/worksheets/sheet1.xml")));
+    for (const char* left :
+         {R"(<c r="B1"><f>SUMIF(A1:A3,"&gt;1")</f></c>)", R"(<c r="B2"><f>VLOOKUP(2,A1:A3,1,FALSE)</f></c>)",
+          R"(<c r="B3"><f>SUM(B1:B2)</f></c>)", R"(<c r="C1"><f t="array" ref="C1:C3">A1:A3*2</f></c>)",
+          R"(<c r="C2"/>)", R"(<c r="C3"/>)", R"(<c r="D1"><f>税率*A1</f></c>)",
+          R"(<c r="D3"><f>A3*2</f><v>6</v></c>)", R"(<c r="A1"><v>10</v></c>)",
+          R"(<c r="C4"><f>SUM(C2:C3)</f></c>)"})
+      QVERIFY2(sheet.contains(QString::fromUtf8(left)), left);
+    QVERIFY(!sheet.contains(QStringLiteral("t=\"e\"")));
+    const QString other = QString::fromUtf8(partOf(after, QStringLiteral("xl/worksheets/sheet2.xml")));
+    QVERIFY2(other.contains(QStringLiteral("<c r=\"A1\"><f>数据!A1*10</f><v>100</v></c>")),
+             qPrintable(other));
+    QVERIFY(partOf(after, QStringLiteral("xl/workbook.xml")).contains("fullCalcOnLoad=\"1\""));
+
+    // read back, the formulas are all there; a later save keeps them so
+    Workbook again;
+    QVERIFY(again.open(out));
+    QCOMPARE(again.sheet(0)->formula(1, 3), QStringLiteral("=A1:A3*2"));
+    QCOMPARE(again.sheet(0)->value(3, 4), Value::number(6));
+    QCOMPARE(again.sheet(1)->value(1, 1), Value::number(100));
   }
 
   void failedSaveLeavesTheTargetAlone() {
