@@ -75,5 +75,5 @@ inline QStringList QueryRows(const QString& db, const QString& sql, const QStrin
 
 // Splits "a b c" into the column list of a table of expected rows.
 inline QStringList Columns(const char* names) {
-  return QString::fromLatin1(names).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  return QString::fromUtf8(names).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
