@@ -12,6 +12,7 @@
 #include "platform/db/JetError.h"
 #include "platform/db/JetFunctions.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/Transaction.h"
 #include "platform/os/CrashPoint.h"
 
 const QString SystemCatalogueSql = QStringLiteral("select * from zdGL0 order by xh,zdbh");
@@ -289,49 +290,47 @@ CreateResult CreateAccountSet(const NewAccountSet& input, const std::function<vo
       SelectDbPassword(dbPath);
       target = jetdb::Connection::open(dbTemp, DbPassword);
       // The seed rows arrive together or not at all.
-      target->beginTransaction();
-      seedTable(target,
-                QStringLiteral("select dm,mc,py,wb,jc,mj,lb,fx,sx,hb,bz from kjkmGL0 where zdbh=") + n +
-                    QStringLiteral(" order by dm"),
-                QStringLiteral("select * from kjkmGL"));
-      advance();
-      seedTable(target,
-                QStringLiteral("select bh,mc,py,wb,sx,dwmc,bz from fzkmGL0 where zdbh=") + n +
-                    QStringLiteral(" order by bh,mc"),
-                QStringLiteral("select * from fzkmGL"));
-      advance();
-      seedTable(target,
-                QStringLiteral("select * from pzAutoMcGL2_0 where (zdbh=") + n +
-                    QStringLiteral(") and (LB<>") + SqlQuoted(QStringLiteral("6")) +
-                    QStringLiteral(") order by xh"),
-                QStringLiteral("select * from pzAutoMcGL2"));
-      advance();
-      seedTable(target,
-                QStringLiteral("select * from pzAutoDyGL2_0 where zdbh=") + n +
-                    QStringLiteral(" order by bh,fromKjdm"),
-                QStringLiteral("select * from pzAutoDyGL2"));
-      advance();
-      if (input.zdLX == 1) {
+      {
+        jetdb::Transaction seeding(*target);
         seedTable(target,
-                  QStringLiteral("select * from pz2pzMcGL0 where (zdbh=0) or (zdbh=") + n +
-                      QStringLiteral(") order by bh,xh"),
-                  QStringLiteral("select * from pz2pzMcGL"));
+                  QStringLiteral("select dm,mc,py,wb,jc,mj,lb,fx,sx,hb,bz from kjkmGL0 where zdbh=") + n +
+                      QStringLiteral(" order by dm"),
+                  QStringLiteral("select * from kjkmGL"));
         advance();
         seedTable(target,
-                  QStringLiteral("select * from pz2pzDyGL0 where (zdbh=0) or (zdbh=") + n +
-                      QStringLiteral(") order by bh,xh"),
-                  QStringLiteral("select * from pz2pzDyGL"));
+                  QStringLiteral("select bh,mc,py,wb,sx,dwmc,bz from fzkmGL0 where zdbh=") + n +
+                      QStringLiteral(" order by bh,mc"),
+                  QStringLiteral("select * from fzkmGL"));
         advance();
+        seedTable(target,
+                  QStringLiteral("select * from pzAutoMcGL2_0 where (zdbh=") + n +
+                      QStringLiteral(") and (LB<>") + SqlQuoted(QStringLiteral("6")) +
+                      QStringLiteral(") order by xh"),
+                  QStringLiteral("select * from pzAutoMcGL2"));
+        advance();
+        seedTable(target,
+                  QStringLiteral("select * from pzAutoDyGL2_0 where zdbh=") + n +
+                      QStringLiteral(" order by bh,fromKjdm"),
+                  QStringLiteral("select * from pzAutoDyGL2"));
+        advance();
+        if (input.zdLX == 1) {
+          seedTable(target,
+                    QStringLiteral("select * from pz2pzMcGL0 where (zdbh=0) or (zdbh=") + n +
+                        QStringLiteral(") order by bh,xh"),
+                    QStringLiteral("select * from pz2pzMcGL"));
+          advance();
+          seedTable(target,
+                    QStringLiteral("select * from pz2pzDyGL0 where (zdbh=0) or (zdbh=") + n +
+                        QStringLiteral(") order by bh,xh"),
+                    QStringLiteral("select * from pz2pzDyGL"));
+          advance();
+        }
+        seeding.commit();
       }
-      target->commit();
       target->close();
       target.reset();
     } catch (const jetdb::Error&) {
       if (target) {
-        try {
-          if (target->inTransaction()) target->rollback();
-        } catch (const jetdb::Error&) {
-        }
         target->close();
         target.reset();
       }

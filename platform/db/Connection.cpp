@@ -24,6 +24,7 @@
 #include "platform/db/SqlName.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/os/DateText.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/CrashPoint.h"
 #include "platform/db/Transaction.h"
 
@@ -200,13 +201,6 @@ QVariant convertParameter(const QString& name, const QString& value, ParamType t
 }
 
 bool validQueryName(const QString& name) { return isValidName(name) && name == name.trimmed(); }
-
-void syncFile(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
 
 // Parses the column definitions of an SQLite CREATE TABLE text.
 QStringList columnDefinitions(const QString& ddl, QStringList* names) {
@@ -397,15 +391,8 @@ bool Connection::compact(const QString& path, const QString& password) {
     c->close();
     // The compacted copy takes the original's permissions (a shared folder's
     // group rights must survive).
-    os::crashPoint("compact.permissions");
-    QFile::setPermissions(tmp, QFile::permissions(resolved));
-    syncFile(tmp);
     os::crashPoint("compact.rename");
-    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(resolved).constData()) != 0) {
-      QFile::remove(tmp);
-      return false;
-    }
-    syncFile(QFileInfo(resolved).absolutePath());
+    if (!atomicfile::replace(tmp, resolved)) return false;
   } catch (...) {
     QFile::remove(tmp);
     throw;
