@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "foundation/AppClock.h"
+#include "platform/sheets/XlsReader.h"
 
 bool CopyTree(const QString& from, const QString& to) {
   if (!QDir().mkpath(to)) return false;
@@ -32,6 +33,8 @@ InstallFixture::InstallFixture(const QDate& today)
   m_valid = m_dir.isValid() && CopyTree(QStringLiteral(LEDGERLY_IMAGE_DIR), m_dir.path());
   SetProgramDir(m_dir.path());
   SetToday(today);
+  // The programs are not copied; the .xls reader helper runs from the build's image.
+  sheets::setXlsReaderFolder(QStringLiteral(LEDGERLY_IMAGE_DIR));
 }
 
 InstallFixture::~InstallFixture() {
