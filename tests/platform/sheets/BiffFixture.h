@@ -94,8 +94,10 @@ class ContinuedRecord {
         wide = needsWide(s, i);
         m_cur.append(char(wide ? 1 : 0));
       }
-      if (wide) put16(m_cur, s[i].unicode());
-      else m_cur.append(char(s[i].unicode()));
+      if (wide)
+        put16(m_cur, s[i].unicode());
+      else
+        m_cur.append(char(s[i].unicode()));
     }
   }
   void writeTo(QByteArray& out) {
@@ -147,9 +149,9 @@ inline void writeFormats(QByteArray& g) {
   static const quint16 formats[] = {14, 22, 21, 164};
   for (int i = 0; i < 20; ++i) {
     QByteArray xf;
-    put16(xf, 0);                                 // font
-    put16(xf, i >= 16 ? formats[i - 16] : 0);     // number format
-    put16(xf, i < 15 ? 0xFFF5 : 0x0001);          // style or cell format
+    put16(xf, 0);                              // font
+    put16(xf, i >= 16 ? formats[i - 16] : 0);  // number format
+    put16(xf, i < 15 ? 0xFFF5 : 0x0001);       // style or cell format
     put16(xf, 0x0020);
     put16(xf, 0);
     put32(xf, 0);
@@ -195,8 +197,10 @@ inline QByteArray workbookStream(const QList<Sheet>& sheets, bool date1904 = fal
         } else {
           b.append(char(text ? 0 : std::holds_alternative<bool>(c.value) ? 1 : 2));
           b.append(char(0));
-          if (const bool* f = std::get_if<bool>(&c.value)) b.append(char(*f ? 1 : 0));
-          else b.append(char(text ? 0 : std::get<Error>(c.value).code));
+          if (const bool* f = std::get_if<bool>(&c.value))
+            b.append(char(*f ? 1 : 0));
+          else
+            b.append(char(text ? 0 : std::get<Error>(c.value).code));
           b.append(QByteArray(3, '\0'));
           put16(b, 0xFFFF);
         }
@@ -278,16 +282,22 @@ inline QByteArray workbookStream(const QList<Sheet>& sheets, bool date1904 = fal
 
 // The stream in a compound file of 512-byte sectors: header, one sector of
 // the allocation table, the stream (at least 4096 bytes so that it lives in
-// ordinary sectors), one directory sector.
+// ordinary sectors), one directory sector. small: the stream as it is, under
+// 4096 bytes, in 64-byte pieces inside the root entry's stream (header, table,
+// table of the pieces, directory, the root's stream).
 // date1904: dates count from 1904. The stream must fit in 126 sectors.
-inline QByteArray xlsFile(const QList<Sheet>& sheets, bool date1904 = false) {
+inline QByteArray xlsFile(const QList<Sheet>& sheets, bool date1904 = false, bool small = false) {
   QByteArray stream = workbookStream(sheets, date1904);
-  const quint32 streamSize = quint32(std::max<qsizetype>(stream.size(), 4096));
-  stream.append(QByteArray(qsizetype(streamSize) - stream.size(), '\0'));
-  const quint32 streamSectors = (streamSize + 511) / 512;
-  stream.append(QByteArray(qsizetype(streamSectors * 512 - streamSize), '\0'));
-  const quint32 fatSector = 0, firstStream = 1, dirSector = 1 + streamSectors;
   const quint32 endChain = 0xFFFFFFFE, freeSect = 0xFFFFFFFF, fatSect = 0xFFFFFFFD, noStream = 0xFFFFFFFF;
+  const quint32 streamSize =
+      small ? quint32(stream.size()) : quint32(std::max<qsizetype>(stream.size(), 4096));
+  const quint32 pieces = (streamSize + 63) / 64;
+  stream.append(QByteArray((small ? qsizetype(pieces) * 64 : qsizetype(streamSize)) - stream.size(), '\0'));
+  const quint32 streamSectors = quint32(stream.size() + 511) / 512;
+  stream.append(QByteArray(qsizetype(streamSectors * 512) - stream.size(), '\0'));
+  // sectors: table, [table of pieces,] then stream and directory or directory and root stream
+  const quint32 miniFatSector = small ? 1 : endChain;
+  const quint32 firstStream = small ? 3 : 1, dirSector = small ? 2 : 1 + streamSectors;
 
   QByteArray header;
   header += QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
@@ -303,19 +313,27 @@ inline QByteArray xlsFile(const QList<Sheet>& sheets, bool date1904 = false) {
   put32(header, dirSector);
   put32(header, 0);
   put32(header, 4096);
-  put32(header, endChain);  // no small-stream table
-  put32(header, 0);
+  put32(header, miniFatSector);
+  put32(header, small ? 1 : 0);
   put32(header, endChain);  // no extra table sectors
   put32(header, 0);
-  put32(header, fatSector);
+  put32(header, 0);  // the table is sector 0
   for (int i = 1; i < 109; ++i) put32(header, freeSect);
 
   QByteArray fat;
   put32(fat, fatSect);
+  if (small) {
+    put32(fat, endChain);
+    put32(fat, endChain);
+  }
   for (quint32 s = 0; s < streamSectors; ++s)
     put32(fat, s + 1 < streamSectors ? firstStream + s + 1 : endChain);
-  put32(fat, endChain);
+  if (!small) put32(fat, endChain);
   while (fat.size() < 512) put32(fat, freeSect);
+
+  QByteArray miniFat;
+  for (quint32 s = 0; s < pieces; ++s) put32(miniFat, s + 1 < pieces ? s + 1 : endChain);
+  while (miniFat.size() < 512) put32(miniFat, freeSect);
 
   auto entry = [&](const QString& name, quint8 type, quint32 child, quint32 start, quint32 size) {
     QByteArray e = utf16(name);
@@ -335,11 +353,12 @@ inline QByteArray xlsFile(const QList<Sheet>& sheets, bool date1904 = false) {
     return e;
   };
   QByteArray dir;
-  dir += entry(QStringLiteral("Root Entry"), 5, 1, endChain, 0);
-  dir += entry(QStringLiteral("Workbook"), 2, noStream, firstStream, streamSize);
+  dir += entry(QStringLiteral("Root Entry"), 5, 1, small ? firstStream : endChain, small ? pieces * 64 : 0);
+  dir += entry(QStringLiteral("Workbook"), 2, noStream, small ? 0 : firstStream, streamSize);
   dir += entry(QString(), 0, noStream, 0, 0);
   dir += entry(QString(), 0, noStream, 0, 0);
-  return header + fat + stream + dir;
+  if (small) return QByteArray(header + fat + miniFat + dir + stream);
+  return QByteArray(header + fat + stream + dir);
 }
 
 }  // namespace biff

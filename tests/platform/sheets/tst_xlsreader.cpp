@@ -126,6 +126,26 @@ class TstXlsReader : public QObject {
     }
   }
 
+  // A workbook under 4096 bytes lives in the small pieces of the root stream.
+  void smallWorkbookStream() {
+    const QByteArray bytes = biff::xlsFile(
+        {{QStringLiteral("小"), {{0, 0, 7.25}, {1, 1, QStringLiteral("文本")}, {2, 0, true}}}}, false, true);
+    QVERIFY(bytes.size() < 4096);
+    Workbook wb;
+    QVERIFY2(wb.open(write(QStringLiteral("small.xls"), bytes)), qPrintable(wb.errorString()));
+    QCOMPARE(wb.sheet(0)->name(), QStringLiteral("小"));
+    QCOMPARE(wb.sheet(0)->valueText(1, 1), QStringLiteral("7.25"));
+    QCOMPARE(wb.sheet(0)->valueText(2, 2), QStringLiteral("文本"));
+    QCOMPARE(wb.sheet(0)->valueText(3, 1), QStringLiteral("TRUE"));
+    // A loop in the chain of pieces is damage.
+    QByteArray looped = bytes;
+    qToLittleEndian(quint32(0), looped.data() + 1024 + 4);
+    XlsBook book;
+    QString error;
+    QVERIFY(!readXlsFile(write(QStringLiteral("small-loop.xls"), looped), {}, book, &error));
+    QVERIFY2(error.contains(QStringLiteral("is damaged")), qPrintable(error));
+  }
+
   void damagedFilesGiveAClearError_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason");
