@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 #include "BiffFixture.h"
 #include "platform/sheets/NumberFormat.h"
@@ -27,6 +28,7 @@ const QString kLongText = QString(3000, QChar(0x4E2D)) + QString(6000, u'x') + Q
 class TstXlsReader : public QObject {
   Q_OBJECT
   QTemporaryDir m_dir;
+  std::unique_ptr<Workbook> m_every[2];  // everyKind() read, in the 1900 and the 1904 date system
 
   QString write(const QString& name, const QByteArray& bytes) {
     const QString path = m_dir.filePath(name);
@@ -77,6 +79,11 @@ class TstXlsReader : public QObject {
   void initTestCase() {
     QVERIFY(m_dir.isValid());
     setXlsReaderFolder(QStringLiteral(LEDGERLY_IMAGE_DIR));
+    for (bool date1904 : {false, true}) {
+      m_every[date1904] = std::make_unique<Workbook>();
+      const QString path = write(QStringLiteral("every%1.xls").arg(date1904), everyKind(date1904));
+      QVERIFY2(m_every[date1904]->open(path), qPrintable(m_every[date1904]->errorString()));
+    }
   }
   void cleanup() { setXlsReaderFolder(QStringLiteral(LEDGERLY_IMAGE_DIR)); }
 
@@ -111,9 +118,7 @@ class TstXlsReader : public QObject {
     QFETCH(int, type);
     QFETCH(QString, shown);
     for (bool date1904 : {false, true}) {
-      const QString path = write(QStringLiteral("every%1.xls").arg(date1904), everyKind(date1904));
-      Workbook wb;
-      QVERIFY2(wb.open(path), qPrintable(wb.errorString()));
+      const Workbook& wb = *m_every[date1904];
       const Worksheet* ws = wb.sheet(0);
       QCOMPARE(wb.sheet(0)->name(), QStringLiteral("公式"));
       QCOMPARE(int(ws->value(row, col).type()), type);
