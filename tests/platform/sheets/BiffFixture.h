@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QtEndian>
+#include <cmath>
 #include <variant>
 
 namespace biff {
@@ -26,6 +27,9 @@ struct Cell {
   bool date = false;     // a number shown as a date
   bool formula = false;  // value is a formula's cached result
   Shown shown = Shown::General;
+  // A number in the short form (RK) Excel uses where it can; neighbours in a
+  // row go into one MULRK record.
+  bool rk = false;
 };
 
 struct Sheet {
@@ -121,6 +125,23 @@ class ContinuedRecord {
   QByteArray m_cur;
 };
 
+// The short form of a number: a 30-bit integer, or one of hundredths, or the
+// high 30 bits of the double; false when none holds it exactly.
+inline bool rkOf(double v, quint32& rk) {
+  for (int hundredths = 0; hundredths < 2; ++hundredths) {
+    const double x = hundredths ? v * 100 : v;
+    if (x == std::floor(x) && x >= -(1 << 29) && x < (1 << 29)) {
+      rk = (quint32(qint32(x)) << 2) | 2u | quint32(hundredths);
+      return true;
+    }
+  }
+  quint64 bits;
+  memcpy(&bits, &v, 8);
+  if (bits & 0x3FFFFFFFFull) return false;
+  rk = quint32(bits >> 32);
+  return true;
+}
+
 inline int xfOf(const Cell& c) {
   if (c.date) return 16;
   switch (c.shown) {
@@ -184,7 +205,36 @@ inline QByteArray workbookStream(const QList<Sheet>& sheets, bool date1904 = fal
     put16(dim, quint16(cols));
     put16(dim, 0);
     record(w, 0x0200, dim);
-    for (const Cell& c : s.cells) {
+    for (qsizetype i = 0; i < s.cells.size(); ++i) {
+      const Cell& c = s.cells[i];
+      quint32 rk = 0;
+      if (c.rk && !(std::holds_alternative<double>(c.value) && rkOf(std::get<double>(c.value), rk)))
+        qFatal("no short form for the number of cell %d,%d", c.row, c.col);
+      if (c.rk) {
+        QByteArray b;
+        put16(b, quint16(c.row));
+        put16(b, quint16(c.col));
+        qsizetype last = i;  // the run of short numbers that follow in the row
+        quint32 next = 0;
+        while (last + 1 < s.cells.size() && s.cells[last + 1].rk && s.cells[last + 1].row == c.row &&
+               s.cells[last + 1].col == s.cells[last].col + 1 &&
+               std::holds_alternative<double>(s.cells[last + 1].value) &&
+               rkOf(std::get<double>(s.cells[last + 1].value), next))
+          ++last;
+        for (qsizetype k = i; k <= last; ++k) {
+          rkOf(std::get<double>(s.cells[k].value), next);
+          put16(b, quint16(xfOf(s.cells[k])));
+          put32(b, next);
+        }
+        if (last == i) {
+          record(w, 0x027E, b);
+        } else {
+          put16(b, quint16(s.cells[last].col));
+          record(w, 0x00BD, b);
+        }
+        i = last;
+        continue;
+      }
       QByteArray b;
       put16(b, quint16(c.row));
       put16(b, quint16(c.col));

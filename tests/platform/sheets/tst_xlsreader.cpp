@@ -71,7 +71,13 @@ class TstXlsReader : public QObject {
                             {2, 2, 0.75, false, false, Shown::Time},
                             {2, 3, noon, false, false, Shown::OwnDateTime},
                             {2, 4, noon, true},
-                            {2, 5, noon}}}},
+                            {2, 5, noon},
+                            {3, 0, 7.0, false, false, Shown::General, true},
+                            {3, 1, 12.34, false, false, Shown::General, true},
+                            {3, 2, 0.125, false, false, Shown::General, true},
+                            {3, 3, -3.0, false, false, Shown::General, true},
+                            {3, 4, noon, false, false, Shown::DateTime, true},
+                            {3, 6, -1234.5, false, false, Shown::General, true}}}},
                          date1904);
   }
 
@@ -110,6 +116,12 @@ class TstXlsReader : public QObject {
     QTest::newRow("formula date and time") << 3 << 2 << num << "2024-08-01 18:00:00";
     QTest::newRow("time") << 3 << 3 << num << "18:00:00";
     QTest::newRow("own date-time format") << 3 << 4 << num << "2024-08-01 18:00:00";
+    QTest::newRow("short integer") << 4 << 1 << num << "7";
+    QTest::newRow("short hundredths") << 4 << 2 << num << "12.34";
+    QTest::newRow("short double") << 4 << 3 << num << "0.125";
+    QTest::newRow("short negative") << 4 << 4 << num << "-3";
+    QTest::newRow("short date-time") << 4 << 5 << num << "2024-08-01 18:00:00";
+    QTest::newRow("short alone") << 4 << 7 << num << "-1234.5";
     QTest::newRow("date format, time kept") << 3 << 5 << num << "2024-08-01 18:00:00";
   }
   void cellsOfEveryKind() {
