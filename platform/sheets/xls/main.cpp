@@ -4,6 +4,7 @@
 // memory and time limits, so that no file can take the program down.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <new>
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     std::fputs("usage: ledgerly-xlsreader FILE\n", stderr);
     return 64;
   }
+  // Nothing the program had open is any business of the reader.
+  close_range(3, ~0u, 0);
   static char buffer[1 << 16];
   std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
   try {
