@@ -15,6 +15,7 @@ INSTALL_DIR=${LEDGERLY_HOME:-$PWD/out/ledgerly}
 mkdir -p "$INSTALL_DIR"
 cp -rn "$BUILD_DIR/image/." "$INSTALL_DIR/"
 cp -f "$BUILD_DIR/image/ledgerly" "$INSTALL_DIR/ledgerly"
+cp -f "$BUILD_DIR/image/ledgerly-xlsreader" "$INSTALL_DIR/ledgerly-xlsreader"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   exec xvfb-run -a "$INSTALL_DIR/ledgerly"
 fi

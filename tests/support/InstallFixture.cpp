@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "foundation/AppClock.h"
+#include "platform/sheets/XlsReader.h"
 
 bool CopyTree(const QString& from, const QString& to) {
   if (!QDir().mkpath(to)) return false;
@@ -35,6 +36,8 @@ InstallFixture::InstallFixture(const QDate& today, const QString& below)
   m_valid = m_dir.isValid() && CopyTree(QStringLiteral(LEDGERLY_IMAGE_DIR), m_path);
   SetProgramDir(m_path);
   SetToday(today);
+  // The programs are not copied; the .xls reader helper runs from the build's image.
+  sheets::setXlsReaderFolder(QStringLiteral(LEDGERLY_IMAGE_DIR));
 }
 
 InstallFixture::~InstallFixture() {

@@ -8,6 +8,7 @@
 #include "ZipFixture.h"
 #include "platform/sheets/NumberFormat.h"
 #include "platform/sheets/Workbook.h"
+#include "platform/sheets/XlsReader.h"
 
 using namespace sheets;
 
@@ -24,6 +25,8 @@ class TstWorkbookFiles : public QObject {
   }
 
  private Q_SLOTS:
+  void initTestCase() { setXlsReaderFolder(QStringLiteral(LEDGERLY_IMAGE_DIR)); }
+
   void newWorkbookHasThreeSheets() {
     Workbook wb;
     QCOMPARE(wb.sheetCount(), 3);
