@@ -1,18 +1,50 @@
 #include "foundation/MessageFacade.h"
 
-#include "foundation/GuiResponder.h"
+#include <cstdio>
 
 namespace {
+
+class ConsoleResponder final : public MessageResponder {
+ public:
+  PromptAnswer respond(const PromptRequest& request) override {
+    std::fprintf(stderr, "%s\n", qPrintable(PromptLines(request.text)));
+    switch (request.kind) {
+      case PromptKind::Information:
+      case PromptKind::Warning:
+      case PromptKind::Error:
+        return {};
+      case PromptKind::YesNo:
+        return {PromptButton::No, {}};
+      default:
+        return {PromptButton::Cancel, {}};
+    }
+  }
+};
+
+ConsoleResponder g_console;
+MessageResponder* g_default = &g_console;
 MessageResponder* g_responder = nullptr;
 QString g_title;
+
 }  // namespace
+
+QString PromptLines(const QString& text) {
+  QString t = text;
+  return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+MessageResponder* ConsoleMessageResponder() { return &g_console; }
+
+void SetDefaultMessageResponder(MessageResponder* responder) {
+  g_default = responder ? responder : &g_console;
+}
 
 void SetMessageResponder(MessageResponder* responder) {
   g_responder = responder;
 }
 
 MessageResponder* CurrentMessageResponder() {
-  return g_responder ? g_responder : DefaultResponder();
+  return g_responder ? g_responder : g_default;
 }
 
 QString MessageTitle() {

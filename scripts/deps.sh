@@ -9,7 +9,7 @@ PKGS=(
   libgl-dev libxkbcommon-dev
   libsqlite3-dev sqlite3 libzip-dev libpugixml-dev libfreexl-dev libsodium-dev libjpeg62-turbo-dev
   fonts-noto-cjk xvfb xauth
-  libbenchmark-dev
+  libbenchmark-dev clang-format
 )
 
 missing=()
