@@ -13,7 +13,8 @@ class GuiResponder final : public MessageResponder {
   PromptAnswer respond(const PromptRequest& request) override {
     PromptRequest r = request;
     r.text = PromptLines(r.text);
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return ConsoleMessageResponder()->respond(r);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+      return ConsoleMessageResponder()->respond(r);
     QWidget* parent = QApplication::activeWindow();
     switch (r.kind) {
       case PromptKind::Information:

@@ -30,7 +30,8 @@ QString g_title;
 
 QString PromptLines(const QString& text) {
   QString t = text;
-  return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+      .replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
 MessageResponder* ConsoleMessageResponder() { return &g_console; }
@@ -39,21 +40,13 @@ void SetDefaultMessageResponder(MessageResponder* responder) {
   g_default = responder ? responder : &g_console;
 }
 
-void SetMessageResponder(MessageResponder* responder) {
-  g_responder = responder;
-}
+void SetMessageResponder(MessageResponder* responder) { g_responder = responder; }
 
-MessageResponder* CurrentMessageResponder() {
-  return g_responder ? g_responder : g_default;
-}
+MessageResponder* CurrentMessageResponder() { return g_responder ? g_responder : g_default; }
 
-QString MessageTitle() {
-  return g_title;
-}
+QString MessageTitle() { return g_title; }
 
-void SetMessageTitle(const QString& title) {
-  g_title = title;
-}
+void SetMessageTitle(const QString& title) { g_title = title; }
 
 PromptAnswer Prompt(const PromptRequest& request) {
   PromptRequest r = request;
@@ -65,18 +58,12 @@ static void show(PromptKind kind, const QString& text, const QString& title) {
   Prompt({kind, title, text, {}, {}});
 }
 
-void ShowMessage(const QString& text) {
-  show(PromptKind::Information, text, {});
-}
+void ShowMessage(const QString& text) { show(PromptKind::Information, text, {}); }
 void ShowInformation(const QString& text, const QString& title) {
   show(PromptKind::Information, text, title);
 }
-void ShowWarning(const QString& text, const QString& title) {
-  show(PromptKind::Warning, text, title);
-}
-void ShowError(const QString& text, const QString& title) {
-  show(PromptKind::Error, text, title);
-}
+void ShowWarning(const QString& text, const QString& title) { show(PromptKind::Warning, text, title); }
+void ShowError(const QString& text, const QString& title) { show(PromptKind::Error, text, title); }
 
 bool AskYesNo(const QString& text, const QString& title) {
   return Prompt({PromptKind::YesNo, title, text, {}, {}}).button == PromptButton::Yes;

@@ -9,10 +9,10 @@ enum class PromptKind {
   Information,  // plain message box, one OK button
   Warning,
   Error,
-  YesNo,        // question; proceeds only on Yes
+  YesNo,  // question; proceeds only on Yes
   YesNoCancel,
-  Password,     // masked text entry
-  Text,         // plain text entry
+  Password,  // masked text entry
+  Text,      // plain text entry
   OpenFile,
   SaveFile,
   Folder,

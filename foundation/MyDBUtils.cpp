@@ -1,12 +1,11 @@
 #include "foundation/MyDBUtils.h"
 
-#include "foundation/MyIniFile.h"
-
 #include <QFileInfo>
 #include <cmath>
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDataDirs.h"
+#include "foundation/MyIniFile.h"
 #include "platform/db/JetValue.h"
 
 void ShowDbError(const QString& text, const QString& name) {

@@ -24,8 +24,8 @@
 #include "foundation/StringGrid.h"
 #include "platform/db/JetError.h"
 #include "tests/accountsets/TemplateSetFixture.h"
-#include "tests/support/InstallFixture.h"
 #include "tests/support/FindControl.h"
+#include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 
 namespace {

@@ -41,6 +41,4 @@ InstallFixture::~InstallFixture() {
   SetToday({});
 }
 
-QString InstallFixture::path(const QString& relative) const {
-  return m_dir.filePath(relative);
-}
+QString InstallFixture::path(const QString& relative) const { return m_dir.filePath(relative); }
