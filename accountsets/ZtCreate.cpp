@@ -6,6 +6,7 @@
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyHzUtils.h"
+#include "foundation/MyZtUtils.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
@@ -14,9 +15,6 @@ const QString SystemCatalogueSql = QStringLiteral("select * from zdGL0 order by 
 
 namespace {
 
-const QString kSystemDb = QStringLiteral("cwSys.mdb");
-const QString kTemplatesDb = QStringLiteral("cwFrm.mdb");
-const QString kWorkTemplate = QStringLiteral("cwWrk.mdb");
 const QString kSetsSql = QStringLiteral("select * from ztGL");
 
 QString text(jetdb::Dataset& q, const char* field) { return q.fieldByName(QLatin1String(field)).asString(); }
@@ -45,7 +43,7 @@ void openOn(jetdb::Dataset& q, const jetdb::ConnectionPtr& connection, const QSt
 // One seed table of the chosen system into the new set's table.
 void seedTable(const jetdb::ConnectionPtr& target, const QString& sourceSql, const QString& targetSql) {
   jetdb::Dataset source;
-  openOn(source, kTemplatesDb, sourceSql);
+  openOn(source, TemplatesDbFile, sourceSql);
   jetdb::Dataset rows;
   openOn(rows, target, targetSql);
   CopyTemplateRows(source, rows);
@@ -54,7 +52,7 @@ void seedTable(const jetdb::ConnectionPtr& target, const QString& sourceSql, con
 // Removes the set's row; a failure here leaves nothing more to do.
 void deleteSetRow(int id) {
   try {
-    ExecSql(kSystemDb, QStringLiteral("delete * from ztGL where id=") + QString::number(id));
+    ExecSql(SystemDbFile, QStringLiteral("delete * from ztGL where id=") + QString::number(id));
   } catch (const jetdb::Error&) {
   }
 }
@@ -190,7 +188,7 @@ CreateResult CreateAccountSet(const NewAccountSet& input, const std::function<vo
 
   jetdb::Dataset sets;
   try {
-    openOn(sets, kSystemDb, kSetsSql);
+    openOn(sets, SystemDbFile, kSetsSql);
   } catch (const jetdb::Error&) {
     return fail(CreateOutcome::CannotOpen, CreateCannotOpenMessage());
   }
@@ -218,7 +216,7 @@ CreateResult CreateAccountSet(const NewAccountSet& input, const std::function<vo
     sets.fieldByName(QStringLiteral("kjgs")).setAsString(input.kjgs);
     sets.fieldByName(QStringLiteral("eMail"))
         .setAsString(QStringLiteral("ZD=") + input.systemEntry.trimmed());
-    sets.fieldByName(QStringLiteral("bbMode")).setAsInteger(82);
+    sets.fieldByName(QStringLiteral("bbMode")).setAsInteger(NewAccountSetDataVersion);
     sets.fieldByName(QStringLiteral("dbname")).setAsString(QStringLiteral("tmp.mdb"));
     sets.post();
   } catch (const jetdb::Error&) {
@@ -252,7 +250,7 @@ CreateResult CreateAccountSet(const NewAccountSet& input, const std::function<vo
   }
   // A set whose file could not be made is no set: the row goes again.
   const QString dbPath = SysDataDir + result.dbname;
-  if (!QFile::copy(sysDataFile(kWorkTemplate), dbPath)) {
+  if (!QFile::copy(sysDataFile(WorkTemplateDbFile), dbPath)) {
     deleteSetRow(id);
     return fail(CreateOutcome::Failed, CreateFailedMessage());
   }
