@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <pugixml.hpp>
@@ -158,6 +159,7 @@ struct WorkbookData {
   QHash<QString, std::shared_ptr<const Formula>> formulas;
   std::set<std::tuple<const SheetEntry*, int, int>> evaluating;  // cells being calculated
   bool depthExceeded = false;
+  std::uintptr_t evaluationFrame = 0;  // stack frame of the outermost calculation
 
   void reset();
   void createNew(int sheetCount);
