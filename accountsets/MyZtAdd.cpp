@@ -29,22 +29,6 @@ namespace {
 
 const QString kDefaultRule = QStringLiteral("4333");
 
-template <typename T>
-T* named(T* w, const char* name) {
-  w->setObjectName(QLatin1String(name));
-  return w;
-}
-
-QLineEdit* edit(QWidget* parent, const char* name, int maxLength) {
-  auto* e = named(new QLineEdit(parent), name);
-  e->setMaxLength(maxLength);
-  return e;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  return named(new QPushButton(caption, parent), name);
-}
-
 QLabel* hintPanel(QWidget* parent, const char* name) {
   auto* l = named(new QLabel(parent), name);
   l->setFrameShape(QFrame::Panel);
@@ -106,11 +90,9 @@ QString systemNoteText() {
                 QStringLiteral("  可在[基础设置]-[会计科目设置]中进行")});
 }
 
-bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
-
 }  // namespace
 
-TfrmZtAdd::TfrmZtAdd(QWidget* parent) : QDialog(parent) {
+TfrmZtAdd::TfrmZtAdd(QWidget* parent) : FormDialog(parent) {
   setObjectName(QStringLiteral("frmZtAdd"));
   setWindowTitle(QStringLiteral("创建新账套"));
 
@@ -118,11 +100,11 @@ TfrmZtAdd::TfrmZtAdd(QWidget* parent) : QDialog(parent) {
 
   // page 1
   auto* page1 = named(new QWidget, "TabSheet1");
-  EditA1 = edit(page1, "EditA1", 40);
-  EditA2 = edit(page1, "EditA2", 4);
-  EditA3 = edit(page1, "EditA3", 2);
+  EditA1 = namedEdit(page1, "EditA1", 40);
+  EditA2 = namedEdit(page1, "EditA2", 4);
+  EditA3 = namedEdit(page1, "EditA3", 2);
   lblAHint = hintPanel(page1, "lblAHint");
-  ButtonA1 = button(page1, "ButtonA1", QStringLiteral("下一步"));
+  ButtonA1 = namedButton(page1, "ButtonA1", QStringLiteral("下一步"));
   {
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("账套名称"), page1), 0, 0);
@@ -146,15 +128,15 @@ TfrmZtAdd::TfrmZtAdd(QWidget* parent) : QDialog(parent) {
   auto* page2 = named(new QWidget, "TabSheet2");
   lblBMemo = named(new QLabel(page2), "lblBMemo");
   lblBMemo->setWordWrap(true);
-  EditB1 = edit(page2, "EditB1", 50);
-  EditB2 = edit(page2, "EditB2", 8);
-  EditB3 = edit(page2, "EditB3", 8);
-  EditB4 = edit(page2, "EditB4", 8);
-  EditB5 = edit(page2, "EditB5", 8);
-  EditB6 = edit(page2, "EditB6", 50);
+  EditB1 = namedEdit(page2, "EditB1", 50);
+  EditB2 = namedEdit(page2, "EditB2", 8);
+  EditB3 = namedEdit(page2, "EditB3", 8);
+  EditB4 = namedEdit(page2, "EditB4", 8);
+  EditB5 = namedEdit(page2, "EditB5", 8);
+  EditB6 = namedEdit(page2, "EditB6", 50);
   lblBHint = hintPanel(page2, "lblBHint");
-  ButtonB1 = button(page2, "ButtonB1", QStringLiteral("上一步"));
-  ButtonB2 = button(page2, "ButtonB2", QStringLiteral("下一步"));
+  ButtonB1 = namedButton(page2, "ButtonB1", QStringLiteral("上一步"));
+  ButtonB2 = namedButton(page2, "ButtonB2", QStringLiteral("下一步"));
   {
     auto* grid = new QGridLayout;
     const QStringList captions{QStringLiteral("单位名称"), QStringLiteral("单位主管"),
@@ -181,14 +163,14 @@ TfrmZtAdd::TfrmZtAdd(QWidget* parent) : QDialog(parent) {
   // page 3
   auto* page3 = named(new QWidget, "TabSheet3");
   lstZD = named(new QListWidget(page3), "lstZD");
-  EditC1 = edit(page3, "EditC1", 8);
+  EditC1 = namedEdit(page3, "EditC1", 8);
   chkPause_zd = named(new QCheckBox(QStringLiteral("显示全部的会计制度"), page3), "chkPause_zd");
   StringGrid1 = named(new StringGrid(page3), "StringGrid1");
   MemoC1 = named(new QPlainTextEdit(page3), "MemoC1");
   MemoC1->setReadOnly(true);
   lblC3Memo = named(new QLabel(page3), "lblC3Memo");
-  ButtonC1 = button(page3, "ButtonC1", QStringLiteral("上一步"));
-  ButtonC2 = button(page3, "ButtonC2", QStringLiteral("下一步"));
+  ButtonC1 = namedButton(page3, "ButtonC1", QStringLiteral("上一步"));
+  ButtonC2 = namedButton(page3, "ButtonC2", QStringLiteral("下一步"));
   {
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("科目体系"), page3));
@@ -221,9 +203,9 @@ TfrmZtAdd::TfrmZtAdd(QWidget* parent) : QDialog(parent) {
   // page 4
   auto* page4 = named(new QWidget, "TabSheet4");
   prgBar1 = named(new QProgressBar(page4), "prgBar1");
-  ButtonD1 = button(page4, "ButtonD1", QStringLiteral("上一步"));
-  ButtonD2 = button(page4, "ButtonD2", QStringLiteral("确定"));
-  ButtonD3 = button(page4, "ButtonD3", QStringLiteral("放弃&Z"));
+  ButtonD1 = namedButton(page4, "ButtonD1", QStringLiteral("上一步"));
+  ButtonD2 = namedButton(page4, "ButtonD2", QStringLiteral("确定"));
+  ButtonD3 = namedButton(page4, "ButtonD3", QStringLiteral("放弃&Z"));
   {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -288,18 +270,18 @@ void TfrmZtAdd::FormCreate() {
   EditA3->setText(QString::number(Today().month()));
   EditC1->setText(kDefaultRule);
   m_templateFile.clear();
-  if (OpenQuery(m_catalogue, QStringLiteral("cwFrm.mdb"), SystemCatalogueSql)) {
+  if (OpenQuery(m_catalogue, TemplatesDbFile, SystemCatalogueSql)) {
     try {
       m_systems = ReadSystemCatalogue(*m_catalogue);
     } catch (const jetdb::Error& e) {
-      ShowDbError(e.message(), DbFilePath(QStringLiteral("cwFrm.mdb")));
+      ShowDbError(e.message(), DbFilePath(TemplatesDbFile));
     }
   }
   FillSystemList();
 }
 
 void TfrmZtAdd::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  FormDialog::showEvent(event);
   if (!m_shown) {
     m_shown = true;
     FormShow();
@@ -313,11 +295,6 @@ void TfrmZtAdd::FormShow() {
   lstZD->setCurrentRow(-1);
   lstZD->clearSelection();
   MemoC1->setPlainText(guidanceText());
-}
-
-void TfrmZtAdd::done(int result) {
-  FormClose();
-  QDialog::done(result);
 }
 
 void TfrmZtAdd::FormClose() {
@@ -419,7 +396,7 @@ bool TfrmZtAdd::eventFilter(QObject* watched, QEvent* event) {
     default:
       break;
   }
-  return QDialog::eventFilter(watched, event);
+  return FormDialog::eventFilter(watched, event);
 }
 
 bool TfrmZtAdd::EditA2Exit() {
@@ -458,12 +435,12 @@ void TfrmZtAdd::ClearPreview(int rows) {
 }
 
 void TfrmZtAdd::FillPreview(int zdbh) {
-  if (!OpenQuery(m_preview, QStringLiteral("cwFrm.mdb"), PreviewAccountsSql(zdbh))) return;
+  if (!OpenQuery(m_preview, TemplatesDbFile, PreviewAccountsSql(zdbh))) return;
   QList<PreviewAccount> accounts;
   try {
     accounts = ReadPreviewAccounts(*m_preview);
   } catch (const jetdb::Error& e) {
-    ShowDbError(e.message(), DbFilePath(QStringLiteral("cwFrm.mdb")));
+    ShowDbError(e.message(), DbFilePath(TemplatesDbFile));
   }
   StringGrid1->setUpdatesEnabled(false);
   for (int i = 0; i < accounts.size(); ++i) {
@@ -531,7 +508,7 @@ bool TfrmZtAdd::CheckWizardInput() {
     GoToPage(0, EditA1);
     return false;
   }
-  if (!OpenQuery(m_sets, QStringLiteral("cwSys.mdb"), QStringLiteral("select * from ztGL"))) return false;
+  if (!OpenQuery(m_sets, SystemDbFile, QStringLiteral("select * from ztGL"))) return false;
   try {
     for (m_sets->first(); !m_sets->eof(); m_sets->next()) {
       if (SameSetName(m_sets->fieldByName(QStringLiteral("mc")).asString().trimmed(), name)) {

@@ -4,10 +4,10 @@
 // accounting system (with its chart preview) and the coding rule, page 4
 // creates the set (accountsets/ZtCreate.h) with a progress bar.
 
-#include <QDialog>
 #include <QList>
 
 #include "accountsets/ZtCreate.h"
+#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyToXls.h"
 
@@ -21,7 +21,7 @@ class QPushButton;
 class QTabWidget;
 class StringGrid;
 
-class TfrmZtAdd : public QDialog {
+class TfrmZtAdd : public FormDialog {
   Q_OBJECT
 
  public:
@@ -56,12 +56,11 @@ class TfrmZtAdd : public QDialog {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  void done(int result) override;
 
  private:
   void FormCreate();
   void FormShow();
-  void FormClose();
+  void FormClose() override;
   void FillSystemList();
   void ShowHint(QWidget* field);
   // Enter, Down and Up between the fields of pages 1 and 2.

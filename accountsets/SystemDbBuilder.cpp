@@ -13,8 +13,8 @@
 #include "foundation/MyHzUtils.h"
 #include "foundation/MyPassword.h"
 #include "platform/db/Dataset.h"
-#include "platform/os/AtomicFile.h"
 #include "platform/db/Transaction.h"
+#include "platform/os/AtomicFile.h"
 
 QString ChartPinyinCodes(const QString& name) {
   if (MidChars(name, 1, 2) == QStringLiteral("银行"))

@@ -6,6 +6,7 @@
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyHzUtils.h"
+#include "foundation/MyZtUtils.h"
 #include "foundation/ZtCreateFiles.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -19,9 +20,6 @@ const QString SystemCatalogueSql = QStringLiteral("select * from zdGL0 order by 
 
 namespace {
 
-const QString kSystemDb = QStringLiteral("cwSys.mdb");
-const QString kTemplatesDb = QStringLiteral("cwFrm.mdb");
-const QString kWorkTemplate = QStringLiteral("cwWrk.mdb");
 const QString kSetsSql = QStringLiteral("select * from ztGL");
 
 QString text(jetdb::Dataset& q, const char* field) { return q.fieldByName(QLatin1String(field)).asString(); }
@@ -50,7 +48,7 @@ void openOn(jetdb::Dataset& q, const jetdb::ConnectionPtr& connection, const QSt
 // One seed table of the chosen system into the new set's table.
 void seedTable(const jetdb::ConnectionPtr& target, const QString& sourceSql, const QString& targetSql) {
   jetdb::Dataset source;
-  openOn(source, kTemplatesDb, sourceSql);
+  openOn(source, TemplatesDbFile, sourceSql);
   jetdb::Dataset rows;
   openOn(rows, target, targetSql);
   CopyTemplateRows(source, rows);
@@ -59,7 +57,7 @@ void seedTable(const jetdb::ConnectionPtr& target, const QString& sourceSql, con
 // Removes the set's row; a failure here leaves nothing more to do.
 void deleteSetRow(int id) {
   try {
-    ExecSql(kSystemDb, QStringLiteral("delete * from ztGL where id=") + QString::number(id));
+    ExecSql(SystemDbFile, QStringLiteral("delete * from ztGL where id=") + QString::number(id));
   } catch (const jetdb::Error&) {
   }
 }
@@ -201,7 +199,7 @@ CreateResult CreateAccountSet(const NewAccountSet& input, const std::function<vo
 
   jetdb::Dataset sets;
   try {
-    openOn(sets, kSystemDb, kSetsSql);
+    openOn(sets, SystemDbFile, kSetsSql);
   } catch (const jetdb::Error&) {
     return fail(CreateOutcome::CannotOpen, CreateCannotOpenMessage());
   }
@@ -231,7 +229,7 @@ CreateResult CreateAccountSet(const NewAccountSet& input, const std::function<vo
     sets.fieldByName(QStringLiteral("kjgs")).setAsString(input.kjgs);
     sets.fieldByName(QStringLiteral("eMail"))
         .setAsString(QStringLiteral("ZD=") + input.systemEntry.trimmed());
-    sets.fieldByName(QStringLiteral("bbMode")).setAsInteger(82);
+    sets.fieldByName(QStringLiteral("bbMode")).setAsInteger(NewAccountSetDataVersion);
     sets.fieldByName(QStringLiteral("dbname")).setAsString(QStringLiteral("tmp.mdb"));
     sets.post();
   } catch (const jetdb::Error&) {
@@ -271,7 +269,7 @@ CreateResult CreateAccountSet(const NewAccountSet& input, const std::function<vo
   QFile::remove(dbTemp);
   QFile::remove(dbTemp + QStringLiteral("-journal"));
   os::crashPoint("create.copy");
-  if (!QFile::copy(sysDataFile(kWorkTemplate), dbTemp)) return failed();
+  if (!QFile::copy(sysDataFile(WorkTemplateDbFile), dbTemp)) return failed();
   advance();
 
   if (input.zdbh != 0) {
@@ -342,8 +340,8 @@ CreateResult CreateAccountSet(const NewAccountSet& input, const std::function<vo
   // The row names its files: from here on the set exists, and start-up
   // finishes the moves below if they are cut short.
   try {
-    SelectDbPassword(kSystemDb);
-    auto sys = jetdb::Connection::open(DbFilePath(kSystemDb), DbPassword);
+    SelectDbPassword(SystemDbFile);
+    auto sys = jetdb::Connection::open(DbFilePath(SystemDbFile), DbPassword);
     const int named =
         sys->execute(QStringLiteral("update ztGL set dbname=") + SqlQuoted(result.dbname) +
                      QStringLiteral(", bbXls=") + SqlQuoted(result.bbXls) + QStringLiteral(" where (id=") +

@@ -1,11 +1,45 @@
-# ledgerly_library(<target> [SOURCES ...] [DEPS ...])
-# One library per folder. A folder with no sources yet is an interface library so
-# that its dependents can already name it.
+# Build options of the whole tree.
+option(LEDGERLY_WERROR "Treat compiler warnings as errors" OFF)
+if(DEFINED ENV{CI} AND "$ENV{CI}" STREQUAL "true")
+  set(LEDGERLY_WERROR ON CACHE BOOL "Treat compiler warnings as errors" FORCE)
+endif()
+if(LEDGERLY_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+option(LEDGERLY_SANITIZE "Build with the address and undefined-behaviour sanitizers" OFF)
+if(LEDGERLY_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Each library sees, besides the system headers, only its own folder and the
+# folders of the libraries it links: its include path is a folder of the build
+# tree holding one link to its source folder, and linking a library adds that
+# library's folder. An include of a layer above fails to compile.
+function(_ledgerly_include_view target scope)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" key "${rel}")
+  set(view ${CMAKE_BINARY_DIR}/include/${key})
+  get_filename_component(parent ${view}/${rel} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT IS_SYMLINK ${view}/${rel})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${view}/${rel} SYMBOLIC)
+  endif()
+  target_include_directories(${target} ${scope} ${view})
+endfunction()
+
+# ledgerly_library(<target> [WIDGET_FREE] [SOURCES ...] [DEPS ...])
+# One library per folder (foundation and platform/sheets: a widget-free core
+# and a widgets library over the same folder). A folder with no sources yet is
+# an interface library so that its dependents can already name it.
+# WIDGET_FREE libraries must not include a Qt Widgets or Print Support header;
+# scripts/check_layers.sh checks that and the direction of every include.
 function(ledgerly_library target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGET_FREE" "" "SOURCES;DEPS" ${ARGN})
   if(ARG_SOURCES)
     add_library(${target} STATIC ${ARG_SOURCES})
-    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    _ledgerly_include_view(${target} PUBLIC)
     # moc must run again when the globbed file list changes: a new header with
     # Q_OBJECT would otherwise go unnoticed until a clean build, because the
     # autogen step only tracks the files it already knows.
@@ -21,17 +55,99 @@ function(ledgerly_library target)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   else()
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    _ledgerly_include_view(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
   endif()
+  # For the layer check: the library's files, its folder, whether it is
+  # widget-free and the libraries it links.
+  file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(_files "")
+  foreach(f IN LISTS ARG_SOURCES)
+    file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${f})
+    list(APPEND _files ${_rel})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY LEDGERLY_LIBRARIES ${target})
+  set_property(GLOBAL PROPERTY LEDGERLY_${target}_FOLDER ${_folder})
+  set_property(GLOBAL PROPERTY LEDGERLY_${target}_FILES "${_files}")
+  set_property(GLOBAL PROPERTY LEDGERLY_${target}_DEPS "${ARG_DEPS}")
+  set_property(GLOBAL PROPERTY LEDGERLY_${target}_WIDGET_FREE ${ARG_WIDGET_FREE})
+endfunction()
+
+# ledgerly_executable(<target> SOURCES ... [DEPS ...])
+# A program or build tool: sees its own folder and what it links.
+function(ledgerly_executable target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  _ledgerly_include_view(${target} PRIVATE)
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# Writes ${CMAKE_BINARY_DIR}/layers.txt for scripts/check_layers.sh, one line
+# per fact:
+#   library <target> <folder> <core|widgets>
+#   file <target> <path>
+#   may <target> <target it links, directly or not>
+#   widgets-headers <folder of Qt Widgets or Print Support headers>
+function(ledgerly_write_layers)
+  get_property(libs GLOBAL PROPERTY LEDGERLY_LIBRARIES)
+  set(out "")
+  foreach(lib IN LISTS libs)
+    get_property(folder GLOBAL PROPERTY LEDGERLY_${lib}_FOLDER)
+    get_property(free GLOBAL PROPERTY LEDGERLY_${lib}_WIDGET_FREE)
+    if(free)
+      string(APPEND out "library ${lib} ${folder} core\n")
+    else()
+      string(APPEND out "library ${lib} ${folder} widgets\n")
+    endif()
+    get_property(files GLOBAL PROPERTY LEDGERLY_${lib}_FILES)
+    foreach(f IN LISTS files)
+      string(APPEND out "file ${lib} ${f}\n")
+    endforeach()
+    # Everything the library reaches through the libraries it links.
+    set(seen "")
+    set(todo ${lib})
+    while(todo)
+      list(POP_FRONT todo cur)
+      get_property(deps GLOBAL PROPERTY LEDGERLY_${cur}_DEPS)
+      foreach(d IN LISTS deps)
+        if(d IN_LIST libs AND NOT d IN_LIST seen)
+          list(APPEND seen ${d})
+          list(APPEND todo ${d})
+        endif()
+      endforeach()
+    endwhile()
+    foreach(d IN LISTS seen)
+      string(APPEND out "may ${lib} ${d}\n")
+    endforeach()
+  endforeach()
+  foreach(qt Widgets PrintSupport)
+    get_target_property(dirs Qt6::${qt} INTERFACE_INCLUDE_DIRECTORIES)
+    foreach(d IN LISTS dirs)
+      if(d MATCHES "/Qt${qt}$")
+        string(APPEND out "widgets-headers ${d}\n")
+      endif()
+    endforeach()
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/layers.txt "${out}")
 endfunction()
 
 # ledgerly_test(<tst_name> SOURCES ... [DEPS ...])
-# A QtTest executable under CTest, headless.
+# A QtTest executable under CTest, headless. It links the scripted responder
+# and what DEPS names, nothing more; a test that includes the installation
+# fixtures (tests/support/InstallFixture.h and the fixtures built on it) also
+# links them, and so waits for the shipped databases to be built.
 function(ledgerly_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  _ledgerly_include_view(${name} PRIVATE)
   target_link_libraries(${name} PRIVATE testsupport Qt6::Test ${ARG_DEPS})
+  foreach(src IN LISTS ARG_SOURCES)
+    get_filename_component(_abs ${src} ABSOLUTE)
+    file(STRINGS ${_abs} _fixtures REGEX "#include \"tests/(support/(Install|Operators|AccountSets)Fixture|accountsets/TemplateSetFixture)\\.h\"")
+    if(_fixtures)
+      target_link_libraries(${name} PRIVATE testsupport_install)
+    endif()
+  endforeach()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"

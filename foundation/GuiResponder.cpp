@@ -5,17 +5,16 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <cstdio>
 
 namespace {
 
 class GuiResponder final : public MessageResponder {
  public:
   PromptAnswer respond(const PromptRequest& request) override {
-    // Messages break lines with "\r" as well as "\n"; a label breaks only at "\n".
     PromptRequest r = request;
-    r.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return headless(r);
+    r.text = PromptLines(r.text);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+      return ConsoleMessageResponder()->respond(r);
     QWidget* parent = QApplication::activeWindow();
     switch (r.kind) {
       case PromptKind::Information:
@@ -63,24 +62,11 @@ class GuiResponder final : public MessageResponder {
   static PromptAnswer path(const QString& p) {
     return {p.isEmpty() ? PromptButton::Cancel : PromptButton::Ok, p};
   }
-  static PromptAnswer headless(const PromptRequest& r) {
-    std::fprintf(stderr, "%s\n", qPrintable(r.text));
-    switch (r.kind) {
-      case PromptKind::Information:
-      case PromptKind::Warning:
-      case PromptKind::Error:
-        return {};
-      case PromptKind::YesNo:
-        return {PromptButton::No, {}};
-      default:
-        return {PromptButton::Cancel, {}};
-    }
-  }
 };
 
 }  // namespace
 
-MessageResponder* DefaultResponder() {
+MessageResponder* GuiMessageResponder() {
   static GuiResponder r;
   return &r;
 }

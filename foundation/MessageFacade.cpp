@@ -1,27 +1,52 @@
 #include "foundation/MessageFacade.h"
 
-#include "foundation/GuiResponder.h"
+#include <cstdio>
 
 namespace {
+
+class ConsoleResponder final : public MessageResponder {
+ public:
+  PromptAnswer respond(const PromptRequest& request) override {
+    std::fprintf(stderr, "%s\n", qPrintable(PromptLines(request.text)));
+    switch (request.kind) {
+      case PromptKind::Information:
+      case PromptKind::Warning:
+      case PromptKind::Error:
+        return {};
+      case PromptKind::YesNo:
+        return {PromptButton::No, {}};
+      default:
+        return {PromptButton::Cancel, {}};
+    }
+  }
+};
+
+ConsoleResponder g_console;
+MessageResponder* g_default = &g_console;
 MessageResponder* g_responder = nullptr;
 QString g_title;
+
 }  // namespace
 
-void SetMessageResponder(MessageResponder* responder) {
-  g_responder = responder;
+QString PromptLines(const QString& text) {
+  QString t = text;
+  return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+      .replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
-MessageResponder* CurrentMessageResponder() {
-  return g_responder ? g_responder : DefaultResponder();
+MessageResponder* ConsoleMessageResponder() { return &g_console; }
+
+void SetDefaultMessageResponder(MessageResponder* responder) {
+  g_default = responder ? responder : &g_console;
 }
 
-QString MessageTitle() {
-  return g_title;
-}
+void SetMessageResponder(MessageResponder* responder) { g_responder = responder; }
 
-void SetMessageTitle(const QString& title) {
-  g_title = title;
-}
+MessageResponder* CurrentMessageResponder() { return g_responder ? g_responder : g_default; }
+
+QString MessageTitle() { return g_title; }
+
+void SetMessageTitle(const QString& title) { g_title = title; }
 
 PromptAnswer Prompt(const PromptRequest& request) {
   PromptRequest r = request;
@@ -33,18 +58,12 @@ static void show(PromptKind kind, const QString& text, const QString& title) {
   Prompt({kind, title, text, {}, {}});
 }
 
-void ShowMessage(const QString& text) {
-  show(PromptKind::Information, text, {});
-}
+void ShowMessage(const QString& text) { show(PromptKind::Information, text, {}); }
 void ShowInformation(const QString& text, const QString& title) {
   show(PromptKind::Information, text, title);
 }
-void ShowWarning(const QString& text, const QString& title) {
-  show(PromptKind::Warning, text, title);
-}
-void ShowError(const QString& text, const QString& title) {
-  show(PromptKind::Error, text, title);
-}
+void ShowWarning(const QString& text, const QString& title) { show(PromptKind::Warning, text, title); }
+void ShowError(const QString& text, const QString& title) { show(PromptKind::Error, text, title); }
 
 bool AskYesNo(const QString& text, const QString& title) {
   return Prompt({PromptKind::YesNo, title, text, {}, {}}).button == PromptButton::Yes;

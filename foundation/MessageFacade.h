@@ -9,10 +9,10 @@ enum class PromptKind {
   Information,  // plain message box, one OK button
   Warning,
   Error,
-  YesNo,        // question; proceeds only on Yes
+  YesNo,  // question; proceeds only on Yes
   YesNoCancel,
-  Password,     // masked text entry
-  Text,         // plain text entry
+  Password,  // masked text entry
+  Text,      // plain text entry
   OpenFile,
   SaveFile,
   Folder,
@@ -39,8 +39,13 @@ class MessageResponder {
   virtual PromptAnswer respond(const PromptRequest& request) = 0;
 };
 
-// nullptr restores the default (Qt dialogs, or stderr without a GUI).
+// nullptr restores the default.
 void SetMessageResponder(MessageResponder* responder);
+// The default: the console responder (the text goes to stderr and every
+// question is answered No or Cancel) until the program installs the Qt dialogs
+// of foundation/GuiResponder.h; nullptr restores the console one.
+void SetDefaultMessageResponder(MessageResponder* responder);
+MessageResponder* ConsoleMessageResponder();
 MessageResponder* CurrentMessageResponder();
 
 // The caption of message boxes; the application title once start-up set it.
@@ -48,6 +53,9 @@ QString MessageTitle();
 void SetMessageTitle(const QString& title);
 
 PromptAnswer Prompt(const PromptRequest& request);
+// Messages break lines with "\r" as well as "\n"; a label or a console breaks
+// only at "\n".
+QString PromptLines(const QString& text);
 
 void ShowMessage(const QString& text);
 void ShowInformation(const QString& text, const QString& title = {});

@@ -113,7 +113,7 @@ QString FindDataFolder(const QString& root) {
   const QString base = withSeparator(root);
   const QStringList names = QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
   for (const QString& name : names) {
-    if (QFileInfo(base + name + QStringLiteral("/sysdata/cwSys.mdb")).isFile()) return name;
+    if (QFileInfo(base + name + QStringLiteral("/sysdata/") + SystemDbFile).isFile()) return name;
   }
   return {};
 }

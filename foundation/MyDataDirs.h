@@ -14,6 +14,13 @@ extern QString QuickReportDir;
 extern QString OtherDir;
 extern QString VoucherTitle;
 
+// The three system databases in SysDataDir: the account sets and operators,
+// the accounting systems with their charts, and the empty account-set
+// database that every new set copies.
+inline constexpr QLatin1String SystemDbFile("cwSys.mdb");
+inline constexpr QLatin1String TemplatesDbFile("cwFrm.mdb");
+inline constexpr QLatin1String WorkTemplateDbFile("cwWrk.mdb");
+
 // File name of the main program inside the program folder.
 QString ProgramFileName();
 

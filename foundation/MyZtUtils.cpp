@@ -7,8 +7,6 @@
 
 namespace {
 
-const QString kSysDb = QStringLiteral("cwSys.mdb");
-
 QString noSetMessage(bool IncludePaused) {
   if (IncludePaused)
     return QStringLiteral(
@@ -30,7 +28,7 @@ QString AccountSetListSql(bool IncludePaused) {
 bool OpenAccountSets(DbQuery& SetsDataSet, bool IncludePaused, QStringList& Names) {
   Names.clear();
   // A fresh query: a kept one would miss sets another window added meanwhile.
-  if (OpenQuery(SetsDataSet, kSysDb, AccountSetListSql(IncludePaused), false, {}, {}, {}, {}, true)) {
+  if (OpenQuery(SetsDataSet, SystemDbFile, AccountSetListSql(IncludePaused), false, {}, {}, {}, {}, true)) {
     for (SetsDataSet->first(); !SetsDataSet->eof(); SetsDataSet->next())
       Names.append(SetsDataSet->fieldByName(QStringLiteral("mc")).asString());
     SetsDataSet->first();

@@ -21,6 +21,10 @@
 
 #include "foundation/MyDBUtils.h"
 
+// ztGL.bbMode, the data version of a set's database, of a set the creation
+// wizard has just made.
+inline constexpr int NewAccountSetDataVersion = 82;
+
 // The statement that lists the sets.
 QString AccountSetListSql(bool IncludePaused);
 

@@ -140,7 +140,7 @@ void RecoverInterruptedWork() {
   if (SysDataDir.isEmpty()) return;
   jetdb::Connection::removeCompactLeftovers(SysDataDir);
   try {
-    const QString path = DbFilePath(QStringLiteral("cwSys.mdb"));
+    const QString path = DbFilePath(SystemDbFile);
     recoverCreations(jetdb::Connection::open(path, SystemDbPassword()));
   } catch (const jetdb::Error&) {
     // left for the next start

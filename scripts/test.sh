@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test headless.
+# Installs what is missing, checks formatting, builds with warnings as errors,
+# checks the layers, and runs every test headless. BUILD_DIR picks the build
+# folder (build/ by default); arguments go to the configure step, e.g.
+#   BUILD_DIR=build-asan bash scripts/test.sh -DLEDGERLY_SANITIZE=ON
+# JOBS caps the parallel compile and test jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export BUILD_DIR=${BUILD_DIR:-build}
 bash scripts/deps.sh
-bash scripts/build.sh
+bash scripts/check_format.sh
+bash scripts/build.sh -DLEDGERLY_WERROR=ON "$@"
+bash scripts/check_layers.sh
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)" --timeout 600
+ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "${JOBS:-$(nproc)}" --timeout 600

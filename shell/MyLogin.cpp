@@ -65,37 +65,19 @@ QPixmap headingPicture() {
   return pixmap;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& text) {
-  auto* l = new QLabel(text, parent);
-  l->setObjectName(QLatin1String(name));
-  return l;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(QLatin1String(name));
-  return b;
-}
-
-bool isEnter(QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const int key = static_cast<QKeyEvent*>(event)->key();
-  return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 }  // namespace
 
-TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent) {
+// Escape does not close the window; only 登　录 and 退　出 do.
+TfrmLogin::TfrmLogin(QWidget* parent) : FormDialog(parent, Escape::Ignored) {
   setObjectName(QStringLiteral("frmLogin"));
   // A tool window without border icons.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
-  Panel1 = new QFrame(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1 = named(new QFrame(this), "Panel1");
   Panel1->setFrameShape(QFrame::StyledPanel);
-  auto* picture = label(Panel1, "Image1", {});
+  auto* picture = namedLabel(Panel1, "Image1", {});
   picture->setPixmap(headingPicture());
-  auto* heading = label(Panel1, "lblHeading", QStringLiteral("操作员登录"));
+  auto* heading = namedLabel(Panel1, "lblHeading", QStringLiteral("操作员登录"));
   QFont headingFont = heading->font();
   headingFont.setPointSize(headingFont.pointSize() + 4);
   headingFont.setBold(true);
@@ -105,20 +87,17 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent) {
   headingRow->addWidget(heading);
   headingRow->addStretch();
 
-  Label1 = label(this, "Label1", QStringLiteral("代    号"));
-  Label2 = label(this, "Label2", QStringLiteral("名    称"));
-  Label3 = label(this, "Label3", QStringLiteral("密    码"));
-  edtBH = new QLineEdit(this);
-  edtBH->setObjectName(QStringLiteral("edtBH"));
+  Label1 = namedLabel(this, "Label1", QStringLiteral("代    号"));
+  Label2 = namedLabel(this, "Label2", QStringLiteral("名    称"));
+  Label3 = namedLabel(this, "Label3", QStringLiteral("密    码"));
+  edtBH = named(new QLineEdit(this), "edtBH");
   edtBH->setMaxLength(4);
   edtBH->setToolTip(QStringLiteral("可回车移动"));
-  edtMC = new QLineEdit(this);
-  edtMC->setObjectName(QStringLiteral("edtMC"));
+  edtMC = named(new QLineEdit(this), "edtMC");
   edtMC->setEnabled(false);
   edtMC->setReadOnly(true);
   edtMC->setToolTip(QStringLiteral("不能输入"));
-  edtMM = new QLineEdit(this);
-  edtMM->setObjectName(QStringLiteral("edtMM"));
+  edtMM = named(new QLineEdit(this), "edtMM");
   edtMM->setMaxLength(PasswordMaxLength);
   edtMM->setEchoMode(QLineEdit::Password);
   edtMM->setToolTip(QStringLiteral("可回车移动"));
@@ -133,21 +112,20 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent) {
   fields->addWidget(Label3, 2, 0);
   fields->addWidget(edtMM, 2, 1);
 
-  Panel3 = new QFrame(this);
-  Panel3->setObjectName(QStringLiteral("Panel3"));
+  Panel3 = named(new QFrame(this), "Panel3");
   Panel3->setFrameShape(QFrame::StyledPanel);
-  btnOK = button(Panel3, "btnOK", QStringLiteral("登　录"));
-  btnPwd = button(Panel3, "btnPwd", QStringLiteral("修改密码"));
-  btnUsers = button(Panel3, "btnUsers", QStringLiteral("操作员管理"));
-  btnClose = button(Panel3, "btnClose", QStringLiteral("退　出&Z"));
+  btnOK = namedButton(Panel3, "btnOK", QStringLiteral("登　录"));
+  btnPwd = namedButton(Panel3, "btnPwd", QStringLiteral("修改密码"));
+  btnUsers = namedButton(Panel3, "btnUsers", QStringLiteral("操作员管理"));
+  btnClose = namedButton(Panel3, "btnClose", QStringLiteral("退　出&Z"));
   auto* buttons = new QHBoxLayout(Panel3);
   for (QPushButton* b : {btnOK, btnPwd, btnUsers, btnClose}) buttons->addWidget(b);
 
-  Panel4 = label(this, "Panel4", {});
+  Panel4 = namedLabel(this, "Panel4", {});
   Panel4->setFrameShape(QFrame::Panel);
   Panel4->setFrameShadow(QFrame::Sunken);
   Panel4->setWordWrap(true);
-  Panel5 = label(this, "Panel5", {});
+  Panel5 = namedLabel(this, "Panel5", {});
   Panel5->setFrameShape(QFrame::Panel);
   Panel5->setFrameShadow(QFrame::Sunken);
 
@@ -213,28 +191,17 @@ void TfrmLogin::FormShow() { FitFormToScreen(this); }
 void TfrmLogin::FormClose() { CloseQuery(m_query, true); }
 
 void TfrmLogin::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  FormDialog::showEvent(event);
   if (m_shown) return;
   m_shown = true;
   FormShow();
   if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
 }
 
-void TfrmLogin::done(int result) {
-  FormClose();
-  QDialog::done(result);
-}
-
-// Escape does not close the window; only 登　录 and 退　出 do.
-void TfrmLogin::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) return;
-  QDialog::keyPressEvent(event);
-}
-
 bool TfrmLogin::eventFilter(QObject* watched, QEvent* event) {
   if (watched == edtBH && event->type() == QEvent::FocusOut) {
     edtBHExit();
-  } else if (isEnter(event) && (watched == edtBH || watched == edtMM)) {
+  } else if (isEnterPress(event) && (watched == edtBH || watched == edtMM)) {
     if (watched == edtBH)
       edtMM->setFocus();
     else
@@ -252,7 +219,7 @@ bool TfrmLogin::eventFilter(QObject* watched, QEvent* event) {
     Panel5DblClick();
     return true;
   }
-  return QDialog::eventFilter(watched, event);
+  return FormDialog::eventFilter(watched, event);
 }
 
 void TfrmLogin::OpenOperators() {

@@ -4,8 +4,7 @@
 // here the operator changes his password and, as an administrator, opens
 // operator management.
 
-#include <QDialog>
-
+#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
 
 class QFrame;
@@ -13,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TfrmLogin : public QDialog {
+class TfrmLogin : public FormDialog {
   Q_OBJECT
 
  public:
@@ -35,14 +34,12 @@ class TfrmLogin : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  void done(int result) override;
 
  private:
   void FormCreate();
   void FormShow();
-  void FormClose();
+  void FormClose() override;
   void OpenOperators();
   int OperatorCount() const;
 

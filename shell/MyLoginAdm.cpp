@@ -21,29 +21,9 @@ namespace {
 
 const QString kOperatorsSql = QStringLiteral("select bh,mc,xh,mm,IsAdmin from urGL order by bh");
 
-QLabel* label(QWidget* parent, const char* name, const QString& text) {
-  auto* l = new QLabel(text, parent);
-  l->setObjectName(QLatin1String(name));
-  return l;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(QLatin1String(name));
-  return b;
-}
-
-QLineEdit* edit(QWidget* parent, const char* name, int maxLength, bool password) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  e->setMaxLength(maxLength);
-  if (password) e->setEchoMode(QLineEdit::Password);
-  return e;
-}
-
 // A caption panel: grey 211.
 QLabel* captionPanel(QWidget* parent, const char* name, const QString& text) {
-  QLabel* l = label(parent, name, text);
+  QLabel* l = namedLabel(parent, name, text);
   l->setFrameShape(QFrame::Panel);
   l->setFrameShadow(QFrame::Raised);
   l->setAlignment(Qt::AlignCenter);
@@ -58,7 +38,8 @@ QString typed(const QLineEdit* e) { return e->text().trimmed().toLower(); }
 
 }  // namespace
 
-TfrmLoginAdm::TfrmLoginAdm(QWidget* owner) : QDialog(owner) {
+// Escape does not close the window; only 退出 does.
+TfrmLoginAdm::TfrmLoginAdm(QWidget* owner) : FormDialog(owner, Escape::Ignored) {
   setObjectName(QStringLiteral("frmLoginAdm"));
   setWindowTitle(QStringLiteral("操作员管理"));
 
@@ -69,33 +50,31 @@ TfrmLoginAdm::TfrmLoginAdm(QWidget* owner) : QDialog(owner) {
   pnlHeading->setFont(headingFont);
   pnlUsers = captionPanel(this, "pnlUsers", QStringLiteral("所有操作员"));
   pnlDetail = captionPanel(this, "pnlDetail", QStringLiteral("操作员信息"));
-  lstUsers = new QListWidget(this);
-  lstUsers->setObjectName(QStringLiteral("lstUsers"));
+  lstUsers = named(new QListWidget(this), "lstUsers");
 
-  edtBH = edit(this, "edtBH", 4, false);
-  edtMC = edit(this, "edtMC", 8, false);
-  edtMM1 = edit(this, "edtMM1", PasswordMaxLength, true);
-  edtMM2 = edit(this, "edtMM2", PasswordMaxLength, true);
-  lblMM1 = label(this, "lblMM1", QStringLiteral("密　　码"));
-  lblMM2 = label(this, "lblMM2", QStringLiteral("二次输入"));
-  chkIsAdm = new QCheckBox(QStringLiteral("设为管理员"), this);
-  chkIsAdm->setObjectName(QStringLiteral("chkIsAdm"));
-  btnSave = button(this, "btnSave", QStringLiteral("保  存"));
-  btnCancel = button(this, "btnCancel", QStringLiteral("放  弃"));
-  lblNote1 = label(this, "lblNote1", {});
-  lblNote2 = label(this, "lblNote2", {});
+  edtBH = namedEdit(this, "edtBH", 4, false);
+  edtMC = namedEdit(this, "edtMC", 8, false);
+  edtMM1 = namedEdit(this, "edtMM1", PasswordMaxLength, true);
+  edtMM2 = namedEdit(this, "edtMM2", PasswordMaxLength, true);
+  lblMM1 = namedLabel(this, "lblMM1", QStringLiteral("密　　码"));
+  lblMM2 = namedLabel(this, "lblMM2", QStringLiteral("二次输入"));
+  chkIsAdm = named(new QCheckBox(QStringLiteral("设为管理员"), this), "chkIsAdm");
+  btnSave = namedButton(this, "btnSave", QStringLiteral("保  存"));
+  btnCancel = namedButton(this, "btnCancel", QStringLiteral("放  弃"));
+  lblNote1 = namedLabel(this, "lblNote1", {});
+  lblNote2 = namedLabel(this, "lblNote2", {});
   auto* lblNote3 =
-      label(this, "lblNote3", QStringLiteral("第一个操作员将自动为管理员(必须始终保持至少一个管理员)"));
-  btnQX = button(this, "btnQX", QStringLiteral("设置操作员权限"));
-  btnAdd = button(this, "btnAdd", QStringLiteral("增加"));
-  btnDel = button(this, "btnDel", QStringLiteral("删除"));
-  btnModi = button(this, "btnModi", QStringLiteral("修改"));
-  btnClose = button(this, "btnClose", QStringLiteral("退出&Z"));
+      namedLabel(this, "lblNote3", QStringLiteral("第一个操作员将自动为管理员(必须始终保持至少一个管理员)"));
+  btnQX = namedButton(this, "btnQX", QStringLiteral("设置操作员权限"));
+  btnAdd = namedButton(this, "btnAdd", QStringLiteral("增加"));
+  btnDel = namedButton(this, "btnDel", QStringLiteral("删除"));
+  btnModi = namedButton(this, "btnModi", QStringLiteral("修改"));
+  btnClose = namedButton(this, "btnClose", QStringLiteral("退出&Z"));
 
   auto* fields = new QGridLayout;
-  fields->addWidget(label(this, "lblBH", QStringLiteral("代　　号")), 0, 0);
+  fields->addWidget(namedLabel(this, "lblBH", QStringLiteral("代　　号")), 0, 0);
   fields->addWidget(edtBH, 0, 1);
-  fields->addWidget(label(this, "lblMC", QStringLiteral("名　　称")), 1, 0);
+  fields->addWidget(namedLabel(this, "lblMC", QStringLiteral("名　　称")), 1, 0);
   fields->addWidget(edtMC, 1, 1);
   fields->addWidget(lblNote1, 1, 2);
   fields->addWidget(lblMM1, 2, 0);
@@ -161,23 +140,10 @@ void TfrmLoginAdm::FormClose() {
   delete m_rightsEditor.data();
 }
 
-void TfrmLoginAdm::done(int result) {
-  FormClose();
-  QDialog::done(result);
-}
-
-void TfrmLoginAdm::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) return;
-  QDialog::keyPressEvent(event);
-}
-
 // Enter in a box does not press a button.
 bool TfrmLoginAdm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
-  }
-  return QDialog::eventFilter(watched, event);
+  if (isEnterPress(event)) return true;
+  return FormDialog::eventFilter(watched, event);
 }
 
 void TfrmLoginAdm::SetMode(Mode mode) {

@@ -2,9 +2,9 @@
 // TfrmLoginAdm: operator management. Lists the operators; adds, modifies and
 // deletes them, and opens the rights editor. Every change is written at once.
 
-#include <QDialog>
 #include <QPointer>
 
+#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
 
 class QCheckBox;
@@ -14,7 +14,7 @@ class QListWidget;
 class QPushButton;
 class TfrmUserQX;
 
-class TfrmLoginAdm : public QDialog {
+class TfrmLoginAdm : public FormDialog {
   Q_OBJECT
 
  public:
@@ -36,12 +36,10 @@ class TfrmLoginAdm : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void done(int result) override;
 
  private:
   void FormCreate();
-  void FormClose();
+  void FormClose() override;
   void SetMode(Mode mode);
   void FillList();
   // Moves the query to the row of the list's current item; false when none is selected.

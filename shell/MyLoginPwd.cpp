@@ -18,38 +18,24 @@ QString PwdDialogNewPassword;
 namespace {
 
 QLineEdit* passwordBox(QWidget* parent, const char* name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  e->setMaxLength(PasswordMaxLength);
-  e->setEchoMode(QLineEdit::Password);
-  return e;
-}
-
-bool isEnter(QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const int key = static_cast<QKeyEvent*>(event)->key();
-  return key == Qt::Key_Return || key == Qt::Key_Enter;
+  return namedEdit(parent, name, PasswordMaxLength, true);
 }
 
 }  // namespace
 
-TfrmLoginPwd::TfrmLoginPwd(QWidget* owner) : QDialog(owner) {
+// Escape does not close the dialog; only its two buttons do.
+TfrmLoginPwd::TfrmLoginPwd(QWidget* owner) : FormDialog(owner, Escape::Ignored) {
   setObjectName(QStringLiteral("frmLoginPwd"));
   setWindowTitle(QStringLiteral("修改密码"));
   PwdDialogConfirmed = false;
 
-  Label1 = new QLabel(this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  auto* label2 = new QLabel(QStringLiteral("新密码"), this);
-  label2->setObjectName(QStringLiteral("Label2"));
-  auto* label3 = new QLabel(QStringLiteral("再输一次"), this);
-  label3->setObjectName(QStringLiteral("Label3"));
+  Label1 = named(new QLabel(this), "Label1");
+  auto* label2 = named(new QLabel(QStringLiteral("新密码"), this), "Label2");
+  auto* label3 = named(new QLabel(QStringLiteral("再输一次"), this), "Label3");
   edtMM1 = passwordBox(this, "edtMM1");
   edtMM2 = passwordBox(this, "edtMM2");
-  btnSave = new QPushButton(QStringLiteral("保存"), this);
-  btnSave->setObjectName(QStringLiteral("btnSave"));
-  btnCancel = new QPushButton(QStringLiteral("放弃&Z"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnSave = named(new QPushButton(QStringLiteral("保存"), this), "btnSave");
+  btnCancel = named(new QPushButton(QStringLiteral("放弃&Z"), this), "btnCancel");
 
   auto* fields = new QGridLayout;
   fields->addWidget(label2, 0, 0);
@@ -80,18 +66,12 @@ void TfrmLoginPwd::FormCreate() {
 }
 
 bool TfrmLoginPwd::eventFilter(QObject* watched, QEvent* event) {
-  if (isEnter(event)) {
+  if (isEnterPress(event)) {
     if (watched == edtMM1) edtMM2->setFocus();
     if (watched == edtMM2) btnSave->setFocus();
     return true;
   }
-  return QDialog::eventFilter(watched, event);
-}
-
-// Escape does not close the dialog; only its two buttons do.
-void TfrmLoginPwd::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) return;
-  QDialog::keyPressEvent(event);
+  return FormDialog::eventFilter(watched, event);
 }
 
 void TfrmLoginPwd::btnSaveClick() {

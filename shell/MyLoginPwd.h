@@ -2,7 +2,7 @@
 // TfrmLoginPwd: the password dialog of the login window. The new password
 // is typed twice; the dialog hands it back through the two module values.
 
-#include <QDialog>
+#include "foundation/FormKit.h"
 
 class QLabel;
 class QLineEdit;
@@ -14,7 +14,7 @@ extern bool PwdDialogConfirmed;
 // once it has hashed it.
 extern QString PwdDialogNewPassword;
 
-class TfrmLoginPwd : public QDialog {
+class TfrmLoginPwd : public FormDialog {
   Q_OBJECT
 
  public:
@@ -29,7 +29,6 @@ class TfrmLoginPwd : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void FormCreate();

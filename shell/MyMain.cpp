@@ -169,7 +169,8 @@ void TfrmMain::buildControls() {
   mp.setColor(QPalette::Text, kPaneColour);
   m_memo->setPalette(mp);
 
-  static const char* const groupNames[6] = {"LabelA", "LabelB", "LabelC", "LabelD", "LabelE", "LabelF"};
+  static const char* const groupNames[MainGroupCount] = {"LabelA", "LabelB", "LabelC",
+                                                         "LabelD", "LabelE", "LabelF"};
   for (int g = 0; g < MainGroupCount; ++g) {
     QLabel* l = label(m_client, groupNames[g], MainGroups().at(g).label);
     l->setFont(face("黑体", 15, true));
@@ -178,7 +179,7 @@ void TfrmMain::buildControls() {
     m_groupLabels[g] = l;
   }
 
-  for (int i = 0; i < 14; ++i) {
+  for (int i = 0; i < MainTileControls; ++i) {
     QLabel* img = label(m_client, QStringLiteral("Image%1").arg(i + 1).toLatin1().constData());
     img->setScaledContents(true);
     img->setMouseTracking(true);
@@ -192,7 +193,7 @@ void TfrmMain::buildControls() {
     m_images[i] = img;
     m_captions[i] = cap;
   }
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < MainArrowControls; ++i) {
     QLabel* a = label(m_client, QStringLiteral("ImgArrow%1").arg(i + 1).toLatin1().constData());
     a->setScaledContents(true);
     a->resize(ArrowPictureSize);
@@ -303,7 +304,7 @@ void TfrmMain::FormCreate() {
     m_imgMain->raise();
   }
 
-  for (int i = 0; i < 14; ++i) {
+  for (int i = 0; i < MainTileControls; ++i) {
     m_images[i]->resize(50, 50);
     m_captions[i]->resize(73, 45);
     m_images[i]->hide();
@@ -635,7 +636,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
       return false;
     }
   }
-  for (int i = 0; i < 14; ++i) {
+  for (int i = 0; i < MainTileControls; ++i) {
     if (watched == m_images[i]) {
       if (type == QEvent::MouseMove) ImageMouseMove(i + 1);
       if (type == QEvent::MouseButtonPress) return true;

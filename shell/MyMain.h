@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "shell/MyMainFrame.h"
+#include "shell/MyMainTiles.h"
 
 class QFrame;
 class QLabel;
@@ -76,14 +77,14 @@ class TfrmMain : public QMainWindow {
   void startDemo();
 
   QWidget* m_client = nullptr;
-  QLabel* m_groupLabels[6] = {};
+  QLabel* m_groupLabels[MainGroupCount] = {};
   QFrame* m_shape1 = nullptr;
   QFrame* m_shape1Back = nullptr;
   QFrame* m_shape2 = nullptr;
   QFrame* m_shape2Back = nullptr;
-  QLabel* m_images[14] = {};
-  QLabel* m_captions[14] = {};
-  QLabel* m_arrows[4] = {};
+  QLabel* m_images[MainTileControls] = {};
+  QLabel* m_captions[MainTileControls] = {};
+  QLabel* m_arrows[MainArrowControls] = {};
   QPlainTextEdit* m_memo = nullptr;
   QLabel* m_imgHeader = nullptr;
   QFrame* m_bevel1 = nullptr;

@@ -27,6 +27,10 @@ struct MainGroup {
 
 inline constexpr int MainGroupCount = 6;
 inline constexpr int MainTileSlots = 12;
+// The work area's tile controls Image1..Image14 with their captions
+// Label1..Label14 (the last ones stay hidden), and its arrows ImgArrow1..4.
+inline constexpr int MainTileControls = 14;
+inline constexpr int MainArrowControls = 4;
 
 // Groups 1 to 6 at index 0 to 5.
 const QList<MainGroup>& MainGroups();

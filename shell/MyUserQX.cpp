@@ -11,26 +11,20 @@
 #include "foundation/MyScreenFit.h"
 #include "shell/OperatorTable.h"
 
-TfrmUserQX::TfrmUserQX(QWidget* owner) : QDialog(owner) {
+TfrmUserQX::TfrmUserQX(QWidget* owner) : FormDialog(owner) {
   setObjectName(QStringLiteral("frmUserQX"));
   setWindowTitle(QStringLiteral("操作员权限设置"));
 
-  auto* label1 = new QLabel(QStringLiteral("现有操作员如下："), this);
-  label1->setObjectName(QStringLiteral("Label1"));
-  lstUser = new QListWidget(this);
-  lstUser->setObjectName(QStringLiteral("lstUser"));
+  auto* label1 = named(new QLabel(QStringLiteral("现有操作员如下："), this), "Label1");
+  lstUser = named(new QListWidget(this), "lstUser");
   QFont mono = lstUser->font();
   mono.setStyleHint(QFont::Monospace);
   mono.setFamily(QStringLiteral("monospace"));
   lstUser->setFont(mono);
-  lblQX = new QLabel(QStringLiteral("请设置："), this);
-  lblQX->setObjectName(QStringLiteral("lblQX"));
-  chkLstQX = new QListWidget(this);
-  chkLstQX->setObjectName(QStringLiteral("chkLstQX"));
-  btnSave = new QPushButton(QStringLiteral("保存"), this);
-  btnSave->setObjectName(QStringLiteral("btnSave"));
-  btnClose = new QPushButton(QStringLiteral("退出&Z"), this);
-  btnClose->setObjectName(QStringLiteral("btnClose"));
+  lblQX = named(new QLabel(QStringLiteral("请设置："), this), "lblQX");
+  chkLstQX = named(new QListWidget(this), "chkLstQX");
+  btnSave = named(new QPushButton(QStringLiteral("保存"), this), "btnSave");
+  btnClose = named(new QPushButton(QStringLiteral("退出&Z"), this), "btnClose");
 
   auto* left = new QVBoxLayout;
   left->addWidget(label1);
@@ -88,11 +82,6 @@ void TfrmUserQX::FormCreate() {
 }
 
 void TfrmUserQX::FormClose() { CloseQuery(m_query, true); }
-
-void TfrmUserQX::done(int result) {
-  FormClose();
-  QDialog::done(result);
-}
 
 void TfrmUserQX::lstUserClick() {
   const QList<QListWidgetItem*> selected = lstUser->selectedItems();

@@ -2,8 +2,7 @@
 // TfrmUserQX: the rights editor. One operator at a time, a tick per entry of
 // the rights catalogue; saving writes the operator's rights string.
 
-#include <QDialog>
-
+#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
 
 class QLabel;
@@ -11,7 +10,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
-class TfrmUserQX : public QDialog {
+class TfrmUserQX : public FormDialog {
   Q_OBJECT
 
  public:
@@ -24,12 +23,9 @@ class TfrmUserQX : public QDialog {
   void btnSaveClick();
   void btnCloseClick();
 
- protected:
-  void done(int result) override;
-
  private:
   void FormCreate();
-  void FormClose();
+  void FormClose() override;
 
   QListWidget* lstUser = nullptr;
   QLabel* lblQX = nullptr;

@@ -45,15 +45,13 @@ T* findNamed(QWidget* form, const QString& name) {
 
 }  // namespace
 
-TfrmZt_search::TfrmZt_search(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+TfrmZt_search::TfrmZt_search(QWidget* parent)
+    : FormDialog(parent, Escape::Closes, Qt::Dialog | Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("frmZt_search"));
 
-  GroupBox1 = new QGroupBox(this);
-  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  edtZT_filter = new QLineEdit(GroupBox1);
-  edtZT_filter->setObjectName(QStringLiteral("edtZT_filter"));
-  Memo1 = new QPlainTextEdit(GroupBox1);
-  Memo1->setObjectName(QStringLiteral("Memo1"));
+  GroupBox1 = named(new QGroupBox(this), "GroupBox1");
+  edtZT_filter = named(new QLineEdit(GroupBox1), "edtZT_filter");
+  Memo1 = named(new QPlainTextEdit(GroupBox1), "Memo1");
   Memo1->setReadOnly(true);
   Memo1->setFocusPolicy(Qt::ClickFocus);
   Memo1->setFrameShape(QFrame::NoFrame);
@@ -66,12 +64,9 @@ TfrmZt_search::TfrmZt_search(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
   memoColours.setColor(QPalette::Text, QColor(128, 128, 0));
   Memo1->setPalette(memoColours);
 
-  cmbZT_bak = new QComboBox(this);
-  cmbZT_bak->setObjectName(QStringLiteral("cmbZT_bak"));
-  lstYM0_bak = new QListWidget(this);
-  lstYM0_bak->setObjectName(QStringLiteral("lstYM0_bak"));
-  lstYM1_bak = new QListWidget(this);
-  lstYM1_bak->setObjectName(QStringLiteral("lstYM1_bak"));
+  cmbZT_bak = named(new QComboBox(this), "cmbZT_bak");
+  lstYM0_bak = named(new QListWidget(this), "lstYM0_bak");
+  lstYM1_bak = named(new QListWidget(this), "lstYM1_bak");
   for (QWidget* w : {static_cast<QWidget*>(cmbZT_bak), static_cast<QWidget*>(lstYM0_bak),
                      static_cast<QWidget*>(lstYM1_bak)})
     w->hide();
@@ -99,7 +94,7 @@ TfrmZt_search::~TfrmZt_search() {
 }
 
 void TfrmZt_search::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  FormDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
 }
 
@@ -194,16 +189,10 @@ void TfrmZt_search::edtZT_filterChange() {
 
 bool TfrmZt_search::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
-    switch (static_cast<QKeyEvent*>(event)->key()) {
-      case Qt::Key_Return:
-      case Qt::Key_Enter:
-      case Qt::Key_Up:
-      case Qt::Key_Down:
-      case Qt::Key_Escape:
-        accept();
-        return true;
-      default:
-        break;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (isEnterKey(key) || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Escape) {
+      accept();
+      return true;
     }
   } else if (event->type() == QEvent::MouseButtonDblClick) {
     // A double click returns as the Down key does.
@@ -211,7 +200,7 @@ bool TfrmZt_search::eventFilter(QObject* watched, QEvent* event) {
     QCoreApplication::sendEvent(edtZT_filter, &down);
     return true;
   }
-  return QDialog::eventFilter(watched, event);
+  return FormDialog::eventFilter(watched, event);
 }
 
 void ShowZtSearch(QWidget* Caller, const QPoint& TopLeft) {

@@ -12,8 +12,9 @@
 // The caller's lists are found by name: the first of cmbZT (QComboBox),
 // lstZT (QListWidget), chkLst or chkLstZT (QListWidget with check boxes).
 
-#include <QDialog>
 #include <QPointer>
+
+#include "foundation/FormKit.h"
 
 class QComboBox;
 class QGroupBox;
@@ -21,7 +22,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 
-class TfrmZt_search : public QDialog {
+class TfrmZt_search : public FormDialog {
   Q_OBJECT
  public:
   explicit TfrmZt_search(QWidget* parent = nullptr);

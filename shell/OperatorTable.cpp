@@ -1,8 +1,9 @@
 #include "shell/OperatorTable.h"
 
+#include "foundation/MyDataDirs.h"
 #include "foundation/MyPassword.h"
 
-QString OperatorsFile() { return QStringLiteral("cwSys.mdb"); }
+QString OperatorsFile() { return SystemDbFile; }
 
 void EnsureOperatorPasswordColumn() {
   // Quiet: a file that cannot be opened is reported by the query that follows.

@@ -7,6 +7,7 @@
 
 #include "foundation/AppTitle.h"
 #include "foundation/FontSubstitutes.h"
+#include "foundation/GuiResponder.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyIme.h"
@@ -27,6 +28,7 @@ QMainWindow* plainMainWindow() {
 }  // namespace
 
 int RunLedgerly(QApplication& app, const StartUpHooks& hooks, const StartUpWindows& windows) {
+  SetDefaultMessageResponder(GuiMessageResponder());
   // What the module initialisations did before the program block ran.
   qttranslations::install(app);
   InstallFontSubstitutions();

@@ -32,13 +32,12 @@ QString CheckIniPresent() {
 }
 
 QString CheckSystemDatabases() {
-  if (!fileExists(SysDataDir + QStringLiteral("cwSys.mdb"))) {
+  if (!fileExists(SysDataDir + SystemDbFile)) {
     return QStringLiteral("严重错误！系统运行所必须的文件丢失！\n\n文件夹 ") + SysDataDir +
            QStringLiteral(" 下：") + nl + nl + QStringLiteral("　　cwSys.mdb　丢失！无法运行！") + nl + nl +
            moveHint();
   }
-  if (!fileExists(SysDataDir + QStringLiteral("cwFrm.mdb")) ||
-      !fileExists(SysDataDir + QStringLiteral("cwWrk.mdb"))) {
+  if (!fileExists(SysDataDir + TemplatesDbFile) || !fileExists(SysDataDir + WorkTemplateDbFile)) {
     return QStringLiteral("系统运行所必须的文件丢失，请确保：\n\n文件夹 ") + SysDataDir +
            QStringLiteral(" 下存在以下全部文件：") + nl + nl + QStringLiteral("　　cwFrm.mdb、cwWrk.mdb") +
            nl + nl + moveHint() + nl + nl + QStringLiteral("解决办法：") + nl + nl +
@@ -84,9 +83,7 @@ int CountAccountSetDatabases(const QString& dir) {
       QDir(dir).entryList({QStringLiteral("cw*.mdb")}, QDir::Files | QDir::Hidden | QDir::System);
   int count = 0;
   for (const QString& name : names) {
-    if (name != QLatin1String("cwFrm.mdb") && name != QLatin1String("cwSys.mdb") &&
-        name != QLatin1String("cwWrk.mdb"))
-      ++count;
+    if (name != TemplatesDbFile && name != SystemDbFile && name != WorkTemplateDbFile) ++count;
   }
   return count;
 }

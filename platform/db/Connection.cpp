@@ -23,10 +23,10 @@
 #include "platform/db/PasswordHash.h"
 #include "platform/db/SqlName.h"
 #include "platform/db/SqliteStatement.h"
-#include "platform/os/DateText.h"
+#include "platform/db/Transaction.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/CrashPoint.h"
-#include "platform/db/Transaction.h"
+#include "platform/os/DateText.h"
 
 namespace jetdb {
 namespace {

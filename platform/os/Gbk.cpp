@@ -48,13 +48,9 @@ const Table& table() {
 
 }  // namespace
 
-quint16 code(QChar ch) {
-  return table().toGbk[ch.unicode()];
-}
+quint16 code(QChar ch) { return table().toGbk[ch.unicode()]; }
 
-int charBytes(QChar ch) {
-  return code(ch) >= 0x100 ? 2 : 1;
-}
+int charBytes(QChar ch) { return code(ch) >= 0x100 ? 2 : 1; }
 
 int byteLength(QStringView text) {
   int n = 0;

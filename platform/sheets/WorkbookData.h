@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <pugixml.hpp>
@@ -172,7 +173,7 @@ struct SheetModel {
   double defaultRowHeight = 0;  // 0: from the font
   double defaultColWidth = -1;  // stored width; -1: from baseColWidth
   int baseColWidth = 8;
-  int mdw = 7;                 // pixels of the widest digit of the workbook's standard font
+  int mdw = 7;  // pixels of the widest digit of the workbook's standard font
   std::map<int, SharedFormula> shared;
   std::set<int> brokenShared;  // shared formula groups no longer intact
   size_t cellCount = 0;
@@ -266,6 +267,7 @@ struct WorkbookData {
   QHash<QString, std::shared_ptr<const Formula>> formulas;
   std::set<std::tuple<const SheetEntry*, int, int>> evaluating;  // cells being calculated
   bool depthExceeded = false;
+  std::uintptr_t evaluationFrame = 0;  // stack frame of the outermost calculation
 
   void reset();
   void createNew(int sheetCount);

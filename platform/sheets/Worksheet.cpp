@@ -255,7 +255,13 @@ Value Worksheet::value(int row, int column) const {
   }
   const auto key = std::make_tuple(static_cast<const SheetEntry*>(m_entry), row, column);
   if (wb->evaluating.count(key)) return Value::number(0);  // a circular reference
-  if (wb->evaluating.size() >= 1500) {
+  // A chain of references calculates by recursion: it stops well before the
+  // stack ends, however large each level's frame is in this build.
+  const auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  if (wb->evaluating.empty()) wb->evaluationFrame = frame;
+  const std::uintptr_t stackUsed =
+      wb->evaluationFrame > frame ? wb->evaluationFrame - frame : frame - wb->evaluationFrame;
+  if (wb->evaluating.size() >= 1500 || stackUsed > 1024 * 1024) {
     wb->depthExceeded = true;
     return Value::error(QStringLiteral("#VALUE!"));
   }

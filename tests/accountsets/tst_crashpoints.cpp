@@ -132,7 +132,7 @@ class TstCrashPoints : public QObject {
       if (sets.isEmpty()) {
         QVERIFY2(setFiles.filter(QRegularExpression(QStringLiteral("^(cw[0-9]|报表)"))).isEmpty(),
                  qPrintable(where));
-continue;
+        continue;
       }
       QCOMPARE(sets.size(), 1);
       const QStringList row = sets.first().split(QLatin1Char('|'));

@@ -5,9 +5,9 @@
 #include <QTest>
 
 #include "foundation/MyDBUtils.h"
-#include "tests/support/InstallFixture.h"
-#include "foundation/MyIniFile.h"
 #include "foundation/MyDataDirs.h"
+#include "foundation/MyIniFile.h"
+#include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 
 class TstMyDbUtils : public QObject {
@@ -108,7 +108,8 @@ class TstMyDbUtils : public QObject {
   // cw.ini may set any of the three; a missing key keeps the shipped value.
   void rolePasswordsComeFromIni() {
     InstallFixture fx;
-    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("DB"), QStringLiteral("SetPassword"), QStringLiteral("x1")));
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("DB"), QStringLiteral("SetPassword"),
+                           QStringLiteral("x1")));
     LoadDbRolePasswords();
     const QString set = AccountSetDbPassword(), system = SystemDbPassword();
     QVERIFY(IniDeleteKey(IniFileName(), QStringLiteral("DB"), QStringLiteral("SetPassword")));

@@ -19,8 +19,8 @@
 #include "foundation/MyRights.h"
 #include "shell/MyLogin.h"
 #include "shell/StartUp.h"
-#include "tests/support/OperatorsFixture.h"
 #include "tests/support/FindControl.h"
+#include "tests/support/OperatorsFixture.h"
 #include "tests/support/ScriptedResponder.h"
 
 namespace {
@@ -525,9 +525,10 @@ class TstLogin : public QObject {
     });
     w.btnUsersClick();
     QCOMPARE(opened, QString());
-    QCOMPARE(r.shown(), QStringList{QStringLiteral(
-                            "对不起，您不是管理员身份，无法进入。\n\n注：是否管理员身份，可由具有管理员身份的操作员\n\n"
-                            "　　进入登录界面的【操作员管理】处查看。")});
+    QCOMPARE(r.shown(),
+             QStringList{QStringLiteral(
+                 "对不起，您不是管理员身份，无法进入。\n\n注：是否管理员身份，可由具有管理员身份的操作员\n\n"
+                 "　　进入登录界面的【操作员管理】处查看。")});
     QCOMPARE(m_fx->count(), 2);
   }
 

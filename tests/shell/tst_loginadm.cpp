@@ -13,8 +13,8 @@
 #include "shell/MyLogin.h"
 #include "shell/MyLoginAdm.h"
 #include "shell/MyUserQX.h"
-#include "tests/support/OperatorsFixture.h"
 #include "tests/support/FindControl.h"
+#include "tests/support/OperatorsFixture.h"
 #include "tests/support/ScriptedResponder.h"
 
 namespace {

@@ -27,6 +27,7 @@
 #include "accountsets/MyZtAdd.h"
 #include "foundation/AppTitle.h"
 #include "foundation/FontSubstitutes.h"
+#include "foundation/GuiResponder.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyIniFile.h"
@@ -240,6 +241,7 @@ class TstScreenFitting : public QObject {
         qEnvironmentVariableIsSet(kChildVariable) ? QStringLiteral("message@2x") : QStringLiteral("message");
     QStringList buttons;
     QString title;
+    SetDefaultMessageResponder(GuiMessageResponder());  // as the program's start-up does
     QTimer::singleShot(0, qApp, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       QVERIFY(box);

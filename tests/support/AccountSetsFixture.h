@@ -24,7 +24,8 @@ struct AccountSetRow {
 // A row as tests write it: name, then the hidden and paused flags, the fax field and the order key.
 inline AccountSetRow set(const char* name, bool hidden = false, bool paused = false, const char* fax = "",
                          const char* xh = "") {
-  return AccountSetRow{QString::fromUtf8(name), hidden, paused, QString::fromUtf8(fax), QString::fromUtf8(xh)};
+  return AccountSetRow{QString::fromUtf8(name), hidden, paused, QString::fromUtf8(fax),
+                       QString::fromUtf8(xh)};
 }
 
 // What the account-set lists say when they have nothing to offer.

@@ -2,36 +2,22 @@
 
 #include <QTest>
 
-ScriptedResponder::ScriptedResponder() {
-  SetMessageResponder(this);
-}
+ScriptedResponder::ScriptedResponder() { SetMessageResponder(this); }
 
-ScriptedResponder::~ScriptedResponder() {
-  SetMessageResponder(nullptr);
-}
+ScriptedResponder::~ScriptedResponder() { SetMessageResponder(nullptr); }
 
 void ScriptedResponder::enqueue(Slot slot, PromptAnswer answer) {
   m_queue.enqueue({slot, std::move(answer)});
 }
 
-void ScriptedResponder::answerYes() {
-  enqueue(Slot::YesNo, {PromptButton::Yes, {}});
-}
-void ScriptedResponder::answerNo() {
-  enqueue(Slot::YesNo, {PromptButton::No, {}});
-}
-void ScriptedResponder::answerCancel() {
-  enqueue(Slot::Cancel, {PromptButton::Cancel, {}});
-}
+void ScriptedResponder::answerYes() { enqueue(Slot::YesNo, {PromptButton::Yes, {}}); }
+void ScriptedResponder::answerNo() { enqueue(Slot::YesNo, {PromptButton::No, {}}); }
+void ScriptedResponder::answerCancel() { enqueue(Slot::Cancel, {PromptButton::Cancel, {}}); }
 void ScriptedResponder::answerPassword(const QString& password) {
   enqueue(Slot::Password, {PromptButton::Ok, password});
 }
-void ScriptedResponder::answerText(const QString& text) {
-  enqueue(Slot::Text, {PromptButton::Ok, text});
-}
-void ScriptedResponder::answerPath(const QString& path) {
-  enqueue(Slot::Path, {PromptButton::Ok, path});
-}
+void ScriptedResponder::answerText(const QString& text) { enqueue(Slot::Text, {PromptButton::Ok, text}); }
+void ScriptedResponder::answerPath(const QString& path) { enqueue(Slot::Path, {PromptButton::Ok, path}); }
 
 void ScriptedResponder::clear() {
   m_shown.clear();

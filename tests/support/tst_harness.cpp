@@ -1,6 +1,6 @@
 #include <QFile>
-#include <memory>
 #include <QTest>
+#include <memory>
 
 #include "foundation/AppClock.h"
 #include "foundation/MessageFacade.h"
@@ -29,8 +29,9 @@ class TstHarness : public QObject {
     QVERIFY(!AskText(QStringLiteral("名称"), t));
     QCOMPARE(t, QStringLiteral("keep"));
 
-    QCOMPARE(r.shown(), (QStringList{QStringLiteral("保存成功！"), QStringLiteral("q1"), QStringLiteral("q2"),
-                                      QStringLiteral("请输入密码"), QStringLiteral("另存为"), QStringLiteral("名称")}));
+    QCOMPARE(r.shown(),
+             (QStringList{QStringLiteral("保存成功！"), QStringLiteral("q1"), QStringLiteral("q2"),
+                          QStringLiteral("请输入密码"), QStringLiteral("另存为"), QStringLiteral("名称")}));
     QVERIFY(r.unexpected().isEmpty());
     QCOMPARE(r.pendingAnswers(), 0);
   }

@@ -10,7 +10,10 @@ class TstGbk : public QObject {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("ascii") << QStringLiteral("abc1") << QByteArray("abc1");
     QTest::newRow("chinese") << QStringLiteral("会计") << QByteArray("\xbb\xe1\xbc\xc6");
-    QTest::newRow("mixed") << QStringLiteral("a北b") << QByteArray("a\xb1\xb1" "b");
+    QTest::newRow("mixed") << QStringLiteral("a北b")
+                           << QByteArray(
+                                  "a\xb1\xb1"
+                                  "b");
     QTest::newRow("full-width A") << QStringLiteral("Ａ") << QByteArray("\xa3\xc1");
     QTest::newRow("not in GBK") << QStringLiteral("x😀y") << QByteArray("x?y");
     QTest::newRow("empty") << QString() << QByteArray();

@@ -1,0 +1,40 @@
+#include "foundation/FormKit.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+QLabel* namedLabel(QWidget* parent, const char* name, const QString& text) {
+  return named(new QLabel(text, parent), name);
+}
+
+QPushButton* namedButton(QWidget* parent, const char* name, const QString& caption) {
+  return named(new QPushButton(caption, parent), name);
+}
+
+QLineEdit* namedEdit(QWidget* parent, const char* name, int maxLength, bool password) {
+  auto* e = named(new QLineEdit(parent), name);
+  e->setMaxLength(maxLength);
+  if (password) e->setEchoMode(QLineEdit::Password);
+  return e;
+}
+
+bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+bool isEnterPress(const QEvent* event) {
+  return event->type() == QEvent::KeyPress && isEnterKey(static_cast<const QKeyEvent*>(event)->key());
+}
+
+FormDialog::FormDialog(QWidget* parent, Escape escape, Qt::WindowFlags flags)
+    : QDialog(parent, flags), m_escape(escape) {}
+
+void FormDialog::done(int result) {
+  FormClose();
+  QDialog::done(result);
+}
+
+void FormDialog::keyPressEvent(QKeyEvent* event) {
+  if (m_escape == Escape::Ignored && event->key() == Qt::Key_Escape) return;
+  QDialog::keyPressEvent(event);
+}

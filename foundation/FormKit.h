@@ -1,0 +1,53 @@
+#pragma once
+// What every form of the program builds on: controls created with their
+// names (a widget's objectName is its name in the form, so tests and the
+// guided demonstration find it), the Enter test, and the dialog base whose
+// close pattern runs the form's FormClose when the window closes.
+
+#include <QDialog>
+#include <QLatin1String>
+
+class QEvent;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Gives w its name and returns it: named(new QListWidget(page), "lstZD").
+template <typename T>
+T* named(T* w, const char* name) {
+  w->setObjectName(QLatin1String(name));
+  return w;
+}
+
+QLabel* namedLabel(QWidget* parent, const char* name, const QString& text = {});
+QPushButton* namedButton(QWidget* parent, const char* name, const QString& caption);
+// A line edit taking at most maxLength characters; a password edit shows none.
+QLineEdit* namedEdit(QWidget* parent, const char* name, int maxLength, bool password = false);
+
+// Return and the keypad's Enter.
+bool isEnterKey(int key);
+// A key press of Return or Enter.
+bool isEnterPress(const QEvent* event);
+
+// A form window. done() runs FormClose before the window closes, whichever
+// way it closes (a button, Escape, the window's close box); a form whose
+// members must be released on destruction too calls FormClose from its own
+// destructor. With EscapeIgnored, Escape closes nothing: only the form's
+// buttons do.
+class FormDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  enum class Escape { Closes, Ignored };
+
+  explicit FormDialog(QWidget* parent = nullptr, Escape escape = Escape::Closes, Qt::WindowFlags flags = {});
+
+ protected:
+  virtual void FormClose() {}
+  void done(int result) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  Escape m_escape;
+};
