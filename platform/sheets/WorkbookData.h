@@ -157,7 +157,7 @@ struct WorkbookData {
   std::uint64_t useClock = 0;
   QHash<QString, std::shared_ptr<const Formula>> formulas;
   std::set<std::tuple<const SheetEntry*, int, int>> evaluating;  // cells being calculated
-  bool depthExceeded = false;
+  std::vector<std::tuple<const SheetEntry*, int, int>> deferred;  // asked for before they were calculated
 
   void reset();
   void createNew(int sheetCount);

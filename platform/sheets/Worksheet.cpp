@@ -241,32 +241,40 @@ Value Worksheet::value(int row, int column) const {
   }
   const auto key = std::make_tuple(static_cast<const SheetEntry*>(m_entry), row, column);
   if (wb->evaluating.count(key)) return Value::number(0);  // a circular reference
-  if (wb->evaluating.size() >= 1500) {
-    wb->depthExceeded = true;
-    return Value::error(QStringLiteral("#VALUE!"));
+  if (!wb->evaluating.empty()) {
+    // Asked for by a formula being calculated: the work list below takes it
+    // first and calculates the asking formula again, so a chain of any length
+    // needs no deeper stack than one formula.
+    wb->deferred.push_back(key);
+    return Value::error(QStringLiteral("#VALUE!"));  // never kept
   }
-  const bool top = wb->evaluating.empty();
+  std::vector<std::tuple<const SheetEntry*, int, int>> work{key};
   wb->evaluating.insert(key);
-  SheetContext ctx(wb, m_entry);
-  Value v = f->evaluate(ctx);
-  wb->evaluating.erase(key);
-  if (top && wb->depthExceeded) {
-    // A long chain: calculate every sheet from the top down, then again.
-    wb->depthExceeded = false;
-    wb->calculateAll(false);
-    wb->evaluating.insert(key);
-    v = f->evaluate(ctx);
-    wb->evaluating.erase(key);
-    if (wb->depthExceeded) {
-      wb->depthExceeded = false;
-      return v;
+  Value v;
+  while (!work.empty()) {
+    const auto [entry, r, col] = work.back();
+    SheetEntry* e = const_cast<SheetEntry*>(entry);
+    const Cell* cell = findCell(e->load(), r, col);
+    if (cell && !cell->formula.isEmpty() && cell->calcGen != wb->calcGen) {
+      wb->deferred.clear();
+      SheetContext ctx(wb, e);
+      v = wb->formula(cell->formula)->evaluate(ctx);
+      if (!wb->deferred.empty()) {
+        for (const auto& d : wb->deferred)
+          if (wb->evaluating.insert(d).second) work.push_back(d);
+        wb->deferred.clear();
+        continue;
+      }
+      // The model may have been reloaded meanwhile; look the cell up again.
+      if (const Cell* again = findCell(e->load(), r, col)) {
+        again->value = v;
+        again->calcGen = wb->calcGen;
+      }
+    } else if (cell) {
+      v = cell->value;
     }
-  }
-  if (wb->depthExceeded) return v;  // inside a chain too deep: not kept
-  // The model may have been reloaded meanwhile; look the cell up again.
-  if (const Cell* again = findCell(m_entry->load(), row, column)) {
-    again->value = v;
-    again->calcGen = wb->calcGen;
+    wb->evaluating.erase(work.back());
+    work.pop_back();
   }
   return v;
 }
