@@ -362,8 +362,13 @@ CellRange Worksheet::printRange() const {
     left = left ? std::min(left, c) : c;
     right = std::max(right, c);
   };
+  CellRange held;  // every cell the sheet holds, blank ones too
   for (const auto& [r, row] : m->rows) {
     for (const Cell& c : row.cells) {
+      if (!held.isValid()) held = CellRange(r, c.col);
+      held.bottom = r;
+      held.left = std::min(held.left, c.col);
+      held.right = std::max(held.right, c.col);
       bool shows = !c.value.isEmpty() || !c.formula.isEmpty();
       if (!shows && c.style > 0) {
         const CellStyle& s = st.style(c.style);
@@ -375,12 +380,14 @@ CellRange Worksheet::printRange() const {
   }
   if (!top) return {};
   CellRange out(top, left, bottom, right);
+  // Merged areas widen it, but only over cells the sheet holds: a file may
+  // merge the whole sheet, and the print must stay as big as the content.
   for (const CellRange& mr : m->merges) {
     if (!mr.intersects(out)) continue;
-    out.top = std::min(out.top, mr.top);
-    out.left = std::min(out.left, mr.left);
-    out.bottom = std::max(out.bottom, mr.bottom);
-    out.right = std::max(out.right, mr.right);
+    out.top = std::min(out.top, std::max(mr.top, held.top));
+    out.left = std::min(out.left, std::max(mr.left, held.left));
+    out.bottom = std::max(out.bottom, std::min(mr.bottom, held.bottom));
+    out.right = std::max(out.right, std::min(mr.right, held.right));
   }
   return out;
 }
