@@ -759,29 +759,33 @@ class Evaluator {
     const auto& k = n.kids;
     const Value bad = Value::error(QStringLiteral("#VALUE!"));
     if (f == u"SUM") {
+      // Every argument is read even after an error: the cells it names are
+      // all asked for at once, not one calculation at a time.
       double total = 0;
-      Value err;
+      Value first;  // the first error, in argument order
       for (const auto& arg : k) {
         const Result r = eval(*arg);
         if (r.isRef) {
-          bool failed = false;
+          Value err;
           const bool known = m_ctx.forEachValue(r.sheet, r.range, [&](const Value& v) {
-            if (failed) return;
+            if (!err.isEmpty()) return;
             if (v.isNumber())
               total += v.toNumber();
-            else if (v.isError()) {
+            else if (v.isError())
               err = v;
-              failed = true;
-            }
           });
-          if (!known) return Value::error(QStringLiteral("#REF!"));
-          if (failed) return err;
+          if (!known) err = Value::error(QStringLiteral("#REF!"));
+          if (first.isEmpty()) first = err;
         } else {
           double x = 0;
-          if (!number(r.value, x, err)) return err;
-          total += x;
+          Value err;
+          if (number(r.value, x, err))
+            total += x;
+          else if (first.isEmpty())
+            first = err;
         }
       }
+      if (!first.isEmpty()) return first;
       return Value::number(total);
     }
     if (f == u"IF") {

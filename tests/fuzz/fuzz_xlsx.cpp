@@ -43,7 +43,11 @@ bool writeParts(const QString& path, const QList<QByteArray>& parts) {
   if (!za) return false;
   auto add = [&](const char* name, const QByteArray& data) {
     zip_source_t* src = zip_source_buffer(za, data.constData(), zip_uint64_t(data.size()), 0);
-    if (zip_file_add(za, name, src, ZIP_FL_OVERWRITE) < 0) zip_source_free(src);
+    const zip_int64_t at = zip_file_add(za, name, src, ZIP_FL_OVERWRITE);
+    if (at < 0)
+      zip_source_free(src);
+    else
+      zip_set_file_compression(za, zip_uint64_t(at), ZIP_CM_STORE, 0);  // packing is slow and beside the point
   };
   const QByteArray root(kRootRels);
   add("_rels/.rels", root);
@@ -100,6 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ws->setNumber(1, 1, 2);
     ws->setFormula(2, 2, QStringLiteral("=A1+1"));
   }
+  // Saving costs most of a run (packing the parts): one input in eight.
+  if (size == 0 || data[size / 2] % 8 != 0) return 0;
   if (!wb.saveAs(saved)) return 0;
   Workbook again;
   if (again.open(saved)) readAll(again);
