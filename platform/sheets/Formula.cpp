@@ -1,6 +1,7 @@
 #include "platform/sheets/Formula.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -267,12 +268,19 @@ struct Formula::Node {
   QString text;  // text value, error code, operator or function name; sheet of a reference
   CellRange range;
   std::vector<std::unique_ptr<Node>> kids;
+  // A chain of operators of one precedence (1+2-3) is one node, its kids
+  // joined left to right by ops, so that long sums keep the tree shallow.
+  std::vector<QString> ops;
 };
 
 namespace {
 
 using Node = Formula::Node;
 using K = Formula::Node::K;
+
+// Spreadsheet programs let a user nest 64 functions; deeper formulas come
+// only from damaged or hostile files.
+constexpr int kMaxNesting = 128;
 
 class Parser {
  public:
@@ -293,6 +301,7 @@ class Parser {
  private:
   std::vector<Token> m_toks;
   size_t m_pos = 0;
+  int m_depth = 0;
 
   const Token& peek(size_t ahead = 0) const { return m_toks[std::min(m_pos + ahead, m_toks.size() - 1)]; }
   Token take() { return m_toks[std::min(m_pos++, m_toks.size() - 1)]; }
@@ -303,74 +312,106 @@ class Parser {
     n->kind = k;
     return n;
   }
-  std::unique_ptr<Node> binary(const QString& op, std::unique_ptr<Node> a, std::unique_ptr<Node> b) {
-    auto n = make(K::Binary);
-    n->text = op;
-    n->kids.push_back(std::move(a));
-    n->kids.push_back(std::move(b));
-    return n;
+  // Appends "op right" to the chain that left starts (a new chain when left
+  // is no chain yet, or a parenthesised one).
+  static std::unique_ptr<Node> chain(std::unique_ptr<Node> left, const QString& op,
+                                     std::unique_ptr<Node> right, bool& isChain) {
+    if (!isChain) {
+      auto n = make(K::Binary);
+      n->kids.push_back(std::move(left));
+      left = std::move(n);
+      isChain = true;
+    }
+    left->ops.push_back(op);
+    left->kids.push_back(std::move(right));
+    return left;
+  }
+
+  static bool isComparison(const Token& t) {
+    return t.kind == T::Op && (t.text == u"=" || t.text == u"<>" || t.text == u"<" || t.text == u">" ||
+                               t.text == u"<=" || t.text == u">=");
   }
 
   std::unique_ptr<Node> comparison() {
     auto left = concat();
-    while (peek().kind == T::Op && (peek().text == u"=" || peek().text == u"<>" || peek().text == u"<" ||
-                                    peek().text == u">" || peek().text == u"<=" || peek().text == u">=")) {
+    bool isChain = false;
+    while (ok && isComparison(peek())) {
       const QString op = take().text;
-      left = binary(op, std::move(left), concat());
+      left = chain(std::move(left), op, concat(), isChain);
     }
     return left;
   }
   std::unique_ptr<Node> concat() {
     auto left = additive();
-    while (isOp("&")) {
+    bool isChain = false;
+    while (ok && isOp("&")) {
       take();
-      left = binary(QStringLiteral("&"), std::move(left), additive());
+      left = chain(std::move(left), QStringLiteral("&"), additive(), isChain);
     }
     return left;
   }
   std::unique_ptr<Node> additive() {
     auto left = multiplicative();
-    while (isOp("+") || isOp("-")) {
+    bool isChain = false;
+    while (ok && (isOp("+") || isOp("-"))) {
       const QString op = take().text;
-      left = binary(op, std::move(left), multiplicative());
+      left = chain(std::move(left), op, multiplicative(), isChain);
     }
     return left;
   }
   std::unique_ptr<Node> multiplicative() {
     auto left = power();
-    while (isOp("*") || isOp("/")) {
+    bool isChain = false;
+    while (ok && (isOp("*") || isOp("/"))) {
       const QString op = take().text;
-      left = binary(op, std::move(left), power());
+      left = chain(std::move(left), op, power(), isChain);
     }
     return left;
   }
   std::unique_ptr<Node> power() {
     auto left = percent();
-    while (isOp("^")) {
+    bool isChain = false;
+    while (ok && isOp("^")) {
       take();
-      left = binary(QStringLiteral("^"), std::move(left), percent());
+      left = chain(std::move(left), QStringLiteral("^"), percent(), isChain);
     }
     return left;
   }
   std::unique_ptr<Node> percent() {
     auto n = unary();
+    int count = 0;
     while (isOp("%")) {
       take();
-      auto p = make(K::Percent);
-      p->kids.push_back(std::move(n));
-      n = std::move(p);
+      ++count;
     }
-    return n;
+    if (count == 0) return n;
+    auto p = make(K::Percent);
+    p->number = count;
+    p->kids.push_back(std::move(n));
+    return p;
   }
   std::unique_ptr<Node> unary() {
-    if (isOp("-") || isOp("+")) {
-      const bool neg = take().text == u"-";
-      auto n = make(neg ? K::Neg : K::Plus);
-      n->kids.push_back(unary());
-      return n;
+    // A run of signs is one node: an odd number of minuses negates.
+    int signs = 0, minuses = 0;
+    while (isOp("-") || isOp("+")) {
+      if (take().text == u"-") ++minuses;
+      ++signs;
     }
-    return primary();
+    if (signs == 0) return primary();
+    auto n = make(minuses % 2 ? K::Neg : K::Plus);
+    n->kids.push_back(primary());
+    return n;
   }
+
+  // Parentheses and function calls nest; past kMaxNesting levels the formula
+  // is refused rather than parsed (and later evaluated) recursively.
+  bool enter() {
+    if (++m_depth <= kMaxNesting) return true;
+    ok = false;
+    m_pos = m_toks.size() - 1;  // stop reading
+    return false;
+  }
+  void leave() { --m_depth; }
 
   std::unique_ptr<Node> reference(const QString& sheet) {
     // cell, cell:cell, col:col or row:row
@@ -447,7 +488,9 @@ class Parser {
       }
       case T::LParen: {
         take();
+        if (!enter()) return make(K::Error);
         auto n = comparison();
+        leave();
         if (peek().kind != T::RParen)
           ok = false;
         else
@@ -465,7 +508,8 @@ class Parser {
             take();
             return n;
           }
-          while (true) {
+          if (!enter()) return n;
+          while (ok) {
             if (peek().kind == T::Comma || peek().kind == T::RParen) {
               n->kids.push_back(make(K::Missing));
             } else {
@@ -482,6 +526,7 @@ class Parser {
             ok = false;
             break;
           }
+          leave();
           return n;
         }
         const QString up = t.text.toUpper();
@@ -555,7 +600,8 @@ class Evaluator {
         Value err;
         if (!number(scalar(*n.kids[0]), x, err)) return {err};
         if (n.kind == K::Neg) x = -x;
-        if (n.kind == K::Percent) x /= 100;
+        if (n.kind == K::Percent)
+          for (int i = 0; i < int(n.number) && x != 0; ++i) x /= 100;
         return {Value::number(x)};
       }
       case K::Binary:
@@ -583,9 +629,11 @@ class Evaluator {
       case Value::Type::Number:
       case Value::Type::Boolean:
         out = v.toNumber();
-        return true;
+        if (std::isfinite(out)) return true;
+        err = Value::error(QStringLiteral("#NUM!"));  // a file may hold inf or nan
+        return false;
       case Value::Type::Text:
-        if (textToNumber(v.textValue(), out)) return true;
+        if (textToNumber(v.textValue(), out) && std::isfinite(out)) return true;
         err = Value::error(QStringLiteral("#VALUE!"));
         return false;
       case Value::Type::Error:
@@ -648,9 +696,15 @@ class Evaluator {
   }
 
   Value binary(const Node& n) {
-    const Value a = scalar(*n.kids[0]);
-    const Value b = scalar(*n.kids[1]);
-    const QString& op = n.text;
+    Value a = scalar(*n.kids[0]);
+    for (size_t i = 1; i < n.kids.size(); ++i) {
+      const Value b = scalar(*n.kids[i]);
+      a = apply(n.ops[i - 1], a, b);
+    }
+    return a;
+  }
+
+  static Value apply(const QString& op, const Value& a, const Value& b) {
     if (a.isError()) return a;
     if (b.isError()) return b;
     if (op == u"&") return Value::text(text(a) + text(b));
@@ -705,29 +759,33 @@ class Evaluator {
     const auto& k = n.kids;
     const Value bad = Value::error(QStringLiteral("#VALUE!"));
     if (f == u"SUM") {
+      // Every argument is read even after an error: the cells it names are
+      // all asked for at once, not one calculation at a time.
       double total = 0;
-      Value err;
+      Value first;  // the first error, in argument order
       for (const auto& arg : k) {
         const Result r = eval(*arg);
         if (r.isRef) {
-          bool failed = false;
+          Value err;
           const bool known = m_ctx.forEachValue(r.sheet, r.range, [&](const Value& v) {
-            if (failed) return;
+            if (!err.isEmpty()) return;
             if (v.isNumber())
               total += v.toNumber();
-            else if (v.isError()) {
+            else if (v.isError())
               err = v;
-              failed = true;
-            }
           });
-          if (!known) return Value::error(QStringLiteral("#REF!"));
-          if (failed) return err;
+          if (!known) err = Value::error(QStringLiteral("#REF!"));
+          if (first.isEmpty()) first = err;
         } else {
           double x = 0;
-          if (!number(r.value, x, err)) return err;
-          total += x;
+          Value err;
+          if (number(r.value, x, err))
+            total += x;
+          else if (first.isEmpty())
+            first = err;
         }
       }
+      if (!first.isEmpty()) return first;
       return Value::number(total);
     }
     if (f == u"IF") {
@@ -751,7 +809,8 @@ class Evaluator {
       if (e.isError()) return e;
       e = argNumber(*k[1], d);
       if (e.isError()) return e;
-      return Value::number(roundDecimal(x, int(std::trunc(d))));
+      // Past 400 places either way the result no longer changes.
+      return Value::number(roundDecimal(x, int(std::clamp(std::trunc(d), -400.0, 400.0))));
     }
     if (f == u"ABS") {
       if (k.size() != 1) return bad;
@@ -769,6 +828,9 @@ class Evaluator {
       if (e.isError()) return e;
       e = argNumber(*k[2], d);
       if (e.isError()) return e;
+      // Far outside the calendar the result is no date at all.
+      if (std::fabs(y) > 1e5 || std::fabs(m) > 1e6 || std::fabs(d) > 1e8)
+        return Value::error(QStringLiteral("#NUM!"));
       int yy = int(std::trunc(y));
       if (yy >= 0 && yy < 1900) yy += 1900;
       if (yy < 1900 || yy > 9999) return Value::error(QStringLiteral("#NUM!"));

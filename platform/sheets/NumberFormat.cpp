@@ -508,6 +508,8 @@ QString formatNumberSection(double v, const Section& sec, bool autoMinus) {
   }
   double a = std::fabs(v);
   for (int p = 0; p < percents; ++p) a *= 100;
+  // A number the format scales past any double fills the cell with "#".
+  if (!std::isfinite(a)) return QString(11, u'#');
   // Commas right after the last integer or fraction placeholder scale by 1000 each.
   int scaleCommas = 0;
   {
@@ -866,6 +868,9 @@ QString formatValue(const Value& value, const QString& codeIn, bool date1904, QC
       break;
   }
   const double v = value.toNumber();
+  // inf and nan are no spreadsheet numbers: they show as the error the
+  // engine stores for them, whatever the format.
+  if (!std::isfinite(v)) return QStringLiteral("#NUM!");
   const auto parts = splitSections(code);
   std::vector<Section> secs;
   for (const QString& p : parts) secs.push_back(parseSection(p));

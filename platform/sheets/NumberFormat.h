@@ -20,7 +20,9 @@ bool isDateTimeFormat(const QString& code);
 bool hasDatePart(const QString& code);
 
 // The text a value shows under the code. A colour named in the code's
-// section goes to color (left untouched when the section names none).
+// section goes to color (left untouched when the section names none). An
+// infinite or undefined number (a file may hold "inf" or "nan") shows as
+// "#NUM!" under every code.
 QString formatValue(const Value& value, const QString& code, bool date1904 = false, QColor* color = nullptr);
 
 // A number as text: at most 15 significant digits, no trailing zeros

@@ -15,8 +15,8 @@ enum PaperSize : int {
   PaperA3 = 8,
   PaperA4 = 9,
   PaperA5 = 11,
-  PaperB4 = 12,
-  PaperB5 = 13,
+  PaperB4 = 12,  // JIS B4, 257 × 364 mm
+  PaperB5 = 13,  // JIS B5, 182 × 257 mm
 };
 
 // In inches, as the file keeps them.

@@ -110,47 +110,88 @@ double columnPoints(const Worksheet& sheet, int column) { return sheet.columnPix
 double rowPoints(const Worksheet& sheet, int row) { return sheet.rowHeight(row); }
 
 QPageSize pageSizeForPaper(int paperSize) {
-  switch (paperSize) {
-    case 1:
-    case 2:
-    case 18:
-      return QPageSize(QPageSize::Letter);
-    case 3:
-      return QPageSize(QPageSize::Tabloid);
-    case 4:
-    case 17:
-      return QPageSize(QPageSize::Ledger);
-    case 5:
-      return QPageSize(QPageSize::Legal);
-    case 6:
-      return QPageSize(QPageSize::Statement);
-    case 7:
-      return QPageSize(QPageSize::Executive);
-    case 8:
-      return QPageSize(QPageSize::A3);
-    case 11:
-      return QPageSize(QPageSize::A5);
-    case 12:
-      return QPageSize(QPageSize::B4);
-    case 13:
-      return QPageSize(QPageSize::B5);
-    case 14:
-      return QPageSize(QPageSize::Folio);
-    case 15:
-      return QPageSize(QPageSize::Quarto);
-    case 16:
-      return QPageSize(QPageSize::Imperial10x14);
-    case 20:
-      return QPageSize(QPageSize::Comm10E);
-    case 27:
-      return QPageSize(QPageSize::DLE);
-    case 28:
-      return QPageSize(QPageSize::C5E);
-    case 34:
-      return QPageSize(QPageSize::B5);
-    default:
-      return QPageSize(QPageSize::A4);
-  }
+  // The paper codes of the workbook format, as spreadsheet programs read
+  // them: 12 and 13 are the Japanese B4 and B5, 42 the ISO B4; 48 and 49 are
+  // reserved. Widths before heights, as the format lists them.
+  struct Paper {
+    double width, height;
+    bool inches;
+  };
+  static const Paper papers[] = {
+      {8.5, 11, true},       // 1 Letter
+      {8.5, 11, true},       // 2 Letter small
+      {11, 17, true},        // 3 Tabloid
+      {17, 11, true},        // 4 Ledger
+      {8.5, 14, true},       // 5 Legal
+      {5.5, 8.5, true},      // 6 Statement
+      {7.25, 10.5, true},    // 7 Executive
+      {297, 420, false},     // 8 A3
+      {210, 297, false},     // 9 A4
+      {210, 297, false},     // 10 A4 small
+      {148, 210, false},     // 11 A5
+      {257, 364, false},     // 12 B4 (JIS)
+      {182, 257, false},     // 13 B5 (JIS)
+      {8.5, 13, true},       // 14 Folio
+      {215, 275, false},     // 15 Quarto
+      {10, 14, true},        // 16 10×14 in
+      {11, 17, true},        // 17 11×17 in
+      {8.5, 11, true},       // 18 Note
+      {3.875, 8.875, true},  // 19 Envelope #9
+      {4.125, 9.5, true},    // 20 Envelope #10
+      {4.5, 10.375, true},   // 21 Envelope #11
+      {4.75, 11, true},      // 22 Envelope #12
+      {5, 11.5, true},       // 23 Envelope #14
+      {17, 22, true},        // 24 C sheet
+      {22, 34, true},        // 25 D sheet
+      {34, 44, true},        // 26 E sheet
+      {110, 220, false},     // 27 Envelope DL
+      {162, 229, false},     // 28 Envelope C5
+      {324, 458, false},     // 29 Envelope C3
+      {229, 324, false},     // 30 Envelope C4
+      {114, 162, false},     // 31 Envelope C6
+      {114, 229, false},     // 32 Envelope C65
+      {250, 353, false},     // 33 Envelope B4
+      {176, 250, false},     // 34 Envelope B5
+      {176, 125, false},     // 35 Envelope B6
+      {110, 230, false},     // 36 Envelope Italy
+      {3.875, 7.5, true},    // 37 Envelope Monarch
+      {3.625, 6.5, true},    // 38 Envelope 6 3/4
+      {14.875, 11, true},    // 39 US standard fanfold
+      {8.5, 12, true},       // 40 German standard fanfold
+      {8.5, 13, true},       // 41 German legal fanfold
+      {250, 353, false},     // 42 B4 (ISO)
+      {100, 148, false},     // 43 Japanese postcard
+      {9, 11, true},         // 44 9×11 in
+      {10, 11, true},        // 45 10×11 in
+      {15, 11, true},        // 46 15×11 in
+      {220, 220, false},     // 47 Envelope invite
+      {0, 0, false},         // 48 reserved
+      {0, 0, false},         // 49 reserved
+      {9.5, 12, true},       // 50 Letter extra
+      {9.5, 15, true},       // 51 Legal extra
+      {11.69, 18, true},     // 52 Tabloid extra
+      {9.27, 12.69, true},   // 53 A4 extra
+      {8.5, 11, true},       // 54 Letter transverse
+      {210, 297, false},     // 55 A4 transverse
+      {9.5, 12, true},       // 56 Letter extra transverse
+      {227, 356, false},     // 57 Super A (A4)
+      {305, 487, false},     // 58 Super B (A3)
+      {8.5, 12.69, true},    // 59 Letter plus
+      {210, 330, false},     // 60 A4 plus
+      {148, 210, false},     // 61 A5 transverse
+      {182, 257, false},     // 62 B5 (JIS) transverse
+      {322, 445, false},     // 63 A3 extra
+      {174, 235, false},     // 64 A5 extra
+      {201, 276, false},     // 65 B5 (ISO) extra
+      {420, 594, false},     // 66 A2
+      {297, 420, false},     // 67 A3 transverse
+      {322, 445, false},     // 68 A3 extra transverse
+  };
+  constexpr int count = int(sizeof papers / sizeof papers[0]);
+  if (paperSize < 1 || paperSize > count || papers[paperSize - 1].width <= 0) return QPageSize(QPageSize::A4);
+  const Paper& p = papers[paperSize - 1];
+  return QPageSize(QSizeF(p.width, p.height), p.inches ? QPageSize::Inch : QPageSize::Millimeter, QString(),
+                   QPageSize::ExactMatch);
 }
 
 // ---------------------------------------------------------------- painting

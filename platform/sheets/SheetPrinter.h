@@ -31,7 +31,8 @@ struct SheetPage {
   int titleRows = 0;
 };
 
-// The page size of a paper size code (A4 for unknown codes and 0).
+// The page size of a paper size code of the workbook format (A4 for 0, the
+// reserved codes and codes the format does not list).
 QPageSize pageSizeForPaper(int paperSize);
 
 // How a sheet lays out on paper.

@@ -265,9 +265,8 @@ struct WorkbookData {
   std::uint32_t calcGen = 1;
   std::uint64_t useClock = 0;
   QHash<QString, std::shared_ptr<const Formula>> formulas;
-  std::set<std::tuple<const SheetEntry*, int, int>> evaluating;  // cells being calculated
-  bool depthExceeded = false;
-  std::uintptr_t evaluationFrame = 0;  // stack frame of the outermost calculation
+  std::set<std::tuple<const SheetEntry*, int, int>> evaluating;   // cells being calculated
+  std::vector<std::tuple<const SheetEntry*, int, int>> deferred;  // asked for before they were calculated
 
   void reset();
   void createNew(int sheetCount);

@@ -255,52 +255,55 @@ Value Worksheet::value(int row, int column) const {
   }
   const auto key = std::make_tuple(static_cast<const SheetEntry*>(m_entry), row, column);
   if (wb->evaluating.count(key)) return Value::number(0);  // a circular reference
-  // A chain of references calculates by recursion: it stops well before the
-  // stack ends, however large each level's frame is in this build.
-  const auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-  if (wb->evaluating.empty()) wb->evaluationFrame = frame;
-  const std::uintptr_t stackUsed =
-      wb->evaluationFrame > frame ? wb->evaluationFrame - frame : frame - wb->evaluationFrame;
-  if (wb->evaluating.size() >= 1500 || stackUsed > 1024 * 1024) {
-    wb->depthExceeded = true;
-    return Value::error(QStringLiteral("#VALUE!"));
+  if (!wb->evaluating.empty()) {
+    // Asked for by a formula being calculated: the work list below takes it
+    // first and calculates the asking formula again, so a chain of any length
+    // needs no deeper stack than one formula.
+    wb->deferred.push_back(key);
+    return Value::error(QStringLiteral("#VALUE!"));  // never kept
   }
-  const bool top = wb->evaluating.empty();
-  const bool outerTaint = wb->taint;
-  wb->taint = false;
+  std::vector<std::tuple<const SheetEntry*, int, int>> work{key};
   wb->evaluating.insert(key);
-  SheetContext ctx(wb, m_entry);
-  Value v = f->evaluate(ctx);
-  wb->evaluating.erase(key);
-  if (top && wb->depthExceeded) {
-    // A long chain: calculate every sheet from the top down, then again.
-    wb->depthExceeded = false;
-    wb->calculateAll(false);
-    wb->taint = false;
-    wb->evaluating.insert(key);
-    v = f->evaluate(ctx);
-    wb->evaluating.erase(key);
-    if (wb->depthExceeded) {
-      wb->depthExceeded = false;
-      wb->taint = outerTaint;
-      return v;
+  const bool outerTaint = wb->taint;
+  Value v;
+  while (!work.empty()) {
+    const auto [entry, r, col] = work.back();
+    SheetEntry* e = const_cast<SheetEntry*>(entry);
+    SheetModel* em = e->load();
+    const Cell* at = findCell(em, r, col);
+    if (at && at->hasFormula() && at->detail->calcGen != wb->calcGen) {
+      wb->deferred.clear();
+      wb->taint = false;
+      SheetContext ctx(wb, e);
+      v = wb->formula(em->formulaOf(r, *at))->evaluate(ctx);
+      const bool tainted = wb->taint;
+      if (!wb->deferred.empty()) {
+        for (const auto& d : wb->deferred)
+          if (wb->evaluating.insert(d).second) work.push_back(d);
+        wb->deferred.clear();
+        continue;
+      }
+      // The model may have been reloaded meanwhile; look the cell up again.
+      if (const Cell* again = findCell(e->load(), r, col); again && again->hasFormula()) {
+        Cell* w = const_cast<Cell*>(again);
+        if (!(w->value(wb->strings) == v)) w->flags |= Cell::ResultChanged;
+        w->setValue(v);
+        w->detail->calcGen = wb->calcGen;
+        // Calculated from a result that may be out of date: so may this one be.
+        if (tainted)
+          w->flags |= Cell::Stale;
+        else
+          w->flags &= std::uint8_t(~Cell::Stale);
+      }
+      wb->taint = tainted;
+    } else if (at) {
+      v = at->value(wb->strings);
+      wb->taint = (at->flags & Cell::Stale) != 0;
     }
+    wb->evaluating.erase(work.back());
+    work.pop_back();
   }
-  const bool tainted = wb->taint;
-  wb->taint = outerTaint || tainted;
-  if (wb->depthExceeded) return v;  // inside a chain too deep: not kept
-  // The model may have been reloaded meanwhile; look the cell up again.
-  if (const Cell* again = findCell(m_entry->load(), row, column); again && again->hasFormula()) {
-    Cell* w = const_cast<Cell*>(again);
-    if (!(w->value(wb->strings) == v)) w->flags |= Cell::ResultChanged;
-    w->setValue(v);
-    w->detail->calcGen = wb->calcGen;
-    // Calculated from a result that may be out of date: so may this one be.
-    if (tainted)
-      w->flags |= Cell::Stale;
-    else
-      w->flags &= std::uint8_t(~Cell::Stale);
-  }
+  wb->taint = outerTaint || wb->taint;
   return v;
 }
 
@@ -387,8 +390,13 @@ CellRange Worksheet::printRange() const {
     left = left ? std::min(left, c) : c;
     right = std::max(right, c);
   };
+  CellRange held;  // every cell the sheet holds, blank ones too
   for (const auto& [r, row] : m->rows) {
     for (const Cell& c : row.cells) {
+      if (!held.isValid()) held = CellRange(r, int(c.col));
+      held.bottom = r;
+      held.left = std::min(held.left, int(c.col));
+      held.right = std::max(held.right, int(c.col));
       bool shows = c.hasValue() || c.hasFormula();
       if (!shows && c.style > 0) {
         const CellStyle& s = st.style(c.style);
@@ -400,12 +408,14 @@ CellRange Worksheet::printRange() const {
   }
   if (!top) return {};
   CellRange out(top, left, bottom, right);
+  // Merged areas widen it, but only over cells the sheet holds: a file may
+  // merge the whole sheet, and the print must stay as big as the content.
   for (const CellRange& mr : m->merges) {
     if (!mr.intersects(out)) continue;
-    out.top = std::min(out.top, mr.top);
-    out.left = std::min(out.left, mr.left);
-    out.bottom = std::max(out.bottom, mr.bottom);
-    out.right = std::max(out.right, mr.right);
+    out.top = std::min(out.top, std::max(mr.top, held.top));
+    out.left = std::min(out.left, std::max(mr.left, held.left));
+    out.bottom = std::max(out.bottom, std::min(mr.bottom, held.bottom));
+    out.right = std::max(out.right, std::min(mr.right, held.right));
   }
   return out;
 }

@@ -78,7 +78,8 @@ class Worksheet {
   CellRange usedRange() const;
   bool hasValues() const;
   // The bounds of what prints: cells with a value, a border or a fill, and
-  // the merged areas among them; invalid for a sheet showing nothing.
+  // the merged areas among them as far as the sheet holds cells; invalid for
+  // a sheet showing nothing.
   CellRange printRange() const;
 
   // ---- formats

@@ -1,6 +1,7 @@
 // Addresses, typed entry, values read back as text, and number formats.
 
 #include <QTest>
+#include <limits>
 
 #include "platform/sheets/NumberFormat.h"
 #include "platform/sheets/Workbook.h"
@@ -239,6 +240,22 @@ class TstCellValues : public QObject {
                                    << "大150";
     QTest::newRow("condition not met") << 15.0 << "[>=100]\"大\"0;0.0"
                                        << "15.0";
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("inf scientific") << inf << "0.00E+00"
+                                    << "#NUM!";
+    QTest::newRow("minus inf engineering") << -inf << "##0.0E+0"
+                                           << "#NUM!";
+    QTest::newRow("nan scientific") << nan << "0.00E+00"
+                                    << "#NUM!";
+    QTest::newRow("nan general") << nan << "General"
+                                 << "#NUM!";
+    QTest::newRow("inf date") << inf << "yyyy-mm-dd"
+                              << "#NUM!";
+    QTest::newRow("inf sections") << -inf << "0.00;[Red](0.00);\"-\""
+                                  << "#NUM!";
+    QTest::newRow("scaled past any number") << 1e305 << "0.00E+00%%%%"
+                                            << "###########";
   }
   void formats() {
     QFETCH(double, value);

@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 
 #include "platform/sheets/Formula.h"
 #include "platform/sheets/Workbook.h"
@@ -95,6 +96,20 @@ class TstFormulas : public QObject {
                                    << "" << false;
     QTest::newRow("broken syntax") << "=1+"
                                    << "" << false;
+    QTest::newRow("operators of one rank left to right") << "=10-2-3&\"|\"&2^3^2&\"|\"&8/2*4"
+                                                         << "5|64|16" << true;
+    QTest::newRow("comparisons left to right") << "=1<2=TRUE"
+                                               << "TRUE" << true;
+    QTest::newRow("run of signs") << "=-+-5+-(-3)"
+                                  << "8" << true;
+    QTest::newRow("percent twice") << "=50%%"
+                                   << "0.005" << true;
+    QTest::newRow("round to absurd places") << "=ROUND(2.675,1E300)&\"|\"&ROUND(2.675,-1E300)"
+                                            << "2.675|0" << true;
+    QTest::newRow("date far off the calendar") << "=DATE(1E300,1,1)"
+                                               << "" << false;
+    QTest::newRow("month far off the calendar") << "=DATE(2024,-1E12,1)"
+                                                << "" << false;
   }
   void results() {
     QFETCH(QString, formula);
@@ -157,6 +172,71 @@ class TstFormulas : public QObject {
     QVERIFY(wb.open(path));
     wb.sheet(0)->setNumber(1, 1, 1);  // every cached result is stale now
     QCOMPARE(wb.sheet(0)->valueText(6000, 1), QStringLiteral("6000"));
+  }
+
+  // Deep or long formulas are calculated without deep recursion, or refused
+  // with an error value past the nesting spreadsheet programs allow.
+  void boundedFormulas_data() {
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("result");  // the value as text, or the error code
+    const auto repeat = [](const char* s, int n) { return QString::fromLatin1(s).repeated(n); };
+    QTest::newRow("10,000 terms") << u'=' + repeat("1+", 9999) + u'1' << "10000";
+    QTest::newRow("10,000 products") << u'=' + repeat("1*", 9999) + u'2' << "2";
+    QTest::newRow("10,000 signs") << u'=' + repeat("-", 10000) + u'7' << "7";
+    QTest::newRow("10,000 percent signs") << "=1" + repeat("%", 10000) << "0";
+    QTest::newRow("100 parentheses") << u'=' + repeat("(", 100) + u'1' + repeat(")", 100) << "1";
+    QTest::newRow("10,000 parentheses") << u'=' + repeat("(", 10000) + u'1' + repeat(")", 10000) << "#NAME?";
+    QTest::newRow("10,000 unclosed parentheses") << u'=' + repeat("(", 10000) << "#NAME?";
+    QTest::newRow("10,000 nested functions")
+        << u'=' + repeat("ABS(", 10000) + u'1' + repeat(")", 10000) << "#NAME?";
+    QTest::newRow("10,000 arguments") << "=SUM(" + repeat("1,", 9999) + "1)"
+                                      << "10000";
+  }
+  void boundedFormulas() {
+    QFETCH(QString, formula);
+    QFETCH(QString, result);
+    Workbook wb;
+    Worksheet* ws = wb.sheet(0);
+    ws->setFormula(1, 1, formula);
+    const Value v = ws->value(1, 1);
+    QCOMPARE(v.isError() ? v.textValue() : ws->valueText(1, 1), result);
+  }
+
+  // Each formula refers to the next row, so no order of calculation from the
+  // top helps; every figure must still come out, in a workbook read back too.
+  void chainToTheNextRow() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chain.xlsx"));
+    const int n = 5000;
+    {
+      Workbook wb;
+      Worksheet* ws = wb.sheet(0);
+      for (int r = 1; r < n; ++r) ws->setFormula(r, 1, QStringLiteral("=A%1+1").arg(r + 1));
+      ws->setNumber(n, 1, 1);
+      // a second chain reaching the first through ranges and another sheet
+      for (int r = 1; r < n; ++r) wb.sheet(1)->setFormula(r, 1, QStringLiteral("=SUM(A%1:A%1)").arg(r + 1));
+      wb.sheet(1)->setFormula(n, 1, QStringLiteral("=Sheet1!A1"));
+      QCOMPARE(ws->valueText(1, 1), QString::number(n));
+      QCOMPARE(wb.sheet(1)->valueText(1, 1), QString::number(n));
+      QVERIFY(wb.saveAs(path));
+    }
+    Workbook wb;
+    QVERIFY(wb.open(path));
+    wb.sheet(0)->setNumber(n, 1, 2);  // every cached result is stale now
+    QCOMPARE(wb.sheet(1)->valueText(1, 1), QString::number(n + 1));
+    QCOMPARE(wb.sheet(0)->valueText(2, 1), QString::number(n));
+  }
+
+  // A formula that reads a number a file holds as inf or nan gives #NUM!.
+  void infiniteNumbersGiveAnError() {
+    Workbook wb;
+    Worksheet* ws = wb.sheet(0);
+    ws->setValue(1, 1, Value::number(std::numeric_limits<double>::infinity()));
+    ws->setValue(1, 2, Value::number(std::numeric_limits<double>::quiet_NaN()));
+    for (const char* f : {"=A1+1", "=ROUND(1,A1)", "=DATE(2024,1,B1)", "=SUM(A1:B1)", "=-B1"}) {
+      ws->setFormula(2, 1, QString::fromLatin1(f));
+      QCOMPARE(ws->value(2, 1).textValue(), QStringLiteral("#NUM!"));
+    }
   }
 
   void moving_data() {

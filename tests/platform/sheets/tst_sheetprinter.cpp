@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "ZipFixture.h"
 #include "platform/sheets/SheetPrinter.h"
 #include "platform/sheets/Workbook.h"
 #include "platform/sheets/WorkbookViewer.h"
@@ -40,17 +41,79 @@ class TstSheetPrinter : public QObject {
   void paperSizes_data() {
     QTest::addColumn<int>("code");
     QTest::addColumn<QSizeF>("millimetres");
+    const auto inches = [](double w, double h) { return QSizeF(w * 25.4, h * 25.4); };
+    QTest::newRow("Letter") << 1 << inches(8.5, 11);
+    QTest::newRow("Ledger lies across") << 4 << inches(17, 11);
+    QTest::newRow("Executive") << 7 << inches(7.25, 10.5);
     QTest::newRow("A3") << 8 << QSizeF(297, 420);
     QTest::newRow("A4") << 9 << QSizeF(210, 297);
     QTest::newRow("A5") << 11 << QSizeF(148, 210);
-    QTest::newRow("B4") << 12 << QSizeF(250, 353);
-    QTest::newRow("B5") << 13 << QSizeF(176, 250);
+    QTest::newRow("B4 is JIS") << 12 << QSizeF(257, 364);
+    QTest::newRow("B5 is JIS") << 13 << QSizeF(182, 257);
+    QTest::newRow("Folio") << 14 << inches(8.5, 13);
+    QTest::newRow("Quarto") << 15 << QSizeF(215, 275);
+    QTest::newRow("envelope #9") << 19 << inches(3.875, 8.875);
+    QTest::newRow("envelope B5") << 34 << QSizeF(176, 250);
+    QTest::newRow("B4 ISO") << 42 << QSizeF(250, 353);
+    QTest::newRow("A2") << 66 << QSizeF(420, 594);
+    QTest::newRow("A3 extra transverse") << 68 << QSizeF(322, 445);
     QTest::newRow("unset") << 0 << QSizeF(210, 297);
+    QTest::newRow("reserved") << 48 << QSizeF(210, 297);
+    QTest::newRow("not in the format") << 119 << QSizeF(210, 297);
   }
   void paperSizes() {
     QFETCH(int, code);
     QFETCH(QSizeF, millimetres);
-    QCOMPARE(pageSizeForPaper(code).size(QPageSize::Millimeter), millimetres);
+    const QSizeF size = pageSizeForPaper(code).size(QPageSize::Millimeter);
+    // Qt keeps millimetres of sizes given in inches to a tenth
+    QVERIFY2(
+        qAbs(size.width() - millimetres.width()) < 0.25 && qAbs(size.height() - millimetres.height()) < 0.25,
+        qPrintable(QStringLiteral("%1 x %2 mm").arg(size.width()).arg(size.height())));
+  }
+
+  // A sheet read from a file: its paper code and a merged area over the
+  // whole sheet (which once made the plan exhaust memory).
+  void fileWithWholeSheetMergePlansItsContent() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("merged.xlsx"));
+    {
+      Workbook wb;
+      Worksheet* ws = wb.sheet(0);
+      ws->setText(1, 1, QStringLiteral("标题"));
+      ws->setNumber(2, 3, 5);
+      ws->setPaperSize(PaperB5);
+      QVERIFY(wb.saveAs(path));
+    }
+    ZipParts parts = readZip(path);
+    for (auto& [name, data] : parts)
+      if (name == u"xl/worksheets/sheet1.xml") {
+        QVERIFY(data.contains("</sheetData>"));
+        data.replace("</sheetData>",
+                     "</sheetData><mergeCells count=\"1\"><mergeCell ref=\"A1:XFD1048576\"/></mergeCells>");
+      }
+    QVERIFY(writeZip(path, parts));
+    Workbook wb;
+    QVERIFY2(wb.open(path), qPrintable(wb.errorString()));
+    const Worksheet& ws = *wb.sheet(0);
+    QCOMPARE(ws.mergedRanges().size(), 1);
+    QCOMPARE(ws.printRange().toString(), QStringLiteral("A1:C2"));
+    const PrintPlan plan = planPrint(ws);
+    QCOMPARE(plan.pages.size(), 1);
+    QCOMPARE(plan.pages[0].rows, (QList<int>{1, 2}));
+    QCOMPARE(plan.pages[0].columns, (QList<int>{1, 2, 3}));
+    QCOMPARE(plan.paper.toSize(), QSize(516, 729));  // 182 × 257 mm
+  }
+
+  void mergedAreasWidenThePrintOverHeldCells() {
+    Workbook wb;
+    Worksheet* ws = wb.sheet(0);
+    ws->setText(1, 1, QStringLiteral("标题"));
+    ws->setNumber(2, 2, 1);
+    ws->setBorder(CellRange(1, 1, 1, 5), BorderBottom, {LineStyle::None, {}});  // cells A1:E1, nothing drawn
+    ws->merge(CellRange(1, 1, 1, 5));
+    QCOMPARE(ws->printRange().toString(), QStringLiteral("A1:E2"));
+    ws->merge(CellRange(1, 1, 3, 9));  // beyond the cells the sheet holds
+    QCOMPARE(ws->printRange().toString(), QStringLiteral("A1:E2"));
   }
 
   void emptySheetHasNoPages() {

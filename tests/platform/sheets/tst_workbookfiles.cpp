@@ -255,6 +255,37 @@ class TstWorkbookFiles : public QObject {
     QVERIFY(!other.open(zipNoBook));
   }
 
+  // Another program may write "inf" or "nan" as a cell's number; under a
+  // scientific format they show as #NUM!, and a save writes that error.
+  void infAndNanCellsShowAnError() {
+    const QString path = m_dir.filePath(QStringLiteral("odd.xlsx"));
+    {
+      Workbook wb;
+      Worksheet* ws = wb.sheet(0);
+      ws->setNumber(1, 1, 1.5);
+      ws->setNumber(2, 1, 2.5);
+      ws->setNumber(3, 1, 3.5);
+      ws->setNumberFormat(CellRange(1, 1, 3, 1), QStringLiteral("0.00E+00"));
+      QVERIFY(wb.saveAs(path));
+    }
+    ZipParts parts = readZip(path);
+    for (auto& [name, data] : parts)
+      if (name == u"xl/worksheets/sheet1.xml") {
+        QVERIFY(data.contains("<v>1.5</v>") && data.contains("<v>2.5</v>") && data.contains("<v>3.5</v>"));
+        data.replace("<v>1.5</v>", "<v>inf</v>")
+            .replace("<v>2.5</v>", "<v>-inf</v>")
+            .replace("<v>3.5</v>", "<v>nan</v>");
+      }
+    QVERIFY(writeZip(path, parts));
+    Workbook wb;
+    QVERIFY2(wb.open(path), qPrintable(wb.errorString()));
+    for (int r = 1; r <= 3; ++r) QCOMPARE(wb.sheet(0)->displayText(r, 1), QStringLiteral("#NUM!"));
+    wb.sheet(0)->setText(4, 1, QStringLiteral("x"));
+    QVERIFY(wb.save());
+    const QByteArray sheet = partOf(readZip(path), QStringLiteral("xl/worksheets/sheet1.xml"));
+    QCOMPARE(sheet.count("t=\"e\"><v>#NUM!</v>"), 3);
+  }
+
   void xlsValuesAndSheetNames() {
     const double serial = dateToSerial(QDate(2024, 8, 1));
     const QString path =
