@@ -427,13 +427,8 @@ bool flagValue(std::string_view raw) { return raw == "1" || raw == "true"; }
 bool readColumns(XmlScanner& sc, SheetModel& m) {
   const int level = sc.depth();
   for (;;) {
-    const auto t = sc.next();
-    if (t == XmlScanner::Token::Error || t == XmlScanner::Token::Eof) return false;
-    if (t == XmlScanner::Token::End) {
-      if (sc.depth() < level) return true;
-      continue;
-    }
-    if (t != XmlScanner::Token::Start) continue;
+    const auto t = sc.nextChild(level);
+    if (t != XmlScanner::Token::Start) return t == XmlScanner::Token::End;
     if (sc.localName() != "col") {
       if (!sc.skipElement()) return false;
       continue;
@@ -469,13 +464,8 @@ bool readMerges(XmlScanner& sc, SheetModel& m) {
   const int level = sc.depth();
   std::string ref;
   for (;;) {
-    const auto t = sc.next();
-    if (t == XmlScanner::Token::Error || t == XmlScanner::Token::Eof) return false;
-    if (t == XmlScanner::Token::End) {
-      if (sc.depth() < level) return true;
-      continue;
-    }
-    if (t != XmlScanner::Token::Start) continue;
+    const auto t = sc.nextChild(level);
+    if (t != XmlScanner::Token::Start) return t == XmlScanner::Token::End;
     if (sc.localName() == "mergeCell") {
       ref.clear();
       XmlScanner::decode(sc.attribute("ref"), ref, true);
@@ -492,13 +482,9 @@ bool readSheetData(XmlScanner& sc, SheetModel& m, const SharedStrings& strings, 
   int prevRow = 0;
   const int level = sc.depth();
   for (;;) {
-    const auto t = sc.next();
-    if (t == XmlScanner::Token::Error || t == XmlScanner::Token::Eof) break;
-    if (t == XmlScanner::Token::End) {
-      if (sc.depth() < level) return true;
-      continue;
-    }
-    if (t != XmlScanner::Token::Start) continue;
+    const auto t = sc.nextChild(level);
+    if (t == XmlScanner::Token::End) return true;
+    if (t != XmlScanner::Token::Start) break;
     if (sc.localName() != "row") {
       if (!sc.skipElement()) break;
       continue;
@@ -541,16 +527,11 @@ bool readSheetData(XmlScanner& sc, SheetModel& m, const SharedStrings& strings, 
     const int rowLevel = sc.depth();
     bool ok = true;
     for (;;) {
-      const auto ct = sc.next();
-      if (ct == XmlScanner::Token::Error || ct == XmlScanner::Token::Eof) {
-        ok = false;
+      const auto ct = sc.nextChild(rowLevel);
+      if (ct != XmlScanner::Token::Start) {
+        ok = ct == XmlScanner::Token::End;
         break;
       }
-      if (ct == XmlScanner::Token::End) {
-        if (sc.depth() < rowLevel) break;
-        continue;
-      }
-      if (ct != XmlScanner::Token::Start) continue;
       if (sc.localName() != "c") {
         if (!sc.skipElement()) {
           ok = false;

@@ -272,6 +272,15 @@ XmlScanner::Token XmlScanner::next() {
   }
 }
 
+XmlScanner::Token XmlScanner::nextChild(int level) {
+  for (;;) {
+    const Token t = next();
+    if (t == Token::Error || t == Token::Eof) return Token::Error;
+    if (t == Token::End && depth() < level) return Token::End;
+    if (t == Token::Start) return t;
+  }
+}
+
 bool XmlScanner::skipElement() {
   const size_t level = m_open.size();
   while (m_open.size() >= level) {

@@ -20,6 +20,10 @@ class XmlScanner {
   Token next();
   // Skips to the end of the element whose Start was just read.
   bool skipElement();
+  // Moves to the next child element of the element open at depth level
+  // (its Start read before): Start for a child, End once that element
+  // closes, Error at damage or the end of the input. Text is passed over.
+  Token nextChild(int level);
 
   // Of the current Start or End: the qualified and the local name.
   std::string_view name() const { return m_name; }
