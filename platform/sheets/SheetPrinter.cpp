@@ -8,7 +8,11 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
+#include <vector>
 
 #include "platform/sheets/NumberFormat.h"
 #include "platform/sheets/Workbook.h"
@@ -420,19 +424,22 @@ PrintPlan planPrint(const Worksheet& ws) {
   const CellRange range = ws.printRange();
   if (!range.isValid()) return plan;
 
-  QList<int> cols, rows;
+  // The page grid is kept as the bands' first rows and columns; which pages
+  // show something is found from what the sheet holds, so neither a sparse
+  // sheet spanning the whole grid nor its empty pages cost anything.
+  std::vector<int> cols, rows;  // the visible ones, in order
   double totalW = 0, totalH = 0;
   for (int c = range.left; c <= range.right; ++c)
-    if (columnPoints(ws, c) > 0) {
-      cols << c;
-      totalW += columnPoints(ws, c);
+    if (const double w = columnPoints(ws, c); w > 0) {
+      cols.push_back(c);
+      totalW += w;
     }
   for (int r = range.top; r <= range.bottom; ++r)
-    if (rowPoints(ws, r) > 0) {
-      rows << r;
-      totalH += rowPoints(ws, r);
+    if (const double h = rowPoints(ws, r); h > 0) {
+      rows.push_back(r);
+      totalH += h;
     }
-  if (cols.isEmpty() || rows.isEmpty()) return plan;
+  if (cols.empty() || rows.empty()) return plan;
 
   double scale = ps.zoom / 100.0;
   if (ps.fitToPage) {
@@ -454,65 +461,153 @@ PrintPlan planPrint(const Worksheet& ws) {
       titles << r;
       titleH += rowPoints(ws, r);
     }
-  const QList<int> rowBreaks = ws.pageBreaks();
-  const QList<int> colBreaks = ws.columnBreaks();
-
-  struct Band {
-    QList<int> items;
-    bool titles = false;
+  const auto sorted = [](QList<int> v) {
+    std::sort(v.begin(), v.end());
+    return v;
   };
-  QList<Band> rowBands, colBands;
-  for (qsizetype i = 0; i < rows.size();) {
-    Band b;
-    b.titles = !titles.isEmpty() && rows[i] > t2;
-    double used = b.titles ? titleH : 0;
-    while (i < rows.size()) {
+  const QList<int> rowBreaks = sorted(ws.pageBreaks());
+  const QList<int> colBreaks = sorted(ws.columnBreaks());
+
+  // bands: the index (in rows or cols) each one starts at, plus the end
+  std::vector<qsizetype> rowBand, colBand;
+  std::vector<bool> bandTitles;
+  for (qsizetype i = 0; i < qsizetype(rows.size());) {
+    const bool withTitles = !titles.isEmpty() && rows[i] > t2;
+    rowBand.push_back(i);
+    bandTitles.push_back(withTitles);
+    double used = withTitles ? titleH : 0;
+    const qsizetype first = i;
+    while (i < qsizetype(rows.size())) {
       const int r = rows[i];
       const double h = rowPoints(ws, r);
-      if (!b.items.isEmpty() && (used + h > availH + 0.01 || rowBreaks.contains(r))) break;
-      b.items << r;
+      if (i > first &&
+          (used + h > availH + 0.01 || std::binary_search(rowBreaks.begin(), rowBreaks.end(), r)))
+        break;
       used += h;
       ++i;
     }
-    rowBands << b;
   }
-  for (qsizetype j = 0; j < cols.size();) {
-    Band b;
+  rowBand.push_back(qsizetype(rows.size()));
+  for (qsizetype j = 0; j < qsizetype(cols.size());) {
+    colBand.push_back(j);
     double used = 0;
-    while (j < cols.size()) {
+    const qsizetype first = j;
+    while (j < qsizetype(cols.size())) {
       const int c = cols[j];
       const double w = columnPoints(ws, c);
-      if (!b.items.isEmpty() && (used + w > availW + 0.01 || colBreaks.contains(c))) break;
-      b.items << c;
+      if (j > first &&
+          (used + w > availW + 0.01 || std::binary_search(colBreaks.begin(), colBreaks.end(), c)))
+        break;
       used += w;
       ++j;
     }
-    colBands << b;
   }
-  // down, then across; a page with nothing of its own to show is left out
-  auto shows = [&](const Band& rb, const Band& cb) {
-    for (int r : rb.items)
-      for (int c : cb.items) {
-        if (!ws.value(r, c).isEmpty() || ws.mergedRangeAt(r, c).isValid()) return true;
-        const CellStyle s = ws.cellStyle(r, c);
-        if (s.fill.isValid() || s.left.style != LineStyle::None || s.right.style != LineStyle::None ||
-            s.top.style != LineStyle::None || s.bottom.style != LineStyle::None)
-          return true;
-      }
-    return false;
+  colBand.push_back(qsizetype(cols.size()));
+  const int rowBands = int(rowBand.size()) - 1, colBands = int(colBand.size()) - 1;
+  auto bandSize = [](const std::vector<qsizetype>& band, int b) { return band[b + 1] - band[b]; };
+  // the band of a visible row or column, -1 for a hidden one or one outside
+  auto bandOf = [](const std::vector<int>& items, const std::vector<qsizetype>& band, int x) {
+    const auto it = std::lower_bound(items.begin(), items.end(), x);
+    if (it == items.end() || *it != x) return -1;
+    const qsizetype at = it - items.begin();
+    return int(std::upper_bound(band.begin(), band.end(), at) - band.begin()) - 1;
   };
-  for (const Band& cb : colBands)
-    for (const Band& rb : rowBands) {
-      if (!shows(rb, cb)) continue;
-      SheetPage page;
-      if (rb.titles) {
-        page.rows = titles;
-        page.titleRows = int(titles.size());
-      }
-      page.rows += rb.items;
-      page.columns = cb.items;
-      plan.pages << page;
+  // the bands holding visible items of first..last, as [from, to]
+  auto bandsOver = [](const std::vector<int>& items, const std::vector<qsizetype>& band, int first,
+                      int last) {
+    const qsizetype i = std::lower_bound(items.begin(), items.end(), first) - items.begin();
+    const qsizetype j = std::upper_bound(items.begin(), items.end(), last) - items.begin() - 1;
+    if (i > j) return std::pair<int, int>(0, -1);
+    const auto of = [&](qsizetype at) {
+      return int(std::upper_bound(band.begin(), band.end(), at) - band.begin()) - 1;
+    };
+    return std::pair<int, int>(of(i), of(j));
+  };
+  const auto drawsSomething = [](const CellStyle& s) {
+    return s.fill.isValid() || s.left.style != LineStyle::None || s.right.style != LineStyle::None ||
+           s.top.style != LineStyle::None || s.bottom.style != LineStyle::None;
+  };
+
+  // pages showing something, as (column band, row band): down, then across
+  std::set<std::pair<int, int>> shown;
+
+  // a cell the sheet does not hold shows its row's format, else its column's
+  const QList<Worksheet::LineFormat> rowFormats = ws.rowFormats(range);
+  const QList<Worksheet::LineFormat> colFormats = ws.columnFormats(range);
+  std::set<int> drawnRows;                     // rows whose own format draws something
+  std::vector<qsizetype> formatted(rowBands);  // rows with a format of their own, per row band
+  for (const Worksheet::LineFormat& f : rowFormats) {
+    const int rb = bandOf(rows, rowBand, f.first);
+    if (rb < 0) continue;
+    ++formatted[rb];
+    if (drawsSomething(f.style)) drawnRows.insert(f.first);
+  }
+  std::set<int> drawnCols;  // visible columns whose own format draws something
+  for (const Worksheet::LineFormat& f : colFormats)
+    if (drawsSomething(f.style)) {
+      const auto from = std::lower_bound(cols.begin(), cols.end(), f.first);
+      const auto to = std::upper_bound(cols.begin(), cols.end(), f.last);
+      drawnCols.insert(from, to);
     }
+  // held cells cover the row's or column's format: counted per row and column band
+  std::map<std::pair<int, int>, qsizetype> heldInRow;  // (row, column band)
+  std::map<std::pair<int, int>, qsizetype> heldInCol;  // (row band, column) of rows without a format
+  std::set<int> formattedRows;
+  for (const Worksheet::LineFormat& f : rowFormats) formattedRows.insert(f.first);
+
+  ws.forEachHeldCell(range, [&](int r, int c) {
+    const int rb = bandOf(rows, rowBand, r), cb = bandOf(cols, colBand, c);
+    if (rb < 0 || cb < 0) return;
+    if (drawnRows.count(r)) ++heldInRow[{r, cb}];
+    if (drawnCols.count(c) && !formattedRows.count(r)) ++heldInCol[{rb, c}];
+    if (shown.count({cb, rb})) return;
+    if (!ws.value(r, c).isEmpty() || drawsSomething(ws.cellStyle(r, c))) shown.insert({cb, rb});
+  });
+  for (const CellRange& mr : ws.mergedRanges()) {
+    if (!mr.intersects(range)) continue;
+    const auto [rb0, rb1] =
+        bandsOver(rows, rowBand, std::max(mr.top, range.top), std::min(mr.bottom, range.bottom));
+    const auto [cb0, cb1] =
+        bandsOver(cols, colBand, std::max(mr.left, range.left), std::min(mr.right, range.right));
+    for (int cb = cb0; cb <= cb1; ++cb)
+      for (int rb = rb0; rb <= rb1; ++rb) shown.insert({cb, rb});
+  }
+  // a row's format shows on a page where the row has a cell the sheet does not hold
+  std::map<int, std::vector<int>> drawnRowsOfBand;
+  for (int r : drawnRows) drawnRowsOfBand[bandOf(rows, rowBand, r)].push_back(r);
+  for (const auto& [rb, bandRows] : drawnRowsOfBand)
+    for (int cb = 0; cb < colBands; ++cb)
+      for (int r : bandRows) {
+        const auto it = heldInRow.find({r, cb});
+        if (it == heldInRow.end() || it->second < bandSize(colBand, cb)) {
+          shown.insert({cb, rb});
+          break;
+        }
+      }
+  // a column's format shows where a row of the band has neither a format nor a cell there
+  std::map<int, std::vector<int>> drawnColsOfBand;
+  for (int c : drawnCols) drawnColsOfBand[bandOf(cols, colBand, c)].push_back(c);
+  for (const auto& [cb, bandCols] : drawnColsOfBand)
+    for (int rb = 0; rb < rowBands; ++rb)
+      for (int c : bandCols) {
+        const auto it = heldInCol.find({rb, c});
+        const qsizetype covered = formatted[rb] + (it == heldInCol.end() ? 0 : it->second);
+        if (covered < bandSize(rowBand, rb)) {
+          shown.insert({cb, rb});
+          break;
+        }
+      }
+
+  for (const auto& [cb, rb] : shown) {
+    SheetPage page;
+    if (bandTitles[rb]) {
+      page.rows = titles;
+      page.titleRows = int(titles.size());
+    }
+    for (qsizetype i = rowBand[rb]; i < rowBand[rb + 1]; ++i) page.rows << rows[i];
+    for (qsizetype j = colBand[cb]; j < colBand[cb + 1]; ++j) page.columns << cols[j];
+    plan.pages << page;
+  }
   return plan;
 }
 

@@ -420,6 +420,45 @@ CellRange Worksheet::printRange() const {
   return out;
 }
 
+void Worksheet::forEachHeldCell(const CellRange& range,
+                                const std::function<void(int row, int column)>& visit) const {
+  const SheetModel* m = m_entry->load();
+  if (!m || !range.isValid()) return;
+  // Positions first: a visit may read values, and calculating them may load
+  // other sheets and so put this one aside.
+  std::vector<std::pair<int, int>> held;
+  for (auto it = m->rows.lower_bound(range.top); it != m->rows.end() && it->first <= range.bottom; ++it) {
+    const std::vector<Cell>& cells = it->second.cells;
+    auto c = std::lower_bound(cells.begin(), cells.end(), range.left,
+                              [](const Cell& cell, int col) { return int(cell.col) < col; });
+    for (; c != cells.end() && int(c->col) <= range.right; ++c) held.emplace_back(it->first, int(c->col));
+  }
+  for (const auto& [r, c] : held) visit(r, c);
+}
+
+QList<Worksheet::LineFormat> Worksheet::rowFormats(const CellRange& range) const {
+  const SheetModel* m = m_entry->load();
+  QList<LineFormat> out;
+  if (!m || !range.isValid()) return out;
+  const StyleTable& st = m_entry->wb->styles;
+  for (auto it = m->rows.lower_bound(range.top); it != m->rows.end() && it->first <= range.bottom; ++it)
+    if (it->second.style >= 0) out.append({it->first, it->first, st.style(it->second.style)});
+  return out;
+}
+
+QList<Worksheet::LineFormat> Worksheet::columnFormats(const CellRange& range) const {
+  const SheetModel* m = m_entry->load();
+  QList<LineFormat> out;
+  if (!m || !range.isValid()) return out;
+  const StyleTable& st = m_entry->wb->styles;
+  for (const auto& [first, run] : m->cols.runs()) {
+    if (first > range.right) break;
+    if (run.last < range.left || run.info.style < 0) continue;
+    out.append({std::max(first, range.left), std::min(run.last, range.right), st.style(run.info.style)});
+  }
+  return out;
+}
+
 // ---------------------------------------------------------------- formats
 
 CellStyle Worksheet::cellStyle(int row, int column) const {

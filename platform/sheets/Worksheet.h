@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <utility>
 
 #include "platform/sheets/CellRange.h"
@@ -81,6 +82,19 @@ class Worksheet {
   // the merged areas among them as far as the sheet holds cells; invalid for
   // a sheet showing nothing.
   CellRange printRange() const;
+
+  // For work that must not visit every cell of a range (a range may span the
+  // whole sheet): the cells the sheet holds within range, blank ones too,
+  // row by row.
+  void forEachHeldCell(const CellRange& range, const std::function<void(int row, int column)>& visit) const;
+  // Rows and runs of columns within range that carry a format of their own:
+  // a cell the sheet does not hold shows its row's format, else its column's.
+  struct LineFormat {
+    int first = 0, last = 0;
+    CellStyle style;
+  };
+  QList<LineFormat> rowFormats(const CellRange& range) const;
+  QList<LineFormat> columnFormats(const CellRange& range) const;
 
   // ---- formats
   CellStyle cellStyle(int row, int column) const;

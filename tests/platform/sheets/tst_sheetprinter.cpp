@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,6 +123,124 @@ class TstSheetPrinter : public QObject {
     QVERIFY(planPrint(*wb.sheet(0)).pages.isEmpty());
     wb.sheet(0)->setBorder(CellRange(3, 3), BorderBottom, {LineStyle::Thin, {}});
     QCOMPARE(planPrint(*wb.sheet(0)).pages.size(), 1);  // a border alone prints
+  }
+
+  // Two cells in opposite corners span the whole grid of pages: only the two
+  // pages showing them are planned (every cell of the range was once looked at).
+  void farApartCellsPlanOnlyTheirPages() {
+    Workbook wb;
+    Worksheet* ws = wb.sheet(0);
+    ws->setText(1, 1, QStringLiteral("左上"));
+    ws->setNumber(kMaxRows, kMaxColumns, 7);
+    QCOMPARE(ws->printRange(), CellRange(1, 1, kMaxRows, kMaxColumns));
+    PrintPlan plan = planPrint(*ws);
+    QCOMPARE(plan.pages.size(), 2);
+    QCOMPARE(plan.pages[0].rows.first(), 1);
+    QCOMPARE(plan.pages[0].columns.first(), 1);
+    QCOMPARE(plan.pages[1].rows.last(), kMaxRows);
+    QCOMPARE(plan.pages[1].columns.last(), kMaxColumns);
+
+    // a border, a merged area and a formatted row and column add the pages
+    // they fall on, and no others
+    ws->setBorder(CellRange(kMaxRows, 1), BorderLeft, {LineStyle::Thin, {}});
+    ws->merge(CellRange(1, kMaxColumns - 1, 2, kMaxColumns));
+    ws->setBorder(CellRange::rows(1000, 1000), BorderBottom, {LineStyle::Thin, {}});
+    ws->setBorder(CellRange::columns(5, 5), BorderLeft, {LineStyle::Thin, {}});
+    plan = planPrint(*ws);
+    const auto on = [](const SheetPage& p, int r, int c) {
+      return r >= p.rows.first() && r <= p.rows.last() && c >= p.columns.first() && c <= p.columns.last();
+    };
+    QSet<std::pair<int, int>> corners;
+    int row1000 = 0, columnE = 0;
+    for (const SheetPage& p : plan.pages) {
+      corners.insert({p.rows.first(), p.columns.first()});
+      const bool inRow = p.rows.first() <= 1000 && p.rows.last() >= 1000;
+      const bool inColumn = p.columns.first() <= 5 && p.columns.last() >= 5;
+      row1000 += inRow;
+      columnE += inColumn;
+      QVERIFY2(inRow || inColumn || on(p, 1, 1) || on(p, kMaxRows, 1) || on(p, kMaxRows, kMaxColumns) ||
+                   on(p, 1, kMaxColumns - 1) || on(p, 1, kMaxColumns),
+               qPrintable(QStringLiteral("%1:%2").arg(p.rows.first()).arg(p.columns.first())));
+    }
+    QCOMPARE(corners.size(), plan.pages.size());
+    QVERIFY(std::any_of(plan.pages.begin(), plan.pages.end(), [&](auto& p) { return on(p, kMaxRows, 1); }));
+    QVERIFY(
+        std::any_of(plan.pages.begin(), plan.pages.end(), [&](auto& p) { return on(p, 1, kMaxColumns); }));
+    // row 1000 across the whole width and column E down the whole length
+    // (rows and columns all of one size)
+    const int down = int(plan.pages[0].rows.size()), across = int(plan.pages[0].columns.size());
+    const int rowBands = (kMaxRows + down - 1) / down, columnBands = (kMaxColumns + across - 1) / across;
+    QCOMPARE(row1000, columnBands);
+    QCOMPARE(columnE, rowBands);
+    // (one page lies on both), the far corner and the merged area
+    QCOMPARE(plan.pages.size(), columnBands + rowBands - 1 + 2);
+    QCOMPARE(plan.pages.last().rows.last(), kMaxRows);
+    QCOMPARE(plan.pages.last().columns.last(), kMaxColumns);
+  }
+
+  // Mixed sheets: each planned page shows something of its own, and every
+  // cell that shows something lies on a planned page, as found cell by cell.
+  void pagesAreThoseShowingSomething_data() {
+    QTest::addColumn<int>("seed");
+    for (int seed = 1; seed <= 6; ++seed) QTest::newRow(qPrintable(QString::number(seed))) << seed;
+  }
+  void pagesAreThoseShowingSomething() {
+    QFETCH(int, seed);
+    QRandomGenerator rng{quint32(seed)};
+    Workbook wb;
+    Worksheet* ws = wb.sheet(0);
+    const BorderLine thin{LineStyle::Thin, {}}, none{LineStyle::None, {}};
+    const int rows = 400, cols = 40;
+    for (int i = 0; i < 40; ++i) ws->setNumber(rng.bounded(1, rows + 1), rng.bounded(1, cols + 1), i);
+    for (int i = 0; i < 10; ++i)
+      ws->setBorder(CellRange(rng.bounded(1, rows + 1), rng.bounded(1, cols + 1)), BorderTop, thin);
+    for (int i = 0; i < 3; ++i) {
+      const int r = rng.bounded(1, rows + 1);
+      ws->setBorder(CellRange::rows(r, r), BorderBottom, thin);
+      const int c = rng.bounded(1, cols + 1);
+      ws->setBorder(CellRange::columns(c, c), BorderLeft, thin);
+    }
+    // held cells that draw nothing, over whole bands of formatted rows and columns
+    ws->setBorder(CellRange::rows(150, 150), BorderBottom, thin);
+    ws->setBorder(CellRange::columns(20, 20), BorderLeft, thin);
+    ws->setBorder(CellRange(100, 1, 299, cols), BorderAll, none);
+    for (int i = 0; i < 4; ++i) {
+      const int r = rng.bounded(1, rows - 60), c = rng.bounded(1, cols - 12);
+      ws->setBorder(CellRange(r, c, r + rng.bounded(1, 60), c + rng.bounded(1, 12)), BorderAll, none);
+    }
+    for (int i = 0; i < 3; ++i) {
+      const int r = rng.bounded(1, rows - 50), c = rng.bounded(1, cols - 10);
+      ws->merge(CellRange(r, c, r + rng.bounded(0, 50), c + rng.bounded(1, 10)));
+    }
+    ws->setRowHidden(rng.bounded(1, rows + 1), rng.bounded(1, rows + 1), true);
+    ws->setColumnHidden(rng.bounded(1, cols + 1), rng.bounded(1, cols + 1), true);
+    ws->setPageBreak(rng.bounded(2, rows + 1), true);
+    if (seed % 2) QVERIFY(ws->setPrintTitleRows(1, 2));
+    ws->setNumber(rows, cols, 1);
+
+    const PrintPlan plan = planPrint(*ws);
+    const auto shows = [&](int r, int c) {
+      if (!ws->value(r, c).isEmpty() || ws->mergedRangeAt(r, c).isValid()) return true;
+      const CellStyle s = ws->cellStyle(r, c);
+      return s.fill.isValid() || s.left.style != LineStyle::None || s.right.style != LineStyle::None ||
+             s.top.style != LineStyle::None || s.bottom.style != LineStyle::None;
+    };
+    QSet<std::pair<int, int>> planned;
+    for (const SheetPage& p : plan.pages) {
+      bool any = false;
+      for (int r : p.rows.mid(p.titleRows))
+        for (int c : p.columns) {
+          QVERIFY(!planned.contains({r, c}));
+          planned.insert({r, c});
+          any = any || shows(r, c);
+        }
+      QVERIFY2(any, qPrintable(QStringLiteral("page at %1:%2").arg(p.rows.first()).arg(p.columns.first())));
+    }
+    const CellRange range = ws->printRange();
+    for (int r = range.top; r <= range.bottom; ++r)
+      for (int c = range.left; c <= range.right; ++c)
+        if (!ws->isRowHidden(r) && !ws->isColumnHidden(c) && shows(r, c))
+          QVERIFY2(planned.contains({r, c}), qPrintable(cellName(r, c)));
   }
 
   void rowsSplitIntoPagesWithTitles() {
