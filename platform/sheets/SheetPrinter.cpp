@@ -530,6 +530,15 @@ PrintPlan planPrint(const Worksheet& ws) {
 
   // pages showing something, as (column band, row band): down, then across
   std::set<std::pair<int, int>> shown;
+  // A hostile sheet could ask for millions of pages: planning stops at the cap.
+  auto show = [&](int cb, int rb) {
+    shown.insert({cb, rb});
+    return shown.size() <= kMaxPrintPages;
+  };
+  auto tooMany = [&] {
+    plan.tooManyPages = true;
+    return plan;
+  };
 
   // a cell the sheet does not hold shows its row's format, else its column's
   const QList<Worksheet::LineFormat> rowFormats = ws.rowFormats(range);
@@ -560,9 +569,10 @@ PrintPlan planPrint(const Worksheet& ws) {
     if (rb < 0 || cb < 0) return;
     if (drawnRows.count(r)) ++heldInRow[{r, cb}];
     if (drawnCols.count(c) && !formattedRows.count(r)) ++heldInCol[{rb, c}];
-    if (shown.count({cb, rb})) return;
-    if (!ws.value(r, c).isEmpty() || drawsSomething(ws.cellStyle(r, c))) shown.insert({cb, rb});
+    if (shown.count({cb, rb}) || shown.size() > kMaxPrintPages) return;
+    if (!ws.value(r, c).isEmpty() || drawsSomething(ws.cellStyle(r, c))) show(cb, rb);
   });
+  if (shown.size() > kMaxPrintPages) return tooMany();
   for (const CellRange& mr : ws.mergedRanges()) {
     if (!mr.intersects(range)) continue;
     const auto [rb0, rb1] =
@@ -570,7 +580,8 @@ PrintPlan planPrint(const Worksheet& ws) {
     const auto [cb0, cb1] =
         bandsOver(cols, colBand, std::max(mr.left, range.left), std::min(mr.right, range.right));
     for (int cb = cb0; cb <= cb1; ++cb)
-      for (int rb = rb0; rb <= rb1; ++rb) shown.insert({cb, rb});
+      for (int rb = rb0; rb <= rb1; ++rb)
+        if (!show(cb, rb)) return tooMany();
   }
   // a row's format shows on a page where the row has a cell the sheet does not hold
   std::map<int, std::vector<int>> drawnRowsOfBand;
@@ -580,7 +591,7 @@ PrintPlan planPrint(const Worksheet& ws) {
       for (int r : bandRows) {
         const auto it = heldInRow.find({r, cb});
         if (it == heldInRow.end() || it->second < bandSize(colBand, cb)) {
-          shown.insert({cb, rb});
+          if (!show(cb, rb)) return tooMany();
           break;
         }
       }
@@ -593,7 +604,7 @@ PrintPlan planPrint(const Worksheet& ws) {
         const auto it = heldInCol.find({rb, c});
         const qsizetype covered = formatted[rb] + (it == heldInCol.end() ? 0 : it->second);
         if (covered < bandSize(rowBand, rb)) {
-          shown.insert({cb, rb});
+          if (!show(cb, rb)) return tooMany();
           break;
         }
       }
@@ -674,6 +685,7 @@ HeaderText expandHeaderFooter(const QString& code, int page, int pages, const QS
 int printWorkbook(const Workbook& book, QPrinter& printer, int sheetIndex) {
   QPainter painter;
   int printed = 0;
+  bool refused = false;
   const int first = sheetIndex >= 0 ? sheetIndex : 0;
   const int last = sheetIndex >= 0 ? sheetIndex : book.sheetCount() - 1;
   printer.setFullPage(true);
@@ -681,6 +693,7 @@ int printWorkbook(const Workbook& book, QPrinter& printer, int sheetIndex) {
     const Worksheet* ws = book.sheet(si);
     if (!ws || !ws->isWorksheet()) continue;
     const PrintPlan plan = planPrint(*ws);
+    refused = refused || plan.tooManyPages;
     if (plan.pages.isEmpty()) continue;
     const PageSetup ps = ws->pageSetup();
     const QPageLayout layout(
@@ -732,7 +745,7 @@ int printWorkbook(const Workbook& book, QPrinter& printer, int sheetIndex) {
     }
   }
   if (printed > 0) painter.end();
-  return printed;
+  return refused ? -1 : printed;
 }
 
 void previewWorkbook(const Workbook& book, int sheetIndex, QWidget* parent) {

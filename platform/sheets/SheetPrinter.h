@@ -41,7 +41,11 @@ struct PrintPlan {
   QSizeF paper;        // points, as oriented
   QRectF content;      // points: the paper within the margins
   double scale = 1.0;  // zoom or fit
+  // More pages would show something than any book or report has
+  // (kMaxPrintPages): nothing is planned, and the sheet is not printed.
+  bool tooManyPages = false;
 };
+inline constexpr std::size_t kMaxPrintPages = 100000;
 PrintPlan planPrint(const Worksheet& sheet);
 
 // Paints cells: rows and columns in the order given, starting at origin (in
@@ -62,7 +66,8 @@ HeaderText expandHeaderFooter(const QString& code, int page, int pages, const QS
                               const QString& fileName);
 
 // Prints one sheet (sheetIndex ≥ 0) or every sheet (-1) onto the printer,
-// page set-up and all; the number of pages printed.
+// page set-up and all; the number of pages printed, -1 when a sheet had too
+// many pages to print (the others are printed).
 int printWorkbook(const Workbook& book, QPrinter& printer, int sheetIndex);
 
 // Shows the print preview of a sheet (-1: every sheet); returns when it closes.

@@ -125,6 +125,23 @@ class TstSheetPrinter : public QObject {
     QCOMPARE(planPrint(*wb.sheet(0)).pages.size(), 1);  // a border alone prints
   }
 
+  // A merged area over (nearly) the whole sheet with cells in opposite corners would
+  // show on tens of millions of pages: the plan stops at its cap, plans
+  // nothing and printing refuses the sheet.
+  void wholeSheetMergeBetweenCornersIsRefused() {
+    Workbook wb;
+    Worksheet* ws = wb.sheet(0);
+    ws->setText(1, 1, QStringLiteral("左上"));
+    QVERIFY(ws->merge(CellRange(2, 2, kMaxRows - 1, kMaxColumns - 1)));  // files may hold whole-sheet ones
+    ws->setBorder(CellRange(kMaxRows, kMaxColumns), BorderLeft, {LineStyle::Thin, {}});
+    QCOMPARE(ws->printRange(), CellRange(1, 1, kMaxRows, kMaxColumns));
+    QCOMPARE(ws->mergedRanges().size(), 1);
+    const PrintPlan plan = planPrint(*ws);
+    QCOMPARE(plan.pages.size(), 0);
+    QVERIFY(plan.tooManyPages);
+    QVERIFY(plan.pages.isEmpty());
+  }
+
   // Two cells in opposite corners span the whole grid of pages: only the two
   // pages showing them are planned (every cell of the range was once looked at).
   void farApartCellsPlanOnlyTheirPages() {
