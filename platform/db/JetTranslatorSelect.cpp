@@ -499,14 +499,16 @@ QueryOut Translator::core(const Tokens& s, int b, int e, Role role) {
         for (const Item& it : items) {
           const int n = it.expr.e - it.expr.b;
           if (it.star) {
-            if (it.starQualifier.isEmpty() || it.starQualifier.compare(q, Qt::CaseInsensitive) == 0) return col;
+            if (it.starQualifier.isEmpty() || it.starQualifier.compare(q, Qt::CaseInsensitive) == 0)
+              return col;
             continue;
           }
           if (it.outName.isEmpty() || n <= 0) continue;
           const Token& f = s[size_t(it.expr.b)];
           const bool bare = n == 1 && f.isName() && f.text.compare(col, Qt::CaseInsensitive) == 0;
           const bool qualified = n == 3 && f.isName() && f.text.compare(q, Qt::CaseInsensitive) == 0 &&
-                                 s[size_t(it.expr.b + 1)].kind == Tk::Dot && s[size_t(it.expr.b + 2)].isName() &&
+                                 s[size_t(it.expr.b + 1)].kind == Tk::Dot &&
+                                 s[size_t(it.expr.b + 2)].isName() &&
                                  s[size_t(it.expr.b + 2)].text.compare(col, Qt::CaseInsensitive) == 0;
           if (bare || qualified) return it.outName;
         }
