@@ -485,7 +485,7 @@ void Connection::loadCatalogue(const QString& id) {
 }
 
 Translation Connection::translateStatement(const QString& jetSql) const {
-  return translate(jetSql, m_catalogue.get());
+  return withSavedQueries(jetSql, m_catalogue.get());
 }
 
 QStringList Connection::parameterNames(const QString& jetSql) const {
