@@ -4,6 +4,8 @@
 // lines in SQLite), and the month balances against hledger and ledger on the
 // same postings written as a journal.
 //   build/bench/bench_queries [lines ...]     (scripts/bench.sh builds and runs it)
+// LEDGERLY_BENCH_ONLY=text runs only the rows whose name holds text (for a
+// profiler), ten times over.
 
 #include <sqlite3.h>
 
@@ -248,7 +250,6 @@ Books generate(const QString& dir, int lines) {
       QStringLiteral("SELECT kjdm, fzdm1, ncSL, ncJE, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ INTO plainYe FROM yeGL "
                      "WHERE year=2024"));
   db->execute(QStringLiteral("SELECT dm, mc, fx, jc INTO plainKm FROM kjkmGL"));
-  sqlite3_exec(h, "ANALYZE", nullptr, nullptr, nullptr);
   return b;
 }
 
@@ -366,15 +367,21 @@ int main(int argc, char** argv) {
   for (int lines : sizes) {
     QTemporaryDir dir;
     std::fprintf(stderr, "generating %d lines...\n", lines);
+    QElapsedTimer made;
+    made.start();
     const Books b = generate(dir.path(), lines);
+    std::printf("%-9d %-22s %10.3f s to write, file %.1f MB\n", lines, "account set",
+                double(made.elapsed()) / 1000.0, double(QFileInfo(b.path).size()) / 1e6);
     SysDataDir = QFileInfo(b.path).absolutePath() + QLatin1Char('/');
     sqlite3* h = nullptr;
     check(sqlite3_open_v2(QFile::encodeName(b.path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), h);
     check(jetdb::registerJetFunctions(h, nullptr), h);
-    const int runs = lines <= 200000 ? 3 : 1;
+    const QString only = qEnvironmentVariable("LEDGERLY_BENCH_ONLY");
+    const int runs = !only.isEmpty() ? 10 : lines <= 200000 ? 3 : 1;
 
     auto row = [&](const char* name, const QString& sql, const QStringList& p, const QString& field,
                    const QByteArray& limit, int limitColumn) {
+      if (!only.isEmpty() && !QString::fromUtf8(name).contains(only)) return 0.0;
       Result e, l;
       const double te = seconds([&] { e = runEngine(b.path, sql, p, field); }, runs);
       const double tl = seconds([&] { l = runLimit(h, limit, limitColumn); }, runs);
@@ -397,7 +404,7 @@ int main(int argc, char** argv) {
         kLimitTrial, 8);
     // The ledgers pair every row of an account with the rows before it; at
     // sizes where that takes minutes they are left out.
-    if (lastLedger < 20) {
+    if (lastLedger < 20 && (only.isEmpty() || only.contains(QLatin1String("ledger")))) {
       const QStringList top{b.ledgerTop, b.ledgerTop + QStringLiteral("z"), QStringLiteral("2024"),
                             QStringLiteral("12")};
       const double t1 = row("general ledger Zbzz13", QStringLiteral("SELECT * FROM Zbzz13"), top, QString(),
@@ -425,6 +432,7 @@ int main(int argc, char** argv) {
       for (auto it = mine.begin(); it != mine.end();) it = it.value() == 0 ? mine.erase(it) : std::next(it);
     }
     auto peer = [&](const char* name, const QString& program, const QStringList& args) {
+      if (!only.isEmpty() && !QString::fromUtf8(name).contains(only)) return;
       if (program.isEmpty()) {
         std::printf("%-9d %-22s not installed (scripts/bench.sh installs it)\n", lines, name);
         return;
