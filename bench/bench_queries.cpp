@@ -396,6 +396,15 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       return te;
     };
+    if (only.isEmpty() || only == QLatin1String("open")) {
+      // What a dataset pays before its statement runs: opening the file.
+      const double t = seconds(
+          [&] {
+            for (int i = 0; i < 20; ++i) jetdb::Connection::open(b.path, DbPassword).reset();
+          },
+          runs);
+      std::printf("%-9d %-22s %10.4f s a connection\n", lines, "opening the file", t / 20);
+    }
     const QStringList all{QStringLiteral("0"), QStringLiteral("z"), QStringLiteral("2024"),
                           QStringLiteral("6")};
     const double tBal = row("balances JDY_YM_Kmfz5", QStringLiteral("SELECT * FROM JDY_YM_Kmfz5"), all,
@@ -413,7 +422,7 @@ int main(int argc, char** argv) {
       const double t2 = row("detail ledger ZbmxA13", QStringLiteral("SELECT * FROM ZbmxA13"), leaf, QString(),
                             limitLedger(b.detailLeaf, b.detailLeaf, true), -1);
       lastLedger = std::max(t1, t2) * 100;  // the next size is ten times larger: a hundred times the pairs
-    } else {
+    } else if (only.isEmpty()) {
       std::printf("%-9d %-22s %s\n", lines, "ledgers", "left out (quadratic in the rows of an account)");
     }
 
