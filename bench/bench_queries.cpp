@@ -187,6 +187,8 @@ Books generate(const QString& dir, int lines) {
           "VALUES (2024,?,?,?,?,?,?,?,?,?,?,?,?)",
           -1, &pz, nullptr),
       h);
+  // Voucher numbers are shorts: larger books have longer vouchers.
+  const int longest = std::max(5, 2 * lines / 12 / 30000 + 2);
   int written = 0, pzh = 0, lastMonth = 0;
   while (written < lines) {
     const int month = 1 + int(qint64(written) * 12 / lines);
@@ -196,7 +198,8 @@ Books generate(const QString& dir, int lines) {
     }
     ++pzh;
     const int day = 1 + pzh * 28 / (lines / 12 / 3 + 1) % 28;
-    const int count = std::min(2 + int(rng.bounded(4)), lines - written < 2 ? 2 : lines - written);
+    const int count =
+        std::min(2 + int(rng.bounded(uint(longest - 1))), lines - written < 2 ? 2 : lines - written);
     const QByteArray zy = QStringLiteral("摘要%1").arg(rng.bounded(500)).toUtf8();
     j << QStringLiteral("2024-%1-%2 凭证%3\n")
              .arg(month, 2, 10, QLatin1Char('0'))
