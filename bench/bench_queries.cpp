@@ -366,7 +366,8 @@ int main(int argc, char** argv) {
   const QString hledger = QStandardPaths::findExecutable(QStringLiteral("hledger"));
   const QString ledger = QStandardPaths::findExecutable(QStringLiteral("ledger"));
   std::printf("%-9s %-22s %10s %10s %7s  %s\n", "lines", "query", "engine s", "limit s", "ratio", "check");
-  double lastLedger = 0;
+  double lastLedger = 0;  // seconds the slower ledger took, at lastLines
+  int lastLines = 0;
   for (int lines : sizes) {
     QTemporaryDir dir;
     std::fprintf(stderr, "generating %d lines...\n", lines);
@@ -416,7 +417,10 @@ int main(int argc, char** argv) {
         kLimitTrial, 8);
     // The ledgers pair every row of an account with the rows before it; at
     // sizes where that takes minutes they are left out.
-    if (lastLedger < 20 && (only.isEmpty() || only.contains(QLatin1String("ledger")))) {
+    // The pairs grow with the square of the lines.
+    const double ledgerGuess =
+        lastLines ? lastLedger * std::pow(double(lines) / lastLines, 2) : (lines <= 200000 ? 0 : 1e9);
+    if (ledgerGuess < 60 && (only.isEmpty() || only.contains(QLatin1String("ledger")))) {
       const QStringList top{b.ledgerTop, b.ledgerTop + QStringLiteral("z"), QStringLiteral("2024"),
                             QStringLiteral("12")};
       const double t1 = row("general ledger Zbzz13", QStringLiteral("SELECT * FROM Zbzz13"), top, QString(),
@@ -424,7 +428,8 @@ int main(int argc, char** argv) {
       const QStringList leaf{b.detailLeaf, b.detailLeaf, QStringLiteral("2024"), QStringLiteral("12")};
       const double t2 = row("detail ledger ZbmxA13", QStringLiteral("SELECT * FROM ZbmxA13"), leaf, QString(),
                             limitLedger(b.detailLeaf, b.detailLeaf, true), -1);
-      lastLedger = std::max(t1, t2) * 100;  // the next size is ten times larger: a hundred times the pairs
+      lastLedger = std::max(t1, t2);
+      lastLines = lines;
     } else if (only.isEmpty()) {
       std::printf("%-9d %-22s %s\n", lines, "ledgers", "left out (quadratic in the rows of an account)");
     }
