@@ -39,6 +39,9 @@ CREATE TABLE pzGL (
 -- Every book reads a year's lines by account range, every voucher window a
 -- month's vouchers by number.
 CREATE INDEX pzGL_kjdm ON pzGL (kjdm, [year]);
+-- The balances read a year's amounts by account and item from this index
+-- alone, never from the table.
+CREATE INDEX pzGL_balance ON pzGL ([year], kjdm, fzdm1, [month], jfSL, jfJE, dfSL, dfJE);
 CREATE INDEX pzGL_pzh ON pzGL ([year], [month], pzh);
 
 -- Chart of accounts; codes are unique.

@@ -170,6 +170,10 @@ void fnCat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 bool countArg(sqlite3_context* ctx, sqlite3_value* v, qlonglong* n) {
+  if (sqlite3_value_type(v) == SQLITE_INTEGER && sqlite3_value_int64(v) >= 0) {
+    *n = sqlite3_value_int64(v);
+    return true;
+  }
   double d;
   if (sqlite3_value_type(v) == SQLITE_NULL) {
     resultError(ctx, nullError());
@@ -188,6 +192,25 @@ void fnLeft(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
   qlonglong n;
   if (!countArg(ctx, argv[1], &n)) return;
+  if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+    // The first n characters of UTF-8 text in place, as long as none lies
+    // outside the 16-bit range (a pair of units to Jet).
+    const unsigned char* p = sqlite3_value_text(argv[0]);
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    int i = 0;
+    qlonglong chars = 0;
+    bool simple = true;
+    for (; i < bytes; ++i) {
+      if ((p[i] & 0xC0) == 0x80) continue;
+      if (p[i] >= 0xF0) simple = false;
+      if (chars == n) break;
+      ++chars;
+    }
+    if (simple) {
+      sqlite3_result_text(ctx, reinterpret_cast<const char*>(p), i, SQLITE_TRANSIENT);
+      return;
+    }
+  }
   resultText(ctx, textOf(argv[0]).left(qsizetype(n)));
 }
 

@@ -1,6 +1,7 @@
 #include "platform/db/JetTranslator.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/db/JetTranslatorParts.h"
 
@@ -317,14 +318,14 @@ int parametersClause(const Tokens& s, QList<ParamDecl>* decls) {
   return semi + 1;
 }
 
-QStringList tableRefs(const Tokens& s, int begin) {
+QStringList tableRefs(const Tokens& s, int begin, bool repeats) {
   QStringList out;
   const int n = int(s.size());
   // Per parenthesis depth: inside a FROM list, and after ON (an expression).
   std::vector<char> inFrom(1, 0), afterOn(1, 0);
   auto add = [&](const Token& t) {
     const QString key = t.text.toLower();
-    if (!out.contains(key)) out << key;
+    if (repeats || !out.contains(key)) out << key;
   };
   for (int i = begin; i < n; ++i) {
     const Token& t = s[size_t(i)];
@@ -396,6 +397,59 @@ Translation translate(const QString& jetSql, const Catalogue* catalogue) {
   if (catalogue && out.kind == StatementKind::Select)
     catalogue->cacheTranslation(jetSql, std::make_shared<const Translation>(out));
   return out;
+}
+
+Translation withSavedQueries(const QString& jetSql, const Catalogue* catalogue) {
+  Translation t = translate(jetSql, catalogue);
+  if (!catalogue || t.kind != StatementKind::Select) return t;
+  const QString key = QStringLiteral("\x01with\x01") + jetSql;
+  if (auto cached = catalogue->cachedTranslation(key)) return *cached;
+
+  // The queries read, each after those it reads, and how often each is named
+  // in the whole statement.
+  QStringList order;
+  QHash<QString, int> uses;
+  QHash<QString, bool> groups;
+  QSet<QString> visiting;
+  bool ok = true;
+  std::function<void(const QStringList&)> visit = [&](const QStringList& refs) {
+    for (const QString& r : refs) {
+      const SavedQuery* q = catalogue->find(r);
+      if (!q) continue;
+      ++uses[r];
+      if (order.contains(r)) continue;
+      if (visiting.contains(r)) {
+        ok = false;
+        return;
+      }
+      visiting.insert(r);
+      const sql::Tokens s = sql::tokenize(q->jetSql);
+      groups[r] = std::any_of(s.begin(), s.end(), [](const sql::Token& k) { return k.is(sql::Kw::Group); });
+      visit(sql::tableRefs(s, sql::parametersClause(s, nullptr), true));
+      visiting.remove(r);
+      order << r;
+    }
+  };
+  visit(sql::tableRefs(sql::tokenize(jetSql), 0, true));
+  if (!ok || order.isEmpty()) return t;
+
+  // A grouping read more than once is worked out once; the rest are read in
+  // place, where SQLite can push the caller's conditions into them.
+  QStringList ctes;
+  for (const QString& r : order) {
+    const SavedQuery* q = catalogue->find(r);
+    const Translation body = translate(q->jetSql, catalogue);
+    if (body.kind != StatementKind::Select) return t;
+    const bool once = groups.value(r) && uses.value(r) > 1;
+    ctes << sql::quoteName(q->name) +
+                (once ? QStringLiteral(" AS MATERIALIZED (") : QStringLiteral(" AS NOT MATERIALIZED (")) +
+                body.sql + QLatin1Char(')');
+  }
+  const QString with = QStringLiteral("WITH ") + ctes.join(QStringLiteral(", ")) + QLatin1Char(' ');
+  t.sql = with + t.sql;
+  if (!t.sqlWithRowid.isEmpty()) t.sqlWithRowid = with + t.sqlWithRowid;
+  catalogue->cacheTranslation(key, std::make_shared<const Translation>(t));
+  return t;
 }
 
 }  // namespace jetdb

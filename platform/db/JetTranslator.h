@@ -54,6 +54,9 @@ struct Translation {
 // Translates one Jet statement. catalogue may be null (no saved queries).
 // Throws jetdb::Error for text that is not a statement the engine knows.
 Translation translate(const QString& jetSql, const Catalogue* catalogue);
+// The same, for running: a select that reads saved queries becomes one WITH
+// statement holding them, so SQLite plans the chain as a whole.
+Translation withSavedQueries(const QString& jetSql, const Catalogue* catalogue);
 
 namespace sql {
 // Reads a leading PARAMETERS clause: its declarations, and the index of the
@@ -61,7 +64,8 @@ namespace sql {
 int parametersClause(const Tokens& tokens, QList<ParamDecl>* decls);
 // Names in table position (after FROM, JOIN, a comma of a FROM list, UPDATE,
 // INSERT INTO, DELETE FROM), lower-case, each once.
-QStringList tableRefs(const Tokens& tokens, int begin = 0);
+// With repeats, a name comes once for each place it is read.
+QStringList tableRefs(const Tokens& tokens, int begin = 0, bool repeats = false);
 // The name, type word (lower-case) and width in parentheses that begin a
 // column definition [begin, end), and the index of the token after them.
 struct ColumnHead {

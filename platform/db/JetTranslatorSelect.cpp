@@ -490,17 +490,45 @@ QueryOut Translator::core(const Tokens& s, int b, int e, Role role) {
       }
       if (orderCols.contains(QString())) orderCols.clear();
     } else if (!aggregate && c.distinct < 0 && !sources.empty() && !sources[0].order.isEmpty()) {
-      // The rows come in the order of the first source.
+      // The rows come in the order of the first source. The order is sorted
+      // here by the source's columns and recorded under this select's own
+      // output names; when one of them does not come out, callers cannot
+      // name the order and keep the rows as they come.
+      const QString& q = sources[0].qualifier;
+      auto outputOf = [&](const QString& col) -> QString {
+        for (const Item& it : items) {
+          const int n = it.expr.e - it.expr.b;
+          if (it.star) {
+            if (it.starQualifier.isEmpty() || it.starQualifier.compare(q, Qt::CaseInsensitive) == 0)
+              return col;
+            continue;
+          }
+          if (it.outName.isEmpty() || n <= 0) continue;
+          const Token& f = s[size_t(it.expr.b)];
+          const bool bare = n == 1 && f.isName() && f.text.compare(col, Qt::CaseInsensitive) == 0;
+          const bool qualified = n == 3 && f.isName() && f.text.compare(q, Qt::CaseInsensitive) == 0 &&
+                                 s[size_t(it.expr.b + 1)].kind == Tk::Dot &&
+                                 s[size_t(it.expr.b + 2)].isName() &&
+                                 s[size_t(it.expr.b + 2)].text.compare(col, Qt::CaseInsensitive) == 0;
+          if (bare || qualified) return it.outName;
+        }
+        return QString();
+      };
+      bool named = true;
       for (const QString& col : sources[0].order) {
         Tokens term;
         const bool desc = col.endsWith(QLatin1String(" DESC"));
-        term.push_back(nameToken(sources[0].qualifier));
+        const QString name = desc ? col.left(col.size() - 5) : col;
+        term.push_back(nameToken(q));
         term.push_back(punct(Tk::Dot));
-        term.push_back(nameToken(desc ? col.left(col.size() - 5) : col));
+        term.push_back(nameToken(name));
         if (desc) term.push_back(kwToken(Kw::Desc));
         orderOut.push_back(term);
-        orderCols << col;
+        const QString out = outputOf(name);
+        if (out.isEmpty()) named = false;
+        orderCols << out + (desc ? QStringLiteral(" DESC") : QString());
       }
+      if (!named) orderCols.clear();
     }
   }
 

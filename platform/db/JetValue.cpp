@@ -35,6 +35,17 @@ double roundHalfEven(double x, int decimals) {
   const double scale = std::pow(10.0, decimals);
   const double q = x * scale;
   if (std::fabs(q) >= 1e15) return x;  // nothing below the rounding point is held
+  if (decimals >= 0 && decimals <= 15) {
+    // Away from a half, the 15 significant digits round the same way as q
+    // itself: no text. Both paths end in n / 10^decimals correctly rounded.
+    const double a = std::fabs(q);
+    const double whole = std::floor(a);
+    const double frac = a - whole;
+    if (std::fabs(frac - 0.5) > a * 1e-14) {
+      const double out = (frac > 0.5 ? whole + 1 : whole) / scale;
+      return std::signbit(x) ? -out : out;
+    }
+  }
   // On the 15 significant digits of q: 1.005 is 100.5 hundredths.
   decimal15::Digits r = decimal15::rounded(decimal15::fromDouble(q), 0, decimal15::Halves::ToEven);
   r.exponent -= decimals;

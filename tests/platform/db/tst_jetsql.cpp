@@ -1,9 +1,13 @@
 // Jet SQL as the program writes it, run on the engine: each case gives the
 // statement, the rows it starts from and the rows Jet returns.
 
+#include <QRandomGenerator>
 #include <QTest>
+#include <cmath>
 
 #include "platform/db/JetFunctions.h"
+#include "platform/db/JetValue.h"
+#include "platform/os/Decimal15.h"
 #include "platform/os/Gbk.h"
 #include "tests/platform/db/DbFixture.h"
 
@@ -395,6 +399,11 @@ class TstJetSql : public QObject {
     one("round half to even 2.5", QStringLiteral("round(2.5,0)"), QStringLiteral("2"));
     one("round 3.5 and -2.675", QStringLiteral("round(3.5) & '/' & round(-2.675,2)"),
         QStringLiteral("4/-2.68"));
+    one("left of text, of a number, past the end, with a count to round",
+        QStringLiteral(
+            "left('会计科目', 2) & '|' & left(12345, 2) & '|' & left('ab', 5) & '|' & left('x', 0) & '|' & "
+            "left('abc', 1.5)"),
+        QStringLiteral("会计|12|ab||ab"));
     one("mid", QStringLiteral("mid('会计科目代码', 3, 2) & mid('abc', 2)"), QStringLiteral("科目bc"));
     one("instr ignores case, with a start",
         QStringLiteral("instr('ABCabc','c') & instr(4,'ABCabc','c') & instr('a',null)"),
@@ -420,6 +429,47 @@ class TstJetSql : public QObject {
   void functions() { run(); }
 
   // Text compares as Jet compares it; values are typed as Jet types them.
+  // Rounding without text gives what rounding the 15 significant digits
+  // gives, halves and near-halves included.
+  void roundAgreesWithFifteenDigits() {
+    QRandomGenerator rng(17);
+    auto reference = [](double x, int decimals) {
+      const double scale = std::pow(10.0, decimals);
+      const double q = x * scale;
+      if (std::fabs(q) >= 1e15) return x;
+      decimal15::Digits r = decimal15::rounded(decimal15::fromDouble(q), 0, decimal15::Halves::ToEven);
+      r.exponent -= decimals;
+      const double out = decimal15::toDouble(r);
+      return std::signbit(x) ? -std::fabs(out) : out;
+    };
+    for (int i = 0; i < 200000; ++i) {
+      const int decimals = int(rng.bounded(6));
+      const double scale = std::pow(10.0, decimals);
+      double x;
+      switch (i % 4) {
+        case 0:  // any amount
+          x = (rng.generateDouble() - 0.5) * std::pow(10.0, double(rng.bounded(14)));
+          break;
+        case 1:  // a half at the rounding point
+          x = (double(rng.bounded(1000000000)) + 0.5) / scale;
+          break;
+        case 2:  // next to a half
+          x = std::nextafter((double(rng.bounded(100000)) + 0.5) / scale, i % 8 < 4 ? 0.0 : 1e300);
+          break;
+        default:  // sums of cents
+          x = double(qint64(rng.bounded(2000000000)) - 1000000000) / 100.0 * 3.0 / 7.0;
+          break;
+      }
+      const double got = jetdb::roundHalfEven(x, decimals), want = reference(x, decimals);
+      if (!(got == want && std::signbit(got) == std::signbit(want)))
+        QFAIL(qPrintable(QStringLiteral("round(%1, %2): %3, not %4")
+                             .arg(x, 0, 'g', 17)
+                             .arg(decimals)
+                             .arg(got, 0, 'g', 17)
+                             .arg(want, 0, 'g', 17)));
+    }
+  }
+
   void comparisons_data() {
     addColumns();
     const QStringList names{km(QStringLiteral("1"), QStringLiteral("ABC"), 1, true),

@@ -179,6 +179,15 @@ class TstSavedQueries : public QObject {
                            "A2=SELECT A1.*, b.mc AS kjkmMc FROM A1 LEFT JOIN kjkmGL AS b ON A1.kjdm = b.dm")}
         << QStringLiteral("select month, kjkmmc, IsAuto1 from A2 where month<>2")
         << QStringList{"1|主营业务收入|否", "1|库存现金|否", "3|应付账款|否", "3|库存现金|否"};
+    QTest::newRow("columns renamed over an ordered query, read with *")
+        << QStringList{lines,
+                       QStringLiteral("named=SELECT [year] AS 年, month AS 月, pzh, A1.kjdm AS 科目 FROM A1")}
+        << QStringLiteral("select * from named where (月 >= 2)")
+        << QStringList{"2024|2|1|2202", "2024|2|1|1001", "2024|3|1|2202", "2024|3|1|1001"};
+    QTest::newRow("renamed, with some of the order's columns left out")
+        << QStringList{lines, QStringLiteral("named=SELECT kjdm AS 科目, month AS 月 FROM A1"),
+                       QStringLiteral("outer=SELECT * FROM named WHERE 月 >= 2")}
+        << QStringLiteral("select * from outer") << QStringList{"2202|2", "1001|2", "2202|3", "1001|3"};
     QTest::newRow("as a derived table")
         << QStringList{lines}
         << QStringLiteral(
@@ -303,7 +312,7 @@ class TstSavedQueries : public QObject {
     QCOMPARE(dbfixture::query(c, QStringLiteral("select * from leaves")),
              (QStringList{"6001", "2202", "1001"}));
     QCOMPARE(dbfixture::query(c, QStringLiteral("select value from jet_meta where key='translator'")),
-             QStringList{"1"});
+             QStringList{"2"});
   }
 };
 

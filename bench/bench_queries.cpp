@@ -1,0 +1,489 @@
+// The balance, trial-balance and ledger queries of the account-set template
+// on generated books of 20,000 to 2,000,000 voucher lines, each set against
+// its limit (the same figures by one plain aggregate over a plain copy of the
+// lines in SQLite), and the month balances against hledger and ledger on the
+// same postings written as a journal.
+//   build/bench/bench_queries [lines ...]     (scripts/bench.sh builds and runs it)
+// LEDGERLY_BENCH_ONLY=text runs only the rows whose name holds text (for a
+// profiler), ten times over.
+
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include "foundation/MyDBUtils.h"
+#include "foundation/MyDataDirs.h"
+#include "platform/db/Connection.h"
+#include "platform/db/JetFunctions.h"
+#include "platform/db/Transaction.h"
+
+namespace {
+
+void check(int rc, sqlite3* db) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+    std::abort();
+  }
+}
+
+struct Account {
+  QString dm;
+  int fx = 0;
+  int sx = 0;
+};
+
+// Level-1 codes of a trading company's chart; two levels of three digits
+// below each (4-3-3): 40 + 120 + 360 accounts.
+const char* const kTop[] = {"1001", "1002", "1012", "1101", "1121", "1122", "1123", "1221", "1401", "1403",
+                            "1405", "1601", "1602", "1701", "1801", "2001", "2201", "2202", "2203", "2211",
+                            "2221", "2231", "2241", "4001", "4002", "4101", "4103", "5001", "5101", "6001",
+                            "6051", "6111", "6301", "6401", "6402", "6403", "6601", "6602", "6603", "6711"};
+
+int normalSide(const QString& top) {
+  const QChar c = top[0];
+  if (c == QLatin1Char('2') || c == QLatin1Char('4')) return 1;
+  if (top.startsWith(QLatin1String("60")) || top.startsWith(QLatin1String("61")) ||
+      top.startsWith(QLatin1String("63")))
+    return 1;
+  return 0;
+}
+
+struct Books {
+  QString path, journal;
+  QList<Account> leaves;
+  QString ledgerTop = QStringLiteral("1122");         // a busy level-1 account
+  QString detailLeaf = QStringLiteral("1122001001");  // one of its leaves
+};
+
+QString money(qint64 cents) {
+  const qint64 a = cents < 0 ? -cents : cents;
+  return QStringLiteral("%1%2.%3")
+      .arg(cents < 0 ? QStringLiteral("-") : QString())
+      .arg(a / 100)
+      .arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+// Lays down an account set of `lines` voucher lines in dir, and the same
+// postings as a journal.
+Books generate(const QString& dir, int lines) {
+  Books b;
+  b.path = dir + QStringLiteral("/cw1.mdb");
+  b.journal = dir + QStringLiteral("/books.journal");
+  QFile::remove(b.path);
+  if (!QFile::copy(QStringLiteral(LEDGERLY_IMAGE_DIR "/sysdata/cwWrk.mdb"), b.path)) {
+    std::fprintf(stderr, "no template in %s; build the image first\n", LEDGERLY_IMAGE_DIR);
+    std::abort();
+  }
+  QFile(b.path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  SelectDbPassword(b.path);
+  auto db = jetdb::Connection::open(b.path, DbPassword);
+  sqlite3* h = db->handle();
+  QRandomGenerator rng(uint(20240601 + lines));
+  jetdb::Transaction fill(*db);
+
+  sqlite3_stmt* acc = nullptr;
+  check(sqlite3_prepare_v2(
+            h, "INSERT INTO kjkmGL (dm, mc, wb, jc, mj, lb, fx, sx, hb) VALUES (?,?,?,?,?,?,?,?,0)", -1, &acc,
+            nullptr),
+        h);
+  auto addAccount = [&](const QString& dm, int jc, bool leaf, int fx, int sx, bool foreign) {
+    const QByteArray u = dm.toUtf8(), mc = QStringLiteral("科目%1").arg(dm).toUtf8();
+    sqlite3_bind_text(acc, 1, u.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(acc, 2, mc.constData(), -1, SQLITE_TRANSIENT);
+    if (foreign)
+      sqlite3_bind_text(acc, 3, "美元", -1, SQLITE_STATIC);
+    else
+      sqlite3_bind_null(acc, 3);
+    sqlite3_bind_int(acc, 4, jc);
+    sqlite3_bind_int(acc, 5, leaf ? -1 : 0);
+    sqlite3_bind_int(acc, 6, dm[0].digitValue() - 1);
+    sqlite3_bind_int(acc, 7, fx);
+    sqlite3_bind_int(acc, 8, sx);
+    check(sqlite3_step(acc), h);
+    sqlite3_reset(acc);
+  };
+  int n = 0;
+  for (const char* top : kTop) {
+    const QString t = QString::fromLatin1(top);
+    const int fx = normalSide(t);
+    addAccount(t, 1, false, fx, 0, false);
+    for (int i = 1; i <= 3; ++i) {
+      const QString m = t + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+      addAccount(m, 2, false, fx, 0, false);
+      for (int j = 1; j <= 3; ++j, ++n) {
+        Account a;
+        a.dm = m + QStringLiteral("%1").arg(j, 3, 10, QLatin1Char('0'));
+        a.fx = fx;
+        // a tenth with items (units), some with quantities, some in dollars
+        a.sx = n % 10 == 0 ? 7 : (n % 10 == 3 ? 4 : 0);
+        addAccount(a.dm, 3, true, fx, a.sx, n % 10 == 5);
+        b.leaves << a;
+      }
+    }
+  }
+  sqlite3_finalize(acc);
+  sqlite3_stmt* item = nullptr;
+  check(sqlite3_prepare_v2(h, "INSERT INTO fzkmGL (bh, mc) VALUES (7, ?)", -1, &item, nullptr), h);
+  for (int i = 1; i <= 200; ++i) {
+    const QByteArray mc = QStringLiteral("单位%1").arg(i).toUtf8();
+    sqlite3_bind_text(item, 1, mc.constData(), -1, SQLITE_TRANSIENT);
+    check(sqlite3_step(item), h);
+    sqlite3_reset(item);
+  }
+  sqlite3_finalize(item);
+
+  QFile jf(b.journal);
+  if (!jf.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
+  QTextStream j(&jf);
+  auto account = [](const Account& a, int itemId) -> QString {
+    return QStringLiteral("A") + a.dm + (itemId ? QStringLiteral("/f%1").arg(itemId) : QString());
+  };
+
+  // Opening balances on each account's normal side.
+  sqlite3_stmt* ye = nullptr;
+  check(sqlite3_prepare_v2(
+            h, "INSERT INTO yeGL (year, month, kjdm, fzdm1, ncJE, JE, ncSL, SL) VALUES (2024,1,?,?,?,?,?,?)",
+            -1, &ye, nullptr),
+        h);
+  j << "2024-01-01 opening\n";
+  for (const Account& a : b.leaves) {
+    for (int f = 0; f < (a.sx == 7 ? 5 : 1); ++f) {
+      const int itemId = a.sx == 7 ? 1 + f * 7 : 0;
+      const qint64 cents = qint64(rng.bounded(100000000));
+      const double sl = a.sx == 4 ? double(rng.bounded(1000)) : 0;
+      const QByteArray u = a.dm.toUtf8();
+      sqlite3_bind_text(ye, 1, u.constData(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(ye, 2, itemId);
+      sqlite3_bind_double(ye, 3, double(cents) / 100.0);
+      sqlite3_bind_double(ye, 4, double(cents) / 100.0);
+      sqlite3_bind_double(ye, 5, sl);
+      sqlite3_bind_double(ye, 6, sl);
+      check(sqlite3_step(ye), h);
+      sqlite3_reset(ye);
+      j << "    " << account(a, itemId) << "    " << money(a.fx == 0 ? cents : -cents) << "\n";
+    }
+  }
+  j << "    equity\n\n";
+  sqlite3_finalize(ye);
+
+  // Balanced vouchers of two to five lines spread over the year.
+  sqlite3_stmt* pz = nullptr;
+  check(
+      sqlite3_prepare_v2(
+          h,
+          "INSERT INTO pzGL (year, month, day, pzh, XhinPzh, zy, kjdm, kjsx, fzdm1, jfSL, jfJE, dfSL, dfJE) "
+          "VALUES (2024,?,?,?,?,?,?,?,?,?,?,?,?)",
+          -1, &pz, nullptr),
+      h);
+  // Voucher numbers are shorts: larger books have longer vouchers.
+  const int longest = std::max(5, 2 * lines / 12 / 30000 + 2);
+  int written = 0, pzh = 0, lastMonth = 0;
+  while (written < lines) {
+    const int month = 1 + int(qint64(written) * 12 / lines);
+    if (month != lastMonth) {
+      pzh = 0;
+      lastMonth = month;
+    }
+    ++pzh;
+    const int day = 1 + pzh * 28 / (lines / 12 / 3 + 1) % 28;
+    const int count =
+        std::min(2 + int(rng.bounded(uint(longest - 1))), lines - written < 2 ? 2 : lines - written);
+    const QByteArray zy = QStringLiteral("摘要%1").arg(rng.bounded(500)).toUtf8();
+    j << QStringLiteral("2024-%1-%2 凭证%3\n")
+             .arg(month, 2, 10, QLatin1Char('0'))
+             .arg(day, 2, 10, QLatin1Char('0'))
+             .arg(pzh);
+    qint64 net = 0;  // debit minus credit so far
+    for (int k = 0; k < count; ++k) {
+      const Account& a = b.leaves[int(rng.bounded(qsizetype(b.leaves.size())))];
+      qint64 cents;
+      bool debit;
+      if (k + 1 < count) {
+        cents = 1 + qint64(rng.bounded(100000000));
+        debit = rng.bounded(2) == 0;
+      } else {
+        debit = net < 0;
+        cents = net < 0 ? -net : net;
+        if (cents == 0) cents = 0;
+      }
+      net += debit ? cents : -cents;
+      const int itemId = a.sx == 7 ? 1 + int(rng.bounded(200)) : 0;
+      const double sl = (a.sx == 4 || a.dm.endsWith(QLatin1String("5"))) ? double(1 + rng.bounded(500)) : 0;
+      const QByteArray u = a.dm.toUtf8();
+      sqlite3_bind_int(pz, 1, month);
+      sqlite3_bind_int(pz, 2, day);
+      sqlite3_bind_int(pz, 3, pzh);
+      sqlite3_bind_int(pz, 4, k + 1);
+      sqlite3_bind_text(pz, 5, zy.constData(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(pz, 6, u.constData(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(pz, 7, a.sx);
+      sqlite3_bind_int(pz, 8, itemId);
+      sqlite3_bind_double(pz, 9, debit ? sl : 0);
+      sqlite3_bind_double(pz, 10, debit ? double(cents) / 100.0 : 0);
+      sqlite3_bind_double(pz, 11, debit ? 0 : sl);
+      sqlite3_bind_double(pz, 12, debit ? 0 : double(cents) / 100.0);
+      check(sqlite3_step(pz), h);
+      sqlite3_reset(pz);
+      j << "    " << account(a, itemId) << "    " << money(debit ? cents : -cents) << "\n";
+      ++written;
+    }
+    j << "\n";
+  }
+  sqlite3_finalize(pz);
+  fill.commit();
+  jf.close();
+
+  // The plain copies the limits read: no collation, no index.
+  db->execute(
+      QStringLiteral("SELECT [month], [day], pzh, zy, kjdm, fzdm1, jfSL, jfJE, dfSL, dfJE INTO plainPz FROM "
+                     "pzGL WHERE year=2024"));
+  db->execute(
+      QStringLiteral("SELECT kjdm, fzdm1, ncSL, ncJE, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ INTO plainYe FROM yeGL "
+                     "WHERE year=2024"));
+  db->execute(QStringLiteral("SELECT dm, mc, fx, jc INTO plainKm FROM kjkmGL"));
+  return b;
+}
+
+// The limits: the same figures by one aggregate over the plain copies.
+const char* const kLimitBalances =
+    "SELECT l.kjdm, l.fzdm1, sum(l.ncSL), sum(l.ncJE), sum(CASE WHEN l.m=6 THEN l.jfSL END), "
+    "sum(CASE WHEN l.m=6 THEN l.jfJE END), sum(CASE WHEN l.m=6 THEN l.dfSL END), sum(CASE WHEN l.m=6 THEN "
+    "l.dfJE END), sum(l.jfSL), sum(l.jfJE), sum(l.dfSL), sum(l.dfJE), c.fx, round(CASE WHEN c.fx=0 THEN "
+    "sum(l.ncJE)+sum(l.jfJE)-sum(l.dfJE) ELSE sum(l.ncJE)-sum(l.jfJE)+sum(l.dfJE) END, 2) AS jeYE "
+    "FROM (SELECT kjdm, fzdm1, [month] AS m, jfSL, jfJE, dfSL, dfJE, 0 AS ncSL, 0 AS ncJE FROM plainPz WHERE "
+    "[month]<=6 UNION ALL SELECT kjdm, fzdm1, 0, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ, ncSL, ncJE FROM plainYe) AS "
+    "l "
+    "LEFT JOIN plainKm AS c ON c.dm=l.kjdm GROUP BY l.kjdm, l.fzdm1 ORDER BY l.kjdm, l.fzdm1";
+
+const char* const kLimitTrial =
+    "SELECT substr(l.kjdm,1,4) AS k, c.mc, c.fx, sum(l.ncJE), sum(CASE WHEN l.m=6 THEN l.jfJE END), sum(CASE "
+    "WHEN "
+    "l.m=6 THEN l.dfJE END), sum(l.jfJE), sum(l.dfJE), round(CASE WHEN c.fx=0 THEN "
+    "sum(l.ncJE)+sum(l.jfJE)-sum(l.dfJE) ELSE sum(l.ncJE)-sum(l.jfJE)+sum(l.dfJE) END, 2) AS YE "
+    "FROM (SELECT kjdm, [month] AS m, jfJE, dfJE, 0 AS ncJE FROM plainPz WHERE [month]<=6 UNION ALL SELECT "
+    "kjdm, 0, jfjeLJ, dfjeLJ, ncJE FROM plainYe) AS l LEFT JOIN plainKm AS c ON c.dm=substr(l.kjdm,1,4) "
+    "GROUP BY k ORDER BY k";
+
+// A ledger: one row per voucher and entry text with the running balance,
+// and each month's total and cumulative rows.
+QByteArray limitLedger(const QString& from, const QString& to, bool detail) {
+  const QString w = QStringLiteral("kjdm>='%1' AND kjdm<='%2'").arg(from, to);
+  const QString o = QStringLiteral("(SELECT sum(ncJE) FROM plainYe WHERE %1)").arg(w);
+  return QStringLiteral(
+             "WITH r AS (SELECT [month] AS m, [day] AS d, pzh, zy, %3 sum(jfJE) AS jf, sum(dfJE) AS df FROM "
+             "plainPz "
+             "WHERE %1 GROUP BY m, d, pzh, zy %4) "
+             "SELECT m, d, pzh, zy, jf, df, round(%2 + sum(jf-df) OVER (ORDER BY m, pzh, zy), 2) FROM r "
+             "UNION ALL SELECT m, 0, 0, '月计', sum(jf), sum(df), sum(sum(jf)) OVER (ORDER BY m) FROM r "
+             "GROUP BY m "
+             "ORDER BY 1, 3, 4")
+      .arg(w, o, detail ? QStringLiteral("kjdm,") : QString(), detail ? QStringLiteral(", kjdm") : QString())
+      .toUtf8();
+}
+
+double seconds(const std::function<void()>& f, int runs) {
+  double best = 1e300;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    best = std::min(best, double(t.nsecsElapsed()) / 1e9);
+  }
+  return best;
+}
+
+struct Result {
+  int rows = 0;
+  double total = 0;
+};
+
+Result runLimit(sqlite3* h, const QByteArray& sql, int totalColumn) {
+  sqlite3_stmt* st = nullptr;
+  check(sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr), h);
+  Result r;
+  const int n = sqlite3_column_count(st);
+  std::vector<std::vector<double>> rows;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    std::vector<double> v(static_cast<size_t>(n));
+    for (int c = 0; c < n; ++c) v[size_t(c)] = sqlite3_column_double(st, c);
+    if (totalColumn >= 0) r.total += v[size_t(totalColumn)];
+    rows.push_back(std::move(v));
+    ++r.rows;
+  }
+  sqlite3_finalize(st);
+  return r;
+}
+
+Result runEngine(const QString& path, const QString& sql, const QStringList& p, const QString& totalField) {
+  DbQuery q;
+  if (!OpenQuery(q, path, sql, false, p.value(0), p.value(1), p.value(2), p.value(3), true)) std::abort();
+  Result r;
+  r.rows = q->recordCount();
+  if (!totalField.isEmpty())
+    for (q->first(); !q->eof(); q->next()) r.total += q->fieldByName(totalField).asFloat();
+  CloseQuery(q, true);
+  return r;
+}
+
+// Balance per account code (debit positive) from a peer's output lines of
+// "account<TAB>amount".
+QMap<QString, qint64> peerBalances(const QByteArray& out) {
+  QMap<QString, qint64> m;
+  for (QByteArray line : out.split('\n')) {
+    if (line.startsWith('"')) line = line.replace("\",\"", "\t").replace("\"", "");  // CSV
+    const int tab = int(line.indexOf('\t'));
+    if (tab < 0) continue;
+    QString acc = QString::fromUtf8(line.left(tab)).trimmed();
+    if (!acc.startsWith(QLatin1Char('A'))) continue;
+    acc = acc.mid(1).section(QLatin1Char('/'), 0, 0);
+    QByteArray amt = line.mid(tab + 1).trimmed();
+    amt.replace(",", "");
+    if (amt.isEmpty() || amt == "0") continue;
+    m[acc] += qint64(std::llround(amt.toDouble() * 100.0));
+  }
+  return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QList<int> sizes;
+  for (int i = 1; i < argc; ++i) sizes << QString::fromLatin1(argv[i]).toInt();
+  if (sizes.isEmpty()) sizes = {20000, 200000, 2000000};
+  const QString hledger = QStandardPaths::findExecutable(QStringLiteral("hledger"));
+  const QString ledger = QStandardPaths::findExecutable(QStringLiteral("ledger"));
+  std::printf("%-9s %-22s %10s %10s %7s  %s\n", "lines", "query", "engine s", "limit s", "ratio", "check");
+  double lastLedger = 0;  // seconds the slower ledger took, at lastLines
+  int lastLines = 0;
+  for (int lines : sizes) {
+    QTemporaryDir dir;
+    std::fprintf(stderr, "generating %d lines...\n", lines);
+    QElapsedTimer made;
+    made.start();
+    const Books b = generate(dir.path(), lines);
+    std::printf("%-9d %-22s %10.3f s to write, file %.1f MB\n", lines, "account set",
+                double(made.elapsed()) / 1000.0, double(QFileInfo(b.path).size()) / 1e6);
+    SysDataDir = QFileInfo(b.path).absolutePath() + QLatin1Char('/');
+    sqlite3* h = nullptr;
+    check(sqlite3_open_v2(QFile::encodeName(b.path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), h);
+    check(jetdb::registerJetFunctions(h, nullptr), h);
+    const QString only = qEnvironmentVariable("LEDGERLY_BENCH_ONLY");
+    const int runs = !only.isEmpty() ? 10 : lines <= 200000 ? 3 : 1;
+
+    auto row = [&](const char* name, const QString& sql, const QStringList& p, const QString& field,
+                   const QByteArray& limit, int limitColumn) {
+      if (!only.isEmpty() && !QString::fromUtf8(name).contains(only)) return 0.0;
+      Result e, l;
+      const double te = seconds([&] { e = runEngine(b.path, sql, p, field); }, runs);
+      const double tl = seconds([&] { l = runLimit(h, limit, limitColumn); }, runs);
+      if (field.isEmpty()) {
+        std::printf("%-9d %-22s %10.3f %10.3f %6.2fx  rows %d/%d\n", lines, name, te, tl, te / tl, e.rows,
+                    l.rows);
+      } else {
+        const bool same = e.rows == l.rows && std::llround(e.total * 100) == std::llround(l.total * 100);
+        std::printf("%-9d %-22s %10.3f %10.3f %6.2fx  rows %d/%d total %.2f/%.2f %s\n", lines, name, te, tl,
+                    te / tl, e.rows, l.rows, e.total, l.total, same ? "equal" : "DIFFER");
+      }
+      std::fflush(stdout);
+      return te;
+    };
+    if (only.isEmpty() || only == QLatin1String("open")) {
+      // What a dataset pays before its statement runs: opening the file.
+      const double t = seconds(
+          [&] {
+            for (int i = 0; i < 20; ++i) jetdb::Connection::open(b.path, DbPassword).reset();
+          },
+          runs);
+      std::printf("%-9d %-22s %10.4f s a connection\n", lines, "opening the file", t / 20);
+    }
+    const QStringList all{QStringLiteral("0"), QStringLiteral("z"), QStringLiteral("2024"),
+                          QStringLiteral("6")};
+    const double tBal = row("balances JDY_YM_Kmfz5", QStringLiteral("SELECT * FROM JDY_YM_Kmfz5"), all,
+                            QStringLiteral("jeYE"), kLimitBalances, 13);
+    row("trial JDY_YM_Kmzz2", QStringLiteral("SELECT * FROM JDY_YM_Kmzz2"), all, QStringLiteral("余额"),
+        kLimitTrial, 8);
+    // The ledgers pair every row of an account with the rows before it; at
+    // sizes where that takes minutes they are left out.
+    // The pairs grow with the square of the lines.
+    const double ledgerGuess =
+        lastLines ? lastLedger * std::pow(double(lines) / lastLines, 2) : (lines <= 200000 ? 0 : 1e9);
+    if (ledgerGuess < 60 && (only.isEmpty() || only.contains(QLatin1String("ledger")))) {
+      const QStringList top{b.ledgerTop, b.ledgerTop + QStringLiteral("z"), QStringLiteral("2024"),
+                            QStringLiteral("12")};
+      const double t1 = row("general ledger Zbzz13", QStringLiteral("SELECT * FROM Zbzz13"), top, QString(),
+                            limitLedger(b.ledgerTop, b.ledgerTop + QStringLiteral("z"), false), -1);
+      const QStringList leaf{b.detailLeaf, b.detailLeaf, QStringLiteral("2024"), QStringLiteral("12")};
+      const double t2 = row("detail ledger ZbmxA13", QStringLiteral("SELECT * FROM ZbmxA13"), leaf, QString(),
+                            limitLedger(b.detailLeaf, b.detailLeaf, true), -1);
+      lastLedger = std::max(t1, t2);
+      lastLines = lines;
+    } else if (only.isEmpty()) {
+      std::printf("%-9d %-22s %s\n", lines, "ledgers", "left out (quadratic in the rows of an account)");
+    }
+
+    // The engine's balances per account code, debit positive.
+    QMap<QString, qint64> mine;
+    {
+      DbQuery q;
+      OpenQuery(q, b.path, QStringLiteral("SELECT kjdm, kjfx, jeYE FROM JDY_YM_Kmfz5"), false, all[0], all[1],
+                all[2], all[3], true);
+      for (q->first(); !q->eof(); q->next()) {
+        const qint64 c = std::llround(q->fieldByName(QStringLiteral("jeYE")).asFloat() * 100.0);
+        mine[q->fieldByName(QStringLiteral("kjdm")).asString()] +=
+            q->fieldByName(QStringLiteral("kjfx")).asInteger() == 0 ? c : -c;
+      }
+      CloseQuery(q, true);
+      for (auto it = mine.begin(); it != mine.end();) it = it.value() == 0 ? mine.erase(it) : std::next(it);
+    }
+    auto peer = [&](const char* name, const QString& program, const QStringList& args) {
+      if (!only.isEmpty() && !QString::fromUtf8(name).contains(only)) return;
+      if (program.isEmpty()) {
+        std::printf("%-9d %-22s not installed (scripts/bench.sh installs it)\n", lines, name);
+        return;
+      }
+      QByteArray out;
+      const double t = seconds(
+          [&] {
+            QProcess p;
+            p.start(program, args);
+            p.waitForFinished(-1);
+            out = p.readAllStandardOutput();
+          },
+          runs);
+      const QMap<QString, qint64> theirs = peerBalances(out);
+      qint64 diff = 0;
+      for (auto it = mine.begin(); it != mine.end(); ++it)
+        diff += std::llabs(it.value() - theirs.value(it.key()));
+      for (auto it = theirs.begin(); it != theirs.end(); ++it)
+        if (!mine.contains(it.key())) diff += std::llabs(it.value());
+      std::printf("%-9d %-22s %10.3f %10s %6.2fx  engine faster by this; %d accounts, %s\n", lines, name, t,
+                  "", t / tBal, int(theirs.size()),
+                  diff == 0 ? "every balance equal to the cent"
+                            : qPrintable(QStringLiteral("off by %1").arg(money(diff))));
+      std::fflush(stdout);
+    };
+    peer("hledger balance", hledger,
+         {QStringLiteral("-f"), b.journal, QStringLiteral("balance"), QStringLiteral("-e"),
+          QStringLiteral("2024-07-01"), QStringLiteral("--flat"), QStringLiteral("-N"), QStringLiteral("-O"),
+          QStringLiteral("csv")});
+    peer("ledger balance", ledger,
+         {QStringLiteral("-f"), b.journal, QStringLiteral("balance"), QStringLiteral("-e"),
+          QStringLiteral("2024/07/01"), QStringLiteral("--flat"), QStringLiteral("--no-total"),
+          QStringLiteral("--format"), QStringLiteral("%(account)\t%(quantity(display_total))\n")});
+    sqlite3_close_v2(h);
+  }
+  return 0;
+}
