@@ -4,8 +4,10 @@
 // of a query as text for comparison with tables of expected rows.
 
 #include <QFile>
+#include <QObject>
 #include <QStringList>
 #include <QTest>
+#include <memory>
 
 #include "accountsets/SystemDbSource.h"
 #include "foundation/MyDBUtils.h"
@@ -45,6 +47,20 @@ class TemplateSetFixture {
   ScriptedResponder m_responder;
   bool m_valid = false;
   QString m_error;
+};
+
+// A test class whose cases read one set made from its fixture files.
+class TemplateSetTest : public QObject {
+ protected:
+  // Makes the set (from initTestCase); false when it could not be made.
+  bool makeSet(const QStringList& fixtures) {
+    m_set = std::make_unique<TemplateSetFixture>(fixtures);
+    return m_set->isValid();
+  }
+  void dropSet() { m_set.reset(); }
+  QString db() const { return m_set->dbName(); }
+
+  std::unique_ptr<TemplateSetFixture> m_set;
 };
 
 // A field as the tables of expected rows write it: NULL as "-", numbers in

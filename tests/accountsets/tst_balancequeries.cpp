@@ -71,18 +71,11 @@ QStringList Params(const char* from, const char* to, int year, int month) {
 
 }  // namespace
 
-class TstBalanceQueries : public QObject {
+class TstBalanceQueries : public TemplateSetTest {
   Q_OBJECT
- private:
-  std::unique_ptr<TemplateSetFixture> m_set;
-  QString db() const { return m_set->dbName(); }
-
  private Q_SLOTS:
-  void initTestCase() {
-    m_set = std::make_unique<TemplateSetFixture>(QStringList{"chart.sql", "balances.sql"});
-    QVERIFY(m_set->isValid());
-  }
-  void cleanupTestCase() { m_set.reset(); }
+  void initTestCase() { QVERIFY(makeSet(QStringList{"chart.sql", "balances.sql"})); }
+  void cleanupTestCase() { dropSet(); }
 
   void linesOfYearAndRange_data() {
     QTest::addColumn<QStringList>("params");

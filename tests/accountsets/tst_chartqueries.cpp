@@ -5,18 +5,11 @@
 
 #include "tests/accountsets/TemplateSetFixture.h"
 
-class TstChartQueries : public QObject {
+class TstChartQueries : public TemplateSetTest {
   Q_OBJECT
- private:
-  std::unique_ptr<TemplateSetFixture> m_set;
-  QString db() const { return m_set->dbName(); }
-
  private Q_SLOTS:
-  void initTestCase() {
-    m_set = std::make_unique<TemplateSetFixture>(QStringList{QStringLiteral("chart.sql")});
-    QVERIFY(m_set->isValid());
-  }
-  void cleanupTestCase() { m_set.reset(); }
+  void initTestCase() { QVERIFY(makeSet(QStringList{QStringLiteral("chart.sql")})); }
+  void cleanupTestCase() { dropSet(); }
 
   void leafAccountsInCodeOrder() {
     QCOMPARE(QueryRows(db(), QStringLiteral("select * from km0j"), Columns("dm")),

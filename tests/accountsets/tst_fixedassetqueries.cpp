@@ -7,18 +7,11 @@
 
 #include "tests/accountsets/TemplateSetFixture.h"
 
-class TstFixedAssetQueries : public QObject {
+class TstFixedAssetQueries : public TemplateSetTest {
   Q_OBJECT
- private:
-  std::unique_ptr<TemplateSetFixture> m_set;
-  QString db() const { return m_set->dbName(); }
-
  private Q_SLOTS:
-  void initTestCase() {
-    m_set = std::make_unique<TemplateSetFixture>(QStringList{"chart.sql", "assets.sql"});
-    QVERIFY(m_set->isValid());
-  }
-  void cleanupTestCase() { m_set.reset(); }
+  void initTestCase() { QVERIFY(makeSet(QStringList{"chart.sql", "assets.sql"})); }
+  void cleanupTestCase() { dropSet(); }
 
   // Per asset, by name: quantity, unit price, cost, accumulated
   // depreciation and net value up to the month plus the months ahead.

@@ -22,19 +22,13 @@ QStringList Range(const QString& from, const QString& to, int year) {
 
 }  // namespace
 
-class TstLedgerQueries : public QObject {
+class TstLedgerQueries : public TemplateSetTest {
   Q_OBJECT
- private:
-  std::unique_ptr<TemplateSetFixture> m_set;
-  QString db() const { return m_set->dbName(); }
-
  private Q_SLOTS:
   void initTestCase() {
-    m_set = std::make_unique<TemplateSetFixture>(
-        QStringList{"chart.sql", "balances.sql", "foreign.sql", "budget.sql"});
-    QVERIFY(m_set->isValid());
+    QVERIFY(makeSet(QStringList{"chart.sql", "balances.sql", "foreign.sql", "budget.sql"}));
   }
-  void cleanupTestCase() { m_set.reset(); }
+  void cleanupTestCase() { dropSet(); }
 
   // Leaf accounts: opening row, entries by number and text, month total and
   // cumulative total, the balance on every opening and entry row.

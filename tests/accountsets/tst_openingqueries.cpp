@@ -10,18 +10,11 @@ namespace {
 const QStringList kAll2024{"0", "z", "2024"};
 }
 
-class TstOpeningQueries : public QObject {
+class TstOpeningQueries : public TemplateSetTest {
   Q_OBJECT
- private:
-  std::unique_ptr<TemplateSetFixture> m_set;
-  QString db() const { return m_set->dbName(); }
-
  private Q_SLOTS:
-  void initTestCase() {
-    m_set = std::make_unique<TemplateSetFixture>(QStringList{"chart.sql", "balances.sql"});
-    QVERIFY(m_set->isValid());
-  }
-  void cleanupTestCase() { m_set.reset(); }
+  void initTestCase() { QVERIFY(makeSet(QStringList{"chart.sql", "balances.sql"})); }
+  void cleanupTestCase() { dropSet(); }
 
   // The rows of one year and code range, with the account's side.
   void rowsOfYearAndRange_data() {

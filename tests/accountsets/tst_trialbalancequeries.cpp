@@ -18,18 +18,11 @@ const char* const kTenColumns =
 
 }  // namespace
 
-class TstTrialBalanceQueries : public QObject {
+class TstTrialBalanceQueries : public TemplateSetTest {
   Q_OBJECT
- private:
-  std::unique_ptr<TemplateSetFixture> m_set;
-  QString db() const { return m_set->dbName(); }
-
  private Q_SLOTS:
-  void initTestCase() {
-    m_set = std::make_unique<TemplateSetFixture>(QStringList{"chart.sql", "balances.sql", "foreign.sql"});
-    QVERIFY(m_set->isValid());
-  }
-  void cleanupTestCase() { m_set.reset(); }
+  void initTestCase() { QVERIFY(makeSet(QStringList{"chart.sql", "balances.sql", "foreign.sql"})); }
+  void cleanupTestCase() { dropSet(); }
 
   // Per account and item with names, in the trial balance's own order.
   void perAccountAndItem_data() {

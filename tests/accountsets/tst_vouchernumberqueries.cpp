@@ -6,18 +6,11 @@
 
 #include "tests/accountsets/TemplateSetFixture.h"
 
-class TstVoucherNumberQueries : public QObject {
+class TstVoucherNumberQueries : public TemplateSetTest {
   Q_OBJECT
- private:
-  std::unique_ptr<TemplateSetFixture> m_set;
-  QString db() const { return m_set->dbName(); }
-
  private Q_SLOTS:
-  void initTestCase() {
-    m_set = std::make_unique<TemplateSetFixture>(QStringList{QStringLiteral("vouchers.sql")});
-    QVERIFY(m_set->isValid());
-  }
-  void cleanupTestCase() { m_set.reset(); }
+  void initTestCase() { QVERIFY(makeSet(QStringList{QStringLiteral("vouchers.sql")})); }
+  void cleanupTestCase() { dropSet(); }
 
   // One row per voucher, in year, month and number order whatever the order
   // of the lines.

@@ -14,19 +14,13 @@ const QStringList kYear2024{QStringLiteral("0"), QStringLiteral("z"), QStringLit
 
 }  // namespace
 
-class TstVoucherQueries : public QObject {
+class TstVoucherQueries : public TemplateSetTest {
   Q_OBJECT
- private:
-  std::unique_ptr<TemplateSetFixture> m_set;
-  QString db() const { return m_set->dbName(); }
-
  private Q_SLOTS:
   void initTestCase() {
-    m_set = std::make_unique<TemplateSetFixture>(
-        QStringList{"chart.sql", "balances.sql", "foreign.sql", "budget.sql"});
-    QVERIFY(m_set->isValid());
+    QVERIFY(makeSet(QStringList{"chart.sql", "balances.sql", "foreign.sql", "budget.sql"}));
   }
-  void cleanupTestCase() { m_set.reset(); }
+  void cleanupTestCase() { dropSet(); }
 
   // Each line query as the windows open it: the year by parameter, the
   // months in their own condition.
