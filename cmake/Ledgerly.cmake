@@ -153,3 +153,24 @@ function(ledgerly_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
     TIMEOUT 300)
 endfunction()
+
+# Splits the sources and headers of the calling folder into a widget-free
+# core (every file not named) and the widget files named in WIDGET_FILES
+# (base names, .cpp and .h): the lists land in <core_var> and <widgets_var>.
+function(ledgerly_split_widget_files core_var widgets_var)
+  cmake_parse_arguments(ARG "" "" "WIDGET_FILES" ${ARGN})
+  file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(_core ${_all})
+  set(_widgets "")
+  foreach(name IN LISTS ARG_WIDGET_FILES)
+    foreach(ext cpp h)
+      set(f ${CMAKE_CURRENT_SOURCE_DIR}/${name}.${ext})
+      if(f IN_LIST _all)
+        list(REMOVE_ITEM _core ${f})
+        list(APPEND _widgets ${f})
+      endif()
+    endforeach()
+  endforeach()
+  set(${core_var} ${_core} PARENT_SCOPE)
+  set(${widgets_var} ${_widgets} PARENT_SCOPE)
+endfunction()
