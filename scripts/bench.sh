@@ -2,26 +2,12 @@
 # Builds and runs the query benchmark: the engine against one plain SQLite
 # aggregate, and hledger and ledger on the same postings.
 #   scripts/bench.sh [lines ...]     default: 20000 200000 2000000
-# The two peers are benchmark-only tools: installed here, never by deps.sh.
+# The two peers are benchmark-only tools: only this script asks deps.sh for them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 
-missing=()
-for p in hledger ledger; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
-bash scripts/deps.sh
+bash scripts/deps.sh hledger ledger
 if [ -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD_DIR" -DLEDGERLY_BENCH=ON >/dev/null
 else

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and running ledgerly needs.
+# Installs every Debian package that building, testing and running ledgerly needs,
+# and any further packages named as arguments (benchmark-only tools).
 # Safe to run again: it only installs what is missing.
 set -euo pipefail
 
@@ -12,6 +13,7 @@ PKGS=(
   libbenchmark-dev clang-format
   locales
 )
+PKGS+=("$@")
 
 missing=()
 for p in "${PKGS[@]}"; do
