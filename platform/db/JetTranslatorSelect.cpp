@@ -1,3 +1,4 @@
+#include <QHash>
 #include <algorithm>
 
 #include "platform/db/JetTranslatorParts.h"
@@ -389,9 +390,182 @@ Tokens Translator::from(const Tokens& s, int b, int e, std::vector<Source>* sour
   return out;
 }
 
+namespace {
+
+// Matches tokens [b, e) against a pattern written in Jet SQL. Every name of
+// the pattern other than a function stands for one name of the query: the
+// first time it is met it takes that name, later it must meet the same one.
+bool matchPattern(const Tokens& s, int b, int e, const QString& pattern, QHash<QString, QString>& bound) {
+  static const QStringList functions{QStringLiteral("round"), QStringLiteral("iif"), QStringLiteral("sum")};
+  const Tokens p = tokenize(pattern);
+  if (int(p.size()) != e - b) return false;
+  for (size_t k = 0; k < p.size(); ++k) {
+    const Token& want = p[k];
+    const Token& got = s[size_t(b) + k];
+    if (want.isName() && !functions.contains(want.text, Qt::CaseInsensitive)) {
+      if (!got.isName()) return false;
+      const auto it = bound.constFind(want.text);
+      if (it == bound.constEnd()) {
+        bound.insert(want.text, got.text);
+      } else if (it->compare(got.text, Qt::CaseInsensitive) != 0) {
+        return false;
+      }
+      continue;
+    }
+    if (got.kind != want.kind || got.kw != want.kw || got.text.compare(want.text, Qt::CaseInsensitive) != 0)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The running balance of the ledgers joins a query to itself: each row of a
+// with the sums of every row b of the same key up to it in (m, p, z). The
+// join grows with the square of an account's rows, so exactly that shape is
+// computed with window sums over the source read once. Rows of a that are
+// alike are one group whose sums count every one of them; b's with a NULL
+// in the order match no row, as in the join, and rows that match none drop.
+bool Translator::runningSum(const Tokens& s, const Core& c, Role role, QueryOut& out) {
+  if (c.distinct >= 0 || c.topN >= 0 || c.having.valid() || !c.order.empty() || !c.from.valid() ||
+      !c.where.valid() || c.group.empty() || c.items.size() != c.group.size() + 1)
+    return false;
+
+  // FROM r [AS] x, r [AS] y
+  QString source, alias1, alias2;
+  {
+    int i = c.from.b;
+    auto table = [&](QString& name, QString& alias) {
+      if (i >= c.from.e || !s[size_t(i)].isName()) return false;
+      name = s[size_t(i++)].text;
+      if (i < c.from.e && s[size_t(i)].is(Kw::As)) ++i;
+      if (i >= c.from.e || !s[size_t(i)].isName()) return false;
+      alias = s[size_t(i++)].text;
+      return true;
+    };
+    QString second;
+    if (!table(source, alias1)) return false;
+    if (i >= c.from.e || s[size_t(i++)].kind != Tk::Comma) return false;
+    if (!table(second, alias2) || i != c.from.e) return false;
+    if (second.compare(source, Qt::CaseInsensitive) != 0 || alias1.compare(alias2, Qt::CaseInsensitive) == 0)
+      return false;
+  }
+
+  QHash<QString, QString> v;
+  if (!matchPattern(s, c.where.b, c.where.e,
+                    QStringLiteral("(a.k=b.k) And ((b.m<a.m) Or ((b.m=a.m) And (b.p<a.p)) Or "
+                                   "((b.m=a.m) And (b.p=a.p) And (b.z<=a.z)))"),
+                    v))
+    return false;
+  const Item total = analyzeItem(s, c.items.back());
+  if (total.alias.isEmpty() ||
+      !matchPattern(s, total.expr.b, total.expr.e,
+                    QStringLiteral("round(iif(a.f=0,(sum(b.x)-sum(b.y)),(sum(b.y)-sum(b.x))),2)"), v))
+    return false;
+  auto same = [](const QString& x, const QString& y) { return x.compare(y, Qt::CaseInsensitive) == 0; };
+  const QString a = v.value(QStringLiteral("a")), bq = v.value(QStringLiteral("b"));
+  if (!((same(a, alias1) && same(bq, alias2)) || (same(a, alias2) && same(bq, alias1)))) return false;
+  const QString key = v.value(QStringLiteral("k")), m = v.value(QStringLiteral("m")),
+                p = v.value(QStringLiteral("p")), z = v.value(QStringLiteral("z")),
+                f = v.value(QStringLiteral("f")), x = v.value(QStringLiteral("x")),
+                y = v.value(QStringLiteral("y"));
+  const QStringList order{key, m, p, z};
+  for (int i = 0; i < order.size(); ++i)
+    for (int j = i + 1; j < order.size(); ++j)
+      if (same(order[i], order[j])) return false;
+  if (same(x, y)) return false;
+
+  // GROUP BY a.g1, … and the same a.g1, … as the select list.
+  QStringList cols;
+  for (size_t k = 0; k < c.group.size(); ++k) {
+    const Range g = c.group[k];
+    if (g.e - g.b != 3 || !s[size_t(g.b)].isName() || !same(s[size_t(g.b)].text, a) ||
+        s[size_t(g.b + 1)].kind != Tk::Dot || !s[size_t(g.b + 2)].isName())
+      return false;
+    const QString col = s[size_t(g.b + 2)].text;
+    if (std::any_of(cols.begin(), cols.end(), [&](const QString& o) { return same(o, col); })) return false;
+    const Range r = c.items[k];
+    if (!sameTokens(s, r.b, r.e, s, g.b, g.e)) return false;
+    cols << col;
+  }
+  auto grouped = [&](const QString& col) {
+    return std::any_of(cols.begin(), cols.end(), [&](const QString& o) { return same(o, col); });
+  };
+  if (!grouped(key) || !grouped(m) || !grouped(p) || !grouped(z) || !grouped(f)) return false;
+
+  const SavedQuery* saved = savedQuery(source);
+  if (saved) m_queries.insert(saved->name.toLower());
+  const QString K = quoteName(key), M = quoteName(m), P = quoteName(p), Z = quoteName(z);
+  QString list;
+  for (const QString& col : cols)
+    list += (list.isEmpty() ? QString() : QStringLiteral(", ")) + quoteName(col);
+  // Rows of b before a's month, before a's voucher in its month, and up to
+  // a's text (ties included) in its voucher; a NULL in a's order ends the
+  // levels it takes part in, a NULL in b's keeps b out.
+  auto levels = [&](const QString& fn, const QString& what) {
+    const QString l1 = QStringLiteral(
+                           "coalesce(%1(CASE WHEN %2 IS NOT NULL THEN %3 END) OVER (PARTITION BY %4 "
+                           "ORDER BY %2 GROUPS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0)")
+                           .arg(fn, M, what, K);
+    const QString l2 = QStringLiteral(
+                           "iif(%1 IS NULL, 0, coalesce(%2(CASE WHEN %1 IS NOT NULL THEN %3 END) OVER "
+                           "(PARTITION BY %4, %5 ORDER BY %1 GROUPS BETWEEN UNBOUNDED PRECEDING AND 1 "
+                           "PRECEDING), 0))")
+                           .arg(P, fn, what, K, M);
+    const QString l3 = QStringLiteral(
+                           "iif(%1 IS NULL OR %2 IS NULL, 0, coalesce(%3(CASE WHEN %2 IS NOT NULL THEN "
+                           "%4 END) OVER (PARTITION BY %5, %6, %1 ORDER BY %2 GROUPS BETWEEN UNBOUNDED "
+                           "PRECEDING AND CURRENT ROW), 0))")
+                           .arg(P, Z, fn, what, K, M);
+    return QStringLiteral("(%1 + %2 + %3)").arg(l1, l2, l3);
+  };
+  const QString X = quoteName(x), Y = quoteName(y);
+  const QString inner =
+      QStringLiteral(
+          "SELECT %1, count(*) AS __jet_rn, max(__jet_nx) AS __jet_nx, max(__jet_sx) AS __jet_sx, "
+          "max(__jet_ny) AS __jet_ny, max(__jet_sy) AS __jet_sy FROM (SELECT %1, %2 AS __jet_n, %3 AS "
+          "__jet_nx, %4 AS __jet_sx, %5 AS __jet_ny, %6 AS __jet_sy FROM %7) WHERE %8 IS NOT NULL AND "
+          "%9 IS NOT NULL AND __jet_n > 0 GROUP BY %1")
+          .arg(list, levels(QStringLiteral("count"), QStringLiteral("1")), levels(QStringLiteral("count"), X),
+               levels(QStringLiteral("sum"), X), levels(QStringLiteral("count"), Y),
+               levels(QStringLiteral("sum"), Y), quoteName(saved ? saved->name : source), K, M);
+
+  // The balance itself goes through the translation of round and iif.
+  const Tokens balanceJet =
+      tokenize(QStringLiteral("round(iif([%1]=0,([__jet_tx]-[__jet_ty]),([__jet_ty]-[__jet_tx])),2)").arg(f));
+  Tokens balance = expr(balanceJet, 0, int(balanceJet.size()));
+
+  Tokens& o = out.toks;
+  o.push_back(kwToken(Kw::Select));
+  for (const QString& col : cols) {
+    o.push_back(nameToken(col));
+    o.push_back(punct(Tk::Comma));
+  }
+  append(o, balance);
+  o.push_back(kwToken(Kw::As));
+  o.push_back(nameToken(total.alias));
+  o.push_back(kwToken(Kw::From));
+  o.push_back(funcToken(
+      QStringLiteral("(SELECT *, iif(__jet_nx > 0, __jet_rn * __jet_sx, NULL) AS __jet_tx, iif(__jet_ny > 0, "
+                     "__jet_rn * __jet_sy, NULL) AS __jet_ty FROM (%1))")
+          .arg(inner)));
+  if (role != Role::Branch && role != Role::Expr) {
+    // Jet sorts a grouping by its keys.
+    o.push_back(kwToken(Kw::Order));
+    o.push_back(kwToken(Kw::By));
+    for (qsizetype k = 0; k < cols.size(); ++k) {
+      if (k) o.push_back(punct(Tk::Comma));
+      o.push_back(nameToken(cols[k]));
+    }
+    out.needsWrap = true;
+  }
+  return true;
+}
+
 QueryOut Translator::core(const Tokens& s, int b, int e, Role role) {
   const Core c = parseCore(s, b, e);
   if (c.into.valid()) syntaxError(QStringLiteral("此处不能使用 SELECT … INTO"));
+  if (QueryOut rs; runningSum(s, c, role, rs)) return rs;
 
   // Select list, with earlier aliases put in place of their names.
   std::vector<Item> items;

@@ -1,0 +1,119 @@
+// The running balance of the ledgers: a query joined to itself on one key and
+// an order of (month, voucher, text), read with window sums instead. Each
+// case compares it with the same join in a form the translator leaves as a
+// join, on the rows that make the two differ if the window sums are wrong.
+
+#include <QTest>
+
+#include "platform/db/JetTranslator.h"
+#include "tests/platform/db/DbFixture.h"
+
+using dbfixture::Files;
+
+namespace {
+
+// One row of table t1 or t2: key, side, month, voucher, text, debit, credit;
+// "Null" where a value is missing.
+QString row(const char* table, const QString& k, int side, const QString& m, const QString& p,
+            const QString& z, const QString& jf, const QString& df) {
+  return QStringLiteral("insert into %1 (k, kjfx, m, p, z, jf, df) values (%2, %3, %4, %5, %6, %7, %8)")
+      .arg(QString::fromLatin1(table), k)
+      .arg(side)
+      .arg(m, p, z, jf, df);
+}
+
+// The join as the ledgers write it; with swapped, the key equality reads
+// the other way round, which the translator does not rewrite.
+QString balance(const QString& source, bool swapped) {
+  return QStringLiteral(
+             "SELECT a.k, a.kjfx, a.m, a.p, a.z, a.jf, a.df, round(iif(a.kjfx=0,(sum(b.jf)-sum(b.df)),"
+             "(sum(b.df)-sum(b.jf))),2) AS yeje FROM %1 AS a, %1 AS b WHERE (%2) And ((b.m<a.m) Or "
+             "((b.m=a.m) And (b.p<a.p)) Or ((b.m=a.m) And (b.p=a.p) And (b.z<=a.z))) GROUP BY a.k, a.kjfx, "
+             "a.m, a.p, a.z, a.jf, a.df")
+      .arg(source, swapped ? QStringLiteral("b.k=a.k") : QStringLiteral("a.k=b.k"));
+}
+
+}  // namespace
+
+class TstRunningSum : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<Files> m_files;
+  int m_case = 0;
+
+ private Q_SLOTS:
+  void initTestCase() { m_files = std::make_unique<Files>(false); }
+
+  void sameAsTheJoin_data() {
+    QTest::addColumn<QStringList>("rows");
+    const QString a = QStringLiteral("'1001'"), b = QStringLiteral("'2202'"), n = QStringLiteral("Null");
+    const QString x = QStringLiteral("'收款'"), y = QStringLiteral("'付款'"),
+                  open = QStringLiteral("'上年结转'");
+    QTest::newRow("months and vouchers in order")
+        << QStringList{row("t1", a, 0, "1", "0", open, "100", "0"), row("t2", a, 0, "1", "1", x, "30", "0"),
+                       row("t2", a, 0, "2", "1", y, "0", "20"),     row("t2", a, 0, "1", "2", y, "0", "5"),
+                       row("t1", b, 1, "1", "0", open, "0", "50"),  row("t2", b, 1, "2", "3", x, "10", "0")};
+    QTest::newRow("rows tying in month, voucher and text count for each other")
+        << QStringList{row("t2", a, 0, "1", "1", x, "30", "0"), row("t2", a, 0, "1", "1", x, "7", "1"),
+                       row("t2", a, 0, "1", "1", y, "2", "0")};
+    QTest::newRow("identical rows are one row with their sums counted for each")
+        << QStringList{row("t1", a, 0, "1", "0", open, "100", "0"), row("t2", a, 0, "1", "1", x, "30", "0"),
+                       row("t2", a, 0, "1", "1", x, "30", "0"), row("t2", a, 0, "2", "1", x, "30", "0")};
+    QTest::newRow("a missing text counts only rows before its voucher")
+        << QStringList{row("t1", a, 0, "1", "0", open, "100", "0"), row("t2", a, 0, "1", "1", n, "30", "0"),
+                       row("t2", a, 0, "1", "1", x, "4", "0"), row("t2", a, 0, "2", "1", y, "1", "0")};
+    QTest::newRow("a missing voucher counts only rows before its month")
+        << QStringList{row("t1", a, 0, "1", "0", open, "100", "0"), row("t2", a, 0, "1", n, x, "30", "0"),
+                       row("t2", a, 0, "2", "1", y, "1", "0"), row("t2", a, 0, "2", n, y, "2", "0")};
+    QTest::newRow("a missing month matches nothing")
+        << QStringList{row("t1", a, 0, "1", "0", open, "100", "0"), row("t2", a, 0, n, "1", x, "30", "0"),
+                       row("t2", a, 0, "2", "1", y, "1", "0")};
+    QTest::newRow("a missing key matches nothing")
+        << QStringList{row("t1", a, 0, "1", "0", open, "100", "0"), row("t2", n, 0, "1", "1", x, "30", "0"),
+                       row("t2", n, 0, "2", "1", y, "1", "0")};
+    QTest::newRow("a row that matches nothing drops")
+        << QStringList{row("t2", a, 0, "1", "1", n, "30", "0"), row("t2", a, 0, "1", n, x, "3", "0"),
+                       row("t2", b, 1, "1", "1", x, "1", "0")};
+    QTest::newRow("missing amounts only give no balance")
+        << QStringList{row("t2", a, 0, "1", "1", x, n, "0"), row("t2", a, 0, "1", "2", x, n, n),
+                       row("t2", a, 0, "1", "3", x, "5", n), row("t2", b, 1, "1", "1", x, "5", n)};
+    QTest::newRow("texts in the order of the first branch's column")
+        << QStringList{row("t1", a, 0, "1", "1", QStringLiteral("'阿'"), "1", "0"),
+                       row("t2", a, 0, "1", "1", QStringLiteral("'吧'"), "2", "0"),
+                       row("t2", a, 0, "1", "1", QStringLiteral("'B'"), "4", "0"),
+                       row("t2", a, 0, "1", "1", QStringLiteral("'b'"), "8", "0"),
+                       row("t2", a, 0, "1", "1", QStringLiteral("'中'"), "16", "0")};
+    QTest::newRow("cents add up before rounding") << QStringList{
+        row("t2", a, 0, "1", "1", x, "0.1", "0"), row("t2", a, 0, "1", "2", x, "0.2", "0"),
+        row("t2", a, 0, "1", "3", x, "0.005", "0.3"), row("t2", b, 1, "1", "1", x, "0", "1.015")};
+  }
+
+  // The rewritten form gives the rows of the join, for a source whose text
+  // column keeps its collation and one whose first branch computes it.
+  void sameAsTheJoin() {
+    QFETCH(QStringList, rows);
+    auto db = m_files->open(QStringLiteral("r%1.mdb").arg(m_case++));
+    for (const char* t : {"t1", "t2"})
+      db->execute(
+          QStringLiteral("create table %1 (k string(20), kjfx short, m short, p short, z string(120), "
+                         "jf double, df double)")
+              .arg(QString::fromLatin1(t)));
+    for (const QString& r : rows) db->execute(r);
+    db->createQuery(QStringLiteral("R1"), QStringLiteral("SELECT * FROM t1 UNION ALL SELECT * FROM t2"));
+    db->createQuery(QStringLiteral("R2"),
+                    QStringLiteral("SELECT k, kjfx, m, p, iif(m=1,z,z) AS z, jf, df FROM t1 "
+                                   "UNION ALL SELECT * FROM t2"));
+    for (const QString& source : {QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("t2")}) {
+      const QString windowed = balance(source, false), joined = balance(source, true);
+      QVERIFY(jetdb::translate(windowed, nullptr).sql.contains(QLatin1String("GROUPS BETWEEN")));
+      QVERIFY(!jetdb::translate(joined, nullptr).sql.contains(QLatin1String("GROUPS BETWEEN")));
+      QStringList got = dbfixture::query(db, windowed), want = dbfixture::query(db, joined);
+      got.sort();
+      want.sort();
+      QCOMPARE(got, want);
+    }
+  }
+};
+
+QTEST_GUILESS_MAIN(TstRunningSum)
+#include "tst_runningsum.moc"
