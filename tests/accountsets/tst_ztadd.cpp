@@ -99,8 +99,7 @@ class TstZtAdd : public QObject {
   void init() {
     m_install = std::make_unique<InstallFixture>(QDate(2026, 12, 12));
     QVERIFY(m_install->isValid());
-    DataRoot = m_install->dir() + QLatin1Char('/');
-    SysDataDir = DataRoot + QStringLiteral("sysdata/");
+    m_install->useAsDataRoot();
   }
   void cleanup() {
     m_install.reset();

@@ -56,8 +56,7 @@ class TstZtCreateFiles : public QObject {
   void init() {
     m_install = std::make_unique<InstallFixture>();
     QVERIFY(m_install->isValid());
-    DataRoot = m_install->dir() + QLatin1Char('/');
-    SysDataDir = DataRoot + QStringLiteral("sysdata/");
+    m_install->useAsDataRoot();
   }
   void cleanup() {
     m_install.reset();

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "foundation/AppClock.h"
+#include "foundation/MyDataDirs.h"
 #include "platform/sheets/XlsReader.h"
 
 bool CopyTree(const QString& from, const QString& to) {
@@ -48,3 +49,8 @@ InstallFixture::~InstallFixture() {
 }
 
 QString InstallFixture::path(const QString& relative) const { return QDir(m_path).filePath(relative); }
+
+void InstallFixture::useAsDataRoot() const {
+  DataRoot = m_path + QLatin1Char('/');
+  SysDataDir = DataRoot + QStringLiteral("sysdata/");
+}

@@ -20,6 +20,8 @@ class InstallFixture {
   bool isValid() const { return m_valid; }
   // The installation folder, without a trailing separator.
   QString dir() const { return m_path; }
+  // Points DataRoot and SysDataDir at this installation's folders.
+  void useAsDataRoot() const;
   QString path(const QString& relative) const;
 
  private:
