@@ -127,6 +127,21 @@ bool AttributesCompatible(int Attr1, int Attr2, int Mode) {
   return (Attr1 == 3 && Attr2 == 4) || (Attr1 == 1 && Attr2 == 2) || (Attr1 == 2 && Attr2 == 1);
 }
 
+QString LikeLiteral(const QString& Text) {
+  QString out;
+  out.reserve(Text.size());
+  for (QChar c : Text) {
+    if (c == u'%' || c == u'*' || c == u'[') {
+      out += u'[';
+      out += c;
+      out += u']';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 QString BuildSearchFilter(const QString& Column1, const QString& Column2, const QString& Column3,
                           const QString& Column4, const QString& Text) {
   const QString text = Text.trimmed();
@@ -135,7 +150,7 @@ QString BuildSearchFilter(const QString& Column1, const QString& Column2, const 
   // Text + 做 bounds everything that begins with Text.
   const QString q = QuoteSql(text);
   const QString q2 = QuoteSql(text + QStringLiteral("做"));
-  const QString q3 = QuoteSql(u'%' + text + u'%');
+  const QString q3 = QuoteSql(u'%' + LikeLiteral(text) + u'%');
   auto term = [&](const QString& column) -> QString {
     return QStringLiteral("( ") + column + QStringLiteral(" >= ") + q + QStringLiteral(" and ") + column +
            QStringLiteral(" <= ") + q2 + QStringLiteral(") or ( ") + column + QStringLiteral(" like ") + q3;

@@ -25,6 +25,11 @@ QString AuxClassFilter(int Class);
 // modes: Attr1 is 0, equal, or (3, 4), (1, 2), (2, 1); (4, 3) is refused.
 bool AttributesCompatible(int Attr1, int Attr2, int Mode);
 
+// Text for a dataset filter's like pattern that matches itself only: the
+// wildcards % and * (and the bracket that escapes them) go in brackets.
+// Quoting stays with QuoteSql.
+QString LikeLiteral(const QString& Text);
+
 // A dataset filter finding Text in up to four columns: values that begin with
 // Text or contain it. Blank columns are left out; callers give the name
 // column as Column4. Empty when Text is blank.

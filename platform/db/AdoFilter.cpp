@@ -109,25 +109,38 @@ bool likeMatch(QStringView s, const Pattern& p) {
   return true;
 }
 
+// "[%]", "[*]" and "[[]" stand for the character itself, as in ADO, so text
+// a user typed can be searched for literally.
 Pattern makePattern(const QString& text) {
   Pattern p;
   QString part;
-  for (QChar c : text) {
-    if (c == u'%' || c == u'*') {
+  bool first = true;
+  bool lastWasWildcard = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == u'[' && i + 2 < text.size() && text[i + 2] == u']' &&
+        (text[i + 1] == u'%' || text[i + 1] == u'*' || text[i + 1] == u'[')) {
+      part.append(text[i + 1]);
+      i += 2;
+      lastWasWildcard = false;
+    } else if (c == u'%' || c == u'*') {
       p.hasWildcard = true;
       if (!part.isEmpty()) p.segments.push_back(part);
       part.clear();
+      lastWasWildcard = true;
     } else {
       part.append(c);
+      lastWasWildcard = false;
     }
+    if (first && !lastWasWildcard) p.anchorStart = true;
+    first = false;
   }
   if (!p.hasWildcard) {
-    p.segments.push_back(text);
+    p.segments.push_back(part);
     return p;
   }
   if (!part.isEmpty()) p.segments.push_back(part);
-  p.anchorStart = !(text.front() == u'%' || text.front() == u'*');
-  p.anchorEnd = !(text.back() == u'%' || text.back() == u'*');
+  p.anchorEnd = !lastWasWildcard;
   return p;
 }
 

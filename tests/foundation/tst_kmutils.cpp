@@ -198,6 +198,11 @@ class TstKmUtils : public QObject {
     QTest::newRow("wubi") << picker << s("gq") << s("1");
     QTest::newRow("name contains") << picker << s("存款") << s("3");
     QTest::newRow("name with a quote") << picker << s("o'b") << s("4");
+    // Typed wildcards are literal: % finds the names holding one, not all.
+    QTest::newRow("typed %") << picker << s("%") << s("6");
+    QTest::newRow("typed *") << picker << s("*") << s("6");
+    QTest::newRow("typed _") << picker << s("_") << QString();
+    QTest::newRow("typed %折") << picker << s("%折") << s("6");
     QTest::newRow("nothing") << picker << s("zzz") << QString();
     QTest::newRow("name column only")
         << QStringList{QString(), QString(), QString(), s("mc")} << s("10") << QString();
@@ -215,6 +220,7 @@ class TstKmUtils : public QObject {
         {3, s("1002"), s("银行存款"), s("yhck"), s("qgdp")},
         {4, s("2202"), s("O'Brien"), s("ob"), s("ob")},
         {5, s("210"), s("应付工资"), s("yfgz"), s("yw")},
+        {6, s("3001"), s("5%折扣*"), s("5zk"), s("5rr")},
     };
     jetdb::AdoFilter filter;
     QString error;

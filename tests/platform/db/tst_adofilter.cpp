@@ -126,6 +126,34 @@ class TstAdoFilter : public QObject {
     QCOMPARE(matchingIds(f), ids);
   }
 
+  // A wildcard in brackets is the character itself, so a name holding % or *
+  // can be searched for without the text turning into a pattern.
+  void bracketedWildcardsAreLiteral_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("matches");
+    QTest::newRow("percent inside") << s("%[%]%") << s("50%折");
+    QTest::newRow("star inside") << s("%[*]%") << s("a*b");
+    QTest::newRow("bracket inside") << s("%[[]x]%") << s("[x]");
+    QTest::newRow("literal head") << s("[%]%") << QString();
+    QTest::newRow("literal tail") << s("%[*]b") << s("a*b");
+    QTest::newRow("only literals is equality") << s("a[*]b") << s("a*b");
+    QTest::newRow("plain wildcard still wild") << s("a*b") << s("a*b ab axb");
+    QTest::newRow("unclosed bracket is text") << s("%[%") << s("[x]");
+  }
+  void bracketedWildcardsAreLiteral() {
+    QFETCH(QString, pattern);
+    QFETCH(QString, matches);
+    const QStringList names = {s("50%折"), s("a*b"), s("[x]"), s("ab"), s("axb")};
+    AdoFilter f;
+    QString error;
+    QVERIFY2(f.parse(s("(mc like '") + pattern + s("')"), &error), qPrintable(error));
+    QVERIFY2(f.bind({s("mc")}, &error), qPrintable(error));
+    QStringList found;
+    for (const QString& name : names)
+      if (f.matches({name})) found << name;
+    QCOMPARE(found.join(u' '), matches);
+  }
+
   void malformed_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("missing )") << s("(dm='1001'");
