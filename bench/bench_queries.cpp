@@ -4,6 +4,7 @@
 // lines in SQLite), and the month balances against hledger and ledger on the
 // same postings written as a journal.
 //   build/bench/bench_queries [lines ...]     (scripts/bench.sh builds and runs it)
+// LEDGERLY_BENCH_KEEP=folder keeps a copy of each generated set there.
 // LEDGERLY_BENCH_ONLY=text runs only the rows whose name holds text (for a
 // profiler), ten times over.
 
@@ -377,6 +378,9 @@ int main(int argc, char** argv) {
     std::printf("%-9d %-22s %10.3f s to write, file %.1f MB\n", lines, "account set",
                 double(made.elapsed()) / 1000.0, double(QFileInfo(b.path).size()) / 1e6);
     SysDataDir = QFileInfo(b.path).absolutePath() + QLatin1Char('/');
+    // A copy of the generated set for a closer look (EXPLAIN, a profiler).
+    const QString keep = qEnvironmentVariable("LEDGERLY_BENCH_KEEP");
+    if (!keep.isEmpty()) QFile::copy(b.path, QStringLiteral("%1/bench-%2.mdb").arg(keep).arg(lines));
     sqlite3* h = nullptr;
     check(sqlite3_open_v2(QFile::encodeName(b.path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), h);
     check(jetdb::registerJetFunctions(h, nullptr), h);
@@ -415,11 +419,9 @@ int main(int argc, char** argv) {
                             QStringLiteral("jeYE"), kLimitBalances, 13);
     row("trial JDY_YM_Kmzz2", QStringLiteral("SELECT * FROM JDY_YM_Kmzz2"), all, QStringLiteral("余额"),
         kLimitTrial, 8);
-    // The ledgers pair every row of an account with the rows before it; at
-    // sizes where that takes minutes they are left out.
-    // The pairs grow with the square of the lines.
-    const double ledgerGuess =
-        lastLines ? lastLedger * std::pow(double(lines) / lastLines, 2) : (lines <= 200000 ? 0 : 1e9);
+    // The ledgers' running balances are window sums, so their time grows
+    // with the lines; a size where they would take minutes is left out.
+    const double ledgerGuess = lastLines ? lastLedger * double(lines) / lastLines : 0;
     if (ledgerGuess < 60 && (only.isEmpty() || only.contains(QLatin1String("ledger")))) {
       const QStringList top{b.ledgerTop, b.ledgerTop + QStringLiteral("z"), QStringLiteral("2024"),
                             QStringLiteral("12")};
@@ -431,7 +433,7 @@ int main(int argc, char** argv) {
       lastLedger = std::max(t1, t2);
       lastLines = lines;
     } else if (only.isEmpty()) {
-      std::printf("%-9d %-22s %s\n", lines, "ledgers", "left out (quadratic in the rows of an account)");
+      std::printf("%-9d %-22s %s\n", lines, "ledgers", "left out (would take minutes)");
     }
 
     // The engine's balances per account code, debit positive.

@@ -100,6 +100,7 @@ class Translator {
   QueryOut compound(const Tokens& s, int b, int e, const std::vector<int>& unions, Role role);
   QueryOut core(const Tokens& s, int b, int e, Role role);
   bool runningSum(const Tokens& s, const Core& c, Role role, QueryOut& out);
+  bool prefixJoin(const Tokens& s, int b, int e, const Core& c, Tokens& out);
   Tokens from(const Tokens& s, int b, int e, std::vector<Source>* sources);
   Translation select(const Tokens& s);
   Translation deleteStatement(const Tokens& s, int b);

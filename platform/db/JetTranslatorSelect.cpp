@@ -562,9 +562,154 @@ bool Translator::runningSum(const Tokens& s, const Core& c, Role role, QueryOut&
   return true;
 }
 
+namespace {
+
+bool namedFunction(const Tokens& s, int i, int e, const char* name) {
+  return i + 1 < e && (s[size_t(i)].kind == Tk::Ident || s[size_t(i)].kind == Tk::Func) &&
+         s[size_t(i)].text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0 &&
+         s[size_t(i + 1)].kind == Tk::LParen;
+}
+
+// q . c at i: the qualifier and the column.
+bool qualifiedColumn(const Tokens& s, int i, int e, QString& q, QString& col) {
+  if (i + 3 > e || !s[size_t(i)].isName() || s[size_t(i + 1)].kind != Tk::Dot || !s[size_t(i + 2)].isName())
+    return false;
+  q = s[size_t(i)].text;
+  col = s[size_t(i + 2)].text;
+  return true;
+}
+
+// left(x, len(q.c)) = q.c, or the sides swapped, filling [b, e) exactly.
+bool prefixTest(const Tokens& s, int b, int e, Range& x, QString& q, QString& col) {
+  while (e - b >= 2 && s[size_t(b)].kind == Tk::LParen && closeOf(s, b, e) == e - 1) {
+    ++b;
+    --e;
+  }
+  auto leftCall = [&](int from, int to) {
+    if (!namedFunction(s, from, to, "left")) return false;
+    const int close = closeOf(s, from + 1, to);
+    if (close != to - 1) return false;
+    const std::vector<Range> args = splitCommas(s, from + 2, close);
+    if (args.size() != 2 || args[0].empty()) return false;
+    const Range len = args[1];
+    QString lq, lc;
+    if (len.e - len.b != 6 || !namedFunction(s, len.b, len.e, "len") ||
+        !qualifiedColumn(s, len.b + 2, len.e - 1, lq, lc) || s[size_t(len.e - 1)].kind != Tk::RParen)
+      return false;
+    x = args[0];
+    q = lq;
+    col = lc;
+    return true;
+  };
+  auto sameColumn = [&](int at) {
+    QString cq, cc;
+    return qualifiedColumn(s, at, at + 3, cq, cc) && cq.compare(q, Qt::CaseInsensitive) == 0 &&
+           cc.compare(col, Qt::CaseInsensitive) == 0;
+  };
+  // left(...) = q.c
+  if (e - b > 4 && s[size_t(e - 4)].isOp("=") && leftCall(b, e - 4) && sameColumn(e - 3)) return true;
+  // q.c = left(...)
+  if (e - b > 4 && s[size_t(b + 3)].isOp("=") && leftCall(b + 4, e) && sameColumn(b)) return true;
+  return false;
+}
+
+}  // namespace
+
+// A roll-up to the parent codes joins every row to every code whose length
+// it cuts itself to: "FROM r AS a, t AS b WHERE left(a.x, len(b.c)) = b.c".
+// SQLite can only try every row of t for each row of r. The same rows come
+// from cutting a.x to each length the codes of t have and looking the cut
+// up: the test becomes "b.c = left(a.x, l.n) AND len(b.c) = l.n" over one
+// more table l holding the distinct lengths, which pairs each (a, b) with
+// exactly one l. Only for a comma list of tables and a test that is one of
+// the WHERE's top-level AND terms, and never with a bare * that would show
+// l's column.
+bool Translator::prefixJoin(const Tokens& s, int b, int e, const Core& c, Tokens& out) {
+  if (!c.from.valid() || !c.where.valid()) return false;
+  for (const Range& r : c.items) {
+    const Item it = analyzeItem(s, r);
+    if (it.star && it.starQualifier.isEmpty()) return false;
+  }
+  // The tables of the comma list, by alias; a JOIN anywhere leaves the query alone.
+  QHash<QString, QString> tables;
+  for (const Range& r : splitCommas(s, c.from.b, c.from.e)) {
+    for (int k = r.b, depth = 0; k < r.e; ++k) {
+      const Tk kind = s[size_t(k)].kind;
+      if (kind == Tk::LParen) ++depth;
+      if (kind == Tk::RParen) --depth;
+      if (depth == 0 && s[size_t(k)].is(Kw::Join)) return false;
+    }
+    const int n = r.e - r.b;
+    if (n < 1 || !s[size_t(r.b)].isName() || savedQuery(s[size_t(r.b)].text)) continue;
+    QString alias;
+    if (n == 1)
+      alias = s[size_t(r.b)].text;
+    else if (n == 2 && s[size_t(r.b + 1)].isName())
+      alias = s[size_t(r.b + 1)].text;
+    else if (n == 3 && s[size_t(r.b + 1)].is(Kw::As) && s[size_t(r.b + 2)].isName())
+      alias = s[size_t(r.b + 2)].text;
+    else
+      continue;
+    tables.insert(alias.toLower(), s[size_t(r.b)].text);
+  }
+  if (tables.isEmpty()) return false;
+  // Top-level AND terms of the WHERE; an OR at that level leaves it alone.
+  std::vector<Range> terms;
+  {
+    int start = c.where.b, depth = 0;
+    bool between = false;
+    for (int k = c.where.b; k < c.where.e; ++k) {
+      const Token& t = s[size_t(k)];
+      if (t.kind == Tk::LParen) ++depth;
+      if (t.kind == Tk::RParen) --depth;
+      if (depth) continue;
+      if (t.is(Kw::Or)) return false;
+      if (t.is(Kw::Between)) between = true;
+      if (t.is(Kw::And)) {
+        if (between) {
+          between = false;
+          continue;
+        }
+        terms.push_back({start, k});
+        start = k + 1;
+      }
+    }
+    terms.push_back({start, c.where.e});
+  }
+  Tokens where;
+  QString extraFrom;
+  int rewritten = 0, at = c.where.b;
+  for (const Range& t : terms) {
+    Range x;
+    QString q, col;
+    if (!prefixTest(s, t.b, t.e, x, q, col) || !tables.contains(q.toLower())) continue;
+    const QString lens = QStringLiteral("__jet_lens%1").arg(++rewritten);
+    const QString column = QStringLiteral("[%1].[%2]").arg(q, col);
+    extraFrom += QStringLiteral(", (SELECT DISTINCT len([%1]) AS __jet_len FROM [%2]) AS %3")
+                     .arg(col, tables.value(q.toLower()), lens);
+    append(where, s, at, t.b);
+    const Tokens head = tokenize(QStringLiteral("(") + column + QStringLiteral(" = left("));
+    const Tokens tail =
+        tokenize(QStringLiteral(", %1.__jet_len) AND len(%2) = %1.__jet_len)").arg(lens, column));
+    append(where, head);
+    append(where, s, x.b, x.e);
+    append(where, tail);
+    at = t.e;
+  }
+  if (!rewritten) return false;
+  append(where, s, at, c.where.e);
+  append(out, s, b, c.from.e);
+  append(out, tokenize(extraFrom));
+  append(out, s, c.from.e, c.where.b);
+  append(out, where);
+  append(out, s, c.where.e, e);
+  return true;
+}
+
 QueryOut Translator::core(const Tokens& s, int b, int e, Role role) {
   const Core c = parseCore(s, b, e);
   if (c.into.valid()) syntaxError(QStringLiteral("此处不能使用 SELECT … INTO"));
+  if (Tokens joined; prefixJoin(s, b, e, c, joined)) return core(joined, 0, int(joined.size()), role);
   if (QueryOut rs; runningSum(s, c, role, rs)) return rs;
 
   // Select list, with earlier aliases put in place of their names.
