@@ -520,15 +520,35 @@ bool Translator::runningSum(const Tokens& s, const Core& c, Role role, QueryOut&
     return QStringLiteral("(%1 + %2 + %3)").arg(l1, l2, l3);
   };
   const QString X = quoteName(x), Y = quoteName(y);
-  const QString inner =
+  // Without a NULL in the order, the three levels are one running window in
+  // (month, voucher, text) order, ties included: one sort instead of three.
+  // The source is read once into __jet_rs; the level form runs only when a
+  // NULL is there, the one-window form only when none is.
+  const QString nulls =
+      QStringLiteral("(SELECT 1 FROM __jet_rs WHERE %1 IS NULL OR %2 IS NULL OR %3 IS NULL OR %4 IS NULL)")
+          .arg(K, M, P, Z);
+  const QString window =
       QStringLiteral(
-          "SELECT %1, count(*) AS __jet_rn, max(__jet_nx) AS __jet_nx, max(__jet_sx) AS __jet_sx, "
-          "max(__jet_ny) AS __jet_ny, max(__jet_sy) AS __jet_sy FROM (SELECT %1, %2 AS __jet_n, %3 AS "
-          "__jet_nx, %4 AS __jet_sx, %5 AS __jet_ny, %6 AS __jet_sy FROM %7) WHERE %8 IS NOT NULL AND "
-          "%9 IS NOT NULL AND __jet_n > 0 GROUP BY %1")
+          "(PARTITION BY %1 ORDER BY %2, %3, %4 GROUPS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW)")
+          .arg(K, M, P, Z);
+  const QString oneWindow =
+      QStringLiteral(
+          "SELECT %1, 1 AS __jet_n, count(%2) OVER %4 AS __jet_nx, sum(%2) OVER %4 AS __jet_sx, count(%3) "
+          "OVER %4 AS __jet_ny, sum(%3) OVER %4 AS __jet_sy FROM __jet_rs WHERE NOT EXISTS %5")
+          .arg(list, X, Y, window, nulls);
+  const QString levelled =
+      QStringLiteral(
+          "SELECT %1, %2 AS __jet_n, %3 AS __jet_nx, %4 AS __jet_sx, %5 AS __jet_ny, %6 AS __jet_sy FROM "
+          "__jet_rs WHERE EXISTS %7")
           .arg(list, levels(QStringLiteral("count"), QStringLiteral("1")), levels(QStringLiteral("count"), X),
                levels(QStringLiteral("sum"), X), levels(QStringLiteral("count"), Y),
-               levels(QStringLiteral("sum"), Y), quoteName(saved ? saved->name : source), K, M);
+               levels(QStringLiteral("sum"), Y), nulls);
+  const QString inner =
+      QStringLiteral(
+          "WITH __jet_rs AS MATERIALIZED (SELECT * FROM %1) SELECT %2, count(*) AS __jet_rn, max(__jet_nx) "
+          "AS __jet_nx, max(__jet_sx) AS __jet_sx, max(__jet_ny) AS __jet_ny, max(__jet_sy) AS __jet_sy "
+          "FROM (%3 UNION ALL %4) WHERE %5 IS NOT NULL AND %6 IS NOT NULL AND __jet_n > 0 GROUP BY %2")
+          .arg(quoteName(saved ? saved->name : source), list, oneWindow, levelled, K, M);
 
   // The balance itself goes through the translation of round and iif.
   const Tokens balanceJet =
