@@ -593,7 +593,7 @@ TfrmJcKm2S_addNextKjdm::TfrmJcKm2S_addNextKjdm(QWidget* parent, jetdb::Connectio
   root->addLayout(buttons);
   connect(btnOK, &QPushButton::clicked, this, &TfrmJcKm2S_addNextKjdm::btnOKClick);
   connect(btnCancel, &QPushButton::clicked, this, &TfrmJcKm2S_addNextKjdm::btnCancelClick);
-  resize(520, 300);
+  resize(600, 300);
   FitFormToScreen(this);
 }
 

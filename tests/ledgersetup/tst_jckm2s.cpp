@@ -4,6 +4,8 @@
 // opening balances: adding, modifying, re-coding, leaf flags, attribute
 // changes of used accounts and a failure that must leave the set as it was.
 
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,13 +94,13 @@ class TstJcKm2S : public TemplateSetTest {
   }
 
   // The editor as the chart screen opens it.
-  std::unique_ptr<TfrmJcKm2S> open(int mode, const QString& code = {}) {
+  std::unique_ptr<TfrmJcKm2S> open(int mode, const QString& code = {}, bool government = false) {
     if (!OpenQuery(m_accounts, db(), kAccountsSql, false, {}, {}, {}, {}, true)) return nullptr;
     JcKm2SMode = mode;
     JcKm2SDbName = db();
     JcKm2SSetName = QStringLiteral("测试账套");
     JcKm2SCodeRule = QStringLiteral("4333");
-    JcKm2SIsGovernment = false;
+    JcKm2SIsGovernment = government;
     JcKm2SAccounts = m_accounts.get();
     JcKm2SStartYear = 2024;
     JcKm2SStartMonth = 1;
@@ -614,6 +616,88 @@ class TstJcKm2S : public TemplateSetTest {
     QCOMPARE(account(QStringLiteral("2202001")).size(), moved ? 1 : 0);
     QCOMPARE(rows(QStringLiteral("select mj from kjkmGL where dm='2202'"), "mj"),
              QStringList{moved ? "False" : "True"});
+  }
+
+  // A government set: 结余, 收入 and 费用 may be budget categories.
+  void budgetCategory() {
+    auto d = open(0, {}, true);
+    QVERIFY(d);
+    QCOMPARE(d->rdoGrpLB->button(2)->text(), QStringLiteral("结余"));
+    fill(d.get(), Input{QStringLiteral("8001"), QStringLiteral("预算结余"), 0, 1, 1, 0, -1});
+    QVERIFY(d->chkIsYskm->isHidden());
+    choose(d->rdoGrpLB, 2);
+    QVERIFY(!d->chkIsYskm->isHidden());
+    QTest::mouseClick(d->chkIsYskm, Qt::LeftButton, {}, QPoint(8, d->chkIsYskm->height() / 2));
+    save(d.get());
+    QCOMPARE(responder().shown(), QStringList{QStringLiteral("增加成功！")});
+    QCOMPARE(rows(QStringLiteral("select lb, fx from kjkmGL where dm='8001'"), "lb fx"), QStringList{"12|1"});
+    // Modifying shows it as 结余 with the box ticked.
+    d = open(2, QStringLiteral("8001"), true);
+    QVERIFY(d);
+    QCOMPARE(d->rdoGrpLB->itemIndex(), 2);
+    QVERIFY(d->chkIsYskm->isChecked());
+    QVERIFY(!d->chkIsYskm->isHidden());
+  }
+
+  // The database refuses one write of a change that writes several rows:
+  // nothing of the change stays, the editor stays open.
+  void refusedWriteUndoesChange_data() {
+    QTest::addColumn<QString>("trigger");  // the refusal
+    QTest::addColumn<QString>("code");     // modify this account; empty: add
+    QTest::addColumn<QString>("newCode");
+    QTest::addColumn<QString>("lastMessage");
+    QTest::newRow("add: the parent's leaf flag")
+        << "BEFORE UPDATE ON kjkmGL WHEN NEW.dm='4001'" << QString() << "4001001" << QString();
+    QTest::newRow("add under a used parent: the new account")
+        << "BEFORE INSERT ON kjkmGL WHEN NEW.dm='2202001'" << QString() << "2202001"
+        << "没有修改！";
+    QTest::newRow("re-coding: the new account after the old ones went")
+        << "BEFORE INSERT ON kjkmGL WHEN NEW.dm='5101'"
+        << "5001"
+        << "5101" << QString();
+    QTest::newRow("level 1: a sub-account's money flag") << "BEFORE UPDATE ON kjkmGL WHEN NEW.dm='5001001'"
+                                                         << "5001" << QString() << QString();
+  }
+  void refusedWriteUndoesChange() {
+    QFETCH(QString, trigger);
+    QFETCH(QString, code);
+    QFETCH(QString, newCode);
+    QFETCH(QString, lastMessage);
+    {
+      DbConnection c;
+      QVERIFY(OpenDbConnection(c, db()));
+      const QByteArray sql = (QStringLiteral("CREATE TRIGGER refuse ") + trigger +
+                              QStringLiteral(" BEGIN SELECT RAISE(ABORT, '磁盘已满'); END"))
+                                 .toUtf8();
+      QCOMPARE(sqlite3_exec(c->handle(), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    const QStringList before =
+        rows(QStringLiteral("select * from kjkmGL order by dm"), "dm mc jc mj lb fx hb sx") +
+        rows(QStringLiteral("select * from pzGL order by ID"), "ID kjdm") +
+        rows(QStringLiteral("select * from yeGL order by ID"), "ID kjdm");
+    auto d = open(code.isEmpty() ? 0 : 2, code);
+    QVERIFY(d);
+    if (code.isEmpty()) {
+      const bool underUsed = newCode.startsWith(QStringLiteral("2202"));
+      fill(d.get(), Input{newCode, QStringLiteral("甲"), underUsed ? 1 : 2, 1, 1, 0, -1});
+      if (underUsed)
+        whenShown<TfrmJcKm2S_addNextKjdm>(
+            [](TfrmJcKm2S_addNextKjdm* dlg) { QTest::mouseClick(dlg->btnOK, Qt::LeftButton); });
+    } else if (!newCode.isEmpty()) {
+      fill(d.get(), Input{newCode, {}, -1, -1, -1, -1, -1});
+      responder().answerYes();
+    } else {
+      choose(d->rdoGrpHB, 0);
+    }
+    save(d.get());
+    QVERIFY(d->isVisible());
+    QVERIFY2(responder().shown().join(QLatin1Char('\n')).contains(QStringLiteral("磁盘已满")),
+             qPrintable(responder().shown().join(QLatin1Char('\n'))));
+    if (!lastMessage.isEmpty()) QCOMPARE(responder().last(), lastMessage);
+    QCOMPARE(rows(QStringLiteral("select * from kjkmGL order by dm"), "dm mc jc mj lb fx hb sx") +
+                 rows(QStringLiteral("select * from pzGL order by ID"), "ID kjdm") +
+                 rows(QStringLiteral("select * from yeGL order by ID"), "ID kjdm"),
+             before);
   }
 
   // A failure in the middle of a used account's attribute change: the
