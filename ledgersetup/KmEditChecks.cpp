@@ -29,7 +29,7 @@ KmAccountFields ReadAccountFields(jetdb::Dataset& Accounts) {
   return f;
 }
 
-QString AccountCategoryName(int Lb) {
+QString CategoryName(int Lb) {
   switch (Lb) {
     case 0:
       return QStringLiteral("资产");
@@ -118,7 +118,7 @@ bool CheckAccountFields(const KmAccountFields& New, const KmCheckContext& Contex
     if (lb != New.lb) {
       ShowMessage(QStringLiteral(
                       "所有明细科目，其[科目类别]必须与一级科目一致！\r\r该科目的一级科目的[科目类别]为：") +
-                  AccountCategoryName(lb));
+                  CategoryName(lb));
       return false;
     }
     if (fx != New.fx) {

@@ -32,7 +32,7 @@ KmAccountFields ReadAccountFields(jetdb::Dataset& Accounts);
 
 // "资产" … "费用" for 0..5, "预算结余", "预算收入", "预算支出" for 12, 13, 15;
 // any other value "费用".
-QString AccountCategoryName(int Lb);
+QString CategoryName(int Lb);
 
 // py: "yh" and the initials of characters 3 to 6 for a name beginning with
 // "银行", else the initials of characters 1 to 30; wb: characters 1 to 30.
