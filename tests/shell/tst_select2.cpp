@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "foundation/AppTitle.h"
+#include "foundation/MyIme.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
 #include "foundation/SharedPickers.h"
@@ -494,6 +495,33 @@ class TstSelect2 : public QObject {
     QVERIFY(w->isVisible());
     QVERIFY(names().contains(QStringLiteral("质检部")));
     QCOMPARE(w->focusWidget(), input());
+  }
+
+  void inputMethods_data() {
+    QTest::addColumn<QString>("setting");  // [RunParams] IME_SelectFZ
+    QTest::addColumn<int>("layout");
+    QTest::newRow("Chinese in the input box") << "1" << 1;
+    QTest::newRow("Latin in the input box") << "0" << 0;
+  }
+  void inputMethods() {
+    QFETCH(QString, setting);
+    QFETCH(int, layout);
+    ListKeyboardLayoutsFrom({{"latin", {}, false}, {"fcitx", "中文 - 拼音", true}});
+    ImeChineseIndex = 1;
+    ImeForce = true;
+    IniWriteString(IniFileName(), "RunParams", "IME_SelectFZ", setting);
+    helpSeen();
+    useItems(QStringLiteral("6"));
+    TfrmSelect2* w = showPicker();
+    QCOMPARE(ActiveKeyboardLayout(), layout);
+    QCOMPARE(input()->testAttribute(Qt::WA_InputMethodEnabled), layout == 1);
+    QTest::keyClick(input(), Qt::Key_Escape);
+    QVERIFY(!w->isVisible());
+    QCOMPARE(ActiveKeyboardLayout(), 0);
+    QCOMPARE(SavedKeyboardLayout, QStringLiteral("latin"));
+    QVERIFY(!input()->testAttribute(Qt::WA_InputMethodEnabled));
+    ImeChineseIndex = 0;
+    ImeForce = false;
   }
 
   void failingListKeepsTheGrid() {
