@@ -153,7 +153,6 @@ void TfrmSelect2::FormCreate() {
   lblMemo->hide();
   layout()->invalidate();
   resize(sizeHint());
-  m_smallHeight = height();
   FitFormToScreen(this);
   FitGridToScreen(StringGrid1);
   m_smallHeight = height();
