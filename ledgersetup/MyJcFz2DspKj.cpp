@@ -8,8 +8,8 @@
 
 #include "foundation/MyKmUtils.h"
 #include "foundation/MyScreenFit.h"
+#include "foundation/RadioGroup.h"
 #include "foundation/StringGrid.h"
-#include "ledgersetup/JcFzRadioGroup.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 
@@ -26,10 +26,10 @@ TfrmJcFz2DspKj::TfrmJcFz2DspKj(QWidget* parent) : FormDialog(parent) {
   setWindowTitle(QStringLiteral("【会计科目－核算属性】对照表"));
   resize(420, 560);
 
-  rdoGrpOrder = new JcFzRadioGroup(this, "rdoGrpOrder", QString(),
-                                   {QStringLiteral("按会计科目排序"), QStringLiteral("按属性名称排序")}, 2);
+  rdoGrpOrder = new RadioGroup(this, "rdoGrpOrder", QString(),
+                               {QStringLiteral("按会计科目排序"), QStringLiteral("按属性名称排序")}, 2);
   rdoGrpOrder->setItemIndex(0);
-  connect(rdoGrpOrder, &JcFzRadioGroup::clicked, this, [this] { rdoGrpOrderClick(); });
+  connect(rdoGrpOrder, &RadioGroup::clicked, this, [this] { rdoGrpOrderClick(); });
 
   StringGrid1 = named(new StringGrid(this), "StringGrid1");
   StringGrid1->setColumnCount(4);

@@ -8,7 +8,7 @@
 #include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
 
-class JcFzRadioGroup;
+class RadioGroup;
 class QLabel;
 class StringGrid;
 
@@ -35,7 +35,7 @@ class TfrmJcFz2DspKj : public FormDialog {
   void FormClose() override;
   void FillGrid();
 
-  JcFzRadioGroup* rdoGrpOrder = nullptr;
+  RadioGroup* rdoGrpOrder = nullptr;
   StringGrid* StringGrid1 = nullptr;
   QLabel* lblEsc = nullptr;
   DbQuery m_accounts;

@@ -14,7 +14,7 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyIme.h"
 #include "foundation/MyScreenFit.h"
-#include "ledgersetup/JcFzRadioGroup.h"
+#include "foundation/RadioGroup.h"
 #include "ledgersetup/MyJcFz2DspKj.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
@@ -109,8 +109,8 @@ TfrmJcFz2S::TfrmJcFz2S(QWidget* parent) : FormDialog(parent) {
   lblLB = namedLabel(this, "lblLB", QStringLiteral("辅助类别："));
   QStringList captions;
   for (const JcFz2SClass& c : JcFz2SClasses()) captions << c.caption;
-  rdoGrpLB = new JcFzRadioGroup(this, "rdoGrpLB", QString(), captions, 4);
-  connect(rdoGrpLB, &JcFzRadioGroup::clicked, this, [this] { rdoGrpLBClick(); });
+  rdoGrpLB = new RadioGroup(this, "rdoGrpLB", QString(), captions, 4);
+  connect(rdoGrpLB, &RadioGroup::clicked, this, [this] { rdoGrpLBClick(); });
 
   auto* fields = new QGridLayout;
   lblMC = namedLabel(this, "lblMC", QStringLiteral("名称："));
@@ -130,12 +130,12 @@ TfrmJcFz2S::TfrmJcFz2S(QWidget* parent) : FormDialog(parent) {
     fields->addWidget(edit, row, 1);
     ++row;
   }
-  rdoGrpWB = new JcFzRadioGroup(this, "rdoGrpWB", QStringLiteral("外币核算："),
-                                {QStringLiteral("是"), QStringLiteral("否")}, 2);
+  rdoGrpWB = new RadioGroup(this, "rdoGrpWB", QStringLiteral("外币核算："),
+                            {QStringLiteral("是"), QStringLiteral("否")}, 2);
   rdoGrpWB->setItemIndex(1);
   rdoGrpWB->installEventFilter(this);
   for (int i = 0; i < rdoGrpWB->count(); ++i) rdoGrpWB->button(i)->installEventFilter(this);
-  connect(rdoGrpWB, &JcFzRadioGroup::clicked, this, [this] { ShowCurrencyName(); });
+  connect(rdoGrpWB, &RadioGroup::clicked, this, [this] { ShowCurrencyName(); });
   fields->addWidget(rdoGrpWB, row++, 0, 1, 2);
   lblWB2 = namedLabel(this, "lblWB2", QStringLiteral("外币名称："));
   edtWB2 = namedEdit(this, "edtWB2", 20);

@@ -11,7 +11,7 @@
 #include "foundation/MyDBUtils.h"
 #include "ledgersetup/JcFz2SRules.h"
 
-class JcFzRadioGroup;
+class RadioGroup;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -77,12 +77,12 @@ class TfrmJcFz2S : public FormDialog {
 
   QLabel* lblZT = nullptr;
   QLabel* lblLB = nullptr;
-  JcFzRadioGroup* rdoGrpLB = nullptr;
+  RadioGroup* rdoGrpLB = nullptr;
   QLabel* lblMC = nullptr;
   QLineEdit* edtMC = nullptr;
   QList<QLabel*> m_fieldLabels;  // JcFz2SFieldNames() order
   QList<QLineEdit*> m_fieldEdits;
-  JcFzRadioGroup* rdoGrpWB = nullptr;
+  RadioGroup* rdoGrpWB = nullptr;
   QLabel* lblWB2 = nullptr;
   QLineEdit* edtWB2 = nullptr;
   QLabel* lblNote = nullptr;

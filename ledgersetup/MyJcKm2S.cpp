@@ -21,8 +21,8 @@
 #include "foundation/MyIme.h"
 #include "foundation/MyKmUtils.h"
 #include "foundation/MyScreenFit.h"
+#include "foundation/RadioGroup.h"
 #include "ledgersetup/KmMigrate.h"
-#include "ledgersetup/KmRadioGroup.h"
 #include "platform/db/JetError.h"
 #include "platform/db/Transaction.h"
 #include "shell/MyProgress.h"
@@ -134,7 +134,7 @@ void TfrmJcKm2S::FormCreate() {
   fields->addWidget(edtBZ, 2, 1);
   left->addLayout(fields);
 
-  rdoGrpLB = new KmRadioGroup(this, "rdoGrpLB", QStringLiteral("科目类别"), 3);
+  rdoGrpLB = new RadioGroup(this, "rdoGrpLB", QStringLiteral("科目类别"), 3);
   rdoGrpLB->setItems({QStringLiteral("资产"), QStringLiteral("负债"), QStringLiteral("权益"),
                       QStringLiteral("收入"), QStringLiteral("成本"), QStringLiteral("费用")});
   left->addWidget(rdoGrpLB);
@@ -143,20 +143,20 @@ void TfrmJcKm2S::FormCreate() {
   chkIsYskm->hide();
   left->addWidget(chkIsYskm);
   auto* sideRow = new QHBoxLayout;
-  rdoGrpFX = new KmRadioGroup(this, "rdoGrpFX", QStringLiteral("余额方向"), 2);
+  rdoGrpFX = new RadioGroup(this, "rdoGrpFX", QStringLiteral("余额方向"), 2);
   rdoGrpFX->setItems({QStringLiteral("借方"), QStringLiteral("贷方")});
-  rdoGrpHB = new KmRadioGroup(this, "rdoGrpHB", QStringLiteral("货币科目"), 2);
+  rdoGrpHB = new RadioGroup(this, "rdoGrpHB", QStringLiteral("货币科目"), 2);
   rdoGrpHB->setItems({QStringLiteral("是"), QStringLiteral("否")});
   sideRow->addWidget(rdoGrpFX);
   sideRow->addWidget(rdoGrpHB);
   left->addLayout(sideRow);
-  rdoGrpSX = new KmRadioGroup(this, "rdoGrpSX", QStringLiteral("核算属性"), 3);
+  rdoGrpSX = new RadioGroup(this, "rdoGrpSX", QStringLiteral("核算属性"), 3);
   rdoGrpSX->setItems({QStringLiteral("(无)"), QStringLiteral("户头"), QStringLiteral("日记账"),
                       QStringLiteral("实物"), QStringLiteral("实物加数量"), QStringLiteral("项目"),
                       QStringLiteral("部门"), QStringLiteral("单位"), QStringLiteral("固定资产"),
                       QStringLiteral("摊销或预提")});
   left->addWidget(rdoGrpSX);
-  rdoGrpSX2 = new KmRadioGroup(this, "rdoGrpSX2", QString(), 2);
+  rdoGrpSX2 = new RadioGroup(this, "rdoGrpSX2", QString(), 2);
   rdoGrpSX2->setItems({QStringLiteral("折旧"), QStringLiteral("原值")});
   rdoGrpSX2->hide();
   left->addWidget(rdoGrpSX2);
@@ -184,10 +184,10 @@ void TfrmJcKm2S::FormCreate() {
 
   connect(btnSave, &QPushButton::clicked, this, &TfrmJcKm2S::btnSaveClick);
   connect(btnCancel, &QPushButton::clicked, this, &TfrmJcKm2S::btnCancelClick);
-  connect(rdoGrpLB, &KmRadioGroup::clicked, this, [this] { UpdateBudgetBox(); });
-  connect(rdoGrpSX, &KmRadioGroup::clicked, this, [this] { rdoGrpSXClick(); });
+  connect(rdoGrpLB, &RadioGroup::clicked, this, [this] { UpdateBudgetBox(); });
+  connect(rdoGrpSX, &RadioGroup::clicked, this, [this] { rdoGrpSXClick(); });
   for (QWidget* w : QList<QWidget*>{edtKjdm, edtKmmc, edtBZ}) w->installEventFilter(this);
-  for (KmRadioGroup* g : {rdoGrpLB, rdoGrpFX, rdoGrpHB, rdoGrpSX})
+  for (RadioGroup* g : {rdoGrpLB, rdoGrpFX, rdoGrpHB, rdoGrpSX})
     for (int i = 0; i < g->items().size(); ++i) g->button(i)->installEventFilter(this);
   SetImeMode(edtKjdm, false);
   resize(860, 600);
@@ -316,7 +316,7 @@ bool TfrmJcKm2S::eventFilter(QObject* watched, QEvent* event) {
   auto* w = qobject_cast<QWidget*>(watched);
   if (event->type() == QEvent::FocusIn && w) {
     QWidget* field = w;
-    for (KmRadioGroup* g : {rdoGrpLB, rdoGrpFX, rdoGrpHB, rdoGrpSX})
+    for (RadioGroup* g : {rdoGrpLB, rdoGrpFX, rdoGrpHB, rdoGrpSX})
       if (w->parentWidget() == g) field = g;
     ShowFieldHelp(field);
     if (w == edtKmmc) {

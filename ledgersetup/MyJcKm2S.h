@@ -31,7 +31,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class KmRadioGroup;
+class RadioGroup;
 
 // 0 add, 2 modify.
 extern int JcKm2SMode;
@@ -82,12 +82,12 @@ class TfrmJcKm2S : public FormDialog {
   QLineEdit* edtKjdm = nullptr;
   QLineEdit* edtKmmc = nullptr;
   QLineEdit* edtBZ = nullptr;
-  KmRadioGroup* rdoGrpLB = nullptr;
+  RadioGroup* rdoGrpLB = nullptr;
   QCheckBox* chkIsYskm = nullptr;
-  KmRadioGroup* rdoGrpFX = nullptr;
-  KmRadioGroup* rdoGrpHB = nullptr;
-  KmRadioGroup* rdoGrpSX = nullptr;
-  KmRadioGroup* rdoGrpSX2 = nullptr;
+  RadioGroup* rdoGrpFX = nullptr;
+  RadioGroup* rdoGrpHB = nullptr;
+  RadioGroup* rdoGrpSX = nullptr;
+  RadioGroup* rdoGrpSX2 = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
   QPushButton* btnSave = nullptr;
   QPushButton* btnCancel = nullptr;

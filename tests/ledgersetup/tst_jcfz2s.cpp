@@ -14,9 +14,9 @@
 #include <QTimer>
 
 #include "foundation/MyDBUtils.h"
+#include "foundation/RadioGroup.h"
 #include "foundation/StringGrid.h"
 #include "ledgersetup/JcFz2SRules.h"
-#include "ledgersetup/JcFzRadioGroup.h"
 #include "ledgersetup/MyJcFz2DspKj.h"
 #include "ledgersetup/MyJcFz2S.h"
 #include "platform/db/Dataset.h"
@@ -47,7 +47,7 @@ void typeInto(QWidget* w, const char* name, const QString& text) {
 
 void clickRadio(QWidget* w, const char* group, const QString& caption) {
   QCoreApplication::processEvents();
-  auto* g = child<JcFzRadioGroup>(w, group);
+  auto* g = child<RadioGroup>(w, group);
   for (int i = 0; i < g->count(); ++i)
     if (g->button(i)->text() == caption) {
       // On the round mark: a radio button takes clicks on its mark and text only.
@@ -301,9 +301,9 @@ class TstJcFz2S : public QObject {
     click(w.get(), "btnAddMore");
     QCOMPARE(child<QLineEdit>(w.get(), "edtMC")->text(), QString());
     QCOMPARE(child<QLineEdit>(w.get(), "edtAddress")->text(), QStringLiteral("北街2号"));
-    QCOMPARE(child<JcFzRadioGroup>(w.get(), "rdoGrpWB")->itemIndex(), 1);
+    QCOMPARE(child<RadioGroup>(w.get(), "rdoGrpWB")->itemIndex(), 1);
     QCOMPARE(shown(w.get(), "edtWB2"), false);
-    QCOMPARE(child<JcFzRadioGroup>(w.get(), "rdoGrpLB")->itemIndex(), 4);
+    QCOMPARE(child<RadioGroup>(w.get(), "rdoGrpLB")->itemIndex(), 4);
     QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(w.get(), "edtMC"));
     typeInto(w.get(), "edtMC", QStringLiteral("丁公司"));
     click(w.get(), "btnSave");

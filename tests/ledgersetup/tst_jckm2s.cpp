@@ -20,9 +20,9 @@
 #include <functional>
 
 #include "foundation/MyDBUtils.h"
+#include "foundation/RadioGroup.h"
 #include "ledgersetup/KmEditChecks.h"
 #include "ledgersetup/KmLevels.h"
-#include "ledgersetup/KmRadioGroup.h"
 #include "ledgersetup/MyJcKm2S.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/support/FindControl.h"
@@ -44,7 +44,7 @@ void clearField(QLineEdit* field) {
   QTest::keyClick(field, Qt::Key_Backspace);
 }
 
-void choose(KmRadioGroup* group, int index) {
+void choose(RadioGroup* group, int index) {
   if (index < 0) return;
   QRadioButton* b = group->button(index);
   QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
