@@ -1,0 +1,43 @@
+#pragma once
+// TfrmJcFz2DspKj: the accounts of a set that carry an attribute, with the
+// attribute's name, so that the item editor's user sees which item classes
+// the chart needs. Ordered by code or by attribute.
+
+#include <QString>
+
+#include "foundation/FormKit.h"
+#include "foundation/MyDBUtils.h"
+
+class JcFzRadioGroup;
+class QLabel;
+class StringGrid;
+
+class TfrmJcFz2DspKj;
+extern TfrmJcFz2DspKj* frmJcFz2DspKj;
+extern QString JcFz2DspKjDbName;
+
+// The statement of the table, by code or by attribute.
+QString JcFz2DspKjSql(bool byAttribute);
+
+class TfrmJcFz2DspKj : public FormDialog {
+  Q_OBJECT
+
+ public:
+  explicit TfrmJcFz2DspKj(QWidget* parent = nullptr);
+  ~TfrmJcFz2DspKj() override;
+
+  void rdoGrpOrderClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void FormClose() override;
+  void FillGrid();
+
+  JcFzRadioGroup* rdoGrpOrder = nullptr;
+  StringGrid* StringGrid1 = nullptr;
+  QLabel* lblEsc = nullptr;
+  DbQuery m_accounts;
+  bool m_shown = false;
+};
