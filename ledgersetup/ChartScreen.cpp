@@ -4,6 +4,7 @@
 
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyKmUtils.h"
+#include "ledgersetup/KmEditChecks.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 #include "platform/db/Transaction.h"
@@ -76,29 +77,6 @@ int ItemClassOfAttribute(int attribute) {
 int ItemClassOfBh(int bh) {
   const int c = ItemClassOfAttribute(bh);
   return c < 0 ? 0 : c;
-}
-
-QString CategoryName(int lb) {
-  switch (lb) {
-    case 0:
-      return QStringLiteral("资产");
-    case 1:
-      return QStringLiteral("负债");
-    case 2:
-      return QStringLiteral("权益");
-    case 3:
-      return QStringLiteral("收入");
-    case 4:
-      return QStringLiteral("成本");
-    case 12:
-      return QStringLiteral("预算结余");
-    case 13:
-      return QStringLiteral("预算收入");
-    case 15:
-      return QStringLiteral("预算支出");
-    default:
-      return QStringLiteral("费用");
-  }
 }
 
 ChartAccount ReadChartAccount(jetdb::Dataset& accounts) {
@@ -282,6 +260,7 @@ QStringList ClickedAccountHints(const QString& code, const QString& name, int at
 }
 
 QString ProposeSubCode(const QString& prefix, int partLength, const std::function<bool(const QString&)>& taken) {
+  if (partLength <= 0) return prefix;
   QString candidate;
   for (int n = 1; n <= 10000; ++n) {
     const QString digits = QStringLiteral("0000000000") + QString::number(n);

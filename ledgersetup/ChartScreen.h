@@ -37,9 +37,6 @@ int ItemClassOfAttribute(int attribute);
 // 项目, 6 部门, 7 单位, 9 摊销或预提, 13 or 14 固定资产, any other 户头.
 int ItemClassOfBh(int bh);
 
-// 资产 … 费用 for 0 to 5, 预算结余 12, 预算收入 13, 预算支出 15, any other 费用.
-QString CategoryName(int lb);
-
 // One account as the grid shows it.
 struct ChartAccount {
   QString dm;  // trimmed
@@ -80,7 +77,8 @@ QStringList ItemSideHints();
 QStringList ClickedAccountHints(const QString& code, const QString& name, int attribute);
 
 // The first free code prefix + the last partLength digits of n, for n from
-// 1 to 10000; after 10000 the last one tried.
+// 1 to 10000; after 10000 the last one tried (prefix itself for a part of
+// length 0).
 QString ProposeSubCode(const QString& prefix, int partLength, const std::function<bool(const QString&)>& taken);
 
 // The first voucher and balance row that use the code or a code below it,

@@ -29,6 +29,13 @@
 #include "foundation/MyZtUtils.h"
 #include "foundation/StringGrid.h"
 #include "ledgersetup/ChartScreen.h"
+#include "ledgersetup/JcFz2SRules.h"
+#include "ledgersetup/KmEditChecks.h"
+#include "ledgersetup/KmLevels.h"
+#include "ledgersetup/MyJcFz2FrmQtZT.h"
+#include "ledgersetup/MyJcFz2S.h"
+#include "ledgersetup/MyJcKm2S.h"
+#include "ledgersetup/MyJcKm2S_set_sx.h"
 #include "ledgersetup/MyJcKjFzFilt.h"
 #include "ledgersetup/MyJcKjFzHow.h"
 #include "platform/db/Dataset.h"
@@ -45,27 +52,6 @@ int JcKjFzStartMonth = 0;
 int JcKjFzZdLX = 0;
 
 namespace {
-
-// Stand-in until the account editor's level table is merged.
-struct AccountLevels {
-  explicit AccountLevels(const QString& rule) {
-    int sum = 0;
-    for (QChar c : rule) {
-      sum += c.digitValue();
-      ends << sum;
-    }
-  }
-  int CodeLevelOf(const QString& code) const {
-    for (int k = 1; k < ends.size(); ++k)
-      if (ends.at(k) == code.size()) return k + 1;
-    return 1;
-  }
-  QString ParentCode(const QString& code) const {
-    const int k = CodeLevelOf(code);
-    return k >= 2 ? code.left(ends.at(k - 2)) : code;
-  }
-  QList<int> ends;
-};
 
 constexpr int kNoClass = 7;  // an account without attribute: no items
 constexpr int kGroupRights = 30;
@@ -618,7 +604,7 @@ QString TfrmJcKjFz::SelectedAccountCode() const {
   return StrGrd_kj->cell(1, row).trimmed();
 }
 
-bool TfrmJcKjFz::LocateAccount(const QString& code) {
+bool TfrmJcKjFz::FindAccount(const QString& code) {
   if (!m_accounts || !m_accounts->isOpen()) return false;
   const bool wasFiltered = m_accounts->filtered();
   for (int pass = 0; pass < 2; ++pass) {
@@ -677,7 +663,7 @@ void TfrmJcKjFz::btnKjModiClick() {
   if (!HasRight(kGroupRights, 34)) return;
   if (!NeedSet(kChooseSet)) return;
   const QString code = SelectedAccountCode();
-  if (code.isEmpty() || !LocateAccount(code)) return;
+  if (code.isEmpty() || !FindAccount(code)) return;
   OpenAccountEditor(2, code, QString());
 }
 
@@ -685,7 +671,11 @@ void TfrmJcKjFz::AddSiblingOrChild(bool child) {
   if (!HasRight(kGroupRights, 32)) return;
   if (!NeedSet(kChooseSet)) return;
   const QString code = SelectedAccountCode();
-  if (code.isEmpty() || !LocateAccount(code)) return;
+  if (code.isEmpty() || !FindAccount(code)) return;
+  if (!child && CodeLevelOf(BuildLevelTable(JcKjFzCodeRule), code) == 1) {
+    OpenAccountEditor(0, QString(), QString());
+    return;
+  }
   OpenAccountEditor(0, code, child ? QStringLiteral("child") : QStringLiteral("sibling"));
 }
 
@@ -694,7 +684,7 @@ void TfrmJcKjFz::btnKjDelClick() {
   if (!NeedSet(kChooseSet)) return;
   const int row = StrGrd_kj->currentRow();
   const QString code = SelectedAccountCode();
-  if (code.isEmpty() || !LocateAccount(code)) return;
+  if (code.isEmpty() || !FindAccount(code)) return;
   ChartAccount account;
   try {
     account = ReadChartAccount(*m_accounts);
@@ -703,11 +693,11 @@ void TfrmJcKjFz::btnKjDelClick() {
     return;
   }
   if (!AskYesNo(DeleteAccountQuestion(code, account.mc.trimmed(), account.mj))) return;
-  const AccountLevels levels(JcKjFzCodeRule);
+  const KmLevelTable levels = BuildLevelTable(JcKjFzCodeRule);
   QString parent;
   bool onlyChild = false;
-  if (levels.CodeLevelOf(code) >= 2) {
-    parent = levels.ParentCode(code);
+  if (CodeLevelOf(levels, code) >= 2) {
+    parent = ParentCode(levels, code);
     int subtree = 0;
     try {
       const bool wasFiltered = m_accounts->filtered();
@@ -968,6 +958,28 @@ void TfrmJcKjFz::RunOtherMenuItem(int index) {
       ExportGridToExcel(StrGrd_fz, JcKjFzSetName + QStringLiteral("_辅助科目.xlsx"), QStringLiteral("辅助科目表"), 1,
                         QString(), QString(), QString());
       return;
+    case 3: {
+      TfrmJcFz2FrmQtZT dlg(this);
+      CopyItemsTargetDbName = JcKjFzDbName;
+      CopyItemsDone = false;
+      dlg.SetTargetSetName(JcKjFzSetName);
+      dlg.exec();
+      if (CopyItemsDone) AfterItemsImported(ItemClassUnits);
+      return;
+    }
+    case 13: {
+      TfrmJcKm2S_set_sx dlg(this);
+      SetSxSetName = JcKjFzSetName;
+      dlg.exec();
+      LoadAccounts();
+      FillAccountGrid();
+      m_lastClickedClass = -2;
+      CloseQuery(m_items, true);
+      m_itemClass = kNoClass;
+      LayoutItemGrid();
+      FillItemGrid();
+      return;
+    }
     case 14:
       EditReservedItems();
       return;
@@ -1075,13 +1087,120 @@ bool TfrmJcKjFz::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- editors ----
 
-void TfrmJcKjFz::OpenAccountEditor(int mode, const QString& code, const QString& proposedCode) {
-  Q_UNUSED(mode);
-  Q_UNUSED(code);
-  Q_UNUSED(proposedCode);
+void TfrmJcKjFz::OpenAccountEditor(int mode, const QString& code, const QString& proposal) {
+  const int row = StrGrd_kj->currentRow();
+  TfrmJcKm2S dlg(this);
+  JcKm2SMode = mode;
+  JcKm2SDbName = JcKjFzDbName;
+  JcKm2SSetName = JcKjFzSetName;
+  JcKm2SCodeRule = JcKjFzCodeRule;
+  JcKm2SIsGovernment = JcKjFzZdLX == 1;
+  JcKm2SStartYear = JcKjFzStartYear;
+  JcKm2SStartMonth = JcKjFzStartMonth;
+  JcKm2SAccounts = m_accounts.get();
+  try {
+    if (mode == 2) JcKm2SOldValues = ReadAccountFields(*m_accounts);
+    if (!proposal.isEmpty()) {
+      const KmAccountFields clicked = ReadAccountFields(*m_accounts);
+      QSet<QString> codes;
+      const bool wasFiltered = m_accounts->filtered();
+      m_accounts->setFiltered(false);
+      for (m_accounts->first(); !m_accounts->eof(); m_accounts->next())
+        codes.insert(m_accounts->fieldByName(QStringLiteral("dm")).asString().trimmed());
+      m_accounts->setFiltered(wasFiltered);
+      dlg.FillProposal(ProposedCode(code, proposal == QStringLiteral("child"), codes), clicked.lb, clicked.fx,
+                       clicked.hb == 1, clicked.sx);
+    }
+  } catch (const jetdb::Error& e) {
+    JcKm2SAccounts = nullptr;
+    ShowDbError(e.message(), DbFilePath(JcKjFzDbName));
+    return;
+  }
+  dlg.exec();
+  JcKm2SAccounts = nullptr;
+  if (!JcKm2SSaved) return;
+  const QString saved = JcKm2SNewValues.dm;
+  if (mode == 0) {
+    SetDisplayAll();
+    edtKjSearch->clear();
+  }
+  const QString filter = m_accounts && m_accounts->filtered() ? m_accounts->filter() : QString();
+  LoadAccounts();
+  if (mode == 2 && !filter.isEmpty() && m_accounts) {
+    m_accounts->setFilter(filter);
+    m_accounts->setFiltered(true);
+  }
+  FillAccountGrid();
+  SelectAccountRow(saved, mode == 2 ? row : StrGrd_kj->rowCount());
+}
+
+QString TfrmJcKjFz::ProposedCode(const QString& code, bool child, const QSet<QString>& taken) const {
+  const KmLevelTable levels = BuildLevelTable(JcKjFzCodeRule);
+  const int level = CodeLevelOf(levels, code);
+  const QString prefix = child ? code : ParentCode(levels, code);
+  const int own = child ? level + 1 : level;
+  const int length = own >= 1 && own <= levels.Lengths.size() ? levels.Lengths.at(own - 1) : 0;
+  return ProposeSubCode(prefix, length, [&](const QString& c) { return taken.contains(c); });
 }
 
 bool TfrmJcKjFz::OpenItemEditor(int mode) {
-  Q_UNUSED(mode);
-  return false;
+  const int row = StrGrd_fz->currentRow();
+  const QString id = row >= 1 ? StrGrd_fz->cell(ItemIdColumn, row) : QString();
+  TfrmJcFz2S dlg(this);
+  JcFz2SMode = mode;
+  JcFz2SDbName = JcKjFzDbName;
+  JcFz2SSetName = JcKjFzSetName;
+  if (mode == 2) {
+    if (!m_items || !m_items->isOpen()) return false;
+    int bh = 0;
+    JcFz2SItem item;
+    try {
+      bool found = false;
+      for (m_items->first(); !m_items->eof() && !found; m_items->next())
+        found = m_items->fieldByName(QStringLiteral("id")).asString() == id;
+      if (!found) return false;
+      m_items->prior();
+      bh = int(m_items->fieldByName(QStringLiteral("bh")).asInteger());
+      JcFz2SItemId = id.toLongLong();
+      JcFz2SOldName = m_items->fieldByName(QStringLiteral("mc")).asString().trimmed();
+      item.mc = JcFz2SOldName;
+      const int cls = ItemClassOfBh(bh);
+      if (cls == ItemClassFixedAssets) {
+        item.setField(QStringLiteral("dwmc"), StrGrd_fz->cell(2, row));
+      } else if (cls != ItemClassAmortisation && m_itemClass != ItemClassFixedAssets &&
+                 m_itemClass != ItemClassAmortisation) {
+        const char* fields[] = {"dwmc", "address", "bankDetail", "bankNO", "ren", "tel", "fax", "eMail"};
+        for (int c = 4; c <= 11; ++c) item.setField(QLatin1String(fields[c - 4]), StrGrd_fz->cell(c, row));
+        const QString currency = StrGrd_fz->cell(3, row);
+        item.foreign = !currency.isEmpty() && currency != QStringLiteral("人民币");
+        item.wbMC = m_items->fieldByName(QStringLiteral("wbMC")).asString().trimmed();
+      }
+      item.setField(QStringLiteral("bz"), StrGrd_fz->cell(12, row));
+    } catch (const jetdb::Error& e) {
+      ShowDbError(e.message(), DbFilePath(JcKjFzDbName));
+      return false;
+    }
+    dlg.LoadItem(bh, item);
+    dlg.SetCaption(QStringLiteral("修改辅助科目"));
+  } else {
+    dlg.SetCaption(QStringLiteral("增加辅助科目"));
+  }
+  JcKjFzItems = m_items.get();
+  dlg.exec();
+  JcKjFzItems = nullptr;
+  if (!JcFz2SSaved) return false;
+  edtFzSearch->clear();
+  if (mode == 2) {
+    LoadItems(m_itemClass);
+    FillItemGrid();
+    SelectItemRowById(id);
+    return true;
+  }
+  const int bh = dlg.ChosenClassBh();
+  SelectItemClass(bh < 0 ? m_itemClass : ItemClassOfBh(bh), true);
+  SelectItemRowByName(dlg.SavedName());
+  rdoGrpFzLB->setEnabled(true);
+  m_lastClickedClass = -2;
+  ResetItemHints();
+  return true;
 }

@@ -6,6 +6,7 @@
 // batch attributes and the items reserved to one account. What it reads and
 // writes lies in ledgersetup/ChartScreen.h.
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -137,8 +138,11 @@ class TfrmJcKjFz : public FormDialog {
   void SelectAccountRow(const QString& code, int fallbackRow);
   void SelectItemRowByName(const QString& name);
   void SelectItemRowById(const QString& id);
-  // Makes the account of the code the current record; false when absent.
-  bool LocateAccount(const QString& code);
+  // Makes the account of the code the current record (looking beyond the
+  // filter when it is not among the shown rows); false when absent.
+  bool FindAccount(const QString& code);
+  // The free code proposed for a new sibling or child of the code.
+  QString ProposedCode(const QString& code, bool child, const QSet<QString>& taken) const;
   void ShowAccountMenu(const QPoint& pos);
   void ShowItemMenu(const QPoint& pos);
   void ShowOtherMenu();

@@ -121,6 +121,12 @@ QColor paint(StringGrid* grid, int row, int col) {
   return item->background().color();
 }
 
+// A radio button takes clicks on its circle and caption only.
+void clickRadio(QWidget* w, const char* name) {
+  auto* r = child<QRadioButton>(w, name);
+  QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(6, r->height() / 2));
+}
+
 QStringList columnTexts(StringGrid* grid, int column) {
   QStringList out;
   for (int r = 1; r < grid->rowCount(); ++r)
@@ -198,10 +204,10 @@ class TstJcKjFz : public QObject {
     ScriptedResponder r;
     TfrmJcKjFz w;
     w.show();
-    QTest::mouseClick(child<QRadioButton>(&w, "rdoDspSx"), Qt::LeftButton);
+    clickRadio(&w, "rdoDspSx");
     QCOMPARE(columnTexts(w.StrGrd_kj, 1),
              rows(QStringLiteral("select dm from kjkmGL where sx<>0 order by dm"), QStringLiteral("dm")));
-    QTest::mouseClick(child<QRadioButton>(&w, "rdoDspNoSx"), Qt::LeftButton);
+    clickRadio(&w, "rdoDspNoSx");
     QCOMPARE(columnTexts(w.StrGrd_kj, 1),
              rows(QStringLiteral("select dm from kjkmGL where sx=0 order by dm"), QStringLiteral("dm")));
 
@@ -219,9 +225,9 @@ class TstJcKjFz : public QObject {
     w.edtKjSearch->setFocus();
     QTest::keyClicks(w.edtKjSearch, QStringLiteral("%"));
     QCOMPARE(columnTexts(w.StrGrd_kj, 1), QStringList());
-    QTest::mouseClick(child<QRadioButton>(&w, "rdoDspSx"), Qt::LeftButton);
+    clickRadio(&w, "rdoDspSx");
     QCOMPARE(w.edtKjSearch->text(), QString());
-    QTest::mouseClick(child<QRadioButton>(&w, "rdoDspAll"), Qt::LeftButton);
+    clickRadio(&w, "rdoDspAll");
     QCOMPARE(w.edtKjSearch->text(), QString());
     QCOMPARE(columnTexts(w.StrGrd_kj, 1).size(), number(QStringLiteral("select count(*) as n from kjkmGL")));
     QVERIFY(r.shown().isEmpty());
