@@ -24,8 +24,8 @@ QString ChartItemsSql(int classIndex) {
 }
 
 QStringList ItemClassCaptions() {
-  return {QStringLiteral("户头"), QStringLiteral("实物"),     QStringLiteral("项目"),
-          QStringLiteral("部门"), QStringLiteral("单位"),     QStringLiteral("固定资产"),
+  return {QStringLiteral("户头"),      QStringLiteral("实物"), QStringLiteral("项目"),
+          QStringLiteral("部门"),      QStringLiteral("单位"), QStringLiteral("固定资产"),
           QStringLiteral("摊销或预提")};
 }
 
@@ -114,23 +114,39 @@ QStringList AccountRowTexts(int row, const ChartAccount& a) {
 
 QStringList ItemGridHeaders(int classIndex) {
   if (classIndex == ItemClassFixedAssets)
-    return {QStringLiteral("行号"),         QStringLiteral("名称"),
-            QStringLiteral("计量单位"),     QStringLiteral("开始折旧年月"),
-            QStringLiteral("预计残值"),     QStringLiteral("月折旧额"),
-            QStringLiteral("折旧费计入会计科目"), QStringLiteral("折旧费计入辅助科目"),
-            QStringLiteral("购买年月"),     QStringLiteral("生产厂商"),
-            QStringLiteral("预计使用年限"), QStringLiteral("使用部门"),
-            QStringLiteral("备注"),         QStringLiteral("id")};
+    return {QStringLiteral("行号"),
+            QStringLiteral("名称"),
+            QStringLiteral("计量单位"),
+            QStringLiteral("开始折旧年月"),
+            QStringLiteral("预计残值"),
+            QStringLiteral("月折旧额"),
+            QStringLiteral("折旧费计入会计科目"),
+            QStringLiteral("折旧费计入辅助科目"),
+            QStringLiteral("购买年月"),
+            QStringLiteral("生产厂商"),
+            QStringLiteral("预计使用年限"),
+            QStringLiteral("使用部门"),
+            QStringLiteral("备注"),
+            QStringLiteral("id")};
   if (classIndex == ItemClassAmortisation)
-    return {QStringLiteral("行号"),       QStringLiteral("名称"),           QStringLiteral("摊提类别"),
-            QStringLiteral("开始摊提年月"), QStringLiteral("月摊提额"),     QStringLiteral("提取总值"),
-            QStringLiteral("记录原值的会计科目"), QStringLiteral("借方会计科目"), QStringLiteral("贷方会计科目"),
-            QString(),                     QString(),                       QString(),
-            QStringLiteral("备注"),       QStringLiteral("id")};
-  return {QStringLiteral("行号"),   QStringLiteral("名称"),   QStringLiteral("是否被专用"),
+    return {QStringLiteral("行号"),
+            QStringLiteral("名称"),
+            QStringLiteral("摊提类别"),
+            QStringLiteral("开始摊提年月"),
+            QStringLiteral("月摊提额"),
+            QStringLiteral("提取总值"),
+            QStringLiteral("记录原值的会计科目"),
+            QStringLiteral("借方会计科目"),
+            QStringLiteral("贷方会计科目"),
+            QString(),
+            QString(),
+            QString(),
+            QStringLiteral("备注"),
+            QStringLiteral("id")};
+  return {QStringLiteral("行号"),   QStringLiteral("名称"),     QStringLiteral("是否被专用"),
           QStringLiteral("币种"),   QStringLiteral("计量单位"), QStringLiteral("地址"),
-          QStringLiteral("开户行"), QStringLiteral("账号"),   QStringLiteral("联系人"),
-          QStringLiteral("电话"),   QStringLiteral("传真"),   QStringLiteral("eMAIL"),
+          QStringLiteral("开户行"), QStringLiteral("账号"),     QStringLiteral("联系人"),
+          QStringLiteral("电话"),   QStringLiteral("传真"),     QStringLiteral("eMAIL"),
           QStringLiteral("备注"),   QStringLiteral("id")};
 }
 
@@ -255,11 +271,13 @@ QStringList ClickedAccountHints(const QString& code, const QString& name, int at
   if (attribute == 1 || attribute == 2 || attribute == 3 || attribute == 4 || attribute == 13 ||
       attribute == 14)
     className = AuxClassName(attribute, true);
-  return {QStringLiteral("△[") + account + QStringLiteral("]的属性为：【") + attributeName + QStringLiteral("】"),
-          QStringLiteral("　　　　故可以使用以下【") + className + QStringLiteral("】中的所有名称")};
+  return {
+      QStringLiteral("△[") + account + QStringLiteral("]的属性为：【") + attributeName + QStringLiteral("】"),
+      QStringLiteral("　　　　故可以使用以下【") + className + QStringLiteral("】中的所有名称")};
 }
 
-QString ProposeSubCode(const QString& prefix, int partLength, const std::function<bool(const QString&)>& taken) {
+QString ProposeSubCode(const QString& prefix, int partLength,
+                       const std::function<bool(const QString&)>& taken) {
   if (partLength <= 0) return prefix;
   QString candidate;
   for (int n = 1; n <= 10000; ++n) {
@@ -273,7 +291,8 @@ QString ProposeSubCode(const QString& prefix, int partLength, const std::functio
 namespace {
 
 // The first row of a "select top 1" query; false when it has none.
-bool firstRow(const jetdb::ConnectionPtr& db, const QString& sql, QString& year, QString& month, QString& pzh) {
+bool firstRow(const jetdb::ConnectionPtr& db, const QString& sql, QString& year, QString& month,
+              QString& pzh) {
   jetdb::Dataset q;
   q.setConnection(db);
   q.setSql(sql);
@@ -289,7 +308,8 @@ QString useText(const jetdb::ConnectionPtr& db, const QString& voucherSql, const
   QString out, year, month, pzh;
   if (firstRow(db, voucherSql, year, month, pzh))
     out += year + QStringLiteral("年") + month + QStringLiteral("月") + pzh + QStringLiteral("号凭证");
-  if (firstRow(db, balanceSql, year, month, pzh)) out += QStringLiteral("\r") + year + QStringLiteral("年初余额");
+  if (firstRow(db, balanceSql, year, month, pzh))
+    out += QStringLiteral("\r") + year + QStringLiteral("年初余额");
   return out;
 }
 
@@ -324,8 +344,8 @@ QString DeleteAccountQuestion(const QString& code, const QString& name, bool lea
 
 QString AccountUsedRefusal(const QString& code, const QString& name, const QString& firstUse) {
   return QStringLiteral("非法：[") + code + QLatin1Char(' ') + name +
-         QStringLiteral("] 或其下级已经使用过，不能删除！") + QStringLiteral("\r\r") + QStringLiteral("如：") +
-         firstUse;
+         QStringLiteral("] 或其下级已经使用过，不能删除！") + QStringLiteral("\r\r") +
+         QStringLiteral("如：") + firstUse;
 }
 
 QString DeleteItemQuestion(const QString& name) {
@@ -333,8 +353,8 @@ QString DeleteItemQuestion(const QString& name) {
 }
 
 QString ItemUsedRefusal(const QString& name, const QString& firstUse) {
-  return QStringLiteral("非法：[") + name + QStringLiteral("] 已经使用过，不能删除！") + QStringLiteral("\r\r") +
-         QStringLiteral("如：") + firstUse;
+  return QStringLiteral("非法：[") + name + QStringLiteral("] 已经使用过，不能删除！") +
+         QStringLiteral("\r\r") + QStringLiteral("如：") + firstUse;
 }
 
 void DeleteAccountTree(const QString& dbName, const QString& code, const QString& parentCode,
@@ -344,10 +364,10 @@ void DeleteAccountTree(const QString& dbName, const QString& code, const QString
   const QString quoted = SqlQuoted(code);
   if (moveRowsToParent && !parentCode.isEmpty()) {
     const QString parent = SqlQuoted(parentCode);
-    db->execute(QStringLiteral("UPDATE yeGL SET [kjdm] = ") + parent + QStringLiteral(" WHERE (kjdm = ") + quoted +
-                QStringLiteral(")"));
-    db->execute(QStringLiteral("UPDATE pzGL SET [kjdm] = ") + parent + QStringLiteral(" WHERE (kjdm = ") + quoted +
-                QStringLiteral(")"));
+    db->execute(QStringLiteral("UPDATE yeGL SET [kjdm] = ") + parent + QStringLiteral(" WHERE (kjdm = ") +
+                quoted + QStringLiteral(")"));
+    db->execute(QStringLiteral("UPDATE pzGL SET [kjdm] = ") + parent + QStringLiteral(" WHERE (kjdm = ") +
+                quoted + QStringLiteral(")"));
   }
   db->execute(QStringLiteral("DELETE * FROM kjkmGL WHERE Left(dm,") + QString::number(code.size()) +
               QStringLiteral(")=") + quoted);

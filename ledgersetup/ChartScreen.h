@@ -79,7 +79,8 @@ QStringList ClickedAccountHints(const QString& code, const QString& name, int at
 // The first free code prefix + the last partLength digits of n, for n from
 // 1 to 10000; after 10000 the last one tried (prefix itself for a part of
 // length 0).
-QString ProposeSubCode(const QString& prefix, int partLength, const std::function<bool(const QString&)>& taken);
+QString ProposeSubCode(const QString& prefix, int partLength,
+                       const std::function<bool(const QString&)>& taken);
 
 // The first voucher and balance row that use the code or a code below it,
 // as the refusal names them ("2024年3月5号凭证", "\r2024年初余额"); empty when

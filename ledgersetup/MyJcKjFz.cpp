@@ -5,10 +5,10 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,10 +34,10 @@
 #include "ledgersetup/KmLevels.h"
 #include "ledgersetup/MyJcFz2FrmQtZT.h"
 #include "ledgersetup/MyJcFz2S.h"
-#include "ledgersetup/MyJcKm2S.h"
-#include "ledgersetup/MyJcKm2S_set_sx.h"
 #include "ledgersetup/MyJcKjFzFilt.h"
 #include "ledgersetup/MyJcKjFzHow.h"
+#include "ledgersetup/MyJcKm2S.h"
+#include "ledgersetup/MyJcKm2S_set_sx.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 #include "shell/MyHelp.h"
@@ -89,8 +89,9 @@ QPushButton* linkButton(QWidget* parent, const char* name, const QString& text) 
   QPushButton* b = namedButton(parent, name, text);
   b->setFlat(true);
   b->setCursor(Qt::PointingHandCursor);
-  b->setStyleSheet(QStringLiteral("QPushButton { color: rgb(0, 0, 200); text-decoration: underline; border: none; "
-                                  "text-align: left; }"));
+  b->setStyleSheet(
+      QStringLiteral("QPushButton { color: rgb(0, 0, 200); text-decoration: underline; border: none; "
+                     "text-align: left; }"));
   return b;
 }
 
@@ -495,8 +496,8 @@ void TfrmJcKjFz::LoadAccounts() {
 
 void TfrmJcKjFz::LoadUsedCodes() {
   m_used.clear();
-  if (JcKjFzDbName.isEmpty() || !OpenQuery(m_usedCodes, JcKjFzDbName, UsedAccountCodesSql, true, {}, {}, {}, {},
-                                           true))
+  if (JcKjFzDbName.isEmpty() ||
+      !OpenQuery(m_usedCodes, JcKjFzDbName, UsedAccountCodesSql, true, {}, {}, {}, {}, true))
     return;
   try {
     for (m_usedCodes->first(); !m_usedCodes->eof(); m_usedCodes->next())
@@ -524,7 +525,8 @@ void TfrmJcKjFz::FillAccountGrid() {
   QList<ChartAccount> accounts;
   if (m_accounts && m_accounts->isOpen() && !JcKjFzDbName.isEmpty()) {
     try {
-      for (m_accounts->first(); !m_accounts->eof(); m_accounts->next()) accounts << ReadChartAccount(*m_accounts);
+      for (m_accounts->first(); !m_accounts->eof(); m_accounts->next())
+        accounts << ReadChartAccount(*m_accounts);
     } catch (const jetdb::Error& e) {
       ShowDbError(e.message(), DbFilePath(JcKjFzDbName));
     }
@@ -894,7 +896,8 @@ void TfrmJcKjFz::btnFzDelClick() {
       ShowMessage(ItemUsedRefusal(name, use));
       return;
     }
-    ExecSql(JcKjFzDbName, QStringLiteral("DELETE * FROM fzkmGL WHERE id = ") + QString::number(id.toLongLong()));
+    ExecSql(JcKjFzDbName,
+            QStringLiteral("DELETE * FROM fzkmGL WHERE id = ") + QString::number(id.toLongLong()));
   } catch (const jetdb::Error& e) {
     ShowDbError(e.message(), DbFilePath(JcKjFzDbName));
     return;
@@ -912,7 +915,8 @@ void TfrmJcKjFz::ShowAccountMenu(const QPoint& pos) {
   const int row = StrGrd_kj->rowAt(pos.y());
   if (row < 1 || StrGrd_kj->cell(1, row).trimmed().isEmpty()) return;
   StrGrd_kj->setCurrentCell(row, std::max(1, StrGrd_kj->columnAt(pos.x())));
-  const QString account = StrGrd_kj->cell(1, row).trimmed() + QLatin1Char(' ') + StrGrd_kj->cell(2, row).trimmed();
+  const QString account =
+      StrGrd_kj->cell(1, row).trimmed() + QLatin1Char(' ') + StrGrd_kj->cell(2, row).trimmed();
   m_kjActions[0]->setText(QStringLiteral("增加 [") + account + QStringLiteral("] 的同级科目"));
   m_kjActions[1]->setText(QStringLiteral("增加 [") + account + QStringLiteral("] 的下级科目"));
   m_kjActions[2]->setText(QStringLiteral("删除 [") + account + QStringLiteral("] "));
@@ -951,12 +955,12 @@ void TfrmJcKjFz::RunOtherMenuItem(int index) {
   const QString caption = QString::fromUtf8(item.caption);
   switch (index) {
     case 0:
-      ExportGridToExcel(StrGrd_kj, JcKjFzSetName + QStringLiteral("_会计科目.xlsx"), QStringLiteral("会计科目表"), 1,
-                        QString(), QString(), QString());
+      ExportGridToExcel(StrGrd_kj, JcKjFzSetName + QStringLiteral("_会计科目.xlsx"),
+                        QStringLiteral("会计科目表"), 1, QString(), QString(), QString());
       return;
     case 1:
-      ExportGridToExcel(StrGrd_fz, JcKjFzSetName + QStringLiteral("_辅助科目.xlsx"), QStringLiteral("辅助科目表"), 1,
-                        QString(), QString(), QString());
+      ExportGridToExcel(StrGrd_fz, JcKjFzSetName + QStringLiteral("_辅助科目.xlsx"),
+                        QStringLiteral("辅助科目表"), 1, QString(), QString(), QString());
       return;
     case 3: {
       TfrmJcFz2FrmQtZT dlg(this);
@@ -1064,7 +1068,8 @@ bool TfrmJcKjFz::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
     }
-    if (watched == StrGrd_fz && (m_itemClass == ItemClassFixedAssets || m_itemClass == ItemClassAmortisation)) {
+    if (watched == StrGrd_fz &&
+        (m_itemClass == ItemClassFixedAssets || m_itemClass == ItemClassAmortisation)) {
       const int row = StrGrd_fz->currentRow();
       if (row >= 1 && !StrGrd_fz->cell(1, row).isEmpty() && !key->text().isEmpty()) {
         ShowMessage(ItemSettingsElsewhereMessage(m_itemClass));

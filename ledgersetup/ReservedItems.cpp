@@ -6,8 +6,9 @@
 
 QString ReservedItemsSql(int attribute, const QString& code) {
   return QStringLiteral("select * from fzkmGL where ") + AuxClassFilter(attribute) +
-         QStringLiteral(" and ((Trim(flMC)=") + QStringLiteral("''") + QStringLiteral(") or (flMC is NULL) or (flMC=") +
-         SqlQuoted(code) + QStringLiteral("))") + QStringLiteral(" order by mc");
+         QStringLiteral(" and ((Trim(flMC)=") + QStringLiteral("''") +
+         QStringLiteral(") or (flMC is NULL) or (flMC=") + SqlQuoted(code) + QStringLiteral("))") +
+         QStringLiteral(" order by mc");
 }
 
 QString ReservedAccountEntry(const QString& code, const QString& name) {

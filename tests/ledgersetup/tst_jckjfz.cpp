@@ -3,6 +3,8 @@
 // colouring, the item classes of a clicked account, deletions with their
 // refusals and re-keyings, the menus with their rights, and reservations.
 
+#include <sqlite3.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
@@ -12,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,7 +25,6 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
-#include <sqlite3.h>
 
 #include "accountsets/ZtCreate.h"
 #include "foundation/MyDBUtils.h"
@@ -30,9 +32,13 @@
 #include "foundation/MyRights.h"
 #include "foundation/StringGrid.h"
 #include "ledgersetup/ChartScreen.h"
+#include "ledgersetup/MyJcFz2FrmQtZT.h"
+#include "ledgersetup/MyJcFz2S.h"
 #include "ledgersetup/MyJcKjFz.h"
 #include "ledgersetup/MyJcKjFzFilt.h"
 #include "ledgersetup/MyJcKjFzHow.h"
+#include "ledgersetup/MyJcKm2S.h"
+#include "ledgersetup/MyJcKm2S_set_sx.h"
 #include "platform/db/Connection.h"
 #include "shell/MyMainFrame.h"
 #include "tests/support/FindControl.h"
@@ -71,10 +77,10 @@ QString rightsWithout(int id) {
 }
 
 // Runs f once on the next modal window of class T, while the code that
-// opened it waits.
+// opened it waits; the watch ends with owner.
 template <typename T>
-void onModal(std::function<void(T*)> f) {
-  auto* timer = new QTimer;
+void onModal(QObject* owner, std::function<void(T*)> f) {
+  auto* timer = new QTimer(owner);
   timer->setInterval(5);
   QObject::connect(timer, &QTimer::timeout, [timer, f] {
     if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
@@ -95,6 +101,13 @@ int gridRowOf(StringGrid* grid, int column, const QString& text) {
 QPoint cellCentre(StringGrid* grid, int row, int col) {
   grid->scrollToItem(grid->item(row, col));
   return grid->visualItemRect(grid->item(row, col)).center();
+}
+
+// What a real double click delivers: press, release, double click.
+void doubleClickCell(StringGrid* grid, int row, int col) {
+  const QPoint at = cellCentre(grid, row, col);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
 }
 
 void clickCell(StringGrid* grid, int row, int col = 1) {
@@ -119,6 +132,14 @@ QColor paint(StringGrid* grid, int row, int col) {
   QTableWidgetItem* item = grid->item(row, col);
   if (!item || item->background().style() == Qt::NoBrush) return {};
   return item->background().color();
+}
+
+// Chinese comes from the input method.
+void commitText(QWidget* edit, const QString& text) {
+  edit->setFocus();
+  QInputMethodEvent commit;
+  commit.setCommitString(text);
+  QCoreApplication::sendEvent(edit, &commit);
 }
 
 // A radio button takes clicks on its circle and caption only.
@@ -185,8 +206,8 @@ class TstJcKjFz : public QObject {
     const QStringList codes = rows(QStringLiteral("select dm from kjkmGL order by dm"), QStringLiteral("dm"));
     QVERIFY(codes.size() > 100);
     QCOMPARE(columnTexts(g, 1), codes);
-    QCOMPARE(g->rowTexts(1), QStringList({"1", "1001", s("库存现金"), s("日记账"), s("资产"), s("借方"), s("是"),
-                                          s("是"), QString()}));
+    QCOMPARE(g->rowTexts(1), QStringList({"1", "1001", s("库存现金"), s("日记账"), s("资产"), s("借方"),
+                                          s("是"), s("是"), QString()}));
     const int r1012 = gridRowOf(g, 1, QStringLiteral("1012"));
     QCOMPARE(g->cell(7, r1012), QString());
     QCOMPARE(g->cell(2, r1012 + 1), s("    银行汇票"));
@@ -241,10 +262,11 @@ class TstJcKjFz : public QObject {
     QTest::addColumn<QString>("hint1");
     QTest::addColumn<QString>("hint2");
     QTest::newRow("单位") << "1122" << 4 << QStringList({s("甲公司"), s("乙公司")})
-                          << s("△[1122 应收账款]的属性为：【单位】") << s("　　　　故可以使用以下【单位】中的所有名称");
-    QTest::newRow("日记账 uses 户头") << "1001" << 0 << QStringList({s("现金户")})
-                                      << s("△[1001 库存现金]的属性为：【日记账】")
-                                      << s("　　　　故可以使用以下【户头】中的所有名称");
+                          << s("△[1122 应收账款]的属性为：【单位】")
+                          << s("　　　　故可以使用以下【单位】中的所有名称");
+    QTest::newRow("日记账 uses 户头")
+        << "1001" << 0 << QStringList({s("现金户")}) << s("△[1001 库存现金]的属性为：【日记账】")
+        << s("　　　　故可以使用以下【户头】中的所有名称");
     QTest::newRow("none") << "1012" << 7 << QStringList() << s("△[1012 其他货币资金]未设置任何属性，")
                           << s("　　　　故不能使用以下任何的辅助科目");
   }
@@ -275,8 +297,9 @@ class TstJcKjFz : public QObject {
 
   // 用过的科目着色 paints the accounts with vouchers or balances at or below them.
   void usedAccountsAreColoured() {
-    exec(QStringLiteral("insert into pzGL (year, month, day, pzh, kjdm, fzdm1, fzdm2, jfJE) "
-                        "values (2026, 1, 5, 1, '1012001', 0, 0, 10)"));
+    exec(
+        QStringLiteral("insert into pzGL (year, month, day, pzh, kjdm, fzdm1, fzdm2, jfJE) "
+                       "values (2026, 1, 5, 1, '1012001', 0, 0, 10)"));
     exec(s("insert into fzkmGL (bh, mc, sx) values (7, '甲公司', 0)"));
     exec(s("insert into fzkmGL (bh, mc, sx) values (7, '乙公司', 0)"));
     const QString used = rows(s("select id from fzkmGL where mc='乙公司'"), QStringLiteral("id")).value(0);
@@ -310,21 +333,27 @@ class TstJcKjFz : public QObject {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("usedCode");
     QTest::addColumn<QString>("message");
-    QTest::newRow("level 1") << "1122" << "1122"
-                             << s("非法：[1122 应收账款] 或其下级已经使用过，不能删除！\r\r如：2026年3月5号凭证\r2026年初余额");
-    QTest::newRow("leaf with siblings") << "1012001" << "1012001"
-                                        << s("非法：[1012001 银行汇票] 或其下级已经使用过，不能删除！\r\r如：2026年"
-                                             "3月5号凭证\r2026年初余额");
-    QTest::newRow("parent of a used leaf") << "1012" << "1012003"
-                                           << s("非法：[1012 其他货币资金] 或其下级已经使用过，不能删除！\r\r如：2026年"
-                                                "3月5号凭证\r2026年初余额");
+    QTest::newRow("level 1")
+        << "1122"
+        << "1122"
+        << s("非法：[1122 应收账款] 或其下级已经使用过，不能删除！\r\r如：2026年3月5号凭证\r2026年初余额");
+    QTest::newRow("leaf with siblings")
+        << "1012001"
+        << "1012001"
+        << s("非法：[1012001 银行汇票] 或其下级已经使用过，不能删除！\r\r如：2026年"
+             "3月5号凭证\r2026年初余额");
+    QTest::newRow("parent of a used leaf")
+        << "1012"
+        << "1012003"
+        << s("非法：[1012 其他货币资金] 或其下级已经使用过，不能删除！\r\r如：2026年"
+             "3月5号凭证\r2026年初余额");
   }
   void usedAccountDeletionRefused() {
     QFETCH(QString, code);
     QFETCH(QString, usedCode);
     QFETCH(QString, message);
-    exec(QStringLiteral("insert into pzGL (year, month, day, pzh, kjdm, jfJE) values (2026, 3, 9, 5, '") + usedCode +
-         QStringLiteral("', 10)"));
+    exec(QStringLiteral("insert into pzGL (year, month, day, pzh, kjdm, jfJE) values (2026, 3, 9, 5, '") +
+         usedCode + QStringLiteral("', 10)"));
     exec(QStringLiteral("insert into yeGL (year, month, kjdm, ncJE, JE) values (2026, 1, '") + usedCode +
          QStringLiteral("', 5, 5)"));
     const int before = number(QStringLiteral("select count(*) as n from kjkmGL"));
@@ -336,7 +365,9 @@ class TstJcKjFz : public QObject {
     clickMenu(w.PopupMenuKj, "mnuKjDel");
     QCOMPARE(r.last(), message);
     QCOMPARE(number(QStringLiteral("select count(*) as n from kjkmGL")), before);
-    QCOMPARE(number(QStringLiteral("select count(*) as n from pzGL where kjdm='") + usedCode + QStringLiteral("'")), 1);
+    QCOMPARE(number(QStringLiteral("select count(*) as n from pzGL where kjdm='") + usedCode +
+                    QStringLiteral("'")),
+             1);
   }
 
   // Deleting an account deletes what lies below it; a used only child hands
@@ -348,9 +379,10 @@ class TstJcKjFz : public QObject {
     QTest::addColumn<QStringList>("gone");
     QTest::newRow("unused parent") << "1012" << false
                                    << s("1012 其他货币资金\n\n删除上级科目，其下级也将被一并删除，确认吗？")
-                                   << QStringList({"1012", "1012001", "1012002", "1012003", "1012004", "1012005"});
-    QTest::newRow("unused only child") << "1131001" << false << s("1131001 甲\n\n确实要删除该科目吗？")
-                                       << QStringList({"1131001"});
+                                   << QStringList(
+                                          {"1012", "1012001", "1012002", "1012003", "1012004", "1012005"});
+    QTest::newRow("unused only child")
+        << "1131001" << false << s("1131001 甲\n\n确实要删除该科目吗？") << QStringList({"1131001"});
     QTest::newRow("used only child") << "1131001" << true << s("1131001 甲\n\n确实要删除该科目吗？")
                                      << QStringList({"1131001"});
   }
@@ -359,11 +391,15 @@ class TstJcKjFz : public QObject {
     QFETCH(bool, used);
     QFETCH(QString, question);
     QFETCH(QStringList, gone);
-    exec(s("insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx, hb) values ('1131001', '甲', 2, True, 0, 0, 0, False)"));
+    exec(
+        s("insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx, hb) values ('1131001', '甲', 2, True, 0, 0, 0, "
+          "False)"));
     exec(QStringLiteral("update kjkmGL set mj = False where dm = '1131'"));
     if (used) {
-      exec(QStringLiteral("insert into pzGL (year, month, day, pzh, kjdm, jfJE) values (2026, 2, 1, 1, '1131001', 7)"));
-      exec(QStringLiteral("insert into yeGL (year, month, kjdm, ncJE, JE) values (2026, 1, '1131001', 3, 3)"));
+      exec(QStringLiteral(
+          "insert into pzGL (year, month, day, pzh, kjdm, jfJE) values (2026, 2, 1, 1, '1131001', 7)"));
+      exec(
+          QStringLiteral("insert into yeGL (year, month, kjdm, ncJE, JE) values (2026, 1, '1131001', 3, 3)"));
     }
     const int before = number(QStringLiteral("select count(*) as n from kjkmGL"));
     ScriptedResponder r;
@@ -391,9 +427,12 @@ class TstJcKjFz : public QObject {
   // The re-keyings and the deletion are one change: a failing deletion
   // leaves the rows with the child and the child in the chart.
   void failedOnlyChildDeletionChangesNothing() {
-    exec(s("insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx, hb) values ('1131001', '甲', 2, True, 0, 0, 0, False)"));
+    exec(
+        s("insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx, hb) values ('1131001', '甲', 2, True, 0, 0, 0, "
+          "False)"));
     exec(QStringLiteral("update kjkmGL set mj = False where dm = '1131'"));
-    exec(QStringLiteral("insert into pzGL (year, month, day, pzh, kjdm, jfJE) values (2026, 2, 1, 1, '1131001', 7)"));
+    exec(QStringLiteral(
+        "insert into pzGL (year, month, day, pzh, kjdm, jfJE) values (2026, 2, 1, 1, '1131001', 7)"));
     exec(QStringLiteral("insert into yeGL (year, month, kjdm, ncJE, JE) values (2026, 1, '1131001', 3, 3)"));
     {
       auto db = jetdb::Connection::open(DbFilePath(kDb), AccountSetDbPassword());
@@ -425,11 +464,13 @@ class TstJcKjFz : public QObject {
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<int>("left");
     QTest::newRow("fzdm1") << "fzdm1"
-                           << QStringList({s("甲公司\n\n确实要删除该辅助科目吗？"),
-                                           s("非法：[甲公司] 已经使用过，不能删除！\r\r如：2026年4月2号凭证")})
+                           << QStringList(
+                                  {s("甲公司\n\n确实要删除该辅助科目吗？"),
+                                   s("非法：[甲公司] 已经使用过，不能删除！\r\r如：2026年4月2号凭证")})
                            << 1;
     QTest::newRow("fzdm2 only") << "fzdm2"
-                                << QStringList({s("甲公司\n\n确实要删除该辅助科目吗？"), s("删除成功！")}) << 0;
+                                << QStringList({s("甲公司\n\n确实要删除该辅助科目吗？"), s("删除成功！")})
+                                << 0;
   }
   void itemDeletion() {
     QFETCH(QString, column);
@@ -556,7 +597,7 @@ class TstJcKjFz : public QObject {
     QString entry, caption;
     QStringList names;
     QList<bool> ticked;
-    onModal<TfrmJcKjFzFilt>([&](TfrmJcKjFzFilt* d) {
+    onModal<TfrmJcKjFzFilt>(&w, [&](TfrmJcKjFzFilt* d) {
       const int i = d->cmbKjkm->findText(QStringLiteral("1122"), Qt::MatchStartsWith);
       entry = d->cmbKjkm->itemText(i);
       d->cmbKjkm->setFocus();
@@ -569,7 +610,8 @@ class TstJcKjFz : public QObject {
         if (!item) continue;
         d->chkLstFzkm->scrollToItem(item);
         const QRect box = d->chkLstFzkm->visualItemRect(item);
-        QTest::mouseClick(d->chkLstFzkm->viewport(), Qt::LeftButton, {}, QPoint(box.left() + 10, box.center().y()));
+        QTest::mouseClick(d->chkLstFzkm->viewport(), Qt::LeftButton, {},
+                          QPoint(box.left() + 10, box.center().y()));
         ticked << (item->checkState() == Qt::Checked);
       }
       QTest::mouseClick(d->btnYES, Qt::LeftButton);
@@ -601,16 +643,182 @@ class TstJcKjFz : public QObject {
     QVERIFY(r.shown().isEmpty());
   }
 
+  // A new sub-account gets the first free code of its level, and the
+  // clicked account's category, side, money flag and attribute.
+  void proposedCodes_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("child") << "1012001"
+                           << "mnuKjChild"
+                           << ""
+                           << "1012001001";
+    QTest::newRow("child, 001 taken") << "1012001"
+                                      << "mnuKjChild"
+                                      << "1012001001"
+                                      << "1012001002";
+    QTest::newRow("sibling") << "1012001"
+                             << "mnuKjSibling"
+                             << ""
+                             << "1012006";
+    QTest::newRow("child of level 1") << "1122"
+                                      << "mnuKjChild"
+                                      << ""
+                                      << "1122001";
+    QTest::newRow("sibling of level 1") << "1122"
+                                        << "mnuKjSibling"
+                                        << ""
+                                        << "";
+  }
+  void proposedCodes() {
+    QFETCH(QString, code);
+    QFETCH(QString, action);
+    QFETCH(QString, existing);
+    QFETCH(QString, proposed);
+    if (!existing.isEmpty())
+      exec(QStringLiteral("insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx, hb) values ('") + existing +
+           s("', '甲', 3, True, 0, 0, 0, True)"));
+    ScriptedResponder r;
+    TfrmJcKjFz w;
+    w.show();
+    QString shown, title;
+    onModal<TfrmJcKm2S>(&w, [&](TfrmJcKm2S* e) {
+      shown = e->edtKjdm->text();
+      title = e->windowTitle();
+      QTest::mouseClick(e->btnCancel, Qt::LeftButton);
+      e->close();
+    });
+    rightClickCell(w.StrGrd_kj, gridRowOf(w.StrGrd_kj, 1, code));
+    clickMenu(w.PopupMenuKj, action.toLatin1().constData());
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(shown, proposed);
+    QVERIFY(title.contains(s("增加会计科目")));
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // A child added through the editor is listed and selected.
+  void addedChildIsSelected() {
+    ScriptedResponder r;
+    TfrmJcKjFz w;
+    w.show();
+    onModal<TfrmJcKm2S>(&w, [&](TfrmJcKm2S* e) {
+      commitText(e->edtKmmc, s("甲银行"));
+      QTest::mouseClick(e->btnSave, Qt::LeftButton);
+      if (e->isVisible()) e->close();
+    });
+    rightClickCell(w.StrGrd_kj, gridRowOf(w.StrGrd_kj, 1, QStringLiteral("1012001")));
+    clickMenu(w.PopupMenuKj, "mnuKjChild");
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(r.shown(), QStringList({s("增加成功！")}));
+    const int row = gridRowOf(w.StrGrd_kj, 1, QStringLiteral("1012001001"));
+    QVERIFY(row > 0);
+    QCOMPARE(w.StrGrd_kj->currentRow(), row);
+    QCOMPARE(w.StrGrd_kj->cell(2, row), s("        甲银行"));
+    QCOMPARE(w.StrGrd_kj->cell(6, row), s("是"));
+    QCOMPARE(rows(QStringLiteral("select lb from kjkmGL where dm='1012001001'"), QStringLiteral("lb")),
+             QStringList({"0"}));
+  }
+
+  // A double click opens the stored account in the editor.
+  void doubleClickModifies() {
+    ScriptedResponder r;
+    TfrmJcKjFz w;
+    w.show();
+    QString code, title;
+    onModal<TfrmJcKm2S>(&w, [&](TfrmJcKm2S* e) {
+      code = e->edtKjdm->text();
+      title = e->windowTitle();
+      QTest::mouseClick(e->btnCancel, Qt::LeftButton);
+      e->close();
+    });
+    const int row = gridRowOf(w.StrGrd_kj, 1, QStringLiteral("1122"));
+    doubleClickCell(w.StrGrd_kj, row, 2);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(code, QStringLiteral("1122"));
+    QVERIFY(title.contains(s("修改会计科目")));
+  }
+
+  // An item added through the editor shows in its class and is selected;
+  // a double click opens it for a change.
+  void itemEditor() {
+    ScriptedResponder r;
+    TfrmJcKjFz w;
+    w.show();
+    onModal<TfrmJcFz2S>(&w, [&](TfrmJcFz2S* e) {
+      clickRadio(e, "rdoGrpLB_4");
+      commitText(e->findChild<QLineEdit*>(QStringLiteral("edtMC")), s("丙公司"));
+      QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
+      QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("btnAddExit")), Qt::LeftButton);
+      if (e->isVisible()) e->close();
+    });
+    QTest::mouseClick(w.btnFzAdd, Qt::LeftButton);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(r.shown(), QStringList({s("保存成功！")}));
+    QCOMPARE(w.ShownItemClass(), ItemClassUnits);
+    QVERIFY(w.grpFzLB->button(ItemClassUnits)->isChecked());
+    const int row = gridRowOf(w.StrGrd_fz, 1, s("丙公司"));
+    QVERIFY(row > 0);
+    QCOMPARE(w.StrGrd_fz->currentRow(), row);
+    QCOMPARE(rows(s("select bh from fzkmGL where mc='丙公司'"), QStringLiteral("bh")), QStringList({"7"}));
+
+    QString name, title;
+    onModal<TfrmJcFz2S>(&w, [&](TfrmJcFz2S* e) {
+      name = e->findChild<QLineEdit*>(QStringLiteral("edtMC"))->text();
+      title = e->windowTitle();
+      QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
+      if (e->isVisible()) e->close();
+    });
+    doubleClickCell(w.StrGrd_fz, row, 1);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(name, s("丙公司"));
+    QVERIFY(title.contains(s("修改辅助科目")));
+  }
+
+  // The batch-attribute and item-copy windows open on this set.
+  void otherWindowsOpenOnThisSet() {
+    ScriptedResponder r;
+    TfrmJcKjFz w;
+    w.show();
+    QString preset;
+    bool listEnabled = true;
+    onModal<TfrmJcKm2S_set_sx>(&w, [&](TfrmJcKm2S_set_sx* d) {
+      auto* list = d->findChild<QComboBox*>(QStringLiteral("cmbZT"));
+      preset = list->currentText();
+      listEnabled = list->isEnabled();
+      d->close();
+    });
+    QTest::mouseClick(w.btnOther, Qt::LeftButton);
+    clickMenu(w.PopupMenuOther, "mnuOther13");
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(preset, s("澄川商贸"));
+    QVERIFY(!listEnabled);
+    QCOMPARE(w.ShownItemClass(), 7);
+
+    QString target;
+    onModal<TfrmJcFz2FrmQtZT>(&w, [&](TfrmJcFz2FrmQtZT* d) {
+      target = d->findChild<QLabel*>(QStringLiteral("lblToZTMC"))->text();
+      d->close();
+    });
+    QTest::mouseClick(w.btnOther, Qt::LeftButton);
+    clickMenu(w.PopupMenuOther, "mnuOther3");
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(target.contains(s("澄川商贸")));
+    QCOMPARE(CopyItemsTargetDbName, kDb);
+  }
+
   // The help link places the page on the screen's lower left corner.
   void detailAccountHelp() {
     ScriptedResponder r;
     TfrmJcKjFz w;
     w.show();
     bool seen = false;
-    onModal<TfrmJcKjFzHow>([&](TfrmJcKjFzHow* h) {
+    onModal<TfrmJcKjFzHow>(&w, [&](TfrmJcKjFzHow* h) {
       seen = true;
       QCOMPARE(h->frameGeometry().left(), w.frameGeometry().left());
-      QVERIFY(h->findChild<QLabel*>(QStringLiteral("lblTitle1"))->text().startsWith(s("● 增加明细科目的方法有２种")));
+      QVERIFY(h->findChild<QLabel*>(QStringLiteral("lblTitle1"))
+                  ->text()
+                  .startsWith(s("● 增加明细科目的方法有２种")));
       h->close();
     });
     QTest::mouseClick(w.lnkHow, Qt::LeftButton);

@@ -44,8 +44,10 @@ class TstReservedItems : public TemplateSetTest {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("entry");
-    QTest::newRow("level 1") << "1122" << s("应收账款") << QStringLiteral("1122") + QString(16, u' ') + s("应收账款");
-    QTest::newRow("long code") << "1122001001001001" << s("甲") << QStringLiteral("1122001001001001    ") + s("甲");
+    QTest::newRow("level 1") << "1122" << s("应收账款")
+                             << QStringLiteral("1122") + QString(16, u' ') + s("应收账款");
+    QTest::newRow("long code") << "1122001001001001" << s("甲")
+                               << QStringLiteral("1122001001001001    ") + s("甲");
   }
   void accountEntries() {
     QFETCH(QString, code);
@@ -61,12 +63,14 @@ class TstReservedItems : public TemplateSetTest {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("ticked");
-    QTest::newRow("1122") << 7 << "1122" << QStringList({s("丁"), s("庚"), s("庚"), s("甲"), s("戊"), s("乙")})
+    QTest::newRow("1122") << 7 << "1122"
+                          << QStringList({s("丁"), s("庚"), s("庚"), s("甲"), s("戊"), s("乙")})
                           << QStringList({s("乙")});
-    QTest::newRow("1123") << 7 << "1123" << QStringList({s("丙"), s("丁"), s("庚"), s("庚"), s("甲"), s("戊")})
+    QTest::newRow("1123") << 7 << "1123"
+                          << QStringList({s("丙"), s("丁"), s("庚"), s("庚"), s("甲"), s("戊")})
                           << QStringList({s("丙")});
-    QTest::newRow("原值 lists the fixed assets") << 14 << "1601" << QStringList({s("壬"), s("辛")})
-                                                 << QStringList({s("壬")});
+    QTest::newRow("原值 lists the fixed assets")
+        << 14 << "1601" << QStringList({s("壬"), s("辛")}) << QStringList({s("壬")});
     QTest::newRow("项目") << 5 << "5001" << QStringList({s("己")}) << QStringList();
   }
   void listedItems() {
@@ -93,14 +97,15 @@ class TstReservedItems : public TemplateSetTest {
     QTest::addColumn<int>("changed");
     QTest::addColumn<QStringList>("for1122");
     QTest::addColumn<QStringList>("for1121");
-    QTest::newRow("reserve two, free one") << QStringList({s("甲"), s("丁")}) << 3
-                                           << QStringList({s("丁"), s("庚"), s("庚"), s("甲"), s("戊"), s("乙")})
-                                           << QStringList({s("庚"), s("庚"), s("戊"), s("乙")});
+    QTest::newRow("reserve two, free one")
+        << QStringList({s("甲"), s("丁")}) << 3
+        << QStringList({s("丁"), s("庚"), s("庚"), s("甲"), s("戊"), s("乙")})
+        << QStringList({s("庚"), s("庚"), s("戊"), s("乙")});
     // The items query offers an item whose flMC is blanks to no account
     // (its length is not 0); the dialog lists it as free.
-    QTest::newRow("same name together") << QStringList({s("乙"), s("庚")}) << 2
-                                        << QStringList({s("庚"), s("庚"), s("甲"), s("戊"), s("乙")})
-                                        << QStringList({s("甲"), s("戊")});
+    QTest::newRow("same name together")
+        << QStringList({s("乙"), s("庚")}) << 2 << QStringList({s("庚"), s("庚"), s("甲"), s("戊"), s("乙")})
+        << QStringList({s("甲"), s("戊")});
     QTest::newRow("nothing changed") << QStringList({s("乙")}) << 0
                                      << QStringList({s("庚"), s("庚"), s("甲"), s("戊"), s("乙")})
                                      << QStringList({s("庚"), s("庚"), s("甲"), s("戊")});
@@ -117,8 +122,10 @@ class TstReservedItems : public TemplateSetTest {
     QCOMPARE(SaveReservations(*q, QStringLiteral("1122"), lines), changed);
     CloseQuery(q, true);
     const QString query = QStringLiteral("select mc from fzkmGL_sx_1bh1kj");
-    QCOMPARE(QueryRows(db(), query, {QStringLiteral("mc")}, {QStringLiteral("7"), QStringLiteral("1122")}), for1122);
-    QCOMPARE(QueryRows(db(), query, {QStringLiteral("mc")}, {QStringLiteral("7"), QStringLiteral("1121")}), for1121);
+    QCOMPARE(QueryRows(db(), query, {QStringLiteral("mc")}, {QStringLiteral("7"), QStringLiteral("1122")}),
+             for1122);
+    QCOMPARE(QueryRows(db(), query, {QStringLiteral("mc")}, {QStringLiteral("7"), QStringLiteral("1121")}),
+             for1121);
     // Another account's reservation is never touched.
     QCOMPARE(QueryRows(db(), s("select flMC from fzkmGL where mc='丙'"), {QStringLiteral("flMC")}),
              QStringList({QStringLiteral("1123")}));
