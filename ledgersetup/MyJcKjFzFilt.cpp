@@ -38,6 +38,7 @@ TfrmJcKjFzFilt::TfrmJcKjFzFilt(QWidget* parent) : FormDialog(parent) {
   cmbKjkm->setFont(mono);
   lblFzLB = namedLabel(this, "lblFzLB");
   lblFzLB->setStyleSheet(QStringLiteral("color: rgb(160, 0, 0);"));
+  lblFzLB->setMinimumWidth(100);
   chkLstFzkm = named(new QListWidget(this), "chkLstFzkm");
   chkLstFzkm->setMinimumHeight(300);
   btnAll = namedButton(this, "btnAll", QStringLiteral("全选"));
