@@ -200,6 +200,8 @@ class TstJcKjFz : public QObject {
     ScriptedResponder r;
     TfrmJcKjFz w;
     w.show();
+    QVERIFY(w.HasAccountSets());
+    QVERIFY(!w.btnZtSearch->isVisibleTo(&w));
     QCOMPARE(JcKjFzDbName, kDb);
     QCOMPARE(child<QLabel>(&w, "lblKjgs")->text(), s("( 编码规则：433333 )"));
     StringGrid* g = w.StrGrd_kj;
