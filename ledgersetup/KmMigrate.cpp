@@ -88,6 +88,8 @@ void QueueKjsxUpdate(AttributeBatch& Batch, const QString& Code, int NewSx) {
   Batch.add(kPz, set, where);
 }
 
+// Lines without a marker (bz NULL) are ordinary lines: a plain "bz <> '1'"
+// would pass them over.
 void QueueQuantityFill(AttributeBatch& Batch, const QString& Code) {
   const QString where = QStringLiteral(" WHERE (kjdm = ") + SqlQuoted(Code);
   Batch.add(kYe, QStringLiteral(" SET   [SL]=1"), where + QStringLiteral(") and (SL = 0 ) and (JE <> 0 )"));
@@ -98,9 +100,9 @@ void QueueQuantityFill(AttributeBatch& Batch, const QString& Code) {
   Batch.add(kYe, QStringLiteral(" SET   [dfslLJ]=1"),
             where + QStringLiteral(") and (dfslLJ = 0 ) and (dfjeLJ <> 0 )"));
   Batch.add(kPz, QStringLiteral(" SET   [jfSL]=1, [jfDJ]=jfJE"),
-            where + QStringLiteral(") and (bz <>'1') and (jfSL=0) and (jfJE<>0)"));
+            where + QStringLiteral(") and ((bz is null) or (bz <>'1')) and (jfSL=0) and (jfJE<>0)"));
   Batch.add(kPz, QStringLiteral(" SET   [dfSL]=1, [dfDJ]=dfJE"),
-            where + QStringLiteral(") and (bz <>'1') and (dfSL=0) and (dfJE<>0)"));
+            where + QStringLiteral(") and ((bz is null) or (bz <>'1')) and (dfSL=0) and (dfJE<>0)"));
 }
 
 void QueueClassMove(AttributeBatch& Batch, int OldSx, int NewSx) {

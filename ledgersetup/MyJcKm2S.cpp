@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "foundation/MessageFacade.h"
@@ -119,6 +120,9 @@ void TfrmJcKm2S::FormCreate() {
   const QString imeHint = QStringLiteral("可在 [其他功能－－运行参数设置]处选择一种输入法");
   edtKjdm = namedEdit(this, "edtKjdm", 20);
   edtKjdm->setToolTip(imeHint);
+  // Digits only, pasted text included.
+  edtKjdm->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtKjdm));
   edtKmmc = namedEdit(this, "edtKmmc", 60);
   edtKmmc->setToolTip(imeHint);
   edtBZ = namedEdit(this, "edtBZ", 20);
@@ -589,7 +593,7 @@ TfrmJcKm2S_addNextKjdm::TfrmJcKm2S_addNextKjdm(QWidget* parent, jetdb::Connectio
   root->addLayout(buttons);
   connect(btnOK, &QPushButton::clicked, this, &TfrmJcKm2S_addNextKjdm::btnOKClick);
   connect(btnCancel, &QPushButton::clicked, this, &TfrmJcKm2S_addNextKjdm::btnCancelClick);
-  resize(520, 300);
+  resize(600, 300);
   FitFormToScreen(this);
 }
 
