@@ -39,6 +39,7 @@ TfrmJcFz2DspKj::TfrmJcFz2DspKj(QWidget* parent) : FormDialog(parent) {
   for (int c = 0; c < 4; ++c) {
     StringGrid1->setColWidth(c, widths[c]);
     StringGrid1->setCell(c, 0, QString::fromUtf8(titles[c]));
+    if (QTableWidgetItem* it = StringGrid1->item(0, c)) it->setTextAlignment(Qt::AlignCenter);
   }
   StringGrid1->horizontalHeader()->setStretchLastSection(true);
 

@@ -61,6 +61,7 @@ TfrmJcFz2FrmQtZT::TfrmJcFz2FrmQtZT(QWidget* parent) : FormDialog(parent) {
   grid->addWidget(cmbZT_frm, 0, 1);
   grid->addWidget(new QLabel(QStringLiteral("导入到："), this), 1, 0);
   grid->addWidget(lblToZTMC, 1, 1);
+  grid->setColumnStretch(1, 1);
   auto* ym = new QHBoxLayout;
   ym->addSpacing(24);
   ym->addWidget(edtY);

@@ -114,7 +114,8 @@ TfrmJcFz2S::TfrmJcFz2S(QWidget* parent) : FormDialog(parent) {
 
   auto* fields = new QGridLayout;
   lblMC = namedLabel(this, "lblMC", QStringLiteral("名称："));
-  edtMC = namedEdit(this, "edtMC", 80);
+  // The column holds 50 characters; a longer name could not be stored.
+  edtMC = namedEdit(this, "edtMC", 50);
   edtMC->setToolTip(kImeHint);
   edtMC->installEventFilter(this);
   fields->addWidget(lblMC, 0, 0);
@@ -284,6 +285,10 @@ bool TfrmJcFz2S::PostItem(const JcFz2SItem& item, int bh) {
   const bool add = JcFz2SMode != JcFz2SModify;
   jetdb::Dataset* items = JcKjFzItems;
   try {
+    // A change goes to the caller's row only when that row is the item.
+    if (items && !add &&
+        (items->eof() || items->fieldByName(QStringLiteral("id")).asInteger() != JcFz2SItemId))
+      items = nullptr;
     if (!items) {
       const QString sql =
           add ? QStringLiteral("select * from fzkmGL where false")

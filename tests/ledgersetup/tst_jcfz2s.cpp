@@ -425,6 +425,34 @@ class TstJcFz2S : public QObject {
     QCOMPARE(items(QStringLiteral("id = 6")), QStringList{"7|乙公司|0|||||||888|||备|ygs|nwn|1122|2024"});
   }
 
+  // A change is made to the caller's current row when it is the item, and
+  // never to another item the caller's list stands on.
+  void modifyThroughTheCallersList_data() {
+    QTest::addColumn<qlonglong>("current");
+    QTest::newRow("on the item") << qlonglong(6);
+    QTest::newRow("on another item") << qlonglong(4);
+  }
+  void modifyThroughTheCallersList() {
+    QFETCH(qlonglong, current);
+    DbQuery list;
+    QVERIFY(OpenQuery(list, db(), QStringLiteral("select * from fzkmGL order by mc")));
+    for (list->first(); !list->eof() && list->fieldByName(QStringLiteral("id")).asInteger() != current;)
+      list->next();
+    JcKjFzItems = list.get();
+    JcFz2SItem item;
+    item.mc = QStringLiteral("乙公司");
+    auto w = modifyEditor(6, 7, item);
+    typeInto(w.get(), "edtMC", QStringLiteral("戊公司"));
+    click(w.get(), "btnSave");
+    JcKjFzItems = nullptr;
+    QCOMPARE(QueryRows(db(), QStringLiteral("select id,mc from fzkmGL where id in (4, 6) order by id"),
+                       Columns("id mc")),
+             (QStringList{"4|甲公司", "6|戊公司"}));
+    QCOMPARE(list->fieldByName(QStringLiteral("mc")).asString(),
+             current == 6 ? QStringLiteral("戊公司") : QStringLiteral("甲公司"));
+    CloseQuery(list, true);
+  }
+
   void cancelInModifyModeCloses() {
     JcFz2SItem item;
     item.mc = QStringLiteral("乙公司");
