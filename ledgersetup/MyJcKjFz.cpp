@@ -366,6 +366,8 @@ void TfrmJcKjFz::showEvent(QShowEvent* event) {
 }
 
 void TfrmJcKjFz::FormShow() {
+  // No set is current until one is chosen here, whatever an earlier showing chose.
+  ClearCurrentSet();
   btnZtSearch->setVisible(cmbZT->count() > 4);
   const QString preset;  // the picker's preset name, once wired
   if (cmbZT->count() == 1 && preset.isEmpty()) {

@@ -41,6 +41,7 @@
 #include "ledgersetup/MyJcKm2S_set_sx.h"
 #include "platform/db/Connection.h"
 #include "shell/MyMainFrame.h"
+#include "shell/MyZt_search.h"
 #include "tests/support/FindControl.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
@@ -182,6 +183,8 @@ class TstJcKjFz : public QObject {
     QCOMPARE(created.dbname, kDb);
     m_backup = SysDataDir + QStringLiteral("seed.bak");
     QVERIFY(QFile::copy(SysDataDir + kDb, m_backup));
+    m_sysBackup = SysDataDir + QStringLiteral("sys.bak");
+    QVERIFY(QFile::copy(SysDataDir + QStringLiteral("cwSys.mdb"), m_sysBackup));
   }
 
   void init() {
@@ -189,6 +192,9 @@ class TstJcKjFz : public QObject {
     QFile::remove(SysDataDir + kDb);
     QVERIFY(QFile::copy(m_backup, SysDataDir + kDb));
     QFile(SysDataDir + kDb).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    QFile::remove(SysDataDir + QStringLiteral("cwSys.mdb"));
+    QVERIFY(QFile::copy(m_sysBackup, SysDataDir + QStringLiteral("cwSys.mdb")));
+    QFile(SysDataDir + QStringLiteral("cwSys.mdb")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
   }
 
   void cleanup() { OperatorRights.clear(); }
@@ -568,6 +574,48 @@ class TstJcKjFz : public QObject {
     QVERIFY(r.last().startsWith(s("导出完毕！")));
   }
 
+  // With more than four sets 搜 shows; the popup's choice, a paused set
+  // included, becomes the window's set. The default set is chosen at once.
+  void manySets_data() {
+    QTest::addColumn<QString>("fax");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("no default") << ""
+                                << "";
+    QTest::newRow("default") << "B2"
+                             << "B2";
+  }
+  void manySets() {
+    QFETCH(QString, fax);
+    QFETCH(QString, chosen);
+    for (const char* name : {"B1", "B2", "B3", "B4", "B5"})
+      QVERIFY(ExecSql(
+          QStringLiteral("cwSys.mdb"),
+          QStringLiteral("insert into ztGL (mc, xh, dbname, kjgs, beginYear, beginMonth, jzYear, jzMonth, "
+                         "IsSelect, pause, fax) values ('") +
+              QLatin1String(name) + QStringLiteral("', '9', 'cw1.mdb', '433333', 2026, 1, 2026, 1, False, ") +
+              (QLatin1String(name) == QLatin1String("B5") ? QStringLiteral("True")
+                                                          : QStringLiteral("False")) +
+              QStringLiteral(", '") + (fax == QLatin1String(name) ? QStringLiteral("default") : QString()) +
+              QStringLiteral("')")));
+    ScriptedResponder r;
+    TfrmJcKjFz w;
+    w.show();
+    QCOMPARE(w.cmbZT->count(), 5);
+    QVERIFY(w.btnZtSearch->isVisibleTo(&w));
+    QCOMPARE(JcKjFzSetName, chosen);
+    QCOMPARE(columnTexts(w.StrGrd_kj, 1).isEmpty(), chosen.isEmpty());
+    onModal<TfrmZt_search>(&w, [&](TfrmZt_search* p) {
+      QTest::keyClicks(p->edtZT_filter, QStringLiteral("B5"));
+      QTest::keyClick(p->edtZT_filter, Qt::Key_Return);
+    });
+    QTest::mouseClick(w.btnZtSearch, Qt::LeftButton);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(JcKjFzSetName, QStringLiteral("B5"));
+    QCOMPARE(JcKjFzDbName, kDb);
+    QVERIFY(!columnTexts(w.StrGrd_kj, 1).isEmpty());
+    QVERIFY(r.shown().isEmpty());
+  }
+
   // A set whose database is missing: its message, then every action asks for a set.
   void missingDatabase() {
     QVERIFY(QFile::remove(SysDataDir + kDb));
@@ -831,6 +879,7 @@ class TstJcKjFz : public QObject {
  private:
   std::unique_ptr<InstallFixture> m_install;
   QString m_backup;
+  QString m_sysBackup;
 };
 
 QTEST_MAIN(TstJcKjFz)
