@@ -560,6 +560,40 @@ class TstJcKjFz : public QObject {
     QCOMPARE(r.shown(), QStringList({WindowNotReadyMessage(caption)}));
   }
 
+  // Typing in the rows of fixed assets points to the batch entry of their settings.
+  void fixedAssetRowsAskForTheBatchEntry() {
+    exec(s("insert into fzkmGL (bh, mc, sx, dwmc, f_y1, f_m1) values (13, '车床', 0, '台', 2026, 3)"));
+    ScriptedResponder r;
+    TfrmJcKjFz w;
+    w.show();
+    clickRadio(&w, "rdoFzLB5");
+    QCOMPARE(w.ShownItemClass(), ItemClassFixedAssets);
+    QCOMPARE(w.StrGrd_fz->rowTexts(0).mid(1, 3), QStringList({s("名称"), s("计量单位"), s("开始折旧年月")}));
+    QCOMPARE(w.StrGrd_fz->rowTexts(1).mid(1, 3), QStringList({s("车床"), s("台"), s("2026.3")}));
+    clickCell(w.StrGrd_fz, 1);
+    QTest::keyClick(w.StrGrd_fz, Qt::Key_A);
+    QCOMPARE(r.shown(),
+             QStringList({s("请在本界面下方的 [其他快捷－－批量录入固定资产信息] 里\r补充录入重要资料，"
+                            "以便能够自动折旧")}));
+  }
+
+  // The pointer between the two button rows opens the menu too; its export
+  // item is greyed while fewer than two accounts show.
+  void otherMenuByPointer() {
+    ScriptedResponder r;
+    TfrmJcKjFz w;
+    w.show();
+    commitText(w.edtKjSearch, s("库存现金"));
+    QCOMPARE(columnTexts(w.StrGrd_kj, 1), QStringList({"1001"}));
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(w.pnlOtherHover, &enter);
+    QTRY_VERIFY(w.PopupMenuOther->isVisible());
+    QVERIFY(!w.PopupMenuOther->findChild<QAction*>(QStringLiteral("mnuOther0"))->isEnabled());
+    QVERIFY(w.PopupMenuOther->findChild<QAction*>(QStringLiteral("mnuOther1"))->isEnabled());
+    w.PopupMenuOther->close();
+    QVERIFY(r.shown().isEmpty());
+  }
+
   // The account grid goes to a workbook named after the set.
   void exportAccounts() {
     QTemporaryDir out;
