@@ -1163,10 +1163,13 @@ bool TfrmJcKjFz::OpenItemEditor(int mode) {
     JcFz2SItem item;
     try {
       bool found = false;
-      for (m_items->first(); !m_items->eof() && !found; m_items->next())
-        found = m_items->fieldByName(QStringLiteral("id")).asString() == id;
+      for (m_items->first(); !m_items->eof(); m_items->next()) {
+        if (m_items->fieldByName(QStringLiteral("id")).asString() == id) {
+          found = true;
+          break;
+        }
+      }
       if (!found) return false;
-      m_items->prior();
       bh = int(m_items->fieldByName(QStringLiteral("bh")).asInteger());
       JcFz2SItemId = id.toLongLong();
       JcFz2SOldName = m_items->fieldByName(QStringLiteral("mc")).asString().trimmed();

@@ -804,7 +804,7 @@ class TstJcKjFz : public QObject {
              QStringList({"0"}));
   }
 
-  // A double click opens the stored account in the editor.
+  // A double click opens the stored account in the editor; the changed row stays selected.
   void doubleClickModifies() {
     ScriptedResponder r;
     TfrmJcKjFz w;
@@ -813,14 +813,19 @@ class TstJcKjFz : public QObject {
     onModal<TfrmJcKm2S>(&w, [&](TfrmJcKm2S* e) {
       code = e->edtKjdm->text();
       title = e->windowTitle();
-      QTest::mouseClick(e->btnCancel, Qt::LeftButton);
-      e->close();
+      e->edtKmmc->selectAll();
+      commitText(e->edtKmmc, s("应收款项"));
+      QTest::mouseClick(e->btnSave, Qt::LeftButton);
+      if (e->isVisible()) e->close();
     });
     const int row = gridRowOf(w.StrGrd_kj, 1, QStringLiteral("1122"));
     doubleClickCell(w.StrGrd_kj, row, 2);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QCOMPARE(code, QStringLiteral("1122"));
     QVERIFY(title.contains(s("修改会计科目")));
+    QCOMPARE(r.shown(), QStringList({s("修改成功！")}));
+    QCOMPARE(w.StrGrd_kj->currentRow(), row);
+    QCOMPARE(w.StrGrd_kj->cell(2, row), s("应收款项"));
   }
 
   // An item added through the editor shows in its class and is selected;
@@ -848,15 +853,23 @@ class TstJcKjFz : public QObject {
 
     QString name, title;
     onModal<TfrmJcFz2S>(&w, [&](TfrmJcFz2S* e) {
-      name = e->findChild<QLineEdit*>(QStringLiteral("edtMC"))->text();
+      auto* edit = e->findChild<QLineEdit*>(QStringLiteral("edtMC"));
+      name = edit->text();
       title = e->windowTitle();
-      QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
+      edit->selectAll();
+      commitText(edit, s("丁公司"));
+      QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
       if (e->isVisible()) e->close();
     });
+    const QString id = w.StrGrd_fz->cell(ItemIdColumn, row);
     doubleClickCell(w.StrGrd_fz, row, 1);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QCOMPARE(name, s("丙公司"));
     QVERIFY(title.contains(s("修改辅助科目")));
+    QCOMPARE(rows(QStringLiteral("select mc from fzkmGL where id=") + id, QStringLiteral("mc")),
+             QStringList({s("丁公司")}));
+    QCOMPARE(w.StrGrd_fz->cell(1, w.StrGrd_fz->currentRow()), s("丁公司"));
+    QCOMPARE(number(QStringLiteral("select count(*) as n from fzkmGL")), 1);
   }
 
   // The batch-attribute and item-copy windows open on this set.
