@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "accountsets/MyZtAdd.h"
+#include "ledgersetup/MyJcKjFz.h"
 #include "shell/TileWindows.h"
 
 void InstallTileWindows() {
@@ -58,5 +59,9 @@ void InstallTileWindows() {
   for (const QString& w : windows) SetTileWindow(w, TileWindow{});
   // Creating a set needs no set to work on.
   SetTileWindow(QStringLiteral("TfrmZtAdd"), TileWindow{[] { return new TfrmZtAdd; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmJcKjFz"),
+                TileWindow{[] { return new TfrmJcKjFz; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmJcKjFz*>(w)->HasAccountSets(); }});
   // The guided demonstration: SetDemoWindowFactory once it exists.
 }
