@@ -41,6 +41,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 #include "shell/MyHelp.h"
+#include "shell/MySelectKm2.h"
 #include "shell/MyZt_search.h"
 
 TfrmJcKjFz* frmJcKjFz = nullptr;
@@ -369,7 +370,9 @@ void TfrmJcKjFz::FormShow() {
   // No set is current until one is chosen here, whatever an earlier showing chose.
   ClearCurrentSet();
   btnZtSearch->setVisible(cmbZT->count() > 4);
-  const QString preset;  // the picker's preset name, once wired
+  // The account picker's 增加、设置 asks for its own set; it counts once.
+  const QString preset = SelectKm2SetupSetName;
+  SelectKm2SetupSetName.clear();
   if (cmbZT->count() == 1 && preset.isEmpty()) {
     cmbZT->setCurrentIndex(0);
     cmbZTSelect();

@@ -117,9 +117,8 @@ class TfrmJcKjFz : public FormDialog {
  private:
   void FormCreate();
   void FormShow();
-  // The set the account picker asked for: chosen, and the list disabled.
-  // TODO(lead): the picker's preset name (SelectKm2SetupSetName) is passed
-  // here, then cleared; until it is wired the window passes an empty name.
+  // The set the account picker asked for (SelectKm2SetupSetName): chosen,
+  // and the list disabled.
   void ApplyPresetSetName(const QString& setName);
   void ClearCurrentSet();
   bool NeedSet(const QString& message);

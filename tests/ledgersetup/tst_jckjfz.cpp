@@ -41,6 +41,7 @@
 #include "ledgersetup/MyJcKm2S_set_sx.h"
 #include "platform/db/Connection.h"
 #include "shell/MyMainFrame.h"
+#include "shell/MySelectKm2.h"
 #include "shell/MyZt_search.h"
 #include "tests/support/FindControl.h"
 #include "tests/support/InstallFixture.h"
@@ -648,6 +649,32 @@ class TstJcKjFz : public QObject {
     QCOMPARE(JcKjFzDbName, kDb);
     QVERIFY(!columnTexts(w.StrGrd_kj, 1).isEmpty());
     QVERIFY(r.shown().isEmpty());
+  }
+
+  // The account picker's 增加、设置 opens the screen on its own set: chosen,
+  // the list locked, and the request used up.
+  void pickerPresetsTheSet() {
+    for (const char* name : {"B1", "B2", "B3"})
+      QVERIFY(
+          ExecSql(QStringLiteral("cwSys.mdb"),
+                  QStringLiteral("insert into ztGL (mc, xh, dbname, kjgs, beginYear, beginMonth, jzYear, "
+                                 "jzMonth, IsSelect, pause, fax) values ('") +
+                      QLatin1String(name) +
+                      QStringLiteral("', '9', 'cw1.mdb', '433333', 2026, 1, 2026, 1, False, False, '')")));
+    ScriptedResponder r;
+    SelectKm2SetupSetName = QStringLiteral("B2");
+    {
+      TfrmJcKjFz w;
+      w.show();
+      QCOMPARE(JcKjFzSetName, QStringLiteral("B2"));
+      QCOMPARE(w.cmbZT->currentText(), QStringLiteral("B2"));
+      QVERIFY(!w.cmbZT->isEnabled());
+      QVERIFY(SelectKm2SetupSetName.isEmpty());
+    }
+    TfrmJcKjFz again;
+    again.show();
+    QVERIFY(again.cmbZT->isEnabled());
+    QCOMPARE(JcKjFzSetName, QString());
   }
 
   // A set whose database is missing: its message, then every action asks for a set.
