@@ -128,7 +128,11 @@ TfrmSelect2::TfrmSelect2(QWidget* parent) : FormDialog(parent) {
 }
 
 // frmSelect2 is a guarded pointer: it clears itself when the picker goes.
-TfrmSelect2::~TfrmSelect2() = default;
+TfrmSelect2::~TfrmSelect2() {
+  // The list's query goes with the picker, so no file is held open by a
+  // picker that is gone, nor closed after the engine at the program's end.
+  CloseQuery(Select2DataSet, true);
+}
 
 void TfrmSelect2::FormCreate() {
   m_imeSelectFz = IniReadString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("IME_SelectFZ"),

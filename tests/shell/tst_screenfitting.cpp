@@ -25,19 +25,34 @@
 #include <QTimer>
 
 #include "accountsets/MyZtAdd.h"
+#include "accountsets/ZtCreate.h"
 #include "foundation/AppTitle.h"
 #include "foundation/FontSubstitutes.h"
 #include "foundation/GuiResponder.h"
 #include "foundation/MessageFacade.h"
+#include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
 #include "foundation/MyScreenFit.h"
+#include "foundation/SharedPickers.h"
+#include "ledgersetup/MyJcFz2DspKj.h"
+#include "ledgersetup/MyJcFz2FrmQtZT.h"
+#include "ledgersetup/MyJcFz2S.h"
+#include "ledgersetup/MyJcKjFz.h"
+#include "ledgersetup/MyJcKjFzFilt.h"
+#include "ledgersetup/MyJcKjFzHow.h"
+#include "ledgersetup/MyJcKm2S.h"
+#include "ledgersetup/MyJcKm2S_set_sx.h"
 #include "platform/os/QtTranslations.h"
+#include "shell/MyCalc.h"
 #include "shell/MyLogin.h"
 #include "shell/MyLoginAdm.h"
 #include "shell/MyLoginPwd.h"
 #include "shell/MyMain.h"
+#include "shell/MyPzSr_addFzkm.h"
+#include "shell/MySelect2.h"
+#include "shell/MySelectKm2.h"
 #include "shell/MyUserQX.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
@@ -231,6 +246,119 @@ class TstScreenFitting : public QObject {
     {
       TfrmLoginPwd password;
       check(&password, QStringLiteral("password"));
+    }
+  }
+
+  // The windows of the chart of accounts and the shared pickers and tools,
+  // on a set made from a seed chart.
+  void functionWindowsFit_data() { captionsFit_data(); }
+  void functionWindowsFit() {
+    QFETCH(QSize, screen);
+    QFETCH(bool, bigger);
+    ScreenFitSettings settings = ReadScreenFitSettings(IniFileName());
+    settings.fontBold = bigger;
+    settings.fontAdd1 = bigger;
+    const ScreenFit fit = ComputeScreenFit(settings, screen);
+    ScreenSettings = settings;
+    FitWidth = fit.fitWidth;
+    FitHeight = fit.fitHeight;
+    ScreenFactorX = fit.factorX;
+    ScreenFactorY = fit.factorY;
+    ScreenFactorFont = fit.factorFont;
+    m_screen = QString::fromLatin1(QTest::currentDataTag())
+                   .replace(QRegularExpression(QStringLiteral("[^0-9A-Za-z]+")), QStringLiteral("_"));
+    if (qEnvironmentVariableIsSet(kChildVariable)) m_screen += QStringLiteral("@2x");
+    ScriptedResponder r;
+    m_fx->useAsDataRoot();
+    NewAccountSet input;
+    input.name = QStringLiteral("演示账套");
+    input.beginYear = QStringLiteral("2026");
+    input.beginMonth = QStringLiteral("1");
+    input.dwmc = QStringLiteral("澄川市第一商贸有限公司");
+    input.kjgs = QStringLiteral("4333");
+    input.zdbh = 51;
+    input.systemEntry = QStringLiteral("51    小企业会计准则(小规模、一般)");
+    const CreateResult created = CreateAccountSet(input);
+    QCOMPARE(created.outcome, CreateOutcome::Created);
+    const QString db = created.dbname;
+
+    {
+      TfrmJcKjFz chart;
+      check(&chart, QStringLiteral("chart"));
+    }
+    {
+      DbQuery accounts;
+      QVERIFY(OpenQuery(accounts, db, QStringLiteral("select * from kjkmGL order by dm "), false, {}, {}, {},
+                        {}, true));
+      JcKm2SMode = 0;
+      JcKm2SDbName = db;
+      JcKm2SSetName = input.name;
+      JcKm2SCodeRule = input.kjgs;
+      JcKm2SAccounts = accounts.get();
+      JcKm2SStartYear = 2026;
+      JcKm2SStartMonth = 1;
+      {
+        TfrmJcKm2S editor;
+        check(&editor, QStringLiteral("account-editor"));
+      }
+      JcKm2SAccounts = nullptr;
+      CloseQuery(accounts, true);
+    }
+    {
+      JcFz2SMode = JcFz2SAdd;
+      JcFz2SDbName = db;
+      JcFz2SSetName = input.name;
+      JcFz2SItemId = 0;
+      TfrmJcFz2S editor;
+      check(&editor, QStringLiteral("item-editor"));
+    }
+    {
+      JcFz2DspKjDbName = db;
+      TfrmJcFz2DspKj table;
+      check(&table, QStringLiteral("attribute-table"));
+    }
+    {
+      SetSxSetName = input.name;
+      TfrmJcKm2S_set_sx batch;
+      check(&batch, QStringLiteral("batch-attributes"));
+    }
+    {
+      CopyItemsTargetDbName = db;
+      TfrmJcFz2FrmQtZT copy;
+      copy.SetTargetSetName(input.name);
+      check(&copy, QStringLiteral("item-copy"));
+    }
+    {
+      TfrmJcKjFzHow how;
+      check(&how, QStringLiteral("detail-account-help"));
+    }
+    {
+      SelectKm2DbName = db;
+      SelectKm2SetName = input.name;
+      SelectKm2Reload = true;
+      check(SelectKm2Form(), QStringLiteral("account-picker"));
+      frmSelectKm2->hide();
+    }
+    {
+      Select2DbName = db;
+      Select2Sql = QStringLiteral("SELECT * FROM fzkmGL_sx_all");
+      Select2Mode = QStringLiteral("fz");
+      if (!frmSelect2) frmSelect2 = new TfrmSelect2;
+      check(frmSelect2, QStringLiteral("item-picker"));
+      frmSelect2->hide();
+    }
+    FreeSharedPickers();
+    {
+      AddItemDbName = db;
+      AddItemClassText = QStringLiteral("7");
+      AddItemState = 1;
+      TfrmPzSr_addFzkm items;
+      check(&items, QStringLiteral("item-window"));
+    }
+    {
+      CalcTarget = 0;
+      TfrmCalc calc;
+      check(&calc, QStringLiteral("calculator"));
     }
   }
 
