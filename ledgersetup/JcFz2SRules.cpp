@@ -18,27 +18,6 @@ const QList<JcFz2SClass>& JcFz2SClasses() {
   return classes;
 }
 
-int JcFz2SClassIndexOfBh(int bh) {
-  switch (bh) {
-    case 3:
-    case 4:
-      return 1;
-    case 5:
-      return 2;
-    case 6:
-      return 3;
-    case 7:
-      return 4;
-    case 13:
-    case 14:
-      return 5;
-    case 9:
-      return 6;
-    default:
-      return 0;
-  }
-}
-
 const QStringList& JcFz2SFieldNames() {
   static const QStringList names{
       QStringLiteral("dwmc"),   QStringLiteral("address"), QStringLiteral("bankDetail"),

@@ -19,9 +19,6 @@ struct JcFz2SClass {
 
 // 户头, 实物, 项目, 部门, 单位, 固定资产, 摊销或预提, in the group's order.
 const QList<JcFz2SClass>& JcFz2SClasses();
-// The group entry of a stored class: 3 and 4 实物, 5 项目, 6 部门, 7 单位,
-// 9 摊销或预提, 13 and 14 固定资产, any other 户头.
-int JcFz2SClassIndexOfBh(int bh);
 
 // The fields of an item besides its name, in the order the editor stacks them.
 // Names are fzkmGL's columns.

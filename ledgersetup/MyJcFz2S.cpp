@@ -15,6 +15,7 @@
 #include "foundation/MyIme.h"
 #include "foundation/MyScreenFit.h"
 #include "foundation/RadioGroup.h"
+#include "ledgersetup/ChartScreen.h"
 #include "ledgersetup/MyJcFz2DspKj.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
@@ -193,7 +194,7 @@ void TfrmJcFz2S::SetCaption(const QString& title) {
 }
 
 void TfrmJcFz2S::LoadItem(int bh, const JcFz2SItem& item) {
-  rdoGrpLB->setItemIndex(JcFz2SClassIndexOfBh(bh));
+  rdoGrpLB->setItemIndex(ItemClassOfBh(bh));
   LayFields(true);
   edtMC->setText(item.mc);
   for (int i = 0; i < m_fieldEdits.size(); ++i) m_fieldEdits[i]->setText(item.field(JcFz2SFieldNames()[i]));

@@ -46,6 +46,7 @@
 #include "tests/support/FindControl.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
+#include "tests/support/SeedSet.h"
 
 namespace {
 
@@ -171,17 +172,7 @@ class TstJcKjFz : public QObject {
     LoadDataRoot();
     InitDataSubDirs();
     m_install->useAsDataRoot();
-    NewAccountSet input;
-    input.name = s("澄川商贸");
-    input.beginYear = QStringLiteral("2026");
-    input.beginMonth = QStringLiteral("1");
-    input.dwmc = s("澄川市第一商贸有限公司");
-    input.kjgs = QStringLiteral("433333");
-    input.zdbh = 51;
-    input.systemEntry = s("51    小企业会计准则(小规模、一般)");
-    const CreateResult created = CreateAccountSet(input);
-    QCOMPARE(created.outcome, CreateOutcome::Created);
-    QCOMPARE(created.dbname, kDb);
+    QCOMPARE(MakeSeedSet(s("澄川商贸")), kDb);
     m_backup = SysDataDir + QStringLiteral("seed.bak");
     QVERIFY(QFile::copy(SysDataDir + kDb, m_backup));
     m_sysBackup = SysDataDir + QStringLiteral("sys.bak");

@@ -25,7 +25,6 @@
 #include <QTimer>
 
 #include "accountsets/MyZtAdd.h"
-#include "accountsets/ZtCreate.h"
 #include "foundation/AppTitle.h"
 #include "foundation/FontSubstitutes.h"
 #include "foundation/GuiResponder.h"
@@ -56,6 +55,7 @@
 #include "shell/MyUserQX.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
+#include "tests/support/SeedSet.h"
 
 namespace {
 
@@ -146,6 +146,25 @@ class TstScreenFitting : public QObject {
                            QStringLiteral(".png")));
   }
 
+  // Fits the windows to the screen from the shipped cw.ini (as the
+  // installation lays it down), bold and one point more when bigger, and
+  // names the pictures after the data row.
+  void fitTo(QSize screen, bool bigger) {
+    ScreenFitSettings settings = ReadScreenFitSettings(IniFileName());
+    settings.fontBold = bigger;
+    settings.fontAdd1 = bigger;
+    const ScreenFit fit = ComputeScreenFit(settings, screen);
+    ScreenSettings = settings;
+    FitWidth = fit.fitWidth;
+    FitHeight = fit.fitHeight;
+    ScreenFactorX = fit.factorX;
+    ScreenFactorY = fit.factorY;
+    ScreenFactorFont = fit.factorFont;
+    m_screen = QString::fromLatin1(QTest::currentDataTag())
+                   .replace(QRegularExpression(QStringLiteral("[^0-9A-Za-z]+")), QStringLiteral("_"));
+    if (qEnvironmentVariableIsSet(kChildVariable)) m_screen += QStringLiteral("@2x");
+  }
+
   // Checks the window as it shows now.
   void check(QWidget* w, const QString& name) {
     settle(w);
@@ -192,21 +211,8 @@ class TstScreenFitting : public QObject {
   void captionsFit() {
     QFETCH(QSize, screen);
     QFETCH(bool, bigger);
-    // The shipped cw.ini, as the installation lays it down.
-    ScreenFitSettings settings = ReadScreenFitSettings(IniFileName());
-    QVERIFY(settings.fit2Screen);
-    settings.fontBold = bigger;
-    settings.fontAdd1 = bigger;
-    const ScreenFit fit = ComputeScreenFit(settings, screen);
-    ScreenSettings = settings;
-    FitWidth = fit.fitWidth;
-    FitHeight = fit.fitHeight;
-    ScreenFactorX = fit.factorX;
-    ScreenFactorY = fit.factorY;
-    ScreenFactorFont = fit.factorFont;
-    m_screen = QString::fromLatin1(QTest::currentDataTag())
-                   .replace(QRegularExpression(QStringLiteral("[^0-9A-Za-z]+")), QStringLiteral("_"));
-    if (qEnvironmentVariableIsSet(kChildVariable)) m_screen += QStringLiteral("@2x");
+    QVERIFY(ReadScreenFitSettings(IniFileName()).fit2Screen);
+    fitTo(screen, bigger);
     ScriptedResponder r;
 
     {
@@ -255,32 +261,12 @@ class TstScreenFitting : public QObject {
   void functionWindowsFit() {
     QFETCH(QSize, screen);
     QFETCH(bool, bigger);
-    ScreenFitSettings settings = ReadScreenFitSettings(IniFileName());
-    settings.fontBold = bigger;
-    settings.fontAdd1 = bigger;
-    const ScreenFit fit = ComputeScreenFit(settings, screen);
-    ScreenSettings = settings;
-    FitWidth = fit.fitWidth;
-    FitHeight = fit.fitHeight;
-    ScreenFactorX = fit.factorX;
-    ScreenFactorY = fit.factorY;
-    ScreenFactorFont = fit.factorFont;
-    m_screen = QString::fromLatin1(QTest::currentDataTag())
-                   .replace(QRegularExpression(QStringLiteral("[^0-9A-Za-z]+")), QStringLiteral("_"));
-    if (qEnvironmentVariableIsSet(kChildVariable)) m_screen += QStringLiteral("@2x");
+    fitTo(screen, bigger);
     ScriptedResponder r;
     m_fx->useAsDataRoot();
-    NewAccountSet input;
-    input.name = QStringLiteral("演示账套");
-    input.beginYear = QStringLiteral("2026");
-    input.beginMonth = QStringLiteral("1");
-    input.dwmc = QStringLiteral("澄川市第一商贸有限公司");
-    input.kjgs = QStringLiteral("4333");
-    input.zdbh = 51;
-    input.systemEntry = QStringLiteral("51    小企业会计准则(小规模、一般)");
-    const CreateResult created = CreateAccountSet(input);
-    QCOMPARE(created.outcome, CreateOutcome::Created);
-    const QString db = created.dbname;
+    const NewAccountSet input = SeedSetInput(QStringLiteral("演示账套"), QStringLiteral("4333"));
+    const QString db = MakeSeedSet(input.name, input.kjgs);
+    QVERIFY(!db.isEmpty());
 
     {
       TfrmJcKjFz chart;

@@ -30,6 +30,7 @@
 #include "shell/TileWindows.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
+#include "tests/support/SeedSet.h"
 
 namespace {
 
@@ -138,17 +139,8 @@ class TstSelectKm2 : public QObject {
     m_install->useAsDataRoot();
     m_responder = std::make_unique<ScriptedResponder>();
     InitRightsCatalogue();
-    NewAccountSet input;
-    input.name = kSetName;
-    input.beginYear = QStringLiteral("2026");
-    input.beginMonth = QStringLiteral("1");
-    input.dwmc = s("澄川市第一商贸有限公司");
-    input.kjgs = QStringLiteral("433333");
-    input.zdbh = 51;
-    input.systemEntry = s("51    小企业会计准则(小规模、一般)");
-    const CreateResult created = CreateAccountSet(input);
-    QCOMPARE(created.outcome, CreateOutcome::Created);
-    m_db = created.dbname;
+    m_db = MakeSeedSet(kSetName);
+    QVERIFY(!m_db.isEmpty());
     // The seed's 银行存款 is a leaf; as the chart-of-accounts window does,
     // its first sub-accounts make it a parent. Names with the characters
     // that mean something in a filter test that typed text stays literal.

@@ -1,0 +1,26 @@
+#pragma once
+// An account set made as the creation wizard makes it, from system 51's seed
+// chart, in the installation the test uses as its data root. Tests that
+// include this link the accountsets library.
+
+#include <QString>
+
+#include "accountsets/ZtCreate.h"
+
+inline NewAccountSet SeedSetInput(const QString& name, const QString& codeRule = QStringLiteral("433333")) {
+  NewAccountSet input;
+  input.name = name;
+  input.beginYear = QStringLiteral("2026");
+  input.beginMonth = QStringLiteral("1");
+  input.dwmc = QStringLiteral("澄川市第一商贸有限公司");
+  input.kjgs = codeRule;
+  input.zdbh = 51;
+  input.systemEntry = QStringLiteral("51    小企业会计准则(小规模、一般)");
+  return input;
+}
+
+// The new set's database file name; empty when it was not created.
+inline QString MakeSeedSet(const QString& name, const QString& codeRule = QStringLiteral("433333")) {
+  const CreateResult created = CreateAccountSet(SeedSetInput(name, codeRule));
+  return created.outcome == CreateOutcome::Created ? created.dbname : QString();
+}
