@@ -24,6 +24,8 @@ TfrmJcYe3_fz::TfrmJcYe3_fz(QWidget* parent) : FormDialog(parent) {
   setObjectName(QStringLiteral("frmJcYe3_fz"));
   setWindowTitle(QStringLiteral("录入辅助科目的初始余额"));
   lblTitle = namedLabel(this, "lblTitle", QStringLiteral("录入辅助科目的初始余额"));
+  lblZT = namedLabel(this, "lblZT");
+  lblYM = namedLabel(this, "lblYM");
   StringGrid1 = named(new StringGrid(this), "StringGrid1");
   btnSave = namedButton(this, "btnSave", QStringLiteral("保存&S"));
   btnClose = namedButton(this, "btnClose", QStringLiteral("退出&Z"));

@@ -40,6 +40,10 @@ class TfrmJcYe3_fz : public FormDialog {
   explicit TfrmJcYe3_fz(QWidget* parent = nullptr);
   ~TfrmJcYe3_fz() override;
 
+  // Set by the caller: "账套名称：" + the set's name, and its period label.
+  QLabel* lblZT = nullptr;
+  QLabel* lblYM = nullptr;
+
  protected:
   void showEvent(QShowEvent* event) override;
 
