@@ -62,6 +62,16 @@ double JcYe3FzDifference(const JcYe3FzFigures& v, const QString& side, int start
   return RoundToDecimals(v[0] + sign * (v[2] - v[4]) - v[6], 4);
 }
 
+bool JcYe3FzQuantitiesCount(JcYe3FzMode mode, int itemSx) {
+  return mode == JcYe3FzMode::Quantity || (mode == JcYe3FzMode::Foreign && itemSx != 0);
+}
+
+JcYe3FzFigures JcYe3FzCounted(JcYe3FzFigures v, JcYe3FzMode mode, int itemSx) {
+  if (!JcYe3FzQuantitiesCount(mode, itemSx))
+    for (int i = 0; i < 8; i += 2) v[size_t(i)] = 0;
+  return v;
+}
+
 QString JcYe3FzSuffix(bool quantity, JcYe3FzMode mode) {
   if (!quantity) return mode == JcYe3FzMode::AmountOnly ? QString() : QStringLiteral("(金额)");
   if (mode == JcYe3FzMode::Quantity) return QStringLiteral("(数量)");
@@ -131,8 +141,7 @@ bool JcYe3FzSaveItems(const JcYe3FzTarget& t, const QList<JcYe3FzItemRow>& rows)
         if (!ids.isEmpty()) db->execute(QStringLiteral("DELETE * FROM yeGL") + itemWhere);
         continue;
       }
-      const bool withQuantity =
-          t.mode == JcYe3FzMode::Quantity || (t.mode == JcYe3FzMode::Foreign && r.itemSx != 0);
+      const bool withQuantity = JcYe3FzQuantitiesCount(t.mode, r.itemSx);
       QStringList names{QStringLiteral("kjdm"), QStringLiteral("kjsx"),   QStringLiteral("fzdm1"),
                         QStringLiteral("fzsx"), QStringLiteral("[year]"), QStringLiteral("[month]"),
                         QStringLiteral("ncJE"), QStringLiteral("jfjeLJ"), QStringLiteral("dfjeLJ"),

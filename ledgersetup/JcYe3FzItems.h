@@ -31,6 +31,11 @@ double JcYe3FzReadCell(const QString& text, int index);
 // side, amounts first and, when they agree, quantities (quantity set).
 // Any other side, or start month 1, gives 0 as an amount.
 double JcYe3FzDifference(const JcYe3FzFigures& v, const QString& side, int startMonth, bool& quantity);
+// Whether a row's quantity columns count: not in amount-only mode, and in
+// foreign mode only for a foreign-currency item (others cannot take any).
+bool JcYe3FzQuantitiesCount(JcYe3FzMode mode, int itemSx);
+// The figures with the quantities of a row that does not count them as 0.
+JcYe3FzFigures JcYe3FzCounted(JcYe3FzFigures v, JcYe3FzMode mode, int itemSx);
 // The text after a difference: "(金额)" (empty in amount-only mode), or for
 // a quantity difference "(数量)" or "(外币)" by mode.
 QString JcYe3FzSuffix(bool quantity, JcYe3FzMode mode);

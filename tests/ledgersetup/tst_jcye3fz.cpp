@@ -5,16 +5,30 @@
 
 #include <sqlite3.h>
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <memory>
 
 #include "foundation/MyDBUtils.h"
+#include "foundation/StringGrid.h"
 #include "ledgersetup/JcYe3FzItems.h"
+#include "ledgersetup/MyJcYe3_fz.h"
 #include "platform/db/Connection.h"
 #include "tests/accountsets/TemplateSetFixture.h"
+#include "tests/support/FindControl.h"
 
 namespace {
 const QStringList kColumns{"kjdm",   "fzdm1", "kjsx", "fzsx",   "ncJE",   "jfjeLJ",
                            "dfjeLJ", "JE",    "ncSL", "jfslLJ", "dfslLJ", "SL"};
+const QString kNoForeign = QStringLiteral("该行无外币，不能在外币列录入！");
+
+void click(QWidget* w, const char* button) {
+  QCoreApplication::processEvents();
+  QTest::mouseClick(child<QPushButton>(w, button), Qt::LeftButton);
+}
+
 }  // namespace
 
 class TestJcYe3Fz : public TemplateSetTest {
@@ -37,9 +51,59 @@ class TestJcYe3Fz : public TemplateSetTest {
     return t;
   }
 
+  std::unique_ptr<TfrmJcYe3_fz> m_w;
+
+  // Opens the window for an account as the opening-balance window does.
+  StringGrid* open(const QString& code, const QString& side, int attr, int month = 3) {
+    JcYe3FzDbName = db();
+    JcYe3FzSetName = QStringLiteral("测试账套");
+    JcYe3FzYear = 2024;
+    JcYe3FzMonth = month;
+    JcYe3FzAccountCode = code;
+    JcYe3FzAccountName = QStringLiteral("科目") + code;
+    JcYe3FzSide = side;
+    JcYe3FzAttrName = QString::number(attr);
+    JcYe3FzAttrText = QString::number(attr);
+    JcYe3FzAttr = attr;
+    JcYe3FzSaved = false;
+    m_w = std::make_unique<TfrmJcYe3_fz>();
+    m_w->show();
+    QCoreApplication::processEvents();
+    return child<StringGrid>(m_w.get(), "StringGrid1");
+  }
+  static int rowOf(StringGrid* g, const QString& name) {
+    for (int r = 3; r < g->rowCount(); ++r)
+      if (g->cell(1, r) == name) return r;
+    return -1;
+  }
+  static QStringList figures(StringGrid* g, int row) {
+    QStringList out;
+    for (int c = 3; c <= 11; ++c) out << g->cell(c, row);
+    return out;
+  }
+  // Clicks a cell, which turns editing on, and types into its editor.
+  static void typeInto(StringGrid* g, int row, int col, const QString& keys) {
+    QCoreApplication::processEvents();
+    const QModelIndex cell = g->model()->index(row, col);
+    g->scrollTo(cell);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(cell).center());
+    QCoreApplication::processEvents();
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyClicks(target, keys);
+  }
+  static void key(Qt::Key k) {
+    QCoreApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), k);
+    QCoreApplication::processEvents();
+  }
+
  private Q_SLOTS:
-  void init() { QVERIFY(makeSet(QStringList{"chart.sql", "itemopenings.sql"})); }
-  void cleanup() { dropSet(); }
+  void init() { QVERIFY(makeSet(QStringList{"itemopenings.sql"})); }
+  void cleanup() {
+    m_w.reset();
+    dropSet();
+  }
 
   void modes_data() {
     QTest::addColumn<int>("attr");
@@ -216,6 +280,125 @@ class TestJcYe3Fz : public TemplateSetTest {
     QCOMPARE(stored("1405"), before);
     QCOMPARE(m_set->responder().shown().size(), 1);
     QVERIFY(m_set->responder().last().contains(QStringLiteral("refused by test")));
+  }
+
+  // Quantity mode: stored figures shown, an edit of the month-opening
+  // quantity shows its difference, the totals follow.
+  void quantityMode() {
+    StringGrid* g = open("1405", "借", 4);
+    QCOMPARE(int(m_w->Mode()), int(JcYe3FzMode::Quantity));
+    QCOMPARE(g->cell(4, 0), QStringLiteral("数量"));
+    QCOMPARE(g->cell(2, 0), QStringLiteral("计量"));
+    const int a = rowOf(g, "甲材料");
+    QVERIFY(a >= 3);
+    QCOMPARE(g->cell(2, a), QStringLiteral("吨"));
+    QCOMPARE(figures(g, a), (QStringList{"10", "100", "5", "50", "0", "0", "15", "150", ""}));
+    typeInto(g, a, 9, "14");
+    QCOMPARE(g->cell(9, a), QStringLiteral("14"));
+    QCOMPARE(g->cell(11, a), QStringLiteral("1(数量)"));
+    QCOMPARE(g->cell(12, a), QStringLiteral("*"));
+    // The duplicate rows of 乙材料 show the last one; totals over all items.
+    QCOMPARE(g->cell(4, rowOf(g, "乙材料")), QStringLiteral("30"));
+    QCOMPARE(g->cell(9, 2), QStringLiteral("14"));
+    QCOMPARE(g->cell(4, 2), QStringLiteral("130"));
+    QCOMPARE(g->cell(11, 2), QStringLiteral("1(数量)"));
+    // Enter walks right along the row.
+    key(Qt::Key_Return);
+    QCOMPARE(g->currentColumn(), 10);
+    // The check names the row; the save asks with the identity.
+    click(m_w.get(), "btnCheck");
+    QCOMPARE(m_set->responder().last(),
+             QStringLiteral("第 ") + g->cell(0, a) + " 行的科目：甲材料 吨 不平！");
+    const QStringList before = stored("1405");
+    m_set->responder().answerNo();
+    click(m_w.get(), "btnSave");
+    QVERIFY(
+        m_set->responder().last().endsWith("不平！　必须满足以下等式：\r\r年初余额列 ＋ 3月初借方累计列 － "
+                                           "3月初贷方累计列 ＝ 3月初余额列\r\r\r仍然先保存吗？"));
+    QCOMPARE(stored("1405"), before);
+    QVERIFY(!JcYe3FzSaved);
+    m_set->responder().answerYes();
+    click(m_w.get(), "btnSave");
+    QCOMPARE(m_set->responder().last(), QStringLiteral("保存完毕"));
+    QVERIFY(JcYe3FzSaved);
+    QCOMPARE(stored("1405").first(), QStringLiteral("1405|201|4|0|100|50|0|150|10|5|0|14"));
+    QCOMPARE(g->cell(12, rowOf(g, "甲材料")), QString());
+  }
+
+  // Foreign mode: the foreign column of a local item takes nothing; the
+  // foreign item's difference reads "(外币)".
+  void foreignMode() {
+    StringGrid* g = open("100202", "借", 1);
+    QCOMPARE(int(m_w->Mode()), int(JcYe3FzMode::Foreign));
+    QCOMPARE(g->cell(4, 0), QStringLiteral("外币"));
+    const int local = rowOf(g, "本币户"), usd = rowOf(g, "美元户");
+    QCOMPARE(g->cell(2, usd), QStringLiteral("美元"));
+    // A stray quantity on a local item, which no one can correct here, is
+    // no difference.
+    QCOMPARE(g->cell(11, local), QString());
+    QCOMPARE(g->cell(9, 2), QStringLiteral("0"));
+    typeInto(g, local, 3, "5");
+    QCOMPARE(m_set->responder().shown(), QStringList{kNoForeign});
+    QCOMPARE(g->cell(3, local), QStringLiteral("0"));
+    QCOMPARE(g->cell(12, local), QString());
+    typeInto(g, usd, 3, "10");
+    typeInto(g, usd, 4, "70");
+    typeInto(g, usd, 5, "2");
+    typeInto(g, usd, 6, "14");
+    typeInto(g, usd, 10, "84");
+    typeInto(g, usd, 9, "10");
+    QCOMPARE(g->cell(11, usd), QStringLiteral("2(外币)"));
+    typeInto(g, usd, 9, "12");
+    QCOMPARE(g->cell(11, usd), QString());
+    click(m_w.get(), "btnSave");
+    QCOMPARE(m_set->responder().last(), QStringLiteral("保存完毕"));
+    QCOMPARE(stored("100202"),
+             (QStringList{"100202|211|1|1|70|14|0|84|10|2|0|12", "100202|212|1|0|80|0|0|80|0|0|0|3"}));
+  }
+
+  // Amount only with start month 1: names and the year opening; Enter
+  // walks down; the month opening is stored as the year opening.
+  void amountOnlyFirstMonth() {
+    StringGrid* g = open("1406", "借", 3, 1);
+    QCOMPARE(int(m_w->Mode()), int(JcYe3FzMode::AmountOnly));
+    for (int c = 0; c < 15; ++c) QCOMPARE(g->colWidth(c) > 0, c <= 1 || c == 4);
+    QVERIFY(!child<QWidget>(m_w.get(), "rdoGrpDspSLJE")->isVisible());
+    const int r = rowOf(g, "丙材料");
+    typeInto(g, r, 4, "12.345");
+    QCOMPARE(g->cell(4, r), QStringLiteral("12.34"));
+    key(Qt::Key_Return);
+    QCOMPARE(g->currentRow(), r + 1);
+    QCOMPARE(g->currentColumn(), 4);
+    QTest::keyClicks(QApplication::focusWidget(), "7x");
+    QCOMPARE(g->cell(4, r + 1), QStringLiteral("7"));
+    click(m_w.get(), "btnSave");
+    QCOMPARE(m_set->responder().last(), QStringLiteral("保存完毕"));
+    QCOMPARE(QueryRows(db(), "select * from yeGL where kjdm='1406' order by fzdm1", kColumns),
+             (QStringList{"1406|201|3|0|7|0|0|7|0|0|0|0", "1406|203|3|0|12.34|0|0|12.34|0|0|0|0"}));
+  }
+
+  void refusals() {
+    open("1405", "借", 4);
+    click(m_w.get(), "btnSave");
+    QCOMPARE(m_set->responder().last(), QStringLiteral("没有修改，不必保存！"));
+    open("5001", "借", 5);
+    click(m_w.get(), "btnSave");
+    QCOMPARE(m_set->responder().last(), QStringLiteral("没有任何辅助科目，无法保存！"));
+    click(m_w.get(), "btnCheck");
+    QCOMPARE(m_set->responder().last(), QStringLiteral("没有任何数据！不必检测、视同正确！"));
+  }
+
+  // Leaving with marked rows asks; Yes keeps the window open.
+  void closingAsks() {
+    StringGrid* g = open("1405", "借", 4);
+    typeInto(g, rowOf(g, "丙材料"), 3, "1");
+    m_set->responder().answerYes();
+    click(m_w.get(), "btnClose");
+    QVERIFY(m_w->isVisible());
+    QCOMPARE(m_set->responder().last(), QStringLiteral("你已经录入了数据，是否先保存？"));
+    m_set->responder().answerNo();
+    click(m_w.get(), "btnClose");
+    QVERIFY(!m_w->isVisible());
   }
 };
 
