@@ -137,11 +137,8 @@ class JcYe3FzDelegate : public QStyledItemDelegate {
       option->palette.setColor(QPalette::Text, Qt::red);
     const QString search = m_form->edtSearch->text().trimmed();
     if (row >= kTotalRow && col >= 1 && col <= 10 && !search.isEmpty() &&
-        option->text.remove(QLatin1Char(',')).contains(search, Qt::CaseInsensitive)) {
+        QString(option->text).remove(QLatin1Char(',')).contains(search, Qt::CaseInsensitive))
       option->backgroundBrush = kMoneyGreen;
-      option->text =
-          (row >= kTotalRow && figureCol(col)) ? shownNumber(text, quantityCol(col) ? 4 : 2) : text;
-    }
     option->state &= ~QStyle::State_HasFocus;
   }
 

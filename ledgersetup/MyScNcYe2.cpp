@@ -124,6 +124,8 @@ TfrmScNcYe2::TfrmScNcYe2(QWidget* parent) : FormDialog(parent) {
       QStringLiteral("点击某格子可显示该栏合计数；\r\r右击某格子可将该格子内容复制到粘贴板"));
   StringGrid1->verticalHeader()->setDefaultSectionSize(35);
   StringGrid1->viewport()->installEventFilter(this);
+  StringGrid1->installEventFilter(this);
+  lstZT->installEventFilter(this);
   connect(StringGrid1, &QTableWidget::cellClicked, this, [this] { StringGrid1Click(); });
 
   btnToXLS = namedButton(this, "btnToXLS", QStringLiteral("导出到Excel"));
@@ -397,15 +399,17 @@ void TfrmScNcYe2::gridRightClick() {
 }
 
 void TfrmScNcYe2::keyPressEvent(QKeyEvent* event) {
-  if (event->text() == QStringLiteral("=")) {
-    if (!frmCalc) {
-      frmCalc = new TfrmCalc(this);
-      CalcTarget = 3;
-    }
-    frmCalc->show();
-    return;
+  if (!CalcKey(event)) FormDialog::keyPressEvent(event);
+}
+
+bool TfrmScNcYe2::CalcKey(QKeyEvent* event) {
+  if (event->text() != QStringLiteral("=")) return false;
+  if (!frmCalc) {
+    frmCalc = new TfrmCalc(this);
+    CalcTarget = 3;
   }
-  FormDialog::keyPressEvent(event);
+  frmCalc->show();
+  return true;
 }
 
 bool TfrmScNcYe2::eventFilter(QObject* watched, QEvent* event) {
@@ -420,6 +424,10 @@ bool TfrmScNcYe2::eventFilter(QObject* watched, QEvent* event) {
       }
     }
   }
+  // The window sees "=" before its controls do.
+  if ((watched == StringGrid1 || watched == lstZT) && event->type() == QEvent::KeyPress &&
+      CalcKey(static_cast<QKeyEvent*>(event)))
+    return true;
   if (watched == StringGrid1->viewport() && event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
     const QModelIndex at = StringGrid1->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());

@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -57,6 +58,8 @@ class TfrmScNcYe2 : public FormDialog {
   void viewChosen(int view);
   void pnlZT_filterClick();
   void gridRightClick();
+  // "=" shows the calculator (made here when there is none); true when used.
+  bool CalcKey(QKeyEvent* event);
   int view() const;
 
   QLabel* lblTitle = nullptr;

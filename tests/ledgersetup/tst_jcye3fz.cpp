@@ -6,9 +6,17 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "foundation/MyDBUtils.h"
@@ -16,6 +24,7 @@
 #include "ledgersetup/JcYe3FzItems.h"
 #include "ledgersetup/MyJcYe3_fz.h"
 #include "platform/db/Connection.h"
+#include "shell/MyCalc.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/support/FindControl.h"
 
@@ -27,6 +36,21 @@ const QString kNoForeign = QStringLiteral("该行无外币，不能在外币列�
 void click(QWidget* w, const char* button) {
   QCoreApplication::processEvents();
   QTest::mouseClick(child<QPushButton>(w, button), Qt::LeftButton);
+}
+
+// Runs f once on the next modal window of class T while its opener waits.
+template <typename T>
+void onModal(QObject* owner, std::function<void(T*)> f) {
+  auto* timer = new QTimer(owner);
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, f] {
+    if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      f(w);
+    }
+  });
+  timer->start();
 }
 
 }  // namespace
@@ -386,6 +410,86 @@ class TestJcYe3Fz : public TemplateSetTest {
     QCOMPARE(m_set->responder().last(), QStringLiteral("没有任何辅助科目，无法保存！"));
     click(m_w.get(), "btnCheck");
     QCOMPARE(m_set->responder().last(), QStringLiteral("没有任何数据！不必检测、视同正确！"));
+  }
+
+  // Moves after Enter, Tab, Left and Right for each column choice.
+  void navigation_data() {
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to");
+    QTest::newRow("both, Enter right") << 2 << 5 << int(Qt::Key_Return) << 6;
+    QTest::newRow("both, Enter at the end") << 2 << 10 << int(Qt::Key_Return) << 3;
+    QTest::newRow("both, Tab") << 2 << 6 << int(Qt::Key_Tab) << 7;
+    QTest::newRow("quantities, Enter") << 0 << 5 << int(Qt::Key_Return) << 7;
+    QTest::newRow("quantities, Left") << 0 << 7 << int(Qt::Key_Left) << 5;
+    QTest::newRow("amounts, Enter") << 1 << 6 << int(Qt::Key_Return) << 8;
+    QTest::newRow("amounts, Left") << 1 << 8 << int(Qt::Key_Left) << 6;
+  }
+  void navigation() {
+    QFETCH(int, choice);
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, to);
+    StringGrid* g = open("1405", "借", 4);
+    QTest::mouseClick(
+        child<QRadioButton>(m_w.get(), QStringLiteral("rdoGrpDspSLJE_%1").arg(choice).toLatin1()),
+        Qt::LeftButton);
+    QCOMPARE(g->colWidth(3) > 0, choice != 1);
+    QCOMPARE(g->colWidth(4) > 0, choice != 0);
+    const int r = rowOf(g, "丙材料");
+    typeInto(g, r, from, "");
+    QCOMPARE(g->currentColumn(), from);
+    this->key(Qt::Key(key));
+    QCOMPARE(g->currentColumn(), to);
+    QCOMPARE(g->currentRow(), to == 3 ? r + 1 : r);
+  }
+
+  // "=" brings the calculator; its sent total replaces the cell.
+  void calculator() {
+    StringGrid* g = open("1405", "借", 4);
+    const int r = rowOf(g, "丙材料");
+    onModal<TfrmCalc>(m_w.get(), [](TfrmCalc* c) {
+      // The first key opens the cell's editor, which takes the rest.
+      QTest::keyClick(c->StringGrid1, '2');
+      auto* editor = c->StringGrid1->findChild<QLineEdit*>();
+      QVERIFY(editor);
+      QTest::keyClicks(editor, "*3.005");
+      QTest::keyClick(editor, Qt::Key_Return);
+      QTest::mouseClick(c->btnSend, Qt::LeftButton);
+      if (c->isVisible()) c->reject();  // never leave the test waiting
+    });
+    typeInto(g, r, 4, "=");
+    QCOMPARE(g->cell(4, r), QStringLiteral("6.01"));
+    QCOMPARE(g->cell(12, r), QStringLiteral("*"));
+    QCOMPARE(g->cell(4, 2), QStringLiteral("136.01"));
+  }
+
+  // The search hides items whose names lack the text; Delete in the
+  // foreign column of a local item is refused and moves on as Enter.
+  void searchAndDelete() {
+    StringGrid* g = open("100202", "借", 1);
+    QInputMethodEvent typed;
+    typed.setCommitString(QStringLiteral("美元"));
+    QApplication::sendEvent(child<QLineEdit>(m_w.get(), "edtSearch"), &typed);
+    QCOMPARE(g->rowHeight(rowOf(g, "本币户")), 0);
+    QVERIFY(g->rowHeight(rowOf(g, "美元户")) > 0);
+    child<QLineEdit>(m_w.get(), "edtSearch")->clear();
+    const int local = rowOf(g, "本币户");
+    typeInto(g, local, 5, "");
+    key(Qt::Key_Delete);
+    QCOMPARE(m_set->responder().shown(), QStringList{kNoForeign});
+    QCOMPARE(g->currentColumn(), 6);
+    QCOMPARE(g->cell(12, local), QString());
+  }
+
+  void exportGrid() {
+    QTemporaryDir out;
+    open("1405", "借", 4);
+    m_w->lblZT->setText(QStringLiteral("账套名称：测试账套"));
+    m_set->responder().answerPath(out.path());
+    click(m_w.get(), "btnToXLS");
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"账套名称：测试账套_初始余额表.xlsx"});
   }
 
   // Leaving with marked rows asks; Yes keeps the window open.

@@ -5,11 +5,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -17,8 +20,16 @@
 #include "foundation/MyDBUtils.h"
 #include "foundation/StringGrid.h"
 #include "ledgersetup/MyScNcYe2.h"
+#include "shell/MyCalc.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/support/FindControl.h"
+
+namespace {
+void click(QWidget* w, const char* button) {
+  QCoreApplication::processEvents();
+  QTest::mouseClick(child<QPushButton>(w, button), Qt::LeftButton);
+}
+}  // namespace
 
 class TestScNcYe2 : public TemplateSetTest {
   Q_OBJECT
@@ -169,6 +180,25 @@ class TestScNcYe2 : public TemplateSetTest {
     m_w->lstZT->setFocus();
     QCoreApplication::processEvents();
     QCOMPARE(r.last(), QStringLiteral("年太短,请检查!"));
+  }
+
+  // Export with a set chosen; "=" brings the calculator, a right click on
+  // a figure adds it there.
+  void exportAndCalculator() {
+    QTemporaryDir out;
+    openWindow();
+    click(m_w.get(), "btnToXLS");
+    QCOMPARE(m_set->responder().shown(), QStringList());
+    clickSet(QStringLiteral("测试账套"));
+    m_set->responder().answerPath(out.path());
+    click(m_w.get(), "btnToXLS");
+    QVERIFY(QFile::exists(out.path() + QStringLiteral("/测试账套_初始余额表.xlsx")));
+    QTest::keyClicks(g(), QStringLiteral("="));
+    QVERIFY(frmCalc && frmCalc->isVisible());
+    const QModelIndex cell = g()->model()->index(1, 6);
+    QTest::mouseClick(g()->viewport(), Qt::RightButton, {}, g()->visualRect(cell).center());
+    QCOMPARE(frmCalc->StringGrid1->cell(1, 1), QStringLiteral("1000"));
+    delete frmCalc.data();
   }
 
   void missingFile() {
