@@ -31,7 +31,7 @@ class SheetRangeGrid : public QTableWidget {
   // A workbook whose first worksheet would need more rows or cells than
   // these is refused.
   static constexpr int kMaxSheetRows = 65000;
-  static constexpr int kMaxSheetCells = 2000000;
+  static constexpr int kMaxSheetCells = 300000;
   static constexpr int kMaxSheetColumns = 199;
 
   explicit SheetRangeGrid(QWidget* parent = nullptr);

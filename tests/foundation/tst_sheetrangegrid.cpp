@@ -98,6 +98,11 @@ class TstSheetRangeGrid : public QObject {
     grid.clearMarkers();
     QCOMPARE(grid.marker(2), QString());
     QCOMPARE(grid.item(1, 0)->background(), QBrush());
+
+    // Reading the file again puts the columns back in their places.
+    QVERIFY(grid.loadFile(path, &error));
+    QCOMPARE(grid.text(1, 2), QStringLiteral("12.5"));
+    QCOMPARE(grid.selectionText(), QString());
   }
 
   // Files it cannot or must not read: an error, and the grid as it was.
