@@ -140,7 +140,8 @@ void TfrmXlsToGrd2YE::showEvent(QShowEvent* event) {
       items ? QStringLiteral("所选第一列：\n红色：表示该辅助科目不存在；\n绿色：表示该辅助科目存在")
             : QStringLiteral("所选第一列：\n红色：表示该代码不存在；\n灰色：表示该代码存在，但有属性；\n"
                              "绿色：表示该代码存在，且无属性；"));
-  FitFormToScreen(this);
+  if (!m_fitted) FitFormToScreen(this);
+  m_fitted = true;
   m_lookup.load(p);
 }
 

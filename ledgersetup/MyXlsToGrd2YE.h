@@ -75,4 +75,5 @@ class TfrmXlsToGrd2YE : public FormDialog {
   QPushButton* btnClose = nullptr;
 
   RangeYeLookup m_lookup;
+  bool m_fitted = false;
 };

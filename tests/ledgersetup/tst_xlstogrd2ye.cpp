@@ -123,8 +123,11 @@ class TstXlsToGrd2YE : public TemplateSetTest {
     QTest::mouseClick(child<QPushButton>(&w, "btnReLoad"), Qt::LeftButton);
     QCOMPARE(grid->selectionText(), QString());
     QTest::mouseClick(child<QPushButton>(&w, "btnClose"), Qt::LeftButton);
+    const QString title = w.windowTitle();
+    QVERIFY(title.endsWith(QStringLiteral("选取电子表的局部数据填入余额表")));
     w.show();
     QVERIFY(!XlsToGrd2YEWritten);
+    QCOMPARE(w.windowTitle(), title);
   }
 
   // Item mode in January with quantities and automatic adding; the name box
