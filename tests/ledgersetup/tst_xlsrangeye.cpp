@@ -169,6 +169,19 @@ class TstXlsRangeYe : public TemplateSetTest {
     if (month == 1) QVERIFY(!o.jf && !o.df && !o.yc && o.nc);
   }
 
+  // Several rows of one account: the first takes the figure, the others'
+  // filled columns go to 0, so that their sum is the figure.
+  void severalRowsOfOneAccount() {
+    QVERIFY(ExecSql(db(), QStringLiteral("insert into yeGL ([year],[month],kjdm,fzdm1,ncJE,JE) "
+                                         "values (2026,3,'1002',0,4,8)")));
+    RangeYeParams p = Accounts(3);
+    RangeYeOptions o{true, false, false, false, false, false};
+    RangeYeLookup lookup;
+    QVERIFY(lookup.load(p));
+    QVERIFY(FillOpeningFromRange(p, o, Rows({{"1002", "10"}}), 2, true, lookup).wrote);
+    QCOMPARE(balances(), (QStringList{"1002|0|0|0|10|6|0|7|0|0", "1002|0|0|0|0|0|0|8|0|0"}));
+  }
+
   // Item mode with quantities: four decimals, the quantity columns, the
   // account's attribute and the item's own attribute; a missing item asks
   // and is skipped on No, added when automatic adding is on.
