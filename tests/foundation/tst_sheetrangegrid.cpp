@@ -120,7 +120,7 @@ class TstSheetRangeGrid : public QObject {
     if (kind == QLatin1String("damaged")) {
       QFile f(path);
       QVERIFY(f.open(QIODevice::WriteOnly));
-      f.write(QByteArray("PK\x03\x04 not really a workbook", 30));
+      f.write(QByteArray("PK\x03\x04", 4) + QByteArray("not really a workbook"));
     } else if (kind == QLatin1String("rows")) {
       path = write(QStringLiteral("rows.xlsx"), [](sheets::Worksheet* s) {
         s->setText(1, 1, QStringLiteral("a"));
