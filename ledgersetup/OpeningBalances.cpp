@@ -7,6 +7,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/JetValue.h"
 #include "platform/db/Transaction.h"
+#include "platform/os/Decimal15.h"
 
 namespace opening {
 
@@ -272,6 +273,18 @@ QString IdentityText(bool creditSide, int startMonth) {
            QStringLiteral("贷方累计列 ＝ ") + p + QStringLiteral("余额列");
   return QStringLiteral("年初余额列 － ") + p + QStringLiteral("借方累计列 ＋ ") + p +
          QStringLiteral("贷方累计列 ＝ ") + p + QStringLiteral("余额列");
+}
+
+QString ShownAmount(const QString& cellText) {
+  double v = 0;
+  if (!jetdb::parseNumber(cellText.trimmed(), &v)) return cellText;
+  const QString fixed = decimal15::fixedText(decimal15::fromDouble(RoundToDecimals(v, 2)), 2);
+  const bool negative = fixed.startsWith(u'-');
+  const QString digits = negative ? fixed.mid(1) : fixed;
+  const int point = int(digits.indexOf(u'.'));
+  QString whole = digits.left(point);
+  for (int i = int(whole.size()) - 3; i > 0; i -= 3) whole.insert(i, u',');
+  return (negative ? QStringLiteral("-") : QString()) + whole + digits.mid(point);
 }
 
 QList<SaveRow> MarkedRows(Cells& g, int startMonth) {

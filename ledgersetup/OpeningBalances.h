@@ -85,6 +85,10 @@ bool CheckRows(const Cells& g, int startMonth, bool storedEmpty);
 // "年初余额列 ＋ 3月初借方累计列 － …" for the side; empty for start month 1.
 QString IdentityText(bool creditSide, int startMonth);
 
+// An amount cell as the grid shows it: thousands separators and 2 decimals;
+// text that is not a number as it stands.
+QString ShownAmount(const QString& cellText);
+
 // A row the save writes.
 struct SaveRow {
   QString code;

@@ -220,6 +220,26 @@ class TstOpeningBalances : public QObject {
     QCOMPARE(r.last(), s("没有任何会计科目！"));
   }
 
+  void shownAmounts_data() {
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << "1234567.5"
+                           << "1,234,567.50";
+    QTest::newRow("negative") << "-1000"
+                              << "-1,000.00";
+    QTest::newRow("small") << "0.105"
+                           << "0.11";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("text") << "abc"
+                          << "abc";
+  }
+  void shownAmounts() {
+    QFETCH(QString, cell);
+    QFETCH(QString, shown);
+    QCOMPARE(ShownAmount(cell), shown);
+  }
+
   void identityTexts() {
     QCOMPARE(IdentityText(false, 3), s("年初余额列 ＋ 3月初借方累计列 － 3月初贷方累计列 ＝ 3月初余额列"));
     QCOMPARE(IdentityText(true, 11), s("年初余额列 － 11月初借方累计列 ＋ 11月初贷方累计列 ＝ 11月初余额列"));
