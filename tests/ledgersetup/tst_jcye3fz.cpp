@@ -1,0 +1,406 @@
+// Per-item opening balances: the mode, the clean-up of a typed cell, the
+// identity and its suffix, the save in each mode (stored columns, deletes,
+// duplicates, a failure that must leave the rows as they were), and the
+// window driven by keys.
+
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "foundation/MyDBUtils.h"
+#include "foundation/StringGrid.h"
+#include "ledgersetup/JcYe3FzItems.h"
+#include "ledgersetup/MyJcYe3_fz.h"
+#include "platform/db/Connection.h"
+#include "tests/accountsets/TemplateSetFixture.h"
+#include "tests/support/FindControl.h"
+
+namespace {
+const QStringList kColumns{"kjdm",   "fzdm1", "kjsx", "fzsx",   "ncJE",   "jfjeLJ",
+                           "dfjeLJ", "JE",    "ncSL", "jfslLJ", "dfslLJ", "SL"};
+const QString kNoForeign = QStringLiteral("该行无外币，不能在外币列录入！");
+
+void click(QWidget* w, const char* button) {
+  QCoreApplication::processEvents();
+  QTest::mouseClick(child<QPushButton>(w, button), Qt::LeftButton);
+}
+
+}  // namespace
+
+class TestJcYe3Fz : public TemplateSetTest {
+  Q_OBJECT
+
+  QStringList stored(const QString& code) {
+    return QueryRows(db(),
+                     QStringLiteral("select * from yeGL where year=2024 and month=3 and kjdm='") + code +
+                         QStringLiteral("' order by fzdm1, ID"),
+                     kColumns);
+  }
+  JcYe3FzTarget target(const QString& code, int attr, JcYe3FzMode mode, int month = 3) {
+    JcYe3FzTarget t;
+    t.dbName = db();
+    t.year = 2024;
+    t.month = month;
+    t.code = code;
+    t.attrText = QString::number(attr);
+    t.mode = mode;
+    return t;
+  }
+
+  std::unique_ptr<TfrmJcYe3_fz> m_w;
+
+  // Opens the window for an account as the opening-balance window does.
+  StringGrid* open(const QString& code, const QString& side, int attr, int month = 3) {
+    JcYe3FzDbName = db();
+    JcYe3FzSetName = QStringLiteral("测试账套");
+    JcYe3FzYear = 2024;
+    JcYe3FzMonth = month;
+    JcYe3FzAccountCode = code;
+    JcYe3FzAccountName = QStringLiteral("科目") + code;
+    JcYe3FzSide = side;
+    JcYe3FzAttrName = QString::number(attr);
+    JcYe3FzAttrText = QString::number(attr);
+    JcYe3FzAttr = attr;
+    JcYe3FzSaved = false;
+    m_w = std::make_unique<TfrmJcYe3_fz>();
+    m_w->show();
+    QCoreApplication::processEvents();
+    return child<StringGrid>(m_w.get(), "StringGrid1");
+  }
+  static int rowOf(StringGrid* g, const QString& name) {
+    for (int r = 3; r < g->rowCount(); ++r)
+      if (g->cell(1, r) == name) return r;
+    return -1;
+  }
+  static QStringList figures(StringGrid* g, int row) {
+    QStringList out;
+    for (int c = 3; c <= 11; ++c) out << g->cell(c, row);
+    return out;
+  }
+  // Clicks a cell, which turns editing on, and types into its editor.
+  static void typeInto(StringGrid* g, int row, int col, const QString& keys) {
+    QCoreApplication::processEvents();
+    const QModelIndex cell = g->model()->index(row, col);
+    g->scrollTo(cell);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(cell).center());
+    QCoreApplication::processEvents();
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyClicks(target, keys);
+  }
+  static void key(Qt::Key k) {
+    QCoreApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), k);
+    QCoreApplication::processEvents();
+  }
+
+ private Q_SLOTS:
+  void init() { QVERIFY(makeSet(QStringList{"itemopenings.sql"})); }
+  void cleanup() {
+    m_w.reset();
+    dropSet();
+  }
+
+  void modes_data() {
+    QTest::addColumn<int>("attr");
+    QTest::addColumn<bool>("foreign");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("goods with quantity") << 4 << false << int(JcYe3FzMode::Quantity);
+    QTest::newRow("asset cost, foreign items too") << 14 << true << int(JcYe3FzMode::Quantity);
+    QTest::newRow("holder with a foreign item") << 1 << true << int(JcYe3FzMode::Foreign);
+    QTest::newRow("holder, local items only") << 1 << false << int(JcYe3FzMode::AmountOnly);
+    QTest::newRow("plain goods") << 3 << false << int(JcYe3FzMode::AmountOnly);
+  }
+  void modes() {
+    QFETCH(int, attr);
+    QFETCH(bool, foreign);
+    QFETCH(int, mode);
+    QCOMPARE(int(JcYe3FzModeOf(attr, foreign)), mode);
+  }
+
+  void cleanCell_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("number") << "-12.5" << false << "-12.5";
+    QTest::newRow("odd last character only") << "12x" << false << "12x";
+    QTest::newRow("letters inside") << "1a2b34" << true << "12";
+    QTest::newRow("nothing left") << "ab" << true << "0";
+  }
+  void cleanCell() {
+    QFETCH(QString, text);
+    QFETCH(bool, changed);
+    QFETCH(QString, after);
+    QCOMPARE(JcYe3FzCleanCell(text), changed);
+    QCOMPARE(text, after);
+  }
+
+  void difference_data() {
+    QTest::addColumn<QString>("figures");
+    QTest::addColumn<QString>("side");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("text");
+    const int q = int(JcYe3FzMode::Quantity), f = int(JcYe3FzMode::Foreign), a = int(JcYe3FzMode::AmountOnly);
+    QTest::newRow("quantities agree") << "10 100 5 50 0 0 15 150"
+                                      << "借" << 3 << q << "";
+    QTest::newRow("quantity off by one") << "10 100 5 50 0 0 14 150"
+                                         << "借" << 3 << q << "1(数量)";
+    QTest::newRow("foreign off by two") << "10 70 2 14 0 0 10 84"
+                                        << "借" << 3 << f << "2(外币)";
+    QTest::newRow("amount wins") << "10 100 5 50 0 0 14 140"
+                                 << "借" << 3 << q << "10(金额)";
+    QTest::newRow("amount only has no suffix") << "0 100 0 50 0 20 0 120"
+                                               << "借" << 3 << a << "10";
+    QTest::newRow("credit side") << "0 100 0 50 0 20 0 70"
+                                 << "贷" << 3 << a << "";
+    QTest::newRow("credit side off") << "0 100 0 50 0 20 0 120"
+                                     << "贷" << 3 << f << "-50(金额)";
+    QTest::newRow("start month 1") << "1 100 0 0 0 0 0 0"
+                                   << "借" << 1 << q << "";
+    QTest::newRow("no side") << "0 100 0 0 0 0 0 0"
+                             << "" << 3 << q << "";
+  }
+  void difference() {
+    QFETCH(QString, figures);
+    QFETCH(QString, side);
+    QFETCH(int, month);
+    QFETCH(int, mode);
+    QFETCH(QString, text);
+    JcYe3FzFigures v{};
+    const QStringList parts = figures.split(QLatin1Char(' '));
+    for (int i = 0; i < 8; ++i) v[size_t(i)] = parts[i].toDouble();
+    QCOMPARE(JcYe3FzDifferenceText(v, side, month, JcYe3FzMode(mode)), text);
+  }
+
+  void identity() {
+    QCOMPARE(JcYe3FzIdentityText(QStringLiteral("借"), 3),
+             QStringLiteral("年初余额列 ＋ 3月初借方累计列 － 3月初贷方累计列 ＝ 3月初余额列"));
+    QCOMPARE(JcYe3FzIdentityText(QStringLiteral("贷"), 11),
+             QStringLiteral("年初余额列 － 11月初借方累计列 ＋ 11月初贷方累计列 ＝ 11月初余额列"));
+    QCOMPARE(JcYe3FzIdentityText(QStringLiteral("借"), 1), QString());
+  }
+
+  // Each mode stores its columns; the rows of other items stay.
+  void saveByMode_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("attr");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("sx");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("quantity, new item")
+        << "1405" << 4 << int(JcYe3FzMode::Quantity) << 203 << 0
+        << QStringList{"1405|201|4|0|100|50|0|150|10|5|0|15", "1405|202|4|0|20|0|0|20|0|0|0|0",
+                       "1405|202|4|0|30|0|0|30|0|0|0|0", "1405|203|4|0|100.01|50|10|140|12.3457|5|1|16.3457"};
+    QTest::newRow("quantity, stored item rewritten")
+        << "1405" << 4 << int(JcYe3FzMode::Quantity) << 201 << 0
+        << QStringList{"1405|201|4|0|100.01|50|10|140|12.3457|5|1|16.3457", "1405|202|4|0|20|0|0|20|0|0|0|0",
+                       "1405|202|4|0|30|0|0|30|0|0|0|0"};
+    QTest::newRow("foreign item keeps its currency")
+        << "100202" << 1 << int(JcYe3FzMode::Foreign) << 211 << 1
+        << QStringList{"100202|211|1|1|100.01|50|10|140|12.3457|5|1|16.3457",
+                       "100202|212|1|0|80|0|0|80|0|0|0|3"};
+    QTest::newRow("local item in foreign mode leaves quantities")
+        << "100202" << 1 << int(JcYe3FzMode::Foreign) << 212 << 0
+        << QStringList{"100202|212|1|0|100.01|50|10|140|0|0|0|3"};
+    QTest::newRow("amount only") << "100202" << 1 << int(JcYe3FzMode::AmountOnly) << 211 << 1
+                                 << QStringList{"100202|211|1|1|100.01|50|10|140|0|0|0|0",
+                                                "100202|212|1|0|80|0|0|80|0|0|0|3"};
+  }
+  void saveByMode() {
+    QFETCH(QString, code);
+    QFETCH(int, attr);
+    QFETCH(int, mode);
+    QFETCH(int, item);
+    QFETCH(int, sx);
+    QFETCH(QStringList, rows);
+    JcYe3FzItemRow r;
+    r.itemId = item;
+    r.itemSx = sx;
+    r.figures = {12.34567, 100.005, 5, 50, 1, 10, 16.34567, 140};
+    QVERIFY(JcYe3FzSaveItems(target(code, attr, JcYe3FzMode(mode)), {r}));
+    QCOMPARE(stored(code), rows);
+    QCOMPARE(m_set->responder().shown(), QStringList());
+  }
+
+  // All figures 0 removes the item's rows; a duplicate pair becomes the one
+  // row whose figure was shown and saved.
+  void zeroDeletesAndDuplicatesCollapse() {
+    JcYe3FzItemRow zero;
+    zero.itemId = 201;
+    JcYe3FzItemRow dup;
+    dup.itemId = 202;
+    dup.figures = {0, 30, 0, 0, 0, 0, 0, 30};
+    QVERIFY(JcYe3FzSaveItems(target("1405", 4, JcYe3FzMode::Quantity), {zero, dup}));
+    QCOMPARE(stored("1405"), QStringList{"1405|202|4|0|30|0|0|30|0|0|0|0"});
+    // The February row of item 201 is another period and stays.
+    QCOMPARE(QueryRows(db(), QStringLiteral("select * from yeGL where kjdm='1405' and month=2"), kColumns),
+             QStringList{"1405|201|4|0|9|0|0|9|0|0|0|0"});
+  }
+
+  // With start month 1 the month opening is the year opening, whatever the
+  // grid held in the month columns.
+  void startMonthOne() {
+    JcYe3FzItemRow r;
+    r.itemId = 203;
+    r.figures = {2, 20, 0, 0, 0, 0, 0, 0};
+    QVERIFY(JcYe3FzSaveItems(target("1405", 4, JcYe3FzMode::Quantity, 1), {r}));
+    QCOMPARE(QueryRows(db(), QStringLiteral("select * from yeGL where month=1"), kColumns),
+             QStringList{"1405|203|4|0|20|0|0|20|2|0|0|2"});
+  }
+
+  // A statement failing after others ran leaves every row as it was, and
+  // the error is shown.
+  void failureRollsBack() {
+    {
+      DbConnection c;
+      QVERIFY(OpenDbConnection(c, db()));
+      QCOMPARE(sqlite3_exec(c->handle(),
+                            "CREATE TRIGGER refuse_item BEFORE INSERT ON yeGL WHEN NEW.fzdm1 = 203 "
+                            "BEGIN SELECT RAISE(ABORT, 'refused by test'); END",
+                            nullptr, nullptr, nullptr),
+               SQLITE_OK);
+      CloseDbConnection(c, true);
+    }
+    const QStringList before = stored("1405");
+    JcYe3FzItemRow first;
+    first.itemId = 201;
+    first.figures = {1, 1, 0, 0, 0, 0, 1, 1};
+    JcYe3FzItemRow gone;
+    gone.itemId = 202;
+    JcYe3FzItemRow refused;
+    refused.itemId = 203;
+    refused.figures = {1, 1, 0, 0, 0, 0, 1, 1};
+    QVERIFY(!JcYe3FzSaveItems(target("1405", 4, JcYe3FzMode::Quantity), {first, gone, refused}));
+    QCOMPARE(stored("1405"), before);
+    QCOMPARE(m_set->responder().shown().size(), 1);
+    QVERIFY(m_set->responder().last().contains(QStringLiteral("refused by test")));
+  }
+
+  // Quantity mode: stored figures shown, an edit of the month-opening
+  // quantity shows its difference, the totals follow.
+  void quantityMode() {
+    StringGrid* g = open("1405", "借", 4);
+    QCOMPARE(int(m_w->Mode()), int(JcYe3FzMode::Quantity));
+    QCOMPARE(g->cell(4, 0), QStringLiteral("数量"));
+    QCOMPARE(g->cell(2, 0), QStringLiteral("计量"));
+    const int a = rowOf(g, "甲材料");
+    QVERIFY(a >= 3);
+    QCOMPARE(g->cell(2, a), QStringLiteral("吨"));
+    QCOMPARE(figures(g, a), (QStringList{"10", "100", "5", "50", "0", "0", "15", "150", ""}));
+    typeInto(g, a, 9, "14");
+    QCOMPARE(g->cell(9, a), QStringLiteral("14"));
+    QCOMPARE(g->cell(11, a), QStringLiteral("1(数量)"));
+    QCOMPARE(g->cell(12, a), QStringLiteral("*"));
+    // The duplicate rows of 乙材料 show the last one; totals over all items.
+    QCOMPARE(g->cell(4, rowOf(g, "乙材料")), QStringLiteral("30"));
+    QCOMPARE(g->cell(9, 2), QStringLiteral("14"));
+    QCOMPARE(g->cell(4, 2), QStringLiteral("130"));
+    QCOMPARE(g->cell(11, 2), QStringLiteral("1(数量)"));
+    // Enter walks right along the row.
+    key(Qt::Key_Return);
+    QCOMPARE(g->currentColumn(), 10);
+    // The check names the row; the save asks with the identity.
+    click(m_w.get(), "btnCheck");
+    QCOMPARE(m_set->responder().last(),
+             QStringLiteral("第 ") + g->cell(0, a) + " 行的科目：甲材料 吨 不平！");
+    const QStringList before = stored("1405");
+    m_set->responder().answerNo();
+    click(m_w.get(), "btnSave");
+    QVERIFY(
+        m_set->responder().last().endsWith("不平！　必须满足以下等式：\r\r年初余额列 ＋ 3月初借方累计列 － "
+                                           "3月初贷方累计列 ＝ 3月初余额列\r\r\r仍然先保存吗？"));
+    QCOMPARE(stored("1405"), before);
+    QVERIFY(!JcYe3FzSaved);
+    m_set->responder().answerYes();
+    click(m_w.get(), "btnSave");
+    QCOMPARE(m_set->responder().last(), QStringLiteral("保存完毕"));
+    QVERIFY(JcYe3FzSaved);
+    QCOMPARE(stored("1405").first(), QStringLiteral("1405|201|4|0|100|50|0|150|10|5|0|14"));
+    QCOMPARE(g->cell(12, rowOf(g, "甲材料")), QString());
+  }
+
+  // Foreign mode: the foreign column of a local item takes nothing; the
+  // foreign item's difference reads "(外币)".
+  void foreignMode() {
+    StringGrid* g = open("100202", "借", 1);
+    QCOMPARE(int(m_w->Mode()), int(JcYe3FzMode::Foreign));
+    QCOMPARE(g->cell(4, 0), QStringLiteral("外币"));
+    const int local = rowOf(g, "本币户"), usd = rowOf(g, "美元户");
+    QCOMPARE(g->cell(2, usd), QStringLiteral("美元"));
+    // A stray quantity on a local item, which no one can correct here, is
+    // no difference.
+    QCOMPARE(g->cell(11, local), QString());
+    QCOMPARE(g->cell(9, 2), QStringLiteral("0"));
+    typeInto(g, local, 3, "5");
+    QCOMPARE(m_set->responder().shown(), QStringList{kNoForeign});
+    QCOMPARE(g->cell(3, local), QStringLiteral("0"));
+    QCOMPARE(g->cell(12, local), QString());
+    typeInto(g, usd, 3, "10");
+    typeInto(g, usd, 4, "70");
+    typeInto(g, usd, 5, "2");
+    typeInto(g, usd, 6, "14");
+    typeInto(g, usd, 10, "84");
+    typeInto(g, usd, 9, "10");
+    QCOMPARE(g->cell(11, usd), QStringLiteral("2(外币)"));
+    typeInto(g, usd, 9, "12");
+    QCOMPARE(g->cell(11, usd), QString());
+    click(m_w.get(), "btnSave");
+    QCOMPARE(m_set->responder().last(), QStringLiteral("保存完毕"));
+    QCOMPARE(stored("100202"),
+             (QStringList{"100202|211|1|1|70|14|0|84|10|2|0|12", "100202|212|1|0|80|0|0|80|0|0|0|3"}));
+  }
+
+  // Amount only with start month 1: names and the year opening; Enter
+  // walks down; the month opening is stored as the year opening.
+  void amountOnlyFirstMonth() {
+    StringGrid* g = open("1406", "借", 3, 1);
+    QCOMPARE(int(m_w->Mode()), int(JcYe3FzMode::AmountOnly));
+    for (int c = 0; c < 15; ++c) QCOMPARE(g->colWidth(c) > 0, c <= 1 || c == 4);
+    QVERIFY(!child<QWidget>(m_w.get(), "rdoGrpDspSLJE")->isVisible());
+    const int r = rowOf(g, "丙材料");
+    typeInto(g, r, 4, "12.345");
+    QCOMPARE(g->cell(4, r), QStringLiteral("12.34"));
+    key(Qt::Key_Return);
+    QCOMPARE(g->currentRow(), r + 1);
+    QCOMPARE(g->currentColumn(), 4);
+    QTest::keyClicks(QApplication::focusWidget(), "7x");
+    QCOMPARE(g->cell(4, r + 1), QStringLiteral("7"));
+    click(m_w.get(), "btnSave");
+    QCOMPARE(m_set->responder().last(), QStringLiteral("保存完毕"));
+    QCOMPARE(QueryRows(db(), "select * from yeGL where kjdm='1406' order by fzdm1", kColumns),
+             (QStringList{"1406|201|3|0|7|0|0|7|0|0|0|0", "1406|203|3|0|12.34|0|0|12.34|0|0|0|0"}));
+  }
+
+  void refusals() {
+    open("1405", "借", 4);
+    click(m_w.get(), "btnSave");
+    QCOMPARE(m_set->responder().last(), QStringLiteral("没有修改，不必保存！"));
+    open("5001", "借", 5);
+    click(m_w.get(), "btnSave");
+    QCOMPARE(m_set->responder().last(), QStringLiteral("没有任何辅助科目，无法保存！"));
+    click(m_w.get(), "btnCheck");
+    QCOMPARE(m_set->responder().last(), QStringLiteral("没有任何数据！不必检测、视同正确！"));
+  }
+
+  // Leaving with marked rows asks; Yes keeps the window open.
+  void closingAsks() {
+    StringGrid* g = open("1405", "借", 4);
+    typeInto(g, rowOf(g, "丙材料"), 3, "1");
+    m_set->responder().answerYes();
+    click(m_w.get(), "btnClose");
+    QVERIFY(m_w->isVisible());
+    QCOMPARE(m_set->responder().last(), QStringLiteral("你已经录入了数据，是否先保存？"));
+    m_set->responder().answerNo();
+    click(m_w.get(), "btnClose");
+    QVERIFY(!m_w->isVisible());
+  }
+};
+
+QTEST_MAIN(TestJcYe3Fz)
+#include "tst_jcye3fz.moc"
