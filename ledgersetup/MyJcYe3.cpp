@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -15,10 +16,13 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyIme.h"
+#include "foundation/MyKmUtils.h"
 #include "foundation/MyScreenFit.h"
 #include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
 #include "foundation/StringGrid.h"
+#include "ledgersetup/MyJcYe3_fz.h"
+#include "ledgersetup/MyScNcYe2.h"
 #include "ledgersetup/OpeningBalances.h"
 #include "platform/db/JetError.h"
 #include "shell/MyCalc.h"
@@ -132,11 +136,12 @@ TfrmJcYe3::TfrmJcYe3(QWidget* parent) : FormDialog(parent) {
   lblF5 = namedLabel(this, "lblF5");
   StringGrid1 = named(new StringGrid(this), "StringGrid1");
   btnToXLS = namedButton(this, "btnToXLS", QStringLiteral("导出到Excel"));
+  btnDisp = namedButton(this, "btnDisp", QStringLiteral("查看汇总表"));
   btnB_S = namedButton(this, "btnB_S", QStringLiteral("查看负债表"));
   btnCheck = namedButton(this, "btnCheck", QStringLiteral("全面检测"));
   btnSave = namedButton(this, "btnSave", QStringLiteral("保存&S"));
   btnClose = namedButton(this, "btnClose", QStringLiteral("退出&Z"));
-  for (QPushButton* b : {btnToXLS, btnB_S, btnCheck, btnSave, btnClose}) b->setAutoDefault(false);
+  for (QPushButton* b : {btnToXLS, btnDisp, btnB_S, btnCheck, btnSave, btnClose}) b->setAutoDefault(false);
 
   auto* top = new QHBoxLayout;
   top->addWidget(lblTitle);
@@ -157,6 +162,7 @@ TfrmJcYe3::TfrmJcYe3(QWidget* parent) : FormDialog(parent) {
   hints2->addWidget(lblF5);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(btnToXLS);
+  bottom->addWidget(btnDisp);
   bottom->addWidget(btnB_S);
   bottom->addStretch();
   bottom->addWidget(btnCheck);
@@ -186,6 +192,7 @@ TfrmJcYe3::TfrmJcYe3(QWidget* parent) : FormDialog(parent) {
   connect(pnlZT_filter, &QPushButton::clicked, this, &TfrmJcYe3::pnlZT_filterClick);
   connect(edtSearch, &QLineEdit::textChanged, this, [this] { edtSearchChange(); });
   connect(btnToXLS, &QPushButton::clicked, this, &TfrmJcYe3::btnToXLSClick);
+  connect(btnDisp, &QPushButton::clicked, this, &TfrmJcYe3::btnDispClick);
   connect(btnB_S, &QPushButton::clicked, this, &TfrmJcYe3::btnB_SClick);
   connect(btnCheck, &QPushButton::clicked, this, &TfrmJcYe3::btnCheckClick);
   connect(btnSave, &QPushButton::clicked, this, &TfrmJcYe3::btnSaveClick);
@@ -264,6 +271,7 @@ void TfrmJcYe3::FormClose() {
   CloseQuery(m_sets, true);
   CloseQuery(m_accounts, true);
   CloseQuery(m_sums, true);
+  if (frmCalc && frmCalc->parent() == this) delete frmCalc.data();
 }
 
 void TfrmJcYe3::done(int result) {
@@ -664,11 +672,62 @@ void TfrmJcYe3::OpenCalculator() {
   }
 }
 
-void TfrmJcYe3::ShowItemWindow(int) {
+void TfrmJcYe3::ShowItemWindow(int row) {
   GridCells cells(StringGrid1);
   if (AnyMarked(cells)) {
     ShowMessage(QStringLiteral(
         "你已经录入了一些数据，请先保存，\r\r否则下面将调出的子窗口会冲掉目前已经录入的数据！"));
     return;
   }
+  const int attr = cells.cell(ColAttrCode, row).toInt();
+  DbQuery items;
+  if (OpenQuery(items, m_dbName,
+                QStringLiteral("select top 1 id from fzkmGL  where ") + AuxClassFilter(attr)) &&
+      items->isEmpty())
+    ShowMessage(QStringLiteral(
+        "没有任何的辅助科目！\r\r注：1)对会计科目设置属性后，\r　　　还必须在[辅助科目设置]"
+        "的对应类别里增加具体的名称。 "
+        "\r　　　请先到 "
+        "[基础设置－会计科目与辅助科目设置]里去增加。\r\r　　　或者：\r\r　　2)你也可以在下个界面里通过 "
+        "[取 Excel 局部数] 功能，  \r　　　直接从外部电子表中取数并同时增加不存在的辅助科目。 "));
+  CloseQuery(items, true);
+  const QString code = cells.cell(ColCode, row);
+  JcYe3FzDbName = m_dbName;
+  JcYe3FzSetName = m_setName;
+  JcYe3FzYear = m_year;
+  JcYe3FzMonth = m_month;
+  JcYe3FzAccountCode = code;
+  JcYe3FzAccountName = cells.cell(ColName, row).trimmed();
+  JcYe3FzSide = cells.cell(ColSide, row);
+  JcYe3FzAttrName = cells.cell(ColAttr, row);
+  JcYe3FzAttrText = cells.cell(ColAttrCode, row);
+  JcYe3FzAttr = attr;
+  JcYe3FzSaved = false;
+  {
+    TfrmJcYe3_fz window(this);
+    window.lblZT->setText(QStringLiteral("账套名称：") + cmbZT->currentText());
+    window.lblYM->setText(lblYM->text());
+    window.exec();
+  }
+  if (!JcYe3FzSaved) return;
+  Reload();
+  for (int r = FirstAccountRow; r < StringGrid1->rowCount(); ++r)
+    if (StringGrid1->cell(ColCode, r) == code) {
+      StringGrid1->setCurrentCell(r, ColYear);
+      break;
+    }
+}
+
+void TfrmJcYe3::btnDispClick() {
+  if (!NeedSet()) return;
+  if (!m_accounts || m_accounts->isEmpty()) {
+    ShowMessage(QStringLiteral("没有任何会计科目！"));
+    return;
+  }
+  TfrmScNcYe2 window(this);
+  window.edtY1->setText(QString::number(m_year));
+  window.edtY1->setEnabled(false);
+  for (int i = window.lstZT->count() - 1; i >= 0; --i)
+    if (window.lstZT->item(i)->text().trimmed() != m_setName) delete window.lstZT->takeItem(i);
+  window.exec();
 }

@@ -30,6 +30,7 @@ class TfrmJcYe3 : public FormDialog {
   void pnlZT_filterClick();
   void edtSearchChange();
   void btnToXLSClick();
+  void btnDispClick();
   void btnB_SClick();
   void btnCheckClick();
   void btnSaveClick();
@@ -48,6 +49,7 @@ class TfrmJcYe3 : public FormDialog {
   QLabel* lblF5 = nullptr;
   StringGrid* StringGrid1 = nullptr;
   QPushButton* btnToXLS = nullptr;
+  QPushButton* btnDisp = nullptr;
   QPushButton* btnB_S = nullptr;
   QPushButton* btnCheck = nullptr;
   QPushButton* btnSave = nullptr;

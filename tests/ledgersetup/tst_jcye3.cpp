@@ -4,6 +4,8 @@
 // attribute rows, the search, the check, the save read back through the
 // balance query, and the question when closing with unsaved rows.
 
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -11,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "accountsets/ZtCreate.h"
@@ -18,7 +22,9 @@
 #include "foundation/MyDataDirs.h"
 #include "foundation/StringGrid.h"
 #include "ledgersetup/MyJcYe3.h"
+#include "ledgersetup/MyJcYe3_fz.h"
 #include "ledgersetup/OpeningBalances.h"
+#include "platform/db/Connection.h"
 #include "tests/support/FindControl.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
@@ -69,6 +75,16 @@ QString balanceOf(const QString& db, const QString& code, int month, const char*
     return QStringLiteral("error");
   if (q->recordCount() != 1) return QStringLiteral("rows %1").arg(q->recordCount());
   return q->fieldByName(QLatin1String(column)).asString();
+}
+
+// Runs action on the per-item window once it shows modally (or gives up).
+void whenItemWindow(const std::function<void(TfrmJcYe3_fz*)>& action, int tries = 300) {
+  QTimer::singleShot(10, [action, tries] {
+    if (auto* fz = qobject_cast<TfrmJcYe3_fz*>(QApplication::activeModalWidget()))
+      action(fz);
+    else if (tries > 0)
+      whenItemWindow(action, tries - 1);
+  });
 }
 
 }  // namespace
@@ -226,6 +242,78 @@ class TstJcYe3 : public QObject {
     QVERIFY(g->isRowHidden(bank));
     w.edtSearch->clear();
     QVERIFY(!g->isRowHidden(parent));
+    r.answerNo();
+  }
+
+  // F5 on a row with attribute opens the per-item window; what it saves
+  // comes back as the row's sum. A class without items is noted first.
+  void itemWindowThroughF5() {
+    ScriptedResponder r;
+    TfrmJcYe3 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    StringGrid* g = w.StringGrid1;
+    QString title;
+    clickCell(g, rowOf(g, QStringLiteral("1403")), ColYear);
+    whenItemWindow([&title](TfrmJcYe3_fz* fz) {
+      title = fz->lblZT->text();
+      fz->close();
+    });
+    QTest::keyClick(focus(g), Qt::Key_F5);
+    QVERIFY(r.last().startsWith(s("没有任何的辅助科目！")));
+    QCOMPARE(title, s("账套名称：三月账套"));
+
+    ExecSql(m_db, s("insert into fzkmGL (bh, mc, sx, py, wb) values (7, '甲公司', 0, 'jgs', 'lwa')"));
+    const int receivable = rowOf(g, QStringLiteral("1122"));
+    clickCell(g, receivable, ColYear);
+    whenItemWindow([](TfrmJcYe3_fz* fz) {
+      auto* fg = child<StringGrid>(fz, "StringGrid1");
+      for (const auto& [col, figure] : {std::pair{4, "800"}, std::pair{10, "800"}}) {
+        const QModelIndex cell = fg->model()->index(3, col);
+        fg->scrollTo(cell);
+        QTest::mouseClick(fg->viewport(), Qt::LeftButton, {}, fg->visualRect(cell).center());
+        QCoreApplication::processEvents();
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(figure));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+      }
+      QTest::mouseClick(child<QPushButton>(fz, "btnSave"), Qt::LeftButton);
+      QTest::mouseClick(child<QPushButton>(fz, "btnClose"), Qt::LeftButton);
+    });
+    QTest::keyClick(focus(g), Qt::Key_F5);
+    QCOMPARE(r.last(), s("保存完毕"));
+    QCOMPARE(g->cell(ColYear, receivable), QStringLiteral("800"));
+    QCOMPARE(g->cell(ColMonth, receivable), QStringLiteral("800"));
+    QCOMPARE(g->cell(ColYear, 2), QStringLiteral("800"));
+    QCOMPARE(g->currentRow(), receivable);
+    QVERIFY(r.unexpected().isEmpty());
+  }
+
+  // A save the database refuses is reported; the stored balances and the
+  // marks stay as they were.
+  void failedSaveIsReported() {
+    {
+      auto db = jetdb::Connection::open(DbFilePath(m_db), AccountSetDbPassword());
+      char* error = nullptr;
+      QCOMPARE(sqlite3_exec(db->handle(),
+                            "CREATE TRIGGER refuse_capital BEFORE INSERT ON yeGL WHEN NEW.kjdm='3001' "
+                            "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                            nullptr, nullptr, &error),
+               SQLITE_OK);
+    }
+    ScriptedResponder r;
+    TfrmJcYe3 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    StringGrid* g = w.StringGrid1;
+    typeRow(g, rowOf(g, QStringLiteral("1012001")), {"10", "0", "0", "10"});
+    typeRow(g, rowOf(g, QStringLiteral("3001")), {"10", "0", "0", "10"});
+    r.clear();
+    QTest::mouseClick(w.btnSave, Qt::LeftButton);
+    QCOMPARE(r.shown().size(), 1);
+    QVERIFY(r.last().contains(QStringLiteral("refused")));
+    QCOMPARE(QueryRecordCount(m_db, QStringLiteral("select * from yeGL")), 0);
+    QCOMPARE(g->cell(ColMark, rowOf(g, QStringLiteral("1012001"))), QStringLiteral("*"));
     r.answerNo();
   }
 
