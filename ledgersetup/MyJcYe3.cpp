@@ -23,6 +23,7 @@
 #include "foundation/StringGrid.h"
 #include "ledgersetup/MyJcYe3_fz.h"
 #include "ledgersetup/MyScNcYe2.h"
+#include "ledgersetup/MyXlsToGrd2YE.h"
 #include "ledgersetup/OpeningBalances.h"
 #include "platform/db/JetError.h"
 #include "shell/MyCalc.h"
@@ -136,12 +137,14 @@ TfrmJcYe3::TfrmJcYe3(QWidget* parent) : FormDialog(parent) {
   lblF5 = namedLabel(this, "lblF5");
   StringGrid1 = named(new StringGrid(this), "StringGrid1");
   btnToXLS = namedButton(this, "btnToXLS", QStringLiteral("导出到Excel"));
+  btnFetchFrmXLS = namedButton(this, "btnFetchFrmXLS", QStringLiteral("取 Excel 局部数"));
   btnDisp = namedButton(this, "btnDisp", QStringLiteral("查看汇总表"));
   btnB_S = namedButton(this, "btnB_S", QStringLiteral("查看负债表"));
   btnCheck = namedButton(this, "btnCheck", QStringLiteral("全面检测"));
   btnSave = namedButton(this, "btnSave", QStringLiteral("保存&S"));
   btnClose = namedButton(this, "btnClose", QStringLiteral("退出&Z"));
-  for (QPushButton* b : {btnToXLS, btnDisp, btnB_S, btnCheck, btnSave, btnClose}) b->setAutoDefault(false);
+  for (QPushButton* b : {btnFetchFrmXLS, btnToXLS, btnDisp, btnB_S, btnCheck, btnSave, btnClose})
+    b->setAutoDefault(false);
 
   auto* top = new QHBoxLayout;
   top->addWidget(lblTitle);
@@ -161,6 +164,7 @@ TfrmJcYe3::TfrmJcYe3(QWidget* parent) : FormDialog(parent) {
   hints2->addStretch();
   hints2->addWidget(lblF5);
   auto* bottom = new QHBoxLayout;
+  bottom->addWidget(btnFetchFrmXLS);
   bottom->addWidget(btnToXLS);
   bottom->addWidget(btnDisp);
   bottom->addWidget(btnB_S);
@@ -192,6 +196,7 @@ TfrmJcYe3::TfrmJcYe3(QWidget* parent) : FormDialog(parent) {
   connect(pnlZT_filter, &QPushButton::clicked, this, &TfrmJcYe3::pnlZT_filterClick);
   connect(edtSearch, &QLineEdit::textChanged, this, [this] { edtSearchChange(); });
   connect(btnToXLS, &QPushButton::clicked, this, &TfrmJcYe3::btnToXLSClick);
+  connect(btnFetchFrmXLS, &QPushButton::clicked, this, &TfrmJcYe3::btnFetchFrmXLSClick);
   connect(btnDisp, &QPushButton::clicked, this, &TfrmJcYe3::btnDispClick);
   connect(btnB_S, &QPushButton::clicked, this, &TfrmJcYe3::btnB_SClick);
   connect(btnCheck, &QPushButton::clicked, this, &TfrmJcYe3::btnCheckClick);
@@ -716,6 +721,28 @@ void TfrmJcYe3::ShowItemWindow(int row) {
       StringGrid1->setCurrentCell(r, ColYear);
       break;
     }
+}
+
+void TfrmJcYe3::btnFetchFrmXLSClick() {
+  if (!NeedSet()) return;
+  if (!m_accounts || m_accounts->isEmpty()) {
+    ShowMessage(QStringLiteral("没有任何会计科目！无法操作！"));
+    return;
+  }
+  XlsToGrd2YEDbName = m_dbName;
+  XlsToGrd2YEYear = m_year;
+  XlsToGrd2YEMonth = m_month;
+  XlsToGrd2YEMode = 1;
+  XlsToGrd2YEJanuary = m_month == 1;
+  XlsToGrd2YEQuantityAllowed = false;
+  XlsToGrd2YEAccountCode.clear();
+  XlsToGrd2YEAccountAttr = 0;
+  XlsToGrd2YEWritten = false;
+  {
+    TfrmXlsToGrd2YE window;
+    window.exec();
+  }
+  if (XlsToGrd2YEWritten) Reload();
 }
 
 void TfrmJcYe3::btnDispClick() {

@@ -30,6 +30,7 @@ class TfrmJcYe3 : public FormDialog {
   void pnlZT_filterClick();
   void edtSearchChange();
   void btnToXLSClick();
+  void btnFetchFrmXLSClick();
   void btnDispClick();
   void btnB_SClick();
   void btnCheckClick();
@@ -49,6 +50,7 @@ class TfrmJcYe3 : public FormDialog {
   QLabel* lblF5 = nullptr;
   StringGrid* StringGrid1 = nullptr;
   QPushButton* btnToXLS = nullptr;
+  QPushButton* btnFetchFrmXLS = nullptr;
   QPushButton* btnDisp = nullptr;
   QPushButton* btnB_S = nullptr;
   QPushButton* btnCheck = nullptr;

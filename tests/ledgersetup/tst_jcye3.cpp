@@ -23,6 +23,7 @@
 #include "foundation/StringGrid.h"
 #include "ledgersetup/MyJcYe3.h"
 #include "ledgersetup/MyJcYe3_fz.h"
+#include "ledgersetup/MyXlsToGrd2YE.h"
 #include "ledgersetup/OpeningBalances.h"
 #include "platform/db/Connection.h"
 #include "tests/support/FindControl.h"
@@ -287,6 +288,37 @@ class TstJcYe3 : public QObject {
     QCOMPARE(g->cell(ColYear, 2), QStringLiteral("800"));
     QCOMPARE(g->currentRow(), receivable);
     QVERIFY(r.unexpected().isEmpty());
+  }
+
+  // 取 Excel 局部数 hands the range window this set's accounts; closing it
+  // without a fill leaves the grid's typed rows alone.
+  void rangeWindowForAccounts() {
+    ScriptedResponder r;
+    TfrmJcYe3 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    StringGrid* g = w.StringGrid1;
+    typeRow(g, rowOf(g, QStringLiteral("1012001")), {"10"});
+    bool shown = false;
+    std::function<void(int)> closeRange = [&](int tries) {
+      QTimer::singleShot(10, [&, tries] {
+        if (auto* x = qobject_cast<TfrmXlsToGrd2YE*>(QApplication::activeModalWidget())) {
+          shown = true;
+          x->close();
+        } else if (tries > 0) {
+          closeRange(tries - 1);
+        }
+      });
+    };
+    closeRange(300);
+    QTest::mouseClick(w.btnFetchFrmXLS, Qt::LeftButton);
+    QVERIFY(shown);
+    QCOMPARE(XlsToGrd2YEDbName, m_db);
+    QCOMPARE(XlsToGrd2YEMode, 1);
+    QCOMPARE(XlsToGrd2YEMonth, 3);
+    QVERIFY(!XlsToGrd2YEJanuary);
+    QCOMPARE(g->cell(ColYear, rowOf(g, QStringLiteral("1012001"))), QStringLiteral("10"));
+    r.answerNo();
   }
 
   // A save the database refuses is reported; the stored balances and the
