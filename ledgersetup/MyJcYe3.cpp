@@ -465,7 +465,6 @@ void TfrmJcYe3::btnB_SClick() {
 
 bool TfrmJcYe3::CheckOpeningBalances() {
   if (!NeedSet()) return false;
-  if (StringGrid1->isPersistentEditorOpen(StringGrid1->currentIndex())) StringGrid1->setFocus();
   GridCells cells(StringGrid1);
   return CheckRows(cells, m_month, !m_sums || m_sums->isEmpty());
 }
