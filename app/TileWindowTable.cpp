@@ -7,6 +7,7 @@
 
 #include "accountsets/MyZtAdd.h"
 #include "ledgersetup/MyJcKjFz.h"
+#include "ledgersetup/MyJcYe3.h"
 #include "shell/TileWindows.h"
 
 void InstallTileWindows() {
@@ -63,5 +64,7 @@ void InstallTileWindows() {
                 TileWindow{[] { return new TfrmJcKjFz; },
                            {},
                            [](QDialog* w) { return static_cast<TfrmJcKjFz*>(w)->HasAccountSets(); }});
+  // Without a set it still opens, after the set list's message, with an empty grid.
+  SetTileWindow(QStringLiteral("TfrmJcYe3"), TileWindow{[] { return new TfrmJcYe3; }, {}, {}});
   // The guided demonstration: SetDemoWindowFactory once it exists.
 }

@@ -1,0 +1,348 @@
+#include "ledgersetup/OpeningBalances.h"
+
+#include "foundation/MessageFacade.h"
+#include "foundation/MyKmUtils.h"
+#include "foundation/MyStrUtils.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/JetValue.h"
+#include "platform/db/Transaction.h"
+#include "platform/os/Decimal15.h"
+
+namespace opening {
+
+void Table::setRowCount(int rows) {
+  while (int(m_rows.size()) > rows) m_rows.removeLast();
+  while (int(m_rows.size()) < rows) {
+    QStringList r;
+    for (int c = 0; c < ColumnCount; ++c) r << QString();
+    m_rows << r;
+  }
+}
+
+QString Table::cell(int col, int row) const {
+  if (row < 0 || row >= int(m_rows.size()) || col < 0 || col >= ColumnCount) return {};
+  return m_rows[row][col];
+}
+
+void Table::setCell(int col, int row, const QString& text) {
+  if (row < 0 || row >= int(m_rows.size()) || col < 0 || col >= ColumnCount) return;
+  m_rows[row][col] = text;
+}
+
+QString AccountsSql() { return QStringLiteral("select * from kjkmGL order by dm "); }
+
+QString StartSumsSql(int year, int month) {
+  return QStringLiteral(
+             "select year,month,kjdm,sum(ncJE) as nc,sum(jfjeLJ) as jf,sum(dfjeLJ) as df,sum(JE) as yc from "
+             "yeGL where (year=%1) and (month=%2)")
+             .arg(year)
+             .arg(month) +
+         QStringLiteral("group by year,month,kjdm");
+}
+
+QString DuplicateRowsSql(int year) {
+  return QStringLiteral(" SELECT [kjdm],count(*) AS cnt FROM yeGL WHERE (kjsx=0) and (year=%1)").arg(year) +
+         QStringLiteral(" GROUP BY [kjdm] HAVING count(*)>=2");
+}
+
+namespace {
+
+double readCell(const Cells& g, int col, int row) {
+  double v = 0;
+  if (!jetdb::parseNumber(g.cell(col, row).trimmed(), &v)) return 0;
+  return v;
+}
+
+QString numberText(double v) { return jetdb::numberText(v); }
+
+double identity(bool credit, double y, double d, double c, double m) {
+  return RoundToDecimals(credit ? y - d + c - m : y + d - c - m, 2);
+}
+
+bool isNumberChar(QChar ch) { return ch == u'-' || ch == u'.' || ch.isDigit(); }
+
+}  // namespace
+
+bool IsAccountRow(const Cells& g, int row) {
+  return row >= FirstAccountRow && row < g.rowCount() && !g.cell(ColCode, row).isEmpty();
+}
+bool IsLeaf(const Cells& g, int row) { return g.cell(ColNonLeaf, row).isEmpty(); }
+bool HasAttribute(const Cells& g, int row) { return !g.cell(ColAttr, row).isEmpty(); }
+
+bool AnyMarked(const Cells& g) {
+  for (int r = FirstAccountRow; r < g.rowCount(); ++r)
+    if (IsAccountRow(g, r) && g.cell(ColMark, r) == QLatin1String("*")) return true;
+  return false;
+}
+
+void ClearRows(Cells& g) {
+  for (int r = FirstAccountRow; r < g.rowCount(); ++r)
+    for (int c = 1; c < ColumnCount; ++c) g.setCell(c, r, QString());
+  g.setRowCount(FirstAccountRow + 1);
+}
+
+void FillRows(Cells& g, jetdb::Dataset& accounts, jetdb::Dataset& sums, int startMonth) {
+  g.setRowCount(FirstAccountRow + 1);
+  for (int c = 0; c < ColumnCount; ++c) g.setCell(c, FirstAccountRow, QString());
+  int n = 0;
+  for (accounts.first(); !accounts.eof(); accounts.next()) {
+    ++n;
+    const int row = FirstAccountRow + n - 1;
+    if (g.rowCount() <= row) g.setRowCount(row + 1);
+    const int level = int(accounts.fieldByName(QStringLiteral("jc")).asInteger());
+    const bool leaf = accounts.fieldByName(QStringLiteral("mj")).asBoolean();
+    const int sx = int(accounts.fieldByName(QStringLiteral("sx")).asInteger());
+    g.setCell(0, row, QString::number(n));
+    g.setCell(ColCode, row, accounts.fieldByName(QStringLiteral("dm")).asString().trimmed());
+    g.setCell(ColName, row,
+              QString(4 * qMax(0, level - 1), u' ') + accounts.fieldByName(QStringLiteral("mc")).asString());
+    g.setCell(ColSide, row,
+              accounts.fieldByName(QStringLiteral("fx")).asInteger() == 0 ? QStringLiteral("借")
+                                                                          : QStringLiteral("贷"));
+    g.setCell(ColNonLeaf, row, leaf ? QString() : QStringLiteral("否"));
+    g.setCell(ColAttr, row, leaf ? AttributeName(sx, true) : QString());
+    for (int c = 6; c <= 13; ++c) g.setCell(c, row, QString());
+    g.setCell(ColAttrCode, row, QString::number(sx));
+  }
+  for (sums.first(); !sums.eof(); sums.next()) {
+    const QString code = sums.fieldByName(QStringLiteral("kjdm")).asString();
+    const double nc = RoundToDecimals(sums.fieldByName(QStringLiteral("nc")).asFloat(), 2);
+    const double jf = RoundToDecimals(sums.fieldByName(QStringLiteral("jf")).asFloat(), 2);
+    const double df = RoundToDecimals(sums.fieldByName(QStringLiteral("df")).asFloat(), 2);
+    const double yc = RoundToDecimals(sums.fieldByName(QStringLiteral("yc")).asFloat(), 2);
+    for (int r = FirstAccountRow; r < g.rowCount(); ++r) {
+      if (g.cell(ColCode, r) != code) continue;
+      g.setCell(ColYear, r, numberText(nc));
+      g.setCell(ColDebits, r, numberText(jf));
+      g.setCell(ColCredits, r, numberText(df));
+      g.setCell(ColMonth, r, numberText(yc));
+      if (startMonth != 1) {
+        const double d = identity(g.cell(ColSide, r) != QStringLiteral("借"), nc, jf, df, yc);
+        if (d != 0) g.setCell(ColDiff, r, numberText(d));
+      }
+    }
+  }
+  RefreshTotals(g, 0, startMonth);
+}
+
+double RowDifference(Cells& g, int row, int startMonth) {
+  for (int c = ColYear; c <= ColMonth; ++c) {
+    const QString t = g.cell(c, row);
+    bool dirty = false;
+    for (int i = 0; i + 1 < t.size(); ++i)
+      if (!isNumberChar(t[i])) dirty = true;
+    if (!dirty) continue;
+    QString kept;
+    for (int i = 0; i + 2 < t.size(); ++i)
+      if (isNumberChar(t[i])) kept += t[i];
+    g.setCell(c, row, kept.isEmpty() ? QStringLiteral("0") : kept);
+    g.setCell(ColDiff, row, QStringLiteral("*"));
+  }
+  if (startMonth <= 1 || row <= 1) return 0;
+  const bool accountLeaf = IsAccountRow(g, row) && IsLeaf(g, row);
+  if (row != 2 && row != 3 && !accountLeaf) return 0;
+  bool credit;
+  if (row == 2)
+    credit = false;
+  else if (row == 3)
+    credit = true;
+  else if (g.cell(ColSide, row) == QStringLiteral("借"))
+    credit = false;
+  else if (g.cell(ColSide, row) == QStringLiteral("贷"))
+    credit = true;
+  else
+    return 0;
+  return identity(
+      credit, RoundToDecimals(readCell(g, ColYear, row), 2), RoundToDecimals(readCell(g, ColDebits, row), 2),
+      RoundToDecimals(readCell(g, ColCredits, row), 2), RoundToDecimals(readCell(g, ColMonth, row), 2));
+}
+
+void SumColumn(Cells& g, int col) {
+  double debit = 0, credit = 0;
+  for (int r = FirstAccountRow; r < g.rowCount(); ++r) {
+    if (!IsAccountRow(g, r)) continue;
+    // Non-leaf rows hold no figures of their own: their children are summed.
+    if (!IsLeaf(g, r)) continue;
+    const double v = readCell(g, col, r);
+    if (g.cell(ColSide, r) == QStringLiteral("借"))
+      debit = RoundToDecimals(debit + v, 2);
+    else
+      credit = RoundToDecimals(credit + v, 2);
+  }
+  g.setCell(col, 2, numberText(debit));
+  g.setCell(col, 3, numberText(credit));
+  if (col == ColYear || col == ColMonth) {
+    const double d = RoundToDecimals(debit - credit, 2);
+    g.setCell(col, 4, d != 0 ? numberText(d) : QString());
+  }
+}
+
+void SumParents(Cells& g, int col) {
+  for (int p = FirstAccountRow; p < g.rowCount(); ++p) {
+    if (!IsAccountRow(g, p) || IsLeaf(g, p)) continue;
+    const QString code = g.cell(ColCode, p);
+    double sum = 0;
+    for (int r = p + 1; r < g.rowCount(); ++r) {
+      if (!IsAccountRow(g, r) || !IsLeaf(g, r)) continue;
+      if (g.cell(ColCode, r).startsWith(code)) sum = RoundToDecimals(sum + readCell(g, col, r), 2);
+    }
+    g.setCell(col, p, numberText(sum));
+  }
+}
+
+void RefreshTotals(Cells& g, int col, int startMonth) {
+  for (int c = ColYear; c <= ColMonth; ++c) {
+    if (col != 0 && c != col) continue;
+    SumParents(g, c);
+    SumColumn(g, c);
+  }
+  if (startMonth != 1) {
+    for (int r = 2; r <= 3; ++r) {
+      const double d = RowDifference(g, r, startMonth);
+      g.setCell(ColDiff, r, d != 0 ? numberText(d) : QString());
+    }
+    const bool off = !g.cell(ColYear, 4).isEmpty() || !g.cell(ColMonth, 4).isEmpty();
+    g.setCell(ColDiff, 4, off ? QStringLiteral("不平") : QString());
+  } else {
+    g.setCell(ColDiff, 2, QString());
+    g.setCell(ColDiff, 3, QString());
+    g.setCell(ColDiff, 4, !g.cell(ColYear, 4).isEmpty() ? QStringLiteral("不平") : QString());
+  }
+}
+
+void CellEdited(Cells& g, int col, int row, int startMonth) {
+  RefreshTotals(g, col, startMonth);
+  if (startMonth != 1) {
+    const double d = RowDifference(g, row, startMonth);
+    // The clean-up mark stays until the row balances.
+    if (d != 0)
+      g.setCell(ColDiff, row, numberText(d));
+    else if (g.cell(ColDiff, row) != QLatin1String("*"))
+      g.setCell(ColDiff, row, QString());
+  }
+}
+
+bool CheckRows(const Cells& g, int startMonth, bool storedEmpty) {
+  if (g.rowCount() <= FirstAccountRow || !IsAccountRow(g, FirstAccountRow)) {
+    ShowMessage(QStringLiteral("没有任何会计科目！"));
+    return false;
+  }
+  const QString sumNote = QStringLiteral(
+      "！请见前两行！\r\r举例：\r银行存款属于借方余额的科目，\r如果只录入银行存款的数据，则肯定不平\r"
+      "如果再录入贷方余额的科目[如：实收资本]"
+      "，则可平衡\r\r请检查所有的科目是否录入完整，或者录入的数据是否准确");
+  if (startMonth > 1) {
+    for (int r = FirstAccountRow; r < g.rowCount(); ++r) {
+      if (!IsAccountRow(g, r) || g.cell(ColDiff, r).isEmpty()) continue;
+      ShowMessage(QStringLiteral("第 ") + g.cell(0, r).trimmed() + QStringLiteral(" 行的科目：") +
+                  g.cell(ColCode, r).trimmed() + QStringLiteral(" ") + g.cell(ColName, r).trimmed() +
+                  QStringLiteral(" 不平！") + QStringLiteral("\r\r") + QStringLiteral("注：") +
+                  QStringLiteral("\r") + QStringLiteral("年初、借方、贷方、月初，这四列必须满足勾稽关系，") +
+                  QStringLiteral("\r") + QStringLiteral("若只填写其中某一列，比如只填[月初]、则肯定不平，") +
+                  QStringLiteral("\r") + QStringLiteral("[年初]、[月初]填写同一数字则可确保平衡。"));
+      return false;
+    }
+    if (!g.cell(ColDiff, 2).isEmpty()) {
+      ShowMessage(QStringLiteral("余额方向为借方的所有科目，自身必须平衡！请见前两行！"));
+      return false;
+    }
+    if (!g.cell(ColDiff, 3).isEmpty()) {
+      ShowMessage(QStringLiteral("余额方向为贷方的所有科目，自身必须平衡！请见前两行！"));
+      return false;
+    }
+  }
+  if (g.cell(ColYear, 2) != g.cell(ColYear, 3)) {
+    ShowMessage(QStringLiteral("所有科目的年初借方余额必须等于贷方余额") + sumNote);
+    return false;
+  }
+  if (startMonth > 1 && g.cell(ColMonth, 2) != g.cell(ColMonth, 3)) {
+    ShowMessage(QStringLiteral("所有科目的月初借方余额必须等于贷方余额") + sumNote);
+    return false;
+  }
+  if (!AnyMarked(g) && storedEmpty)
+    ShowMessage(QStringLiteral("余额表为空！\r\r注：\r如果所有科目均无余额，则可以都不输入。"));
+  return true;
+}
+
+QString IdentityText(bool creditSide, int startMonth) {
+  if (startMonth == 1) return {};
+  const QString p = QString::number(startMonth) + QStringLiteral("月初");
+  if (!creditSide)
+    return QStringLiteral("年初余额列 ＋ ") + p + QStringLiteral("借方累计列 － ") + p +
+           QStringLiteral("贷方累计列 ＝ ") + p + QStringLiteral("余额列");
+  return QStringLiteral("年初余额列 － ") + p + QStringLiteral("借方累计列 ＋ ") + p +
+         QStringLiteral("贷方累计列 ＝ ") + p + QStringLiteral("余额列");
+}
+
+QString ShownAmount(const QString& cellText) {
+  double v = 0;
+  if (!jetdb::parseNumber(cellText.trimmed(), &v)) return cellText;
+  const QString fixed = decimal15::fixedText(decimal15::fromDouble(RoundToDecimals(v, 2)), 2);
+  const bool negative = fixed.startsWith(u'-');
+  const QString digits = negative ? fixed.mid(1) : fixed;
+  const int point = int(digits.indexOf(u'.'));
+  QString whole = digits.left(point);
+  for (int i = int(whole.size()) - 3; i > 0; i -= 3) whole.insert(i, u',');
+  return (negative ? QStringLiteral("-") : QString()) + whole + digits.mid(point);
+}
+
+QList<SaveRow> MarkedRows(Cells& g, int startMonth) {
+  QList<SaveRow> out;
+  for (int r = FirstAccountRow; r < g.rowCount(); ++r) {
+    if (!IsAccountRow(g, r) || !IsLeaf(g, r) || HasAttribute(g, r)) continue;
+    if (g.cell(ColMark, r) != QLatin1String("*")) continue;
+    if (startMonth == 1) g.setCell(ColMonth, r, g.cell(ColYear, r));
+    SaveRow s;
+    s.code = g.cell(ColCode, r);
+    s.yearOpening = RoundToDecimals(readCell(g, ColYear, r), 2);
+    s.debits = startMonth == 1 ? 0 : RoundToDecimals(readCell(g, ColDebits, r), 2);
+    s.credits = startMonth == 1 ? 0 : RoundToDecimals(readCell(g, ColCredits, r), 2);
+    s.monthOpening = startMonth == 1 ? s.yearOpening : RoundToDecimals(readCell(g, ColMonth, r), 2);
+    out << s;
+  }
+  return out;
+}
+
+void SaveRows(const QString& dbName, int year, int month, const QList<SaveRow>& rows) {
+  const QString path = DbFilePath(dbName, 0);
+  SelectDbPassword(path);
+  auto db = jetdb::Connection::open(path, DbPassword);
+  const QString period = QStringLiteral("(year=%1) and (month=%2)").arg(year).arg(month);
+  jetdb::Transaction tx(*db);
+  for (const SaveRow& s : rows) {
+    const QString where = period + QStringLiteral(" and (kjdm=") + SqlQuoted(s.code) + QStringLiteral(")");
+    // The row kept: the first without item, else the first of the account.
+    jetdb::Dataset q;
+    q.setConnection(db);
+    q.setSql(QStringLiteral("select ID from yeGL where ") + where +
+             QStringLiteral(" order by iif(fzdm1=0,0,1), ID"));
+    q.open();
+    const bool found = !q.isEmpty();
+    const QString keptId = found ? q.fieldByName(QStringLiteral("ID")).asString() : QString();
+    q.close();
+    // Other rows of the account would add to the figure the grid showed.
+    db->execute(
+        QStringLiteral("DELETE * FROM yeGL WHERE ") + where +
+        (found && !s.isZero() ? QStringLiteral(" and (ID<>") + keptId + QStringLiteral(")") : QString()));
+    if (s.isZero()) continue;
+    const QString values = QStringLiteral("fzdm1=0, fzsx=0, kjsx=0, ncJE=%1, jfjeLJ=%2, dfjeLJ=%3, JE=%4")
+                               .arg(SqlNumber(s.yearOpening), SqlNumber(s.debits), SqlNumber(s.credits),
+                                    SqlNumber(s.monthOpening));
+    if (found)
+      db->execute(QStringLiteral("UPDATE yeGL SET ") + values + QStringLiteral(" WHERE ID=") + keptId);
+    else
+      db->execute(
+          QStringLiteral("INSERT INTO yeGL ([year],[month],kjdm,fzdm1,kjsx,fzsx,ncJE,jfjeLJ,dfjeLJ,JE) "
+                         "VALUES (%1,%2,")
+              .arg(year)
+              .arg(month) +
+          SqlQuoted(s.code) +
+          QStringLiteral(",0,0,0,%1,%2,%3,%4)")
+              .arg(SqlNumber(s.yearOpening), SqlNumber(s.debits), SqlNumber(s.credits),
+                   SqlNumber(s.monthOpening)));
+  }
+  tx.commit();
+}
+
+}  // namespace opening

@@ -1,0 +1,392 @@
+// The opening-balance window driven through its grid and buttons on a set
+// made from system 51's chart with start month 3: typing with Enter moving
+// along the row, the totals and differences, the refusals on parent and
+// attribute rows, the search, the check, the save read back through the
+// balance query, and the question when closing with unsaved rows.
+
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "accountsets/ZtCreate.h"
+#include "foundation/MyDBUtils.h"
+#include "foundation/MyDataDirs.h"
+#include "foundation/StringGrid.h"
+#include "ledgersetup/MyJcYe3.h"
+#include "ledgersetup/MyJcYe3_fz.h"
+#include "ledgersetup/MyXlsToGrd2YE.h"
+#include "ledgersetup/OpeningBalances.h"
+#include "platform/db/Connection.h"
+#include "tests/support/FindControl.h"
+#include "tests/support/InstallFixture.h"
+#include "tests/support/ScriptedResponder.h"
+#include "tests/support/SeedSet.h"
+
+using namespace opening;
+
+namespace {
+
+QString s(const char* utf8) { return QString::fromUtf8(utf8); }
+
+int rowOf(StringGrid* g, const QString& code) {
+  for (int r = FirstAccountRow; r < g->rowCount(); ++r)
+    if (g->cell(ColCode, r) == code) return r;
+  return -1;
+}
+
+void clickCell(StringGrid* g, int row, int col) {
+  g->scrollToItem(g->item(row, col));
+  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(row, col)).center());
+  QCoreApplication::processEvents();
+}
+
+QWidget* focus(StringGrid* g) {
+  QWidget* f = QApplication::focusWidget();
+  return f ? f : g;
+}
+
+void pressEnter(StringGrid* g) {
+  QTest::keyClick(focus(g), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+}
+
+// Clicks the row's first amount cell and types the figures, Enter after each.
+void typeRow(StringGrid* g, int row, const QStringList& figures) {
+  clickCell(g, row, ColYear);
+  for (const QString& f : figures) {
+    QTest::keyClicks(focus(g), f);
+    pressEnter(g);
+  }
+}
+
+QString balanceOf(const QString& db, const QString& code, int month, const char* column) {
+  DbQuery q;
+  if (!OpenQuery(q, db, QStringLiteral("select * from JDY_YM_Kmfz5 where kjdm=") + SqlQuoted(code), false,
+                 QStringLiteral("0"), QStringLiteral("z"), QStringLiteral("2026"), QString::number(month)))
+    return QStringLiteral("error");
+  if (q->recordCount() != 1) return QStringLiteral("rows %1").arg(q->recordCount());
+  return q->fieldByName(QLatin1String(column)).asString();
+}
+
+// Runs action on the per-item window once it shows modally (or gives up).
+void whenItemWindow(const std::function<void(TfrmJcYe3_fz*)>& action, int tries = 300) {
+  QTimer::singleShot(10, [action, tries] {
+    if (auto* fz = qobject_cast<TfrmJcYe3_fz*>(QApplication::activeModalWidget()))
+      action(fz);
+    else if (tries > 0)
+      whenItemWindow(action, tries - 1);
+  });
+}
+
+}  // namespace
+
+class TstJcYe3 : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() {
+    m_install = std::make_unique<InstallFixture>(QDate(2026, 12, 12));
+    QVERIFY(m_install->isValid());
+    ScriptedResponder r;
+    InitExeDir();
+    LoadDataRoot();
+    InitDataSubDirs();
+    m_install->useAsDataRoot();
+    NewAccountSet input = SeedSetInput(s("三月账套"));
+    input.beginMonth = QStringLiteral("3");
+    const CreateResult created = CreateAccountSet(input);
+    QCOMPARE(int(created.outcome), int(CreateOutcome::Created));
+    m_db = created.dbname;
+    m_backup = SysDataDir + QStringLiteral("seed.bak");
+    QVERIFY(QFile::copy(SysDataDir + m_db, m_backup));
+    m_sysBackup = SysDataDir + QStringLiteral("sys.bak");
+    QVERIFY(QFile::copy(SysDataDir + QStringLiteral("cwSys.mdb"), m_sysBackup));
+  }
+
+  void init() {
+    for (const auto& [file, backup] :
+         {std::pair{m_db, m_backup}, std::pair{QStringLiteral("cwSys.mdb"), m_sysBackup}}) {
+      QFile::remove(SysDataDir + file);
+      QVERIFY(QFile::copy(backup, SysDataDir + file));
+      QFile(SysDataDir + file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+  }
+
+  void cleanupTestCase() { m_install.reset(); }
+
+  // Balanced figures typed along two rows are checked, saved and read back
+  // for the start month and the month after.
+  void enterCheckSaveReadBack() {
+    ScriptedResponder r;
+    TfrmJcYe3 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(w.lblYM->text(), s("△启用年月：2026年3月"));
+    StringGrid* g = w.StringGrid1;
+    QCOMPARE(g->cell(ColYear, 0), s("2026年"));
+    QCOMPARE(g->cell(ColMonth, 0), s("2026年3月"));
+    QVERIFY(g->colWidth(ColMonth) > 0);
+    const int bank = rowOf(g, QStringLiteral("1012001")), capital = rowOf(g, QStringLiteral("3001"));
+    typeRow(g, bank, {"1000", "500.5", "200", "1300"});
+    QCOMPARE(g->cell(ColDiff, bank), QStringLiteral("0.5"));
+    QCOMPARE(g->currentRow(), bank + 1);
+    QCOMPARE(g->currentColumn(), ColYear);
+    clickCell(g, bank, ColMonth);
+    QTest::keyClick(focus(g), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focus(g), QStringLiteral("1300.5"));
+    pressEnter(g);
+    QCOMPARE(g->cell(ColDiff, bank), QString());
+    QCOMPARE(g->cell(ColMark, bank), QStringLiteral("*"));
+    typeRow(g, capital, {"1000", "0", "300.5", "1300.5"});
+    QCOMPARE(g->cell(ColYear, 2), QStringLiteral("1000"));
+    QCOMPARE(g->cell(ColYear, 3), QStringLiteral("1000"));
+    QCOMPARE(g->cell(ColDiff, 4), QString());
+    QCOMPARE(g->cell(ColYear, rowOf(g, QStringLiteral("1012"))), QStringLiteral("1000"));
+    r.clear();
+    QTest::mouseClick(w.btnCheck, Qt::LeftButton);
+    QCOMPARE(r.shown(), QStringList{s("数据正确！")});
+    QTest::mouseClick(w.btnSave, Qt::LeftButton);
+    QCOMPARE(r.last(), s("保存完毕"));
+    QCOMPARE(g->cell(ColMark, rowOf(g, QStringLiteral("1012001"))), QString());
+    for (int month : {3, 4}) {
+      QCOMPARE(balanceOf(m_db, QStringLiteral("1012001"), month, "ncJE"), QStringLiteral("1000"));
+      QCOMPARE(balanceOf(m_db, QStringLiteral("1012001"), month, "jeYE"), QStringLiteral("1300.5"));
+      QCOMPARE(balanceOf(m_db, QStringLiteral("3001"), month, "jeYE"), QStringLiteral("1300.5"));
+    }
+    QCOMPARE(balanceOf(m_db, QStringLiteral("3001"), 3, "dfjeLJ"), QStringLiteral("300.5"));
+    // Nothing changed since: the save has nothing to do, and the window closes without asking.
+    QTest::mouseClick(w.btnSave, Qt::LeftButton);
+    QCOMPARE(r.last(), s("没有修改，不必保存！"));
+    QTest::mouseClick(w.btnClose, Qt::LeftButton);
+    QVERIFY(!w.isVisible());
+  }
+
+  // Unbalanced entries: the check names the first broken rule, the save asks
+  // once and writes nothing on No.
+  void unbalancedIsRefused() {
+    ScriptedResponder r;
+    TfrmJcYe3 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    StringGrid* g = w.StringGrid1;
+    const int bank = rowOf(g, QStringLiteral("1012001"));
+    typeRow(g, bank, {"1000", "0", "0", "1000"});
+    r.clear();
+    QTest::mouseClick(w.btnCheck, Qt::LeftButton);
+    QVERIFY(r.last().startsWith(s("所有科目的年初借方余额必须等于贷方余额！请见前两行！")));
+    typeRow(g, rowOf(g, QStringLiteral("3001")), {"1000", "0", "0", "900"});
+    QTest::mouseClick(w.btnCheck, Qt::LeftButton);
+    QVERIFY(r.last().startsWith(s("第 ") + g->cell(0, rowOf(g, QStringLiteral("3001"))) +
+                                s(" 行的科目：3001 实收资本 不平！")));
+    r.answerNo();
+    QTest::mouseClick(w.btnSave, Qt::LeftButton);
+    QCOMPARE(r.last(),
+             s("第 ") + g->cell(0, rowOf(g, QStringLiteral("3001"))) +
+                 s(" 行的科目：3001 实收资本 不平！　必须满足以下等式：\r\r年初余额列 － 3月初借方累计列 ＋ "
+                   "3月初贷方累计列 ＝ 3月初余额列\r\r\r仍然先保存吗？"));
+    QCOMPARE(QueryRecordCount(m_db, QStringLiteral("select * from yeGL")), 0);
+    // Closing with unsaved rows asks; Yes keeps the window open.
+    r.answerYes();
+    QTest::mouseClick(w.btnClose, Qt::LeftButton);
+    QVERIFY(w.isVisible());
+    QCOMPARE(r.last(), s("你已经录入了数据，是否先保存？"));
+    r.answerNo();
+    w.close();
+    QVERIFY(!w.isVisible());
+    QVERIFY(r.unexpected().isEmpty());
+  }
+
+  // Parent and attribute rows refuse typing; F5 explains or asks to save first.
+  void refusalsAndSearch() {
+    ScriptedResponder r;
+    TfrmJcYe3 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    StringGrid* g = w.StringGrid1;
+    const int parent = rowOf(g, QStringLiteral("1012")), receivable = rowOf(g, QStringLiteral("1122"));
+    const int bank = rowOf(g, QStringLiteral("1012001"));
+    clickCell(g, parent, ColYear);
+    QTest::keyClicks(focus(g), QStringLiteral("5"));
+    QCOMPARE(r.last(),
+             s("本行科目：1012 其他货币资金\r\r不是末级科目，不能录入，系统将自动汇总（但不会显示）！\r\r"
+               "只能录入到最后一级科目去！"));
+    clickCell(g, receivable, ColYear);
+    QTest::keyClicks(focus(g), QStringLiteral("5"));
+    QCOMPARE(r.last(),
+             s("本行科目：1122 应收账款\r\r有属性，不能直接录入，请按 F5 或 双击，然后在弹出的窗口里录入！"));
+    QCOMPARE(g->cell(ColYear, receivable), QString());
+    clickCell(g, bank, ColYear);
+    QTest::keyClick(focus(g), Qt::Key_F5);
+    QVERIFY(r.last().startsWith(s("本行科目：1012001 银行汇票\r\r没有属性，可以直接录入。")));
+    QTest::keyClicks(focus(g), QStringLiteral("7x"));
+    pressEnter(g);
+    QCOMPARE(g->cell(ColYear, bank), QStringLiteral("7"));
+    clickCell(g, receivable, ColYear);
+    QTest::keyClick(focus(g), Qt::Key_F5);
+    QCOMPARE(r.last(),
+             s("你已经录入了一些数据，请先保存，\r\r否则下面将调出的子窗口会冲掉目前已经录入的数据！"));
+    // The search hides the rows whose code and name both miss the text.
+    QTest::keyClicks(w.edtSearch, QStringLiteral("101200"));
+    QVERIFY(!g->isRowHidden(bank));
+    QVERIFY(g->isRowHidden(parent));
+    QTest::keyClicks(w.edtSearch, QStringLiteral("zz"));
+    QVERIFY(g->isRowHidden(bank));
+    w.edtSearch->clear();
+    QVERIFY(!g->isRowHidden(parent));
+    r.answerNo();
+  }
+
+  // F5 on a row with attribute opens the per-item window; what it saves
+  // comes back as the row's sum. A class without items is noted first.
+  void itemWindowThroughF5() {
+    ScriptedResponder r;
+    TfrmJcYe3 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    StringGrid* g = w.StringGrid1;
+    QString title;
+    clickCell(g, rowOf(g, QStringLiteral("1403")), ColYear);
+    whenItemWindow([&title](TfrmJcYe3_fz* fz) {
+      title = fz->lblZT->text();
+      fz->close();
+    });
+    QTest::keyClick(focus(g), Qt::Key_F5);
+    QVERIFY(r.last().startsWith(s("没有任何的辅助科目！")));
+    QCOMPARE(title, s("账套名称：三月账套"));
+
+    ExecSql(m_db, s("insert into fzkmGL (bh, mc, sx, py, wb) values (7, '甲公司', 0, 'jgs', 'lwa')"));
+    const int receivable = rowOf(g, QStringLiteral("1122"));
+    clickCell(g, receivable, ColYear);
+    whenItemWindow([](TfrmJcYe3_fz* fz) {
+      auto* fg = child<StringGrid>(fz, "StringGrid1");
+      for (const auto& [col, figure] : {std::pair{4, "800"}, std::pair{10, "800"}}) {
+        const QModelIndex cell = fg->model()->index(3, col);
+        fg->scrollTo(cell);
+        QTest::mouseClick(fg->viewport(), Qt::LeftButton, {}, fg->visualRect(cell).center());
+        QCoreApplication::processEvents();
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(figure));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+      }
+      QTest::mouseClick(child<QPushButton>(fz, "btnSave"), Qt::LeftButton);
+      QTest::mouseClick(child<QPushButton>(fz, "btnClose"), Qt::LeftButton);
+    });
+    QTest::keyClick(focus(g), Qt::Key_F5);
+    QCOMPARE(r.last(), s("保存完毕"));
+    QCOMPARE(g->cell(ColYear, receivable), QStringLiteral("800"));
+    QCOMPARE(g->cell(ColMonth, receivable), QStringLiteral("800"));
+    QCOMPARE(g->cell(ColYear, 2), QStringLiteral("800"));
+    QCOMPARE(g->currentRow(), receivable);
+    QVERIFY(r.unexpected().isEmpty());
+  }
+
+  // 取 Excel 局部数 hands the range window this set's accounts; closing it
+  // without a fill leaves the grid's typed rows alone.
+  void rangeWindowForAccounts() {
+    ScriptedResponder r;
+    TfrmJcYe3 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    StringGrid* g = w.StringGrid1;
+    typeRow(g, rowOf(g, QStringLiteral("1012001")), {"10"});
+    bool shown = false;
+    std::function<void(int)> closeRange = [&](int tries) {
+      QTimer::singleShot(10, [&, tries] {
+        if (auto* x = qobject_cast<TfrmXlsToGrd2YE*>(QApplication::activeModalWidget())) {
+          shown = true;
+          x->close();
+        } else if (tries > 0) {
+          closeRange(tries - 1);
+        }
+      });
+    };
+    closeRange(300);
+    QTest::mouseClick(w.btnFetchFrmXLS, Qt::LeftButton);
+    QVERIFY(shown);
+    QCOMPARE(XlsToGrd2YEDbName, m_db);
+    QCOMPARE(XlsToGrd2YEMode, 1);
+    QCOMPARE(XlsToGrd2YEMonth, 3);
+    QVERIFY(!XlsToGrd2YEJanuary);
+    QCOMPARE(g->cell(ColYear, rowOf(g, QStringLiteral("1012001"))), QStringLiteral("10"));
+    r.answerNo();
+  }
+
+  // A save the database refuses is reported; the stored balances and the
+  // marks stay as they were.
+  void failedSaveIsReported() {
+    {
+      auto db = jetdb::Connection::open(DbFilePath(m_db), AccountSetDbPassword());
+      char* error = nullptr;
+      QCOMPARE(sqlite3_exec(db->handle(),
+                            "CREATE TRIGGER refuse_capital BEFORE INSERT ON yeGL WHEN NEW.kjdm='3001' "
+                            "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                            nullptr, nullptr, &error),
+               SQLITE_OK);
+    }
+    ScriptedResponder r;
+    TfrmJcYe3 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    StringGrid* g = w.StringGrid1;
+    typeRow(g, rowOf(g, QStringLiteral("1012001")), {"10", "0", "0", "10"});
+    typeRow(g, rowOf(g, QStringLiteral("3001")), {"10", "0", "0", "10"});
+    r.clear();
+    QTest::mouseClick(w.btnSave, Qt::LeftButton);
+    QCOMPARE(r.shown().size(), 1);
+    QVERIFY(r.last().contains(QStringLiteral("refused")));
+    QCOMPARE(QueryRecordCount(m_db, QStringLiteral("select * from yeGL")), 0);
+    QCOMPARE(g->cell(ColMark, rowOf(g, QStringLiteral("1012001"))), QStringLiteral("*"));
+    r.answerNo();
+  }
+
+  // Start month 1: one amount column, Enter walks down it, and the save
+  // stores the month opening equal to the year opening.
+  void startMonthOne() {
+    ExecSql(QStringLiteral("cwSys.mdb"), QStringLiteral("update ztGL set beginMonth=1"));
+    ScriptedResponder r;
+    TfrmJcYe3 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    StringGrid* g = w.StringGrid1;
+    QCOMPARE(g->colWidth(ColDebits), 0);
+    QCOMPARE(g->colWidth(ColMonth), 0);
+    const int bank = rowOf(g, QStringLiteral("1012001"));
+    clickCell(g, bank, ColYear);
+    QTest::keyClicks(focus(g), QStringLiteral("500"));
+    pressEnter(g);
+    QCOMPARE(g->currentRow(), bank + 1);
+    QCOMPARE(g->currentColumn(), ColYear);
+    QCOMPARE(g->cell(ColDiff, 4), s("不平"));
+    QTest::mouseClick(w.btnSave, Qt::LeftButton);
+    QCOMPARE(r.last(), s("保存完毕"));
+    QVERIFY(r.unexpected().isEmpty());
+    DbQuery q;
+    QVERIFY(OpenQuery(q, m_db, QStringLiteral("select * from yeGL")));
+    QCOMPARE(q->recordCount(), 1);
+    QCOMPARE(q->fieldByName(QStringLiteral("month")).asInteger(), 1);
+    QCOMPARE(q->fieldByName(QStringLiteral("JE")).asFloat(), 500.0);
+    QCOMPARE(q->fieldByName(QStringLiteral("jfjeLJ")).asFloat(), 0.0);
+    r.clear();
+    QTest::mouseClick(w.btnCheck, Qt::LeftButton);
+    QVERIFY(r.last().startsWith(s("所有科目的年初借方余额必须等于贷方余额")));
+  }
+
+ private:
+  std::unique_ptr<InstallFixture> m_install;
+  QString m_db;
+  QString m_backup;
+  QString m_sysBackup;
+};
+
+QTEST_MAIN(TstJcYe3)
+#include "tst_jcye3.moc"
