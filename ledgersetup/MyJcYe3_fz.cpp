@@ -21,6 +21,7 @@
 #include "foundation/MyToXls.h"
 #include "foundation/RadioGroup.h"
 #include "foundation/StringGrid.h"
+#include "ledgersetup/MyXlsToGrd2YE.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 #include "platform/db/JetValue.h"
@@ -198,6 +199,7 @@ TfrmJcYe3_fz::TfrmJcYe3_fz(QWidget* parent) : FormDialog(parent) {
   btnSave = namedButton(this, "btnSave", QStringLiteral("保存&S"));
   btnClose = namedButton(this, "btnClose", QStringLiteral("退出&Z"));
   for (QPushButton* b : {btnFetchFrmXLS, btnToXLS, btnCheck, btnSave, btnClose}) b->setAutoDefault(false);
+  connect(btnFetchFrmXLS, &QPushButton::clicked, this, [this] { btnFetchFrmXLSClick(); });
   connect(btnToXLS, &QPushButton::clicked, this, [this] { btnToXLSClick(); });
   connect(btnCheck, &QPushButton::clicked, this, [this] { btnCheckClick(); });
   connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
@@ -706,6 +708,31 @@ bool TfrmJcYe3_fz::CheckItemOpeningBalances() {
 
 void TfrmJcYe3_fz::btnCheckClick() {
   if (CheckItemOpeningBalances()) ShowMessage(QStringLiteral("数据正确！"));
+}
+
+void TfrmJcYe3_fz::btnFetchFrmXLSClick() {
+  // The range writes the stored balances and the grid is reloaded from them
+  // afterwards: figures typed here and not saved would be lost unasked.
+  if (AnyMarked() && AskYesNo(QStringLiteral("你已经录入了数据，是否先保存？"))) return;
+  XlsToGrd2YEDbName = JcYe3FzDbName;
+  XlsToGrd2YEYear = JcYe3FzYear;
+  XlsToGrd2YEMonth = JcYe3FzMonth;
+  XlsToGrd2YEMode = 2;
+  XlsToGrd2YEJanuary = JcYe3FzMonth == 1;
+  XlsToGrd2YEQuantityAllowed = JcYe3FzAttr == 4 || JcYe3FzAttr == 14;
+  XlsToGrd2YEAccountCode = JcYe3FzAccountCode;
+  XlsToGrd2YEAccountAttr = JcYe3FzAttr;
+  XlsToGrd2YEWritten = false;
+  {
+    TfrmXlsToGrd2YE window;
+    window.exec();
+  }
+  if (!XlsToGrd2YEWritten) return;
+  // The opening-balance window reloads this account's row when this one closes.
+  JcYe3FzSaved = true;
+  OpenItemOpeningQueries();
+  ClearItemOpeningGrid();
+  FillItemOpeningGrid();
 }
 
 void TfrmJcYe3_fz::btnToXLSClick() {

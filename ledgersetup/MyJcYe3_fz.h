@@ -52,6 +52,7 @@ class TfrmJcYe3_fz : public FormDialog {
   void btnSaveClick();
   void btnCheckClick();
   void btnToXLSClick();
+  void btnFetchFrmXLSClick();
   bool CheckItemOpeningBalances();
   bool FormCloseQuery();
   void done(int result) override;

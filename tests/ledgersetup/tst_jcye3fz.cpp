@@ -23,6 +23,7 @@
 #include "foundation/StringGrid.h"
 #include "ledgersetup/JcYe3FzItems.h"
 #include "ledgersetup/MyJcYe3_fz.h"
+#include "ledgersetup/MyXlsToGrd2YE.h"
 #include "platform/db/Connection.h"
 #include "shell/MyCalc.h"
 #include "tests/accountsets/TemplateSetFixture.h"
@@ -493,6 +494,42 @@ class TestJcYe3Fz : public TemplateSetTest {
   }
 
   // Leaving with marked rows asks; Yes keeps the window open.
+  // 取 Excel 局部数 opens the range window on this account's items; what it
+  // wrote shows here at once and makes the caller reload.
+  void rangeFill() {
+    StringGrid* g = open("1405", "借", 4);
+    onModal<TfrmXlsToGrd2YE>(m_w.get(), [this](TfrmXlsToGrd2YE* w) {
+      QCOMPARE(XlsToGrd2YEMode, 2);
+      QCOMPARE(XlsToGrd2YEAccountCode, QStringLiteral("1405"));
+      QCOMPARE(XlsToGrd2YEAccountAttr, 4);
+      QVERIFY(XlsToGrd2YEQuantityAllowed);
+      QVERIFY(!XlsToGrd2YEJanuary);
+      QVERIFY(ExecSql(db(), QStringLiteral("update yeGL set ncJE=111, JE=161 where year=2024 and month=3 and "
+                                           "kjdm='1405' and fzdm1=201")));
+      XlsToGrd2YEWritten = true;
+      w->reject();
+    });
+    click(m_w.get(), "btnFetchFrmXLS");
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(g->cell(4, rowOf(g, "甲材料")), QStringLiteral("111"));
+    QVERIFY(JcYe3FzSaved);
+  }
+  // Typed figures are not dropped by the reload unasked: Yes keeps them to be saved.
+  void rangeFillAsksFirst() {
+    StringGrid* g = open("1405", "借", 4);
+    typeInto(g, rowOf(g, "丙材料"), 3, "1");
+    bool opened = false;
+    onModal<TfrmXlsToGrd2YE>(m_w.get(), [&opened](TfrmXlsToGrd2YE* w) {
+      opened = true;
+      w->reject();
+    });
+    m_set->responder().answerYes();
+    click(m_w.get(), "btnFetchFrmXLS");
+    QCOMPARE(m_set->responder().last(), QStringLiteral("你已经录入了数据，是否先保存？"));
+    QVERIFY(!opened);
+    QCOMPARE(g->cell(12, rowOf(g, "丙材料")), QStringLiteral("*"));
+  }
+
   void closingAsks() {
     StringGrid* g = open("1405", "借", 4);
     typeInto(g, rowOf(g, "丙材料"), 3, "1");
