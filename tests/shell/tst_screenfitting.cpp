@@ -43,6 +43,10 @@
 #include "ledgersetup/MyJcKjFzHow.h"
 #include "ledgersetup/MyJcKm2S.h"
 #include "ledgersetup/MyJcKm2S_set_sx.h"
+#include "ledgersetup/MyJcYe3.h"
+#include "ledgersetup/MyJcYe3_fz.h"
+#include "ledgersetup/MyScNcYe2.h"
+#include "ledgersetup/MyXlsToGrd2YE.h"
 #include "platform/os/QtTranslations.h"
 #include "shell/MyCalc.h"
 #include "shell/MyLogin.h"
@@ -317,6 +321,37 @@ class TstScreenFitting : public QObject {
     {
       TfrmJcKjFzHow how;
       check(&how, QStringLiteral("detail-account-help"));
+    }
+    {
+      TfrmJcYe3 openings;
+      check(&openings, QStringLiteral("openings"));
+    }
+    {
+      JcYe3FzDbName = db;
+      JcYe3FzSetName = input.name;
+      JcYe3FzYear = 2026;
+      JcYe3FzMonth = 1;
+      JcYe3FzAccountCode = QStringLiteral("1405");
+      JcYe3FzAccountName = QStringLiteral("库存商品");
+      JcYe3FzSide = QStringLiteral("借");
+      JcYe3FzAttrName = QStringLiteral("实物加数量");
+      JcYe3FzAttrText = QStringLiteral("4");
+      JcYe3FzAttr = 4;
+      TfrmJcYe3_fz items;
+      check(&items, QStringLiteral("item-openings"));
+    }
+    {
+      TfrmScNcYe2 summary;
+      check(&summary, QStringLiteral("openings-summary"));
+    }
+    {
+      XlsToGrd2YEDbName = db;
+      XlsToGrd2YEYear = 2026;
+      XlsToGrd2YEMonth = 1;
+      XlsToGrd2YEMode = 1;
+      XlsToGrd2YEJanuary = true;
+      TfrmXlsToGrd2YE range;
+      check(&range, QStringLiteral("openings-from-workbook"));
     }
     {
       SelectKm2DbName = db;
