@@ -27,6 +27,7 @@
 #include "ledgersetup/OpeningBalances.h"
 #include "platform/db/JetError.h"
 #include "shell/MyCalc.h"
+#include "shell/MyMainFrame.h"
 #include "shell/MyZt_search.h"
 
 using namespace opening;
@@ -136,6 +137,8 @@ TfrmJcYe3::TfrmJcYe3(QWidget* parent) : FormDialog(parent) {
   lblMemo1 = namedLabel(this, "lblMemo1");
   lblF5 = namedLabel(this, "lblF5");
   StringGrid1 = named(new StringGrid(this), "StringGrid1");
+  btnFrmGS = namedButton(this, "btnFrmGS", QStringLiteral("查看导入格式"));
+  btnFrmXLS = namedButton(this, "btnFrmXLS", QStringLiteral("从Excel导入"));
   btnToXLS = namedButton(this, "btnToXLS", QStringLiteral("导出到Excel"));
   btnFetchFrmXLS = namedButton(this, "btnFetchFrmXLS", QStringLiteral("取 Excel 局部数"));
   btnDisp = namedButton(this, "btnDisp", QStringLiteral("查看汇总表"));
@@ -143,7 +146,8 @@ TfrmJcYe3::TfrmJcYe3(QWidget* parent) : FormDialog(parent) {
   btnCheck = namedButton(this, "btnCheck", QStringLiteral("全面检测"));
   btnSave = namedButton(this, "btnSave", QStringLiteral("保存&S"));
   btnClose = namedButton(this, "btnClose", QStringLiteral("退出&Z"));
-  for (QPushButton* b : {btnFetchFrmXLS, btnToXLS, btnDisp, btnB_S, btnCheck, btnSave, btnClose})
+  for (QPushButton* b :
+       {btnFrmGS, btnFrmXLS, btnFetchFrmXLS, btnToXLS, btnDisp, btnB_S, btnCheck, btnSave, btnClose})
     b->setAutoDefault(false);
 
   auto* top = new QHBoxLayout;
@@ -164,6 +168,8 @@ TfrmJcYe3::TfrmJcYe3(QWidget* parent) : FormDialog(parent) {
   hints2->addStretch();
   hints2->addWidget(lblF5);
   auto* bottom = new QHBoxLayout;
+  bottom->addWidget(btnFrmGS);
+  bottom->addWidget(btnFrmXLS);
   bottom->addWidget(btnFetchFrmXLS);
   bottom->addWidget(btnToXLS);
   bottom->addWidget(btnDisp);
@@ -196,6 +202,8 @@ TfrmJcYe3::TfrmJcYe3(QWidget* parent) : FormDialog(parent) {
   connect(pnlZT_filter, &QPushButton::clicked, this, &TfrmJcYe3::pnlZT_filterClick);
   connect(edtSearch, &QLineEdit::textChanged, this, [this] { edtSearchChange(); });
   connect(btnToXLS, &QPushButton::clicked, this, &TfrmJcYe3::btnToXLSClick);
+  connect(btnFrmGS, &QPushButton::clicked, this, &TfrmJcYe3::btnFrmGSClick);
+  connect(btnFrmXLS, &QPushButton::clicked, this, &TfrmJcYe3::btnFrmXLSClick);
   connect(btnFetchFrmXLS, &QPushButton::clicked, this, &TfrmJcYe3::btnFetchFrmXLSClick);
   connect(btnDisp, &QPushButton::clicked, this, &TfrmJcYe3::btnDispClick);
   connect(btnB_S, &QPushButton::clicked, this, &TfrmJcYe3::btnB_SClick);
@@ -720,6 +728,22 @@ void TfrmJcYe3::ShowItemWindow(int row) {
       StringGrid1->setCurrentCell(r, ColYear);
       break;
     }
+}
+
+// The import workbooks and the import dialog come with the spreadsheet
+// import; until then both buttons say so after their own checks.
+void TfrmJcYe3::btnFrmGSClick() {
+  if (!NeedSet()) return;
+  ShowMessage(WindowNotReadyMessage(btnFrmGS->text()));
+}
+
+void TfrmJcYe3::btnFrmXLSClick() {
+  if (!NeedSet()) return;
+  if (!m_accounts || m_accounts->isEmpty()) {
+    ShowMessage(QStringLiteral("没有任何会计科目！无法导入！"));
+    return;
+  }
+  ShowMessage(WindowNotReadyMessage(btnFrmXLS->text()));
 }
 
 void TfrmJcYe3::btnFetchFrmXLSClick() {

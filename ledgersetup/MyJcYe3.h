@@ -30,6 +30,8 @@ class TfrmJcYe3 : public FormDialog {
   void pnlZT_filterClick();
   void edtSearchChange();
   void btnToXLSClick();
+  void btnFrmGSClick();
+  void btnFrmXLSClick();
   void btnFetchFrmXLSClick();
   void btnDispClick();
   void btnB_SClick();
@@ -50,6 +52,8 @@ class TfrmJcYe3 : public FormDialog {
   QLabel* lblF5 = nullptr;
   StringGrid* StringGrid1 = nullptr;
   QPushButton* btnToXLS = nullptr;
+  QPushButton* btnFrmGS = nullptr;
+  QPushButton* btnFrmXLS = nullptr;
   QPushButton* btnFetchFrmXLS = nullptr;
   QPushButton* btnDisp = nullptr;
   QPushButton* btnB_S = nullptr;

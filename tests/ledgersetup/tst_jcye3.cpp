@@ -26,6 +26,7 @@
 #include "ledgersetup/MyXlsToGrd2YE.h"
 #include "ledgersetup/OpeningBalances.h"
 #include "platform/db/Connection.h"
+#include "shell/MyMainFrame.h"
 #include "tests/support/FindControl.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
@@ -244,6 +245,18 @@ class TstJcYe3 : public QObject {
     w.edtSearch->clear();
     QVERIFY(!g->isRowHidden(parent));
     r.answerNo();
+  }
+
+  // The import buttons say that the import is not there yet, after their checks.
+  void importNotThereYet() {
+    ScriptedResponder r;
+    TfrmJcYe3 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::mouseClick(w.btnFrmGS, Qt::LeftButton);
+    QCOMPARE(r.last(), WindowNotReadyMessage(s("查看导入格式")));
+    QTest::mouseClick(w.btnFrmXLS, Qt::LeftButton);
+    QCOMPARE(r.last(), WindowNotReadyMessage(s("从Excel导入")));
   }
 
   // F5 on a row with attribute opens the per-item window; what it saves
