@@ -45,6 +45,7 @@
 #include "shell/MyZt_search.h"
 #include "tests/support/FindControl.h"
 #include "tests/support/InstallFixture.h"
+#include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
 
@@ -77,22 +78,6 @@ QString rightsWithout(int id) {
   for (int i = 0; i < RightsCatalogue().size(); ++i)
     if (RightsCatalogue().at(i).id == id) flags[i] = QLatin1Char('0');
   return PackRights(flags);
-}
-
-// Runs f once on the next modal window of class T, while the code that
-// opened it waits; the watch ends with owner.
-template <typename T>
-void onModal(QObject* owner, std::function<void(T*)> f) {
-  auto* timer = new QTimer(owner);
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, f] {
-    if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      f(w);
-    }
-  });
-  timer->start();
 }
 
 int gridRowOf(StringGrid* grid, int column, const QString& text) {

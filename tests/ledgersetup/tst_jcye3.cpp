@@ -103,11 +103,8 @@ class TstJcYe3 : public QObject {
     LoadDataRoot();
     InitDataSubDirs();
     m_install->useAsDataRoot();
-    NewAccountSet input = SeedSetInput(s("三月账套"));
-    input.beginMonth = QStringLiteral("3");
-    const CreateResult created = CreateAccountSet(input);
-    QCOMPARE(int(created.outcome), int(CreateOutcome::Created));
-    m_db = created.dbname;
+    m_db = MakeSeedSet(s("三月账套"), QStringLiteral("433333"), 3);
+    QVERIFY(!m_db.isEmpty());
     m_backup = SysDataDir + QStringLiteral("seed.bak");
     QVERIFY(QFile::copy(SysDataDir + m_db, m_backup));
     m_sysBackup = SysDataDir + QStringLiteral("sys.bak");

@@ -28,6 +28,7 @@
 #include "shell/MyCalc.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/support/FindControl.h"
+#include "tests/support/OnModal.h"
 
 namespace {
 const QStringList kColumns{"kjdm",   "fzdm1", "kjsx", "fzsx",   "ncJE",   "jfjeLJ",
@@ -37,21 +38,6 @@ const QString kNoForeign = QStringLiteral("该行无外币，不能在外币列�
 void click(QWidget* w, const char* button) {
   QCoreApplication::processEvents();
   QTest::mouseClick(child<QPushButton>(w, button), Qt::LeftButton);
-}
-
-// Runs f once on the next modal window of class T while its opener waits.
-template <typename T>
-void onModal(QObject* owner, std::function<void(T*)> f) {
-  auto* timer = new QTimer(owner);
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, f] {
-    if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      f(w);
-    }
-  });
-  timer->start();
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 
 #include "accountsets/ZtCreate.h"
 
-inline NewAccountSet SeedSetInput(const QString& name, const QString& codeRule = QStringLiteral("433333")) {
+// Starts in January 2026 unless told another start month.
+inline NewAccountSet SeedSetInput(const QString& name, const QString& codeRule = QStringLiteral("433333"),
+                                  int beginMonth = 1) {
   NewAccountSet input;
   input.name = name;
   input.beginYear = QStringLiteral("2026");
-  input.beginMonth = QStringLiteral("1");
+  input.beginMonth = QString::number(beginMonth);
   input.dwmc = QStringLiteral("澄川市第一商贸有限公司");
   input.kjgs = codeRule;
   input.zdbh = 51;
@@ -20,7 +22,8 @@ inline NewAccountSet SeedSetInput(const QString& name, const QString& codeRule =
 }
 
 // The new set's database file name; empty when it was not created.
-inline QString MakeSeedSet(const QString& name, const QString& codeRule = QStringLiteral("433333")) {
-  const CreateResult created = CreateAccountSet(SeedSetInput(name, codeRule));
+inline QString MakeSeedSet(const QString& name, const QString& codeRule = QStringLiteral("433333"),
+                           int beginMonth = 1) {
+  const CreateResult created = CreateAccountSet(SeedSetInput(name, codeRule, beginMonth));
   return created.outcome == CreateOutcome::Created ? created.dbname : QString();
 }

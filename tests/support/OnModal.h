@@ -1,0 +1,21 @@
+#pragma once
+// Answers a modal window from a test: runs f once on the next modal window of
+// class T while the code that opened it waits; the watch ends with owner.
+
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+
+template <typename T>
+void onModal(QObject* owner, std::function<void(T*)> f) {
+  auto* timer = new QTimer(owner);
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, f] {
+    if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      f(w);
+    }
+  });
+  timer->start();
+}
