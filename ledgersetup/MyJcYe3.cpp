@@ -231,7 +231,12 @@ TfrmJcYe3::TfrmJcYe3(QWidget* parent) : FormDialog(parent) {
   FormCreate();
 }
 
-TfrmJcYe3::~TfrmJcYe3() { FormClose(); }
+TfrmJcYe3::~TfrmJcYe3() {
+  // An open cell editor commits while the grid is torn down; by then this
+  // window is no longer one to hand the figure to.
+  StringGrid1->disconnect(this);
+  FormClose();
+}
 
 bool TfrmJcYe3::HasAccountSets() const { return cmbZT->count() > 0; }
 
