@@ -2,11 +2,22 @@
 // before a save (attribute by item class, the accrual total), the fields a
 // save writes, and the rights needed to change them.
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
+#include "foundation/MyDBUtils.h"
 #include "foundation/MyRights.h"
+#include "foundation/SharedPickers.h"
+#include "foundation/StringGrid.h"
 #include "ledgersetup/DtytSettings.h"
+#include "ledgersetup/MyJcFz2S_set_dtyt.h"
+#include "shell/MySelectKm2.h"
 #include "tests/accountsets/TemplateSetFixture.h"
+#include "tests/support/FindControl.h"
+#include "tests/support/OnModal.h"
 
 namespace {
 
@@ -43,6 +54,26 @@ QString rightsWithout(int id) {
   return PackRights(flags);
 }
 
+void clickCell(StringGrid* grid, int row, int col) {
+  QCoreApplication::processEvents();
+  const QModelIndex cell = grid->model()->index(row, col);
+  grid->scrollTo(cell);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+}
+
+void typeKeys(QWidget* w, const QString& text) {
+  for (const QChar ch : text) QTest::keyClick(w, ch.toLatin1());
+}
+
+// Picks the account typed into the account picker when it shows.
+void pickAccount(QObject* owner, const QString& code) {
+  onModal<TfrmSelectKm2>(owner, [code](TfrmSelectKm2* picker) {
+    picker->txtInput->setFocus();
+    typeKeys(picker->txtInput, code);
+    QTest::mouseClick(picker->btnConfirm, Qt::LeftButton);
+  });
+}
+
 }  // namespace
 
 class TstSetDtyt : public TemplateSetTest {
@@ -55,8 +86,17 @@ class TstSetDtyt : public TemplateSetTest {
   }
 
  private Q_SLOTS:
-  void init() { QVERIFY(makeSet(QStringList{"chart.sql", "dtyt.sql"})); }
+  void init() {
+    QVERIFY(makeSet(QStringList{"chart.sql", "dtyt.sql"}));
+    QVERIFY(ExecSql(
+        QStringLiteral("cwSys.mdb"),
+        QStringLiteral("insert into ztGL (mc, xh, dbname, kjgs, beginYear, beginMonth, jzYear, jzMonth, "
+                       "IsSelect, pause) values ('测试账套', '1', 'cw1.mdb', '42222222', 2024, 4, 2024, 5, "
+                       "False, False)")));
+  }
   void cleanup() {
+    // The main window frees the shared pickers after each function window.
+    FreeSharedPickers();
     dropSet();
     OperatorRights.clear();
   }
@@ -258,6 +298,70 @@ class TstSetDtyt : public TemplateSetTest {
     QCOMPARE(stored().value(1),
              QStringLiteral("20|借款利息|银行|2241|预提类|2024|4|100|1200|6603|9|2241|20"));
     QCOMPARE(stored().value(2), QStringLiteral("21|装修费||1801|摊销类|0|0|0|0|6602|77|1801|0"));
+  }
+
+  void windowEntersAndSaves() {
+    SetDtytSetName = QStringLiteral("测试账套");
+    TfrmJcFz2S_set_dtyt w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto* grid = child<StringGrid>(&w, "StringGrid1");
+    QVERIFY(!w.DbName().isEmpty());
+    QCOMPARE(grid->cell(DtytName, 2), QStringLiteral("房租摊销"));
+    QCOMPARE(grid->cell(DtytName, 3), QStringLiteral("装修费"));
+    QCOMPARE(grid->cell(DtytName, 4), QStringLiteral("借款利息"));
+    // Start year and month: Enter moves right.
+    clickCell(grid, 3, DtytYear);
+    typeKeys(grid, QStringLiteral("2x024"));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(grid->currentColumn(), int(DtytMonth));
+    typeKeys(grid, QStringLiteral("7"));
+    clickCell(grid, 3, DtytMonthly);
+    typeKeys(grid, QStringLiteral("250.5"));
+    // An item needs its account first; typing in an account cell only hints.
+    clickCell(grid, 3, DtytCreditItemShown);
+    QTest::keyClick(grid, Qt::Key_F5);
+    QCOMPARE(responder().last(), QStringLiteral("先选会计科目，才能选择辅助科目。"));
+    clickCell(grid, 3, DtytDebitShown);
+    QTest::keyClick(grid, Qt::Key_9);
+    QCOMPARE(responder().last(), QStringLiteral("按F5 或双击 或回车，均可弹出子窗口以便选择一个科目。"));
+    QCOMPARE(grid->cell(DtytDebitShown, 3), QStringLiteral("9999"));
+    pickAccount(&w, QStringLiteral("6602"));
+    QTest::keyClick(grid, Qt::Key_F5);
+    QCOMPARE(grid->cell(DtytDebitCode, 3), QStringLiteral("6602"));
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_F5);
+    QCOMPARE(responder().last(), QStringLiteral("对应的会计科目没有属性，所以无法（也不必）选择辅助科目。"));
+    // A credit account with attribute 9 takes the row's own item.
+    clickCell(grid, 3, DtytCreditShown);
+    pickAccount(&w, QStringLiteral("2241"));
+    QTest::keyClick(grid, Qt::Key_Return);  // the empty cell opens the picker
+    QCOMPARE(grid->cell(DtytCreditShown, 3), QStringLiteral("2241  其他应付款"));
+    QCOMPARE(grid->cell(DtytCreditItemShown, 3), QStringLiteral("装修费"));
+    QCOMPARE(grid->cell(DtytCreditItem, 3), QStringLiteral("21"));
+
+    // The accrual: monthly amount above the total is refused, nothing written.
+    const QStringList before = stored();
+    clickCell(grid, 4, DtytMonthly);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(grid, Qt::Key_Backspace);
+    typeKeys(grid, QStringLiteral("1500"));
+    responder().clear();
+    QTest::mouseClick(child<QPushButton>(&w, "btnSave"), Qt::LeftButton);
+    QCOMPARE(responder().shown(), QStringList{accrualOver(3)});
+    QCOMPARE(stored(), before);
+    // Turned into an amortisation through the category list, it passes.
+    clickCell(grid, 4, DtytCategory);
+    auto* lb = child<QComboBox>(&w, "cmbLB");
+    QVERIFY(lb->isVisible());
+    lb->hidePopup();
+    QTest::keyClick(lb, Qt::Key_Up);
+    QCOMPARE(grid->cell(DtytCategory, 4), DtytAmortisation());
+    responder().clear();
+    QTest::mouseClick(child<QPushButton>(&w, "btnSave"), Qt::LeftButton);
+    QVERIFY(responder().last().startsWith(QStringLiteral("保存完毕！\r\r注：")));
+    QCOMPARE(stored(), QStringList({before[0], "20|借款利息|银行|2241|摊销类|2024|4|1500|1200|6603|9|2241|20",
+                                    "21|装修费||1801|摊销类|2024|7|250.5|0|6602|0|2241|21"}));
+    QCOMPARE(grid->cell(DtytMark, 3), QString());
   }
 
   void rightsToChange_data() {
