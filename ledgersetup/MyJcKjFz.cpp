@@ -34,6 +34,7 @@
 #include "ledgersetup/KmLevels.h"
 #include "ledgersetup/MyJcFz2FrmQtZT.h"
 #include "ledgersetup/MyJcFz2S.h"
+#include "ledgersetup/MyJcFz2S_set_dtyt.h"
 #include "ledgersetup/MyJcKjFzFilt.h"
 #include "ledgersetup/MyJcKjFzHow.h"
 #include "ledgersetup/MyJcKm2S.h"
@@ -974,6 +975,14 @@ void TfrmJcKjFz::RunOtherMenuItem(int index) {
       dlg.SetTargetSetName(JcKjFzSetName);
       dlg.exec();
       if (CopyItemsDone) AfterItemsImported(ItemClassUnits);
+      return;
+    }
+    case 11: {
+      // The settings rewrite the items' fields: the modify right is needed too.
+      if (!MayChangeDtytSettings()) return;
+      TfrmJcFz2S_set_dtyt dlg(this);
+      SetDtytSetName = JcKjFzSetName;
+      dlg.exec();
       return;
     }
     case 13: {

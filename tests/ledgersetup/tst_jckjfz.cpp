@@ -34,6 +34,7 @@
 #include "ledgersetup/ChartScreen.h"
 #include "ledgersetup/MyJcFz2FrmQtZT.h"
 #include "ledgersetup/MyJcFz2S.h"
+#include "ledgersetup/MyJcFz2S_set_dtyt.h"
 #include "ledgersetup/MyJcKjFz.h"
 #include "ledgersetup/MyJcKjFzFilt.h"
 #include "ledgersetup/MyJcKjFzHow.h"
@@ -491,6 +492,8 @@ class TstJcKjFz : public QObject {
     QTest::newRow("35 import items") << 35 << "mnuOther4";
     QTest::newRow("34 batch attributes") << 34 << "mnuOther13";
     QTest::newRow("37 reservations") << 37 << "mnuOther14";
+    QTest::newRow("35 amortisation settings") << 35 << "mnuOther11";
+    QTest::newRow("37 amortisation settings") << 37 << "mnuOther11";
   }
   void rightsRefusals() {
     QFETCH(int, right);
@@ -524,7 +527,6 @@ class TstJcKjFz : public QObject {
     QTest::newRow("import assets") << "mnuOther6" << s("从外部 Excel 文件导入固定资产");
     QTest::newRow("range") << "mnuOther8" << s("从外部 Excel 选取局部数据填入辅助科目");
     QTest::newRow("assets") << "mnuOther10" << s("批量录入固定资产的基本信息");
-    QTest::newRow("amortisation") << "mnuOther11" << s("批量录入摊销或预提项目的基本信息");
   }
   void menuItemsNotReady() {
     QFETCH(QString, action);
@@ -535,6 +537,23 @@ class TstJcKjFz : public QObject {
     QTest::mouseClick(w.btnOther, Qt::LeftButton);
     clickMenu(w.PopupMenuOther, action.toLatin1().constData());
     QCOMPARE(r.shown(), QStringList({WindowNotReadyMessage(caption)}));
+  }
+
+  // The amortisation settings open on the screen's set.
+  void amortisationSettingsOpen() {
+    ScriptedResponder r;
+    TfrmJcKjFz w;
+    w.show();
+    QString setName;
+    onModal<TfrmJcFz2S_set_dtyt>(&w, [&setName](TfrmJcFz2S_set_dtyt* d) {
+      setName = d->findChild<QComboBox*>(QStringLiteral("cmbZT"))->currentText();
+      d->close();
+    });
+    QTest::mouseClick(w.btnOther, Qt::LeftButton);
+    clickMenu(w.PopupMenuOther, "mnuOther11");
+    QCOMPARE(setName, SetDtytSetName);
+    QVERIFY(!setName.isEmpty());
+    QVERIFY(r.shown().isEmpty());
   }
 
   // Typing in the rows of fixed assets points to the batch entry of their settings.
