@@ -34,6 +34,7 @@
 #include "ledgersetup/KmLevels.h"
 #include "ledgersetup/MyJcFz2FrmQtZT.h"
 #include "ledgersetup/MyJcFz2S.h"
+#include "ledgersetup/MyJcFz2S_set_gdzc.h"
 #include "ledgersetup/MyJcKjFzFilt.h"
 #include "ledgersetup/MyJcKjFzHow.h"
 #include "ledgersetup/MyJcKm2S.h"
@@ -974,6 +975,14 @@ void TfrmJcKjFz::RunOtherMenuItem(int index) {
       dlg.SetTargetSetName(JcKjFzSetName);
       dlg.exec();
       if (CopyItemsDone) AfterItemsImported(ItemClassUnits);
+      return;
+    }
+    case 10: {
+      // Changing an asset's settings changes the item: the modify right too.
+      if (!HasRight(kGroupRights, 37)) return;
+      TfrmJcFz2S_set_gdzc dlg(this);
+      SetGdzcSetName = JcKjFzSetName;
+      dlg.exec();
       return;
     }
     case 13: {
