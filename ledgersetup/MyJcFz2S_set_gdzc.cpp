@@ -100,6 +100,7 @@ TfrmJcFz2S_set_gdzc::TfrmJcFz2S_set_gdzc(QWidget* parent) : FormDialog(parent) {
   connect(chkLockToMC, &QCheckBox::toggled, this, [this] { ApplyOptionalAssetColumns(); });
   connect(chkDspNoUse, &QCheckBox::toggled, this, [this] { ApplyOptionalAssetColumns(); });
   edtSearch = namedEdit(this, "edtSearch", 40);
+  edtSearch->setMaximumWidth(160);
   connect(edtSearch, &QLineEdit::textChanged, this, [this] {
     StringGrid1->clearSelection();
     PaintCells();
@@ -160,17 +161,17 @@ TfrmJcFz2S_set_gdzc::TfrmJcFz2S_set_gdzc(QWidget* parent) : FormDialog(parent) {
   top->addWidget(cmbZT);
   top->addWidget(lblYM);
   top->addStretch();
+  top->addWidget(chkLockToMC);
+  top->addWidget(chkDspNoUse);
   top->addWidget(new QLabel(QStringLiteral("查找："), this));
   top->addWidget(edtSearch);
   auto* hints = new QHBoxLayout;
   hints->addWidget(Label1);
   hints->addWidget(lblF5);
-  hints->addWidget(lblHint);
   hints->addStretch();
-  hints->addWidget(chkLockToMC);
-  hints->addWidget(chkDspNoUse);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(btnToXLS);
+  bottom->addWidget(lblHint);
   bottom->addStretch();
   bottom->addWidget(btnSave);
   bottom->addWidget(btnCancel);
