@@ -35,6 +35,7 @@
 #include "ledgersetup/MyJcFz2FrmQtZT.h"
 #include "ledgersetup/MyJcFz2S.h"
 #include "ledgersetup/MyJcFz2S_set_dtyt.h"
+#include "ledgersetup/MyJcFz2S_set_gdzc.h"
 #include "ledgersetup/MyJcKjFzFilt.h"
 #include "ledgersetup/MyJcKjFzHow.h"
 #include "ledgersetup/MyJcKm2S.h"
@@ -975,6 +976,14 @@ void TfrmJcKjFz::RunOtherMenuItem(int index) {
       dlg.SetTargetSetName(JcKjFzSetName);
       dlg.exec();
       if (CopyItemsDone) AfterItemsImported(ItemClassUnits);
+      return;
+    }
+    case 10: {
+      // Changing an asset's settings changes the item: the modify right too.
+      if (!HasRight(kGroupRights, 37)) return;
+      TfrmJcFz2S_set_gdzc dlg(this);
+      SetGdzcSetName = JcKjFzSetName;
+      dlg.exec();
       return;
     }
     case 11: {

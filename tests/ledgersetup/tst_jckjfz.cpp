@@ -35,6 +35,7 @@
 #include "ledgersetup/MyJcFz2FrmQtZT.h"
 #include "ledgersetup/MyJcFz2S.h"
 #include "ledgersetup/MyJcFz2S_set_dtyt.h"
+#include "ledgersetup/MyJcFz2S_set_gdzc.h"
 #include "ledgersetup/MyJcKjFz.h"
 #include "ledgersetup/MyJcKjFzFilt.h"
 #include "ledgersetup/MyJcKjFzHow.h"
@@ -492,6 +493,8 @@ class TstJcKjFz : public QObject {
     QTest::newRow("35 import items") << 35 << "mnuOther4";
     QTest::newRow("34 batch attributes") << 34 << "mnuOther13";
     QTest::newRow("37 reservations") << 37 << "mnuOther14";
+    QTest::newRow("35 asset settings") << 35 << "mnuOther10";
+    QTest::newRow("37 asset settings") << 37 << "mnuOther10";
     QTest::newRow("35 amortisation settings") << 35 << "mnuOther11";
     QTest::newRow("37 amortisation settings") << 37 << "mnuOther11";
   }
@@ -526,7 +529,6 @@ class TstJcKjFz : public QObject {
     QTest::newRow("items format") << "mnuOther5" << s("从外部 Excel 文件导入辅助科目的格式说明");
     QTest::newRow("import assets") << "mnuOther6" << s("从外部 Excel 文件导入固定资产");
     QTest::newRow("range") << "mnuOther8" << s("从外部 Excel 选取局部数据填入辅助科目");
-    QTest::newRow("assets") << "mnuOther10" << s("批量录入固定资产的基本信息");
   }
   void menuItemsNotReady() {
     QFETCH(QString, action);
@@ -537,6 +539,27 @@ class TstJcKjFz : public QObject {
     QTest::mouseClick(w.btnOther, Qt::LeftButton);
     clickMenu(w.PopupMenuOther, action.toLatin1().constData());
     QCOMPARE(r.shown(), QStringList({WindowNotReadyMessage(caption)}));
+  }
+
+  // The batch entry of fixed-asset settings opens on the screen's set.
+  void assetSettingsOpen() {
+    exec(s("insert into fzkmGL (bh, mc, sx, dwmc) values (13, '车床', 0, '台')"));
+    ScriptedResponder r;
+    TfrmJcKjFz w;
+    w.show();
+    QString db;
+    QStringList assets;
+    onModal<TfrmJcFz2S_set_gdzc>(&w, [&](TfrmJcFz2S_set_gdzc* d) {
+      db = d->DbName();
+      auto* grid = d->findChild<StringGrid*>(QStringLiteral("StringGrid1"));
+      for (int row = 2; row < grid->rowCount(); ++row) assets << grid->cell(7, row);
+      d->close();
+    });
+    QTest::mouseClick(w.btnOther, Qt::LeftButton);
+    clickMenu(w.PopupMenuOther, "mnuOther10");
+    QVERIFY(!db.isEmpty());
+    QCOMPARE(assets, QStringList({s("车床")}));
+    QVERIFY(r.shown().isEmpty());
   }
 
   // The amortisation settings open on the screen's set.
