@@ -38,6 +38,8 @@
 #include "ledgersetup/MyJcFz2DspKj.h"
 #include "ledgersetup/MyJcFz2FrmQtZT.h"
 #include "ledgersetup/MyJcFz2S.h"
+#include "ledgersetup/MyJcFz2S_set_dtyt.h"
+#include "ledgersetup/MyJcFz2S_set_gdzc.h"
 #include "ledgersetup/MyJcKjFz.h"
 #include "ledgersetup/MyJcKjFzFilt.h"
 #include "ledgersetup/MyJcKjFzHow.h"
@@ -322,6 +324,17 @@ class TstScreenFitting : public QObject {
       TfrmJcKjFzHow how;
       check(&how, QStringLiteral("detail-account-help"));
     }
+    {
+      SetGdzcSetName = input.name;
+      TfrmJcFz2S_set_gdzc assets;
+      check(&assets, QStringLiteral("asset-settings"));
+    }
+    {
+      SetDtytSetName = input.name;
+      TfrmJcFz2S_set_dtyt amortisation;
+      check(&amortisation, QStringLiteral("amortisation-settings"));
+    }
+    FreeSharedPickers();
     {
       TfrmJcYe3 openings;
       check(&openings, QStringLiteral("openings"));
