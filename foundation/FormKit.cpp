@@ -9,6 +9,15 @@ QLabel* namedLabel(QWidget* parent, const char* name, const QString& text) {
   return named(new QLabel(text, parent), name);
 }
 
+QLabel* titleLabel(QWidget* parent, const QString& text) {
+  auto* title = new QLabel(text, parent);
+  QFont font = title->font();
+  font.setPointSize(font.pointSize() + 4);
+  font.setBold(true);
+  title->setFont(font);
+  return title;
+}
+
 QPushButton* namedButton(QWidget* parent, const char* name, const QString& caption) {
   return named(new QPushButton(caption, parent), name);
 }

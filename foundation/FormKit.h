@@ -21,6 +21,8 @@ T* named(T* w, const char* name) {
 }
 
 QLabel* namedLabel(QWidget* parent, const char* name, const QString& text = {});
+// A window's heading: bold, four points above the window's font.
+QLabel* titleLabel(QWidget* parent, const QString& text);
 QPushButton* namedButton(QWidget* parent, const char* name, const QString& caption);
 // A line edit taking at most maxLength characters; a password edit shows none.
 QLineEdit* namedEdit(QWidget* parent, const char* name, int maxLength, bool password = false);

@@ -45,11 +45,7 @@ TfrmJcFz2S_set_dtyt::TfrmJcFz2S_set_dtyt(QWidget* parent) : FormDialog(parent) {
   setObjectName(QStringLiteral("frmJcFz2S_set_dtyt"));
   setWindowTitle(QStringLiteral("录入摊销或预提的基本信息"));
 
-  auto* title = new QLabel(QStringLiteral("录入摊销或预提的基本信息"), this);
-  QFont tf = title->font();
-  tf.setPointSize(tf.pointSize() + 4);
-  tf.setBold(true);
-  title->setFont(tf);
+  auto* title = titleLabel(this, QStringLiteral("录入摊销或预提的基本信息"));
   cmbZT = named(new QComboBox(this), "cmbZT");
   cmbZT->setMinimumWidth(220);
   connect(cmbZT, &QComboBox::activated, this, [this] { cmbZTSelect(); });

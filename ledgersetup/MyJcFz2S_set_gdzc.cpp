@@ -85,11 +85,7 @@ TfrmJcFz2S_set_gdzc::TfrmJcFz2S_set_gdzc(QWidget* parent) : FormDialog(parent) {
   setObjectName(QStringLiteral("frmJcFz2S_set_gdzc"));
   setWindowTitle(QStringLiteral("录入固定资产信息"));
 
-  auto* title = new QLabel(QStringLiteral("录入固定资产信息"), this);
-  QFont tf = title->font();
-  tf.setPointSize(tf.pointSize() + 4);
-  tf.setBold(true);
-  title->setFont(tf);
+  auto* title = titleLabel(this, QStringLiteral("录入固定资产信息"));
   cmbZT = named(new QComboBox(this), "cmbZT");
   cmbZT->setMinimumWidth(220);
   connect(cmbZT, &QComboBox::activated, this, [this] { cmbZTSelect(); });

@@ -155,10 +155,7 @@ class TstJcKjFz : public QObject {
     m_install = std::make_unique<InstallFixture>(QDate(2026, 12, 12));
     QVERIFY(m_install->isValid());
     ScriptedResponder r;
-    InitExeDir();
-    LoadDataRoot();
-    InitDataSubDirs();
-    m_install->useAsDataRoot();
+    StartOnInstallation(*m_install);
     QCOMPARE(MakeSeedSet(s("澄川商贸")), kDb);
     m_backup = SysDataDir + QStringLiteral("seed.bak");
     QVERIFY(QFile::copy(SysDataDir + kDb, m_backup));

@@ -99,10 +99,7 @@ class TstJcYe3 : public QObject {
     m_install = std::make_unique<InstallFixture>(QDate(2026, 12, 12));
     QVERIFY(m_install->isValid());
     ScriptedResponder r;
-    InitExeDir();
-    LoadDataRoot();
-    InitDataSubDirs();
-    m_install->useAsDataRoot();
+    StartOnInstallation(*m_install);
     m_db = MakeSeedSet(s("三月账套"), QStringLiteral("433333"), 3);
     QVERIFY(!m_db.isEmpty());
     m_backup = SysDataDir + QStringLiteral("seed.bak");

@@ -6,6 +6,17 @@
 #include <QString>
 
 #include "accountsets/ZtCreate.h"
+#include "foundation/MyDataDirs.h"
+#include "tests/support/InstallFixture.h"
+
+// Starts the program's folders on the installation, as start-up does, with
+// its data root the installation itself.
+inline void StartOnInstallation(const InstallFixture& install) {
+  InitExeDir();
+  LoadDataRoot();
+  InitDataSubDirs();
+  install.useAsDataRoot();
+}
 
 // Starts in January 2026 unless told another start month.
 inline NewAccountSet SeedSetInput(const QString& name, const QString& codeRule = QStringLiteral("433333"),
