@@ -7,8 +7,13 @@
 // LEDGERLY_BENCH_KEEP=folder keeps a copy of each generated set there.
 // LEDGERLY_BENCH_ONLY=text runs only the rows whose name holds text (for a
 // profiler), ten times over.
+// Times are processor seconds (user and system) of this process and of the
+// peers it runs, best of several runs: on a shared machine, waiting for a
+// processor that other work holds would otherwise count against whichever
+// side ran at that moment.
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -294,13 +299,23 @@ QByteArray limitLedger(const QString& from, const QString& to, bool detail) {
       .toUtf8();
 }
 
+// Processor time of this process and its finished children.
+double processorSeconds() {
+  auto of = [](int who) {
+    rusage u{};
+    getrusage(who, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  };
+  return of(RUSAGE_SELF) + of(RUSAGE_CHILDREN);
+}
+
 double seconds(const std::function<void()>& f, int runs) {
   double best = 1e300;
   for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
+    const double start = processorSeconds();
     f();
-    best = std::min(best, double(t.nsecsElapsed()) / 1e9);
+    best = std::min(best, processorSeconds() - start);
   }
   return best;
 }

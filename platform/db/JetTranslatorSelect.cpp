@@ -543,16 +543,18 @@ bool Translator::runningSum(const Tokens& s, const Core& c, Role role, QueryOut&
           .arg(list, levels(QStringLiteral("count"), QStringLiteral("1")), levels(QStringLiteral("count"), X),
                levels(QStringLiteral("sum"), X), levels(QStringLiteral("count"), Y),
                levels(QStringLiteral("sum"), Y), nulls);
-  const QString inner =
-      QStringLiteral(
-          "WITH __jet_rs AS MATERIALIZED (SELECT * FROM %1) SELECT %2, count(*) AS __jet_rn, max(__jet_nx) "
-          "AS __jet_nx, max(__jet_sx) AS __jet_sx, max(__jet_ny) AS __jet_ny, max(__jet_sy) AS __jet_sy "
-          "FROM (%3 UNION ALL %4) WHERE %5 IS NOT NULL AND %6 IS NOT NULL AND __jet_n > 0 GROUP BY %2")
-          .arg(quoteName(saved ? saved->name : source), list, oneWindow, levelled, K, M);
+  // One grouping over both forms: it folds the duplicate rows of the source
+  // (their count multiplies the sums, as the join counts each of them) and
+  // sorts by the same keys Jet sorts a grouping by, so SQLite sorts once.
+  const QString source2 = QStringLiteral("(WITH __jet_rs AS MATERIALIZED (SELECT * FROM %1) %2 UNION ALL %3)")
+                              .arg(quoteName(saved ? saved->name : source), oneWindow, levelled);
+  const QString rest =
+      QStringLiteral("WHERE %1 IS NOT NULL AND %2 IS NOT NULL AND __jet_n > 0 GROUP BY %3").arg(K, M, list);
 
   // The balance itself goes through the translation of round and iif.
-  const Tokens balanceJet =
-      tokenize(QStringLiteral("round(iif([%1]=0,([__jet_tx]-[__jet_ty]),([__jet_ty]-[__jet_tx])),2)").arg(f));
+  const QString tx = QStringLiteral("iif(max([__jet_nx])>0,count(*)*max([__jet_sx]),Null)");
+  const QString ty = QStringLiteral("iif(max([__jet_ny])>0,count(*)*max([__jet_sy]),Null)");
+  const Tokens balanceJet = tokenize(QStringLiteral("round(iif([%1]=0,(%2-%3),(%3-%2)),2)").arg(f, tx, ty));
   Tokens balance = expr(balanceJet, 0, int(balanceJet.size()));
 
   Tokens& o = out.toks;
@@ -565,10 +567,8 @@ bool Translator::runningSum(const Tokens& s, const Core& c, Role role, QueryOut&
   o.push_back(kwToken(Kw::As));
   o.push_back(nameToken(total.alias));
   o.push_back(kwToken(Kw::From));
-  o.push_back(funcToken(
-      QStringLiteral("(SELECT *, iif(__jet_nx > 0, __jet_rn * __jet_sx, NULL) AS __jet_tx, iif(__jet_ny > 0, "
-                     "__jet_rn * __jet_sy, NULL) AS __jet_ty FROM (%1))")
-          .arg(inner)));
+  o.push_back(funcToken(source2));
+  o.push_back(funcToken(rest));
   if (role != Role::Branch && role != Role::Expr) {
     // Jet sorts a grouping by its keys.
     o.push_back(kwToken(Kw::Order));
@@ -633,6 +633,41 @@ bool prefixTest(const Tokens& s, int b, int e, Range& x, QString& q, QString& co
   return false;
 }
 
+// A WHERE term that reads only columns of alias q (literals, operators and
+// the plain logic words besides): it can filter q's rows on their own.
+bool onlyColumnsOf(const Tokens& s, const Range& t, const QString& q) {
+  if (t.empty()) return false;
+  for (int k = t.b; k < t.e; ++k) {
+    const Token& tk = s[size_t(k)];
+    if (tk.isName()) {
+      if (tk.text.compare(q, Qt::CaseInsensitive) != 0 || k + 2 >= t.e || s[size_t(k + 1)].kind != Tk::Dot ||
+          !s[size_t(k + 2)].isName())
+        return false;
+      k += 2;
+      continue;
+    }
+    switch (tk.kind) {
+      case Tk::Number:
+      case Tk::String:
+      case Tk::Op:
+      case Tk::LParen:
+      case Tk::RParen:
+      case Tk::Comma:
+        continue;
+      case Tk::Ident: {
+        const Kw w = tk.kw;
+        if (w == Kw::And || w == Kw::Or || w == Kw::Not || w == Kw::Is || w == Kw::Null || w == Kw::Between ||
+            w == Kw::In || w == Kw::Like || w == Kw::True || w == Kw::False)
+          continue;
+        return false;
+      }
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 // A roll-up to the parent codes joins every row to every code whose length
@@ -643,7 +678,9 @@ bool prefixTest(const Tokens& s, int b, int e, Range& x, QString& q, QString& co
 // more table l holding the distinct lengths, which pairs each (a, b) with
 // exactly one l. Only for a comma list of tables and a test that is one of
 // the WHERE's top-level AND terms, and never with a bare * that would show
-// l's column.
+// l's column. The WHERE's terms on b alone also filter the rows l takes its
+// lengths from (a level-1 roll-up then cuts each line to one length only):
+// a b that fails them pairs with nothing either way.
 bool Translator::prefixJoin(const Tokens& s, int b, int e, const Core& c, Tokens& out) {
   if (!c.from.valid() || !c.where.valid()) return false;
   for (const Range& r : c.items) {
@@ -697,7 +734,7 @@ bool Translator::prefixJoin(const Tokens& s, int b, int e, const Core& c, Tokens
     terms.push_back({start, c.where.e});
   }
   Tokens where;
-  QString extraFrom;
+  Tokens extraFrom;
   int rewritten = 0, at = c.where.b;
   for (const Range& t : terms) {
     Range x;
@@ -705,8 +742,19 @@ bool Translator::prefixJoin(const Tokens& s, int b, int e, const Core& c, Tokens
     if (!prefixTest(s, t.b, t.e, x, q, col) || !tables.contains(q.toLower())) continue;
     const QString lens = QStringLiteral("__jet_lens%1").arg(++rewritten);
     const QString column = QStringLiteral("[%1].[%2]").arg(q, col);
-    extraFrom += QStringLiteral(", (SELECT DISTINCT len([%1]) AS __jet_len FROM [%2]) AS %3")
-                     .arg(col, tables.value(q.toLower()), lens);
+    append(extraFrom, tokenize(QStringLiteral(", (SELECT DISTINCT len(%1) AS __jet_len FROM [%2] AS [%3]")
+                                   .arg(column, tables.value(q.toLower()), q)));
+    bool first = true;
+    for (const Range& f : terms) {
+      Range fx;
+      QString fq, fcol;
+      if (prefixTest(s, f.b, f.e, fx, fq, fcol) || !onlyColumnsOf(s, f, q)) continue;
+      append(extraFrom, tokenize(first ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")));
+      append(extraFrom, s, f.b, f.e);
+      append(extraFrom, tokenize(QStringLiteral(")")));
+      first = false;
+    }
+    append(extraFrom, tokenize(QStringLiteral(") AS ") + lens));
     append(where, s, at, t.b);
     const Tokens head = tokenize(QStringLiteral("(") + column + QStringLiteral(" = left("));
     const Tokens tail =
@@ -719,7 +767,7 @@ bool Translator::prefixJoin(const Tokens& s, int b, int e, const Core& c, Tokens
   if (!rewritten) return false;
   append(where, s, at, c.where.e);
   append(out, s, b, c.from.e);
-  append(out, tokenize(extraFrom));
+  append(out, extraFrom);
   append(out, s, c.from.e, c.where.b);
   append(out, where);
   append(out, s, c.where.e, e);

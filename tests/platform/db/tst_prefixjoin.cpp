@@ -55,6 +55,15 @@ class TstPrefixJoin : public QObject {
         << QStringList{"'1001', 1", "'1002', 1", "'100101', 2"}
         << QStringList{"'100101', 1", "'1002', 2", "'1003', 4"}
         << QStringLiteral("b.jc between 1 and 2 and (b.c=left(a.k,len(b.c))) and a.v>1");
+    // The terms on the codes alone also choose the lengths tried.
+    QTest::newRow("codes chosen by an OR, with a missing level")
+        << QStringList{"'1001', 1", "'1001001', Null", "'10', 2", "'2', 1", "'2001', 3"}
+        << QStringList{"'1001001', 1", "'10', 2", "'2xx', 4", "'2001', 8"}
+        << QStringLiteral("(b.jc=1 or b.jc is null) and left(a.k,len(b.c))=b.c");
+    QTest::newRow("a term on the lines beside one on the codes")
+        << QStringList{"'1001', 1", "'10', 2", "'100', 2"}
+        << QStringList{"'1001', 1", "'1002', 2", "'100', 4"}
+        << QStringLiteral("a.v>1 and b.jc=2 and left(a.k,len(b.c))=b.c and b.c<>'x'");
   }
 
   void sameAsTheTest() {

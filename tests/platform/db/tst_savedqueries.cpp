@@ -312,7 +312,7 @@ class TstSavedQueries : public QObject {
     QCOMPARE(dbfixture::query(c, QStringLiteral("select * from leaves")),
              (QStringList{"6001", "2202", "1001"}));
     QCOMPARE(dbfixture::query(c, QStringLiteral("select value from jet_meta where key='translator'")),
-             QStringList{"3"});
+             QStringList{"4"});
   }
 };
 
