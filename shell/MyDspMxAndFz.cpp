@@ -267,8 +267,11 @@ void TfrmDspMxAndFz::FillGrid() {
 bool TfrmDspMxAndFz::eventFilter(QObject* watched, QEvent* event) {
   if (watched == edtY) {
     if (event->type() == QEvent::KeyPress) {
-      const QString t = static_cast<QKeyEvent*>(event)->text();
-      if (!t.isEmpty() && t.at(0).isPrint()) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      const QString t = key->text();
+      // Shortcuts such as Ctrl+A are no typing.
+      const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+      if (!shortcut && !t.isEmpty() && t.at(0).isPrint()) {
         QChar ch = t.at(0);
         FilterTextKey(edtY->text(), edtY->cursorPosition(), int(edtY->selectedText().size()), ch, 3);
         if (ch.isNull()) return true;
