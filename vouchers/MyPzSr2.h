@@ -138,10 +138,14 @@ class TfrmPzSr2 : public FormDialog {
   bool cmbQtxx1KeyDown(QKeyEvent* event);
   bool edtQtxx2KeyDown(QKeyEvent* event);
   void PlaceSections();
+  void FitHeight();
   void OpenCalc(int Target);
+  void FetchPrice(int FunctionKey);
   bool IsForeign() const;
   bool IsGoods() const;
   bool IsJournal() const;
+
+  bool m_showing = false;  // FormShow fills the fields: no field is left
 };
 
 // The dialog of the entry window, made on first use.
