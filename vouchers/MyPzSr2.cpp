@@ -97,6 +97,14 @@ QFrame* panel(QWidget* parent, const char* name) {
   return p;
 }
 
+// Entering a field by a key selects its text, so typing replaces it.
+void focusField(QWidget* w) {
+  w->setFocus();
+  if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
+  if (auto* c = qobject_cast<QComboBox*>(w))
+    if (c->lineEdit()) c->lineEdit()->selectAll();
+}
+
 void setTextColor(QLabel* label, const QColor& color) {
   QPalette p = label->palette();
   p.setColor(QPalette::WindowText, color);
@@ -322,8 +330,8 @@ void TfrmPzSr2::FormShow() {
 
   PlaceSections();
 
-  if (Panel2->isVisibleTo(this)) edtFzmc2->setFocus();
-  if (Panel1->isVisibleTo(this)) edtSL->setFocus();
+  if (Panel2->isVisibleTo(this)) focusField(edtFzmc2);
+  if (Panel1->isVisibleTo(this)) focusField(edtSL);
 
   if (j && !q) {
     lblBYSLYE->clear();
@@ -347,6 +355,11 @@ void TfrmPzSr2::PlaceSections() {
 }
 
 void TfrmPzSr2::FitHeight() {
+  // Fields hidden or shown count at once, not after the next layout pass.
+  for (QWidget* p : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel2)}) {
+    p->layout()->invalidate();
+    p->layout()->activate();
+  }
   layout()->invalidate();
   layout()->activate();
 }
@@ -372,8 +385,9 @@ void TfrmPzSr2::RecalcLineDetail(int Changed) {
 
 void TfrmPzSr2::edtSLExit() {
   RecalcLineDetail(2);
-  LineDetailQuantity = RoundToDecimals(LineDetailNumber(edtSL->text()), 4);
-  const bool negative = BalanceAfterNegative(LineDetailBalances[BeforeQuantity], LineDetailQuantity,
+  // Only saving hands the quantity back: 放　弃 must leave the line as it was.
+  const double quantity = RoundToDecimals(LineDetailNumber(edtSL->text()), 4);
+  const bool negative = BalanceAfterNegative(LineDetailBalances[BeforeQuantity], quantity,
                                              LineDetailNormalSide, LineDetailIsCredit);
   setTextColor(lblBYSLYE, negative ? Qt::red : Qt::black);
 }
@@ -409,7 +423,7 @@ bool TfrmPzSr2::eventFilter(QObject* watched, QEvent* event) {
 
 bool TfrmPzSr2::edtSLKeyDown(QKeyEvent* event) {
   if (!isDownOrEnter(event->key())) return false;
-  edtDJ->setFocus();
+  focusField(edtDJ);
   return true;
 }
 
@@ -425,24 +439,24 @@ bool TfrmPzSr2::edtDJKeyDown(QKeyEvent* event) {
       btnF7Click();
       return true;
     case Qt::Key_Up:
-      edtSL->setFocus();
+      focusField(edtSL);
       return true;
     default:
       break;
   }
   if (!isDownOrEnter(event->key())) return false;
-  edtJE->setFocus();
+  focusField(edtJE);
   return true;
 }
 
 bool TfrmPzSr2::edtJEKeyDown(QKeyEvent* event) {
   if (event->key() == Qt::Key_Up) {
-    edtDJ->setFocus();
+    focusField(edtDJ);
     return true;
   }
   if (!isDownOrEnter(event->key())) return false;
   if (Panel2->isVisibleTo(this))
-    edtFzmc2->setFocus();
+    focusField(edtFzmc2);
   else
     btnSave->setFocus();
   return true;
@@ -486,7 +500,7 @@ void TfrmPzSr2::OpenCalc(int Target) {
 
 bool TfrmPzSr2::edtFzmc2KeyDown(QKeyEvent* event) {
   if (!isEnterKey(event->key())) return false;
-  cmbQtxx1->setFocus();
+  focusField(cmbQtxx1);
   return true;
 }
 
@@ -520,7 +534,7 @@ bool TfrmPzSr2::edtFzmc2KeyUp(QKeyEvent* event) {
 
 bool TfrmPzSr2::cmbQtxx1KeyDown(QKeyEvent* event) {
   if (!isEnterKey(event->key())) return false;
-  edtQtxx2->setFocus();
+  focusField(edtQtxx2);
   return true;
 }
 
@@ -535,7 +549,7 @@ void TfrmPzSr2::FetchPrice(int FunctionKey) {
       LineDetailText(FetchLinePrice(FunctionKey, LineDetailBalances, IsForeign(), LastUnitPrice, LastRate)));
   // A click took the focus to the button: back to the price, whose leaving
   // works the fetched price into the line.
-  edtDJ->setFocus();
+  focusField(edtDJ);
 }
 
 void TfrmPzSr2::btnF5Click() { FetchPrice(5); }
