@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -487,6 +488,7 @@ class TstPzSr2 : public QObject {
       QVERIFY(f.Memo1->isVisible());
       QCOMPARE(f.btnMemo->text(), s("收起"));
       QVERIFY(f.Memo1->toPlainText().contains(s("本处不能打勾！！！否则无效！")));
+      QTRY_VERIFY(!f.Memo1->verticalScrollBar()->isVisible());  // every line shows
       QVERIFY(f.height() > closed);
       QCOMPARE(f.height(), f.Panel3->geometry().bottom() + 1 + 10);
       QTest::mouseClick(f.btnMemo, Qt::LeftButton);
