@@ -33,7 +33,12 @@ const QString kCustomName = QStringLiteral("自定义");
 
 QPrinter& CurrentPrinter() {
   static std::unique_ptr<QPrinter> printer;
-  if (!printer) printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (!printer) {
+    printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // Drawing starts at the printable area, as on the printer's own canvas:
+    // no margins beyond what the printer cannot reach.
+    printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  }
   return *printer;
 }
 
