@@ -25,6 +25,9 @@
 #include <QTimer>
 
 #include "accountsets/MyZtAdd.h"
+#include "books/print/MyPreview_body.h"
+#include "books/print/MyPreview_top.h"
+#include "books/print/MyPrintSet2.h"
 #include "foundation/AppTitle.h"
 #include "foundation/FontSubstitutes.h"
 #include "foundation/GuiResponder.h"
@@ -393,6 +396,17 @@ class TstScreenFitting : public QObject {
       CalcTarget = 0;
       TfrmCalc calc;
       check(&calc, QStringLiteral("calculator"));
+    }
+    {
+      VoucherPrintSetKind = 1;
+      VoucherPrintDbName = db;
+      TfrmPrintSet2 print;
+      check(&print, QStringLiteral("voucher-print-settings"));
+      TfrmPreview_top toolbar;
+      toolbar.ShowPreviewPageLabel();
+      check(&toolbar, QStringLiteral("voucher-preview-toolbar"));
+      TfrmPreview_body surface;
+      check(&surface, QStringLiteral("voucher-preview"));
     }
   }
 
