@@ -10,7 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <tuple>
@@ -470,8 +470,11 @@ void TfrmPrintSet2::ShowPaperOfPrinter() {
 }
 
 void TfrmPrintSet2::btnPrnAttrClick() {
-  QPageSetupDialog dialog(&CurrentPrinter(), this);
+  // The system's printer dialog: which printer (or a PDF file), its paper
+  // and orientation; the choice holds for the next print job.
+  QPrintDialog dialog(&CurrentPrinter(), this);
   dialog.setObjectName(QStringLiteral("PrinterSetupDialog1"));
+  dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
   dialog.exec();
   ShowPaperOfPrinter();
 }

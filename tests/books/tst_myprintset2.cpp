@@ -10,8 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageLayout>
-#include <QPageSetupDialog>
 #include <QPageSize>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -467,7 +467,7 @@ class TstMyPrintSet2 : public TemplateSetTest {
     CurrentPrinter().setPageSize(QPageSize(QPageSize::B5));
     CurrentPrinter().setPageOrientation(QPageLayout::Landscape);
     bool seen = false;
-    onModal<QPageSetupDialog>(&w, [&seen](QPageSetupDialog* d) {
+    onModal<QPrintDialog>(&w, [&seen](QPrintDialog* d) {
       seen = true;
       d->accept();
     });
