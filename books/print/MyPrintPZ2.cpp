@@ -121,17 +121,16 @@ void drawVoucher(QPainter& p, const VoucherMetrics& m, const VoucherPart& part, 
   // Number, attachments, date, unit.
   const int numberX = m.numberX - (part.budgetShift ? 3 * m.cw : 0);
   const int yn = VoucherRowY(m, slot, NumberRow, false, false);
-  drawFitted(p, m.left + m.tw - numberX, numberX, yn, base, part.numberText, AlignLeft);
+  drawFitted(p, m.tw, numberX, yn, base, part.numberText, AlignLeft);
   const int yd = VoucherRowY(m, slot, DateRow, false, false);
-  drawFitted(p, m.left + m.tw - m.numberX, m.numberX, yd, base, part.attachmentsText, AlignLeft);
-  drawFitted(p, m.left + m.tw - m.dateX, m.dateX, yd, base, part.dateText, AlignLeft);
+  drawFitted(p, m.tw, m.numberX, yd, base, part.attachmentsText, AlignLeft);
+  drawFitted(p, m.tw, m.dateX, yd, base, part.dateText, AlignLeft);
   drawFitted(p, m.tw, m.unitX, yd, base, part.unitLabel, AlignLeft);
   drawFitted(p, m.unitBoxW, m.unitBoxX, yd, base, part.unitName, AlignLeft);
   // Signatures.
   const int ys = VoucherRowY(m, slot, SignatureRow(VoucherPrint), false, false);
   for (int i = 0; i < 4; ++i)
-    drawFitted(p, m.left + m.tw - m.signatureX[i], m.signatureX[i], ys, base, part.signatures.value(i),
-               AlignLeft);
+    drawFitted(p, m.tw, m.signatureX[i], ys, base, part.signatures.value(i), AlignLeft);
   if (VoucherPrint.gridLine) drawGrid(p, m, slot);
 }
 
