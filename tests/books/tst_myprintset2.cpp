@@ -549,6 +549,34 @@ class TstMyPrintSet2 : public TemplateSetTest {
     QVERIFY(!frmPreview_top);
   }
 
+  // The page zoom enlarges the preview's drawing as it does the print.
+  void previewZoom() {
+    auto drawnWidth = [this](int zoomPresses) {
+      ScriptedResponder r;
+      TfrmPrintSet2 w;
+      handOver(w, "2", "2");
+      w.show();
+      if (!QTest::qWaitForWindowExposed(&w)) return -1;
+      w.cmbZoom->setFocus();
+      for (int i = 0; i < zoomPresses; ++i) QTest::keyClick(w.cmbZoom, Qt::Key_Down);
+      click(w.btnPreview);
+      if (!frmPreview_body) return -1;
+      const QImage img = frmPreview_body->Surface();
+      int right = 0;
+      for (int y = 0; y < img.height(); y += 2)
+        for (int x = img.width() - 1; x > right; --x)
+          if (qGray(img.pixel(x, y)) < 128) {
+            right = x;
+            break;
+          }
+      return right;
+    };
+    const int normal = drawnWidth(0);  // 100
+    const int large = drawnWidth(8);   // 150
+    QVERIFY(normal > 0);
+    QVERIFY2(large > normal * 11 / 10, qPrintable(QStringLiteral("%1 %2").arg(normal).arg(large)));
+  }
+
   // Without a printer the surface has its fixed size.
   void previewWithoutPrinter() {
     m_printers.clear();
