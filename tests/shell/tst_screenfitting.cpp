@@ -26,6 +26,9 @@
 #include <QTimer>
 
 #include "accountsets/MyZtAdd.h"
+#include "books/print/MyPreview_body.h"
+#include "books/print/MyPreview_top.h"
+#include "books/print/MyPrintSet2.h"
 #include "foundation/AppTitle.h"
 #include "foundation/FontSubstitutes.h"
 #include "foundation/GuiResponder.h"
@@ -460,6 +463,17 @@ class TstScreenFitting : public QObject {
       TwoPzhNew = 103;
       TfrmPzSr_2pzhs_chg collision;
       check(&collision, QStringLiteral("number-collision"));
+    }
+    {
+      VoucherPrintSetKind = 1;
+      VoucherPrintDbName = db;
+      TfrmPrintSet2 print;
+      check(&print, QStringLiteral("voucher-print-settings"));
+      TfrmPreview_top toolbar;
+      toolbar.ShowPreviewPageLabel();
+      check(&toolbar, QStringLiteral("voucher-preview-toolbar"));
+      TfrmPreview_body surface;
+      check(&surface, QStringLiteral("voucher-preview"));
     }
   }
 
