@@ -14,6 +14,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QKeyEvent;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -51,6 +52,10 @@ class TfrmJcFz2S_set_dtyt : public FormDialog {
   bool IsItemRow(int row) const;
   void MarkRow(int row);
   bool GridKey(int key, const QString& text);
+  bool EditorKey(QLineEdit* editor, QKeyEvent* key);
+  bool GridMousePress(const QPoint& pos);
+  void MoveAfterEnter(int row, int col);
+  void SetCellFlags(int row);
   void PickAccount(int col, int row);
   void PickItem(int col, int row);
   void ClearHidden(int col, int row);
@@ -77,4 +82,5 @@ class TfrmJcFz2S_set_dtyt : public FormDialog {
   int m_lastPickCol = -1;
   int m_lbRow = -1;
   bool m_shown = false;
+  QString m_cellBefore;  // the current cell's text when it became current
 };

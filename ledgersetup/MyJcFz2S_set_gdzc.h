@@ -52,6 +52,7 @@ class TfrmJcFz2S_set_gdzc : public FormDialog {
   void PickItem(int row, bool byEnter);
   void ShowAsset(int row);
   void ClearChoice(int col, int row);
+  void MoveAfterEnter(int row, int col);
 
   QComboBox* cmbZT = nullptr;
   QCheckBox* chkLockToMC = nullptr;
