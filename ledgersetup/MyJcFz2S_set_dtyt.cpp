@@ -22,6 +22,7 @@
 #include "foundation/StringGrid.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
+#include "shell/MyDspYE.h"
 #include "shell/MySelect2.h"
 #include "shell/MySelectKm2.h"
 
@@ -200,7 +201,10 @@ TfrmJcFz2S_set_dtyt::~TfrmJcFz2S_set_dtyt() {
   if (frmJcFz2S_set_dtyt == this) frmJcFz2S_set_dtyt = nullptr;
 }
 
-void TfrmJcFz2S_set_dtyt::FormClose() { CloseQuery(m_sets, true); }
+void TfrmJcFz2S_set_dtyt::FormClose() {
+  CloseQuery(m_sets, true);
+  delete frmDspYE.data();
+}
 
 void TfrmJcFz2S_set_dtyt::showEvent(QShowEvent* event) {
   FormDialog::showEvent(event);
@@ -274,6 +278,19 @@ void TfrmJcFz2S_set_dtyt::LayoutDtytGrid() {
   while (h1.size() < DtytColumnCount) h1 << QString();
   StringGrid1->setRowTexts(0, h0);
   StringGrid1->setRowTexts(1, h1);
+  // The captions of a pair of columns read across the two.
+  for (int c = 0; c < DtytColumnCount; ++c)
+    for (int r = 0; r < 2; ++r)
+      if (QTableWidgetItem* it = StringGrid1->item(r, c)) {
+        Qt::Alignment a = Qt::AlignHCenter;
+        if (r == 0 && (c == DtytValueShown || c == DtytYear || c == DtytMonthly || c == DtytDebitShown ||
+                       c == DtytCreditShown))
+          a = Qt::AlignRight;
+        if (r == 0 && (c == DtytName || c == DtytMonth || c == DtytTotal || c == DtytDebitItemShown ||
+                       c == DtytCreditItemShown))
+          a = Qt::AlignLeft;
+        it->setTextAlignment(a | Qt::AlignVCenter);
+      }
   const int widths[DtytColumnCount] = {35, 135, 135, 75, 0, 55, 45, 100, 100, 220, 160, 220, 160};
   for (int c = 0; c < DtytColumnCount; ++c) StringGrid1->setColWidth(c, widths[c]);
   for (int c = 0; c < DtytColumnCount; ++c) StringGrid1->setColumnHidden(c, widths[c] == 0);
@@ -468,6 +485,10 @@ bool TfrmJcFz2S_set_dtyt::GridKey(int key, const QString& text) {
       PickItem(col, row);
     return true;
   }
+  if (key == Qt::Key_F6) {
+    ShowBalance(row);
+    return true;
+  }
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     if (isPickCol(col) && cell.isEmpty()) {
       GridKey(Qt::Key_F5, QString());
@@ -492,6 +513,25 @@ bool TfrmJcFz2S_set_dtyt::GridKey(int key, const QString& text) {
   ShowMessage(QStringLiteral("按F5 或双击 或回车，均可弹出子窗口以便选择一个科目。"));
   if (ch == QChar(8)) StringGrid1->setCell(col, row, cell.left(cell.size() - 1));
   return true;
+}
+
+// The balances of the row's own item on its value account.
+void TfrmJcFz2S_set_dtyt::ShowBalance(int row) {
+  const QString code = StringGrid1->cell(DtytValueCode, row).trimmed();
+  if (code.isEmpty()) return;
+  QString name = StringGrid1->cell(DtytValueShown, row);
+  name = name.startsWith(code) ? name.mid(code.size()).trimmed() : QString();
+  TfrmDspYE* popup = DspYEForm();
+  DspYEDbName = m_dbName;
+  DspYEYear = m_jzYear;
+  DspYEMonth = m_jzMonth;
+  DspYEAccountCode = code;
+  DspYEAuxId = StringGrid1->cell(DtytId, row);
+  DspYEAccountName = name;
+  DspYEAuxName = StringGrid1->cell(DtytName, row);
+  DspYEAttribute = StringGrid1->cell(DtytValueSx, row);
+  DspYEAuxAttribute = StringGrid1->cell(DtytItemSx, row);
+  popup->exec();
 }
 
 void TfrmJcFz2S_set_dtyt::MoveAfterEnter(int row, int col) {

@@ -55,6 +55,7 @@ class TfrmJcFz2S_set_dtyt : public FormDialog {
   bool EditorKey(QLineEdit* editor, QKeyEvent* key);
   bool GridMousePress(const QPoint& pos);
   void MoveAfterEnter(int row, int col);
+  void ShowBalance(int row);
   void SetCellFlags(int row);
   void PickAccount(int col, int row);
   void PickItem(int col, int row);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include "foundation/StringGrid.h"
 #include "ledgersetup/DtytSettings.h"
 #include "ledgersetup/MyJcFz2S_set_dtyt.h"
+#include "shell/MyDspYE.h"
 #include "shell/MySelectKm2.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/support/FindControl.h"
@@ -407,6 +409,33 @@ class TstSetDtyt : public TemplateSetTest {
     QCOMPARE(stored(), QStringList({before[0], "20|借款利息|银行|2241|摊销类|2024|4|1500|1200|6603|9|2241|20",
                                     "21|装修费||1801|摊销类|2024|7|1250.5|0|6602|0|2241|21"}));
     QCOMPARE(grid->cell(DtytMark, 3), QString());
+  }
+
+  // F6 shows the balances of the row's own item on its value account; a row
+  // without a value account shows nothing.
+  void balancePopup() {
+    SetDtytSetName = QStringLiteral("测试账套");
+    TfrmJcFz2S_set_dtyt w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto* grid = child<StringGrid>(&w, "StringGrid1");
+    clickCell(grid, 2, DtytYear);
+    QTest::keyClick(cellEditor(grid), Qt::Key_F6);
+    QVERIFY(!frmDspYE || !frmDspYE->isVisible());
+    QStringList shown;
+    onModal<TfrmDspYE>(&w, [&shown](TfrmDspYE* p) {
+      for (QLabel* l : {p->lblYM, p->lblKM, p->lblFZ, p->lblNCJE, p->lblJFJEYJ, p->lblDFJEYJ, p->lblJFJELJ,
+                        p->lblDFJELJ, p->lblBYJEYE})
+        shown << l->text().trimmed();
+      shown << (p->lblSLTitle->isVisible() ? QStringLiteral("quantities") : QStringLiteral("amounts only"));
+      QTest::keyClick(p, Qt::Key_Escape);
+    });
+    clickCell(grid, 3, DtytYear);
+    QTest::keyClick(cellEditor(grid), Qt::Key_F6);  // from the editor of a typed cell
+    QCOMPARE(shown, QStringList({"至2024年5月", "会计科目：1801 长期待摊费用", "辅助科目：装修费", "2,400.00",
+                                 "0.00", "200.00", "0.00", "200.00", "2,200.00", "amounts only"}));
+    w.close();
+    QVERIFY(!frmDspYE);
   }
 
   void rightsToChange_data() {
