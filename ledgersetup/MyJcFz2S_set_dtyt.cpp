@@ -84,6 +84,7 @@ TfrmJcFz2S_set_dtyt::TfrmJcFz2S_set_dtyt(QWidget* parent) : FormDialog(parent) {
   chkLockToMC = named(new QCheckBox(QStringLiteral("锁定左侧两列不滚动"), this), "chkLockToMC");
   connect(chkLockToMC, &QCheckBox::toggled, this, [this] { lockChanged(); });
   edtSearch = namedEdit(this, "edtSearch", 20);
+  edtSearch->installEventFilter(this);
   connect(edtSearch, &QLineEdit::textChanged, this, [this] {
     StringGrid1->clearSelection();
     PaintGrid();
@@ -391,6 +392,9 @@ bool TfrmJcFz2S_set_dtyt::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == StringGrid1->viewport() && event->type() == QEvent::MouseButtonPress)
     return GridMousePress(static_cast<QMouseEvent*>(event)->position().toPoint());
+  // Searching turns editing off until the next click in the grid.
+  if (watched == edtSearch && event->type() == QEvent::FocusIn)
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   if (event->type() == QEvent::KeyPress && watched->parent() == StringGrid1->viewport())
     if (auto* editor = qobject_cast<QLineEdit*>(watched))
       return EditorKey(editor, static_cast<QKeyEvent*>(event));
@@ -405,6 +409,7 @@ bool TfrmJcFz2S_set_dtyt::GridMousePress(const QPoint& pos) {
   const QModelIndex index = StringGrid1->indexAt(pos);
   const int row = index.row();
   if (index.column() == DtytName && row >= kFirstRow) return true;
+  StringGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
   if (!index.isValid() || !isPickCol(index.column()) || !IsItemRow(row)) return false;
   for (int c : {DtytValueShown, DtytDebitShown, DtytDebitItemShown, DtytCreditShown, DtytCreditItemShown})
     if (!StringGrid1->cell(c, row).isEmpty()) return false;

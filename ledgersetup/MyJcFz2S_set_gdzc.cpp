@@ -91,6 +91,7 @@ TfrmJcFz2S_set_gdzc::TfrmJcFz2S_set_gdzc(QWidget* parent) : FormDialog(parent) {
   connect(chkDspNoUse, &QCheckBox::toggled, this, [this] { ApplyOptionalAssetColumns(); });
   edtSearch = namedEdit(this, "edtSearch", 40);
   edtSearch->setMaximumWidth(160);
+  edtSearch->installEventFilter(this);
   connect(edtSearch, &QLineEdit::textChanged, this, [this] {
     StringGrid1->clearSelection();
     PaintCells();
@@ -441,7 +442,11 @@ bool TfrmJcFz2S_set_gdzc::eventFilter(QObject* watched, QEvent* event) {
     // The name is never current.
     const QModelIndex at = StringGrid1->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
     if (at.column() == GdzcCol::Name && at.row() >= kFirstRow) return true;
+    StringGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
   }
+  // Searching turns editing off until the next click in the grid.
+  if (watched == edtSearch && event->type() == QEvent::FocusIn)
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   if (watched != StringGrid1 || event->type() != QEvent::KeyPress || m_dbName.isEmpty())
     return FormDialog::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);

@@ -355,6 +355,16 @@ class TstSetDtyt : public TemplateSetTest {
     QTest::keyClick(cellEditor(grid), Qt::Key_Escape);
     QCoreApplication::processEvents();
     QCOMPARE(grid->cell(DtytTotal, 3), total);
+    // Searching turns editing off; a click in the grid turns it on again.
+    auto* search = child<QLineEdit>(&w, "edtSearch");
+    QTest::mouseClick(search, Qt::LeftButton);
+    search->setFocus();
+    QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    grid->setFocus();
+    grid->setCurrentCell(4, DtytYear);
+    QVERIFY(!cellEditor(grid));
+    clickCell(grid, 4, DtytMonth);
+    QVERIFY(cellEditor(grid));
     // A press on a row without any account hints at F5; the name never becomes current.
     responder().clear();
     clickCell(grid, 2, DtytDebitShown);
