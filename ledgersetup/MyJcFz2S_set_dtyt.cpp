@@ -74,6 +74,7 @@ class DtytCellDelegate : public AmountDelegate {
 }  // namespace
 
 TfrmJcFz2S_set_dtyt::TfrmJcFz2S_set_dtyt(QWidget* parent) : FormDialog(parent) {
+  setFormShow(Show::Once);
   setObjectName(QStringLiteral("frmJcFz2S_set_dtyt"));
   setWindowTitle(QStringLiteral("录入摊销或预提的基本信息"));
 
@@ -205,13 +206,6 @@ TfrmJcFz2S_set_dtyt::~TfrmJcFz2S_set_dtyt() {
 void TfrmJcFz2S_set_dtyt::FormClose() {
   CloseQuery(m_sets, true);
   delete frmDspYE.data();
-}
-
-void TfrmJcFz2S_set_dtyt::showEvent(QShowEvent* event) {
-  FormDialog::showEvent(event);
-  if (m_shown) return;
-  m_shown = true;
-  FormShow();
 }
 
 void TfrmJcFz2S_set_dtyt::FormShow() {

@@ -37,11 +37,10 @@ class TfrmJcFz2S_set_dtyt : public FormDialog {
   const QString& DbName() const { return m_dbName; }
 
  protected:
-  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FormShow();
+  void FormShow() override;
   void FormClose() override;
   void LayoutDtytGrid();
   void ClearDtytGrid();
@@ -82,6 +81,5 @@ class TfrmJcFz2S_set_dtyt : public FormDialog {
   QString m_beginYear, m_beginMonth, m_jzYear, m_jzMonth;
   int m_lastPickCol = -1;
   int m_lbRow = -1;
-  bool m_shown = false;
   QString m_cellBefore;  // the current cell's text when it became current
 };

@@ -76,6 +76,7 @@ class AssetCellDelegate : public AmountDelegate {
 }  // namespace
 
 TfrmJcFz2S_set_gdzc::TfrmJcFz2S_set_gdzc(QWidget* parent) : FormDialog(parent) {
+  setFormShow(Show::Once);
   setObjectName(QStringLiteral("frmJcFz2S_set_gdzc"));
   setWindowTitle(QStringLiteral("录入固定资产信息"));
 
@@ -188,13 +189,6 @@ TfrmJcFz2S_set_gdzc::TfrmJcFz2S_set_gdzc(QWidget* parent) : FormDialog(parent) {
 }
 
 TfrmJcFz2S_set_gdzc::~TfrmJcFz2S_set_gdzc() { FormClose(); }
-
-void TfrmJcFz2S_set_gdzc::showEvent(QShowEvent* event) {
-  FormDialog::showEvent(event);
-  if (m_shown) return;
-  m_shown = true;
-  FormShow();
-}
 
 void TfrmJcFz2S_set_gdzc::FormShow() {
   FitFormToScreen(this);
