@@ -1,7 +1,9 @@
 #include "ledgersetup/MyJcFz2S_set_dtyt.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -150,6 +152,7 @@ TfrmJcFz2S_set_dtyt::TfrmJcFz2S_set_dtyt(QWidget* parent) : FormDialog(parent) {
     PaintGrid();
   });
   connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
+    if (col != DtytCategory) LeaveCategoryList();
     if (row >= kFirstRow && col == DtytCategory && IsItemRow(row)) ShowCategoryList(row);
   });
   connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int, int col) {
@@ -159,6 +162,7 @@ TfrmJcFz2S_set_dtyt::TfrmJcFz2S_set_dtyt(QWidget* parent) : FormDialog(parent) {
   cmbLB->addItems({DtytAmortisation(), DtytAccrual()});
   cmbLB->setCurrentIndex(-1);
   cmbLB->hide();
+  cmbLB->installEventFilter(this);
   connect(cmbLB, &QComboBox::activated, this, [this] {
     if (m_lbRow < kFirstRow) return;
     StringGrid1->setCell(DtytCategory, m_lbRow, cmbLB->currentText());
@@ -369,6 +373,15 @@ void TfrmJcFz2S_set_dtyt::PaintGrid() {
   }
 }
 
+// The list hides, its entry kept in the row it came from.
+void TfrmJcFz2S_set_dtyt::LeaveCategoryList() {
+  if (!cmbLB->isVisible()) return;
+  cmbLB->hide();
+  if (m_lbRow >= kFirstRow && cmbLB->currentIndex() >= 0)
+    StringGrid1->setCell(DtytCategory, m_lbRow, cmbLB->currentText());
+  PaintGrid();
+}
+
 void TfrmJcFz2S_set_dtyt::ShowCategoryList(int row) {
   m_lbRow = row;
   const QRect rect = StringGrid1->visualRect(StringGrid1->model()->index(row, DtytCategory));
@@ -386,6 +399,11 @@ bool TfrmJcFz2S_set_dtyt::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == StringGrid1->viewport() && event->type() == QEvent::MouseButtonPress)
     return GridMousePress(static_cast<QMouseEvent*>(event)->position().toPoint());
+  // Leaving the category list (not for its own drop-down) hides it.
+  if (watched == cmbLB && event->type() == QEvent::FocusOut && !cmbLB->view()->isVisible() &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+    LeaveCategoryList();
   // Searching turns editing off until the next click in the grid.
   if (watched == edtSearch && event->type() == QEvent::FocusIn)
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -60,6 +60,7 @@ class TfrmJcFz2S_set_dtyt : public FormDialog {
   void PickItem(int col, int row);
   void ClearHidden(int col, int row);
   void ShowCategoryList(int row);
+  void LeaveCategoryList();
   void lockChanged();
 
   QComboBox* cmbZT = nullptr;

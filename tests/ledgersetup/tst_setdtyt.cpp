@@ -407,8 +407,16 @@ class TstSetDtyt : public TemplateSetTest {
     QCOMPARE(responder().shown(), QStringList{accrualOver(3)});
     QCOMPARE(stored(), before);
     // Turned into an amortisation through the category list, it passes.
+    QApplication::setActiveWindow(&w);
     clickCell(grid, 4, DtytCategory);
     auto* lb = child<QComboBox>(&w, "cmbLB");
+    QVERIFY(lb->isVisible());
+    lb->hidePopup();
+    // Leaving the list without a choice hides it and changes nothing.
+    clickCell(grid, 4, DtytYear);
+    QVERIFY(!lb->isVisible());
+    QCOMPARE(grid->cell(DtytCategory, 4), DtytAccrual());
+    clickCell(grid, 4, DtytCategory);
     QVERIFY(lb->isVisible());
     lb->hidePopup();
     QTest::keyClick(lb, Qt::Key_Up);
