@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "foundation/AmountDelegate.h"
@@ -83,6 +84,8 @@ class TstJcFz2SSetGdzc : public QObject {
 
  private Q_SLOTS:
   void init() {
+    // Enter moves on only after the cell editor has committed and closed.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
     m_set = std::make_unique<TemplateSetFixture>(QStringList{"chart.sql", "assets.sql"});
     QVERIFY(m_set->isValid());
     QVERIFY(

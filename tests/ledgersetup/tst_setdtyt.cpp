@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "foundation/AmountDelegate.h"
@@ -98,6 +99,8 @@ class TstSetDtyt : public TemplateSetTest {
 
  private Q_SLOTS:
   void init() {
+    // Enter moves on only after the cell editor has committed and closed.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
     QVERIFY(makeSet(QStringList{"chart.sql", "dtyt.sql"}));
     QVERIFY(ExecSql(
         QStringLiteral("cwSys.mdb"),
