@@ -93,6 +93,7 @@ QString systemNoteText() {
 }  // namespace
 
 TfrmZtAdd::TfrmZtAdd(QWidget* parent) : FormDialog(parent) {
+  setFormShow(Show::Once);
   setObjectName(QStringLiteral("frmZtAdd"));
   setWindowTitle(QStringLiteral("创建新账套"));
 
@@ -278,14 +279,6 @@ void TfrmZtAdd::FormCreate() {
     }
   }
   FillSystemList();
-}
-
-void TfrmZtAdd::showEvent(QShowEvent* event) {
-  FormDialog::showEvent(event);
-  if (!m_shown) {
-    m_shown = true;
-    FormShow();
-  }
 }
 
 void TfrmZtAdd::FormShow() {

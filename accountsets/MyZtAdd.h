@@ -55,11 +55,10 @@ class TfrmZtAdd : public FormDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   void FormCreate();
-  void FormShow();
+  void FormShow() override;
   void FormClose() override;
   void FillSystemList();
   void ShowHint(QWidget* field);
@@ -108,7 +107,6 @@ class TfrmZtAdd : public FormDialog {
   QList<AccountingSystem> m_systems;
   QString m_templateFile;
   SpreadsheetAppPtr m_app;
-  bool m_shown = false;
   bool m_closed = false;
   bool m_checking = false;  // a field's check is showing its message
 };

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 QLabel* namedLabel(QWidget* parent, const char* name, const QString& text) {
   return named(new QLabel(text, parent), name);
@@ -41,6 +42,13 @@ FormDialog::FormDialog(QWidget* parent, Escape escape, Qt::WindowFlags flags)
 void FormDialog::done(int result) {
   FormClose();
   QDialog::done(result);
+}
+
+void FormDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (event->spontaneous() || m_show == Show::Never || (m_show == Show::Once && m_formShown)) return;
+  m_formShown = true;
+  FormShow();
 }
 
 void FormDialog::keyPressEvent(QKeyEvent* event) {

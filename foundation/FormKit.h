@@ -37,19 +37,31 @@ bool isEnterPress(const QEvent* event);
 // members must be released on destruction too calls FormClose from its own
 // destructor. With EscapeIgnored, Escape closes nothing: only the form's
 // buttons do.
+//
+// A form that fills itself when it is shown overrides FormShow and says when
+// it runs (setFormShow in its constructor): on its first showing only, or on
+// every showing by the program; never when the window system shows it again
+// (after a minimise). FormShow runs after the window has its show event, so
+// it may fit the window to the screen and move the focus.
 class FormDialog : public QDialog {
   Q_OBJECT
 
  public:
   enum class Escape { Closes, Ignored };
+  enum class Show { Never, Once, Every };
 
   explicit FormDialog(QWidget* parent = nullptr, Escape escape = Escape::Closes, Qt::WindowFlags flags = {});
 
  protected:
   virtual void FormClose() {}
+  virtual void FormShow() {}
+  void setFormShow(Show when) { m_show = when; }
   void done(int result) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   Escape m_escape;
+  Show m_show = Show::Never;
+  bool m_formShown = false;
 };

@@ -178,6 +178,11 @@ void StringGrid::clearRows() {
   }
 }
 
+void StringGrid::commitEditor() {
+  if (state() != EditingState) return;
+  if (QWidget* editor = indexWidget(currentIndex())) commitData(editor);
+}
+
 QModelIndex StringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
   const QModelIndex next = QTableWidget::moveCursor(cursorAction, modifiers);
   if (!isFixedIndex(next)) return next;

@@ -41,6 +41,10 @@ class StringGrid : public QTableWidget {
   // Empties every cell of the non-fixed rows and leaves fixedRows + 1 rows.
   void clearRows();
 
+  // Writes the text of the editor open on the current cell into the cell, as
+  // leaving the cell does (a button pressed by its shortcut takes no focus).
+  void commitEditor();
+
  Q_SIGNALS:
   // A user's edit was written into the cell (not emitted for setCell).
   void cellEdited(int col, int row, const QString& text);

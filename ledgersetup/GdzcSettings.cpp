@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/AmountText.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyKmUtils.h"
@@ -191,14 +192,7 @@ QString GdzcSavedMessage(const QList<GdzcRow>& rows) {
   return msg;
 }
 
-QString GdzcFigure(double value) {
-  const double r = RoundToDecimals(value, 2);
-  QString digits = QString::number(std::fabs(r), 'f', 2);
-  const int point = digits.indexOf(QLatin1Char('.'));
-  for (int i = point - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
-  if (r < 0) digits.prepend(QLatin1Char('-'));
-  return digits.rightJustified(12, QLatin1Char(' '));
-}
+QString GdzcFigure(double value) { return FormatAmount(value, 2, 12); }
 
 QStringList GdzcPopupLines(const QString& dbName, const QString& year, const QString& month,
                            const QString& assetId) {

@@ -22,6 +22,7 @@ QString JcFz2DspKjSql(bool byAttribute) {
 }
 
 TfrmJcFz2DspKj::TfrmJcFz2DspKj(QWidget* parent) : FormDialog(parent) {
+  setFormShow(Show::Once);
   setObjectName(QStringLiteral("frmJcFz2DspKj"));
   setWindowTitle(QStringLiteral("【会计科目－核算属性】对照表"));
   resize(420, 560);
@@ -56,14 +57,6 @@ TfrmJcFz2DspKj::TfrmJcFz2DspKj(QWidget* parent) : FormDialog(parent) {
 
 TfrmJcFz2DspKj::~TfrmJcFz2DspKj() { FormClose(); }
 
-void TfrmJcFz2DspKj::showEvent(QShowEvent* event) {
-  FormDialog::showEvent(event);
-  if (m_shown) return;
-  m_shown = true;
-  FitFormToScreen(this);
-  FillGrid();
-}
-
 void TfrmJcFz2DspKj::rdoGrpOrderClick() { FillGrid(); }
 
 void TfrmJcFz2DspKj::FillGrid() {
@@ -90,3 +83,8 @@ void TfrmJcFz2DspKj::FillGrid() {
 }
 
 void TfrmJcFz2DspKj::FormClose() { CloseQuery(m_accounts, true); }
+
+void TfrmJcFz2DspKj::FormShow() {
+  FitFormToScreen(this);
+  FillGrid();
+}

@@ -28,10 +28,8 @@ class TfrmJcFz2DspKj : public FormDialog {
 
   void rdoGrpOrderClick();
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
+  void FormShow() override;
   void FormClose() override;
   void FillGrid();
 
@@ -39,5 +37,4 @@ class TfrmJcFz2DspKj : public FormDialog {
   StringGrid* StringGrid1 = nullptr;
   QLabel* lblEsc = nullptr;
   DbQuery m_accounts;
-  bool m_shown = false;
 };

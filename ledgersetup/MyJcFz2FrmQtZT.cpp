@@ -28,6 +28,7 @@ QString CopyItemsSourceDbName;
 bool CopyItemsDone = false;
 
 TfrmJcFz2FrmQtZT::TfrmJcFz2FrmQtZT(QWidget* parent) : FormDialog(parent) {
+  setFormShow(Show::Once);
   setObjectName(QStringLiteral("frmJcFz2FrmQtZT"));
   setWindowTitle(QStringLiteral("从其他账套导入辅助科目"));
 
@@ -89,16 +90,6 @@ TfrmJcFz2FrmQtZT::~TfrmJcFz2FrmQtZT() {
 }
 
 void TfrmJcFz2FrmQtZT::SetTargetSetName(const QString& name) { lblToZTMC->setText(name); }
-
-void TfrmJcFz2FrmQtZT::showEvent(QShowEvent* event) {
-  FormDialog::showEvent(event);
-  if (m_shown) return;
-  m_shown = true;
-  CopyItemsDone = false;
-  CopyItemsSourceDbName.clear();
-  FitFormToScreen(this);
-  FillAccountSetCombo(m_sets, cmbZT_frm, false);
-}
 
 void TfrmJcFz2FrmQtZT::cmbZT_frmSelect() {
   CopyItemsSourceDbName.clear();
@@ -190,3 +181,10 @@ void TfrmJcFz2FrmQtZT::btnYESClick() {
 void TfrmJcFz2FrmQtZT::btnCloseClick() { close(); }
 
 void TfrmJcFz2FrmQtZT::FormClose() { CloseQuery(m_sets, true); }
+
+void TfrmJcFz2FrmQtZT::FormShow() {
+  CopyItemsDone = false;
+  CopyItemsSourceDbName.clear();
+  FitFormToScreen(this);
+  FillAccountSetCombo(m_sets, cmbZT_frm, false);
+}

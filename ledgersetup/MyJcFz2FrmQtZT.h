@@ -42,10 +42,10 @@ class TfrmJcFz2FrmQtZT : public FormDialog {
   bool edtMExit();
 
  protected:
-  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void FormShow() override;
   void FormClose() override;
 
   QLabel* lblToZTMC = nullptr;
@@ -58,6 +58,5 @@ class TfrmJcFz2FrmQtZT : public FormDialog {
   QPushButton* btnClose = nullptr;
 
   DbQuery m_sets;
-  bool m_shown = false;
   bool m_checking = false;
 };

@@ -103,6 +103,7 @@ QString currencyText() {
 }  // namespace
 
 TfrmJcFz2S::TfrmJcFz2S(QWidget* parent) : FormDialog(parent) {
+  setFormShow(Show::Once);
   setObjectName(QStringLiteral("frmJcFz2S"));
   setWindowTitle(QStringLiteral("增加辅助科目"));
 
@@ -206,13 +207,6 @@ void TfrmJcFz2S::LoadItem(int bh, const JcFz2SItem& item) {
 int TfrmJcFz2S::ChosenClassBh() const {
   const int i = rdoGrpLB->itemIndex();
   return i < 0 ? -1 : JcFz2SClasses()[i].bh;
-}
-
-void TfrmJcFz2S::showEvent(QShowEvent* event) {
-  FormDialog::showEvent(event);
-  if (m_shown) return;
-  m_shown = true;
-  FormShow();
 }
 
 void TfrmJcFz2S::FormShow() {

@@ -61,12 +61,11 @@ class TfrmJcFz2S : public FormDialog {
   void rdoGrpLBClick();
 
  protected:
-  void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FormShow();
+  void FormShow() override;
   void FormClose() override;
   void LayFields(bool clear);
   void SetEditing(bool editing);
@@ -94,7 +93,6 @@ class TfrmJcFz2S : public FormDialog {
 
   TfrmJcFz2DspKj* m_table = nullptr;
   DbQuery m_ownItems;  // when the caller gave no item list
-  bool m_shown = false;
   bool m_addedMore = false;
   QString m_savedName;
 };

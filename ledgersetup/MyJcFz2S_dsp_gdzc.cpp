@@ -15,6 +15,7 @@ QString DspGdzcAssetName;
 QString DspGdzcAssetId;
 
 TfrmJcFz2S_dsp_gdzc::TfrmJcFz2S_dsp_gdzc(QWidget* parent) : FormDialog(parent) {
+  setFormShow(Show::Every);
   setObjectName(QStringLiteral("frmJcFz2S_dsp_gdzc"));
   setWindowTitle(QStringLiteral("固定资产信息"));
   setWindowFlag(Qt::Tool);
@@ -28,11 +29,6 @@ TfrmJcFz2S_dsp_gdzc::TfrmJcFz2S_dsp_gdzc(QWidget* parent) : FormDialog(parent) {
   v->addWidget(lblGdzc_mc_ym);
   v->addWidget(Memo1, 1);
   resize(460, 300);
-}
-
-void TfrmJcFz2S_dsp_gdzc::showEvent(QShowEvent* event) {
-  FormDialog::showEvent(event);
-  FormShow();
 }
 
 void TfrmJcFz2S_dsp_gdzc::FormShow() {

@@ -21,11 +21,8 @@ class TfrmJcFz2S_dsp_gdzc : public FormDialog {
  public:
   explicit TfrmJcFz2S_dsp_gdzc(QWidget* parent = nullptr);
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
-  void FormShow();
+  void FormShow() override;
 
   QLabel* lblGdzc_mc_ym = nullptr;
   QPlainTextEdit* Memo1 = nullptr;

@@ -1,15 +1,19 @@
 #include "ledgersetup/MyJcFz2S_set_dtyt.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/AmountDelegate.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyScreenFit.h"
@@ -20,6 +24,7 @@
 #include "foundation/StringGrid.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
+#include "shell/MyDspYE.h"
 #include "shell/MySelect2.h"
 #include "shell/MySelectKm2.h"
 
@@ -38,10 +43,40 @@ bool isAccountCol(int col) {
 bool isPickCol(int col) {
   return col == DtytValueShown || (col >= DtytDebitShown && col <= DtytCreditItemShown);
 }
+// Cells typed into in place: the note, start year and month, the two figures.
+bool isEditCol(int col) { return col >= DtytNote && col <= DtytTotal; }
+
+// The in-place editors of the typed columns; the window filters their keys.
+// The two money columns show their figures with thousands separators.
+class DtytCellDelegate : public AmountDelegate {
+ public:
+  DtytCellDelegate(StringGrid* grid, QObject* keyFilter, bool figures)
+      : AmountDelegate(grid), m_keyFilter(keyFilter), m_figures(figures) {}
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
+    QWidget* w = AmountDelegate::createEditor(parent, option, index);
+    w->setObjectName(QStringLiteral("StringGrid1_editor"));
+    w->installEventFilter(m_keyFilter);
+    return w;
+  }
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    if (m_figures)
+      AmountDelegate::initStyleOption(option, index);
+    else
+      QStyledItemDelegate::initStyleOption(option, index);
+  }
+
+ private:
+  QObject* m_keyFilter;
+  bool m_figures;
+};
 
 }  // namespace
 
 TfrmJcFz2S_set_dtyt::TfrmJcFz2S_set_dtyt(QWidget* parent) : FormDialog(parent) {
+  setFormShow(Show::Once);
   setObjectName(QStringLiteral("frmJcFz2S_set_dtyt"));
   setWindowTitle(QStringLiteral("录入摊销或预提的基本信息"));
 
@@ -52,6 +87,7 @@ TfrmJcFz2S_set_dtyt::TfrmJcFz2S_set_dtyt(QWidget* parent) : FormDialog(parent) {
   chkLockToMC = named(new QCheckBox(QStringLiteral("锁定左侧两列不滚动"), this), "chkLockToMC");
   connect(chkLockToMC, &QCheckBox::toggled, this, [this] { lockChanged(); });
   edtSearch = namedEdit(this, "edtSearch", 20);
+  edtSearch->installEventFilter(this);
   connect(edtSearch, &QLineEdit::textChanged, this, [this] {
     StringGrid1->clearSelection();
     PaintGrid();
@@ -87,9 +123,36 @@ TfrmJcFz2S_set_dtyt::TfrmJcFz2S_set_dtyt(QWidget* parent) : FormDialog(parent) {
   Memo1->setMaximumHeight(110);
 
   StringGrid1 = named(new StringGrid(this), "StringGrid1");
-  StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Editing is on from the start: the cell landed on opens its editor.
+  StringGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
   StringGrid1->installEventFilter(this);
+  StringGrid1->viewport()->installEventFilter(this);
+  for (int c : {DtytNote, DtytYear, DtytMonth})
+    StringGrid1->setItemDelegateForColumn(c, new DtytCellDelegate(StringGrid1, this, false));
+  for (int c : {DtytMonthly, DtytTotal})
+    StringGrid1->setItemDelegateForColumn(c, new DtytCellDelegate(StringGrid1, this, true));
+  // Only a text that really changed marks the row.
+  connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int prevCol) {
+    m_cellBefore = StringGrid1->cell(col, row);
+    // The name is never current: the keys step over it.
+    if (col == DtytName && row >= kFirstRow) {
+      const int to = prevCol > DtytName ? DtytValueShown : DtytCategory;
+      QMetaObject::invokeMethod(
+          this,
+          [this, to] {
+            if (StringGrid1->currentColumn() == DtytName)
+              StringGrid1->setCurrentCell(StringGrid1->currentRow(), to);
+          },
+          Qt::QueuedConnection);
+    }
+  });
+  connect(StringGrid1, &StringGrid::cellEdited, this, [this](int, int row, const QString& text) {
+    if (text != m_cellBefore) MarkRow(row);
+    m_cellBefore = text;
+    PaintGrid();
+  });
   connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
+    if (col != DtytCategory) LeaveCategoryList();
     if (row >= kFirstRow && col == DtytCategory && IsItemRow(row)) ShowCategoryList(row);
   });
   connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int, int col) {
@@ -99,6 +162,7 @@ TfrmJcFz2S_set_dtyt::TfrmJcFz2S_set_dtyt(QWidget* parent) : FormDialog(parent) {
   cmbLB->addItems({DtytAmortisation(), DtytAccrual()});
   cmbLB->setCurrentIndex(-1);
   cmbLB->hide();
+  cmbLB->installEventFilter(this);
   connect(cmbLB, &QComboBox::activated, this, [this] {
     if (m_lbRow < kFirstRow) return;
     StringGrid1->setCell(DtytCategory, m_lbRow, cmbLB->currentText());
@@ -143,13 +207,9 @@ TfrmJcFz2S_set_dtyt::~TfrmJcFz2S_set_dtyt() {
   if (frmJcFz2S_set_dtyt == this) frmJcFz2S_set_dtyt = nullptr;
 }
 
-void TfrmJcFz2S_set_dtyt::FormClose() { CloseQuery(m_sets, true); }
-
-void TfrmJcFz2S_set_dtyt::showEvent(QShowEvent* event) {
-  FormDialog::showEvent(event);
-  if (m_shown) return;
-  m_shown = true;
-  FormShow();
+void TfrmJcFz2S_set_dtyt::FormClose() {
+  CloseQuery(m_sets, true);
+  delete frmDspYE.data();
 }
 
 void TfrmJcFz2S_set_dtyt::FormShow() {
@@ -217,11 +277,40 @@ void TfrmJcFz2S_set_dtyt::LayoutDtytGrid() {
   while (h1.size() < DtytColumnCount) h1 << QString();
   StringGrid1->setRowTexts(0, h0);
   StringGrid1->setRowTexts(1, h1);
+  // The captions of a pair of columns read across the two.
+  for (int c = 0; c < DtytColumnCount; ++c)
+    for (int r = 0; r < 2; ++r)
+      if (QTableWidgetItem* it = StringGrid1->item(r, c)) {
+        Qt::Alignment a = Qt::AlignHCenter;
+        if (r == 0 && (c == DtytValueShown || c == DtytYear || c == DtytMonthly || c == DtytDebitShown ||
+                       c == DtytCreditShown))
+          a = Qt::AlignRight;
+        if (r == 0 && (c == DtytName || c == DtytMonth || c == DtytTotal || c == DtytDebitItemShown ||
+                       c == DtytCreditItemShown))
+          a = Qt::AlignLeft;
+        it->setTextAlignment(a | Qt::AlignVCenter);
+      }
   const int widths[DtytColumnCount] = {35, 135, 135, 75, 0, 55, 45, 100, 100, 220, 160, 220, 160};
   for (int c = 0; c < DtytColumnCount; ++c) StringGrid1->setColWidth(c, widths[c]);
   for (int c = 0; c < DtytColumnCount; ++c) StringGrid1->setColumnHidden(c, widths[c] == 0);
   for (int r = 0; r < StringGrid1->rowCount(); ++r) StringGrid1->setRowHeight(r, 35);
+  SetCellFlags(kFirstRow);
   lockChanged();
+}
+
+// Item rows are typed into in the typed columns only; the name is never
+// current; a row without an item takes nothing.
+void TfrmJcFz2S_set_dtyt::SetCellFlags(int row) {
+  const bool item = IsItemRow(row);
+  for (int c = 1; c < DtytColumnCount; ++c) {
+    if (StringGrid1->isFixedCell(c, row)) continue;
+    if (!StringGrid1->item(row, c)) StringGrid1->setItem(row, c, new QTableWidgetItem);
+    QTableWidgetItem* it = StringGrid1->item(row, c);
+    Qt::ItemFlags f = it->flags() | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    if (!item || !isEditCol(c)) f &= ~Qt::ItemIsEditable;
+    if (c == DtytName) f &= ~Qt::ItemIsSelectable;
+    it->setFlags(f);
+  }
 }
 
 void TfrmJcFz2S_set_dtyt::lockChanged() { StringGrid1->setFixedCols(chkLockToMC->isChecked() ? 3 : 1); }
@@ -241,6 +330,7 @@ void TfrmJcFz2S_set_dtyt::PutRows(const QList<DtytRow>& rows) {
   for (int i = 0; i < rows.size(); ++i) {
     StringGrid1->setRowTexts(kFirstRow + i, rows[i]);
     StringGrid1->setRowHeight(kFirstRow + i, 35);
+    SetCellFlags(kFirstRow + i);
   }
   PaintGrid();
 }
@@ -283,6 +373,15 @@ void TfrmJcFz2S_set_dtyt::PaintGrid() {
   }
 }
 
+// The list hides, its entry kept in the row it came from.
+void TfrmJcFz2S_set_dtyt::LeaveCategoryList() {
+  if (!cmbLB->isVisible()) return;
+  cmbLB->hide();
+  if (m_lbRow >= kFirstRow && cmbLB->currentIndex() >= 0)
+    StringGrid1->setCell(DtytCategory, m_lbRow, cmbLB->currentText());
+  PaintGrid();
+}
+
 void TfrmJcFz2S_set_dtyt::ShowCategoryList(int row) {
   m_lbRow = row;
   const QRect rect = StringGrid1->visualRect(StringGrid1->model()->index(row, DtytCategory));
@@ -298,7 +397,59 @@ bool TfrmJcFz2S_set_dtyt::eventFilter(QObject* watched, QEvent* event) {
     auto* ke = static_cast<QKeyEvent*>(event);
     return GridKey(ke->key(), ke->text());
   }
+  if (watched == StringGrid1->viewport() && event->type() == QEvent::MouseButtonPress)
+    return GridMousePress(static_cast<QMouseEvent*>(event)->position().toPoint());
+  // Leaving the category list (not for its own drop-down) hides it.
+  if (watched == cmbLB && event->type() == QEvent::FocusOut && !cmbLB->view()->isVisible() &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+    LeaveCategoryList();
+  // Searching turns editing off until the next click in the grid.
+  if (watched == edtSearch && event->type() == QEvent::FocusIn)
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  if (event->type() == QEvent::KeyPress && watched->parent() == StringGrid1->viewport())
+    if (auto* editor = qobject_cast<QLineEdit*>(watched))
+      return EditorKey(editor, static_cast<QKeyEvent*>(event));
   return FormDialog::eventFilter(watched, event);
+}
+
+bool TfrmJcFz2S_set_dtyt::GridMousePress(const QPoint& pos) {
+  if (m_dbName.isEmpty()) {
+    ShowMessage(kNoSet);
+    return true;
+  }
+  const QModelIndex index = StringGrid1->indexAt(pos);
+  const int row = index.row();
+  if (index.column() == DtytName && row >= kFirstRow) return true;
+  StringGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  if (!index.isValid() || !isPickCol(index.column()) || !IsItemRow(row)) return false;
+  for (int c : {DtytValueShown, DtytDebitShown, DtytDebitItemShown, DtytCreditShown, DtytCreditItemShown})
+    if (!StringGrid1->cell(c, row).isEmpty()) return false;
+  ShowMessage(QStringLiteral("按 F5 可以弹出子窗口以便选择一个科目。"));
+  return false;
+}
+
+// Keys typed into the editor of a figure or date cell: the key filters of
+// the column, and the reminder that an amortisation has no total.
+bool TfrmJcFz2S_set_dtyt::EditorKey(QLineEdit* editor, QKeyEvent* key) {
+  const int row = StringGrid1->currentRow();
+  const int col = StringGrid1->currentColumn();
+  if (key->text().isEmpty() || !IsItemRow(row)) return false;
+  QChar ch = key->text().at(0);
+  if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n') || ch == QChar(27)) return false;
+  const int selStart = editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition();
+  const int selLength = int(editor->selectedText().size());
+  if (col == DtytYear || col == DtytMonth)
+    FilterNumberKey(editor->text(), selStart, selLength, ch, 1, 0);
+  else if (col == DtytMonthly || col == DtytTotal)
+    FilterNumberKey(editor->text(), selStart, selLength, ch, 3, 2);
+  if (ch.isNull()) return true;
+  if (col == DtytTotal && ch >= QLatin1Char('1') && ch <= QLatin1Char('9') &&
+      StringGrid1->cell(DtytCategory, row) == DtytAmortisation())
+    ShowMessage(
+        QStringLiteral("对于摊销类项目，[提取总额] 可以不录入，录入也无效！\r\r需要时可以先将类别改为 "
+                       "[预提类]、再录入 [提取总额] "));
+  return false;
 }
 
 void TfrmJcFz2S_set_dtyt::ClearHidden(int col, int row) {
@@ -351,17 +502,18 @@ bool TfrmJcFz2S_set_dtyt::GridKey(int key, const QString& text) {
       PickItem(col, row);
     return true;
   }
+  if (key == Qt::Key_F6) {
+    ShowBalance(row);
+    return true;
+  }
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     if (isPickCol(col) && cell.isEmpty()) {
       GridKey(Qt::Key_F5, QString());
       return true;
     }
-    if (col == DtytValueShown || (col >= DtytDebitShown && col <= DtytCreditShown))
-      StringGrid1->setCurrentCell(std::min(row + 1, StringGrid1->rowCount() - 1), col);
-    else if (col < DtytCreditItemShown)
-      StringGrid1->setCurrentCell(row, col + 1);
-    else
-      StringGrid1->setCurrentCell(std::min(row + 1, StringGrid1->rowCount() - 1), DtytValueShown);
+    // After the editor's own Enter has written the cell.
+    QMetaObject::invokeMethod(
+        this, [this, row, col] { MoveAfterEnter(row, col); }, Qt::QueuedConnection);
     return true;
   }
   if (key == Qt::Key_Delete && isPickCol(col)) {
@@ -370,34 +522,46 @@ bool TfrmJcFz2S_set_dtyt::GridKey(int key, const QString& text) {
     StringGrid1->setCell(col, row, QString());
     return true;
   }
-  if (text.isEmpty()) return false;
+  if (text.isEmpty() || isEditCol(col)) return false;
   QChar ch = text.at(0);
-  if (ch == QLatin1Char('\r')) return false;
-  if (col == DtytName) return true;
+  if (ch == QLatin1Char('\r') || ch == QChar(27)) return false;
+  if (!isPickCol(col)) return true;
   MarkRow(row);
-  if (isPickCol(col)) {
-    ShowMessage(QStringLiteral("按F5 或双击 或回车，均可弹出子窗口以便选择一个科目。"));
-    if (ch == QChar(8)) StringGrid1->setCell(col, row, cell.left(cell.size() - 1));
-    return true;
-  }
-  if (ch == QChar(8)) {
-    StringGrid1->setCell(col, row, cell.left(cell.size() - 1));
-    PaintGrid();
-    return true;
-  }
-  if (col == DtytYear || col == DtytMonth)
-    FilterNumberKey(cell, int(cell.size()), 0, ch, 1, 0);
-  else if (col == DtytMonthly || col == DtytTotal)
-    FilterNumberKey(cell, int(cell.size()), 0, ch, 3, 2);
-  if (ch.isNull()) return true;
-  if (col == DtytTotal && ch >= QLatin1Char('1') && ch <= QLatin1Char('9') &&
-      StringGrid1->cell(DtytCategory, row) == DtytAmortisation())
-    ShowMessage(
-        QStringLiteral("对于摊销类项目，[提取总额] 可以不录入，录入也无效！\r\r需要时可以先将类别改为 "
-                       "[预提类]、再录入 [提取总额] "));
-  StringGrid1->setCell(col, row, cell + ch);
-  PaintGrid();
+  ShowMessage(QStringLiteral("按F5 或双击 或回车，均可弹出子窗口以便选择一个科目。"));
+  if (ch == QChar(8)) StringGrid1->setCell(col, row, cell.left(cell.size() - 1));
   return true;
+}
+
+// The balances of the row's own item on its value account.
+void TfrmJcFz2S_set_dtyt::ShowBalance(int row) {
+  const QString code = StringGrid1->cell(DtytValueCode, row).trimmed();
+  if (code.isEmpty()) return;
+  QString name = StringGrid1->cell(DtytValueShown, row);
+  name = name.startsWith(code) ? name.mid(code.size()).trimmed() : QString();
+  TfrmDspYE* popup = DspYEForm();
+  DspYEDbName = m_dbName;
+  DspYEYear = m_jzYear;
+  DspYEMonth = m_jzMonth;
+  DspYEAccountCode = code;
+  DspYEAuxId = StringGrid1->cell(DtytId, row);
+  DspYEAccountName = name;
+  DspYEAuxName = StringGrid1->cell(DtytName, row);
+  DspYEAttribute = StringGrid1->cell(DtytValueSx, row);
+  DspYEAuxAttribute = StringGrid1->cell(DtytItemSx, row);
+  popup->exec();
+}
+
+void TfrmJcFz2S_set_dtyt::MoveAfterEnter(int row, int col) {
+  const int last = StringGrid1->rowCount() - 1;
+  if (col == DtytValueShown || (col >= DtytDebitShown && col <= DtytCreditShown)) {
+    StringGrid1->setCurrentCell(std::min(row + 1, last), col);
+  } else if (col < DtytCreditItemShown) {
+    int next = col + 1;
+    while (next < DtytCreditItemShown && StringGrid1->isColumnHidden(next)) ++next;
+    StringGrid1->setCurrentCell(row, next);
+  } else {
+    StringGrid1->setCurrentCell(std::min(row + 1, last), DtytValueShown);
+  }
 }
 
 void TfrmJcFz2S_set_dtyt::PickAccount(int col, int row) {
@@ -485,6 +649,7 @@ void TfrmJcFz2S_set_dtyt::PickItem(int col, int row) {
 }
 
 void TfrmJcFz2S_set_dtyt::btnSaveClick() {
+  StringGrid1->commitEditor();
   QList<DtytRow> rows = GridRows();
   if (!CheckDtytSettings(!m_dbName.isEmpty(), rows)) {
     if (!m_dbName.isEmpty()) PutRows(rows);
@@ -496,6 +661,7 @@ void TfrmJcFz2S_set_dtyt::btnSaveClick() {
 }
 
 void TfrmJcFz2S_set_dtyt::btnCancelClick() {
+  StringGrid1->commitEditor();
   for (int r = kFirstRow; r < StringGrid1->rowCount(); ++r)
     if (StringGrid1->cell(DtytMark, r) == QLatin1String("*")) {
       if (AskYesNo(QStringLiteral("你修改了内容，要保存吗？"))) return;

@@ -14,6 +14,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QKeyEvent;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -36,11 +37,10 @@ class TfrmJcFz2S_set_dtyt : public FormDialog {
   const QString& DbName() const { return m_dbName; }
 
  protected:
-  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FormShow();
+  void FormShow() override;
   void FormClose() override;
   void LayoutDtytGrid();
   void ClearDtytGrid();
@@ -51,10 +51,16 @@ class TfrmJcFz2S_set_dtyt : public FormDialog {
   bool IsItemRow(int row) const;
   void MarkRow(int row);
   bool GridKey(int key, const QString& text);
+  bool EditorKey(QLineEdit* editor, QKeyEvent* key);
+  bool GridMousePress(const QPoint& pos);
+  void MoveAfterEnter(int row, int col);
+  void ShowBalance(int row);
+  void SetCellFlags(int row);
   void PickAccount(int col, int row);
   void PickItem(int col, int row);
   void ClearHidden(int col, int row);
   void ShowCategoryList(int row);
+  void LeaveCategoryList();
   void lockChanged();
 
   QComboBox* cmbZT = nullptr;
@@ -76,5 +82,5 @@ class TfrmJcFz2S_set_dtyt : public FormDialog {
   QString m_beginYear, m_beginMonth, m_jzYear, m_jzMonth;
   int m_lastPickCol = -1;
   int m_lbRow = -1;
-  bool m_shown = false;
+  QString m_cellBefore;  // the current cell's text when it became current
 };

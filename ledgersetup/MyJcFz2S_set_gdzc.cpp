@@ -6,12 +6,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "foundation/AmountDelegate.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyKmUtils.h"
 #include "foundation/MyScreenFit.h"
@@ -41,17 +42,14 @@ bool isIntColumn(int c) {
 }
 
 // Digits only in the year, month and years-of-use columns; a signed number
-// with at most 2 decimals in the two money columns.
-class AssetCellDelegate : public QStyledItemDelegate {
+// with at most 2 decimals in the two money columns, which show their figures
+// with thousands separators.
+class AssetCellDelegate : public AmountDelegate {
  public:
-  explicit AssetCellDelegate(StringGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
-  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-    QStyledItemDelegate::setModelData(editor, model, index);
-    Q_EMIT m_grid->cellEdited(index.column(), index.row(), index.data(Qt::DisplayRole).toString());
-  }
+  AssetCellDelegate(StringGrid* grid, bool figures) : AmountDelegate(grid), m_figures(figures) {}
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override {
-    QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+    QWidget* w = AmountDelegate::createEditor(parent, option, index);
     auto* edit = qobject_cast<QLineEdit*>(w);
     if (!edit) return w;
     const int c = index.column();
@@ -64,24 +62,21 @@ class AssetCellDelegate : public QStyledItemDelegate {
   }
 
  protected:
-  // The two header rows look like headers, as in every grid.
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
-    if (!m_grid->isFixedCell(index.column(), index.row())) return;
-    const QPalette& pal = m_grid->palette();
-    if (!index.data(Qt::BackgroundRole).isValid()) option->backgroundBrush = pal.button();
-    if (!index.data(Qt::ForegroundRole).isValid())
-      option->palette.setColor(QPalette::Text, pal.color(QPalette::ButtonText));
-    option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    if (m_figures)
+      AmountDelegate::initStyleOption(option, index);
+    else
+      QStyledItemDelegate::initStyleOption(option, index);
   }
 
  private:
-  StringGrid* m_grid;
+  bool m_figures;
 };
 
 }  // namespace
 
 TfrmJcFz2S_set_gdzc::TfrmJcFz2S_set_gdzc(QWidget* parent) : FormDialog(parent) {
+  setFormShow(Show::Once);
   setObjectName(QStringLiteral("frmJcFz2S_set_gdzc"));
   setWindowTitle(QStringLiteral("录入固定资产信息"));
 
@@ -97,6 +92,7 @@ TfrmJcFz2S_set_gdzc::TfrmJcFz2S_set_gdzc(QWidget* parent) : FormDialog(parent) {
   connect(chkDspNoUse, &QCheckBox::toggled, this, [this] { ApplyOptionalAssetColumns(); });
   edtSearch = namedEdit(this, "edtSearch", 40);
   edtSearch->setMaximumWidth(160);
+  edtSearch->installEventFilter(this);
   connect(edtSearch, &QLineEdit::textChanged, this, [this] {
     StringGrid1->clearSelection();
     PaintCells();
@@ -112,17 +108,28 @@ TfrmJcFz2S_set_gdzc::TfrmJcFz2S_set_gdzc(QWidget* parent) : FormDialog(parent) {
 
   StringGrid1 = named(new StringGrid(this), "StringGrid1");
   StringGrid1->setToolTip(QStringLiteral("▲按 F6 可以显示当前行固定资产数量等信息"));
-  auto* numbers = new AssetCellDelegate(StringGrid1);
-  for (int c : {GdzcCol::Y1, GdzcCol::M1, GdzcCol::Resi, GdzcCol::PerPer, GdzcCol::BuyY, GdzcCol::BuyM,
-                GdzcCol::UseY})
-    StringGrid1->setItemDelegateForColumn(c, numbers);
+  auto* whole = new AssetCellDelegate(StringGrid1, false);
+  for (int c : {GdzcCol::Y1, GdzcCol::M1, GdzcCol::BuyY, GdzcCol::BuyM, GdzcCol::UseY})
+    StringGrid1->setItemDelegateForColumn(c, whole);
+  auto* figures = new AssetCellDelegate(StringGrid1, true);
+  for (int c : {GdzcCol::Resi, GdzcCol::PerPer}) StringGrid1->setItemDelegateForColumn(c, figures);
   StringGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
   StringGrid1->installEventFilter(this);
   StringGrid1->viewport()->installEventFilter(this);
   // The editor is always open, so leaving a cell commits it: only a changed
   // text marks the row.
-  connect(StringGrid1, &QTableWidget::currentCellChanged, this,
-          [this](int row, int col) { m_cellBefore = StringGrid1->cell(col, row); });
+  connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
+    m_cellBefore = StringGrid1->cell(col, row);
+    // The name is never current: the keys step over it to the unit.
+    if (col == GdzcCol::Name && row >= kFirstRow)
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (StringGrid1->currentColumn() == GdzcCol::Name)
+              StringGrid1->setCurrentCell(StringGrid1->currentRow(), GdzcCol::Unit);
+          },
+          Qt::QueuedConnection);
+  });
   connect(StringGrid1, &StringGrid::cellEdited, this, [this](int, int row, const QString& text) {
     if (text != m_cellBefore) Mark(row);
     m_cellBefore = text;
@@ -182,13 +189,6 @@ TfrmJcFz2S_set_gdzc::TfrmJcFz2S_set_gdzc(QWidget* parent) : FormDialog(parent) {
 }
 
 TfrmJcFz2S_set_gdzc::~TfrmJcFz2S_set_gdzc() { FormClose(); }
-
-void TfrmJcFz2S_set_gdzc::showEvent(QShowEvent* event) {
-  FormDialog::showEvent(event);
-  if (m_shown) return;
-  m_shown = true;
-  FormShow();
-}
 
 void TfrmJcFz2S_set_gdzc::FormShow() {
   FitFormToScreen(this);
@@ -413,11 +413,34 @@ void TfrmJcFz2S_set_gdzc::ShowAsset(int row) {
   m_popup->exec();
 }
 
-bool TfrmJcFz2S_set_gdzc::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == StringGrid1->viewport() && event->type() == QEvent::MouseButtonPress && m_dbName.isEmpty()) {
-    ShowMessage(kNoSet);
-    return true;
+void TfrmJcFz2S_set_gdzc::MoveAfterEnter(int row, int col) {
+  int lastCol = GdzcCol::Count - 1;
+  while (lastCol > 0 && StringGrid1->colWidth(lastCol) == 0) --lastCol;
+  if (col == GdzcCol::Account || col == GdzcCol::Item) {
+    if (row + 1 < StringGrid1->rowCount()) StringGrid1->setCurrentCell(row + 1, col);
+  } else if (col < lastCol) {
+    int next = col + 1;
+    while (next < lastCol && StringGrid1->colWidth(next) == 0) ++next;
+    StringGrid1->setCurrentCell(row, next);
+  } else if (row + 1 < StringGrid1->rowCount()) {
+    StringGrid1->setCurrentCell(row + 1, GdzcCol::Unit);
   }
+}
+
+bool TfrmJcFz2S_set_gdzc::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == StringGrid1->viewport() && event->type() == QEvent::MouseButtonPress) {
+    if (m_dbName.isEmpty()) {
+      ShowMessage(kNoSet);
+      return true;
+    }
+    // The name is never current.
+    const QModelIndex at = StringGrid1->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (at.column() == GdzcCol::Name && at.row() >= kFirstRow) return true;
+    StringGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  }
+  // Searching turns editing off until the next click in the grid.
+  if (watched == edtSearch && event->type() == QEvent::FocusIn)
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   if (watched != StringGrid1 || event->type() != QEvent::KeyPress || m_dbName.isEmpty())
     return FormDialog::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
@@ -451,17 +474,11 @@ bool TfrmJcFz2S_set_gdzc::eventFilter(QObject* watched, QEvent* event) {
       PickItem(row, true);
       return true;
     }
-    int lastCol = GdzcCol::Count - 1;
-    while (lastCol > 0 && StringGrid1->colWidth(lastCol) == 0) --lastCol;
-    if (choiceCol) {
-      if (row + 1 < StringGrid1->rowCount()) StringGrid1->setCurrentCell(row + 1, col);
-    } else if (col < lastCol) {
-      int next = col + 1;
-      while (next < lastCol && StringGrid1->colWidth(next) == 0) ++next;
-      StringGrid1->setCurrentCell(row, next);
-    } else if (row + 1 < StringGrid1->rowCount()) {
-      StringGrid1->setCurrentCell(row + 1, GdzcCol::Unit);
-    }
+    // Moved only after the editor's own Enter has written the cell and closed:
+    // a move now would close that editor first and leave its queued commit
+    // pointing at an editor the grid no longer knows.
+    QMetaObject::invokeMethod(
+        this, [this, row, col] { MoveAfterEnter(row, col); }, Qt::QueuedConnection);
     return true;
   }
   if (choiceCol && IsAssetRow(row) && !key->text().isEmpty() && key->text().at(0).isPrint()) {
@@ -501,6 +518,7 @@ bool TfrmJcFz2S_set_gdzc::CheckAssetSettings() {
 }
 
 void TfrmJcFz2S_set_gdzc::btnSaveClick() {
+  StringGrid1->commitEditor();
   if (!CheckAssetSettings()) return;
   QList<GdzcRow> rows;
   QList<int> gridRows;
@@ -515,6 +533,7 @@ void TfrmJcFz2S_set_gdzc::btnSaveClick() {
 }
 
 void TfrmJcFz2S_set_gdzc::btnCancelClick() {
+  StringGrid1->commitEditor();
   for (int r = kFirstRow; r < StringGrid1->rowCount(); ++r)
     if (StringGrid1->cell(GdzcCol::Mark, r) == QLatin1String("*")) {
       if (AskYesNo(QStringLiteral("你修改了内容，要保存吗？"))) return;

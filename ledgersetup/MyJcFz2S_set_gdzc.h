@@ -35,11 +35,10 @@ class TfrmJcFz2S_set_gdzc : public FormDialog {
   const QString& DbName() const { return m_dbName; }
 
  protected:
-  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FormShow();
+  void FormShow() override;
   void FormClose() override;
   void LayoutAssetGrid();
   void ClearAssetGrid();
@@ -52,6 +51,7 @@ class TfrmJcFz2S_set_gdzc : public FormDialog {
   void PickItem(int row, bool byEnter);
   void ShowAsset(int row);
   void ClearChoice(int col, int row);
+  void MoveAfterEnter(int row, int col);
 
   QComboBox* cmbZT = nullptr;
   QCheckBox* chkLockToMC = nullptr;
@@ -72,7 +72,6 @@ class TfrmJcFz2S_set_gdzc : public FormDialog {
   QString m_dbName;
   QString m_setName;
   QString m_beginYear, m_beginMonth, m_jzYear, m_jzMonth;
-  bool m_shown = false;
   bool m_filling = false;
   QString m_cellBefore;  // the current cell's text when it became current
 };

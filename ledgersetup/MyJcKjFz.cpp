@@ -105,6 +105,7 @@ void setHintColour(QLabel* l, const char* colour) {
 }  // namespace
 
 TfrmJcKjFz::TfrmJcKjFz(QWidget* parent) : FormDialog(parent) {
+  setFormShow(Show::Once);
   frmJcKjFz = this;
   setObjectName(QStringLiteral("frmJcKjFz"));
   setWindowTitle(QStringLiteral("会计科目与辅助科目设置"));
@@ -358,14 +359,6 @@ void TfrmJcKjFz::FormCreate() {
   cmbZT->setCurrentIndex(-1);
   resize(1000, 700);
   FitFormToScreen(this);
-}
-
-void TfrmJcKjFz::showEvent(QShowEvent* event) {
-  FormDialog::showEvent(event);
-  if (!m_shown) {
-    m_shown = true;
-    FormShow();
-  }
 }
 
 void TfrmJcKjFz::FormShow() {

@@ -110,13 +110,12 @@ class TfrmJcKjFz : public FormDialog {
   QMenu* PopupMenuOther = nullptr;
 
  protected:
-  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void FormClose() override;
 
  private:
   void FormCreate();
-  void FormShow();
+  void FormShow() override;
   // The set the account picker asked for (SelectKm2SetupSetName): chosen,
   // and the list disabled.
   void ApplyPresetSetName(const QString& setName);
@@ -159,7 +158,6 @@ class TfrmJcKjFz : public FormDialog {
   QStringList m_usedIds;  // used item ids, sorted
   int m_itemClass = -1;
   int m_lastClickedClass = -2;  // none yet
-  bool m_shown = false;
   bool m_settingDisplay = false;
   QList<QAction*> m_kjActions;
   QList<QAction*> m_fzActions;

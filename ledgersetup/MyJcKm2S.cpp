@@ -98,6 +98,7 @@ QString AttributeHelp(int Index) {
 }  // namespace
 
 TfrmJcKm2S::TfrmJcKm2S(QWidget* parent) : FormDialog(parent) {
+  setFormShow(Show::Once);
   setObjectName(QStringLiteral("frmJcKm2S"));
   FormCreate();
 }
@@ -192,14 +193,6 @@ void TfrmJcKm2S::FormCreate() {
   SetImeMode(edtKjdm, false);
   resize(860, 600);
   FitFormToScreen(this);
-}
-
-void TfrmJcKm2S::showEvent(QShowEvent* event) {
-  FormDialog::showEvent(event);
-  if (!m_shownOnce) {
-    m_shownOnce = true;
-    FormShow();
-  }
 }
 
 void TfrmJcKm2S::FormShow() {

@@ -94,11 +94,10 @@ class TfrmJcKm2S : public FormDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   void FormCreate();
-  void FormShow();
+  void FormShow() override;
   void FormClose() override;
   void LoadFields(const KmAccountFields& Values);
   KmAccountFields ReadControls() const;
@@ -110,7 +109,6 @@ class TfrmJcKm2S : public FormDialog {
   jetdb::Dataset& Accounts();
 
   KmLevelTable m_levels;
-  bool m_shownOnce = false;
   std::unique_ptr<jetdb::Dataset> m_ownAccounts;
 };
 

@@ -37,6 +37,7 @@ const QColor kMoneyGreen(192, 220, 192);
 }  // namespace
 
 TfrmJcKm2S_set_sx::TfrmJcKm2S_set_sx(QWidget* parent) : FormDialog(parent) {
+  setFormShow(Show::Once);
   setObjectName(QStringLiteral("frmJcKm2S_set_sx"));
   setWindowTitle(QStringLiteral("批量设置会计科目属性"));
 
@@ -81,13 +82,6 @@ TfrmJcKm2S_set_sx::TfrmJcKm2S_set_sx(QWidget* parent) : FormDialog(parent) {
 TfrmJcKm2S_set_sx::~TfrmJcKm2S_set_sx() {
   FormClose();
   if (frmJcKm2S_set_sx == this) frmJcKm2S_set_sx = nullptr;
-}
-
-void TfrmJcKm2S_set_sx::showEvent(QShowEvent* event) {
-  FormDialog::showEvent(event);
-  if (m_shown) return;
-  m_shown = true;
-  FormShow();
 }
 
 void TfrmJcKm2S_set_sx::FormShow() {

@@ -39,14 +39,12 @@ class TfrmJcKm2S_set_sx : public FormDialog {
   const QString& DbName() const { return m_dbName; }
 
  protected:
-  void showEvent(QShowEvent* event) override;
-
  public:
   // Asks FormCloseQuery first, whichever way the window closes.
   void done(int result) override;
 
  private:
-  void FormShow();
+  void FormShow() override;
   void FormClose() override;
   void LayGrid();
   void FillGrid();
@@ -72,5 +70,4 @@ class TfrmJcKm2S_set_sx : public FormDialog {
   int m_beginMonth = 0;
   int m_jzYear = 0;
   int m_jzMonth = 0;
-  bool m_shown = false;
 };

@@ -122,6 +122,7 @@ class OpeningAmountDelegate : public QStyledItemDelegate {
 };
 
 TfrmJcYe3::TfrmJcYe3(QWidget* parent) : FormDialog(parent) {
+  setFormShow(Show::Once);
   setObjectName(QStringLiteral("frmJcYe3"));
   setWindowTitle(QStringLiteral("录入初始余额"));
   lblTitle = namedLabel(this, "lblTitle", QStringLiteral("录入初始余额"));
@@ -258,14 +259,6 @@ void TfrmJcYe3::FormCreate() {
   setMinimumSize(1000, 680);
   LayoutOpeningGrid();
   FitFormToScreen(this);
-}
-
-void TfrmJcYe3::showEvent(QShowEvent* event) {
-  FormDialog::showEvent(event);
-  if (!m_shown) {
-    m_shown = true;
-    FormShow();
-  }
 }
 
 void TfrmJcYe3::FormShow() {

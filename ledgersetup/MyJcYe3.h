@@ -62,7 +62,6 @@ class TfrmJcYe3 : public FormDialog {
   QPushButton* btnClose = nullptr;
 
  protected:
-  void showEvent(QShowEvent* event) override;
   // Asks before a window with unsaved rows closes, whichever way it closes.
   void done(int result) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -71,7 +70,7 @@ class TfrmJcYe3 : public FormDialog {
  private:
   friend class OpeningAmountDelegate;
   void FormCreate();
-  void FormShow();
+  void FormShow() override;
   void ClearCurrentSet();
   bool NeedSet();
   void OpenOpeningQueries();
@@ -97,7 +96,6 @@ class TfrmJcYe3 : public FormDialog {
   int m_year = 0;
   int m_month = 0;
   bool m_filling = false;
-  bool m_shown = false;
   bool m_editing = false;
   int m_calcRow = -1;
 };

@@ -149,6 +149,7 @@ class JcYe3FzDelegate : public QStyledItemDelegate {
 };
 
 TfrmJcYe3_fz::TfrmJcYe3_fz(QWidget* parent) : FormDialog(parent) {
+  setFormShow(Show::Once);
   setObjectName(QStringLiteral("frmJcYe3_fz"));
   setWindowTitle(QStringLiteral("录入辅助科目的初始余额"));
   lblTitle = namedLabel(this, "lblTitle", QStringLiteral("录入辅助科目的初始余额"));
@@ -247,13 +248,6 @@ TfrmJcYe3_fz::TfrmJcYe3_fz(QWidget* parent) : FormDialog(parent) {
 TfrmJcYe3_fz::~TfrmJcYe3_fz() {
   FormClose();
   if (frmJcYe3_fz == this) frmJcYe3_fz = nullptr;
-}
-
-void TfrmJcYe3_fz::showEvent(QShowEvent* event) {
-  FormDialog::showEvent(event);
-  if (m_shown) return;
-  m_shown = true;
-  FormShow();
 }
 
 void TfrmJcYe3_fz::FormShow() {

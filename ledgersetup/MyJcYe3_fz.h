@@ -60,12 +60,11 @@ class TfrmJcYe3_fz : public FormDialog {
   JcYe3FzMode Mode() const { return m_mode; }
 
  protected:
-  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   friend class JcYe3FzDelegate;
-  void FormShow();
+  void FormShow() override;
   void FormClose() override;
   bool OpenItemOpeningQueries();
   void LayoutItemOpeningGrid();
@@ -110,7 +109,6 @@ class TfrmJcYe3_fz : public FormDialog {
   JcYe3FzMode m_mode = JcYe3FzMode::AmountOnly;
   bool m_filling = false;
   bool m_editing = false;
-  bool m_shown = false;
   bool m_reverting = false;
   int m_calcRow = -1;
 };

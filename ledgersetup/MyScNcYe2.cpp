@@ -80,6 +80,7 @@ class ScNcYe2Delegate : public QStyledItemDelegate {
 }  // namespace
 
 TfrmScNcYe2::TfrmScNcYe2(QWidget* parent) : FormDialog(parent) {
+  setFormShow(Show::Once);
   setObjectName(QStringLiteral("frmScNcYe2"));
   setWindowTitle(QStringLiteral("初始余额汇总表"));
   ActivateFirstKeyboardLayout();
@@ -183,13 +184,6 @@ TfrmScNcYe2::TfrmScNcYe2(QWidget* parent) : FormDialog(parent) {
 TfrmScNcYe2::~TfrmScNcYe2() {
   FormClose();
   if (frmScNcYe2 == this) frmScNcYe2 = nullptr;
-}
-
-void TfrmScNcYe2::showEvent(QShowEvent* event) {
-  FormDialog::showEvent(event);
-  if (m_shown) return;
-  m_shown = true;
-  FormShow();
 }
 
 void TfrmScNcYe2::FormShow() {

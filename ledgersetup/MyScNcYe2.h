@@ -41,12 +41,11 @@ class TfrmScNcYe2 : public FormDialog {
   const QString& DbName() const { return m_dbName; }
 
  protected:
-  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void FormShow();
+  void FormShow() override;
   void FormClose() override;
   void LayoutSummaryGrid();
   void ApplySummaryColumns();
@@ -83,5 +82,4 @@ class TfrmScNcYe2 : public FormDialog {
   int m_beginYear = 0;
   QString SummaryQueryName = QStringLiteral("YE_NC_Kmzz1");
   ScNcYe2Totals m_totals;
-  bool m_shown = false;
 };

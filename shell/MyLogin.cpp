@@ -69,6 +69,7 @@ QPixmap headingPicture() {
 
 // Escape does not close the window; only 登　录 and 退　出 do.
 TfrmLogin::TfrmLogin(QWidget* parent) : FormDialog(parent, Escape::Ignored) {
+  setFormShow(Show::Once);
   setObjectName(QStringLiteral("frmLogin"));
   // A tool window without border icons.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -186,17 +187,12 @@ void TfrmLogin::FormCreate() {
   resize(420, 300);
 }
 
-void TfrmLogin::FormShow() { FitFormToScreen(this); }
-
-void TfrmLogin::FormClose() { CloseQuery(m_query, true); }
-
-void TfrmLogin::showEvent(QShowEvent* event) {
-  FormDialog::showEvent(event);
-  if (m_shown) return;
-  m_shown = true;
-  FormShow();
+void TfrmLogin::FormShow() {
+  FitFormToScreen(this);
   if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
 }
+
+void TfrmLogin::FormClose() { CloseQuery(m_query, true); }
 
 bool TfrmLogin::eventFilter(QObject* watched, QEvent* event) {
   if (watched == edtBH && event->type() == QEvent::FocusOut) {

@@ -34,11 +34,10 @@ class TfrmLogin : public FormDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   void FormCreate();
-  void FormShow();
+  void FormShow() override;
   void FormClose() override;
   void OpenOperators();
   int OperatorCount() const;
@@ -59,7 +58,6 @@ class TfrmLogin : public FormDialog {
   QLabel* Panel5 = nullptr;
 
   DbQuery m_query;  // select * from urGL
-  bool m_shown = false;
 
   // The last look-up: what was typed, and the operator found.
   QString m_typedCode;      // trimmed, lower-cased

@@ -1,6 +1,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include "foundation/FormKit.h"
 
@@ -15,6 +16,20 @@ class CountingForm : public FormDialog {
 
  protected:
   void FormClose() override { ++closes; }
+};
+
+// A form that counts how often its show handler runs.
+class ShowingForm : public FormDialog {
+ public:
+  explicit ShowingForm(Show when) { setFormShow(when); }
+  int shows = 0;
+  bool visibleAtShow = false;
+
+ protected:
+  void FormShow() override {
+    ++shows;
+    visibleAtShow = isVisible();
+  }
 };
 
 }  // namespace
@@ -45,6 +60,29 @@ class TestFormKit : public QObject {
       QCOMPARE(form.closes, 1);
       QCOMPARE(form.result(), int(QDialog::Accepted));
     }
+  }
+
+  void formShow_data() {
+    QTest::addColumn<int>("when");
+    QTest::addColumn<int>("shows");
+    QTest::newRow("never") << int(FormDialog::Show::Never) << 0;
+    QTest::newRow("once") << int(FormDialog::Show::Once) << 1;
+    QTest::newRow("every") << int(FormDialog::Show::Every) << 3;
+  }
+  // Shown three times (a modal run among them): the show handler runs as the
+  // form asked, with the window already visible.
+  void formShow() {
+    QFETCH(int, when);
+    QFETCH(int, shows);
+    ShowingForm form{FormDialog::Show(when)};
+    form.show();
+    form.hide();
+    form.show();
+    form.hide();
+    QTimer::singleShot(0, &form, [&form] { form.reject(); });
+    form.exec();
+    QCOMPARE(form.shows, shows);
+    QCOMPARE(form.visibleAtShow, shows > 0);
   }
 
   void namedControls() {

@@ -186,6 +186,25 @@ class TstStringGrid : public QObject {
     QCOMPARE(edits.at(0).at(2).toString(), QStringLiteral("12"));
     QCOMPARE(t.g.cell(2, 1), QStringLiteral("12"));
   }
+
+  // A save pressed by its shortcut leaves the editor open: the typed text
+  // still reaches the cell.
+  void commitEditorWritesTheOpenEditor() {
+    Grid t;
+    t.g.commitEditor();  // nothing open: nothing happens
+    t.g.setEditTriggers(QAbstractItemView::AnyKeyPressed);
+    QSignalSpy edits(&t.g, &StringGrid::cellEdited);
+    t.g.setFocus();
+    t.g.setCurrentCell(1, 3);
+    QTest::keyClick(&t.g, Qt::Key_7);
+    auto* editor = t.g.findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QVERIFY(t.g.cell(3, 1).isEmpty());
+    t.g.commitEditor();
+    QCOMPARE(t.g.cell(3, 1), QStringLiteral("7"));
+    QCOMPARE(edits.count(), 1);
+    QVERIFY(editor->isVisible());
+  }
 };
 
 QTEST_MAIN(TstStringGrid)

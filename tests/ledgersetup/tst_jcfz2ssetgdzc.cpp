@@ -3,12 +3,15 @@
 // the popup on F6 and the question on leaving.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
+#include "foundation/AmountDelegate.h"
 #include "foundation/MyRights.h"
 #include "foundation/SharedPickers.h"
 #include "foundation/StringGrid.h"
@@ -81,6 +84,8 @@ class TstJcFz2SSetGdzc : public QObject {
 
  private Q_SLOTS:
   void init() {
+    // Enter moves on only after the cell editor has committed and closed.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
     m_set = std::make_unique<TemplateSetFixture>(QStringList{"chart.sql", "assets.sql"});
     QVERIFY(m_set->isValid());
     QVERIFY(
@@ -192,6 +197,45 @@ class TstJcFz2SSetGdzc : public QObject {
     QTest::keyClick(grid(), Qt::Key_F6);
     QCOMPARE(label, QStringLiteral("截至2024年6月，[ ") + name + QStringLiteral(" ]的信息如下："));
     QCOMPARE(memo.split(QLatin1Char('\n')).first(), firstLine);
+  }
+
+  // The name never becomes current, even when it scrolls with the others.
+  void nameIsNeverCurrent() {
+    QTest::mouseClick(child<QCheckBox>(m_w.get(), "chkLockToMC"), Qt::LeftButton);
+    QVERIFY(!grid()->isFixedCell(GdzcCol::Name, 2));
+    const int lathe = rowOf(QStringLiteral("车床"));
+    goTo(lathe, GdzcCol::Note);
+    const QModelIndex name = grid()->model()->index(lathe, GdzcCol::Name);
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(name).center());
+    QCoreApplication::processEvents();
+    QCOMPARE(grid()->currentColumn(), GdzcCol::Note);
+    grid()->setCurrentCell(lathe, GdzcCol::Name);  // as Left from the unit would
+    QCoreApplication::processEvents();
+    QCOMPARE(grid()->currentColumn(), GdzcCol::Unit);
+  }
+
+  // 保存 takes the text still in the editor; the money
+  // figures show separated while the cell keeps the typed number.
+  void saveTakesOpenEditor() {
+    const int lathe = rowOf(QStringLiteral("车床"));
+    typeInto(lathe, GdzcCol::PerPer, QStringLiteral("1234.5"));
+    QCOMPARE(grid()->cell(GdzcCol::PerPer, lathe), QStringLiteral("1234.5"));
+    auto* figures = dynamic_cast<AmountDelegate*>(grid()->itemDelegateForColumn(GdzcCol::PerPer));
+    QVERIFY(figures);
+    QCOMPARE(figures->shownText(grid()->cell(GdzcCol::PerPer, lathe)), QStringLiteral("1,234.50"));
+    QVERIFY(!dynamic_cast<AmountDelegate*>(grid()->itemDelegateForColumn(GdzcCol::Y1)) ||
+            grid()->itemDelegateForColumn(GdzcCol::Y1) != figures);
+    goTo(lathe, GdzcCol::Note);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : grid()->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) editor = e;
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("WS-2"));
+    responder().clear();
+    click(m_w.get(), "btnSave");
+    QCOMPARE(responder().last().left(5), QStringLiteral("保存完毕！"));
+    QCOMPARE(QueryRows(db(), QStringLiteral("select * from fzkmGL where (id=7)"), Columns("bz f_per_per")),
+             QStringList{QStringLiteral("WS-2|1234.5")});
   }
 
   void leavingWithChanges() {

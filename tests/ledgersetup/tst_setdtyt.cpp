@@ -4,16 +4,20 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
+#include "foundation/AmountDelegate.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyRights.h"
 #include "foundation/SharedPickers.h"
 #include "foundation/StringGrid.h"
 #include "ledgersetup/DtytSettings.h"
 #include "ledgersetup/MyJcFz2S_set_dtyt.h"
+#include "shell/MyDspYE.h"
 #include "shell/MySelectKm2.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/support/FindControl.h"
@@ -65,6 +69,14 @@ void typeKeys(QWidget* w, const QString& text) {
   for (const QChar ch : text) QTest::keyClick(w, ch.toLatin1());
 }
 
+// The editor the grid opened on its current cell.
+QLineEdit* cellEditor(StringGrid* grid) {
+  QCoreApplication::processEvents();
+  for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+    if (e->isVisible()) return e;
+  return nullptr;
+}
+
 // Picks the account typed into the account picker when it shows.
 void pickAccount(QObject* owner, const QString& code) {
   onModal<TfrmSelectKm2>(owner, [code](TfrmSelectKm2* picker) {
@@ -87,6 +99,8 @@ class TstSetDtyt : public TemplateSetTest {
 
  private Q_SLOTS:
   void init() {
+    // Enter moves on only after the cell editor has committed and closed.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
     QVERIFY(makeSet(QStringList{"chart.sql", "dtyt.sql"}));
     QVERIFY(ExecSql(
         QStringLiteral("cwSys.mdb"),
@@ -310,14 +324,58 @@ class TstSetDtyt : public TemplateSetTest {
     QCOMPARE(grid->cell(DtytName, 2), QStringLiteral("房租摊销"));
     QCOMPARE(grid->cell(DtytName, 3), QStringLiteral("装修费"));
     QCOMPARE(grid->cell(DtytName, 4), QStringLiteral("借款利息"));
-    // Start year and month: Enter moves right.
+    // Start year and month typed in place: a letter is refused, Enter moves right.
     clickCell(grid, 3, DtytYear);
-    typeKeys(grid, QStringLiteral("2x024"));
-    QTest::keyClick(grid, Qt::Key_Return);
+    QVERIFY(cellEditor(grid));
+    typeKeys(cellEditor(grid), QStringLiteral("2x024"));
+    QTest::keyClick(cellEditor(grid), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(grid->cell(DtytYear, 3), QStringLiteral("2024"));
     QCOMPARE(grid->currentColumn(), int(DtytMonth));
-    typeKeys(grid, QStringLiteral("7"));
+    QCOMPARE(grid->cell(DtytMark, 3), QStringLiteral("*"));
+    typeKeys(cellEditor(grid), QStringLiteral("7"));
     clickCell(grid, 3, DtytMonthly);
-    typeKeys(grid, QStringLiteral("250.5"));
+    QCOMPARE(grid->cell(DtytMonth, 3), QStringLiteral("7"));
+    // A third decimal is refused; the cell keeps the figure as typed.
+    typeKeys(cellEditor(grid), QStringLiteral("1250.505"));
+    QTest::keyClick(cellEditor(grid), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(grid->cell(DtytMonthly, 3), QStringLiteral("1250.50"));
+    auto* figures = dynamic_cast<AmountDelegate*>(grid->itemDelegateForColumn(DtytMonthly));
+    QVERIFY(figures);
+    QCOMPARE(figures->shownText(grid->cell(DtytMonthly, 3)), QStringLiteral("1,250.50"));
+    // The total of an amortisation: reminded, the digit still taken.
+    QCOMPARE(grid->currentColumn(), int(DtytTotal));
+    const QString total = grid->cell(DtytTotal, 3);
+    responder().clear();
+    typeKeys(cellEditor(grid), QStringLiteral("0"));
+    QVERIFY(responder().shown().isEmpty());
+    typeKeys(cellEditor(grid), QStringLiteral("5"));
+    QCOMPARE(responder().shown(), QStringList{QStringLiteral(
+                                      "对于摊销类项目，[提取总额] 可以不录入，录入也无效！\r\r需要时可以先将"
+                                      "类别改为 [预提类]、再录入 [提取总额] ")});
+    QCOMPARE(cellEditor(grid)->text(), QStringLiteral("05"));
+    QTest::keyClick(cellEditor(grid), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QCOMPARE(grid->cell(DtytTotal, 3), total);
+    // Searching turns editing off; a click in the grid turns it on again.
+    auto* search = child<QLineEdit>(&w, "edtSearch");
+    QTest::mouseClick(search, Qt::LeftButton);
+    search->setFocus();
+    QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    grid->setFocus();
+    grid->setCurrentCell(4, DtytYear);
+    QVERIFY(!cellEditor(grid));
+    clickCell(grid, 4, DtytMonth);
+    QVERIFY(cellEditor(grid));
+    // A press on a row without any account hints at F5; the name never becomes current.
+    responder().clear();
+    clickCell(grid, 2, DtytDebitShown);
+    QCOMPARE(responder().shown(), QStringList{QStringLiteral("按 F5 可以弹出子窗口以便选择一个科目。")});
+    clickCell(grid, 3, DtytDebitShown);
+    clickCell(grid, 3, DtytName);
+    QCOMPARE(grid->currentColumn(), int(DtytDebitShown));
+    QCOMPARE(responder().shown().size(), 1);
     // An item needs its account first; typing in an account cell only hints.
     clickCell(grid, 3, DtytCreditItemShown);
     QTest::keyClick(grid, Qt::Key_F5);
@@ -343,15 +401,25 @@ class TstSetDtyt : public TemplateSetTest {
     // The accrual: monthly amount above the total is refused, nothing written.
     const QStringList before = stored();
     clickCell(grid, 4, DtytMonthly);
-    for (int i = 0; i < 3; ++i) QTest::keyClick(grid, Qt::Key_Backspace);
-    typeKeys(grid, QStringLiteral("1500"));
+    QCOMPARE(cellEditor(grid)->text(), QStringLiteral("100"));
+    QTest::keyClick(cellEditor(grid), Qt::Key_End);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(cellEditor(grid), Qt::Key_Backspace);
+    typeKeys(cellEditor(grid), QStringLiteral("1500"));
     responder().clear();
     QTest::mouseClick(child<QPushButton>(&w, "btnSave"), Qt::LeftButton);
     QCOMPARE(responder().shown(), QStringList{accrualOver(3)});
     QCOMPARE(stored(), before);
     // Turned into an amortisation through the category list, it passes.
+    QApplication::setActiveWindow(&w);
     clickCell(grid, 4, DtytCategory);
     auto* lb = child<QComboBox>(&w, "cmbLB");
+    QVERIFY(lb->isVisible());
+    lb->hidePopup();
+    // Leaving the list without a choice hides it and changes nothing.
+    clickCell(grid, 4, DtytYear);
+    QVERIFY(!lb->isVisible());
+    QCOMPARE(grid->cell(DtytCategory, 4), DtytAccrual());
+    clickCell(grid, 4, DtytCategory);
     QVERIFY(lb->isVisible());
     lb->hidePopup();
     QTest::keyClick(lb, Qt::Key_Up);
@@ -360,8 +428,35 @@ class TstSetDtyt : public TemplateSetTest {
     QTest::mouseClick(child<QPushButton>(&w, "btnSave"), Qt::LeftButton);
     QVERIFY(responder().last().startsWith(QStringLiteral("保存完毕！\r\r注：")));
     QCOMPARE(stored(), QStringList({before[0], "20|借款利息|银行|2241|摊销类|2024|4|1500|1200|6603|9|2241|20",
-                                    "21|装修费||1801|摊销类|2024|7|250.5|0|6602|0|2241|21"}));
+                                    "21|装修费||1801|摊销类|2024|7|1250.5|0|6602|0|2241|21"}));
     QCOMPARE(grid->cell(DtytMark, 3), QString());
+  }
+
+  // F6 shows the balances of the row's own item on its value account; a row
+  // without a value account shows nothing.
+  void balancePopup() {
+    SetDtytSetName = QStringLiteral("测试账套");
+    TfrmJcFz2S_set_dtyt w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto* grid = child<StringGrid>(&w, "StringGrid1");
+    clickCell(grid, 2, DtytYear);
+    QTest::keyClick(cellEditor(grid), Qt::Key_F6);
+    QVERIFY(!frmDspYE || !frmDspYE->isVisible());
+    QStringList shown;
+    onModal<TfrmDspYE>(&w, [&shown](TfrmDspYE* p) {
+      for (QLabel* l : {p->lblYM, p->lblKM, p->lblFZ, p->lblNCJE, p->lblJFJEYJ, p->lblDFJEYJ, p->lblJFJELJ,
+                        p->lblDFJELJ, p->lblBYJEYE})
+        shown << l->text().trimmed();
+      shown << (p->lblSLTitle->isVisible() ? QStringLiteral("quantities") : QStringLiteral("amounts only"));
+      QTest::keyClick(p, Qt::Key_Escape);
+    });
+    clickCell(grid, 3, DtytYear);
+    QTest::keyClick(cellEditor(grid), Qt::Key_F6);  // from the editor of a typed cell
+    QCOMPARE(shown, QStringList({"至2024年5月", "会计科目：1801 长期待摊费用", "辅助科目：装修费", "2,400.00",
+                                 "0.00", "200.00", "0.00", "200.00", "2,200.00", "amounts only"}));
+    w.close();
+    QVERIFY(!frmDspYE);
   }
 
   void rightsToChange_data() {
