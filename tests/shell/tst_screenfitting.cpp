@@ -47,6 +47,7 @@
 #include "ledgersetup/MyJcKm2S_set_sx.h"
 #include "ledgersetup/MyJcYe3.h"
 #include "ledgersetup/MyJcYe3_fz.h"
+#include "vouchers/MyPzSr.h"
 #include "ledgersetup/MyScNcYe2.h"
 #include "ledgersetup/MyXlsToGrd2YE.h"
 #include "platform/os/QtTranslations.h"
@@ -389,6 +390,11 @@ class TstScreenFitting : public QObject {
       TfrmPzSr_addFzkm items;
       check(&items, QStringLiteral("item-window"));
     }
+    {
+      TfrmPzSr vouchers;
+      check(&vouchers, QStringLiteral("voucher-entry"));
+    }
+    FreeSharedPickers();
     {
       CalcTarget = 0;
       TfrmCalc calc;
