@@ -64,9 +64,9 @@ QString line(int row) { return QString::number(row); }
 
 // The attribute of a line needs a quantity (or foreign amount) with its amounts.
 bool needsQuantity(const QStringList& row) {
-  const QString attr = row.value(col::KmAttr).trimmed();
+  const QString attr = row.value(ColKjsx).trimmed();
   return attr == QLatin1String("4") || attr == QLatin1String("14") ||
-         row.value(col::FzAttr).trimmed() == QLatin1String("1");
+         row.value(ColFzsx).trimmed() == QLatin1String("1");
 }
 
 }  // namespace
@@ -105,16 +105,16 @@ std::optional<HeaderNumbers> ParseHeader(const VoucherHeader& header) {
 
 bool AnyLineMarked(const LineGrid& grid) {
   for (int r = 1; r < grid.size(); ++r)
-    if (cell(grid, r, col::Mark) == QLatin1String("*")) return true;
+    if (cell(grid, r, ColMark) == QLatin1String("*")) return true;
   return false;
 }
 
 void MarkAllLines(LineGrid& grid) {
-  for (int r = 1; r < grid.size(); ++r) setCell(grid, r, col::Mark, QStringLiteral("*"));
+  for (int r = 1; r < grid.size(); ++r) setCell(grid, r, ColMark, QStringLiteral("*"));
 }
 
 bool IsSingleEmptyLine(const LineGrid& grid) {
-  return grid.size() == 2 && cell(grid, 1, col::KmCode).trimmed().isEmpty();
+  return grid.size() == 2 && cell(grid, 1, ColKjdm).trimmed().isEmpty();
 }
 
 std::optional<HeaderNumbers> CheckSaveHeader(SaveCheckInput& in, const LineGrid& grid) {
@@ -186,13 +186,6 @@ std::optional<HeaderNumbers> CheckSaveHeader(SaveCheckInput& in, const LineGrid&
   return n;
 }
 
-void NormalizeRow(QStringList& row) {
-  while (row.size() < col::Count) row.append(QString());
-  for (const int c : {col::Debit, col::Credit, col::KmAttr, col::FzId, col::FzAttr, col::Counterpart,
-                      col::DebitQty, col::DebitPrice, col::CreditQty, col::CreditPrice})
-    if (row[c].trimmed().isEmpty()) row[c] = QStringLiteral("0");
-}
-
 bool CleanAmountText(const QString& text, QString* cleaned) {
   QString t;
   t.reserve(text.size());
@@ -204,13 +197,6 @@ bool CleanAmountText(const QString& text, QString* cleaned) {
   return readNumber(t, &v);
 }
 
-double CellNumber(const QString& text) {
-  double v = 0;
-  return readNumber(text, &v) ? v : 0.0;
-}
-
-QString NumberText(double value) { return decimal15::plainText(value); }
-
 bool ValidateVoucher(LineGrid& grid, const ValidateInput& in, CellPos* cursor) {
   const int lines = int(grid.size());
   const auto stop = [cursor](int row, int column) {
@@ -220,17 +206,17 @@ bool ValidateVoucher(LineGrid& grid, const ValidateInput& in, CellPos* cursor) {
 
   // Amounts pasted from spreadsheets carry separators and line breaks.
   for (int r = 1; r < lines; ++r) {
-    for (const int c : {col::Debit, col::Credit}) {
+    for (const int c : {ColJfJe, ColDfJe}) {
       const QString text = cell(grid, r, c);
       QString cleaned;
       if (!CleanAmountText(text, &cleaned)) {
         ShowMessage(QStringLiteral("第 ") + line(r) + QStringLiteral(" 行的") +
-                    (c == col::Debit ? QStringLiteral("借方") : QStringLiteral("贷方")) +
+                    (c == ColJfJe ? QStringLiteral("借方") : QStringLiteral("贷方")) +
                     QStringLiteral("含有非法字符，无法保存！") + QStringLiteral("\r") + QStringLiteral("\r") +
                     QStringLiteral("注：从电子表复制而来的数字，往往包含非法字符。"));
         return stop(r, c);
       }
-      if (cleaned != text.trimmed()) setCell(grid, r, col::Mark, QStringLiteral("*"));
+      if (cleaned != text.trimmed()) setCell(grid, r, ColMark, QStringLiteral("*"));
       if (cleaned != text) setCell(grid, r, c, cleaned);
     }
   }
@@ -238,20 +224,19 @@ bool ValidateVoucher(LineGrid& grid, const ValidateInput& in, CellPos* cursor) {
   // Money is rounded once per cell; the sums are taken over the rounded cells.
   double debits = 0, credits = 0;
   for (int r = 1; r < lines; ++r) {
-    NormalizeRow(grid[r]);
+    NormalizeLineCells(grid[r]);
     QStringList& row = grid[r];
-    const double d = round2(CellNumber(row[col::Debit]));
-    const double c = round2(CellNumber(row[col::Credit]));
-    row[col::Debit] = NumberText(d);
-    row[col::Credit] = NumberText(c);
-    if (d == 0 && (row[col::DebitQty] != QLatin1String("0") || row[col::DebitPrice] != QLatin1String("0"))) {
-      row[col::DebitQty] = QStringLiteral("0");
-      row[col::DebitPrice] = QStringLiteral("0");
+    const double d = round2(CellNumber(row[ColJfJe]));
+    const double c = round2(CellNumber(row[ColDfJe]));
+    row[ColJfJe] = NumberCellText(d);
+    row[ColDfJe] = NumberCellText(c);
+    if (d == 0 && (row[ColJfSl] != QLatin1String("0") || row[ColJfDj] != QLatin1String("0"))) {
+      row[ColJfSl] = QStringLiteral("0");
+      row[ColJfDj] = QStringLiteral("0");
     }
-    if (c == 0 &&
-        (row[col::CreditQty] != QLatin1String("0") || row[col::CreditPrice] != QLatin1String("0"))) {
-      row[col::CreditQty] = QStringLiteral("0");
-      row[col::CreditPrice] = QStringLiteral("0");
+    if (c == 0 && (row[ColDfSl] != QLatin1String("0") || row[ColDfDj] != QLatin1String("0"))) {
+      row[ColDfSl] = QStringLiteral("0");
+      row[ColDfDj] = QStringLiteral("0");
     }
     debits = round2(debits + d);
     credits = round2(credits + c);
@@ -260,9 +245,9 @@ bool ValidateVoucher(LineGrid& grid, const ValidateInput& in, CellPos* cursor) {
     if (d == 0 && c == 0) {
       ShowMessage(head + QStringLiteral("\n") + QStringLiteral("\n") +
                   QStringLiteral("不允许借贷方都为 0 ！"));
-      return stop(r, col::Debit);
+      return stop(r, ColJfJe);
     }
-    const QString category = row[col::Category].trimmed(), side = row[col::Side].trimmed();
+    const QString category = row[ColLb].trimmed(), side = row[ColFx].trimmed();
     if ((category == QLatin1String("3") || category == QLatin1String("5")) &&
         ((side == QLatin1String("1") && d != 0) || (side == QLatin1String("0") && c != 0))) {
       if (!AskYesNo(
@@ -274,25 +259,25 @@ bool ValidateVoucher(LineGrid& grid, const ValidateInput& in, CellPos* cursor) {
               QStringLiteral("方能保证损益表/利润表的正确性！") + QStringLiteral("\n") +
               QStringLiteral("(不一致时可以以负数记入另一方向以使一致)") + QStringLiteral("\n\n") +
               QStringLiteral("仍然要保存吗？")))
-        return stop(r, d != 0 ? col::Debit : col::Credit);
+        return stop(r, d != 0 ? ColJfJe : ColDfJe);
     }
     if (in.state == EntryState::Modify) {
-      const QString attr = row[col::KmAttr], storedAttr = row.value(col::StoredKmAttr);
+      const QString attr = row[ColKjsx], storedAttr = row.value(ColKjsxRead);
       if (attr != storedAttr) {
         ShowMessage(QStringLiteral("[第 ") + line(r) + QStringLiteral(" 行]") + QStringLiteral("\n\n") +
                     QStringLiteral("原来对该会计科目设置了某种属性，并且已经使用，后来又改成另一种属性，") +
                     QStringLiteral("\n") + QStringLiteral("导致非法！") + QStringLiteral("\n\n") +
                     QStringLiteral("请在会计科目栏按 F5 重新选择，系统将自动纠正该错误！"));
-        return stop(r, col::KmName);
+        return stop(r, ColKmMc);
       }
-      const QString fzAttr = row[col::FzAttr], storedFz = row.value(col::StoredFzAttr);
+      const QString fzAttr = row[ColFzsx], storedFz = row.value(ColFzsxRead);
       if (fzAttr != storedFz && fzAttr == QLatin1String("0") && !storedFz.isEmpty() &&
           storedFz != QLatin1String("0")) {
         ShowMessage(QStringLiteral("[第 ") + line(r) + QStringLiteral(" 行]") + QStringLiteral("\n\n") +
                     QStringLiteral("原来对该辅助科目设置了币种属性，并且已经使用，后来又改变了设置，") +
                     QStringLiteral("\n") + QStringLiteral("导致非法！") + QStringLiteral("\n\n") +
                     QStringLiteral("请在辅助科目栏按 F5 重新选择，系统将自动纠正该错误！"));
-        return stop(r, col::FzName);
+        return stop(r, ColFzMc);
       }
     }
   }
@@ -306,10 +291,10 @@ bool ValidateVoucher(LineGrid& grid, const ValidateInput& in, CellPos* cursor) {
     bool money = false;
     QSet<QString> debitCodes, creditCodes;
     for (int r = 1; r < lines; ++r) {
-      const QString code = cell(grid, r, col::KmCode).trimmed();
+      const QString code = cell(grid, r, ColKjdm).trimmed();
       if (in.isMoneyAccount && in.isMoneyAccount(code)) money = true;
-      if (CellNumber(cell(grid, r, col::Debit)) != 0) debitCodes.insert(code);
-      if (CellNumber(cell(grid, r, col::Credit)) != 0) creditCodes.insert(code);
+      if (CellNumber(cell(grid, r, ColJfJe)) != 0) debitCodes.insert(code);
+      if (CellNumber(cell(grid, r, ColDfJe)) != 0) creditCodes.insert(code);
     }
     if (money && debitCodes.size() > 1 && creditCodes.size() > 1)
       ShowMessage(
@@ -321,19 +306,18 @@ bool ValidateVoucher(LineGrid& grid, const ValidateInput& in, CellPos* cursor) {
   }
 
   for (int r = 1; r < lines; ++r) {
-    for (const int c : {col::KmName, col::FzName, col::Debit, col::Credit}) {
-      if (!in.cellValid || in.cellValid(grid, c, r)) continue;
+    for (const int c : {ColKmMc, ColFzMc, ColJfJe, ColDfJe}) {
+      if (IsCellValid(c, grid[r])) continue;
       const QStringList& row = grid[r];
       int attr = 0;
-      readInt(row.value(col::KmAttr), &attr);
-      const QString p = row.value(col::KmCode).trimmed() + QStringLiteral(" ") +
-                        row.value(col::KmName).trimmed() + QStringLiteral(" 属性为：") +
-                        AttributeName(attr, false);
+      readInt(row.value(ColKjsx), &attr);
+      const QString p = row.value(ColKjdm).trimmed() + QStringLiteral(" ") + row.value(ColKmMc).trimmed() +
+                        QStringLiteral(" 属性为：") + AttributeName(attr, false);
       const QString head = QStringLiteral("第") + line(r) + QStringLiteral("行非法！") +
                            QStringLiteral("\n") + QStringLiteral("\n");
-      if (c == col::KmName)
+      if (c == ColKmMc)
         ShowMessage(head + QStringLiteral("请在该行的[会计科目]栏处按 F5 重新选择一个会计科目！"));
-      else if (c == col::FzName)
+      else if (c == ColFzMc)
         ShowMessage(head + QStringLiteral("该行的会计科目：") + p + QStringLiteral("\n") +
                     QStringLiteral("\n") + QStringLiteral("所以，请在该行的[辅助科目]栏处按 F5 或回车，") +
                     QStringLiteral("\n") + QStringLiteral("以便选择一个具体的辅助科目！"));
@@ -348,14 +332,13 @@ bool ValidateVoucher(LineGrid& grid, const ValidateInput& in, CellPos* cursor) {
 
   for (int r = 1; r < lines; ++r) {
     const QStringList& row = grid[r];
-    if (!needsQuantity(row) || row.value(col::Marker).trimmed() == QLatin1String("1")) continue;
+    if (!needsQuantity(row) || row.value(ColBz).trimmed() == QLatin1String("1")) continue;
     struct Side {
       int amount, quantity, price;
       const char* again;
     };
-    for (const Side& s :
-         {Side{col::Debit, col::DebitQty, col::DebitPrice, "请在借方处按 F5 重新输入！"},
-          Side{col::Credit, col::CreditQty, col::CreditPrice, "请在贷方处按 F5 重新输入！"}}) {
+    for (const Side& s : {Side{ColJfJe, ColJfSl, ColJfDj, "请在借方处按 F5 重新输入！"},
+                          Side{ColDfJe, ColDfSl, ColDfDj, "请在贷方处按 F5 重新输入！"}}) {
       const double a = round2(CellNumber(row.value(s.amount)));
       if (a == 0) continue;
       const double q = round4(CellNumber(row.value(s.quantity)));
@@ -369,12 +352,13 @@ bool ValidateVoucher(LineGrid& grid, const ValidateInput& in, CellPos* cursor) {
       }
       const double unit = round4(a / q);
       if (round4(std::fabs(unit - p)) > 0.01) {
-        const bool debit = s.amount == col::Debit;
+        const bool debit = s.amount == ColJfJe;
         ShowMessage(head +
                     (debit ? QStringLiteral("借方金额 ≠借方数量(或外币) ×借方单价(或汇率)")
                            : QStringLiteral("贷方金额 ≠贷方数量(或外币) ×贷方单价(或汇率)")) +
-                    QStringLiteral("\n") + NumberText(a) + QStringLiteral("≠") + NumberText(q) +
-                    QStringLiteral("×") + NumberText(p) + QStringLiteral("\n") + QString::fromUtf8(s.again));
+                    QStringLiteral("\n") + NumberCellText(a) + QStringLiteral("≠") + NumberCellText(q) +
+                    QStringLiteral("×") + NumberCellText(p) + QStringLiteral("\n") +
+                    QString::fromUtf8(s.again));
         return stop(r, s.amount);
       }
     }
@@ -401,20 +385,19 @@ bool readLong(const QString& text, qlonglong* out) {
 }
 
 bool lineValues(QStringList row, LineValues* v) {
-  NormalizeRow(row);
-  v->zy = Left(row[col::Zy].trimmed(), 120);
-  v->kjdm = row[col::KmCode].trimmed();
-  v->qtxx1 = row[col::BillType];
-  v->qtxx2 = row[col::BillNo];
-  v->bz = row[col::Marker];
-  if (!readNumber(row[col::Debit], &v->debit) || !readNumber(row[col::Credit], &v->credit) ||
-      !readNumber(row[col::DebitQty], &v->debitQty) || !readNumber(row[col::DebitPrice], &v->debitPrice) ||
-      !readNumber(row[col::CreditQty], &v->creditQty) ||
-      !readNumber(row[col::CreditPrice], &v->creditPrice) || !readInt(row[col::KmAttr], &v->kjsx) ||
-      !readInt(row[col::FzAttr], &v->fzsx) || !readLong(row[col::FzId], &v->fzdm1) ||
-      !readLong(row[col::Counterpart], &v->fzdm2))
+  NormalizeLineCells(row);
+  v->zy = Left(row[ColZy].trimmed(), 120);
+  v->kjdm = row[ColKjdm].trimmed();
+  v->qtxx1 = row[ColQtxx1];
+  v->qtxx2 = row[ColQtxx2];
+  v->bz = row[ColBz];
+  if (!readNumber(row[ColJfJe], &v->debit) || !readNumber(row[ColDfJe], &v->credit) ||
+      !readNumber(row[ColJfSl], &v->debitQty) || !readNumber(row[ColJfDj], &v->debitPrice) ||
+      !readNumber(row[ColDfSl], &v->creditQty) || !readNumber(row[ColDfDj], &v->creditPrice) ||
+      !readInt(row[ColKjsx], &v->kjsx) || !readInt(row[ColFzsx], &v->fzsx) ||
+      !readLong(row[ColFzdm1], &v->fzdm1) || !readLong(row[ColFzdm2], &v->fzdm2))
     return false;
-  const QString id = row[col::Id].trimmed();
+  const QString id = row[ColId].trimmed();
   return id.isEmpty() || (readLong(id, &v->id) && v->id > 0);
 }
 
@@ -503,7 +486,7 @@ bool WriteVoucher(const WriteRequest& request, const LineGrid& grid) {
         const LineValues& v = lines[i];
         if (v.id == 0) {
           db->execute(insertSql(request, i + 1, v, preparer));
-        } else if (grid[i + 1].value(col::Mark) == QLatin1String("*")) {
+        } else if (grid[i + 1].value(ColMark) == QLatin1String("*")) {
           // A line another window removed meanwhile goes in again.
           if (db->execute(updateSql(request, i + 1, v, preparer)) == 0)
             db->execute(insertSql(request, i + 1, v, preparer));

@@ -4,8 +4,7 @@
 // of the whole voucher over the grid's lines and the writing of the lines
 // into pzGL. Messages and questions go through the message facade.
 //
-// The grid is handed over as texts: row 0 the heading row, rows 1..n the
-// lines, 25 texts per row in the columns of the entry grid.
+// The grid is handed over as texts, the lines of vouchers/PzSrLines.h.
 
 #include <QList>
 #include <QString>
@@ -13,18 +12,12 @@
 #include <functional>
 #include <optional>
 
+#include "vouchers/PzSrLines.h"
+
 namespace pzsr {
 
-// Columns of a line of the entry grid.
-namespace col {
-inline constexpr int No = 0, Zy = 1, KmName = 2, FzName = 3, Debit = 4, Credit = 5, KmCode = 6, KmAttr = 7,
-                     FzId = 8, FzAttr = 9, Counterpart = 10, BillType = 11, BillNo = 12, DebitQty = 13,
-                     DebitPrice = 14, CreditQty = 15, CreditPrice = 16, Marker = 17, Id = 18, Mark = 19,
-                     CounterpartName = 20, StoredKmAttr = 21, StoredFzAttr = 22, Category = 23, Side = 24;
-inline constexpr int Count = 25;
-}  // namespace col
-
-using LineGrid = QList<QStringList>;
+// Row 0 the heading row, rows 1..n the lines.
+using LineGrid = QList<Line>;
 
 enum class EntryState { Browse = 0, Add = 1, Modify = 3 };
 enum class VoucherAction { Add, Modify, Delete };
@@ -76,17 +69,10 @@ void MarkAllLines(LineGrid& grid);
 // The grid holds one line and it has no account.
 bool IsSingleEmptyLine(const LineGrid& grid);
 
-// "0" in each of columns 4, 5, 7, 8, 9, 10, 13, 14, 15, 16 left empty.
-void NormalizeRow(QStringList& row);
-
 // The amount text cleaned of thousands separators and blanks; false when
 // what is left is not a plain number (digits, one sign, one point). Empty
 // text and a lone sign count as 0.
 bool CleanAmountText(const QString& text, QString* cleaned);
-// The number of a cell; 0 for a text that is no number.
-double CellNumber(const QString& text);
-// A number as a cell keeps it: plain, without exponent.
-QString NumberText(double value);
 
 struct CellPos {
   int row = 0, col = 0;
@@ -98,8 +84,6 @@ struct ValidateInput {
   bool multiDebitCreditWarning = true;  // [RunParams] ShowMultiJD is "0" or missing
   // The account of the code is a money account (hb).
   std::function<bool(const QString& code)> isMoneyAccount;
-  // IsCellValid of the entry window on the grid as it is.
-  std::function<bool(LineGrid& grid, int col, int row)> cellValid;
 };
 
 // The check of the whole voucher; false after a message, with the cell the

@@ -42,7 +42,7 @@ QString numbers(const QString& db, int year, int month) {
 const char* const kMarch = "-1:M 0:Z 1:A 2:B 3:C 4:D 5:E";
 const char* const kApril = "1:P 2:Q";
 
-QStringList row() { return QStringList(col::Count, QString()); }
+QStringList row() { return QStringList(ColCount, QString()); }
 
 }  // namespace
 
@@ -242,15 +242,15 @@ class TstPzSrNumbers : public TemplateSetTest {
     QFETCH(QString, message);
     ScriptedResponder r;
     LineGrid g{row(), row(), row()};
-    if (marked) g[1][col::Mark] = QStringLiteral("*");
+    if (marked) g[1][ColMark] = QStringLiteral("*");
     const NumberPlan p =
         PlanVoucherNumber(db(), EntryState::Modify, {header[0], header[1], header[2], header[3], header[4]},
                           {"2025", "3", "5", "5", "1"}, g, 0);
     QCOMPARE(int(p.step), step);
     QCOMPARE(r.shown(), message.isEmpty() ? QStringList() : QStringList{message});
     if (step == int(NumberStep::Write)) {
-      QCOMPARE(g[1][col::Mark] == QLatin1String("*"), allMarked || marked);
-      QCOMPARE(g[2][col::Mark] == QLatin1String("*"), allMarked);
+      QCOMPARE(g[1][ColMark] == QLatin1String("*"), allMarked || marked);
+      QCOMPARE(g[2][ColMark] == QLatin1String("*"), allMarked);
     }
   }
 };

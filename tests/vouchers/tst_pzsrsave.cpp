@@ -28,24 +28,24 @@ QString rightsWithout(const QList<int>& ids) {
   return PackRights(flags);
 }
 
-QStringList emptyRow() { return QStringList(col::Count, QString()); }
+Line emptyRow() { return Line(ColCount, QString()); }
 
 // A line: entry text, code, debit, credit, and optional cells by column.
 QStringList lineRow(const QString& code, const QString& debit, const QString& credit,
                     const QList<std::pair<int, QString>>& more = {}) {
   QStringList r = emptyRow();
-  r[col::Zy] = s("摘要");
-  r[col::KmCode] = code;
-  r[col::KmName] = QStringLiteral("n") + code;
-  r[col::Debit] = debit;
-  r[col::Credit] = credit;
-  r[col::KmAttr] = QStringLiteral("0");
-  r[col::StoredKmAttr] = QStringLiteral("0");
-  r[col::FzId] = QStringLiteral("0");
-  r[col::FzAttr] = QStringLiteral("0");
-  r[col::StoredFzAttr] = QStringLiteral("0");
-  r[col::Category] = QStringLiteral("0");
-  r[col::Side] = QStringLiteral("0");
+  r[ColZy] = s("摘要");
+  r[ColKjdm] = code;
+  r[ColKmMc] = QStringLiteral("n") + code;
+  r[ColJfJe] = debit;
+  r[ColDfJe] = credit;
+  r[ColKjsx] = QStringLiteral("0");
+  r[ColKjsxRead] = QStringLiteral("0");
+  r[ColFzdm1] = QStringLiteral("0");
+  r[ColFzsx] = QStringLiteral("0");
+  r[ColFzsxRead] = QStringLiteral("0");
+  r[ColLb] = QStringLiteral("0");
+  r[ColFx] = QStringLiteral("0");
   for (const auto& [c, text] : more) r[c] = text;
   return r;
 }
@@ -208,7 +208,7 @@ class TstPzSrSave : public TemplateSetTest {
     in.preparer = preparer;
     in.set = periods();
     LineGrid g = gridOf({lineRow("1001", "1", "0")});
-    if (marked) g[1][col::Mark] = QStringLiteral("*");
+    if (marked) g[1][ColMark] = QStringLiteral("*");
     const auto result = CheckSaveHeader(in, g);
     QCOMPARE(result.has_value(), ok);
     QCOMPARE(r.shown().size(), shown.size());
@@ -256,7 +256,6 @@ class TstPzSrSave : public TemplateSetTest {
     QTest::addColumn<int>("setKind");
     QTest::addColumn<QList<QStringList>>("lines");
     QTest::addColumn<QString>("answers");
-    QTest::addColumn<QString>("invalidCell");  // "col,row" the cell check refuses
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<int>("row");
@@ -268,98 +267,89 @@ class TstPzSrSave : public TemplateSetTest {
     QTest::newRow("pasted thirds balance")
         << add << 0
         << Lines{lineRow("5001", "33.333", "0"), lineRow("5001", "66.667", "0"), lineRow("2202", "", "100")}
-        << ""
         << "" << true << none << 0 << 0 << QStringList{"33.33|0", "66.67|0", "0|100"};
     QTest::newRow("pasted with separators")
         << add << 0 << Lines{lineRow("5001", "1,234.50\r\n", "0"), lineRow("2202", "0", "1234.5")} << ""
-        << "" << true << none << 0 << 0 << QStringList{"1234.5|0", "0|1234.5"};
+        << true << none << 0 << 0 << QStringList{"1234.5|0", "0|1234.5"};
     QTest::newRow("illegal characters")
-        << add << 0 << Lines{lineRow("5001", "12", "0"), lineRow("2202", "0", "1/2")} << ""
-        << "" << false
+        << add << 0 << Lines{lineRow("5001", "12", "0"), lineRow("2202", "0", "1/2")} << "" << false
         << QStringList{s(
                "第 2 行的贷方含有非法字符，无法保存！\r\r注：从电子表复制而来的数字，往往包含非法字符。")}
         << 2 << 5 << QStringList{"12|0", "0|1/2"};
     QTest::newRow("unbalanced") << add << 0 << Lines{lineRow("5001", "10", "0"), lineRow("2202", "0", "9.99")}
-                                << ""
                                 << "" << false << QStringList{s("借贷方不平衡 ！")} << 0 << 0
                                 << QStringList{"10|0", "0|9.99"};
     QTest::newRow("half cents round per cell")
         << add << 0
         << Lines{lineRow("5001", "0.005", "0"), lineRow("5001", "0.005", "0"), lineRow("2202", "0", "0.02")}
-        << ""
         << "" << true << none << 0 << 0 << QStringList{"0.01|0", "0.01|0", "0|0.02"};
     QTest::newRow("both zero") << add << 0 << Lines{lineRow("5001", "10", "0"), lineRow("2202", "-", "")}
-                               << ""
                                << "" << false
                                << QStringList{s("对[第 2 行]的提醒：\n\n不允许借贷方都为 0 ！")} << 2 << 4
                                << QStringList{"10|0", "0|0"};
-    const QList<std::pair<int, QString>> income{{col::Category, "3"}, {col::Side, "1"}};
+    const QList<std::pair<int, QString>> income{{ColLb, "3"}, {ColFx, "1"}};
     QTest::newRow("income on its debit side, No")
-        << add << 0 << Lines{lineRow("5051", "10", "0", income), lineRow("1001", "0", "10")} << "n"
-        << "" << false << QStringList{s("对[第 1 行]的提醒：\n\n对于收支类科目，要求： ")} << 1 << 4
+        << add << 0 << Lines{lineRow("5051", "10", "0", income), lineRow("1001", "0", "10")} << "n" << false
+        << QStringList{s("对[第 1 行]的提醒：\n\n对于收支类科目，要求： ")} << 1 << 4
         << QStringList{"10|0", "0|10"};
     QTest::newRow("income on its debit side, Yes")
-        << add << 0 << Lines{lineRow("5051", "10", "0", income), lineRow("1001", "0", "10")} << "y"
-        << "" << true << QStringList{s("对[第 1 行]的提醒：")} << 0 << 0 << QStringList{"10|0", "0|10"};
+        << add << 0 << Lines{lineRow("5051", "10", "0", income), lineRow("1001", "0", "10")} << "y" << true
+        << QStringList{s("对[第 1 行]的提醒：")} << 0 << 0 << QStringList{"10|0", "0|10"};
     QTest::newRow("income negative credit passes")
-        << add << 0 << Lines{lineRow("5051", "0", "-10", income), lineRow("1001", "-10", "0")} << ""
-        << "" << true << none << 0 << 0 << QStringList{"0|-10", "-10|0"};
+        << add << 0 << Lines{lineRow("5051", "0", "-10", income), lineRow("1001", "-10", "0")} << "" << true
+        << none << 0 << 0 << QStringList{"0|-10", "-10|0"};
     QTest::newRow("modify attribute changed")
-        << mod << 0 << Lines{lineRow("5001", "10", "0", {{col::KmAttr, "5"}}), lineRow("2202", "0", "10")}
-        << ""
-        << "" << false << QStringList{s("[第 1 行]\n\n原来对该会计科目设置了某种属性")} << 1 << 2
+        << mod << 0 << Lines{lineRow("5001", "10", "0", {{ColKjsx, "5"}}), lineRow("2202", "0", "10")} << ""
+        << false << QStringList{s("[第 1 行]\n\n原来对该会计科目设置了某种属性")} << 1 << 2
         << QStringList{"10|0", "0|10"};
     QTest::newRow("modify currency item changed")
-        << mod << 0
-        << Lines{lineRow("5001", "10", "0", {{col::StoredFzAttr, "1"}}), lineRow("2202", "0", "10")} << ""
+        << mod << 0 << Lines{lineRow("5001", "10", "0", {{ColFzsxRead, "1"}}), lineRow("2202", "0", "10")}
         << "" << false << QStringList{s("[第 1 行]\n\n原来对该辅助科目设置了币种属性")} << 1 << 3
         << QStringList{"10|0", "0|10"};
     QTest::newRow("add ignores stored attributes")
-        << add << 0 << Lines{lineRow("5001", "10", "0", {{col::KmAttr, "5"}}), lineRow("2202", "0", "10")}
-        << ""
+        << add << 0
+        << Lines{lineRow("5001", "10", "0", {{ColKjsx, "5"}, {ColFzdm1, "3"}, {ColFzMc, "x"}}),
+                 lineRow("2202", "0", "10")}
         << "" << true << none << 0 << 0 << QStringList{"10|0", "0|10"};
     const Lines multi{lineRow("1001", "10", "0"), lineRow("5001", "5", "0"), lineRow("2202", "0", "7"),
                       lineRow("100201", "0", "8")};
     QTest::newRow("many debits, many credits with cash")
-        << add << 0 << multi << ""
-        << "" << true << QStringList{s("应尽量少用多借多贷！")} << 0 << 0
+        << add << 0 << multi << "" << true << QStringList{s("应尽量少用多借多贷！")} << 0 << 0
         << QStringList{"10|0", "5|0", "0|7", "0|8"};
     QTest::newRow("many debits, many credits, government set")
-        << add << 1 << multi << ""
-        << "" << true << none << 0 << 0 << QStringList{"10|0", "5|0", "0|7", "0|8"};
+        << add << 1 << multi << "" << true << none << 0 << 0 << QStringList{"10|0", "5|0", "0|7", "0|8"};
     QTest::newRow("item cell refused")
-        << add << 0 << Lines{lineRow("5001", "10", "0"), lineRow("11220101", "0", "10", {{col::KmAttr, "7"}})}
-        << ""
-        << "3,2" << false
+        << add << 0 << Lines{lineRow("5001", "10", "0"), lineRow("11220101", "0", "10", {{ColKjsx, "7"}})}
+        << "" << false
         << QStringList{s(
                "第2行非法！\n\n该行的会计科目：11220101 n11220101 属性为：单位\n\n所以，请在该行的[辅助科目]"
                "栏处按 F5 或回车，\n以便选择一个具体的辅助科目！")}
         << 2 << 3 << QStringList{"10|0", "0|10"};
     QTest::newRow("account cell refused")
-        << add << 0 << Lines{lineRow("5001", "10", "0"), lineRow("2202", "0", "10")} << ""
-        << "2,1" << false
-        << QStringList{s("第1行非法！\n\n请在该行的[会计科目]栏处按 F5 重新选择一个会计科目！")} << 1 << 2
-        << QStringList{"10|0", "0|10"};
+        << add << 0 << Lines{lineRow("5001", "10", "0", {{ColKmMc, ""}}), lineRow("2202", "0", "10")} << ""
+        << false << QStringList{s("第1行非法！\n\n请在该行的[会计科目]栏处按 F5 重新选择一个会计科目！")} << 1
+        << 2 << QStringList{"10|0", "0|10"};
     QTest::newRow("amount cell refused")
-        << add << 0 << Lines{lineRow("1405", "10", "0", {{col::KmAttr, "4"}}), lineRow("2202", "0", "10")}
-        << ""
-        << "4,1" << false
+        << add << 0
+        << Lines{lineRow("1405", "10", "0", {{ColKjsx, "4"}, {ColFzdm1, "6"}, {ColFzMc, "goods"}}),
+                 lineRow("2202", "0", "10")}
+        << "" << false
         << QStringList{s(
                "第1行非法！\n\n该行的会计科目：1405 n1405 属性为：实物加数量  需要录入额外的辅助账数据，"
                "\n\n所以，请在该行的借方或贷方金额栏处按 F5 ，\n以便输入相应的辅助账数据！")}
         << 1 << 4 << QStringList{"10|0", "0|10"};
     const auto goods = [](const char* qty, const char* price) {
-      return QList<std::pair<int, QString>>{{col::KmAttr, "4"},
-                                            {col::DebitQty, QString::fromUtf8(qty)},
-                                            {col::DebitPrice, QString::fromUtf8(price)}};
+      return QList<std::pair<int, QString>>{{ColKjsx, "4"},
+                                            {ColFzdm1, "6"},
+                                            {ColFzMc, "goods"},
+                                            {ColJfSl, QString::fromUtf8(qty)},
+                                            {ColJfDj, QString::fromUtf8(price)}};
     };
     QTest::newRow("quantity within a cent")
         << add << 0 << Lines{lineRow("1405", "100", "0", goods("3", "33.33")), lineRow("2202", "0", "100")}
-        << ""
         << "" << true << none << 0 << 0 << QStringList{"100|0", "0|100"};
     QTest::newRow("price off")
         << add << 0 << Lines{lineRow("1405", "100", "0", goods("3", "33.3")), lineRow("2202", "0", "100")}
-        << ""
         << "" << false
         << QStringList{s(
                "第1行非法！\n\n借方金额 ≠借方数量(或外币) ×借方单价(或汇率)\n100≠3×33.3\n请在借方处按 F5 "
@@ -367,22 +357,20 @@ class TstPzSrSave : public TemplateSetTest {
         << 1 << 4 << QStringList{"100|0", "0|100"};
     QTest::newRow("no quantity")
         << add << 0 << Lines{lineRow("1405", "100", "0", goods("0", "33.3")), lineRow("2202", "0", "100")}
-        << ""
         << "" << false
-        << QStringList{s("第1行非法！\n\n非调账情况下，数量(或外币)不能为 0 ！\n请在借方处按 F5 重新输入！")}
+        << QStringList{s(
+               "第1行非法！\n\n该行的会计科目：1405 n1405 属性为：实物加数量  需要录入额外的辅助账数据，")}
         << 1 << 4 << QStringList{"100|0", "0|100"};
     QTest::newRow("adjustment line needs no quantity")
         << add << 0
-        << Lines{lineRow("1405", "100", "0", {{col::KmAttr, "4"}, {col::Marker, "1"}}),
+        << Lines{lineRow("1405", "100", "0",
+                         {{ColKjsx, "4"}, {ColFzdm1, "6"}, {ColFzMc, "goods"}, {ColBz, "1"}}),
                  lineRow("2202", "0", "100")}
-        << ""
         << "" << true << none << 0 << 0 << QStringList{"100|0", "0|100"};
     QTest::newRow("credit side price off")
         << add << 0
         << Lines{lineRow("2202", "50", "0"),
-                 lineRow("1001", "0", "50",
-                         {{col::FzAttr, "1"}, {col::CreditQty, "7"}, {col::CreditPrice, "7"}})}
-        << ""
+                 lineRow("1001", "0", "50", {{ColFzsx, "1"}, {ColDfSl, "7"}, {ColDfDj, "7"}})}
         << "" << false
         << QStringList{s(
                "第2行非法！\n\n贷方金额 ≠贷方数量(或外币) ×贷方单价(或汇率)\n50≠7×7\n请在贷方处按 F5 "
@@ -394,7 +382,6 @@ class TstPzSrSave : public TemplateSetTest {
     QFETCH(int, setKind);
     QFETCH(QList<QStringList>, lines);
     QFETCH(QString, answers);
-    QFETCH(QString, invalidCell);
     QFETCH(bool, ok);
     QFETCH(QStringList, shown);
     QFETCH(int, row);
@@ -407,9 +394,6 @@ class TstPzSrSave : public TemplateSetTest {
     in.state = EntryState(state);
     in.setKind = setKind;
     in.isMoneyAccount = [](const QString& code) { return code.startsWith(QLatin1String("100")); };
-    in.cellValid = [invalidCell](LineGrid&, int c, int rr) {
-      return invalidCell != QString::number(c) + QLatin1Char(',') + QString::number(rr);
-    };
     CellPos cursor;
     QCOMPARE(ValidateVoucher(g, in, &cursor), ok);
     QCOMPARE(r.shown().size(), shown.size());
@@ -421,7 +405,7 @@ class TstPzSrSave : public TemplateSetTest {
       QCOMPARE(cursor.col, column);
     }
     QStringList after;
-    for (int i = 1; i < g.size(); ++i) after << g[i][col::Debit] + QLatin1Char('|') + g[i][col::Credit];
+    for (int i = 1; i < g.size(); ++i) after << g[i][ColJfJe] + QLatin1Char('|') + g[i][ColDfJe];
     QCOMPARE(after, amounts);
   }
 
@@ -432,9 +416,9 @@ class TstPzSrSave : public TemplateSetTest {
     ValidateInput in;
     CellPos cursor;
     QVERIFY(ValidateVoucher(g, in, &cursor));
-    QCOMPARE(g[1][col::Mark], QStringLiteral("*"));
-    QCOMPARE(g[2][col::Mark], QString());
-    QCOMPARE(g[1][col::DebitQty], QStringLiteral("0"));
+    QCOMPARE(g[1][ColMark], QStringLiteral("*"));
+    QCOMPARE(g[2][ColMark], QString());
+    QCOMPARE(g[1][ColJfSl], QStringLiteral("0"));
   }
 
   // Writing: a new voucher, its insertion before a taken number, a modified
@@ -442,9 +426,8 @@ class TstPzSrSave : public TemplateSetTest {
   void writeNew() {
     QVERIFY(makeSet({"vouchers.sql"}));
     ScriptedResponder r;
-    LineGrid g =
-        gridOf({lineRow("1001", "100", "0", {{col::Zy, s("  提现  ")}, {col::BillType, "x"}}),
-                lineRow("100201", "0", "100", {{col::FzId, "3"}, {col::FzAttr, "1"}, {col::Marker, "1"}})});
+    LineGrid g = gridOf({lineRow("1001", "100", "0", {{ColZy, s("  提现  ")}, {ColQtxx1, "x"}}),
+                         lineRow("100201", "0", "100", {{ColFzdm1, "3"}, {ColFzsx, "1"}, {ColBz, "1"}})});
     WriteRequest w;
     w.dbName = db();
     w.state = EntryState::Add;
@@ -489,7 +472,7 @@ class TstPzSrSave : public TemplateSetTest {
     QCOMPARE(ids.size(), 2);
     // Line 1 kept unmarked, line 2 removed, a new line, and line 1 again
     // stays as stored.
-    LineGrid g = gridOf({lineRow("1001", "7", "0", {{col::Id, ids[0]}}), lineRow("5001", "0", "7")});
+    LineGrid g = gridOf({lineRow("1001", "7", "0", {{ColId, ids[0]}}), lineRow("5001", "0", "7")});
     WriteRequest w;
     w.dbName = db();
     w.state = EntryState::Modify;
@@ -505,11 +488,10 @@ class TstPzSrSave : public TemplateSetTest {
 
     // Marked: rewritten under a new number with the preparer kept when the
     // preparer dialog chose other vouchers.
-    g = gridOf(
-        {lineRow("1001", "7", "0", {{col::Id, ids[0]}, {col::Mark, "*"}}),
-         lineRow("5001", "0", "7",
-                 {{col::Id, QueryRows(db(), "select id from pzGL where kjdm='5001'", Columns("id"))[0]},
-                  {col::Mark, "*"}})});
+    g = gridOf({lineRow("1001", "7", "0", {{ColId, ids[0]}, {ColMark, "*"}}),
+                lineRow("5001", "0", "7",
+                        {{ColId, QueryRows(db(), "select id from pzGL where kjdm='5001'", Columns("id"))[0]},
+                         {ColMark, "*"}})});
     w.header = {2024, 6, 20, 4, 0};
     w.preparerDialog = PreparerDialog::Other;
     w.preparer = QStringLiteral("other");
@@ -557,7 +539,7 @@ class TstPzSrSave : public TemplateSetTest {
     w.oldMonth = 6;
     w.oldNumber = 5;
     w.insertAt = 0;
-    QVERIFY(!WriteVoucher(w, gridOf({lineRow("1001", "3", "0", {{col::Id, ids[0]}, {col::Mark, "*"}}),
+    QVERIFY(!WriteVoucher(w, gridOf({lineRow("1001", "3", "0", {{ColId, ids[0]}, {ColMark, "*"}}),
                                      lineRow("1001", "0", "1"), lineRow("2202", "0", "2")})));
     QCOMPARE(QueryRows(db(), "select * from pzGL order by id", Columns("id year month pzh kjdm")), before);
   }
@@ -566,10 +548,10 @@ class TstPzSrSave : public TemplateSetTest {
   void notANumberRefused_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("text");
-    QTest::newRow("debit") << col::Debit << "1/2";
-    QTest::newRow("quantity") << col::DebitQty << "abc";
-    QTest::newRow("item id") << col::FzId << "1.5";
-    QTest::newRow("line id") << col::Id << "x";
+    QTest::newRow("debit") << ColJfJe << "1/2";
+    QTest::newRow("quantity") << ColJfSl << "abc";
+    QTest::newRow("item id") << ColFzdm1 << "1.5";
+    QTest::newRow("line id") << ColId << "x";
   }
   void notANumberRefused() {
     QFETCH(int, column);
