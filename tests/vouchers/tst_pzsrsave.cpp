@@ -11,6 +11,7 @@
 #include "foundation/MyRights.h"
 #include "platform/db/Connection.h"
 #include "tests/accountsets/TemplateSetFixture.h"
+#include "tests/support/ChildProcess.h"
 #include "vouchers/PzSrSave.h"
 
 using namespace pzsr;
@@ -57,6 +58,27 @@ LineGrid gridOf(const QList<QStringList>& lines) {
 }
 
 SetPeriods periods() { return {2026, 1, 2026, 3}; }
+
+// The modification the kill test interrupts: of voucher 5 of June 2024 the
+// first line is rewritten, the second removed and two lines added.
+WriteRequest killedWrite() {
+  WriteRequest w;
+  w.dbName = QStringLiteral("cw1.mdb");
+  w.state = EntryState::Modify;
+  w.header = {2024, 6, 20, 5, 0};
+  w.oldYear = 2024;
+  w.oldMonth = 6;
+  w.oldNumber = 5;
+  w.preparer = QStringLiteral("me");
+  return w;
+}
+
+int writeInChild(const QStringList& args) {
+  SysDataDir = args.value(0);
+  LineGrid g{emptyRow(), lineRow("1001", "9", "0", {{ColId, args.value(1)}, {ColMark, "*"}}),
+             lineRow("5001", "1", "0"), lineRow("2202", "0", "10")};
+  return WriteVoucher(killedWrite(), g) ? 0 : 1;
+}
 
 }  // namespace
 
@@ -544,6 +566,36 @@ class TstPzSrSave : public TemplateSetTest {
     QCOMPARE(QueryRows(db(), "select * from pzGL order by id", Columns("id year month pzh kjdm")), before);
   }
 
+  // The write killed before each of its steps in turn: the voucher is
+  // either as it was or as it was saved, never a part of it.
+  void killedWriteLeavesOldOrNew() {
+    QVERIFY(makeSet({"vouchers.sql"}));
+    const QString where =
+        QStringLiteral("select * from pzGL where year=2024 and month=6 and pzh=5 order by XhInPzh");
+    const QStringList columns = Columns("XhInPzh kjdm jfJE dfJE");
+    const QStringList before = QueryRows(db(), where, columns);
+    const QStringList after{"1|1001|9|0", "2|5001|1|0", "3|2202|0|10"};
+    const QString id = QueryRows(db(), where, Columns("id"))[0];
+    const QString file = SysDataDir + db(), pristine = SysDataDir + QStringLiteral("before.mdb");
+    QVERIFY(QFile::copy(file, pristine));
+    bool ranToEnd = false;
+    int kills = 0;
+    for (int at = 1; at < 20 && !ranToEnd; ++at) {
+      QFile::remove(file);
+      QVERIFY(QFile::copy(pristine, file));
+      const ChildEnd end = RunChild(QStringLiteral("write"), {SysDataDir, id}, at);
+      ranToEnd = !end.crashed;
+      kills += end.crashed ? 1 : 0;
+      if (ranToEnd) QCOMPARE(end.exitCode, 0);
+      const QStringList found = QueryRows(db(), where, columns);
+      QVERIFY2(found == before || found == after,
+               qPrintable(QString::number(at) + found.join(QLatin1Char(' '))));
+      if (ranToEnd) QCOMPARE(found, after);
+    }
+    QVERIFY(ranToEnd);
+    QVERIFY(kills > 0);
+  }
+
   // A text that is no number never reaches pzGL.
   void notANumberRefused_data() {
     QTest::addColumn<int>("column");
@@ -569,5 +621,11 @@ class TstPzSrSave : public TemplateSetTest {
   }
 };
 
-QTEST_GUILESS_MAIN(TstPzSrSave)
+int main(int argc, char** argv) {
+  if (const int rc = RunIfChild(argc, argv, {{QStringLiteral("write"), &writeInChild}}); rc >= 0) return rc;
+  QCoreApplication app(argc, argv);
+  TstPzSrSave t;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&t, argc, argv);
+}
 #include "tst_pzsrsave.moc"
