@@ -14,12 +14,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <memory>
 
 #include "books/print/MyPrintSet2.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
+#include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
 #include "foundation/RadioGroup.h"
 #include "foundation/StringGrid.h"
@@ -359,6 +361,48 @@ class TstPzSrSaveWindow : public QObject {
     QCOMPARE(w.EntryState, int(TfrmPzSr::StateBrowse));
     QCOMPARE(w.edtPzh->text(), QStringLiteral("1"));
     QCOMPARE(w.StringGrid1->cell(ColZy, 1), shownLines);
+  }
+
+  // Voucher 3 moved to the free number 7 and its day changed: every line is
+  // written again under the new key.
+  void modifyToFreeNumber() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    click(w.btnModi);
+    retype(w.edtPzh, QStringLiteral("7"));
+    retype(w.edtD, QStringLiteral("9"));
+    click(w.btnSave);
+    QCOMPARE(r.shown(), QStringList{s("保存成功！")});
+    QCOMPARE(numbers(m_db), QStringLiteral("1:A 2:B 7:C"));
+    QCOMPARE(rows(m_db, "year=2026 and month=3 and pzh=7", "day XhInPzh kjdm jfJE dfJE"),
+             QStringList({"9|1|1001|5|0", "9|2|2001|0|5"}));
+    QCOMPARE(w.edtPzh->text(), QStringLiteral("7"));
+  }
+
+  // With the automatic new voucher of the run parameters a save goes on to
+  // the next number without its message.
+  void automaticNextVoucher() {
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("AutoAddPZ"),
+                           QStringLiteral("1")));
+    const auto restore = qScopeGuard(
+        [] { IniDeleteKey(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("AutoAddPZ")); });
+    ScriptedResponder r;
+    {
+      TfrmPzSr w;
+      w.show();
+      QVERIFY(QTest::qWaitForWindowActive(&w));
+      click(w.btnAdd1);
+      toGrid(w);
+      typeLine(w.StringGrid1, QStringLiteral("n"), QStringLiteral("1001"), QStringLiteral("2"), QString());
+      typeLine(w.StringGrid1, QString(), QStringLiteral("2001"), QString(), QStringLiteral("2"));
+      click(w.btnSave);
+      QVERIFY(r.shown().isEmpty());
+      QCOMPARE(w.EntryState, int(TfrmPzSr::StateAdd));
+      QCOMPARE(w.edtPzh->text(), QStringLiteral("5"));
+      QCOMPARE(numbers(m_db), QStringLiteral("1:A 2:B 3:C 4:n"));
+    }
   }
 
   // A number changed onto a taken one together with the day is refused.
