@@ -89,6 +89,7 @@ void TfrmPzSr::btnSaveClick() {
     const int choice = TwoPzhChoice;
     if (choice == CollisionCancelled) return;
     if (!ApplyNumberCollision(SetDbName, h->year, h->month, TwoPzhOld, h->number, choice)) return;
+    BalanceCacheKey.clear();
     OpenMonthSummary();
     OpenNumberList();
     LoadVoucherRows(edtY->text(), edtM->text(), edtPzh->text(), true);
@@ -238,6 +239,7 @@ void TfrmPzSr::btnDel1Click() {
                        "同时重新产生新的自动凭证；\n    "
                        "2)对自动凭证重新编号。"));
   ClearVoucherGrid();
+  BalanceCacheKey.clear();
   if (EntryState == StateBrowse || EntryState == StateModify) {
     if (hasLines) {
       if (DeleteVoucherLines(SetDbName, intOf(LoadedKey.year), intOf(LoadedKey.month),
