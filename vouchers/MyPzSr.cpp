@@ -273,12 +273,19 @@ void TfrmPzSr::LayoutControls() {
   head->addLayout(setRow);
   head->addLayout(keyRow);
 
+  // The totals sit under the amount columns; the difference inside 合计.
   auto* totals = new QHBoxLayout;
   totals->setSpacing(0);
-  totals->addWidget(Panel2, 1);
-  totals->addWidget(Panel9, 1);
+  totals->addWidget(Panel2);
   totals->addWidget(Panel3);
   totals->addWidget(Panel4);
+  totals->addStretch(1);
+  Panel9->setParent(Panel2);
+  Panel9->setFrameShape(QFrame::NoFrame);
+  auto* inTotal = new QHBoxLayout(Panel2);
+  inTotal->setContentsMargins(2, 0, 2, 0);
+  inTotal->addStretch(1);
+  inTotal->addWidget(Panel9);
 
   auto* sign = new QHBoxLayout(Panel8);
   sign->setContentsMargins(6, 2, 6, 2);
@@ -436,6 +443,9 @@ void TfrmPzSr::FormCreate() {
   ShowCellHint();
   FitFormToScreen(this);
   FitGridToScreen(StringGrid1);
+  int headWidth = StringGrid1->frameWidth();
+  for (int c = ColNo; c <= ColFzMc; ++c) headWidth += StringGrid1->colWidth(c);
+  Panel2->setFixedWidth(headWidth);
   Panel3->setFixedWidth(StringGrid1->colWidth(ColJfJe));
   Panel4->setFixedWidth(StringGrid1->colWidth(ColDfJe));
   PlaceSideTab(false);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,6 +93,13 @@ bool TfrmPzSr::eventFilter(QObject* watched, QEvent* event) {
       m_keyDown = 0;
       if (seen) StringGrid1KeyUp(key);
       return isEnterKey(key);
+    }
+    if (editor && type == QEvent::InputMethod) {
+      // Text from the input method counts as typed characters.
+      const QString commit = static_cast<QInputMethodEvent*>(event)->commitString();
+      for (QChar ch : commit)
+        if (StringGrid1KeyPress(ch)) return true;
+      return false;
     }
     if (watched == StringGrid1 && type == QEvent::FocusIn && GridEditable() && CurRow() >= 1 &&
         CurCol() >= 1 && CurCol() <= ColDfJe)
@@ -474,6 +482,7 @@ void TfrmPzSr::OpenItemPicker(int Row) {
     }
     GoToCell(Row, ColJfJe);
     m_autoBalanceOff = false;
+    RecalcVoucherTotals();
   } catch (const jetdb::Error& e) {
     m_autoBalanceOff = false;
     ShowDbError(e.message(), SetDbName);
