@@ -24,13 +24,16 @@
 #include "foundation/MyScreenFit.h"
 #include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
+#include "foundation/SharedPickers.h"
 #include "foundation/StringGrid.h"
 #include "platform/db/JetValue.h"
+#include "shell/MyCalc.h"
 #include "shell/MyHelp.h"
 #include "shell/MyMainFrame.h"
 #include "shell/MySelect2.h"
 #include "shell/MySelectKm2.h"
 #include "shell/MyZt_search.h"
+#include "vouchers/MyPzSr2.h"
 #include "vouchers/PzSrCellDelegate.h"
 
 using namespace pzsr;
@@ -516,6 +519,10 @@ void TfrmPzSr::FormClose() {
                      &BalanceOpening, &BalanceEarlier})
     CloseQuery(*q, true);
   Accounts.clear();
+  // The pickers and dialogs this window opened go with it.
+  delete frmPzSr2.data();
+  if (frmCalc && frmCalc->parent() == this) delete frmCalc.data();
+  FreeSharedPickers();
 }
 
 // ---------------------------------------------------------------- set choice

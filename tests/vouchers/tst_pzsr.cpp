@@ -29,6 +29,7 @@
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
 #include "vouchers/MyPzSr.h"
+#include "vouchers/MyPzSr2.h"
 #include "vouchers/PzSrLines.h"
 
 using namespace pzsr;
@@ -585,9 +586,33 @@ class TstPzSr : public QObject {
     press(g, Qt::Key_Return);
     QCOMPARE(g->currentColumn(), int(ColDfJe));
     QVERIFY(r.shown().isEmpty());
+    bool shown = false;
+    onModal<TfrmPzSr2>(&w, [&](TfrmPzSr2* d) {
+      shown = true;
+      QVERIFY(LineDetailIsCredit);
+      QCOMPARE(LineDetailAttribute, QStringLiteral("4"));
+      QCOMPARE(LineDetailAccountCode, QStringLiteral("1405"));
+      QCOMPARE(LineDetailItemId, QStringLiteral("4"));
+      QCOMPARE(LineDetailRow, 1);
+      QCOMPARE(d->lblKjmcFzmc->text(), s("库存商品 钢材"));
+      for (auto [edit, text] :
+           {std::pair{d->edtSL, "3"}, std::pair{d->edtDJ, "10"}, std::pair{d->edtJE, "30"}}) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QLatin1String(text));
+      }
+      d->btnSave->click();
+    });
     press(g, Qt::Key_Return);
-    QCOMPARE(r.shown(), QStringList{WindowNotReadyMessage(s("辅助账输入"))});
-    QCOMPARE(g->currentColumn(), int(ColDfJe));
+    QVERIFY(shown);
+    QCOMPARE(g->cell(ColDfSl, 1), QStringLiteral("3"));
+    QCOMPARE(g->cell(ColDfDj, 1), QStringLiteral("10"));
+    QCOMPARE(g->cell(ColDfJe, 1), QStringLiteral("30"));
+    QCOMPARE(g->cell(ColJfJe, 1), QStringLiteral("0"));
+    QCOMPARE(g->cell(ColBz, 1), QString());
+    QCOMPARE(w.Panel4->text(), QStringLiteral("30.00"));
+    QVERIFY(w.IsCellValid(ColDfJe, 1));
+    QVERIFY(r.shown().isEmpty());
   }
 
   // 删当前行 on the only line empties it unmarked; on several lines removes it.
