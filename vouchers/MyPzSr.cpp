@@ -382,12 +382,7 @@ void TfrmPzSr::WireEvents() {
   connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
   connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
     if (row < 1 || col < 1) return;
-    // Entry texts are typed with the Chinese layout, everything else on the Latin keyboard.
-    if (col == ColZy)
-      ActivateKeyboardLayoutAt(ImeChineseIndex);
-    else
-      ActivateFirstKeyboardLayout();
-    if (ImeForce) SetImeMode(StringGrid1, col == ColZy);
+    SelectCellLayout(col);
     if (m_editable && col <= ColDfJe)
       static_cast<QAbstractItemView*>(StringGrid1)->edit(StringGrid1->currentIndex());
   });
@@ -873,6 +868,15 @@ void TfrmPzSr::SetEditingOptions(bool on) {
 }
 
 bool TfrmPzSr::GridEditable() const { return m_editable; }
+
+// Entry texts are typed with the Chinese layout, everything else on the Latin keyboard.
+void TfrmPzSr::SelectCellLayout(int col) {
+  if (col == ColZy)
+    ActivateKeyboardLayoutAt(ImeChineseIndex);
+  else
+    ActivateFirstKeyboardLayout();
+  if (ImeForce) SetImeMode(StringGrid1, col == ColZy);
+}
 
 // ---------------------------------------------------------------- the grid
 

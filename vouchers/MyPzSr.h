@@ -306,6 +306,7 @@ class TfrmPzSr : public FormDialog {
   void SpaceKey(int Col, int Row);
   void SetEditingOptions(bool on);
   bool GridEditable() const;
+  void SelectCellLayout(int col);
   void SetTextColour(QLabel* label, const QColor& colour);
 
   PzSrCellDelegate* m_delegate = nullptr;

@@ -102,6 +102,7 @@ bool TfrmPzSr::eventFilter(QObject* watched, QEvent* event) {
         if (StringGrid1KeyPress(ch)) return true;
       return false;
     }
+    if (watched == StringGrid1 && type == QEvent::FocusIn) SelectCellLayout(CurCol());
     if (watched == StringGrid1 && type == QEvent::FocusIn && GridEditable() && CurRow() >= 1 &&
         CurCol() >= 1 && CurCol() <= ColDfJe)
       QTimer::singleShot(0, this, [this] {

@@ -695,6 +695,50 @@ class TstPzSr : public QObject {
     QVERIFY(w.btnAdd1->isEnabled());
   }
 
+  // Closing with something typed asks; Yes keeps the window open for saving.
+  void closingWithChanges() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    enterCell(w.StringGrid1, 1, ColKmMc, QStringLiteral("1131"));
+    QVERIFY(w.Modified);
+    r.answerYes();
+    QTest::mouseClick(w.btnClose, Qt::LeftButton);
+    QVERIFY(w.isVisible());
+    r.answerNo();
+    QTest::mouseClick(w.btnClose, Qt::LeftButton);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(r.shown(), (QStringList{s("你可能修改了数据,要保存吗?"), s("你可能修改了数据,要保存吗?")}));
+  }
+
+  // A set whose file is gone is reported and the window closes.
+  void missingSetFile() {
+    QVERIFY(QFile::rename(SysDataDir + m_db, SysDataDir + QStringLiteral("moved.mdb")));
+    ScriptedResponder r;
+    TfrmPzSr w;
+    w.show();
+    settle();
+    QVERIFY(QFile::rename(SysDataDir + QStringLiteral("moved.mdb"), SysDataDir + m_db));
+    QCOMPARE(r.shown().size(), 1);
+    QVERIFY(w.SetDbName.isEmpty());
+    QVERIFY(!w.isVisible());
+  }
+
+  // After a tool changed the chart, reloading the caches lets a typed code find the new account.
+  void reloadingCaches() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    QVERIFY(ExecSql(m_db, s("INSERT INTO kjkmGL (dm, mc, py, wb, jc, mj, lb, fx, sx) VALUES "
+                            "('1133', '应收补贴', 'ysbt', 'ynpp', 1, -1, 0, 0, 0)")));
+    onModal<TfrmSelectKm2>(&w, [](TfrmSelectKm2* p) { p->btnCancel->click(); });
+    enterCell(w.StringGrid1, 1, ColKmMc, QStringLiteral("ysbt"));
+    QCOMPARE(w.StringGrid1->cell(ColKjdm, 1), QString());
+    w.ReloadEntryCaches(true, false, false, false, false);
+    enterCell(w.StringGrid1, 1, ColKmMc, QStringLiteral("ysbt"));
+    QCOMPARE(w.StringGrid1->cell(ColKjdm, 1), QStringLiteral("1133"));
+  }
+
   // Dragging a line by its number moves it and marks every line.
   void rowDragging() {
     ScriptedResponder r;
