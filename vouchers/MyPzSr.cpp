@@ -24,13 +24,16 @@
 #include "foundation/MyScreenFit.h"
 #include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
+#include "foundation/SharedPickers.h"
 #include "foundation/StringGrid.h"
 #include "platform/db/JetValue.h"
+#include "shell/MyCalc.h"
 #include "shell/MyHelp.h"
 #include "shell/MyMainFrame.h"
 #include "shell/MySelect2.h"
 #include "shell/MySelectKm2.h"
 #include "shell/MyZt_search.h"
+#include "vouchers/MyPzSr2.h"
 #include "vouchers/PzSrCellDelegate.h"
 
 using namespace pzsr;
@@ -273,12 +276,19 @@ void TfrmPzSr::LayoutControls() {
   head->addLayout(setRow);
   head->addLayout(keyRow);
 
+  // The totals sit under the amount columns; the difference inside 合计.
   auto* totals = new QHBoxLayout;
   totals->setSpacing(0);
-  totals->addWidget(Panel2, 1);
-  totals->addWidget(Panel9, 1);
+  totals->addWidget(Panel2);
   totals->addWidget(Panel3);
   totals->addWidget(Panel4);
+  totals->addStretch(1);
+  Panel9->setParent(Panel2);
+  Panel9->setFrameShape(QFrame::NoFrame);
+  auto* inTotal = new QHBoxLayout(Panel2);
+  inTotal->setContentsMargins(2, 0, 2, 0);
+  inTotal->addStretch(1);
+  inTotal->addWidget(Panel9);
 
   auto* sign = new QHBoxLayout(Panel8);
   sign->setContentsMargins(6, 2, 6, 2);
@@ -372,12 +382,7 @@ void TfrmPzSr::WireEvents() {
   connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
   connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
     if (row < 1 || col < 1) return;
-    // Entry texts are typed with the Chinese layout, everything else on the Latin keyboard.
-    if (col == ColZy)
-      ActivateKeyboardLayoutAt(ImeChineseIndex);
-    else
-      ActivateFirstKeyboardLayout();
-    if (ImeForce) SetImeMode(StringGrid1, col == ColZy);
+    SelectCellLayout(col);
     if (m_editable && col <= ColDfJe)
       static_cast<QAbstractItemView*>(StringGrid1)->edit(StringGrid1->currentIndex());
   });
@@ -436,6 +441,9 @@ void TfrmPzSr::FormCreate() {
   ShowCellHint();
   FitFormToScreen(this);
   FitGridToScreen(StringGrid1);
+  int headWidth = StringGrid1->frameWidth();
+  for (int c = ColNo; c <= ColFzMc; ++c) headWidth += StringGrid1->colWidth(c);
+  Panel2->setFixedWidth(headWidth);
   Panel3->setFixedWidth(StringGrid1->colWidth(ColJfJe));
   Panel4->setFixedWidth(StringGrid1->colWidth(ColDfJe));
   PlaceSideTab(false);
@@ -506,6 +514,10 @@ void TfrmPzSr::FormClose() {
                      &BalanceOpening, &BalanceEarlier})
     CloseQuery(*q, true);
   Accounts.clear();
+  // The pickers and dialogs this window opened go with it.
+  delete frmPzSr2.data();
+  if (frmCalc && frmCalc->parent() == this) delete frmCalc.data();
+  FreeSharedPickers();
 }
 
 // ---------------------------------------------------------------- set choice
@@ -856,6 +868,15 @@ void TfrmPzSr::SetEditingOptions(bool on) {
 }
 
 bool TfrmPzSr::GridEditable() const { return m_editable; }
+
+// Entry texts are typed with the Chinese layout, everything else on the Latin keyboard.
+void TfrmPzSr::SelectCellLayout(int col) {
+  if (col == ColZy)
+    ActivateKeyboardLayoutAt(ImeChineseIndex);
+  else
+    ActivateFirstKeyboardLayout();
+  if (ImeForce) SetImeMode(StringGrid1, col == ColZy);
+}
 
 // ---------------------------------------------------------------- the grid
 

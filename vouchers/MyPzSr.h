@@ -13,6 +13,7 @@
 
 #include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "vouchers/LineDetail.h"
 #include "vouchers/PzSrLines.h"
 
 class QComboBox;
@@ -178,7 +179,7 @@ class TfrmPzSr : public FormDialog {
   QString WatchedZy, WatchedJf, WatchedDf;
   // Line balances of the current line: month-opening quantity, price,
   // amount; before this voucher quantity, price, amount.
-  double LineBalances[6] = {};
+  LineBalanceSet LineBalances = {};
   QString BalanceCacheKey;
 
   // ---- datasets ----
@@ -305,6 +306,7 @@ class TfrmPzSr : public FormDialog {
   void SpaceKey(int Col, int Row);
   void SetEditingOptions(bool on);
   bool GridEditable() const;
+  void SelectCellLayout(int col);
   void SetTextColour(QLabel* label, const QColor& colour);
 
   PzSrCellDelegate* m_delegate = nullptr;
@@ -315,8 +317,6 @@ class TfrmPzSr : public FormDialog {
   bool m_autoBalanceOff = false;  // for the duration of a multiple item pick
   int m_dragRow = -1;
   int m_keyDown = 0;  // the key the grid saw go down, acted on at release
-  QString m_calcPzh;  // voucher number of the calculator's last use
-  int m_calcRow = -1;
 };
 
 // The window while it exists.

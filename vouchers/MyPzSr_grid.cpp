@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "shell/MySelect2.h"
 #include "shell/MySelectKm2.h"
 #include "vouchers/MyPzSr.h"
+#include "vouchers/MyPzSr2.h"
 #include "vouchers/PzSrCellDelegate.h"
 
 using namespace pzsr;
@@ -93,6 +95,14 @@ bool TfrmPzSr::eventFilter(QObject* watched, QEvent* event) {
       if (seen) StringGrid1KeyUp(key);
       return isEnterKey(key);
     }
+    if (editor && type == QEvent::InputMethod) {
+      // Text from the input method counts as typed characters.
+      const QString commit = static_cast<QInputMethodEvent*>(event)->commitString();
+      for (QChar ch : commit)
+        if (StringGrid1KeyPress(ch)) return true;
+      return false;
+    }
+    if (watched == StringGrid1 && type == QEvent::FocusIn) SelectCellLayout(CurCol());
     if (watched == StringGrid1 && type == QEvent::FocusIn && GridEditable() && CurRow() >= 1 &&
         CurCol() >= 1 && CurCol() <= ColDfJe)
       QTimer::singleShot(0, this, [this] {
@@ -474,6 +484,7 @@ void TfrmPzSr::OpenItemPicker(int Row) {
     }
     GoToCell(Row, ColJfJe);
     m_autoBalanceOff = false;
+    RecalcVoucherTotals();
   } catch (const jetdb::Error& e) {
     m_autoBalanceOff = false;
     ShowDbError(e.message(), SetDbName);
@@ -481,26 +492,62 @@ void TfrmPzSr::OpenItemPicker(int Row) {
 }
 
 void TfrmPzSr::OpenCalculator() {
-  const QString number = edtPzh->text();
-  if (frmCalc && number != m_calcPzh) {
-    delete frmCalc.data();
-    frmCalc = nullptr;
-  }
-  if (!frmCalc) frmCalc = new TfrmCalc(this);
-  const bool keep = CalcTarget == 0 && number == m_calcPzh && CurRow() == m_calcRow;
-  if (!keep) frmCalc->btnClearClick();
-  m_calcPzh = number;
-  m_calcRow = CurRow();
+  PrepareEntryCalc(this, 0, edtPzh->text(), CurRow());
   CalcPzSr = {StringGrid1, [this](int c, int r, const QString& v) { StringGrid1SetEditText(c, r, v); },
               [this] { Modified = true; }};
-  CalcTarget = 0;
   frmCalc->exec();
 }
 
 void TfrmPzSr::OpenLineDetail(int Col, int Row) {
-  Q_UNUSED(Col);
+  if (!frmPzSr2) frmPzSr2 = new TfrmPzSr2(this);
   NormalizeLineCells(Row);
-  ShowMessage(WindowNotReadyMessage(QStringLiteral("辅助账输入")));
+  const Line l = LineAt(Row);
+  const bool credit = Col == ColDfJe;
+  LineDetailDbName = SetDbName;
+  LineDetailAttribute = l[ColKjsx];
+  LineDetailItemAttribute = l[ColFzsx];
+  LineDetailCounterpartId = l[ColFzdm2].trimmed().toInt();
+  LineDetailCounterpartName = l[ColFzdm2Mc];
+  LineDetailBillType = l[ColQtxx1];
+  LineDetailBillNo = l[ColQtxx2];
+  LineDetailCategory = l[ColLb];
+  LineDetailStartYear = StartYear;
+  LineDetailStartMonth = StartMonth;
+  LineDetailYear = edtY->text();
+  LineDetailMonth = edtM->text();
+  LineDetailVoucherNo = edtPzh->text();
+  LineDetailAccountCode = l[ColKjdm];
+  LineDetailItemId = l[ColFzdm1];
+  LineDetailAdjust = l[ColBz] == QLatin1String("1");
+  LineDetailNormalSide = l[ColFx].trimmed().toInt();
+  LineDetailRow = Row;
+  LineDetailIsCredit = credit;
+  LineDetailQuantity = CellNumber(l[credit ? ColDfSl : ColJfSl]);
+  LineDetailPrice = CellNumber(l[credit ? ColDfDj : ColJfDj]);
+  LineDetailAmount = CellNumber(l[Col]);
+  LineDetailBalances = LineBalances;
+  frmPzSr2->lblKjmcFzmc->setText(l[ColKmMc] + QStringLiteral(" ") + l[ColFzMc]);
+  frmPzSr2->exec();
+
+  Line out = LineAt(Row);
+  out[ColBz] = LineDetailAdjust ? QStringLiteral("1") : QString();
+  out[ColFzdm2] = QString::number(LineDetailCounterpartId);
+  out[ColFzdm2Mc] = LineDetailCounterpartName;
+  out[ColQtxx1] = LineDetailBillType;
+  out[ColQtxx2] = LineDetailBillNo;
+  const int sl = credit ? ColDfSl : ColJfSl, dj = credit ? ColDfDj : ColJfDj;
+  out[sl] = NumberCellText(LineDetailQuantity);
+  out[dj] = NumberCellText(LineDetailPrice);
+  out[Col] = NumberCellText(LineDetailAmount);
+  if (LineDetailAmount != 0) {
+    const QList<int> other =
+        credit ? QList<int>{ColJfJe, ColJfSl, ColJfDj} : QList<int>{ColDfJe, ColDfSl, ColDfDj};
+    for (int c : other) out[c] = QStringLiteral("0");
+  }
+  SetLine(Row, out);
+  MarkLine(Row);
+  // The amounts changed: the totals follow at once.
+  RecalcVoucherTotals();
 }
 
 // ---------------------------------------------------------------- lines

@@ -1,5 +1,6 @@
 #include "vouchers/PzSrCellDelegate.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -54,6 +55,13 @@ void PzSrCellDelegate::refreshEditor() {
 
 bool PzSrCellDelegate::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_editor && m_form->eventFilter(watched, event)) return true;
+  // A picker, the calculator or a message taking the focus leaves the cell
+  // open: the user comes back to the same cell, and the key being released
+  // still reaches it.
+  if (watched == m_editor && event->type() == QEvent::FocusOut) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+  }
   return QStyledItemDelegate::eventFilter(watched, event);
 }
 

@@ -47,7 +47,6 @@
 #include "ledgersetup/MyJcKm2S_set_sx.h"
 #include "ledgersetup/MyJcYe3.h"
 #include "ledgersetup/MyJcYe3_fz.h"
-#include "vouchers/MyPzSr.h"
 #include "ledgersetup/MyScNcYe2.h"
 #include "ledgersetup/MyXlsToGrd2YE.h"
 #include "platform/os/QtTranslations.h"
@@ -63,6 +62,7 @@
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
+#include "vouchers/MyPzSr.h"
 
 namespace {
 
