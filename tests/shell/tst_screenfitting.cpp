@@ -63,6 +63,8 @@
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
 #include "vouchers/MyPzSr.h"
+#include "vouchers/MyPzSr2.h"
+#include "vouchers/MyPzSr_2pzhs_chg.h"
 
 namespace {
 
@@ -399,6 +401,30 @@ class TstScreenFitting : public QObject {
       CalcTarget = 0;
       TfrmCalc calc;
       check(&calc, QStringLiteral("calculator"));
+    }
+    {
+      LineDetailDbName = db;
+      LineDetailAttribute = QStringLiteral("4");
+      LineDetailItemAttribute = QStringLiteral("0");
+      LineDetailBalances = {10, 2.5, 25, 12345.5, 2.75, 33949.63};
+      TfrmPzSr2 detail;
+      detail.lblKjmcFzmc->setText(QStringLiteral("库存商品 甲材料"));
+      check(&detail, QStringLiteral("line-detail"));
+      detail.btnMemoClick();
+      check(&detail, QStringLiteral("line-detail-explanation"));
+      detail.btnMemoClick();
+      detail.hide();
+      LineDetailAttribute = QStringLiteral("2");
+      LineDetailItemAttribute = QStringLiteral("1");
+      check(&detail, QStringLiteral("line-detail-journal"));
+    }
+    {
+      TwoPzhYear = QStringLiteral("2026");
+      TwoPzhMonth = QStringLiteral("12");
+      TwoPzhOld = 127;
+      TwoPzhNew = 103;
+      TfrmPzSr_2pzhs_chg collision;
+      check(&collision, QStringLiteral("number-collision"));
     }
   }
 
