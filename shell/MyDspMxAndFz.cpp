@@ -114,7 +114,7 @@ TfrmDspMxAndFz::TfrmDspMxAndFz(QWidget* parent) : FormDialog(parent) {
   lblKjFzmc->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
 
   edtY = namedEdit(this, "edtY", 4);
-  edtY->setFixedWidth(edtY->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+  edtY->setFixedWidth(edtY->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
   edtY->setText(DspMxYear);
   edtY->installEventFilter(this);
   connect(edtY, &QLineEdit::textChanged, this, [this] { edtYChange(); });
@@ -216,6 +216,10 @@ void TfrmDspMxAndFz::LoadRows(bool selectMonth) {
     StringGrid1->setColWidth(c, fitted(kWidths[c]));
     StringGrid1->setCell(c, 0, QString::fromUtf8(heads[c]));
   }
+  // The row numbers' head needs a little more than its designed width.
+  StringGrid1->setColWidth(
+      0, qMax(StringGrid1->colWidth(0),
+              StringGrid1->fontMetrics().horizontalAdvance(QString::fromUtf8(heads[0])) + 12));
   const QStringList qHeads = QuantityHeads(DspMxAttribute, DspMxCurrencyFlag);
   for (int c = 10; c < kDspMxCols; ++c)
     StringGrid1->setCell(c, 0, DspMxKind == 2 ? qHeads.value(c - 10) : QString());

@@ -179,6 +179,9 @@ TfrmDspPz::TfrmDspPz(QWidget* parent) : FormDialog(parent) {
   resize(800, 560);
   FitFormToScreen(this);
   FitGridToScreen(StringGrid1);
+  // The row numbers' head needs a little more than its designed width.
+  StringGrid1->setColWidth(
+      0, qMax(StringGrid1->colWidth(0), StringGrid1->fontMetrics().horizontalAdvance(heads[0]) + 12));
   // The totals line up under their columns.
   pnlHj->setFixedWidth(StringGrid1->columnWidth(0) + StringGrid1->columnWidth(1) +
                        StringGrid1->columnWidth(2) + StringGrid1->columnWidth(3));

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -51,6 +52,9 @@
 #include "ledgersetup/MyXlsToGrd2YE.h"
 #include "platform/os/QtTranslations.h"
 #include "shell/MyCalc.h"
+#include "shell/MyDspMxAndFz.h"
+#include "shell/MyDspPz.h"
+#include "shell/MyDspYE.h"
 #include "shell/MyLogin.h"
 #include "shell/MyLoginAdm.h"
 #include "shell/MyLoginPwd.h"
@@ -425,6 +429,43 @@ class TstScreenFitting : public QObject {
       TwoPzhNew = 103;
       TfrmPzSr_2pzhs_chg collision;
       check(&collision, QStringLiteral("number-collision"));
+    }
+    {
+      DspYEDbName = db;
+      DspYEYear = QStringLiteral("2026");
+      DspYEMonth = QStringLiteral("1");
+      DspYEAccountCode = QStringLiteral("1405");
+      DspYEAccountName = QStringLiteral("库存商品");
+      DspYEAuxId = QStringLiteral("1");
+      DspYEAuxName = QStringLiteral("商品");
+      DspYEAttribute = QStringLiteral("4");
+      check(DspYEForm(), QStringLiteral("balance-popup"));
+      delete frmDspYE;
+    }
+    {
+      DspPzDbName = db;
+      DspPzYear = QStringLiteral("2026");
+      DspPzMonth = QStringLiteral("1");
+      DspPzVoucherNo = QStringLiteral("1");
+      TfrmDspPz voucher;
+      voucher.lblZtmc->setText(QStringLiteral("账套名称：") + input.name);
+      check(&voucher, QStringLiteral("voucher-view"));
+    }
+    {
+      DspMxReady = false;
+      TfrmDspMxAndFz ledger;
+      ledger.lblZtmc->setText(QStringLiteral("账套：") + input.name);
+      ledger.lblKjFzmc->setText(QStringLiteral("1405 库存商品－－商品"));
+      DspMxDbName = db;
+      DspMxYear = QStringLiteral("2026");
+      DspMxMonth = QStringLiteral("1");
+      DspMxAccountCode = QStringLiteral("1405");
+      DspMxAuxId = QStringLiteral("1");
+      DspMxKind = 2;
+      DspMxAttribute = 4;
+      ledger.chkDspSLWB->show();
+      DspMxReady = true;
+      check(&ledger, QStringLiteral("ledger-drilldown"));
     }
   }
 

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "foundation/StringGrid.h"
 #include "shell/MyDspMxAndFz.h"
@@ -169,6 +170,16 @@ class TstDspMxAndFz : public TemplateSetTest {
       QVERIFY(m_set->responder().requests().isEmpty());
       QTest::keyClick(w->edtY, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClicks(w->edtY, QStringLiteral("2025"));
+      QCOMPARE(w->StringGrid1->rowCount(), 16);
+      // The up-down steps the year and reloads as typing does.
+      auto* up = w->findChild<QToolButton*>(QStringLiteral("UpDown1Up"));
+      auto* down = w->findChild<QToolButton*>(QStringLiteral("UpDown1Down"));
+      QVERIFY(up && down);
+      QTest::mouseClick(up, Qt::LeftButton);
+      QCOMPARE(w->edtY->text(), QStringLiteral("2026"));
+      QCOMPARE(w->StringGrid1->rowCount(), 2);
+      QTest::mouseClick(down, Qt::LeftButton);
+      QCOMPARE(DspMxYear, QStringLiteral("2025"));
       QCOMPARE(w->StringGrid1->rowCount(), 16);
     });
   }
