@@ -298,6 +298,9 @@ void TfrmPrintSet2::showEvent(QShowEvent* event) {
 }
 
 void TfrmPrintSet2::FormShow() {
+  // Closed by its title bar or Escape, a showing must not print again what
+  // an earlier showing chose to print.
+  VoucherPrintAction = 0;
   chkPzh2->setVisible(VoucherPrintSetKind == 1);
   chkPzh2->setChecked(VoucherPrintSetKind == 1);
   lblCheckMemo->hide();
@@ -497,7 +500,8 @@ bool TfrmPrintSet2::eventFilter(QObject* watched, QEvent* event) {
   auto* edit = qobject_cast<QLineEdit*>(watched);
   if (edit && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->text().size() == 1 && key->text().at(0).isPrint()) {
+    const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!shortcut && key->text().size() == 1 && key->text().at(0).isPrint()) {
       QChar c = key->text().at(0);
       const int start = edit->selectionStart() >= 0 ? edit->selectionStart() : edit->cursorPosition();
       if (edit == edtY || edit == edtPzh1 || edit == edtPzh2)

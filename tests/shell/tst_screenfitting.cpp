@@ -26,6 +26,9 @@
 #include <QTimer>
 
 #include "accountsets/MyZtAdd.h"
+#include "books/print/MyPreview_body.h"
+#include "books/print/MyPreview_top.h"
+#include "books/print/MyPrintSet2.h"
 #include "foundation/AppTitle.h"
 #include "foundation/FontSubstitutes.h"
 #include "foundation/GuiResponder.h"
@@ -466,6 +469,17 @@ class TstScreenFitting : public QObject {
       ledger.chkDspSLWB->show();
       DspMxReady = true;
       check(&ledger, QStringLiteral("ledger-drilldown"));
+    }
+    {
+      VoucherPrintSetKind = 1;
+      VoucherPrintDbName = db;
+      TfrmPrintSet2 print;
+      check(&print, QStringLiteral("voucher-print-settings"));
+      TfrmPreview_top toolbar;
+      toolbar.ShowPreviewPageLabel();
+      check(&toolbar, QStringLiteral("voucher-preview-toolbar"));
+      TfrmPreview_body surface;
+      check(&surface, QStringLiteral("voucher-preview"));
     }
   }
 
