@@ -405,6 +405,33 @@ class TstPzSrSaveWindow : public QObject {
     }
   }
 
+  // Both amounts of voucher 3 typed over in modify state: the two lines are
+  // rewritten in place (same ids), nothing else changes.
+  void modifyAmounts() {
+    const QStringList ids = rows(m_db, "year=2026 and month=3 and pzh=3", "id");
+    ScriptedResponder r;
+    TfrmPzSr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    click(w.btnModi);
+    StringGrid* g = w.StringGrid1;
+    for (int row = 1; row <= 2; ++row) {
+      // From the entry text along to the amount of the line's side.
+      for (int i = 0; i < (row == 1 ? 3 : 4); ++i) key(g, Qt::Key_Return);
+      QTest::keyClick(focus(g), Qt::Key_A, Qt::ControlModifier);
+      type(g, QStringLiteral("7.5"));
+      key(g, Qt::Key_Return);
+      if (row == 1) key(g, Qt::Key_Return);
+    }
+    QCOMPARE(g->cell(ColJfJe, 1), QStringLiteral("7.5"));
+    QCOMPARE(g->cell(ColDfJe, 2), QStringLiteral("7.5"));
+    click(w.btnSave);
+    QCOMPARE(r.shown(), QStringList{s("保存成功！")});
+    QCOMPARE(rows(m_db, "year=2026 and month=3 and pzh=3", "id kjdm jfJE dfJE"),
+             QStringList({ids[0] + QStringLiteral("|1001|7.5|0"), ids[1] + QStringLiteral("|2001|0|7.5")}));
+    QCOMPARE(numbers(m_db), QStringLiteral("1:A 2:B 3:C"));
+  }
+
   // A number changed onto a taken one together with the day is refused.
   void collisionWithOtherChanges() {
     ScriptedResponder r;
