@@ -69,6 +69,7 @@
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
+#include "vouchers/MyPzSr.h"
 #include "vouchers/MyPzSr2.h"
 #include "vouchers/MyPzSr_2pzhs_chg.h"
 
@@ -398,6 +399,11 @@ class TstScreenFitting : public QObject {
       TfrmPzSr_addFzkm items;
       check(&items, QStringLiteral("item-window"));
     }
+    {
+      TfrmPzSr vouchers;
+      check(&vouchers, QStringLiteral("voucher-entry"));
+    }
+    FreeSharedPickers();
     {
       CalcTarget = 0;
       TfrmCalc calc;
