@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -25,6 +26,9 @@
 #include <QTimer>
 
 #include "accountsets/MyZtAdd.h"
+#include "books/print/MyPreview_body.h"
+#include "books/print/MyPreview_top.h"
+#include "books/print/MyPrintSet2.h"
 #include "foundation/AppTitle.h"
 #include "foundation/FontSubstitutes.h"
 #include "foundation/GuiResponder.h"
@@ -51,6 +55,9 @@
 #include "ledgersetup/MyXlsToGrd2YE.h"
 #include "platform/os/QtTranslations.h"
 #include "shell/MyCalc.h"
+#include "shell/MyDspMxAndFz.h"
+#include "shell/MyDspPz.h"
+#include "shell/MyDspYE.h"
 #include "shell/MyLogin.h"
 #include "shell/MyLoginAdm.h"
 #include "shell/MyLoginPwd.h"
@@ -63,6 +70,8 @@
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
 #include "vouchers/MyPzSr.h"
+#include "vouchers/MyPzSr2.h"
+#include "vouchers/MyPzSr_2pzhs_chg.h"
 
 namespace {
 
@@ -399,6 +408,78 @@ class TstScreenFitting : public QObject {
       CalcTarget = 0;
       TfrmCalc calc;
       check(&calc, QStringLiteral("calculator"));
+    }
+    {
+      LineDetailDbName = db;
+      LineDetailAttribute = QStringLiteral("4");
+      LineDetailItemAttribute = QStringLiteral("0");
+      LineDetailBalances = {10, 2.5, 25, 12345.5, 2.75, 33949.63};
+      TfrmPzSr2 detail;
+      detail.lblKjmcFzmc->setText(QStringLiteral("库存商品 甲材料"));
+      check(&detail, QStringLiteral("line-detail"));
+      detail.btnMemoClick();
+      check(&detail, QStringLiteral("line-detail-explanation"));
+      detail.btnMemoClick();
+      detail.hide();
+      LineDetailAttribute = QStringLiteral("2");
+      LineDetailItemAttribute = QStringLiteral("1");
+      check(&detail, QStringLiteral("line-detail-journal"));
+    }
+    {
+      TwoPzhYear = QStringLiteral("2026");
+      TwoPzhMonth = QStringLiteral("12");
+      TwoPzhOld = 127;
+      TwoPzhNew = 103;
+      TfrmPzSr_2pzhs_chg collision;
+      check(&collision, QStringLiteral("number-collision"));
+    }
+    {
+      DspYEDbName = db;
+      DspYEYear = QStringLiteral("2026");
+      DspYEMonth = QStringLiteral("1");
+      DspYEAccountCode = QStringLiteral("1405");
+      DspYEAccountName = QStringLiteral("库存商品");
+      DspYEAuxId = QStringLiteral("1");
+      DspYEAuxName = QStringLiteral("商品");
+      DspYEAttribute = QStringLiteral("4");
+      check(DspYEForm(), QStringLiteral("balance-popup"));
+      delete frmDspYE;
+    }
+    {
+      DspPzDbName = db;
+      DspPzYear = QStringLiteral("2026");
+      DspPzMonth = QStringLiteral("1");
+      DspPzVoucherNo = QStringLiteral("1");
+      TfrmDspPz voucher;
+      voucher.lblZtmc->setText(QStringLiteral("账套名称：") + input.name);
+      check(&voucher, QStringLiteral("voucher-view"));
+    }
+    {
+      DspMxReady = false;
+      TfrmDspMxAndFz ledger;
+      ledger.lblZtmc->setText(QStringLiteral("账套：") + input.name);
+      ledger.lblKjFzmc->setText(QStringLiteral("1405 库存商品－－商品"));
+      DspMxDbName = db;
+      DspMxYear = QStringLiteral("2026");
+      DspMxMonth = QStringLiteral("1");
+      DspMxAccountCode = QStringLiteral("1405");
+      DspMxAuxId = QStringLiteral("1");
+      DspMxKind = 2;
+      DspMxAttribute = 4;
+      ledger.chkDspSLWB->show();
+      DspMxReady = true;
+      check(&ledger, QStringLiteral("ledger-drilldown"));
+    }
+    {
+      VoucherPrintSetKind = 1;
+      VoucherPrintDbName = db;
+      TfrmPrintSet2 print;
+      check(&print, QStringLiteral("voucher-print-settings"));
+      TfrmPreview_top toolbar;
+      toolbar.ShowPreviewPageLabel();
+      check(&toolbar, QStringLiteral("voucher-preview-toolbar"));
+      TfrmPreview_body surface;
+      check(&surface, QStringLiteral("voucher-preview"));
     }
   }
 
