@@ -704,6 +704,27 @@ class TstPzSr : public QObject {
     QVERIFY(w.btnAdd1->isEnabled());
   }
 
+  // In modify state only the line typed in is marked for writing.
+  void modifyMarksTheChangedLine() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    typeHeader(w.edtPzh, QStringLiteral("1"));
+    QTest::mouseClick(w.btnModi, Qt::LeftButton);
+    settle();
+    QCOMPARE(w.EntryState, int(TfrmPzSr::StateModify));
+    QVERIFY(!w.Modified);
+    StringGrid* g = w.StringGrid1;
+    enterCell(g, 2, ColDfJe, QStringLiteral("1234.56"));
+    QCOMPARE(g->cell(ColMark, 2), QStringLiteral("*"));
+    QCOMPARE(g->cell(ColMark, 1), QString());
+    QCOMPARE(w.WatchedRow, 2);
+    QVERIFY(w.Modified);
+    QCOMPARE(w.Panel9->text(), s("借贷差＝-0.06"));
+    QVERIFY(r.shown().isEmpty());
+  }
+
   // Closing with something typed asks; Yes keeps the window open for saving.
   void closingWithChanges() {
     ScriptedResponder r;
@@ -774,16 +795,15 @@ class TstPzSr : public QObject {
     IniWriteString(IniFileName(), QStringLiteral("RunParams"), QLatin1String(key), QLatin1String(value));
   }
 
-  // Shows the window on the set and starts a new voucher as 新增一笔 does.
+  // Shows the window on the set (on January's last voucher, 3) and starts a
+  // new voucher with 新增一笔.
   void startAdd(TfrmPzSr& w) {
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.EntryState = TfrmPzSr::StateAdd;
-    w.Modified = false;
-    w.ApplyEntryState();
-    w.edtFjs->setText(QStringLiteral("0"));
-    w.ClearVoucherGrid();
-    w.RecalcVoucherTotals();
+    QTest::mouseClick(w.btnAdd1, Qt::LeftButton);
+    settle();
+    QCOMPARE(w.EntryState, int(TfrmPzSr::StateAdd));
+    QCOMPARE(w.edtPzh->text(), QStringLiteral("4"));
   }
 
   std::unique_ptr<InstallFixture> m_install;
