@@ -20,6 +20,7 @@
 #include "foundation/MyIniFile.h"
 #include "foundation/SharedPickers.h"
 #include "foundation/StringGrid.h"
+#include "shell/MyCalc.h"
 #include "shell/MyMainFrame.h"
 #include "shell/MySelect2.h"
 #include "shell/MySelectKm2.h"
@@ -504,6 +505,27 @@ class TstPzSr : public QObject {
     type(g, QStringLiteral("-"));
     press(g, Qt::Key_Return);
     QCOMPARE(g->cell(ColDfJe, 1), QStringLiteral("0.00"));
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // "=" in an amount cell opens the calculator for the grid; its total lands in the cell.
+  void calculatorKey() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    StringGrid* g = w.StringGrid1;
+    enterCell(g, 1, ColKmMc, QStringLiteral("1131"));
+    clickCell(g, 1, ColJfJe);
+    bool opened = false;
+    onModal<TfrmCalc>(&w, [&](TfrmCalc* c) {
+      opened = true;
+      QCOMPARE(CalcTarget, 0);
+      QCOMPARE(CalcPzSr.StringGrid1.data(), g);
+      c->reject();
+    });
+    type(g, QStringLiteral("="));
+    QVERIFY(opened);
+    QCOMPARE(g->cell(ColJfJe, 1), QStringLiteral("0"));
     QVERIFY(r.shown().isEmpty());
   }
 
