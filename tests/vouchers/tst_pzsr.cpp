@@ -291,6 +291,34 @@ class TstPzSr : public QObject {
     QCOMPARE(QApplication::focusWidget(), w.edtM);
   }
 
+  // Enter and Down walk the header (past the disabled day), Up walks back to the set.
+  void headerMovement() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.edtY->setFocus();
+    settle();
+    QCOMPARE(w.Panel6->text(), s("回车移动到下一编辑框"));
+    const QList<std::pair<int, QWidget*>> steps{{Qt::Key_Return, w.edtM},
+                                                {Qt::Key_Down, w.edtPzh},
+                                                {Qt::Key_Up, w.edtM},
+                                                {Qt::Key_Up, w.edtY},
+                                                {Qt::Key_Up, w.cmbZT}};
+    for (const auto& [key, next] : steps) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+      settle();
+      QCOMPARE(QApplication::focusWidget(), next);
+    }
+    w.edtPzh->setFocus();
+    QTest::keyClick(w.edtPzh, Qt::Key_Return);
+    settle();
+    QCOMPARE(QApplication::focusWidget(), w.StringGrid1);
+    QCOMPARE(w.StringGrid1->currentRow(), 1);
+    QCOMPARE(w.StringGrid1->currentColumn(), int(ColZy));
+    QVERIFY(r.shown().isEmpty());
+  }
+
   // A deleted item keeps its id with an empty name; an account that is no
   // longer a leaf shows no name; the import mark; stored line order.
   void staleAccountAndItem() {
