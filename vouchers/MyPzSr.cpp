@@ -231,6 +231,7 @@ TfrmPzSr::TfrmPzSr(QWidget* parent) : FormDialog(parent, Escape::Ignored) {
 }
 
 TfrmPzSr::~TfrmPzSr() {
+  m_delegate->detach();
   StringGrid1->disconnect(this);
   FormClose();
   if (frmPzSr == this) frmPzSr = nullptr;
