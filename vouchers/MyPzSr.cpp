@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -230,6 +231,7 @@ TfrmPzSr::TfrmPzSr(QWidget* parent) : FormDialog(parent, Escape::Ignored) {
 }
 
 TfrmPzSr::~TfrmPzSr() {
+  m_delegate->detach();
   StringGrid1->disconnect(this);
   FormClose();
   if (frmPzSr == this) frmPzSr = nullptr;
@@ -378,13 +380,21 @@ void TfrmPzSr::WireEvents() {
   StringGrid1->viewport()->installEventFilter(this);
   setMouseTracking(true);
   installEventFilter(this);
-  connect(StringGrid1, &QTableWidget::cellClicked, this, [this] { StringGrid1Click(); });
+  // The grid's click: a press on the current cell, or the cursor moving to
+  // another cell by mouse or keyboard.
+  connect(StringGrid1, &QTableWidget::cellPressed, this, [this](int row, int col) {
+    if (row == CurRow() && col == CurCol()) StringGrid1Click();
+  });
   connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
   connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
     if (row < 1 || col < 1) return;
     SelectCellLayout(col);
-    if (m_editable && col <= ColDfJe)
+    if (!Filling) StringGrid1Click();
+    if (m_editable && col <= ColDfJe) {
       static_cast<QAbstractItemView*>(StringGrid1)->edit(StringGrid1->currentIndex());
+      // Typing replaces what the cell held.
+      if (QLineEdit* e = m_delegate->editor()) e->selectAll();
+    }
   });
 }
 
@@ -446,6 +456,13 @@ void TfrmPzSr::FormCreate() {
   Panel2->setFixedWidth(headWidth);
   Panel3->setFixedWidth(StringGrid1->colWidth(ColJfJe));
   Panel4->setFixedWidth(StringGrid1->colWidth(ColDfJe));
+  // The window holds the whole grid where the screen allows it.
+  int gridWidth = headWidth + StringGrid1->colWidth(ColJfJe) + StringGrid1->colWidth(ColDfJe) +
+                  StringGrid1->frameWidth() + StringGrid1->verticalScrollBar()->sizeHint().width();
+  const int margins = layout()->contentsMargins().left() + layout()->contentsMargins().right();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int available = screen ? screen->availableGeometry().width() : 1024;
+  if (width() < gridWidth + margins) resize(std::min(gridWidth + margins, available), height());
   PlaceSideTab(false);
 }
 
