@@ -27,8 +27,8 @@ TfrmZTModiYM::TfrmZTModiYM(QWidget* parent) : FormDialog(parent) {
   connect(cmbZT, &QComboBox::activated, this, [this] { cmbZTSelect(); });
   edtOldY = namedEdit(this, "edtOldY", 4);
   edtOldM = namedEdit(this, "edtOldM", 2);
-  edtNewY = namedEdit(this, "edtNewY", 4);
-  edtNewM = namedEdit(this, "edtNewM", 2);
+  edtNewY = namedEdit(this, "edtNewY", 8);
+  edtNewM = namedEdit(this, "edtNewM", 4);
   for (QLineEdit* e : {edtOldY, edtOldM, edtNewY, edtNewM}) {
     e->setMaximumWidth(60);
     e->setAttribute(Qt::WA_InputMethodEnabled, false);

@@ -244,7 +244,7 @@ void SortAccountSets(int kind, bool ascending) {
 void SaveAccountSetInfo(const AccountSetRow& r, bool isDefault) {
   DbConnection db = openSystemDb();
   jetdb::Transaction tx(*db);
-  const auto set = [](const char* field, const QString& value) {
+  const auto set = [](const char* field, const QString& value) -> QString {
     return QLatin1String(field) + QStringLiteral("=") + SqlQuoted(value);
   };
   const QStringList fields{set("mc", r.mc),
@@ -336,7 +336,7 @@ bool VouchersBeforeNewStart(const StartMonthChange& c) {
 bool ApplyStartMonthChange(const StartMonthChange& c) {
   int jzYear = 0, jzMonth = 0;
   c.newJzMonth(jzYear, jzMonth);
-  const auto months = [&c](int by, int bm, int jy, int jm) {
+  const auto months = [&c](int by, int bm, int jy, int jm) -> QString {
     return QStringLiteral("UPDATE ztGL SET [beginYear] = ") + num(by) + QStringLiteral(", [beginMonth] = ") +
            num(bm) + QStringLiteral(",    [jzYear] = ") + num(jy) + QStringLiteral(",    [jzMonth] = ") +
            num(jm) + QStringLiteral(" WHERE id = ") + num(c.id);
