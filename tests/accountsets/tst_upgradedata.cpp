@@ -128,6 +128,7 @@ class TstUpgradeData : public QObject {
     QVERIFY(m_fx->isValid());
   }
   void init() {
+    if (QLatin1String(QTest::currentTestFunction()) == QLatin1String("codingRules")) return;
     QVERIFY(m_fx->restore());
     QVERIFY(makeOlderFile(kOld));
     QVERIFY(ExecSql(SystemDbFile, QStringLiteral("UPDATE ztGL SET bbMode=82, kjgs='4333' WHERE id=1")));
