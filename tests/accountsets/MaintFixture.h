@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "foundation/MyDBUtils.h"
@@ -52,7 +53,8 @@ class MaintFixture {
         return;
       m_dbs << db;
     }
-    m_backup = m_install->path(QStringLiteral("backup"));
+    // Outside the installation, where it would count as a second one.
+    m_backup = m_backupDir.path();
     m_valid = CopyTree(SysDataDir, m_backup + QStringLiteral("/sysdata")) &&
               CopyTree(ReportDir, m_backup + QStringLiteral("/report"));
     if (!m_valid) qWarning("backup failed");
@@ -77,6 +79,7 @@ class MaintFixture {
 
  private:
   std::unique_ptr<InstallFixture> m_install;
+  QTemporaryDir m_backupDir;
   QStringList m_dbs;
   QString m_backup;
   bool m_valid = false;

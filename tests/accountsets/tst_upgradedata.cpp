@@ -10,8 +10,10 @@
 
 #include "accountsets/MyUpgrade.h"
 #include "accountsets/SystemDbSource.h"
+#include "foundation/MyDataMigrate.h"
 #include "foundation/MyIniFile.h"
 #include "platform/db/Connection.h"
+#include "shell/StartUpChecks.h"
 #include "tests/accountsets/MaintFixture.h"
 #include "tests/support/InstallFixture.h"
 
@@ -276,6 +278,36 @@ class TstUpgradeData : public QObject {
     ScriptedResponder r;
     QVERIFY(UpgradeData());
     QCOMPARE(value(SystemDbFile, QStringLiteral("select bbMode from ztGL where id=1")), QStringLiteral("95"));
+  }
+
+  // Start-up upgrades the sets once; the next start leaves them alone.
+  void startUpUpgradesOnce() {
+    const StartUpHooks hooks{MigrateDataFolders, UpgradeData};
+    ScriptedResponder r;
+    QVERIFY(RunStartUpChecks(hooks, QSize(1024, 768)));
+    QVERIFY2(r.shown().isEmpty(), qPrintable(r.shown().join('|')));
+    QVERIFY(hasField(kOld, "pzGL", "pzh2"));
+    const QByteArray after = digest(SysDataDir + kOld);
+    QVERIFY(RunStartUpChecks(hooks, QSize(1024, 768)));
+    QCOMPARE(digest(SysDataDir + kOld), after);
+    QCOMPARE(balance(QStringLiteral("1001")), 1300.75);
+  }
+
+  // The second pass alone: a file that already has today's automatic-voucher
+  // tables only loses the old transfer tables.
+  void oldTablesBesideNewOnes() {
+    const QString path = SysDataDir + kOld;
+    auto db = jetdb::Connection::open(path, AccountSetDbPassword());
+    db->execute(
+        QStringLiteral("create table pzautoMcGL2 (id counter, xh short, bh short, LB text(20), zy0 "
+                       "text(120), iWhen short, toKjdm text(20), toKjfx short)"));
+    db.reset();
+    QVERIFY(CreateMissingTables(kOld));
+    QCOMPARE(value(kOld, QStringLiteral("select count(*) from pzautoMcGL2")), QStringLiteral("0"));
+    for (const char* gone : {"pzjzMcGL", "pzjzDyGL", "pzautoMcGL"})
+      QVERIFY2(!MdbHasTable(kOld, QLatin1String(gone), 0), gone);
+    QVERIFY(MdbHasTable(kOld, QStringLiteral("pzautoDyGL2"), 0));
+    QVERIFY(MdbHasTable(kOld, QStringLiteral("import_fz_1to1GL"), 0));
   }
 
   void codingRules_data() {
