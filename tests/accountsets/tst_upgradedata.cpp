@@ -134,7 +134,7 @@ class TstUpgradeData : public QObject {
     QVERIFY(m_fx->restore());
     QVERIFY(makeOlderFile(kOld));
     QVERIFY(ExecSql(SystemDbFile, QStringLiteral("UPDATE ztGL SET bbMode=82, kjgs='4333' WHERE id=1")));
-    QVERIFY(ExecSql(SystemDbFile, QStringLiteral("UPDATE ztGL SET bbMode=82, kjgs='4222' WHERE id=2")));
+    QVERIFY(ExecSql(SystemDbFile, QStringLiteral("UPDATE ztGL SET bbMode=95, kjgs='4222' WHERE id=2")));
     QVERIFY(IniWriteString(ini(), QStringLiteral("general"), QStringLiteral("upgrade"), QStringLiteral("1")));
   }
   void cleanupTestCase() { m_fx.reset(); }
@@ -143,6 +143,7 @@ class TstUpgradeData : public QObject {
   // saved queries with its own rows, its old transfer vouchers become
   // automatic vouchers, and the markers say so.
   void upgradesAnOlderSet() {
+    QVERIFY(ExecSql(SystemDbFile, QStringLiteral("UPDATE ztGL SET bbMode=82 WHERE id=2")));
     ScriptedResponder r;
     QVERIFY(UpgradeData());
     QVERIFY2(r.shown().isEmpty(), qPrintable(r.shown().join('|')));
@@ -222,8 +223,7 @@ class TstUpgradeData : public QObject {
   }
 
   // A set whose file cannot be carried over keeps its file byte for byte,
-  // is not marked, and ver stays so that the next start tries again; the
-  // other set is upgraded.
+  // is not marked, and ver stays so that the next start tries again.
   void failuresKeepTheFile_data() {
     QTest::addColumn<int>("fault");  // 0 not a database, 1 in use
     QTest::newRow("not a database") << 0;
