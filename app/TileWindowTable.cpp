@@ -5,7 +5,11 @@
 
 #include <QStringList>
 
+#include "accountsets/MyScZt.h"
+#include "accountsets/MyZTModiYM.h"
 #include "accountsets/MyZtAdd.h"
+#include "accountsets/MyZtDel.h"
+#include "accountsets/MyZtModi.h"
 #include "ledgersetup/MyJcKjFz.h"
 #include "ledgersetup/MyJcYe3.h"
 #include "shell/TileWindows.h"
@@ -61,6 +65,19 @@ void InstallTileWindows() {
   for (const QString& w : windows) SetTileWindow(w, TileWindow{});
   // Creating a set needs no set to work on.
   SetTileWindow(QStringLiteral("TfrmZtAdd"), TileWindow{[] { return new TfrmZtAdd; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmZtDel"), TileWindow{[] { return new TfrmZtDel; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmZTModiYM"),
+                TileWindow{[] { return new TfrmZTModiYM; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmZTModiYM*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmZtModi"),
+                TileWindow{[] { return new TfrmZtModi; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmZtModi*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmScZt"),
+                TileWindow{[] { return new TfrmScZt; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmScZt*>(w)->HasAccountSets(); }});
   SetTileWindow(QStringLiteral("TfrmJcKjFz"),
                 TileWindow{[] { return new TfrmJcKjFz; },
                            {},

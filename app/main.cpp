@@ -1,5 +1,7 @@
 #include <QApplication>
 
+#include "accountsets/MyUpgrade.h"
+#include "foundation/MyDataMigrate.h"
 #include "shell/MyLogin.h"
 #include "shell/MyMain.h"
 #include "shell/StartUp.h"
@@ -11,5 +13,8 @@ int main(int argc, char* argv[]) {
   StartUpWindows windows;
   windows.createMainWindow = [] { return new TfrmMain; };
   windows.login = ShowLoginWindow;
-  return RunLedgerly(app, {}, windows);
+  StartUpHooks hooks;
+  hooks.migrateDataFolders = MigrateDataFolders;
+  hooks.upgradeData = UpgradeData;
+  return RunLedgerly(app, hooks, windows);
 }

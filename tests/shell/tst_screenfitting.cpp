@@ -25,7 +25,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "accountsets/MyScZt.h"
+#include "accountsets/MyZTModiYM.h"
 #include "accountsets/MyZtAdd.h"
+#include "accountsets/MyZtDel.h"
+#include "accountsets/MyZtModi.h"
 #include "books/print/MyPreview_body.h"
 #include "books/print/MyPreview_top.h"
 #include "books/print/MyPrintSet2.h"
@@ -287,6 +291,18 @@ class TstScreenFitting : public QObject {
     {
       TfrmJcKjFz chart;
       check(&chart, QStringLiteral("chart"));
+    }
+    {
+      TfrmZtDel del;
+      check(&del, QStringLiteral("set-pause-delete"));
+      TfrmZtDel2 hide;
+      check(&hide, QStringLiteral("set-hide"));
+      TfrmZTModiYM startMonth;
+      check(&startMonth, QStringLiteral("set-start-month"));
+      TfrmZtModi info;
+      check(&info, QStringLiteral("set-information"));
+      TfrmScZt status;
+      check(&status, QStringLiteral("set-status"));
     }
     {
       DbQuery accounts;
