@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "foundation/AmountText.h"
 #include "foundation/Decimal15.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
@@ -60,16 +61,7 @@ bool quantityCol(int col) { return col == 3 || col == 5 || col == 7 || col == 9;
 bool figureCol(int col) { return col >= 3 && col <= 10; }
 
 // "%12.Nn": thousands separators and N decimals; other text as it is.
-QString shownNumber(const QString& text, int decimals) {
-  double v = 0;
-  if (text.trimmed().isEmpty() || !jetdb::parseNumber(text.trimmed(), &v)) return text;
-  QString s = decimal15::fixedText(decimal15::fromDouble(v), decimals);
-  const bool negative = s.startsWith(QLatin1Char('-'));
-  if (negative) s.remove(0, 1);
-  const int point = s.indexOf(QLatin1Char('.'));
-  for (int i = (point < 0 ? int(s.size()) : point) - 3; i > 0; i -= 3) s.insert(i, QLatin1Char(','));
-  return negative ? QStringLiteral("-") + s : s;
-}
+QString shownNumber(const QString& text, int decimals) { return FormatAmountText(text, decimals); }
 
 QString numberText(double v) { return jetdb::numberText(v); }
 

@@ -14,6 +14,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "foundation/AmountText.h"
 #include "foundation/AppClock.h"
 #include "foundation/Decimal15.h"
 #include "foundation/MessageFacade.h"
@@ -42,16 +43,7 @@ const QColor kLightGrey(211, 211, 211);
 bool amountCol(int col) { return col == 6 || col == 8 || col == 9 || col == 10; }
 bool quantityCol(int col) { return col == 7 || col >= 11; }
 
-QString shownNumber(const QString& text, int decimals) {
-  double v = 0;
-  if (text.trimmed().isEmpty() || !jetdb::parseNumber(text.trimmed(), &v)) return text;
-  QString s = decimal15::fixedText(decimal15::fromDouble(v), decimals);
-  const bool negative = s.startsWith(QLatin1Char('-'));
-  if (negative) s.remove(0, 1);
-  const int point = s.indexOf(QLatin1Char('.'));
-  for (int i = (point < 0 ? int(s.size()) : point) - 3; i > 0; i -= 3) s.insert(i, QLatin1Char(','));
-  return negative ? QStringLiteral("-") + s : s;
-}
+QString shownNumber(const QString& text, int decimals) { return FormatAmountText(text, decimals); }
 
 // Figures with separators and fixed decimals; a negative one on light coral.
 class ScNcYe2Delegate : public QStyledItemDelegate {

@@ -1,5 +1,6 @@
 #include "ledgersetup/OpeningBalances.h"
 
+#include "foundation/AmountText.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyKmUtils.h"
 #include "foundation/MyStrUtils.h"
@@ -275,17 +276,7 @@ QString IdentityText(bool creditSide, int startMonth) {
          QStringLiteral("贷方累计列 ＝ ") + p + QStringLiteral("余额列");
 }
 
-QString ShownAmount(const QString& cellText) {
-  double v = 0;
-  if (!jetdb::parseNumber(cellText.trimmed(), &v)) return cellText;
-  const QString fixed = decimal15::fixedText(decimal15::fromDouble(RoundToDecimals(v, 2)), 2);
-  const bool negative = fixed.startsWith(u'-');
-  const QString digits = negative ? fixed.mid(1) : fixed;
-  const int point = int(digits.indexOf(u'.'));
-  QString whole = digits.left(point);
-  for (int i = int(whole.size()) - 3; i > 0; i -= 3) whole.insert(i, u',');
-  return (negative ? QStringLiteral("-") : QString()) + whole + digits.mid(point);
-}
+QString ShownAmount(const QString& cellText) { return FormatAmountText(cellText, 2); }
 
 QList<SaveRow> MarkedRows(Cells& g, int startMonth) {
   QList<SaveRow> out;

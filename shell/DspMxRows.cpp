@@ -5,22 +5,6 @@
 #include "foundation/MyStrUtils.h"
 #include "platform/db/JetValue.h"
 
-QString NumberText(double value, int decimals, int width) {
-  QString s = decimal15::fixedText(decimal15::fromDouble(RoundToDecimals(value, decimals)), decimals);
-  const bool negative = s.startsWith(QLatin1Char('-'));
-  if (negative) s.remove(0, 1);
-  const int point = int(s.indexOf(QLatin1Char('.')));
-  for (int i = (point < 0 ? int(s.size()) : point) - 3; i > 0; i -= 3) s.insert(i, QLatin1Char(','));
-  if (negative) s.prepend(QLatin1Char('-'));
-  return s.rightJustified(width, QLatin1Char(' '));
-}
-
-QString NumberCellText(const QString& cellText, int decimals, int width) {
-  double v = 0;
-  if (cellText.trimmed().isEmpty() || !jetdb::parseNumber(cellText.trimmed(), &v)) return cellText;
-  return NumberText(v, decimals, width);
-}
-
 double RoundHalfEven(double value, int decimals) {
   return decimal15::toDouble(
              decimal15::rounded(decimal15::fromDouble(value), decimals, decimal15::Halves::ToEven)) +

@@ -1,18 +1,11 @@
 #pragma once
 // What the ledger drill-down computes from its query rows: the month-end
-// balances, the grid texts of each row, the export file name; and the number
-// text the drill-downs show ("%12.2n": thousands separators, fixed decimals,
-// right-justified to a width).
+// balances, the grid texts of each row, the export file name.
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-// Value rounded to decimals (halves away from zero) as text with thousands
-// separators and exactly decimals decimals, right-justified to width.
-QString NumberText(double value, int decimals, int width);
-// A cell's plain number shown that way; text that is not a number as it stands.
-QString NumberCellText(const QString& cellText, int decimals, int width);
 // Value rounded to decimals, a half to the even neighbour.
 double RoundHalfEven(double value, int decimals);
 // A number as the grid cell keeps it: plain digits, no separators.

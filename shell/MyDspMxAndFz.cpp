@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "foundation/AmountText.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyScreenFit.h"
@@ -52,8 +53,8 @@ class DspMxDelegate : public QStyledItemDelegate {
     const int col = index.column(), row = index.row();
     option->displayAlignment = col == 6 && row > 0 ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter;
     if (row == 0) return;
-    if (col >= 7 && col <= 9) option->text = NumberCellText(option->text, 2, 12);
-    if (col >= 10) option->text = NumberCellText(option->text, 4, 14);
+    if (col >= 7 && col <= 9) option->text = FormatAmountText(option->text, 2, 12);
+    if (col >= 10) option->text = FormatAmountText(option->text, 4, 14);
     const QString zy = m_grid->cell(6, row);
     if (col >= 1 && zy.contains(QStringLiteral("月    计"))) option->backgroundBrush = kMonthGrey;
     if (col >= 1 && zy.contains(QStringLiteral("累    计"))) option->backgroundBrush = kCumulativeGrey;

@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "foundation/AmountText.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyKmUtils.h"
 #include "foundation/MyScreenFit.h"
@@ -40,7 +41,7 @@ class DspPzDelegate : public QStyledItemDelegate {
       return;
     }
     if (col == PzColJf || col == PzColDf) {
-      option->text = NumberCellText(option->text, 2, 12);
+      option->text = FormatAmountText(option->text, 2, 12);
       option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
     } else {
       option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
@@ -227,8 +228,8 @@ void TfrmDspPz::FormShow() {
         break;
     }
   }
-  pnlJfHj->setText(NumberText(view.jfTotal, 2, 12));
-  pnlDfHj->setText(NumberText(view.dfTotal, 2, 12));
+  pnlJfHj->setText(FormatAmount(view.jfTotal, 2, 12));
+  pnlDfHj->setText(FormatAmount(view.dfTotal, 2, 12));
 }
 
 void TfrmDspPz::StringGrid1Click(int row) {

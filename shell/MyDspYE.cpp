@@ -5,6 +5,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "foundation/AmountText.h"
 #include "foundation/MyScreenFit.h"
 #include "shell/DspMxRows.h"
 #include "shell/DspYESums.h"
@@ -103,8 +104,8 @@ void TfrmDspYE::FormShow() {
   const DspYESums sums = ReadDspYESums(DspYEDbName, DspYEAccountCode, DspYEYear, DspYEMonth, DspYEAuxId);
   if (!sums.found) return;
   for (int i = 0; i < 6; ++i) {
-    je[i]->setText(NumberText(sums.je[i], 2, 12));
-    if (quantities) sl[i]->setText(NumberText(sums.sl[i], 2, 12));
+    je[i]->setText(FormatAmount(sums.je[i], 2, 12));
+    if (quantities) sl[i]->setText(FormatAmount(sums.sl[i], 2, 12));
   }
   if (!quantities) {
     lblSLTitle->setVisible(false);

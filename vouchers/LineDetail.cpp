@@ -2,24 +2,9 @@
 
 #include <cmath>
 
+#include "foundation/AmountText.h"
 #include "foundation/MyStrUtils.h"
 #include "platform/os/Decimal15.h"
-
-namespace {
-
-// Thousands separated, Decimals places: the "%12.4n" of the balance note.
-QString GroupedText(double Value, int Decimals) {
-  const QString fixed =
-      decimal15::fixedText(decimal15::fromDouble(RoundToDecimals(Value, Decimals)), Decimals);
-  const bool negative = fixed.startsWith(u'-');
-  const QString digits = negative ? fixed.mid(1) : fixed;
-  const int point = int(digits.indexOf(u'.'));
-  QString whole = point < 0 ? digits : digits.left(point);
-  for (int i = int(whole.size()) - 3; i > 0; i -= 3) whole.insert(i, u',');
-  return (negative ? QStringLiteral("-") : QString()) + whole + (point < 0 ? QString() : digits.mid(point));
-}
-
-}  // namespace
 
 double LineDetailNumber(const QString& Text) {
   const QString t = Text.trimmed();
@@ -73,7 +58,7 @@ double FetchLinePrice(int FunctionKey, const LineBalanceSet& Balances, bool Fore
 QString BalanceBeforeText(bool Goods, double QuantityBefore) {
   return (Goods ? QStringLiteral("【本笔凭证之前的数量余额为：")
                 : QStringLiteral("【本笔凭证之前的外币余额为：")) +
-         GroupedText(QuantityBefore, 4) + QStringLiteral("】");
+         FormatAmount(QuantityBefore, 4) + QStringLiteral("】");
 }
 
 bool BalanceAfterNegative(double QuantityBefore, double Quantity, int NormalSide, bool IsCredit) {

@@ -1,5 +1,6 @@
 #include "vouchers/PzSrLines.h"
 
+#include "foundation/AmountText.h"
 #include "foundation/MyStrUtils.h"
 #include "foundation/MyUtils.h"
 #include "platform/db/JetValue.h"
@@ -33,20 +34,7 @@ double CellNumber(const QString& text) {
 
 QString NumberCellText(double value) { return jetdb::numberText(value == 0 ? 0.0 : value); }
 
-QString AmountDisplayText(const QString& text) {
-  const QString s0 = text.trimmed();
-  double v = 0;
-  if (s0.isEmpty() || !jetdb::parseNumber(s0, &v)) return s0;
-  const decimal15::Digits d =
-      decimal15::rounded(decimal15::fromDouble(v), 2, decimal15::Halves::AwayFromZero);
-  QString s = decimal15::fixedText(d, 2);
-  const bool negative = s.startsWith(QLatin1Char('-'));
-  if (negative) s.remove(0, 1);
-  if (s == QLatin1String("0.00")) return s;
-  const int point = s.indexOf(QLatin1Char('.'));
-  for (int i = point - 3; i > 0; i -= 3) s.insert(i, QLatin1Char(','));
-  return negative ? QStringLiteral("-") + s : s;
-}
+QString AmountDisplayText(const QString& text) { return FormatAmountText(text.trimmed(), 2); }
 
 void NormalizeLineCells(Line& line) {
   PadLine(line);

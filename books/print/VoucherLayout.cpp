@@ -1,5 +1,6 @@
 #include "books/print/VoucherLayout.h"
 
+#include "foundation/AmountText.h"
 #include "foundation/MyStrUtils.h"
 #include "platform/os/Decimal15.h"
 
@@ -199,16 +200,7 @@ QList<VoucherPart> LayOutVoucherSheet(const VoucherRun& run, const VoucherPrintC
   return out;
 }
 
-QString GroupedNumberText(double value, int decimals) {
-  const QString fixed =
-      decimal15::fixedText(decimal15::fromDouble(RoundToDecimals(value, decimals)), decimals);
-  const bool negative = fixed.startsWith(u'-');
-  const QString digits = negative ? fixed.mid(1) : fixed;
-  const int point = int(digits.indexOf(u'.'));
-  QString whole = point < 0 ? digits : digits.left(point);
-  for (int i = int(whole.size()) - 3; i > 0; i -= 3) whole.insert(i, u',');
-  return (negative ? QStringLiteral("-") : QString()) + whole + (point < 0 ? QString() : digits.mid(point));
-}
+QString GroupedNumberText(double value, int decimals) { return FormatAmount(value, decimals); }
 
 QString VoucherAmountText(double value) {
   return value == 0 ? QStringLiteral(" ") : GroupedNumberText(value, 2);

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "foundation/AmountText.h"
 #include "shell/DspMxRows.h"
 #include "shell/DspPzLines.h"
 #include "shell/DspYESums.h"
@@ -58,13 +59,13 @@ class TstDspMxRows : public QObject {
     QFETCH(int, decimals);
     QFETCH(int, width);
     QFETCH(QString, text);
-    QCOMPARE(NumberText(value, decimals, width), text);
+    QCOMPARE(FormatAmount(value, decimals, width), text);
   }
 
   void numberCellText() {
-    QCOMPARE(NumberCellText(QStringLiteral("1234.5"), 2, 0), QStringLiteral("1,234.50"));
-    QCOMPARE(NumberCellText(QString(), 2, 12), QString());
-    QCOMPARE(NumberCellText(s("行号"), 2, 12), s("行号"));
+    QCOMPARE(FormatAmountText(QStringLiteral("1234.5"), 2, 0), QStringLiteral("1,234.50"));
+    QCOMPARE(FormatAmountText(QString(), 2, 12), QString());
+    QCOMPARE(FormatAmountText(s("行号"), 2, 12), s("行号"));
   }
 
   void roundHalfEven_data() {
