@@ -626,13 +626,15 @@ void TfrmJcFz2S_set_dtyt::PickItem(int col, int row) {
   if (cls == 4) cls = 3;
   if (cls == 14) cls = 13;
   if (!frmSelect2) frmSelect2 = new TfrmSelect2;
-  Select2DbName = m_dbName;
-  Select2Sql = QStringLiteral("SELECT * FROM fzkmGL_sx_1bh1kj");
-  Select2Param1 = QString::number(cls);
-  Select2Param2 = kjdm;
-  Select2Mode = QStringLiteral("fzkm_zj");
-  Select2SetName = cmbZT->currentText();
-  Select2Picked = false;
+  Select2Request items;
+  items.mode = QStringLiteral("fzkm_zj");
+  items.setName = cmbZT->currentText();
+  items.dbName = m_dbName;
+  items.sql = QStringLiteral("SELECT * FROM fzkmGL_sx_1bh1kj");
+  items.param1 = QString::number(cls);
+  items.param2 = kjdm;
+  items.classField = QStringLiteral("bh1");
+  SetSelect2Request(items);
   frmSelect2->exec();
   if (!Select2Picked || !Select2DataSet) return;
   try {

@@ -376,19 +376,15 @@ void TfrmJcFz2S_set_gdzc::PickItem(int row, bool byEnter) {
   }
   if (frmSelect2 && Select2LastDbName != m_dbName) delete frmSelect2.data();
   if (!frmSelect2) frmSelect2 = new TfrmSelect2;
-  Select2Mode = QStringLiteral("fzkm_zj");
-  Select2SetName = cmbZT->currentText();
-  Select2DbName = m_dbName;
-  Select2Sql = QStringLiteral("SELECT * FROM fzkmGL_sx_1bh1kj");
-  Select2Param1 = QString::number(AuxClassOfAttribute(sx.toInt()));
-  Select2Param2 = kjdm;
-  Select2CodeField.clear();
-  Select2PinyinField = QStringLiteral("py");
-  Select2WubiField = QStringLiteral("wb");
-  Select2NameField = QStringLiteral("mc");
-  Select2AttrField.clear();
-  Select2ClassField = QStringLiteral("bh1");
-  Select2Picked = false;
+  Select2Request items;
+  items.mode = QStringLiteral("fzkm_zj");
+  items.setName = cmbZT->currentText();
+  items.dbName = m_dbName;
+  items.sql = QStringLiteral("SELECT * FROM fzkmGL_sx_1bh1kj");
+  items.param1 = QString::number(AuxClassOfAttribute(sx.toInt()));
+  items.param2 = kjdm;
+  items.classField = QStringLiteral("bh1");
+  SetSelect2Request(items);
   frmSelect2->exec();
   if (!Select2Picked || !Select2DataSet) return;
   try {

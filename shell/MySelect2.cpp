@@ -31,6 +31,22 @@ QString Select2ClassField = QStringLiteral("bh1");
 QString Select2Mode;
 QString Select2SetName;
 bool Select2Picked = false;
+
+void SetSelect2Request(const Select2Request& request) {
+  Select2Mode = request.mode;
+  Select2SetName = request.setName;
+  Select2DbName = request.dbName;
+  Select2Sql = request.sql;
+  Select2Param1 = request.param1;
+  Select2Param2 = request.param2;
+  Select2CodeField = request.codeField;
+  Select2PinyinField = request.pinyinField;
+  Select2WubiField = request.wubiField;
+  Select2NameField = request.nameField;
+  Select2AttrField = request.attrField;
+  Select2ClassField = request.classField;
+  Select2Picked = false;
+}
 DbQuery Select2DataSet;
 bool Select2ItemsEdited = false;
 QString Select2LastDbName;

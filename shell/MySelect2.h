@@ -50,6 +50,15 @@ extern QString Select2LastInput;
 extern int Select2LastTopRow;
 extern int Select2LastRow;
 
+// The parameters a caller sets before showing the picker, in one go.
+struct Select2Request {
+  QString mode, setName, dbName, sql, param1, param2;
+  QString codeField, pinyinField = QStringLiteral("py"), wubiField = QStringLiteral("wb"),
+                     nameField = QStringLiteral("mc"), attrField, classField;
+};
+// Sets the Select2 parameters above from request and clears Select2Picked.
+void SetSelect2Request(const Select2Request& request);
+
 class TfrmSelect2 : public FormDialog {
   Q_OBJECT
 

@@ -508,18 +508,12 @@ bool TfrmPzSr2::edtFzmc2KeyDown(QKeyEvent* event) {
 bool TfrmPzSr2::edtFzmc2KeyUp(QKeyEvent* event) {
   if (event->key() != Qt::Key_F5 || event->isAutoRepeat()) return false;
   if (!frmSelect2) frmSelect2 = new TfrmSelect2(this);
-  Select2Mode = QStringLiteral("pzsr_rjz");
-  Select2DbName = LineDetailDbName;
-  Select2Sql = QStringLiteral(" select py,wb,mc,id,sx from fzkmGL where bh = 7 ");
-  Select2Param1.clear();
-  Select2Param2.clear();
-  Select2CodeField.clear();
-  Select2PinyinField = QStringLiteral("py");
-  Select2WubiField = QStringLiteral("wb");
-  Select2NameField = QStringLiteral("mc");
-  Select2AttrField.clear();
-  Select2ClassField.clear();
-  Select2Picked = false;
+  Select2Request units;
+  units.mode = QStringLiteral("pzsr_rjz");
+  units.setName = Select2SetName;
+  units.dbName = LineDetailDbName;
+  units.sql = QStringLiteral(" select py,wb,mc,id,sx from fzkmGL where bh = 7 ");
+  SetSelect2Request(units);
   frmSelect2->exec();
   if (!Select2Picked || !Select2DataSet) return true;
   try {
