@@ -276,7 +276,7 @@ bool TfrmPzSr_CopyReverse::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       QChar ch = k->text().isEmpty() ? QChar() : k->text().at(0);
-      if (!ch.isNull() && ch.unicode() >= 0x20) {
+      if (ch.isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         FilterNumberKey(edtY->text(), edtY->cursorPosition(), edtY->selectedText().length(), ch, 1, 0);
         if (ch.isNull()) return true;
       }

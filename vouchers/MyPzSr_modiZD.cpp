@@ -139,7 +139,7 @@ bool TfrmPzSr_modiZD::eventFilter(QObject* watched, QEvent* event) {
   if (edit && event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
     QChar ch = k->text().isEmpty() ? QChar() : k->text().at(0);
-    if (!ch.isNull() && ch.unicode() >= 0x20) {
+    if (ch.isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
       FilterNumberKey(edit->text(), edit->cursorPosition(), edit->selectedText().length(), ch, 1, 0);
       if (ch.isNull()) return true;
     }

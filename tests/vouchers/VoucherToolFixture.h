@@ -5,6 +5,7 @@
 // entry window shown on a voucher or in add state; rows read back.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -117,6 +118,20 @@ inline void clickGridRow(StringGrid* g, int row, int col) {
   g->scrollTo(index);
   QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(index).center());
   settle();
+}
+
+// Chooses the named item of a combo box by the arrow keys.
+inline bool chooseByKeys(QComboBox* combo, const QString& text) {
+  const int target = combo->findText(text);
+  if (target < 0) return false;
+  combo->setFocus();
+  while (combo->currentIndex() != target) {
+    const int was = combo->currentIndex();
+    QTest::keyClick(combo, was < target ? Qt::Key_Down : Qt::Key_Up);
+    settle();
+    if (combo->currentIndex() == was) return false;
+  }
+  return true;
 }
 
 // The entry window shown on voucher month#number of 2026.
