@@ -1,5 +1,6 @@
 #include "vouchers/MyPzSr_modiZD.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -143,8 +144,10 @@ bool TfrmPzSr_modiZD::eventFilter(QObject* watched, QEvent* event) {
       FilterNumberKey(edit->text(), edit->cursorPosition(), edit->selectedText().length(), ch, 1, 0);
       if (ch.isNull()) return true;
     }
-  } else if (edit && event->type() == QEvent::FocusOut && isVisible() && !btnNO->underMouse()) {
-    FieldExit(edit);
+  } else if (edit && event->type() == QEvent::FocusOut && isVisible()) {
+    // 确定 checks every field itself and 退出 needs none.
+    const QWidget* next = QApplication::focusWidget();
+    if (next != btnYES && next != btnNO) FieldExit(edit);
   }
   return FormDialog::eventFilter(watched, event);
 }

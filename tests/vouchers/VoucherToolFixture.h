@@ -4,6 +4,7 @@
 // (tests/fixtures/accountsets/pzsr.sql), restored before each case; the
 // entry window shown on a voucher or in add state; rows read back.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -104,6 +105,12 @@ inline void typeHeader(QLineEdit* edit, const QString& text) {
 
 inline void click(QWidget* w) {
   QTest::mouseClick(w, Qt::LeftButton);
+  settle();
+}
+
+// A click on a radio button's indicator.
+inline void clickRadio(QAbstractButton* b) {
+  QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
   settle();
 }
 

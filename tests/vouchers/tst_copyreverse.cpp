@@ -200,7 +200,7 @@ class TstCopyReverse : public QObject {
       typeText(d->edtFilter, s("收利息"));
       QTest::keyClick(d->edtFilter, Qt::Key_Return);
       settle();
-      if (reverse) click(d->rdoGrp1->button(1));
+      if (reverse) clickRadio(d->rdoGrp1->button(1));
       clickGridRow(d->StringGrid1, rowOf(d, QStringLiteral("1"), QStringLiteral("1")), 2);
       QTest::keyClick(d->StringGrid1, Qt::Key_Return);
       settle();
