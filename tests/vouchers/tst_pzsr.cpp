@@ -611,6 +611,15 @@ class TstPzSr : public QObject {
     QCOMPARE(g->cell(ColJfJe, 1), QStringLiteral("0"));
     QCOMPARE(g->cell(ColBz, 1), QString());
     QCOMPARE(w.Panel4->text(), QStringLiteral("30.00"));
+    // The current-line panel follows the cursor.
+    clickCell(g, 1, ColZy);
+    QVERIFY(w.lblKjdm->isVisible());
+    QCOMPARE(w.lblKjdm->text(), s("会计代码：1405"));
+    QCOMPARE(w.lblKjsx->text(), s("科目属性：实物加数量 [吨]"));
+    QCOMPARE(w.lblDfsl->text(), s("贷方数量：3"));
+    QCOMPARE(w.lblDfdj->text(), s("贷方单价：10"));
+    QVERIFY(!w.lblRjz1->isVisible());
+    QCOMPARE(w.Panel6->text(), s("直接输入或按 F5 调出选择摘要的界面"));
     QVERIFY(w.IsCellValid(ColDfJe, 1));
     QVERIFY(r.shown().isEmpty());
   }
