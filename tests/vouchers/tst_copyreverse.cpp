@@ -189,8 +189,8 @@ class TstCopyReverse : public QObject {
     if (modify) {
       // Voucher 3#7 being modified: the found lines follow its two lines.
       QVERIFY(showVoucher(w, QStringLiteral("3"), QStringLiteral("7")));
-      w.EntryState = TfrmPzSr::StateModify;
-      w.ApplyEntryState();
+      click(w.btnModi);
+      QCOMPARE(w.EntryState, int(TfrmPzSr::StateModify));
     } else {
       QVERIFY(startAdd(w));
     }
@@ -236,6 +236,69 @@ class TstCopyReverse : public QObject {
     QCOMPARE(w.CreditTotal, (modify ? 10 : 0) + sign * 1234.5);
     // Nothing is written before the entry window saves.
     QCOMPARE(rows(m_set.db, QStringLiteral("select * from pzGL order by id")), before);
+  }
+
+  // The found lines are stored by the ordinary save as lines of the voucher
+  // being entered; the voucher they came from keeps its lines.
+  void savedAsNewLines_data() {
+    QTest::addColumn<bool>("modify");
+    QTest::addColumn<bool>("reverse");
+    QTest::newRow("new voucher, reversed") << false << true;
+    QTest::newRow("modified voucher, copied") << true << false;
+  }
+  void savedAsNewLines() {
+    QFETCH(bool, modify);
+    QFETCH(bool, reverse);
+    const QString source = QStringLiteral(
+        "select id, zy, kjdm, jfJE, dfJE from pzGL where [year] = 2026 and [month] = 1 "
+        "and pzh = 1 order by id");
+    const QList<QStringList> before = rows(m_set.db, source);
+    ScriptedResponder r;
+    TfrmPzSr w;
+    if (modify) {
+      QVERIFY(showVoucher(w, QStringLiteral("3"), QStringLiteral("7")));
+      click(w.btnModi);
+      QCOMPARE(w.EntryState, int(TfrmPzSr::StateModify));
+    } else {
+      QVERIFY(showVoucher(w, QStringLiteral("1"), QStringLiteral("3")));
+      click(w.btnAdd1);
+      QCOMPARE(w.EntryState, int(TfrmPzSr::StateAdd));
+      QCOMPARE(w.edtPzh->text(), QStringLiteral("4"));
+      typeText(w.edtD, QStringLiteral("18"));
+    }
+    onModal<TfrmPzSr_CopyReverse>(&w, [&](TfrmPzSr_CopyReverse* d) {
+      if (reverse) clickRadio(d->rdoGrp1->button(1));
+      clickGridRow(d->StringGrid1, rowOf(d, QStringLiteral("1"), QStringLiteral("1")), 2);
+      click(d->btnYES);
+      closeIfOpen(d);
+    });
+    RunCopyReverseVoucher(&w);
+    r.clear();
+    for (int i = 0; i < 3; ++i) r.answerYes();
+    click(w.btnSave);
+    QVERIFY(r.shown().contains(s("保存成功！")));
+    QCOMPARE(rows(m_set.db, source), before);
+    if (modify) {
+      QCOMPARE(rows(m_set.db,
+                    QStringLiteral("select XhInPzh, zy, kjdm, jfJE, dfJE from pzGL where [year] = 2026 and "
+                                   "[month] = 3 and pzh = 7 order by XhInPzh")),
+               (QList<QStringList>{{QStringLiteral("1"), s("三月"), QStringLiteral("1131"),
+                                    QStringLiteral("10"), QStringLiteral("0")},
+                                   {QStringLiteral("2"), s("三月"), QStringLiteral("5001"),
+                                    QStringLiteral("0"), QStringLiteral("10")},
+                                   {QStringLiteral("3"), s("收利息"), QStringLiteral("1131"),
+                                    QStringLiteral("1234.5"), QStringLiteral("0")},
+                                   {QStringLiteral("4"), s("收利息"), QStringLiteral("5001"),
+                                    QStringLiteral("0"), QStringLiteral("1234.5")}}));
+    } else {
+      QCOMPARE(rows(m_set.db,
+                    QStringLiteral("select XhInPzh, zy, kjdm, jfJE, dfJE from pzGL where [year] = 2026 and "
+                                   "[month] = 1 and pzh = 4 order by XhInPzh")),
+               (QList<QStringList>{{QStringLiteral("1"), s("冲销2026年1月1号凭证"), QStringLiteral("1131"),
+                                    QStringLiteral("-1234.5"), QStringLiteral("0")},
+                                   {QStringLiteral("2"), s("冲销2026年1月1号凭证"), QStringLiteral("5001"),
+                                    QStringLiteral("0"), QStringLiteral("-1234.5")}}));
+    }
   }
 
   // A found voucher of another set: accounts checked against the entry
