@@ -81,8 +81,11 @@ TfrmPzModel::TfrmPzModel(QWidget* parent) : FormDialog(parent) {
   Panel1 = named(new QFrame(this), "Panel1");
   Panel1->setFrameShape(QFrame::StyledPanel);
   lstMC = named(new QListWidget(Panel1), "lstMC");
-  lstMC->setMinimumWidth(200);
+  lstMC->setMinimumWidth(160);
+  lstMC->setMaximumWidth(180);
   edtFilter = namedEdit(Panel1, "edtFilter", 40);
+  edtFilter->setMinimumWidth(80);
+  edtFilter->setMaximumWidth(130);
   btnGet = namedButton(Panel1, "btnGet", QStringLiteral("调出&D"));
   btnDel = namedButton(Panel1, "btnDel", QStringLiteral("删除&E"));
   btnCancel1 = namedButton(Panel1, "btnCancel1", QStringLiteral("放弃&Z"));
@@ -137,7 +140,7 @@ TfrmPzModel::~TfrmPzModel() = default;
 
 void TfrmPzModel::FormCreate() {
   BuildPreviewGrid();
-  resize(900, 520);
+  resize(1000, 520);
   FitFormToScreen(this);
 }
 
@@ -151,7 +154,8 @@ void TfrmPzModel::BuildPreviewGrid() {
   const QStringList titles = {QStringLiteral("行号"),     QStringLiteral("摘要"),
                               QStringLiteral("会计科目"), QStringLiteral("辅助科目"),
                               QStringLiteral("借方金额"), QStringLiteral("贷方金额")};
-  const int widths[] = {28, 180, 180, 120, 120, 120};
+  // The line-number column is wide enough for its title.
+  const int widths[] = {40, 180, 180, 120, 120, 120};
   for (int c = 0; c < ColCount; ++c) {
     if (c < 6) {
       g->setCell(c, 0, titles[c]);
