@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -230,6 +231,7 @@ TfrmPzSr::TfrmPzSr(QWidget* parent) : FormDialog(parent, Escape::Ignored) {
 }
 
 TfrmPzSr::~TfrmPzSr() {
+  m_delegate->detach();
   StringGrid1->disconnect(this);
   FormClose();
   if (frmPzSr == this) frmPzSr = nullptr;
@@ -454,6 +456,13 @@ void TfrmPzSr::FormCreate() {
   Panel2->setFixedWidth(headWidth);
   Panel3->setFixedWidth(StringGrid1->colWidth(ColJfJe));
   Panel4->setFixedWidth(StringGrid1->colWidth(ColDfJe));
+  // The window holds the whole grid where the screen allows it.
+  int gridWidth = headWidth + StringGrid1->colWidth(ColJfJe) + StringGrid1->colWidth(ColDfJe) +
+                  StringGrid1->frameWidth() + StringGrid1->verticalScrollBar()->sizeHint().width();
+  const int margins = layout()->contentsMargins().left() + layout()->contentsMargins().right();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int available = screen ? screen->availableGeometry().width() : 1024;
+  if (width() < gridWidth + margins) resize(std::min(gridWidth + margins, available), height());
   PlaceSideTab(false);
 }
 

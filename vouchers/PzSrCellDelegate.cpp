@@ -48,12 +48,13 @@ void PzSrCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
 void PzSrCellDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const {}
 
 void PzSrCellDelegate::refreshEditor() {
-  if (!m_editor) return;
+  if (!m_editor || !m_form) return;
   const QString text = m_form->StringGrid1->cell(m_editorCol, m_editorRow);
   if (m_editor->text() != text) m_editor->setText(text);
 }
 
 bool PzSrCellDelegate::eventFilter(QObject* watched, QEvent* event) {
+  if (!m_form) return QStyledItemDelegate::eventFilter(watched, event);
   if (watched == m_editor && m_form->eventFilter(watched, event)) return true;
   // A picker, the calculator or a message taking the focus leaves the cell
   // open: the user comes back to the same cell, and the key being released

@@ -25,6 +25,8 @@ class PzSrCellDelegate : public QStyledItemDelegate {
   QLineEdit* editor() const { return m_editor.data(); }
   // The editor shows its cell's text again after the window changed it.
   void refreshEditor();
+  // The window is going: its editor's events stay with the editor.
+  void detach() { m_form = nullptr; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -20,6 +20,7 @@
 #include "foundation/MyIniFile.h"
 #include "foundation/SharedPickers.h"
 #include "foundation/StringGrid.h"
+#include "shell/MyCalc.h"
 #include "shell/MyMainFrame.h"
 #include "shell/MySelect2.h"
 #include "shell/MySelectKm2.h"
@@ -290,6 +291,34 @@ class TstPzSr : public QObject {
     QCOMPARE(QApplication::focusWidget(), w.edtM);
   }
 
+  // Enter and Down walk the header (past the disabled day), Up walks back to the set.
+  void headerMovement() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.edtY->setFocus();
+    settle();
+    QCOMPARE(w.Panel6->text(), s("回车移动到下一编辑框"));
+    const QList<std::pair<int, QWidget*>> steps{{Qt::Key_Return, w.edtM},
+                                                {Qt::Key_Down, w.edtPzh},
+                                                {Qt::Key_Up, w.edtM},
+                                                {Qt::Key_Up, w.edtY},
+                                                {Qt::Key_Up, w.cmbZT}};
+    for (const auto& [key, next] : steps) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+      settle();
+      QCOMPARE(QApplication::focusWidget(), next);
+    }
+    w.edtPzh->setFocus();
+    QTest::keyClick(w.edtPzh, Qt::Key_Return);
+    settle();
+    QCOMPARE(QApplication::focusWidget(), w.StringGrid1);
+    QCOMPARE(w.StringGrid1->currentRow(), 1);
+    QCOMPARE(w.StringGrid1->currentColumn(), int(ColZy));
+    QVERIFY(r.shown().isEmpty());
+  }
+
   // A deleted item keeps its id with an empty name; an account that is no
   // longer a leaf shows no name; the import mark; stored line order.
   void staleAccountAndItem() {
@@ -507,6 +536,27 @@ class TstPzSr : public QObject {
     QVERIFY(r.shown().isEmpty());
   }
 
+  // "=" in an amount cell opens the calculator for the grid; its total lands in the cell.
+  void calculatorKey() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    StringGrid* g = w.StringGrid1;
+    enterCell(g, 1, ColKmMc, QStringLiteral("1131"));
+    clickCell(g, 1, ColJfJe);
+    bool opened = false;
+    onModal<TfrmCalc>(&w, [&](TfrmCalc* c) {
+      opened = true;
+      QCOMPARE(CalcTarget, 0);
+      QCOMPARE(CalcPzSr.StringGrid1.data(), g);
+      c->reject();
+    });
+    type(g, QStringLiteral("="));
+    QVERIFY(opened);
+    QCOMPARE(g->cell(ColJfJe, 1), QStringLiteral("0"));
+    QVERIFY(r.shown().isEmpty());
+  }
+
   // Picking three units at once on the last line gives three lines that
   // share the entry text, account and amounts and differ in the unit.
   void multipleItemPick() {
@@ -704,6 +754,27 @@ class TstPzSr : public QObject {
     QVERIFY(w.btnAdd1->isEnabled());
   }
 
+  // In modify state only the line typed in is marked for writing.
+  void modifyMarksTheChangedLine() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    typeHeader(w.edtPzh, QStringLiteral("1"));
+    QTest::mouseClick(w.btnModi, Qt::LeftButton);
+    settle();
+    QCOMPARE(w.EntryState, int(TfrmPzSr::StateModify));
+    QVERIFY(!w.Modified);
+    StringGrid* g = w.StringGrid1;
+    enterCell(g, 2, ColDfJe, QStringLiteral("1234.56"));
+    QCOMPARE(g->cell(ColMark, 2), QStringLiteral("*"));
+    QCOMPARE(g->cell(ColMark, 1), QString());
+    QCOMPARE(w.WatchedRow, 2);
+    QVERIFY(w.Modified);
+    QCOMPARE(w.Panel9->text(), s("借贷差＝-0.06"));
+    QVERIFY(r.shown().isEmpty());
+  }
+
   // Closing with something typed asks; Yes keeps the window open for saving.
   void closingWithChanges() {
     ScriptedResponder r;
@@ -774,16 +845,15 @@ class TstPzSr : public QObject {
     IniWriteString(IniFileName(), QStringLiteral("RunParams"), QLatin1String(key), QLatin1String(value));
   }
 
-  // Shows the window on the set and starts a new voucher as 新增一笔 does.
+  // Shows the window on the set (on January's last voucher, 3) and starts a
+  // new voucher with 新增一笔.
   void startAdd(TfrmPzSr& w) {
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.EntryState = TfrmPzSr::StateAdd;
-    w.Modified = false;
-    w.ApplyEntryState();
-    w.edtFjs->setText(QStringLiteral("0"));
-    w.ClearVoucherGrid();
-    w.RecalcVoucherTotals();
+    QTest::mouseClick(w.btnAdd1, Qt::LeftButton);
+    settle();
+    QCOMPARE(w.EntryState, int(TfrmPzSr::StateAdd));
+    QCOMPARE(w.edtPzh->text(), QStringLiteral("4"));
   }
 
   std::unique_ptr<InstallFixture> m_install;
