@@ -130,6 +130,30 @@ class TstSignatures : public QObject {
     QCOMPARE(rows(m_set.db, QString::fromUtf8(kNames)), before);
   }
 
+  // The names shown for this voucher are written by its next save in modify
+  // state, with the operator as preparer.
+  void thisVoucherSaved() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    QVERIFY(showVoucher(w, QStringLiteral("1"), QStringLiteral("1")));
+    onModal<TfrmPzSr_modiZD>(&w, [&](TfrmPzSr_modiZD* d) {
+      click(d->btnYES);
+      closeIfOpen(d);
+    });
+    RunSignatureNames(&w);
+    click(w.btnModi);
+    QCOMPARE(w.EntryState, int(TfrmPzSr::StateModify));
+    click(w.btnSave);
+    QCOMPARE(r.shown(), QStringList{s("保存成功！")});
+    const QList<QStringList> after = rows(m_set.db, QString::fromUtf8(kNames));
+    for (const QStringList& a : after) {
+      if (a.at(0) == QLatin1String("1"))
+        QCOMPARE(a.mid(2), (QStringList{QString(), s("孙记"), s("周审"), s("吴制")}));
+      else
+        QVERIFY(a.at(5) != s("吴制"));
+    }
+  }
+
   // A range rewrites supervisor, poster and reviewer at once and keeps who
   // prepared each voucher.
   void range_data() {
