@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
@@ -73,9 +74,12 @@
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
+#include "vouchers/MyPzModel.h"
 #include "vouchers/MyPzSr.h"
 #include "vouchers/MyPzSr2.h"
 #include "vouchers/MyPzSr_2pzhs_chg.h"
+#include "vouchers/MyPzSr_CopyReverse.h"
+#include "vouchers/MyPzSr_modiZD.h"
 
 namespace {
 
@@ -424,6 +428,29 @@ class TstScreenFitting : public QObject {
       CalcTarget = 0;
       TfrmCalc calc;
       check(&calc, QStringLiteral("calculator"));
+    }
+    {
+      PzModelDb = db;
+      PzModelCallOut = 0;
+      TfrmPzModel templates;
+      check(&templates, QStringLiteral("voucher-templates"));
+      templates.hide();
+      PzModelCallOut = 1;
+      check(&templates, QStringLiteral("voucher-templates-callout"));
+    }
+    {
+      TfrmPzSr_CopyReverse copy;
+      copy.FillSets(input.name);
+      copy.edtY->setText(QStringLiteral("2026"));
+      check(&copy, QStringLiteral("copy-reverse"));
+    }
+    {
+      ModiZdSupervisor = QStringLiteral("赵主管");
+      ModiZdPoster = QStringLiteral("孙记账");
+      ModiZdReviewer = QStringLiteral("周审核");
+      ModiZdPreparer = QStringLiteral("吴制单");
+      TfrmPzSr_modiZD names;
+      check(&names, QStringLiteral("signature-names"));
     }
     {
       DspYEDbName = db;

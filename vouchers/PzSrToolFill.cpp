@@ -1,0 +1,42 @@
+#include "vouchers/PzSrToolFill.h"
+
+#include "foundation/MyDBUtils.h"
+#include "foundation/StringGrid.h"
+#include "vouchers/MyPzSr.h"
+
+pztools::AccountMap EntryAccounts(const TfrmPzSr* entry) {
+  pztools::AccountMap map;
+  for (const pzsr::CachedAccount& a : entry->Accounts) map.insert(a.dm, {a.mc, a.sx, a.lb, a.fx});
+  return map;
+}
+
+pztools::ItemMap EntryItems(TfrmPzSr* entry) {
+  pztools::ItemMap map;
+  if (!entry->ItemCache || !entry->ItemCache->isOpen()) return map;
+  try {
+    jetdb::Dataset& q = *entry->ItemCache;
+    q.setFiltered(false);
+    for (q.first(); !q.eof(); q.next())
+      map.insert(
+          q.fieldByName(QStringLiteral("id")).asInteger(),
+          {q.fieldByName(QStringLiteral("mc")).asString(), q.fieldByName(QStringLiteral("sx")).asString()});
+    q.first();
+  } catch (const jetdb::Error& e) {
+    ShowDbError(e.message(), entry->SetDbName);
+  }
+  return map;
+}
+
+void PutLinesIntoEntryGrid(TfrmPzSr* entry, const QList<pzsr::Line>& lines) {
+  StringGrid* grid = entry->StringGrid1;
+  const bool filling = entry->Filling;
+  entry->Filling = true;
+  int row = pztools::FirstFillRow(entry->LineRows());
+  const int needed = row + int(lines.size());
+  if (grid->rowCount() < needed) grid->setRowCount(needed);
+  for (const pzsr::Line& l : lines) entry->SetLine(row++, l);
+  entry->RenumberLines();
+  entry->Filling = filling;
+  entry->Modified = true;
+  entry->RecalcVoucherTotals();
+}
