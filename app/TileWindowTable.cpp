@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include "accountsets/MyBackUp.h"
 #include "accountsets/MyZtAdd.h"
 #include "ledgersetup/MyJcKjFz.h"
 #include "ledgersetup/MyJcYe3.h"
@@ -66,5 +67,6 @@ void InstallTileWindows() {
                            [](QDialog* w) { return static_cast<TfrmJcKjFz*>(w)->HasAccountSets(); }});
   // Without a set it still opens, after the set list's message, with an empty grid.
   SetTileWindow(QStringLiteral("TfrmJcYe3"), TileWindow{[] { return new TfrmJcYe3; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmBackUp"), TileWindow{[] { return new TfrmBackUp; }, {}, {}});
   // The guided demonstration: SetDemoWindowFactory once it exists.
 }

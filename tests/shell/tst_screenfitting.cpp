@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "accountsets/MyBackUp.h"
 #include "accountsets/MyZtAdd.h"
 #include "books/print/MyPreview_body.h"
 #include "books/print/MyPreview_top.h"
@@ -474,6 +475,10 @@ class TstScreenFitting : public QObject {
       check(&toolbar, QStringLiteral("voucher-preview-toolbar"));
       TfrmPreview_body surface;
       check(&surface, QStringLiteral("voucher-preview"));
+    }
+    {
+      TfrmBackUp backup;
+      check(&backup, QStringLiteral("backup"));
     }
   }
 
