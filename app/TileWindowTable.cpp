@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "accountsets/MyBackUp.h"
+#include "accountsets/MyQtClrDB.h"
 #include "accountsets/MyZtAdd.h"
 #include "ledgersetup/MyJcKjFz.h"
 #include "ledgersetup/MyJcYe3.h"
@@ -68,5 +69,9 @@ void InstallTileWindows() {
   // Without a set it still opens, after the set list's message, with an empty grid.
   SetTileWindow(QStringLiteral("TfrmJcYe3"), TileWindow{[] { return new TfrmJcYe3; }, {}, {}});
   SetTileWindow(QStringLiteral("TfrmBackUp"), TileWindow{[] { return new TfrmBackUp; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmQtClrDB"),
+                TileWindow{[] { return new TfrmQtClrDB; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmQtClrDB*>(w)->HasAccountSets(); }});
   // The guided demonstration: SetDemoWindowFactory once it exists.
 }

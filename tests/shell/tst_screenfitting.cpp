@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include "accountsets/MyBackUp.h"
+#include "accountsets/MyQtClrDB.h"
 #include "accountsets/MyZtAdd.h"
 #include "books/print/MyPreview_body.h"
 #include "books/print/MyPreview_top.h"
@@ -479,6 +480,8 @@ class TstScreenFitting : public QObject {
     {
       TfrmBackUp backup;
       check(&backup, QStringLiteral("backup"));
+      TfrmQtClrDB compaction;
+      check(&compaction, QStringLiteral("compaction"));
     }
   }
 
