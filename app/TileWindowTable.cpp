@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "accountsets/MyBackUp.h"
+#include "accountsets/MyParams.h"
 #include "accountsets/MyQtClrDB.h"
 #include "accountsets/MyZtAdd.h"
 #include "ledgersetup/MyJcKjFz.h"
@@ -73,5 +74,6 @@ void InstallTileWindows() {
                 TileWindow{[] { return new TfrmQtClrDB; },
                            {},
                            [](QDialog* w) { return static_cast<TfrmQtClrDB*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmParams"), TileWindow{[] { return new TfrmParams; }, {}, {}});
   // The guided demonstration: SetDemoWindowFactory once it exists.
 }

@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include "accountsets/MyBackUp.h"
+#include "accountsets/MyParams.h"
 #include "accountsets/MyQtClrDB.h"
 #include "accountsets/MyZtAdd.h"
 #include "books/print/MyPreview_body.h"
@@ -482,6 +483,8 @@ class TstScreenFitting : public QObject {
       check(&backup, QStringLiteral("backup"));
       TfrmQtClrDB compaction;
       check(&compaction, QStringLiteral("compaction"));
+      TfrmParams params;
+      check(&params, QStringLiteral("run-parameters"));
     }
   }
 
