@@ -7,6 +7,7 @@
 
 #include "accountsets/MyBackUp.h"
 #include "accountsets/MyParams.h"
+#include "accountsets/MyQtChk.h"
 #include "accountsets/MyQtClrDB.h"
 #include "accountsets/MyZtAdd.h"
 #include "ledgersetup/MyJcKjFz.h"
@@ -75,5 +76,6 @@ void InstallTileWindows() {
                            {},
                            [](QDialog* w) { return static_cast<TfrmQtClrDB*>(w)->HasAccountSets(); }});
   SetTileWindow(QStringLiteral("TfrmParams"), TileWindow{[] { return new TfrmParams; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmQtChk"), TileWindow{[] { return new TfrmQtChk; }, {}, {}});
   // The guided demonstration: SetDemoWindowFactory once it exists.
 }

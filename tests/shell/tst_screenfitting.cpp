@@ -27,6 +27,7 @@
 
 #include "accountsets/MyBackUp.h"
 #include "accountsets/MyParams.h"
+#include "accountsets/MyQtChk.h"
 #include "accountsets/MyQtClrDB.h"
 #include "accountsets/MyZtAdd.h"
 #include "books/print/MyPreview_body.h"
@@ -485,6 +486,8 @@ class TstScreenFitting : public QObject {
       check(&compaction, QStringLiteral("compaction"));
       TfrmParams params;
       check(&params, QStringLiteral("run-parameters"));
+      TfrmQtChk environment;
+      check(&environment, QStringLiteral("environment-check"));
     }
   }
 
