@@ -8,6 +8,7 @@
 #include "accountsets/MyBackUp.h"
 #include "accountsets/MyParams.h"
 #include "accountsets/MyQtChk.h"
+#include "accountsets/MyQtXls.h"
 #include "accountsets/MyQtClrDB.h"
 #include "accountsets/MyZtAdd.h"
 #include "ledgersetup/MyJcKjFz.h"
@@ -77,5 +78,6 @@ void InstallTileWindows() {
                            [](QDialog* w) { return static_cast<TfrmQtClrDB*>(w)->HasAccountSets(); }});
   SetTileWindow(QStringLiteral("TfrmParams"), TileWindow{[] { return new TfrmParams; }, {}, {}});
   SetTileWindow(QStringLiteral("TfrmQtChk"), TileWindow{[] { return new TfrmQtChk; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmQtXls"), TileWindow{[] { return new TfrmQtXls; }, {}, {}});
   // The guided demonstration: SetDemoWindowFactory once it exists.
 }

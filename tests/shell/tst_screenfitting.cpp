@@ -28,6 +28,7 @@
 #include "accountsets/MyBackUp.h"
 #include "accountsets/MyParams.h"
 #include "accountsets/MyQtChk.h"
+#include "accountsets/MyQtXls.h"
 #include "accountsets/MyQtClrDB.h"
 #include "accountsets/MyZtAdd.h"
 #include "books/print/MyPreview_body.h"
@@ -488,6 +489,8 @@ class TstScreenFitting : public QObject {
       check(&params, QStringLiteral("run-parameters"));
       TfrmQtChk environment;
       check(&environment, QStringLiteral("environment-check"));
+      TfrmQtXls handy;
+      check(&handy, QStringLiteral("handy-spreadsheets"));
     }
   }
 
