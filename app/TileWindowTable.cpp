@@ -5,6 +5,11 @@
 
 #include <QStringList>
 
+#include "accountsets/MyBackUp.h"
+#include "accountsets/MyParams.h"
+#include "accountsets/MyQtChk.h"
+#include "accountsets/MyQtClrDB.h"
+#include "accountsets/MyQtXls.h"
 #include "accountsets/MyScZt.h"
 #include "accountsets/MyZTModiYM.h"
 #include "accountsets/MyZtAdd.h"
@@ -88,5 +93,13 @@ void InstallTileWindows() {
                 TileWindow{[] { return new TfrmPzSr; },
                            {},
                            [](QDialog* w) { return static_cast<TfrmPzSr*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmBackUp"), TileWindow{[] { return new TfrmBackUp; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmQtClrDB"),
+                TileWindow{[] { return new TfrmQtClrDB; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmQtClrDB*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmParams"), TileWindow{[] { return new TfrmParams; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmQtChk"), TileWindow{[] { return new TfrmQtChk; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmQtXls"), TileWindow{[] { return new TfrmQtXls; }, {}, {}});
   // The guided demonstration: SetDemoWindowFactory once it exists.
 }

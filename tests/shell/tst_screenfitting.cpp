@@ -26,6 +26,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "accountsets/MyBackUp.h"
+#include "accountsets/MyParams.h"
+#include "accountsets/MyQtChk.h"
+#include "accountsets/MyQtClrDB.h"
+#include "accountsets/MyQtXls.h"
 #include "accountsets/MyScZt.h"
 #include "accountsets/MyZTModiYM.h"
 #include "accountsets/MyZtAdd.h"
@@ -523,6 +528,18 @@ class TstScreenFitting : public QObject {
       check(&toolbar, QStringLiteral("voucher-preview-toolbar"));
       TfrmPreview_body surface;
       check(&surface, QStringLiteral("voucher-preview"));
+    }
+    {
+      TfrmBackUp backup;
+      check(&backup, QStringLiteral("backup"));
+      TfrmQtClrDB compaction;
+      check(&compaction, QStringLiteral("compaction"));
+      TfrmParams params;
+      check(&params, QStringLiteral("run-parameters"));
+      TfrmQtChk environment;
+      check(&environment, QStringLiteral("environment-check"));
+      TfrmQtXls handy;
+      check(&handy, QStringLiteral("handy-spreadsheets"));
     }
   }
 
