@@ -9,6 +9,7 @@
 #include "ledgersetup/MyJcKjFz.h"
 #include "ledgersetup/MyJcYe3.h"
 #include "shell/TileWindows.h"
+#include "vouchers/MyPzSr.h"
 
 void InstallTileWindows() {
   const QStringList windows{
@@ -66,5 +67,9 @@ void InstallTileWindows() {
                            [](QDialog* w) { return static_cast<TfrmJcKjFz*>(w)->HasAccountSets(); }});
   // Without a set it still opens, after the set list's message, with an empty grid.
   SetTileWindow(QStringLiteral("TfrmJcYe3"), TileWindow{[] { return new TfrmJcYe3; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmPzSr"),
+                TileWindow{[] { return new TfrmPzSr; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmPzSr*>(w)->HasAccountSets(); }});
   // The guided demonstration: SetDemoWindowFactory once it exists.
 }

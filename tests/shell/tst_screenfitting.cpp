@@ -66,6 +66,7 @@
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
+#include "vouchers/MyPzSr.h"
 
 namespace {
 
@@ -393,6 +394,11 @@ class TstScreenFitting : public QObject {
       TfrmPzSr_addFzkm items;
       check(&items, QStringLiteral("item-window"));
     }
+    {
+      TfrmPzSr vouchers;
+      check(&vouchers, QStringLiteral("voucher-entry"));
+    }
+    FreeSharedPickers();
     {
       CalcTarget = 0;
       TfrmCalc calc;

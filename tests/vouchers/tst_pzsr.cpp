@@ -1,0 +1,786 @@
+// The voucher entry window driven through its header, grid and buttons on a
+// set made from system 51's seed chart with a few vouchers and items: the
+// set choice, browsing, showing a stored voucher, and line entry (typed
+// accounts, pickers, automatic balancing, the space bar, the Enter movement,
+// adding and deleting lines).
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "accountsets/SystemDbSource.h"
+#include "foundation/MyDBUtils.h"
+#include "foundation/MyIniFile.h"
+#include "foundation/SharedPickers.h"
+#include "foundation/StringGrid.h"
+#include "shell/MyMainFrame.h"
+#include "shell/MySelect2.h"
+#include "shell/MySelectKm2.h"
+#include "tests/support/FindControl.h"
+#include "tests/support/InstallFixture.h"
+#include "tests/support/OnModal.h"
+#include "tests/support/ScriptedResponder.h"
+#include "tests/support/SeedSet.h"
+#include "vouchers/MyPzSr.h"
+#include "vouchers/MyPzSr2.h"
+#include "vouchers/PzSrLines.h"
+
+using namespace pzsr;
+
+namespace {
+
+QString s(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The window takes the keys again once a picker it opened has gone.
+QWidget* focus(QWidget* fallback) {
+  QWidget* window = fallback->window();
+  if (!window->isActiveWindow()) {
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) qWarning("window not active");
+  }
+  QWidget* f = QApplication::focusWidget();
+  return f ? f : fallback;
+}
+
+void settle() {
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+}
+
+// Rows added by the window have no cell items yet: go by the model's index.
+void clickCell(StringGrid* g, int row, int col) {
+  focus(g);
+  const QModelIndex index = g->model()->index(row, col);
+  g->scrollTo(index);
+  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(index).center());
+  settle();
+}
+
+void press(StringGrid* g, int key, Qt::KeyboardModifiers mods = {}) {
+  QTest::keyClick(focus(g), Qt::Key(key), mods);
+  settle();
+}
+
+// Latin text comes as keys, Chinese text as the input method's commit.
+void type(StringGrid* g, const QString& text) {
+  if (text.at(0).unicode() < 0x80) {
+    QTest::keyClicks(focus(g), text);
+  } else {
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(focus(g), &commit);
+  }
+  settle();
+}
+
+// Clicks the cell, types the text and presses Enter.
+void enterCell(StringGrid* g, int row, int col, const QString& text) {
+  clickCell(g, row, col);
+  type(g, text);
+  press(g, Qt::Key_Return);
+}
+
+void typeHeader(QLineEdit* edit, const QString& text) {
+  edit->setFocus();
+  settle();
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(edit, text);
+  QTest::keyClick(edit, Qt::Key_Return);
+  settle();
+}
+
+}  // namespace
+
+class TstPzSr : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() {
+    m_install = std::make_unique<InstallFixture>(QDate(2026, 12, 12));
+    QVERIFY(m_install->isValid());
+    ScriptedResponder r;
+    StartOnInstallation(*m_install);
+    m_db = MakeSeedSet(s("商贸账套"));
+    QVERIFY(!m_db.isEmpty());
+    QFile f(QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/accountsets/pzsr.sql"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QList<SourceStep> steps;
+    QString error;
+    QVERIFY(ParseSqlSource(QString::fromUtf8(f.readAll()), &steps, &error));
+    QStringList statements;
+    for (const SourceStep& st : steps)
+      if (st.kind == SourceStep::Statement) statements << st.sql;
+    QVERIFY(ExecSqlBatch(m_db, statements, {}, QStringLiteral("fixture failed")));
+    m_backup = SysDataDir + QStringLiteral("pzsr.bak");
+    QVERIFY(QFile::copy(SysDataDir + m_db, m_backup));
+  }
+
+  void init() {
+    FreeSharedPickers();
+    QFile::remove(SysDataDir + m_db);
+    QVERIFY(QFile::copy(m_backup, SysDataDir + m_db));
+    QFile(SysDataDir + m_db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    setIni("AutoBalance", "0");
+    setIni("PZOrder", "0");
+    TfrmPzSr::DemoRunning = false;
+  }
+
+  void cleanup() { FreeSharedPickers(); }
+
+  void cleanupTestCase() { m_install.reset(); }
+
+  // The only set opens on the bookkeeping month's last voucher.
+  void openingShowsLastVoucherOfMonth() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(w.cmbZT->currentText(), s("商贸账套"));
+    QCOMPARE(w.lblJzYM->text(), s("[启用年月:2026.1;记账年月:2026.1]"));
+    QCOMPARE(w.lblLLastPzh->text(), s("[ 本账套最后凭证号: 2026.3 #7]"));
+    QCOMPARE(w.edtY->text(), QStringLiteral("2026"));
+    QCOMPARE(w.edtM->text(), QStringLiteral("1"));
+    QCOMPARE(w.edtPzh->text(), QStringLiteral("3"));
+    QCOMPARE(w.edtD->text(), QStringLiteral("31"));
+    // Made by the period end wins over the import mark.
+    QCOMPARE(w.lblIsAuto->text(), s("【本笔由系统自动生成】"));
+    QCOMPARE(w.EntryState, int(TfrmPzSr::StateBrowse));
+    QVERIFY(w.btnAdd1->isEnabled());
+    QVERIFY(!w.btnSave->isEnabled());
+    QVERIFY(!w.edtD->isEnabled());
+    QVERIFY(w.cmbZT->isEnabled());
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // With the demonstration running the only set is chosen only as the default set.
+  void demonstrationLeavesTheSetUnchosen() {
+    ScriptedResponder r;
+    TfrmPzSr::DemoRunning = true;
+    TfrmPzSr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    TfrmPzSr::DemoRunning = false;
+    QVERIFY(w.SetDbName.isEmpty());
+    QCOMPARE(w.cmbZT->currentIndex(), -1);
+    clickCell(w.StringGrid1, 1, ColZy);
+    QCOMPARE(r.shown(), QStringList{s("请先选择一个账套！")});
+  }
+
+  void browsing_data() {
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("shownNumber");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("first") << "1"
+                           << "3"
+                           << "btnFirst"
+                           << "1"
+                           << "";
+    QTest::newRow("previous") << "1"
+                              << "3"
+                              << "btnPre"
+                              << "2"
+                              << "";
+    QTest::newRow("previous at 1") << "1"
+                                   << "1"
+                                   << "btnPre"
+                                   << "1"
+                                   << "";
+    QTest::newRow("next") << "1"
+                          << "1"
+                          << "btnNext"
+                          << "2"
+                          << "";
+    QTest::newRow("next at the highest") << "1"
+                                         << "3"
+                                         << "btnNext"
+                                         << "3" << s("3# 已经是2026年1月的最大凭证号！");
+    QTest::newRow("next beyond the highest") << "1"
+                                             << "5"
+                                             << "btnNext"
+                                             << "6"
+                                             << "";
+    QTest::newRow("last") << "1"
+                          << "1"
+                          << "btnLast"
+                          << "3"
+                          << "";
+    QTest::newRow("next in an empty month") << "2"
+                                            << "1"
+                                            << "btnNext"
+                                            << "1" << s("2026年2月没有凭证！");
+    QTest::newRow("last in an empty month") << "2"
+                                            << "1"
+                                            << "btnLast"
+                                            << "1" << s("2026年2月没有凭证！");
+    QTest::newRow("last of March") << "3"
+                                   << "1"
+                                   << "btnLast"
+                                   << "7"
+                                   << "";
+  }
+  void browsing() {
+    QFETCH(QString, month);
+    QFETCH(QString, number);
+    QFETCH(QString, button);
+    QFETCH(QString, shownNumber);
+    QFETCH(QString, message);
+    ScriptedResponder r;
+    TfrmPzSr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    typeHeader(w.edtM, month);
+    typeHeader(w.edtPzh, number);
+    QVERIFY(r.shown().isEmpty());
+    QTest::mouseClick(child<QPushButton>(&w, button.toLatin1().constData()), Qt::LeftButton);
+    settle();
+    QCOMPARE(w.edtPzh->text(), shownNumber);
+    QCOMPARE(r.shown(), message.isEmpty() ? QStringList() : QStringList{message});
+  }
+
+  // Typing year, month and number with Enter shows the voucher: every
+  // column from the lines, amounts drawn with separators, the totals.
+  void typedKeyShowsVoucher() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    typeHeader(w.edtY, QStringLiteral("2026"));
+    typeHeader(w.edtM, QStringLiteral("1"));
+    typeHeader(w.edtPzh, QStringLiteral("1"));
+    StringGrid* g = w.StringGrid1;
+    QCOMPARE(w.LineRows(), 2);
+    QCOMPARE(w.edtD->text(), QStringLiteral("5"));
+    QCOMPARE(w.edtFjs->text(), QStringLiteral("2"));
+    QCOMPARE(g->cell(ColNo, 2), QStringLiteral("2"));
+    QCOMPARE(g->cell(ColZy, 1), s("收利息"));
+    QCOMPARE(g->cell(ColKmMc, 1), s("应收股利"));
+    QCOMPARE(g->cell(ColKjdm, 2), QStringLiteral("5001"));
+    QCOMPARE(g->cell(ColLb, 2), QStringLiteral("3"));
+    QCOMPARE(g->cell(ColFx, 2), QStringLiteral("1"));
+    QCOMPARE(g->cell(ColFzsx, 1), QStringLiteral("0"));
+    QCOMPARE(g->cell(ColFzMc, 1), QString());
+    QCOMPARE(g->cell(ColMark, 1), QString());
+    QVERIFY(!g->cell(ColId, 1).isEmpty());
+    // The cell keeps the stored figure; the drawing and the totals separate thousands.
+    QCOMPARE(g->cell(ColJfJe, 1), QStringLiteral("1234.5"));
+    QCOMPARE(AmountDisplayText(g->cell(ColJfJe, 1)), QStringLiteral("1,234.50"));
+    QCOMPARE(w.Panel3->text(), QStringLiteral("1,234.50"));
+    QCOMPARE(w.Panel4->text(), QStringLiteral("1,234.50"));
+    QCOMPARE(w.Panel9->text(), QString());
+    QCOMPARE(w.lblZD->text(), s("制单：张三"));
+    QCOMPARE(w.lblSH->text(), s("审核：李四"));
+    QCOMPARE(w.lblJZ->text(), s("记账：王五"));
+    QCOMPARE(w.lblZG->text(), s("主管：赵六"));
+    QCOMPARE(w.lblModiZD->text(), s("『←修改本行』"));
+    QCOMPARE(w.lblIsAuto->text(), QString());
+    QVERIFY(r.shown().isEmpty());
+
+    // A bad month keeps the focus in the field.
+    typeHeader(w.edtM, QStringLiteral("13"));
+    QCOMPARE(r.shown().size(), 1);
+    QCOMPARE(QApplication::focusWidget(), w.edtM);
+  }
+
+  // A deleted item keeps its id with an empty name; an account that is no
+  // longer a leaf shows no name; the import mark; stored line order.
+  void staleAccountAndItem() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    typeHeader(w.edtPzh, QStringLiteral("2"));
+    StringGrid* g = w.StringGrid1;
+    QCOMPARE(w.LineRows(), 2);
+    QCOMPARE(w.lblIsAuto->text(), s("【本笔由税票、流水等生成】"));
+    QCOMPARE(g->cell(ColKjdm, 1), QStringLiteral("1122"));
+    QCOMPARE(g->cell(ColKmMc, 1), s("应收账款"));
+    QCOMPARE(g->cell(ColFzdm1, 1), QStringLiteral("99"));
+    QCOMPARE(g->cell(ColFzMc, 1), QString());
+    QCOMPARE(g->cell(ColKjsxRead, 1), QStringLiteral("7"));
+    QCOMPARE(g->cell(ColKjdm, 2), QStringLiteral("1012"));
+    QCOMPARE(g->cell(ColKmMc, 2), QString());
+    QVERIFY(CellWarning(ColKmMc, w.LineAt(2), w.LineRows()));
+    QVERIFY(!CellWarning(ColKmMc, w.LineAt(1), w.LineRows()));
+    // Browse state with lines: a click answers nothing.
+    clickCell(g, 1, ColZy);
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // A click into the grid of an empty voucher in browse state explains how to start.
+  void browseClickOnEmptyVoucher() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    typeHeader(w.edtPzh, QStringLiteral("9"));
+    QCOMPARE(w.LineRows(), 1);
+    QCOMPARE(w.StringGrid1->cell(ColKjdm, 1), QString());
+    clickCell(w.StringGrid1, 1, ColKmMc);
+    QCOMPARE(r.shown(), QStringList{BrowseUsageMessage()});
+  }
+
+  // "1001" and Enter fills the line from the account and, with automatic
+  // balancing on, writes the difference into the free side.
+  void typedAccountFillsAndBalances() {
+    setIni("AutoBalance", "1");
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    StringGrid* g = w.StringGrid1;
+    enterCell(g, 1, ColKmMc, QStringLiteral("1131"));
+    QCOMPARE(g->cell(ColKmMc, 1), s("应收股利"));
+    QCOMPARE(g->currentColumn(), int(ColFzMc));
+    enterCell(g, 1, ColJfJe, QStringLiteral("300"));
+    QCOMPARE(w.Panel3->text(), QStringLiteral("300.00"));
+    QCOMPARE(w.Panel9->text(), s("借贷差＝300.00"));
+    press(g, Qt::Key_Return);  // credit cell, on the last line: a line is added
+    QCOMPARE(w.LineRows(), 2);
+    QCOMPARE(g->currentRow(), 2);
+    QCOMPARE(g->currentColumn(), int(ColZy));
+    enterCell(g, 2, ColKmMc, QStringLiteral("1001"));
+    QCOMPARE(g->cell(ColKjdm, 2), QStringLiteral("1001"));
+    QCOMPARE(g->cell(ColKmMc, 2), s("库存现金"));
+    QCOMPARE(g->cell(ColKjsx, 2), QStringLiteral("2"));
+    QCOMPARE(g->cell(ColKjsxRead, 2), QStringLiteral("2"));
+    QCOMPARE(g->cell(ColFx, 2), QStringLiteral("0"));
+    QCOMPARE(g->cell(ColJfJe, 2), QStringLiteral("0"));
+    QCOMPARE(g->cell(ColDfJe, 2), QStringLiteral("300"));
+    QCOMPARE(g->cell(ColMark, 2), QStringLiteral("*"));
+    QCOMPARE(w.Panel9->text(), QString());
+    QVERIFY(w.Modified);
+    // Pinyin initials find the account too, letter case ignored.
+    enterCell(g, 2, ColKmMc, QStringLiteral("YSLX"));
+    QCOMPARE(g->cell(ColKjdm, 2), QStringLiteral("1132"));
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // A Chinese name and Enter opens the account picker; cancelling it leaves the line.
+  void chineseNameOpensPicker() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    StringGrid* g = w.StringGrid1;
+    bool opened = false;
+    onModal<TfrmSelectKm2>(&w, [&](TfrmSelectKm2* p) {
+      opened = true;
+      p->btnCancel->click();
+    });
+    enterCell(g, 1, ColKmMc, s("现金"));
+    QVERIFY(opened);
+    QCOMPARE(g->cell(ColKjdm, 1), QString());
+    QCOMPARE(g->currentColumn(), int(ColKmMc));
+    // A code that matches nothing empties the cell and opens the picker, where a pick fills the line.
+    onModal<TfrmSelectKm2>(&w, [&](TfrmSelectKm2* p) {
+      p->txtInput->selectAll();
+      QTest::keyClicks(p->txtInput, QStringLiteral("1131"));
+      QTest::keyClick(p->txtInput, Qt::Key_Return);
+    });
+    enterCell(g, 1, ColKmMc, QStringLiteral("9999"));
+    QCOMPARE(g->cell(ColKjdm, 1), QStringLiteral("1131"));
+    QCOMPARE(g->cell(ColKmMc, 1), s("应收股利"));
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  void incomeAndExpenseBalancing_data() {
+    QTest::addColumn<QString>("firstAccount");
+    QTest::addColumn<int>("firstCol");
+    QTest::addColumn<QString>("secondAccount");
+    QTest::addColumn<QString>("debit");
+    QTest::addColumn<QString>("credit");
+    QTest::newRow("income, credits exceed") << "2001" << int(ColDfJe) << "5001"
+                                            << "0"
+                                            << "-100";
+    QTest::newRow("income, debits exceed") << "1131" << int(ColJfJe) << "5001"
+                                           << "0"
+                                           << "100";
+    QTest::newRow("expense, debits exceed") << "1131" << int(ColJfJe) << "5401"
+                                            << "-100"
+                                            << "0";
+    QTest::newRow("expense, credits exceed") << "2001" << int(ColDfJe) << "5401"
+                                             << "100"
+                                             << "0";
+    QTest::newRow("other, credits exceed") << "2001" << int(ColDfJe) << "1131"
+                                           << "100"
+                                           << "0";
+  }
+  void incomeAndExpenseBalancing() {
+    QFETCH(QString, firstAccount);
+    QFETCH(int, firstCol);
+    QFETCH(QString, secondAccount);
+    QFETCH(QString, debit);
+    QFETCH(QString, credit);
+    setIni("AutoBalance", "1");
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    StringGrid* g = w.StringGrid1;
+    enterCell(g, 1, ColKmMc, firstAccount);
+    clickCell(g, 1, firstCol);
+    type(g, QStringLiteral("100"));
+    QTest::mouseClick(w.btnAdd2, Qt::LeftButton);
+    settle();
+    enterCell(g, 2, ColKmMc, secondAccount);
+    QCOMPARE(g->cell(ColJfJe, 2), debit);
+    QCOMPARE(g->cell(ColDfJe, 2), credit);
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // With balancing off (or the demonstration running) a new line stays empty.
+  void balancingOff() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    StringGrid* g = w.StringGrid1;
+    enterCell(g, 1, ColKmMc, QStringLiteral("1131"));
+    enterCell(g, 1, ColJfJe, QStringLiteral("100"));
+    QTest::mouseClick(w.btnAdd2, Qt::LeftButton);
+    settle();
+    enterCell(g, 2, ColKmMc, QStringLiteral("5001"));
+    QCOMPARE(g->cell(ColJfJe, 2), QStringLiteral("0"));
+    QCOMPARE(g->cell(ColDfJe, 2), QStringLiteral("0"));
+    QCOMPARE(w.Panel9->text(), s("借贷差＝100.00"));
+  }
+
+  // Space moves a debit with its quantity and price to the credit side, and
+  // on an empty line writes the balancing amount.
+  void spaceBar() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    StringGrid* g = w.StringGrid1;
+    enterCell(g, 1, ColKmMc, QStringLiteral("1131"));
+    clickCell(g, 1, ColJfJe);
+    type(g, QStringLiteral("50"));
+    g->setCell(ColJfSl, 1, QStringLiteral("5"));
+    g->setCell(ColJfDj, 1, QStringLiteral("10"));
+    press(g, Qt::Key_Space);
+    QCOMPARE(g->cell(ColDfJe, 1), QStringLiteral("50"));
+    QCOMPARE(g->cell(ColDfSl, 1), QStringLiteral("5"));
+    QCOMPARE(g->cell(ColDfDj, 1), QStringLiteral("10"));
+    QCOMPARE(g->cell(ColJfJe, 1), QStringLiteral("0"));
+    QCOMPARE(g->cell(ColJfSl, 1), QStringLiteral("0"));
+    QCOMPARE(g->currentColumn(), int(ColDfJe));
+    press(g, Qt::Key_Space);  // and back
+    QCOMPARE(g->cell(ColJfJe, 1), QStringLiteral("50"));
+    QCOMPARE(g->cell(ColDfJe, 1), QStringLiteral("0"));
+    QCOMPARE(g->currentColumn(), int(ColJfJe));
+    QTest::mouseClick(w.btnAdd2, Qt::LeftButton);
+    settle();
+    enterCell(g, 2, ColKmMc, QStringLiteral("2001"));
+    clickCell(g, 2, ColJfJe);
+    press(g, Qt::Key_Space);  // debit := credits − debits
+    QCOMPARE(g->cell(ColJfJe, 2), QStringLiteral("-50"));
+    g->setCell(ColJfJe, 2, QStringLiteral("0"));
+    clickCell(g, 2, ColDfJe);
+    press(g, Qt::Key_Space);
+    QCOMPARE(g->cell(ColDfJe, 2), QStringLiteral("50"));
+    QCOMPARE(w.Panel9->text(), QString());
+    QCOMPARE(g->cell(ColMark, 2), QStringLiteral("*"));
+  }
+
+  // Digits typed in one amount empty the other side; the key filter keeps
+  // two decimals; a lone "-" becomes 0.00 when Enter tests the cell.
+  void amountTyping() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    StringGrid* g = w.StringGrid1;
+    enterCell(g, 1, ColKmMc, QStringLiteral("1131"));
+    g->setCell(ColDfJe, 1, QStringLiteral("70"));
+    clickCell(g, 1, ColJfJe);
+    type(g, QStringLiteral("12.345x"));
+    QCOMPARE(g->cell(ColJfJe, 1), QStringLiteral("12.34"));
+    QCOMPARE(g->cell(ColDfJe, 1), QString());
+    clickCell(g, 1, ColDfJe);
+    type(g, QStringLiteral("-"));
+    press(g, Qt::Key_Return);
+    QCOMPARE(g->cell(ColDfJe, 1), QStringLiteral("0.00"));
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // Picking three units at once on the last line gives three lines that
+  // share the entry text, account and amounts and differ in the unit.
+  void multipleItemPick() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    StringGrid* g = w.StringGrid1;
+    enterCell(g, 1, ColZy, s("销货"));
+    enterCell(g, 1, ColKmMc, QStringLiteral("1122"));
+    enterCell(g, 1, ColJfJe, QStringLiteral("80"));
+    QStringList picked;
+    onModal<TfrmSelect2>(&w, [&](TfrmSelect2* p) {
+      auto* list = child<StringGrid>(p, "StringGrid1");
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                        list->visualItemRect(list->item(1, 4)).center());
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                        list->visualItemRect(list->item(3, 4)).center());
+      for (int row = 1; row <= 3; ++row) picked << list->item(row, 4)->text();
+      p->btnConfirmClick();
+    });
+    clickCell(g, 1, ColFzMc);
+    press(g, Qt::Key_F5);
+    QCOMPARE(picked.size(), 3);
+    QCOMPARE(w.LineRows(), 3);
+    QStringList names;
+    for (int row = 1; row <= 3; ++row) {
+      names << g->cell(ColFzMc, row);
+      QCOMPARE(g->cell(ColZy, row), s("销货"));
+      QCOMPARE(g->cell(ColKjdm, row), QStringLiteral("1122"));
+      QCOMPARE(g->cell(ColJfJe, row), QStringLiteral("80"));
+      QCOMPARE(g->cell(ColNo, row), QString::number(row));
+      QCOMPARE(g->cell(ColMark, row), QStringLiteral("*"));
+      QVERIFY(g->cell(ColFzdm1, row).toInt() >= 1);
+    }
+    QCOMPARE(names, picked);
+    QCOMPARE(g->currentRow(), 1);
+    QCOMPARE(g->currentColumn(), int(ColJfJe));
+    QCOMPARE(w.Panel3->text(), QStringLiteral("240.00"));
+  }
+
+  // F5 in the item column explains why there is nothing to choose.
+  void itemColumnMessages_data() {
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no account") << "" << s("请先在会计科目栏选择一个会计科目，才能选择辅助科目。");
+    QTest::newRow("no attribute") << "1131" << NoAttributeMessage();
+  }
+  void itemColumnMessages() {
+    QFETCH(QString, account);
+    QFETCH(QString, message);
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    StringGrid* g = w.StringGrid1;
+    if (!account.isEmpty()) enterCell(g, 1, ColKmMc, account);
+    clickCell(g, 1, ColFzMc);
+    press(g, Qt::Key_F5);
+    QCOMPARE(r.shown(), QStringList{message});
+    QVERIFY(!frmSelect2);
+  }
+
+  // On a quantity line without amounts, Enter on the debit moves to the
+  // credit, and Enter on the credit asks for the line's detail.
+  void quantityLineEnterMovement() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    StringGrid* g = w.StringGrid1;
+    onModal<TfrmSelect2>(&w, [](TfrmSelect2* p) { p->btnConfirmClick(); });
+    enterCell(g, 1, ColKmMc, QStringLiteral("1405"));
+    QCOMPARE(g->currentColumn(), int(ColFzMc));
+    press(g, Qt::Key_Return);  // no item yet: the picker
+    QCOMPARE(g->cell(ColFzMc, 1), s("钢材"));
+    QCOMPARE(g->currentColumn(), int(ColJfJe));
+    QVERIFY(w.LineNeedsDetail(1));
+    QCOMPARE(w.LineUnitName(1), s("[吨]"));
+    press(g, Qt::Key_Return);
+    QCOMPARE(g->currentColumn(), int(ColDfJe));
+    QVERIFY(r.shown().isEmpty());
+    bool shown = false;
+    onModal<TfrmPzSr2>(&w, [&](TfrmPzSr2* d) {
+      shown = true;
+      QVERIFY(LineDetailIsCredit);
+      QCOMPARE(LineDetailAttribute, QStringLiteral("4"));
+      QCOMPARE(LineDetailAccountCode, QStringLiteral("1405"));
+      QCOMPARE(LineDetailItemId, QStringLiteral("4"));
+      QCOMPARE(LineDetailRow, 1);
+      QCOMPARE(d->lblKjmcFzmc->text(), s("库存商品 钢材"));
+      for (auto [edit, text] :
+           {std::pair{d->edtSL, "3"}, std::pair{d->edtDJ, "10"}, std::pair{d->edtJE, "30"}}) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QLatin1String(text));
+      }
+      d->btnSave->click();
+    });
+    press(g, Qt::Key_Return);
+    QVERIFY(shown);
+    QCOMPARE(g->cell(ColDfSl, 1), QStringLiteral("3"));
+    QCOMPARE(g->cell(ColDfDj, 1), QStringLiteral("10"));
+    QCOMPARE(g->cell(ColDfJe, 1), QStringLiteral("30"));
+    QCOMPARE(g->cell(ColJfJe, 1), QStringLiteral("0"));
+    QCOMPARE(g->cell(ColBz, 1), QString());
+    QCOMPARE(w.Panel4->text(), QStringLiteral("30.00"));
+    QVERIFY(w.IsCellValid(ColDfJe, 1));
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // 删当前行 on the only line empties it unmarked; on several lines removes it.
+  void deletingLines() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    StringGrid* g = w.StringGrid1;
+    enterCell(g, 1, ColKmMc, QStringLiteral("1131"));
+    QTest::mouseClick(w.btnDel2, Qt::LeftButton);
+    settle();
+    QCOMPARE(w.LineRows(), 1);
+    QCOMPARE(g->cell(ColKjdm, 1), QString());
+    QCOMPARE(g->cell(ColMark, 1), QString());
+    enterCell(g, 1, ColKmMc, QStringLiteral("1131"));
+    QTest::mouseClick(w.btnAdd2, Qt::LeftButton);
+    settle();
+    enterCell(g, 2, ColKmMc, QStringLiteral("5001"));
+    QTest::mouseClick(w.btnAdd2, Qt::LeftButton);
+    settle();
+    enterCell(g, 3, ColKmMc, QStringLiteral("2001"));
+    clickCell(g, 2, ColZy);
+    QTest::mouseClick(w.btnDel2, Qt::LeftButton);
+    settle();
+    QCOMPARE(w.LineRows(), 2);
+    QCOMPARE(g->cell(ColKjdm, 2), QStringLiteral("2001"));
+    QCOMPARE(g->cell(ColNo, 2), QStringLiteral("2"));
+    QCOMPARE(g->currentRow(), 2);
+    QCOMPARE(g->currentColumn(), int(ColKmMc));
+  }
+
+  // 新增一行 refuses while a line has no account.
+  void addLineRefusals() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    StringGrid* g = w.StringGrid1;
+    QTest::mouseClick(w.btnAdd2, Qt::LeftButton);
+    settle();
+    QCOMPARE(
+        r.shown(),
+        QStringList{s("第1行非法！\n\n该行的会计科目为空！\n\n如果不需要，请删除该空行；否则请完整输入。")});
+    QCOMPARE(w.LineRows(), 1);
+    clickCell(g, 1, ColKmMc);
+    type(g, s("银行"));  // a name, never looked up: no code
+    clickCell(g, 1, ColZy);
+    QTest::mouseClick(w.btnAdd2, Qt::LeftButton);
+    settle();
+    QCOMPARE(r.shown().last(),
+             s("第1行非法！\n\n输入会计科目代码(或拼音码/五笔码)后请回车，\n\n这样会计科目名称才能出现！"));
+    QCOMPARE(w.LineRows(), 1);
+    QCOMPARE(g->currentColumn(), int(ColZy));
+    // A complete line: the new line takes the current entry text.
+    enterCell(g, 1, ColKmMc, QStringLiteral("1131"));
+    enterCell(g, 1, ColZy, s("付款"));
+    QTest::mouseClick(w.btnAdd2, Qt::LeftButton);
+    settle();
+    QCOMPARE(w.LineRows(), 2);
+    QCOMPARE(g->cell(ColZy, 2), s("付款"));
+    QCOMPARE(g->currentRow(), 2);
+    QCOMPARE(w.Panel6->text(), s("若需对各行排序，可用鼠标按住行号并拖动到需要的位置即可。"));
+  }
+
+  // 放弃 after Yes returns to browse over an emptied grid.
+  void cancelEntry() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    StringGrid* g = w.StringGrid1;
+    enterCell(g, 1, ColKmMc, QStringLiteral("1131"));
+    r.answerNo();
+    QTest::mouseClick(w.btnCancel, Qt::LeftButton);
+    QCOMPARE(w.EntryState, int(TfrmPzSr::StateAdd));
+    r.answerYes();
+    QTest::mouseClick(w.btnCancel, Qt::LeftButton);
+    QCOMPARE(r.shown(), (QStringList{s("确实要放弃吗？"), s("确实要放弃吗？")}));
+    QCOMPARE(w.EntryState, int(TfrmPzSr::StateBrowse));
+    QVERIFY(!w.Modified);
+    QCOMPARE(g->cell(ColKjdm, 1), QString());
+    QVERIFY(w.btnAdd1->isEnabled());
+  }
+
+  // Closing with something typed asks; Yes keeps the window open for saving.
+  void closingWithChanges() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    enterCell(w.StringGrid1, 1, ColKmMc, QStringLiteral("1131"));
+    QVERIFY(w.Modified);
+    r.answerYes();
+    QTest::mouseClick(w.btnClose, Qt::LeftButton);
+    QVERIFY(w.isVisible());
+    r.answerNo();
+    QTest::mouseClick(w.btnClose, Qt::LeftButton);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(r.shown(), (QStringList{s("你可能修改了数据,要保存吗?"), s("你可能修改了数据,要保存吗?")}));
+  }
+
+  // A set whose file is gone is reported and the window closes.
+  void missingSetFile() {
+    QVERIFY(QFile::rename(SysDataDir + m_db, SysDataDir + QStringLiteral("moved.mdb")));
+    ScriptedResponder r;
+    TfrmPzSr w;
+    w.show();
+    settle();
+    QVERIFY(QFile::rename(SysDataDir + QStringLiteral("moved.mdb"), SysDataDir + m_db));
+    QCOMPARE(r.shown().size(), 1);
+    QVERIFY(w.SetDbName.isEmpty());
+    QVERIFY(!w.isVisible());
+  }
+
+  // After a tool changed the chart, reloading the caches lets a typed code find the new account.
+  void reloadingCaches() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    QVERIFY(ExecSql(m_db, s("INSERT INTO kjkmGL (dm, mc, py, wb, jc, mj, lb, fx, sx) VALUES "
+                            "('1133', '应收补贴', 'ysbt', 'ynpp', 1, -1, 0, 0, 0)")));
+    onModal<TfrmSelectKm2>(&w, [](TfrmSelectKm2* p) { p->btnCancel->click(); });
+    enterCell(w.StringGrid1, 1, ColKmMc, QStringLiteral("ysbt"));
+    QCOMPARE(w.StringGrid1->cell(ColKjdm, 1), QString());
+    w.ReloadEntryCaches(true, false, false, false, false);
+    enterCell(w.StringGrid1, 1, ColKmMc, QStringLiteral("ysbt"));
+    QCOMPARE(w.StringGrid1->cell(ColKjdm, 1), QStringLiteral("1133"));
+  }
+
+  // Dragging a line by its number moves it and marks every line.
+  void rowDragging() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    typeHeader(w.edtPzh, QStringLiteral("1"));
+    StringGrid* g = w.StringGrid1;
+    const QPoint from = g->visualItemRect(g->item(1, ColNo)).center();
+    const QPoint to = g->visualItemRect(g->item(2, ColNo)).center();
+    QTest::mousePress(g->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, to);
+    settle();
+    QCOMPARE(g->cell(ColKjdm, 1), QStringLiteral("5001"));
+    QCOMPARE(g->cell(ColKjdm, 2), QStringLiteral("1131"));
+    QCOMPARE(g->cell(ColNo, 1), QStringLiteral("1"));
+    QCOMPARE(g->cell(ColMark, 1), QStringLiteral("*"));
+    QCOMPARE(g->cell(ColMark, 2), QStringLiteral("*"));
+    QCOMPARE(r.shown(), QStringList{RowDragMessage()});
+  }
+
+ private:
+  void setIni(const char* key, const char* value) {
+    IniWriteString(IniFileName(), QStringLiteral("RunParams"), QLatin1String(key), QLatin1String(value));
+  }
+
+  // Shows the window on the set and starts a new voucher as 新增一笔 does.
+  void startAdd(TfrmPzSr& w) {
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.EntryState = TfrmPzSr::StateAdd;
+    w.Modified = false;
+    w.ApplyEntryState();
+    w.edtFjs->setText(QStringLiteral("0"));
+    w.ClearVoucherGrid();
+    w.RecalcVoucherTotals();
+  }
+
+  std::unique_ptr<InstallFixture> m_install;
+  QString m_db;
+  QString m_backup;
+};
+
+QTEST_MAIN(TstPzSr)
+#include "tst_pzsr.moc"

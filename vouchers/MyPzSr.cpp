@@ -1,0 +1,1166 @@
+#include "vouchers/MyPzSr.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "foundation/AppClock.h"
+#include "foundation/MessageFacade.h"
+#include "foundation/MyCheckInput.h"
+#include "foundation/MyDataDirs.h"
+#include "foundation/MyIme.h"
+#include "foundation/MyIniFile.h"
+#include "foundation/MyKmUtils.h"
+#include "foundation/MyScreenFit.h"
+#include "foundation/MyZtBoxes.h"
+#include "foundation/MyZtUtils.h"
+#include "foundation/SharedPickers.h"
+#include "foundation/StringGrid.h"
+#include "platform/db/JetValue.h"
+#include "shell/MyCalc.h"
+#include "shell/MyHelp.h"
+#include "shell/MyMainFrame.h"
+#include "shell/MySelect2.h"
+#include "shell/MySelectKm2.h"
+#include "shell/MyZt_search.h"
+#include "vouchers/MyPzSr2.h"
+#include "vouchers/PzSrCellDelegate.h"
+
+using namespace pzsr;
+
+bool TfrmPzSr::DemoRunning = false;
+QPointer<TfrmPzSr> frmPzSr;
+
+namespace {
+
+const QColor kPanelGrey(211, 211, 211);
+const QColor kGrey(128, 128, 128);
+
+// The designed widths of the six shown columns.
+constexpr int kWidths[6] = {28, 225, 235, 193, 141, 141};
+constexpr int kRowHeight = 40;
+
+QString trimmedField(jetdb::Dataset& d, const char* name) {
+  return d.fieldByName(QLatin1String(name)).asString().trimmed();
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+  QPushButton* b = namedButton(parent, name, caption);
+  b->setAutoDefault(false);
+  return b;
+}
+
+QFrame* panel(QWidget* parent, const char* name) {
+  auto* f = named(new QFrame(parent), name);
+  f->setFrameShape(QFrame::StyledPanel);
+  return f;
+}
+
+QLabel* captionPanel(QWidget* parent, const char* name, const QString& text, Qt::Alignment align) {
+  QLabel* l = namedLabel(parent, name, text);
+  l->setFrameShape(QFrame::Panel);
+  l->setFrameShadow(QFrame::Sunken);
+  l->setAlignment(align | Qt::AlignVCenter);
+  l->setMinimumHeight(24);
+  return l;
+}
+
+void colourBackground(QWidget* w, const QColor& colour) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Window, colour);
+  w->setPalette(p);
+  w->setAutoFillBackground(true);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- up-down
+
+PzSrUpDown::PzSrUpDown(QWidget* parent, const char* name, int min, int max)
+    : QWidget(parent), m_min(min), m_max(max), m_pos(min) {
+  setObjectName(QLatin1String(name));
+  m_up = new QToolButton(this);
+  m_down = new QToolButton(this);
+  m_up->setArrowType(Qt::UpArrow);
+  m_down->setArrowType(Qt::DownArrow);
+  for (QToolButton* b : {m_up, m_down}) {
+    b->setFixedSize(16, 11);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoRepeat(true);
+  }
+  m_up->setObjectName(QLatin1String(name) + QStringLiteral("_up"));
+  m_down->setObjectName(QLatin1String(name) + QStringLiteral("_down"));
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+  v->addWidget(m_up);
+  v->addWidget(m_down);
+  connect(m_up, &QToolButton::clicked, this, [this] { step(1); });
+  connect(m_down, &QToolButton::clicked, this, [this] { step(-1); });
+  connect(m_up, &QToolButton::released, this, &PzSrUpDown::released);
+  connect(m_down, &QToolButton::released, this, &PzSrUpDown::released);
+}
+
+int PzSrUpDown::position() const { return m_pos; }
+
+void PzSrUpDown::setPosition(int value) { m_pos = std::clamp(value, m_min, m_max); }
+
+void PzSrUpDown::step(int delta) {
+  // The edit's own number is the starting point, as the user may have typed one.
+  bool ok = false;
+  const int typed = m_edit ? m_edit->text().trimmed().toInt(&ok) : 0;
+  if (ok) m_pos = std::clamp(typed, m_min, m_max);
+  m_pos = std::clamp(m_pos + delta, m_min, m_max);
+  if (m_edit) m_edit->setText(QString::number(m_pos));
+  Q_EMIT clicked();
+}
+
+// ---------------------------------------------------------------- creation
+
+TfrmPzSr::TfrmPzSr(QWidget* parent) : FormDialog(parent, Escape::Ignored) {
+  setObjectName(QStringLiteral("frmPzSr"));
+  setWindowTitle(QStringLiteral("凭证输入"));
+  frmPzSr = this;
+
+  Panel1 = panel(this, "Panel1");
+  lblTitle = titleLabel(Panel1, QStringLiteral("记  账  凭  证"));
+  lblTitle->setObjectName(QStringLiteral("lblTitle"));
+  lblTitle->setAlignment(Qt::AlignCenter);
+  cmbZT = named(new QComboBox(Panel1), "cmbZT");
+  cmbZT->setMinimumWidth(220);
+  pnlZT_filter = button(Panel1, "pnlZT_filter", QStringLiteral("搜"));
+  pnlZT_filter->setFixedWidth(28);
+  edtY = namedEdit(Panel1, "edtY", 4);
+  edtM = namedEdit(Panel1, "edtM", 2);
+  edtD = namedEdit(Panel1, "edtD", 2);
+  edtPzh = namedEdit(Panel1, "edtPzh", 6);
+  edtFjs = namedEdit(Panel1, "edtFjs", 4);
+  edtY->setFixedWidth(48);
+  for (QLineEdit* e : {edtM, edtD, edtFjs}) e->setFixedWidth(32);
+  edtPzh->setFixedWidth(56);
+  UpDownY = new PzSrUpDown(Panel1, "UpDownY", 1972, 3000);
+  UpDownM = new PzSrUpDown(Panel1, "UpDownM", 1, 12);
+  UpDownY->setAssociate(edtY);
+  UpDownM->setAssociate(edtM);
+  lblJzYM = namedLabel(Panel1, "lblJzYM");
+  lblLLastPzh = namedLabel(Panel1, "lblLLastPzh");
+  lblIsAuto = namedLabel(Panel1, "lblIsAuto");
+  btnFirst = button(Panel1, "btnFirst", QStringLiteral("首笔"));
+  btnPre = button(Panel1, "btnPre", QStringLiteral("上笔"));
+  btnNext = button(Panel1, "btnNext", QStringLiteral("下笔"));
+  btnLast = button(Panel1, "btnLast", QStringLiteral("末笔"));
+  pnl_zfkjzd = panel(Panel1, "pnl_zfkjzd");
+  lblPzh2 = namedLabel(pnl_zfkjzd, "lblPzh2");
+  btnGenPzh2 = button(pnl_zfkjzd, "btnGenPzh2", QStringLiteral("生成"));
+  btnGenYsFL = button(pnl_zfkjzd, "btnGenYsFL", QStringLiteral("生成"));
+  btnSetYsFL = button(pnl_zfkjzd, "btnSetYsFL", QStringLiteral("设置规则"));
+
+  StringGrid1 = named(new StringGrid(this), "StringGrid1");
+  m_delegate = new PzSrCellDelegate(this);
+  StringGrid1->setItemDelegate(m_delegate);
+  StringGrid1->setFixedCols(1);
+
+  Panel2 = captionPanel(this, "Panel2", QStringLiteral("合                    计"), Qt::AlignCenter);
+  Panel9 = captionPanel(this, "Panel9", {}, Qt::AlignCenter);
+  Panel3 = captionPanel(this, "Panel3", {}, Qt::AlignRight);
+  Panel4 = captionPanel(this, "Panel4", {}, Qt::AlignRight);
+
+  Panel8 = panel(this, "Panel8");
+  lblZG = namedLabel(Panel8, "lblZG");
+  lblJZ = namedLabel(Panel8, "lblJZ");
+  lblSH = namedLabel(Panel8, "lblSH");
+  lblZD = namedLabel(Panel8, "lblZD");
+  lblModiZD = namedLabel(Panel8, "lblModiZD");
+
+  Panel5 = panel(this, "Panel5");
+  lblCurLn = namedLabel(Panel5, "lblCurLn", QStringLiteral("当前行信息："));
+  lblKjdm = namedLabel(Panel5, "lblKjdm");
+  lblKjsx = namedLabel(Panel5, "lblKjsx");
+  lblJfsl = namedLabel(Panel5, "lblJfsl");
+  lblJfdj = namedLabel(Panel5, "lblJfdj");
+  lblDfsl = namedLabel(Panel5, "lblDfsl");
+  lblDfdj = namedLabel(Panel5, "lblDfdj");
+  lblRjz0 = namedLabel(Panel5, "lblRjz0", QStringLiteral("日记账信息："));
+  lblRjz1 = namedLabel(Panel5, "lblRjz1");
+  lblRjz2 = namedLabel(Panel5, "lblRjz2");
+  lblRjz3 = namedLabel(Panel5, "lblRjz3");
+  lblYE1 = namedLabel(Panel5, "lblYE1");
+  lblYE2 = namedLabel(Panel5, "lblYE2");
+  lblYE3 = namedLabel(Panel5, "lblYE3");
+
+  Panel6 = captionPanel(this, "Panel6", {}, Qt::AlignLeft);
+  btnOther = button(Panel6, "btnOther", QStringLiteral("其他快捷&K"));
+  btnPrint = button(Panel6, "btnPrint", QStringLiteral("打印凭证&D"));
+
+  Panel7 = panel(this, "Panel7");
+  btnAdd1 = button(Panel7, "btnAdd1", QStringLiteral("新增一笔&A"));
+  btnDel1 = button(Panel7, "btnDel1", QStringLiteral("删除本笔&E"));
+  btnModi = button(Panel7, "btnModi", QStringLiteral("修改本笔&M"));
+  btnAdd2 = button(Panel7, "btnAdd2", QStringLiteral("新增一行&1"));
+  btnDel2 = button(Panel7, "btnDel2", QStringLiteral("删当前行&X"));
+  btnSave = button(Panel7, "btnSave", QStringLiteral("保存&S"));
+  btnCancel = button(Panel7, "btnCancel", QStringLiteral("放弃&Q"));
+  btnHelp = button(Panel7, "btnHelp", QStringLiteral("操作说明"));
+  btnClose = button(Panel7, "btnClose", QStringLiteral("退出&Z"));
+
+  pnl_custom = named(new QFrame(this), "pnl_custom");
+  QPushButton** quick[6] = {&btn1, &btn2, &btn3, &btn4, &btn5, &btn6};
+  for (int i = 0; i < 6; ++i) {
+    const QByteArray name = "btn" + QByteArray::number(i + 1);
+    *quick[i] = button(pnl_custom, name.constData(), {});
+    (*quick[i])->hide();
+  }
+
+  pnl_dspOther = namedLabel(this, "pnl_dspOther", QStringLiteral("<"));
+  pnl_dspOther->setAlignment(Qt::AlignCenter);
+
+  LayoutControls();
+  WireEvents();
+  FormCreate();
+}
+
+TfrmPzSr::~TfrmPzSr() {
+  StringGrid1->disconnect(this);
+  FormClose();
+  if (frmPzSr == this) frmPzSr = nullptr;
+}
+
+void TfrmPzSr::LayoutControls() {
+  auto* setRow = new QHBoxLayout;
+  setRow->addWidget(new QLabel(QStringLiteral("账套："), Panel1));
+  setRow->addWidget(cmbZT);
+  setRow->addWidget(pnlZT_filter);
+  setRow->addStretch(1);
+  setRow->addWidget(lblTitle);
+  setRow->addStretch(1);
+  auto* marks = new QVBoxLayout;
+  marks->addWidget(lblJzYM);
+  marks->addWidget(lblLLastPzh);
+  setRow->addLayout(marks);
+
+  auto* keyRow = new QHBoxLayout;
+  auto addEdit = [&](const QString& caption, QWidget* edit, QWidget* updown) {
+    keyRow->addWidget(new QLabel(caption, Panel1));
+    keyRow->addWidget(edit);
+    if (updown) keyRow->addWidget(updown);
+  };
+  addEdit(QStringLiteral("年"), edtY, UpDownY);
+  addEdit(QStringLiteral("月"), edtM, UpDownM);
+  addEdit(QStringLiteral("日"), edtD, nullptr);
+  addEdit(QStringLiteral("凭证 号"), edtPzh, nullptr);
+  addEdit(QStringLiteral("附件 数"), edtFjs, nullptr);
+  keyRow->addSpacing(8);
+  keyRow->addWidget(lblIsAuto, 1);
+  auto* gov = new QHBoxLayout(pnl_zfkjzd);
+  gov->setContentsMargins(4, 2, 4, 2);
+  gov->addWidget(new QLabel(QStringLiteral("预算号："), pnl_zfkjzd));
+  gov->addWidget(lblPzh2);
+  gov->addWidget(btnGenPzh2);
+  gov->addWidget(new QLabel(QStringLiteral("平行分录："), pnl_zfkjzd));
+  gov->addWidget(btnGenYsFL);
+  gov->addWidget(btnSetYsFL);
+  keyRow->addWidget(pnl_zfkjzd);
+  for (QPushButton* b : {btnFirst, btnPre, btnNext, btnLast}) keyRow->addWidget(b);
+  auto* head = new QVBoxLayout(Panel1);
+  head->setContentsMargins(6, 4, 6, 4);
+  head->addLayout(setRow);
+  head->addLayout(keyRow);
+
+  // The totals sit under the amount columns; the difference inside 合计.
+  auto* totals = new QHBoxLayout;
+  totals->setSpacing(0);
+  totals->addWidget(Panel2);
+  totals->addWidget(Panel3);
+  totals->addWidget(Panel4);
+  totals->addStretch(1);
+  Panel9->setParent(Panel2);
+  Panel9->setFrameShape(QFrame::NoFrame);
+  auto* inTotal = new QHBoxLayout(Panel2);
+  inTotal->setContentsMargins(2, 0, 2, 0);
+  inTotal->addStretch(1);
+  inTotal->addWidget(Panel9);
+
+  auto* sign = new QHBoxLayout(Panel8);
+  sign->setContentsMargins(6, 2, 6, 2);
+  for (QLabel* l : {lblZG, lblJZ, lblSH, lblZD}) sign->addWidget(l, 1);
+  sign->addWidget(lblModiZD);
+
+  auto* cur = new QGridLayout(Panel5);
+  cur->setContentsMargins(6, 2, 6, 2);
+  cur->setVerticalSpacing(1);
+  cur->addWidget(lblCurLn, 0, 0);
+  cur->addWidget(lblKjdm, 0, 1);
+  cur->addWidget(lblKjsx, 0, 2, 1, 2);
+  cur->addWidget(lblYE1, 0, 4);
+  cur->addWidget(lblJfsl, 1, 0);
+  cur->addWidget(lblJfdj, 1, 1);
+  cur->addWidget(lblDfsl, 1, 2);
+  cur->addWidget(lblDfdj, 1, 3);
+  cur->addWidget(lblYE2, 1, 4);
+  cur->addWidget(lblRjz0, 2, 0);
+  cur->addWidget(lblRjz1, 2, 1);
+  cur->addWidget(lblRjz2, 2, 2);
+  cur->addWidget(lblRjz3, 2, 3);
+  cur->addWidget(lblYE3, 2, 4);
+  for (int c = 0; c < 5; ++c) cur->setColumnStretch(c, 1);
+
+  auto* hint = new QHBoxLayout(Panel6);
+  hint->setContentsMargins(0, 0, 2, 0);
+  hint->addStretch(1);
+  hint->addWidget(btnOther);
+  hint->addWidget(btnPrint);
+  Panel6->setIndent(6);
+
+  auto* quick = new QHBoxLayout(pnl_custom);
+  quick->setContentsMargins(0, 0, 0, 0);
+  for (QPushButton* b : {btn1, btn2, btn3, btn4, btn5, btn6}) quick->addWidget(b);
+
+  auto* buttons = new QHBoxLayout(Panel7);
+  buttons->setContentsMargins(4, 2, 4, 2);
+  buttons->addWidget(pnl_custom);
+  buttons->addStretch(1);
+  for (QPushButton* b : {btnAdd1, btnDel1, btnModi, btnAdd2, btnDel2, btnSave, btnCancel, btnHelp, btnClose})
+    buttons->addWidget(b);
+
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(4, 4, 4, 4);
+  v->setSpacing(2);
+  v->addWidget(Panel1);
+  v->addWidget(StringGrid1, 1);
+  v->addLayout(totals);
+  v->addWidget(Panel8);
+  v->addWidget(Panel5);
+  v->addWidget(Panel6);
+  v->addWidget(Panel7);
+  resize(1000, 720);
+}
+
+void TfrmPzSr::WireEvents() {
+  connect(cmbZT, &QComboBox::activated, this, [this] { cmbZTSelect(); });
+  connect(pnlZT_filter, &QPushButton::clicked, this, [this] { pnlZT_filterClick(); });
+  connect(btnFirst, &QPushButton::clicked, this, [this] { btnFirstClick(); });
+  connect(btnPre, &QPushButton::clicked, this, [this] { btnPreClick(); });
+  connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
+  connect(btnLast, &QPushButton::clicked, this, [this] { btnLastClick(); });
+  connect(btnAdd1, &QPushButton::clicked, this, [this] { btnAdd1Click(); });
+  connect(btnDel1, &QPushButton::clicked, this, [this] { btnDel1Click(); });
+  connect(btnModi, &QPushButton::clicked, this, [this] { btnModiClick(); });
+  connect(btnAdd2, &QPushButton::clicked, this, [this] { btnAdd2Click(); });
+  connect(btnDel2, &QPushButton::clicked, this, [this] { btnDel2Click(); });
+  connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+  connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+  connect(btnHelp, &QPushButton::clicked, this, [this] { btnHelpClick(); });
+  connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
+  connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
+  connect(btnOther, &QPushButton::clicked, this, [this] { btnOtherClick(); });
+  connect(btnGenPzh2, &QPushButton::clicked, this, [this] { btnGenPzh2Click(); });
+  connect(btnGenYsFL, &QPushButton::clicked, this, [this] { btnGenYsFLClick(); });
+  connect(btnSetYsFL, &QPushButton::clicked, this, [this] { btnSetYsFLClick(); });
+  connect(UpDownY, &PzSrUpDown::released, this, [this] {
+    if (EntryState == StateBrowse) LoadAndShowHeader();
+  });
+  connect(UpDownM, &PzSrUpDown::clicked, this, [this] {
+    if (EntryState == StateBrowse) LoadAndShowHeader();
+  });
+  for (QLineEdit* e : {edtY, edtM, edtD, edtPzh, edtFjs}) e->installEventFilter(this);
+  pnl_dspOther->installEventFilter(this);
+  StringGrid1->installEventFilter(this);
+  StringGrid1->viewport()->installEventFilter(this);
+  setMouseTracking(true);
+  installEventFilter(this);
+  connect(StringGrid1, &QTableWidget::cellClicked, this, [this] { StringGrid1Click(); });
+  connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
+  connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
+    if (row < 1 || col < 1) return;
+    SelectCellLayout(col);
+    if (m_editable && col <= ColDfJe)
+      static_cast<QAbstractItemView*>(StringGrid1)->edit(StringGrid1->currentIndex());
+  });
+}
+
+void TfrmPzSr::SetTextColour(QLabel* label, const QColor& colour) {
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, colour);
+  label->setPalette(p);
+}
+
+void TfrmPzSr::FormCreate() {
+  if (!VoucherTitle.trimmed().isEmpty()) lblTitle->setText(VoucherTitle);
+  SetTextColour(lblJzYM, kGrey);
+  SetTextColour(lblLLastPzh, kGrey);
+  const QString ymHint = QStringLiteral("此处年、月的变化规律，请见 [基础设置－－期末处理] 界面上的说明");
+  edtY->setToolTip(ymHint);
+  edtM->setToolTip(ymHint);
+  for (QPushButton* b : {btnOther, btnPrint}) {
+    b->setFont(Panel6->font());
+    b->setPalette(btnClose->palette());
+  }
+  lblIsAuto->clear();
+  lblIsAuto->show();
+
+  EntryState = StateBrowse;
+  Modified = false;
+  if (QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->geometry().width() <= 800)
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+  for (QWidget* w : QList<QWidget*>{Panel1, Panel5, pnl_custom}) colourBackground(w, kPanelGrey);
+  pnl_custom->setFrameShape(QFrame::NoFrame);
+
+  const QDate today = Today();
+  UpDownY->setPosition(today.year());
+  UpDownM->setPosition(today.month());
+  for (QLineEdit* e : {edtY, edtM, edtD, edtPzh, edtFjs}) e->clear();
+  for (QLabel* l : {lblZG, lblJZ, lblSH, lblZD, lblYE1, lblYE2, lblYE3}) l->clear();
+  BalanceCacheKey.clear();
+
+  colourBackground(pnl_dspOther, QColor(192, 192, 192));
+  SetTextColour(pnl_dspOther, Qt::black);
+  pnl_dspOther->setFixedWidth(17);
+  pnl_zfkjzd->hide();
+  colourBackground(pnl_zfkjzd, kPanelGrey);
+  colourBackground(lblPzh2, palette().color(QPalette::Button));
+  SetTextColour(Panel9, Qt::red);
+
+  SetDbName.clear();
+  FillAccountSetCombo(SetList, cmbZT, false);
+
+  LayoutVoucherGrid();
+  ApplyEntryState();
+  RecalcVoucherTotals();
+  ShowCurrentLineInfo();
+  ShowCellHint();
+  FitFormToScreen(this);
+  FitGridToScreen(StringGrid1);
+  int headWidth = StringGrid1->frameWidth();
+  for (int c = ColNo; c <= ColFzMc; ++c) headWidth += StringGrid1->colWidth(c);
+  Panel2->setFixedWidth(headWidth);
+  Panel3->setFixedWidth(StringGrid1->colWidth(ColJfJe));
+  Panel4->setFixedWidth(StringGrid1->colWidth(ColDfJe));
+  PlaceSideTab(false);
+}
+
+// The side tab lies beyond the right edge until the pointer comes near it.
+void TfrmPzSr::PlaceSideTab(bool in) {
+  pnl_dspOther->setGeometry(in ? width() - pnl_dspOther->width() : width(), StringGrid1->y(), 17,
+                            StringGrid1->height());
+  pnl_dspOther->setVisible(in);
+  if (in) pnl_dspOther->raise();
+}
+
+bool TfrmPzSr::HasAccountSets() const { return cmbZT->count() > 0; }
+
+void TfrmPzSr::showEvent(QShowEvent* event) {
+  FormDialog::showEvent(event);
+  if (m_shown) return;
+  m_shown = true;
+  FormShow();
+}
+
+void TfrmPzSr::FormShow() {
+  m_gridFontColour = StringGrid1->palette().color(QPalette::Text);
+  ReadEntrySettings();
+  pnlZT_filter->setVisible(cmbZT->count() > 4);
+  int index = -1;
+  if (!DemoRunning && cmbZT->count() == 1)
+    index = 0;
+  else
+    index = DefaultAccountSetIndexCombo(SetList, cmbZT);
+  if (index >= 0) {
+    cmbZT->setCurrentIndex(index);
+    cmbZTSelect();
+  } else {
+    cmbZT->setCurrentIndex(-1);
+  }
+}
+
+void TfrmPzSr::ReadEntrySettings() {
+  const QString ini = IniFileName();
+  const QString section = QStringLiteral("RunParams");
+  auto read = [&](const char* key, const char* def) {
+    return IniReadString(ini, section, QLatin1String(key), QLatin1String(def)).trimmed();
+  };
+  AutoBalance = read("AutoBalance", "0") == QLatin1String("1");
+  PZOrder = read("PZOrder", "0");
+  AutoAddPZ = read("AutoAddPZ", "0") == QLatin1String("1");
+  ShowMultiJD = read("ShowMultiJD", "0");
+}
+
+void TfrmPzSr::resizeEvent(QResizeEvent* event) {
+  FormDialog::resizeEvent(event);
+  if (pnl_dspOther && StringGrid1) PlaceSideTab(false);
+}
+
+void TfrmPzSr::done(int result) {
+  if (Modified && !m_closing) {
+    // Yes keeps the window open so the user can save.
+    if (AskYesNo(QStringLiteral("你可能修改了数据,要保存吗?"))) return;
+  }
+  m_closing = true;
+  FormDialog::done(result);
+}
+
+void TfrmPzSr::FormClose() {
+  for (DbQuery* q : {&SetList, &VoucherLines, &AccountCache, &ItemCache, &MonthSummary, &NumberList,
+                     &BalanceOpening, &BalanceEarlier})
+    CloseQuery(*q, true);
+  Accounts.clear();
+  // The pickers and dialogs this window opened go with it.
+  delete frmPzSr2.data();
+  if (frmCalc && frmCalc->parent() == this) delete frmCalc.data();
+  FreeSharedPickers();
+}
+
+// ---------------------------------------------------------------- set choice
+
+void TfrmPzSr::cmbZTSelect() {
+  EntryState = StateBrowse;
+  Modified = false;
+  LoadedKey = {};
+  if (cmbZT->currentIndex() < 0 || !SetList || !SetList->isOpen()) return;
+  try {
+    if (!LocateAccountSet(SetList, cmbZT->currentText().trimmed())) return;
+    jetdb::Dataset& s = *SetList;
+    SetDbName = trimmedField(s, "dbname");
+    SetSupervisor = s.fieldByName(QStringLiteral("dwzg")).asString();
+    SetPoster = s.fieldByName(QStringLiteral("dwjz")).asString();
+    SetReviewer = s.fieldByName(QStringLiteral("dwsh")).asString();
+    StartYear = s.fieldByName(QStringLiteral("beginYear")).asInteger();
+    StartMonth = s.fieldByName(QStringLiteral("beginMonth")).asInteger();
+    JzYear = s.fieldByName(QStringLiteral("jzYear")).asInteger();
+    JzMonth = s.fieldByName(QStringLiteral("jzMonth")).asInteger();
+    SetUnitName = s.fieldByName(QStringLiteral("dwmc")).asString();
+    SetKind = 0;
+    const jetdb::Field kind = s.findField(QStringLiteral("zdLX"));
+    if (kind.isValid()) SetKind = kind.asInteger();
+  } catch (const jetdb::Error& e) {
+    ShowDbError(e.message(), QStringLiteral("cwSys.mdb"));
+    SetDbName.clear();
+    return;
+  }
+  pnl_zfkjzd->setVisible(SetKind == 1);
+  if (!AccountSetDbExists(SetDbName, true)) {
+    SetDbName.clear();
+    m_closing = true;
+    reject();
+    return;
+  }
+  lblJzYM->setText(QStringLiteral("[启用年月:%1.%2;记账年月:%3.%4]")
+                       .arg(StartYear)
+                       .arg(StartMonth)
+                       .arg(JzYear)
+                       .arg(JzMonth));
+  {
+    DbQuery last;
+    if (OpenQuery(last, SetDbName,
+                  QStringLiteral("select top 1 [year],[month],[pzh] from pzGL ORDER BY [year] DESC,[month] "
+                                 "DESC,[pzh] DESC"))) {
+      if (last->isEmpty())
+        lblLLastPzh->setText(QStringLiteral("[ 本账套暂无凭证 ]"));
+      else
+        lblLLastPzh->setText(QStringLiteral("[ 本账套最后凭证号: %1.%2 #%3]")
+                                 .arg(last->fieldByName(QStringLiteral("year")).asString(),
+                                      last->fieldByName(QStringLiteral("month")).asString(),
+                                      last->fieldByName(QStringLiteral("pzh")).asString()));
+    }
+    CloseQuery(last, true);
+  }
+  edtY->setText(QString::number(JzYear));
+  edtM->setText(QString::number(JzMonth));
+  UpDownY->setPosition(JzYear);
+  UpDownM->setPosition(JzMonth);
+  edtD->setText(QStringLiteral("1"));
+  edtPzh->setText(QStringLiteral("1"));
+  SelectKm2Reload = true;
+  SelectKm2DbName = SetDbName;
+
+  QString number = QStringLiteral("1");
+  if (OpenMonthSummary() && !MonthSummary->isEmpty())
+    number = MonthSummary->fieldByName(QStringLiteral("pzhMax")).asString().trimmed();
+  edtPzh->setText(number);
+  LoadVoucherRows(edtY->text(), edtM->text(), number, false);
+
+  if (!OpenAccountCache()) return;
+  int maxLevel = 4;
+  for (const CachedAccount& a : Accounts)
+    if (a.jc.toInt() > 4) maxLevel = 5;
+  SelectKm2MaxLevel = maxLevel;
+  if (!OpenItemCache()) return;
+  if (Select2DataSet && Select2DataSet->isOpen()) {
+    try {
+      Select2DataSet->requery();
+    } catch (const jetdb::Error&) {
+      // A picker list of another set is reopened by the picker itself.
+    }
+  }
+  ShowVoucher();
+  ApplyEntryState();
+  ShowCurrentLineInfo();
+  edtY->setFocus();
+}
+
+void TfrmPzSr::pnlZT_filterClick() {
+  FillAccountSetCombo(SetList, cmbZT, true);
+  ShowZtSearch(this, pnlZT_filter->mapToGlobal(QPoint(0, pnlZT_filter->height())));
+  if (cmbZT->count() > 0 && cmbZT->currentIndex() >= 0) cmbZTSelect();
+  cmbZT->setFocus();
+}
+
+// ---------------------------------------------------------------- datasets
+
+bool TfrmPzSr::OpenMonthSummary() {
+  if (SetDbName.isEmpty()) return false;
+  const int y = edtY->text().trimmed().toInt(), m = edtM->text().trimmed().toInt();
+  return OpenQuery(MonthSummary, SetDbName,
+                   QStringLiteral("select * from Pzh_YMPzhSum where year = %1 and month = %2").arg(y).arg(m),
+                   false, {}, {}, {}, {}, true);
+}
+
+bool TfrmPzSr::OpenNumberList() {
+  if (SetDbName.isEmpty()) return false;
+  const int y = edtY->text().trimmed().toInt(), m = edtM->text().trimmed().toInt();
+  return OpenQuery(
+      NumberList, SetDbName,
+      QStringLiteral("select id,pzh from pzGL where year = %1 and month = %2 order by pzh").arg(y).arg(m),
+      false, {}, {}, {}, {}, true);
+}
+
+bool TfrmPzSr::OpenAccountCache() {
+  Accounts.clear();
+  if (!OpenQuery(AccountCache, SetDbName, QStringLiteral("select dm,py,wb,mc,lb,fx,sx,jc,hb from kjkmEndALL"),
+                 false, {}, {}, {}, {}, true))
+    return false;
+  try {
+    jetdb::Dataset& a = *AccountCache;
+    for (a.first(); !a.eof(); a.next()) {
+      CachedAccount c;
+      c.dm = a.fieldByName(QStringLiteral("dm")).asString();
+      c.py = a.fieldByName(QStringLiteral("py")).asString();
+      c.wb = a.fieldByName(QStringLiteral("wb")).asString();
+      c.mc = a.fieldByName(QStringLiteral("mc")).asString();
+      c.lb = a.fieldByName(QStringLiteral("lb")).asString();
+      c.fx = a.fieldByName(QStringLiteral("fx")).asString();
+      c.sx = a.fieldByName(QStringLiteral("sx")).asString();
+      c.jc = a.fieldByName(QStringLiteral("jc")).asString();
+      c.hb = a.fieldByName(QStringLiteral("hb")).asBoolean();
+      Accounts.append(c);
+    }
+    a.first();
+  } catch (const jetdb::Error& e) {
+    ShowDbError(e.message(), SetDbName);
+    return false;
+  }
+  return true;
+}
+
+bool TfrmPzSr::OpenItemCache() {
+  return OpenQuery(ItemCache, SetDbName, QStringLiteral("select id,mc,sx,dwmc,wbMC from fzkmGL "), false, {},
+                   {}, {}, {}, true);
+}
+
+void TfrmPzSr::LoadVoucherRows(const QString& Year, const QString& Month, const QString& VoucherNo,
+                               bool Force) {
+  if (SetDbName.isEmpty()) return;
+  if (!Force && Year == LoadedKey.year && Month == LoadedKey.month && VoucherNo == LoadedKey.pzh) return;
+  // Typed texts never reach the statement: only the integers they hold.
+  const int y = Year.trimmed().toInt(), m = Month.trimmed().toInt(), n = VoucherNo.trimmed().toInt();
+  QString sql =
+      QStringLiteral("select * from pzGL where year = %1 and month = %2 and pzh = %3").arg(y).arg(m).arg(n);
+  sql += PZOrder == QLatin1String("0") ? QStringLiteral(" order by XhInPzh,id")
+                                       : QStringLiteral(" order by dfje,jfje,id");
+  CloseQuery(VoucherLines, true);
+  OpenQuery(VoucherLines, SetDbName, sql, true);
+}
+
+void TfrmPzSr::ReloadEntryCaches(bool accounts, bool items, bool monthSummary, bool numberList,
+                                 bool voucher) {
+  if (accounts) OpenAccountCache();
+  if (items) OpenItemCache();
+  if (monthSummary) OpenMonthSummary();
+  if (numberList) OpenNumberList();
+  if (voucher) {
+    LoadVoucherRows(edtY->text(), edtM->text(), edtPzh->text(), true);
+    ShowVoucher();
+    StringGrid1->setFocus();
+  }
+}
+
+// ---------------------------------------------------------------- browsing
+
+void TfrmPzSr::LoadAndShowHeader() {
+  LoadVoucherRows(edtY->text(), edtM->text(), edtPzh->text(), false);
+  ClearVoucherGrid();
+  ShowVoucher();
+}
+
+void TfrmPzSr::btnFirstClick() {
+  edtPzh->setText(QStringLiteral("1"));
+  LoadAndShowHeader();
+  StringGrid1->setFocus();
+  btnFirst->setFocus();
+}
+
+void TfrmPzSr::btnPreClick() {
+  const int n = edtPzh->text().trimmed().toInt();
+  if (n != 1) {
+    edtPzh->setText(QString::number(n - 1));
+    LoadAndShowHeader();
+  }
+  StringGrid1->setFocus();
+  btnPre->setFocus();
+}
+
+void TfrmPzSr::btnNextClick() {
+  if (OpenMonthSummary()) {
+    const QString y = edtY->text().trimmed(), m = edtM->text().trimmed(), n = edtPzh->text().trimmed();
+    if (MonthSummary->isEmpty()) {
+      ShowMessage(y + QStringLiteral("年") + m + QStringLiteral("月没有凭证！"));
+    } else if (n == MonthSummary->fieldByName(QStringLiteral("pzhMax")).asString().trimmed()) {
+      ShowMessage(n + QStringLiteral("# 已经是") + y + QStringLiteral("年") + m +
+                  QStringLiteral("月的最大凭证号！"));
+    } else {
+      edtPzh->setText(QString::number(n.toInt() + 1));
+      LoadAndShowHeader();
+    }
+  }
+  StringGrid1->setFocus();
+  btnNext->setFocus();
+}
+
+void TfrmPzSr::btnLastClick() {
+  if (OpenMonthSummary()) {
+    const QString y = edtY->text().trimmed(), m = edtM->text().trimmed(), n = edtPzh->text().trimmed();
+    const QString max = MonthSummary->isEmpty()
+                            ? QString()
+                            : MonthSummary->fieldByName(QStringLiteral("pzhMax")).asString().trimmed();
+    if (MonthSummary->isEmpty()) {
+      ShowMessage(y + QStringLiteral("年") + m + QStringLiteral("月没有凭证！"));
+    } else if (n == max) {
+      ShowMessage(n + QStringLiteral("# 已经是") + y + QStringLiteral("年") + m +
+                  QStringLiteral("月的最大凭证号！"));
+    } else {
+      edtPzh->setText(max);
+      LoadAndShowHeader();
+    }
+  }
+  StringGrid1->setFocus();
+  btnLast->setFocus();
+}
+
+void TfrmPzSr::btnHelpClick() { ShowHelp(5); }
+
+void TfrmPzSr::btnCloseClick() { close(); }
+
+void TfrmPzSr::pnl_dspOtherClick() { btnOtherClick(); }
+
+void TfrmPzSr::btnOtherClick() {
+  ShowMessage(WindowNotReadyMessage(btnOther->text().remove(QLatin1Char('&'))));
+}
+
+void TfrmPzSr::btnGenPzh2Click() { ShowMessage(WindowNotReadyMessage(QStringLiteral("生成预算号"))); }
+
+void TfrmPzSr::btnGenYsFLClick() { ShowMessage(WindowNotReadyMessage(QStringLiteral("生成平行分录"))); }
+
+void TfrmPzSr::btnSetYsFLClick() { ShowMessage(WindowNotReadyMessage(btnSetYsFL->text())); }
+
+// Header edits: entering selects, leaving checks and (in browse state) loads,
+// Enter and the arrows move between them.
+void TfrmPzSr::HeaderEditEnter(QLineEdit* edit) {
+  ActivateFirstKeyboardLayout();
+  edit->selectAll();
+  Panel6->setText(QStringLiteral("回车移动到下一编辑框"));
+}
+
+bool TfrmPzSr::HeaderEditExit(QLineEdit* edit) {
+  const QString t = edit->text();
+  if (edit == edtY) {
+    if (!CheckTextRange(QStringLiteral("年"), t, 4, 4, QStringLiteral("-1"), QStringLiteral("-1")))
+      return false;
+  } else if (edit == edtM) {
+    if (!CheckFloatRange(QStringLiteral("月"), t, 1, 12)) return false;
+  } else if (edit == edtPzh) {
+    if (!CheckFloatRange(QStringLiteral("凭证号"), t, 0, -1)) return false;
+  } else if (edit == edtD) {
+    return CheckFloatRange(QStringLiteral("日"), t, 1, 31);
+  } else if (edit == edtFjs) {
+    return CheckFloatRange(QStringLiteral("附件数"), t, 0, -1);
+  }
+  if (EntryState == StateBrowse) LoadAndShowHeader();
+  return true;
+}
+
+bool TfrmPzSr::HeaderEditKeyPress(QLineEdit* edit, QChar& key) {
+  if (edit == edtY)
+    FilterTextKey(edit->text(), edit->cursorPosition(), edit->selectedText().size(), key, 3);
+  else
+    FilterNumberKey(edit->text(), edit->cursorPosition(), edit->selectedText().size(), key, 1, 0);
+  return key.isNull();
+}
+
+void TfrmPzSr::HeaderEditKeyUp(QLineEdit* edit, int key) {
+  QWidget* next = nullptr;
+  if (isEnterKey(key) || key == Qt::Key_Down) {
+    if (edit == edtY)
+      next = edtM;
+    else if (edit == edtM)
+      next = edtD->isEnabled() ? edtD : edtPzh;
+    else if (edit == edtD)
+      next = edtPzh;
+    else if (edit == edtPzh)
+      next = edtFjs->isEnabled() ? static_cast<QWidget*>(edtFjs) : StringGrid1;
+    else if (edit == edtFjs)
+      next = StringGrid1;
+  } else if (key == Qt::Key_Up) {
+    if (edit == edtFjs)
+      next = edtPzh;
+    else if (edit == edtPzh)
+      next = edtD->isEnabled() ? edtD : edtM;
+    else if (edit == edtD)
+      next = edtM;
+    else if (edit == edtM)
+      next = edtY;
+    else if (edit == edtY && cmbZT->isEnabled())
+      next = cmbZT;
+  }
+  if (!next) return;
+  if (next == StringGrid1) {
+    StringGrid1->setFocus();
+    GoToCell(1, ColZy);
+    return;
+  }
+  next->setFocus();
+}
+
+// ---------------------------------------------------------------- states
+
+void TfrmPzSr::ApplyEntryState() {
+  const bool set = !SetDbName.isEmpty();
+  const bool browse = set && EntryState == StateBrowse;
+  const bool entry = set && (EntryState == StateAdd || EntryState == StateModify);
+  cmbZT->setEnabled(!entry);
+  for (QLineEdit* e : {edtY, edtM, edtPzh}) e->setEnabled(set);
+  for (QLineEdit* e : {edtD, edtFjs}) e->setEnabled(entry);
+  UpDownY->setEnabled(set);
+  UpDownM->setEnabled(set);
+  SetEditingOptions(entry);
+  for (QPushButton* b : {btnFirst, btnPre, btnNext, btnLast, btnAdd1, btnModi}) b->setEnabled(browse);
+  btnDel1->setEnabled(set);
+  for (QPushButton* b : {btnAdd2, btnDel2, btnSave, btnCancel}) b->setEnabled(entry);
+}
+
+void TfrmPzSr::SetEditingOptions(bool on) {
+  m_editable = on;
+  if (!on) {
+    if (QLineEdit* e = m_delegate->editor()) Q_EMIT m_delegate->closeEditor(e);
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return;
+  }
+  StringGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
+}
+
+bool TfrmPzSr::GridEditable() const { return m_editable; }
+
+// Entry texts are typed with the Chinese layout, everything else on the Latin keyboard.
+void TfrmPzSr::SelectCellLayout(int col) {
+  if (col == ColZy)
+    ActivateKeyboardLayoutAt(ImeChineseIndex);
+  else
+    ActivateFirstKeyboardLayout();
+  if (ImeForce) SetImeMode(StringGrid1, col == ColZy);
+}
+
+// ---------------------------------------------------------------- the grid
+
+void TfrmPzSr::LayoutVoucherGrid() {
+  const bool filling = Filling;
+  Filling = true;
+  StringGrid* g = StringGrid1;
+  g->setColumnCount(ColCount);
+  g->setRowCount(2);
+  g->setFixedRows(1);
+  g->setFixedCols(1);
+  g->setRowTexts(0, {QStringLiteral("行号"), QStringLiteral("摘要"), QStringLiteral("会计科目"),
+                     QStringLiteral("辅助科目"), QStringLiteral("借方金额"), QStringLiteral("贷方金额")});
+  g->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  g->setRowHeight(0, kRowHeight);
+  for (int c = 0; c < ColCount; ++c) g->setColWidth(c, c < 6 ? kWidths[c] : 0);
+  RenumberLines();
+  FitGridToScreen(g);
+  Filling = filling;
+}
+
+void TfrmPzSr::RenumberLines() {
+  for (int r = 1; r < StringGrid1->rowCount(); ++r) StringGrid1->setCell(ColNo, r, QString::number(r));
+}
+
+int TfrmPzSr::LineRows() const { return StringGrid1->rowCount() - 1; }
+
+Line TfrmPzSr::LineAt(int Row) const {
+  Line l = StringGrid1->rowTexts(Row);
+  PadLine(l);
+  return l;
+}
+
+void TfrmPzSr::SetLine(int Row, const Line& line) {
+  for (int c = 1; c < ColCount && c < line.size(); ++c)
+    if (StringGrid1->cell(c, Row) != line[c]) StringGrid1->setCell(c, Row, line[c]);
+  m_delegate->refreshEditor();
+}
+
+int TfrmPzSr::CurRow() const { return StringGrid1->currentRow(); }
+
+int TfrmPzSr::CurCol() const { return StringGrid1->currentColumn(); }
+
+void TfrmPzSr::MarkLine(int Row) {
+  if (Row < 1 || Row >= StringGrid1->rowCount()) return;
+  StringGrid1->setCell(ColMark, Row, QStringLiteral("*"));
+  Modified = true;
+}
+
+void TfrmPzSr::NormalizeLineCells(int Row) {
+  if (Row < 1 || Row >= StringGrid1->rowCount()) return;
+  Line l = LineAt(Row);
+  pzsr::NormalizeLineCells(l);
+  SetLine(Row, l);
+}
+
+void TfrmPzSr::ClearVoucherGrid() {
+  const bool filling = Filling;
+  Filling = true;
+  lblIsAuto->clear();
+  StringGrid1->setRowCount(2);
+  for (int c = 1; c < ColCount; ++c) StringGrid1->setCell(c, 1, QString());
+  RenumberLines();
+  m_delegate->refreshEditor();
+  if (EntryState != StateAdd) edtFjs->setText(QStringLiteral("0"));
+  for (QLabel* l : {Panel3, Panel4, Panel6, lblZG, lblJZ, lblSH, lblZD, lblModiZD}) l->clear();
+  for (QLabel* l :
+       {lblCurLn, lblKjdm, lblKjsx, lblJfsl, lblJfdj, lblDfsl, lblDfdj, lblRjz0, lblRjz1, lblRjz2, lblRjz3})
+    l->hide();
+  for (QLabel* l : {lblYE1, lblYE2, lblYE3}) l->clear();
+  Filling = filling;
+}
+
+void TfrmPzSr::ShowVoucher() {
+  EntryState = StateBrowse;
+  Modified = false;
+  ApplyEntryState();
+  LoadedKey.year = edtY->text();
+  LoadedKey.month = edtM->text();
+  LoadedKey.pzh = edtPzh->text();
+  ClearVoucherGrid();
+  if (VoucherLines && VoucherLines->isOpen() && !VoucherLines->isEmpty()) {
+    try {
+      jetdb::Dataset& p = *VoucherLines;
+      p.first();
+      auto text = [&p](const char* name) { return p.fieldByName(QLatin1String(name)).asString(); };
+      edtY->setText(text("year"));
+      edtM->setText(text("month"));
+      edtD->setText(text("day"));
+      edtPzh->setText(text("pzh"));
+      edtFjs->setText(text("fjs"));
+      if (SetKind == 1) lblPzh2->setText(text("pzh2"));
+      lblZG->setText(QStringLiteral("主管：") + text("zgRen"));
+      lblJZ->setText(QStringLiteral("记账：") + text("jzRen"));
+      lblSH->setText(QStringLiteral("审核：") + text("shRen"));
+      lblZD->setText(QStringLiteral("制单：") + text("zdRen"));
+      lblModiZD->setText(QStringLiteral("『←修改本行』"));
+      lblIsAuto->clear();
+      if (text("bz").startsWith(QLatin1String("import_"), Qt::CaseInsensitive)) {
+        lblIsAuto->setText(QStringLiteral("【本笔由税票、流水等生成】"));
+        SetTextColour(lblIsAuto, QColor(0, 0, 225));
+      }
+      if (p.fieldByName(QStringLiteral("IsAuto")).asBoolean()) {
+        lblIsAuto->setText(QStringLiteral("【本笔由系统自动生成】"));
+        SetTextColour(lblIsAuto, QColor(0, 128, 0));
+      }
+
+      Filling = true;
+      int recNo = 0;
+      for (p.first(); !p.eof(); p.next()) {
+        ++recNo;
+        if (recNo >= StringGrid1->rowCount()) StringGrid1->setRowCount(recNo + 1);
+        Line l;
+        PadLine(l);
+        l[ColNo] = QString::number(recNo);
+        l[ColZy] = text("zy");
+        const QString kjdm = text("kjdm");
+        if (AccountCache && AccountCache->isOpen()) {
+          AccountCache->setFilter(QStringLiteral("(dm=") + SqlQuoted(kjdm) + QStringLiteral(")"));
+          AccountCache->setFiltered(true);
+          if (!AccountCache->isEmpty()) {
+            l[ColKmMc] = AccountCache->fieldByName(QStringLiteral("mc")).asString();
+            l[ColKjsx] = AccountCache->fieldByName(QStringLiteral("sx")).asString();
+            l[ColLb] = AccountCache->fieldByName(QStringLiteral("lb")).asString();
+            l[ColFx] = AccountCache->fieldByName(QStringLiteral("fx")).asString();
+          }
+        }
+        auto itemField = [this](const QString& id, const char* name) -> QString {
+          if (!ItemCache || !ItemCache->isOpen()) return {};
+          ItemCache->setFilter(QStringLiteral("(id=") + QString::number(id.toLongLong()) +
+                               QStringLiteral(")"));
+          ItemCache->setFiltered(true);
+          return ItemCache->isEmpty() ? QString() : ItemCache->fieldByName(QLatin1String(name)).asString();
+        };
+        const QString fz1 = text("fzdm1"), fz2 = text("fzdm2");
+        if (jetdb::leadingNumber(fz1) < 1) {
+          l[ColFzMc].clear();
+          l[ColFzsx] = QStringLiteral("0");
+        } else {
+          l[ColFzMc] = itemField(fz1, "mc");
+          l[ColFzsx] = itemField(fz1, "sx");
+        }
+        l[ColFzdm2Mc] = jetdb::leadingNumber(fz2) < 1 ? QString() : itemField(fz2, "mc");
+        l[ColJfJe] = text("jfje");
+        l[ColDfJe] = text("dfje");
+        l[ColKjdm] = kjdm;
+        l[ColFzdm1] = fz1;
+        l[ColFzdm2] = fz2;
+        l[ColQtxx1] = text("qtxx1");
+        l[ColQtxx2] = text("qtxx2");
+        l[ColJfSl] = text("jfsl");
+        l[ColJfDj] = text("jfdj");
+        l[ColDfSl] = text("dfsl");
+        l[ColDfDj] = text("dfdj");
+        l[ColBz] = text("bz");
+        l[ColId] = text("id");
+        l[ColMark].clear();
+        l[ColKjsxRead] = text("kjsx");
+        l[ColFzsxRead] = text("fzsx");
+        StringGrid1->setRowTexts(recNo, l);
+      }
+      if (AccountCache && AccountCache->isOpen()) AccountCache->setFiltered(false);
+      if (ItemCache && ItemCache->isOpen()) ItemCache->setFiltered(false);
+      p.first();
+    } catch (const jetdb::Error& e) {
+      ShowDbError(e.message(), SetDbName);
+    }
+    Filling = false;
+    m_delegate->refreshEditor();
+  }
+  RecalcVoucherTotals();
+}
+
+void TfrmPzSr::RecalcVoucherTotals() {
+  if (SetDbName.isEmpty()) {
+    Panel3->clear();
+    Panel4->clear();
+    DebitTotal = CreditTotal = 0;
+    return;
+  }
+  QList<Line> lines;
+  for (int r = 1; r < StringGrid1->rowCount(); ++r) lines.append(LineAt(r));
+  const Totals t = SumLines(lines);
+  DebitTotal = t.debit;
+  CreditTotal = t.credit;
+  Panel3->setText(AmountDisplayText(NumberCellText(t.debit)));
+  Panel4->setText(AmountDisplayText(NumberCellText(t.credit)));
+  Panel9->setText(DifferenceText(t));
+}
+
+// ---------------------------------------------------------------- current line
+
+void TfrmPzSr::ShowCurrentLineInfo() {
+  const int row = CurRow();
+  for (QLabel* l :
+       {lblCurLn, lblKjdm, lblKjsx, lblJfsl, lblJfdj, lblDfsl, lblDfdj, lblRjz0, lblRjz1, lblRjz2, lblRjz3})
+    l->hide();
+  if (row < 1 || row >= StringGrid1->rowCount()) return;
+  if (SetDbName.isEmpty() || StringGrid1->cell(ColKjdm, row).trimmed().isEmpty()) return;
+  for (QLabel* l : {lblCurLn, lblKjdm, lblKjsx}) l->show();
+  NormalizeLineCells(row);
+  const Line l = LineAt(row);
+  const QString sx = l[ColKjsx].trimmed(), fzsx = l[ColFzsx].trimmed();
+  if (sx == QLatin1String("4") || sx == QLatin1String("14")) {
+    lblJfsl->setText(QStringLiteral("借方数量："));
+    lblJfdj->setText(QStringLiteral("借方单价："));
+    lblDfsl->setText(QStringLiteral("贷方数量："));
+    lblDfdj->setText(QStringLiteral("贷方单价："));
+    for (QLabel* q : {lblJfsl, lblJfdj, lblDfsl, lblDfdj}) q->show();
+  }
+  if (fzsx == QLatin1String("1")) {
+    lblJfsl->setText(QStringLiteral("借方外币："));
+    lblJfdj->setText(QStringLiteral("借方汇率："));
+    lblDfsl->setText(QStringLiteral("贷方外币："));
+    lblDfdj->setText(QStringLiteral("贷方汇率："));
+    for (QLabel* q : {lblJfsl, lblJfdj, lblDfsl, lblDfdj}) q->show();
+  }
+  if (sx == QLatin1String("2"))
+    for (QLabel* q : {lblRjz0, lblRjz1, lblRjz2, lblRjz3}) q->show();
+  lblKjdm->setText(QStringLiteral("会计代码：") + l[ColKjdm]);
+  lblKjsx->setText(QStringLiteral("科目属性：") + AttributeName(sx.toInt(), false) + QStringLiteral(" ") +
+                   LineUnitName(row));
+  lblJfsl->setText(lblJfsl->text() + l[ColJfSl]);
+  lblJfdj->setText(lblJfdj->text() + l[ColJfDj]);
+  lblDfsl->setText(lblDfsl->text() + l[ColDfSl]);
+  lblDfdj->setText(lblDfdj->text() + l[ColDfDj]);
+  lblRjz1->setText(QStringLiteral("对方单位：") + l[ColFzdm2Mc]);
+  lblRjz2->setText(QStringLiteral("票据类型：") + l[ColQtxx1]);
+  lblRjz3->setText(QStringLiteral("票据号码：") + l[ColQtxx2]);
+}
+
+QString TfrmPzSr::LineUnitName(int Row) {
+  const Line l = LineAt(Row);
+  const QString id = l[ColFzdm1].trimmed(), sx = l[ColKjsx].trimmed();
+  const bool quantity = sx == QLatin1String("4") || sx == QLatin1String("14");
+  const bool foreign = l[ColFzsx].trimmed() == QLatin1String("1");
+  if (id.isEmpty() || id == QLatin1String("0") || !(quantity || foreign)) return {};
+  if (!ItemCache || !ItemCache->isOpen()) return {};
+  QString name;
+  try {
+    ItemCache->setFilter(QStringLiteral("(id=") + QString::number(id.toLongLong()) + QStringLiteral(")"));
+    ItemCache->setFiltered(true);
+    if (!ItemCache->isEmpty())
+      name = ItemCache->fieldByName(quantity ? QStringLiteral("dwmc") : QStringLiteral("wbmc"))
+                 .asString()
+                 .trimmed();
+    ItemCache->setFiltered(false);
+  } catch (const jetdb::Error& e) {
+    ShowDbError(e.message(), SetDbName);
+  }
+  return name.isEmpty() ? QString() : QStringLiteral("[") + name + QStringLiteral("]");
+}
+
+void TfrmPzSr::ShowCellHint() {
+  if (SetDbName.isEmpty()) {
+    Panel6->clear();
+    return;
+  }
+  if (!GridEditable()) {
+    Panel6->clear();
+    return;
+  }
+  const int row = CurRow(), col = CurCol();
+  NormalizeLineCells(row);
+  QString hint;
+  switch (col) {
+    case ColZy:
+      hint = QStringLiteral("直接输入或按 F5 调出选择摘要的界面");
+      break;
+    case ColKmMc:
+      hint =
+          QStringLiteral("直接输入代码/拼音码/五笔码，或 回车 或 F5 调出会计科目选择界面(回车仅新增时有效)");
+      break;
+    case ColFzMc:
+      if (StringGrid1->cell(ColKjsx, row).trimmed() > QLatin1String("0"))
+        hint = QStringLiteral("按回车 或 F5 调出辅助科目选择界面(回车仅新增时有效)");
+      break;
+    case ColJfJe:
+    case ColDfJe:
+      hint = LineNeedsDetail(row) ? QStringLiteral("按回车 或 F5 调出辅助账输入界面(回车仅有金额时有效)")
+                                  : QStringLiteral("按等号键 = 调出计算器；按空格键自动借贷平衡");
+      break;
+    default:
+      break;
+  }
+  Panel6->setText(hint);
+}
