@@ -77,6 +77,11 @@ class VoucherToolsFixture {
                        item.arg(7).arg(SqlQuoted(u("丁公司")))},
                       {}, QStringLiteral("fixture failed")))
       return;
+    // The entry window opens on the target.
+    if (!ExecSqlBatch(QStringLiteral("cwSys.mdb"),
+                      {QStringLiteral("UPDATE ztGL SET fax='default' WHERE mc=") + SqlQuoted(u("甲账套"))},
+                      {}, QStringLiteral("fixture failed")))
+      return;
     for (const QString& db : {target, source})
       if (!QFile::copy(SysDataDir + db, SysDataDir + db + QStringLiteral(".bak"))) return;
     m_valid = true;
