@@ -74,6 +74,7 @@ TfrmPzSr_DelSome::TfrmPzSr_DelSome(QWidget* parent) : FormDialog(parent) {
   m_edits->watch(edtPzh1, false, checkFirst);
   m_edits->watch(edtPzh2, false, checkLast);
   connect(btnYES, &QPushButton::clicked, this, [this] { btnYESClick(); });
+  m_edits->exempt(btnNO);
   connect(btnNO, &QPushButton::clicked, this, [this] { btnNOClick(); });
   resize(560, 220);
   FitFormToScreen(this);

@@ -181,6 +181,7 @@ TfrmPzSr_FrmOther::TfrmPzSr_FrmOther(QWidget* parent) : FormDialog(parent) {
   connect(btnDir_frm, &QPushButton::clicked, this, [this] { btnDir_frmClick(); });
   connect(cmbZT_frm, &QComboBox::activated, this, [this] { cmbZT_frmSelect(); });
   connect(btnYES, &QPushButton::clicked, this, [this] { btnYESClick(); });
+  m_edits->exempt(btnNO);
   connect(btnNO, &QPushButton::clicked, this, [this] { btnNOClick(); });
   FormCreate();
 }

@@ -60,6 +60,7 @@ TfrmPzSr_SortPzh::TfrmPzSr_SortPzh(QWidget* parent) : FormDialog(parent) {
   m_edits->watch(edtY, true, checkYear);
   m_edits->watch(edtM, false, checkMonth);
   connect(btnYes, &QPushButton::clicked, this, [this] { btnYesClick(); });
+  m_edits->exempt(btnNO);
   connect(btnNO, &QPushButton::clicked, this, [this] { btnNOClick(); });
   resize(460, 220);
   FitFormToScreen(this);

@@ -101,6 +101,7 @@ TfrmPzSr_modiPzh::TfrmPzSr_modiPzh(QWidget* parent) : FormDialog(parent) {
     if (row >= 1 && col != ColNew) StringGrid1->setCurrentCell(row, ColNew);
   });
   connect(btnYES, &QPushButton::clicked, this, [this] { btnYESClick(); });
+  m_edits->exempt(btnNO);
   connect(btnNO, &QPushButton::clicked, this, [this] { btnNOClick(); });
   FormCreate();
 }

@@ -1,5 +1,6 @@
 #include "vouchers/PzToolEdits.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -32,6 +33,7 @@ bool PzToolEdits::eventFilter(QObject* watched, QEvent* event) {
       // A message or popup taking the focus is no leaving of the field.
       if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
       if (!w.edit->isVisible() || w.edit->text().trimmed().isEmpty()) break;
+      if (m_exempt.contains(QApplication::focusWidget())) break;
       m_checking = true;
       const bool ok = w.check(w.edit->text());
       m_checking = false;

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QLineEdit;
+class QWidget;
 
 class PzToolEdits : public QObject {
   Q_OBJECT
@@ -22,6 +23,8 @@ class PzToolEdits : public QObject {
   void watch(QLineEdit* edit, bool yearKey, std::function<bool(const QString&)> check);
   // While set no leave check runs (the window is closing).
   void setQuiet(bool quiet) { m_quiet = quiet; }
+  // Going to this widget (the window's exit button) is no leaving of a field.
+  void exempt(QWidget* w) { m_exempt.append(w); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -33,6 +36,7 @@ class PzToolEdits : public QObject {
     std::function<bool(const QString&)> check;
   };
   QList<Watched> m_edits;
+  QList<QWidget*> m_exempt;
   bool m_quiet = false;
   bool m_checking = false;
 };
