@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/AppTitle.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyRights.h"
@@ -76,7 +77,6 @@ TfrmPzSr_FrmOther::TfrmPzSr_FrmOther(QWidget* parent) : FormDialog(parent) {
   lblDir_frm = namedLabel(pnlDir_frm, "lblDir_frm");
   lblDir_frm->setWordWrap(true);
   btnDir_frm = namedButton(pnlDir_frm, "btnDir_frm", QStringLiteral("..."));
-  btnDir_frm->setFixedWidth(40);
   {
     auto* l = new QGridLayout(pnlDir_frm);
     l->addWidget(new QLabel(QStringLiteral("请选择另一位置的澄川财务所在的文件夹："), pnlDir_frm), 0, 0, 1,
@@ -205,8 +205,8 @@ void TfrmPzSr_FrmOther::FormShow() {
   static const char* titles[] = {"从另一处的澄川财务中复制凭证", "从本处的另一账套中复制凭证",
                                  "从本账套中复制、移动凭证"};
   const int mode = FrmOtherMode >= 1 && FrmOtherMode <= 3 ? FrmOtherMode : 3;
-  setWindowTitle(QString::fromUtf8(titles[mode - 1]));
-  FitFormToScreen(this);
+  // The caption as fitting gave it at creation, with this mode's title.
+  setWindowTitle(ApplicationTitle() + QStringLiteral("  之：") + QString::fromUtf8(titles[mode - 1]));
   pnlDir_frm->setVisible(mode == 1);
   pnlZT_frm->setVisible(mode != 3);
   pnlDel_Old->setVisible(mode == 3);
