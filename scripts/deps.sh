@@ -9,7 +9,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev libqt6sql6-sqlite qt6-l10n-tools qt6-translations-l10n
   libgl-dev libxkbcommon-dev
   libsqlite3-dev sqlite3 libzip-dev libpugixml-dev libsodium-dev libjpeg62-turbo-dev
-  fonts-noto-cjk xvfb xauth
+  fonts-noto-cjk xvfb xauth poppler-utils
   libbenchmark-dev clang-format
   locales
 )

@@ -378,13 +378,21 @@ void TfrmPzSr::WireEvents() {
   StringGrid1->viewport()->installEventFilter(this);
   setMouseTracking(true);
   installEventFilter(this);
-  connect(StringGrid1, &QTableWidget::cellClicked, this, [this] { StringGrid1Click(); });
+  // The grid's click: a press on the current cell, or the cursor moving to
+  // another cell by mouse or keyboard.
+  connect(StringGrid1, &QTableWidget::cellPressed, this, [this](int row, int col) {
+    if (row == CurRow() && col == CurCol()) StringGrid1Click();
+  });
   connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
   connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
     if (row < 1 || col < 1) return;
     SelectCellLayout(col);
-    if (m_editable && col <= ColDfJe)
+    if (!Filling) StringGrid1Click();
+    if (m_editable && col <= ColDfJe) {
       static_cast<QAbstractItemView*>(StringGrid1)->edit(StringGrid1->currentIndex());
+      // Typing replaces what the cell held.
+      if (QLineEdit* e = m_delegate->editor()) e->selectAll();
+    }
   });
 }
 

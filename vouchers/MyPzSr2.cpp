@@ -11,7 +11,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyDBUtils.h"
@@ -189,7 +192,6 @@ TfrmPzSr2::TfrmPzSr2(QWidget* parent) : FormDialog(parent) {
   lblRjzInfo2 =
       namedLabel(Panel2, "lblRjzInfo2",
                  QStringLiteral("注：若不需以下信息，可在会计科目设置里将属性从[日记账]改为[户头]"));
-  lblRjzInfo2->setWordWrap(true);
   setTextColor(lblRjzInfo2, Qt::gray);
   edtFzmc2 = namedEdit(Panel2, "edtFzmc2", 50);
   lblF5 = namedLabel(Panel2, "lblF5", QStringLiteral("( F5选择 )"));
@@ -266,7 +268,6 @@ void TfrmPzSr2::FormCreate() {
   Memo1->setBackgroundRole(QPalette::Window);
   Memo1->viewport()->setBackgroundRole(QPalette::Window);
   Memo1->setPlainText(kMemoLines.join(QLatin1Char('\n')));
-  Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() * int(kMemoLines.size() + 1));
   Memo1->hide();
   for (QLineEdit* e : {edtSL, edtDJ, edtJE}) SetImeMode(e, false);
 
@@ -560,6 +561,22 @@ void TfrmPzSr2::btnF7Click() { FetchPrice(7); }
 
 void TfrmPzSr2::btnMemoClick() {
   const bool show = !Memo1->isVisibleTo(this);
+  if (show) {
+    // Tall enough for every line in the font the window was fitted to.
+    // Laid out line by line: Chinese text is often drawn in a taller
+    // substitute font than the one the edit names.
+    qreal lines = 0;
+    for (const QString& line : kMemoLines) {
+      QTextLayout layout(line.isEmpty() ? QStringLiteral(" ") : line, Memo1->font());
+      layout.beginLayout();
+      QTextLine l = layout.createLine();
+      l.setLineWidth(1e6);
+      layout.endLayout();
+      lines += l.height();
+    }
+    const int margin = int(Memo1->document()->documentMargin());
+    Memo1->setFixedHeight(int(std::ceil(lines)) + 2 * margin + 2 * Memo1->frameWidth() + 4);
+  }
   Memo1->setVisible(show);
   btnMemo->setText(show ? QStringLiteral("收起") : QStringLiteral("说明"));
   FitHeight();

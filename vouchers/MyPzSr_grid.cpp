@@ -95,6 +95,10 @@ bool TfrmPzSr::eventFilter(QObject* watched, QEvent* event) {
       if (seen) StringGrid1KeyUp(key);
       return isEnterKey(key);
     }
+    if (editor && type == QEvent::MouseButtonDblClick) {
+      StringGrid1DblClick();
+      return true;
+    }
     if (editor && type == QEvent::InputMethod) {
       // Text from the input method counts as typed characters.
       const QString commit = static_cast<QInputMethodEvent*>(event)->commitString();

@@ -27,6 +27,9 @@
 #include <QTimer>
 
 #include "accountsets/MyZtAdd.h"
+#include "books/print/MyPreview_body.h"
+#include "books/print/MyPreview_top.h"
+#include "books/print/MyPrintSet2.h"
 #include "foundation/AppTitle.h"
 #include "foundation/FontSubstitutes.h"
 #include "foundation/GuiResponder.h"
@@ -69,6 +72,8 @@
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
 #include "vouchers/MyPzSr.h"
+#include "vouchers/MyPzSr2.h"
+#include "vouchers/MyPzSr_2pzhs_chg.h"
 #include "vouchers/MyPzSr_DelSome.h"
 #include "vouchers/MyPzSr_FrmOther.h"
 #include "vouchers/MyPzSr_SortPzh.h"
@@ -441,6 +446,30 @@ class TstScreenFitting : public QObject {
       check(&calc, QStringLiteral("calculator"));
     }
     {
+      LineDetailDbName = db;
+      LineDetailAttribute = QStringLiteral("4");
+      LineDetailItemAttribute = QStringLiteral("0");
+      LineDetailBalances = {10, 2.5, 25, 12345.5, 2.75, 33949.63};
+      TfrmPzSr2 detail;
+      detail.lblKjmcFzmc->setText(QStringLiteral("库存商品 甲材料"));
+      check(&detail, QStringLiteral("line-detail"));
+      detail.btnMemoClick();
+      check(&detail, QStringLiteral("line-detail-explanation"));
+      detail.btnMemoClick();
+      detail.hide();
+      LineDetailAttribute = QStringLiteral("2");
+      LineDetailItemAttribute = QStringLiteral("1");
+      check(&detail, QStringLiteral("line-detail-journal"));
+    }
+    {
+      TwoPzhYear = QStringLiteral("2026");
+      TwoPzhMonth = QStringLiteral("12");
+      TwoPzhOld = 127;
+      TwoPzhNew = 103;
+      TfrmPzSr_2pzhs_chg collision;
+      check(&collision, QStringLiteral("number-collision"));
+    }
+    {
       DspYEDbName = db;
       DspYEYear = QStringLiteral("2026");
       DspYEMonth = QStringLiteral("1");
@@ -476,6 +505,17 @@ class TstScreenFitting : public QObject {
       ledger.chkDspSLWB->show();
       DspMxReady = true;
       check(&ledger, QStringLiteral("ledger-drilldown"));
+    }
+    {
+      VoucherPrintSetKind = 1;
+      VoucherPrintDbName = db;
+      TfrmPrintSet2 print;
+      check(&print, QStringLiteral("voucher-print-settings"));
+      TfrmPreview_top toolbar;
+      toolbar.ShowPreviewPageLabel();
+      check(&toolbar, QStringLiteral("voucher-preview-toolbar"));
+      TfrmPreview_body surface;
+      check(&surface, QStringLiteral("voucher-preview"));
     }
   }
 

@@ -20,6 +20,7 @@
 #include "foundation/MyIniFile.h"
 #include "foundation/SharedPickers.h"
 #include "foundation/StringGrid.h"
+#include "shell/MyCalc.h"
 #include "shell/MyMainFrame.h"
 #include "shell/MySelect2.h"
 #include "shell/MySelectKm2.h"
@@ -507,6 +508,27 @@ class TstPzSr : public QObject {
     QVERIFY(r.shown().isEmpty());
   }
 
+  // "=" in an amount cell opens the calculator for the grid; its total lands in the cell.
+  void calculatorKey() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    StringGrid* g = w.StringGrid1;
+    enterCell(g, 1, ColKmMc, QStringLiteral("1131"));
+    clickCell(g, 1, ColJfJe);
+    bool opened = false;
+    onModal<TfrmCalc>(&w, [&](TfrmCalc* c) {
+      opened = true;
+      QCOMPARE(CalcTarget, 0);
+      QCOMPARE(CalcPzSr.StringGrid1.data(), g);
+      c->reject();
+    });
+    type(g, QStringLiteral("="));
+    QVERIFY(opened);
+    QCOMPARE(g->cell(ColJfJe, 1), QStringLiteral("0"));
+    QVERIFY(r.shown().isEmpty());
+  }
+
   // Picking three units at once on the last line gives three lines that
   // share the entry text, account and amounts and differ in the unit.
   void multipleItemPick() {
@@ -611,6 +633,15 @@ class TstPzSr : public QObject {
     QCOMPARE(g->cell(ColJfJe, 1), QStringLiteral("0"));
     QCOMPARE(g->cell(ColBz, 1), QString());
     QCOMPARE(w.Panel4->text(), QStringLiteral("30.00"));
+    // The current-line panel follows the cursor.
+    clickCell(g, 1, ColZy);
+    QVERIFY(w.lblKjdm->isVisible());
+    QCOMPARE(w.lblKjdm->text(), s("会计代码：1405"));
+    QCOMPARE(w.lblKjsx->text(), s("科目属性：实物加数量 [吨]"));
+    QCOMPARE(w.lblDfsl->text(), s("贷方数量：3"));
+    QCOMPARE(w.lblDfdj->text(), s("贷方单价：10"));
+    QVERIFY(!w.lblRjz1->isVisible());
+    QCOMPARE(w.Panel6->text(), s("直接输入或按 F5 调出选择摘要的界面"));
     QVERIFY(w.IsCellValid(ColDfJe, 1));
     QVERIFY(r.shown().isEmpty());
   }
@@ -695,6 +726,27 @@ class TstPzSr : public QObject {
     QVERIFY(w.btnAdd1->isEnabled());
   }
 
+  // In modify state only the line typed in is marked for writing.
+  void modifyMarksTheChangedLine() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    typeHeader(w.edtPzh, QStringLiteral("1"));
+    QTest::mouseClick(w.btnModi, Qt::LeftButton);
+    settle();
+    QCOMPARE(w.EntryState, int(TfrmPzSr::StateModify));
+    QVERIFY(!w.Modified);
+    StringGrid* g = w.StringGrid1;
+    enterCell(g, 2, ColDfJe, QStringLiteral("1234.56"));
+    QCOMPARE(g->cell(ColMark, 2), QStringLiteral("*"));
+    QCOMPARE(g->cell(ColMark, 1), QString());
+    QCOMPARE(w.WatchedRow, 2);
+    QVERIFY(w.Modified);
+    QCOMPARE(w.Panel9->text(), s("借贷差＝-0.06"));
+    QVERIFY(r.shown().isEmpty());
+  }
+
   // Closing with something typed asks; Yes keeps the window open for saving.
   void closingWithChanges() {
     ScriptedResponder r;
@@ -765,16 +817,15 @@ class TstPzSr : public QObject {
     IniWriteString(IniFileName(), QStringLiteral("RunParams"), QLatin1String(key), QLatin1String(value));
   }
 
-  // Shows the window on the set and starts a new voucher as 新增一笔 does.
+  // Shows the window on the set (on January's last voucher, 3) and starts a
+  // new voucher with 新增一笔.
   void startAdd(TfrmPzSr& w) {
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.EntryState = TfrmPzSr::StateAdd;
-    w.Modified = false;
-    w.ApplyEntryState();
-    w.edtFjs->setText(QStringLiteral("0"));
-    w.ClearVoucherGrid();
-    w.RecalcVoucherTotals();
+    QTest::mouseClick(w.btnAdd1, Qt::LeftButton);
+    settle();
+    QCOMPARE(w.EntryState, int(TfrmPzSr::StateAdd));
+    QCOMPARE(w.edtPzh->text(), QStringLiteral("4"));
   }
 
   std::unique_ptr<InstallFixture> m_install;

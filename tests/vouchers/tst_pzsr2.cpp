@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -486,6 +488,7 @@ class TstPzSr2 : public QObject {
       QVERIFY(f.Memo1->isVisible());
       QCOMPARE(f.btnMemo->text(), s("收起"));
       QVERIFY(f.Memo1->toPlainText().contains(s("本处不能打勾！！！否则无效！")));
+      QTRY_VERIFY(!f.Memo1->verticalScrollBar()->isVisible());  // every line shows
       QVERIFY(f.height() > closed);
       QCOMPARE(f.height(), f.Panel3->geometry().bottom() + 1 + 10);
       QTest::mouseClick(f.btnMemo, Qt::LeftButton);
@@ -605,6 +608,9 @@ class TstPzSr2 : public QObject {
       QVERIFY(bills.contains(s("转帐支票")));
       QString listed;
       onModal<TfrmSelect2>(&f, [&](TfrmSelect2* picker) {
+        const auto hideOnReturn = qScopeGuard([picker] {
+          if (picker->isVisible()) picker->reject();
+        });
         QCOMPARE(Select2Mode, QStringLiteral("pzsr_rjz"));
         auto* grid = child<StringGrid>(picker, "StringGrid1");
         for (int r = 1; r < grid->rowCount(); ++r) listed += grid->cell(4, r) + u' ';
@@ -644,7 +650,13 @@ class TstPzSr2 : public QObject {
       LineDetailCounterpartId = 4;
       LineDetailCounterpartName = s("旧单位");
       f.edtFzmc2->setText(s("旧单位"));
-      onModal<TfrmSelect2>(&f, [&](TfrmSelect2* picker) { QTest::keyClick(picker, Qt::Key_Escape); });
+      onModal<TfrmSelect2>(&f, [&](TfrmSelect2* picker) {
+        QTest::keyClick(child<QLineEdit>(picker, "txtInput"), Qt::Key_Escape);
+        if (picker->isVisible()) {
+          QTest::qFail("Escape left the picker open", __FILE__, __LINE__);
+          picker->reject();
+        }
+      });
       press(Qt::Key_F5);
       backTo(&f);
       QCOMPARE(f.edtFzmc2->text(), s("旧单位"));
@@ -661,6 +673,12 @@ class TstPzSr2 : public QObject {
       QStringList tapes;
       const auto useCalc = [&](const QStringList& lines) {
         onModal<TfrmCalc>(&f, [&, lines](TfrmCalc* calc) {
+          // A failed step must not leave the test waiting on the calculator.
+          const auto hideOnReturn = qScopeGuard([calc] {
+            if (calc->isVisible()) calc->reject();
+          });
+          calc->activateWindow();
+          QTRY_VERIFY(calc->StringGrid1->hasFocus() && QApplication::activeWindow() == calc);
           tapes << calc->StringGrid1->cell(1, 1);
           if (!tapes.last().isEmpty()) press(Qt::Key_Down);  // below the kept line
           for (const QString& line : lines) {

@@ -1,0 +1,72 @@
+#include "vouchers/PzSrBalances.h"
+
+#include "foundation/MyKmUtils.h"
+#include "foundation/MyStrUtils.h"
+
+namespace pzsr {
+
+double UnitPrice(double amount, double quantity) {
+  return quantity != 0 ? RoundToDecimals(amount / quantity, 4) : 0.0;
+}
+
+QString BalanceSourcesKey(const QString& dbName, int year, int month, int number) {
+  return dbName + QLatin1Char('|') + QString::number(year) + QLatin1Char('|') + QString::number(month) +
+         QLatin1Char('|') + QString::number(number);
+}
+
+bool OpenBalanceSources(DbQuery& opening, DbQuery& earlier, const QString& dbName, int beginYear,
+                        int beginMonth, int year, int month, int number) {
+  int prevYear = year, prevMonth = month;
+  PreviousPeriod(beginYear, beginMonth, year, month, prevYear, prevMonth, true);
+  if (!OpenQuery(opening, dbName, QStringLiteral("SELECT kjdm,fzdm1,SL,JE,slYE,jeYE FROM jdy_ym_kmfz5"),
+                 false, QStringLiteral("0"), QStringLiteral("z"), QString::number(prevYear),
+                 QString::number(prevMonth), true))
+    return false;
+  return OpenQuery(
+      earlier, dbName,
+      QStringLiteral("SELECT kjdm,fzdm1,       sum([jfSL]) AS jfSL1, sum([jfJE]) AS jfJE1,       "
+                     "sum([dfSL]) AS dfSL1, sum([dfJE]) AS dfJE1 FROM   pzGL WHERE (year = ") +
+          QString::number(year) + QStringLiteral(") and ") + QStringLiteral("(month= ") +
+          QString::number(month) + QStringLiteral(") and ") + QStringLiteral("(pzh  < ") +
+          QString::number(number) + QStringLiteral(") ") + QStringLiteral("GROUP BY kjdm,fzdm1"),
+      false, {}, {}, {}, {}, true);
+}
+
+LineBalances ComputeLineBalances(jetdb::Dataset& opening, jetdb::Dataset& earlier, bool startMonth,
+                                 const QString& code, qlonglong item, int side) {
+  LineBalances b;
+  const QString filter = QStringLiteral("(kjdm=") + SqlQuoted(code) + QStringLiteral(") and (fzdm1=") +
+                         QString::number(item) + QStringLiteral(")");
+  opening.setFilter(filter);
+  opening.setFiltered(true);
+  if (!opening.isEmpty()) {
+    opening.first();
+    b.openQuantity = RoundToDecimals(
+        opening.fieldByName(startMonth ? QStringLiteral("SL") : QStringLiteral("slYE")).asFloat(), 4);
+    b.openAmount = RoundToDecimals(
+        opening.fieldByName(startMonth ? QStringLiteral("JE") : QStringLiteral("jeYE")).asFloat(), 2);
+    b.openPrice = UnitPrice(b.openAmount, b.openQuantity);
+  }
+  opening.setFiltered(false);
+
+  b.beforeQuantity = b.openQuantity;
+  b.beforeAmount = b.openAmount;
+  b.beforePrice = b.openPrice;
+  earlier.setFilter(filter);
+  earlier.setFiltered(true);
+  if (!earlier.isEmpty()) {
+    earlier.first();
+    const double jfSL = earlier.fieldByName(QStringLiteral("jfSL1")).asFloat();
+    const double jfJE = earlier.fieldByName(QStringLiteral("jfJE1")).asFloat();
+    const double dfSL = earlier.fieldByName(QStringLiteral("dfSL1")).asFloat();
+    const double dfJE = earlier.fieldByName(QStringLiteral("dfJE1")).asFloat();
+    const double sign = side == 1 ? -1.0 : 1.0;  // a credit-side balance falls with debits
+    b.beforeAmount = RoundToDecimals(b.openAmount + sign * (jfJE - dfJE), 2);
+    b.beforeQuantity = RoundToDecimals(b.openQuantity + sign * (jfSL - dfSL), 4);
+    b.beforePrice = UnitPrice(b.beforeAmount, b.beforeQuantity);
+  }
+  earlier.setFiltered(false);
+  return b;
+}
+
+}  // namespace pzsr
