@@ -128,12 +128,14 @@ class TstPzSortDelSome : public QObject {
     TfrmPzSr w;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    onModal<TfrmPzSr_SortPzh>(&w, [](TfrmPzSr_SortPzh* f) {
+    bool refocused = false;
+    onModal<TfrmPzSr_SortPzh>(&w, [&refocused](TfrmPzSr_SortPzh* f) {
       typeInto(f->edtM, QStringLiteral("13"));
-      QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->edtM));
-      QTest::mouseClick(f->btnNO, Qt::LeftButton);
+      refocused = QTest::qWaitFor([f] { return QApplication::focusWidget() == f->edtM; });
+      QTest::mouseClick(f->btnNO, Qt::LeftButton);  // always closes, whatever the check found
     });
     QVERIFY(!RunRenumberByDate(&w));
+    QVERIFY(refocused);
     QCOMPARE(r.shown().size(), 1);
     QVERIFY(r.shown().first().contains(u(" 月份 ")));
   }
