@@ -48,6 +48,7 @@
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
 #include "foundation/MyScreenFit.h"
+#include "foundation/RadioGroup.h"
 #include "foundation/SharedPickers.h"
 #include "ledgersetup/MyJcFz2DspKj.h"
 #include "ledgersetup/MyJcFz2FrmQtZT.h"
@@ -84,6 +85,10 @@
 #include "vouchers/MyPzSr2.h"
 #include "vouchers/MyPzSr_2pzhs_chg.h"
 #include "vouchers/MyPzSr_CopyReverse.h"
+#include "vouchers/MyPzSr_DelSome.h"
+#include "vouchers/MyPzSr_FrmOther.h"
+#include "vouchers/MyPzSr_SortPzh.h"
+#include "vouchers/MyPzSr_modiPzh.h"
 #include "vouchers/MyPzSr_modiZD.h"
 
 namespace {
@@ -427,6 +432,36 @@ class TstScreenFitting : public QObject {
     {
       TfrmPzSr vouchers;
       check(&vouchers, QStringLiteral("voucher-entry"));
+    }
+    for (int mode : {1, 3}) {
+      FrmOtherMode = mode;
+      FrmOtherTargetDb = db;
+      TfrmPzSr_FrmOther copy;
+      copy.lblZtmc_to->setText(input.name);
+      check(&copy, QStringLiteral("voucher-copy-%1").arg(mode));
+    }
+    {
+      ModiPzhDb = db;
+      TfrmPzSr_modiPzh numbers;
+      numbers.lblZTmc->setText(input.name);
+      numbers.lblJzYM->setText(QStringLiteral("[启用年月:2026.1;记账年月:2026.1]"));
+      numbers.edtY->setText(QStringLiteral("2026"));
+      numbers.edtM->setText(QStringLiteral("1"));
+      numbers.rdoGrpModiWhat->setItemIndex(0);
+      numbers.rdoGrpModiWhatClick();
+      check(&numbers, QStringLiteral("voucher-numbers"));
+    }
+    {
+      TfrmPzSr_SortPzh sort;
+      sort.lblZtmc->setText(input.name);
+      sort.lblYM->setText(QStringLiteral("[启用年月:2026.1 记账年月:2026.1]"));
+      check(&sort, QStringLiteral("voucher-renumber"));
+    }
+    {
+      TfrmPzSr_DelSome del;
+      del.lblZtmc->setText(input.name);
+      del.lblYM->setText(QStringLiteral("[启用年月:2026.1 记账年月:2026.1]"));
+      check(&del, QStringLiteral("voucher-batch-delete"));
     }
     FreeSharedPickers();
     {

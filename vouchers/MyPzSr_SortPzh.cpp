@@ -1,0 +1,91 @@
+#include "vouchers/MyPzSr_SortPzh.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "foundation/MessageFacade.h"
+#include "foundation/MyDBUtils.h"
+#include "foundation/MyPzhRenumber.h"
+#include "foundation/MyScreenFit.h"
+#include "vouchers/PzToolEdits.h"
+
+QString SortPzhDb;
+bool SortPzhDone = false;
+QPointer<TfrmPzSr_SortPzh> frmPzSr_SortPzh;
+
+namespace {
+
+bool checkYear(const QString& t) { return CheckYearText(QStringLiteral(" 年 "), t); }
+bool checkMonth(const QString& t) { return CheckNumberRange(QStringLiteral(" 月份 "), t, 1, 12); }
+
+}  // namespace
+
+TfrmPzSr_SortPzh::TfrmPzSr_SortPzh(QWidget* parent) : FormDialog(parent) {
+  setObjectName(QStringLiteral("frmPzSr_SortPzh"));
+  setWindowTitle(QStringLiteral("按凭证日期重排凭证号"));
+  m_edits = new PzToolEdits(this);
+  lblZtmc = namedLabel(this, "lblZtmc");
+  lblYM = namedLabel(this, "lblYM");
+  edtY = namedEdit(this, "edtY", 4);
+  edtY->setFixedWidth(60);
+  edtM = namedEdit(this, "edtM", 2);
+  edtM->setFixedWidth(40);
+  btnYes = namedButton(this, "btnYes", QStringLiteral("确认&S"));
+  btnNO = namedButton(this, "btnNO", QStringLiteral("退出&Z"));
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(16, 16, 16, 16);
+  grid->setVerticalSpacing(12);
+  grid->addWidget(new QLabel(QStringLiteral("当前账套："), this), 0, 0);
+  grid->addWidget(lblZtmc, 0, 1);
+  grid->addWidget(lblYM, 1, 1);
+  grid->addWidget(new QLabel(QStringLiteral("排序月份："), this), 2, 0);
+  auto* ym = new QHBoxLayout;
+  ym->addWidget(edtY);
+  ym->addWidget(new QLabel(QStringLiteral("年"), this));
+  ym->addWidget(edtM);
+  ym->addWidget(new QLabel(QStringLiteral("月"), this));
+  ym->addStretch();
+  grid->addLayout(ym, 2, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btnYes);
+  buttons->addSpacing(30);
+  buttons->addWidget(btnNO);
+  buttons->addStretch();
+  grid->addLayout(buttons, 3, 0, 1, 2);
+  grid->setColumnStretch(1, 1);
+  m_edits->watch(edtY, true, checkYear);
+  m_edits->watch(edtM, false, checkMonth);
+  connect(btnYes, &QPushButton::clicked, this, [this] { btnYesClick(); });
+  m_edits->exempt(btnNO);
+  connect(btnNO, &QPushButton::clicked, this, [this] { btnNOClick(); });
+  resize(460, 220);
+  FitFormToScreen(this);
+}
+
+TfrmPzSr_SortPzh::~TfrmPzSr_SortPzh() = default;
+
+void TfrmPzSr_SortPzh::btnYesClick() {
+  if (!checkYear(edtY->text())) return edtY->setFocus();
+  if (!checkMonth(edtM->text())) return edtM->setFocus();
+  const QString y = edtY->text().trimmed(), m = edtM->text().trimmed();
+  try {
+    if (RenumberVouchers(SortPzhDb, y.toInt(), m.toInt(), true))
+      ShowMessage(y + QStringLiteral("年") + m + QStringLiteral("月份的凭证号已经重排。"));
+  } catch (const jetdb::Error& e) {
+    ShowDbError(e.message(), SortPzhDb);
+    return;
+  }
+  SortPzhDone = true;
+  m_edits->setQuiet(true);
+  accept();
+}
+
+void TfrmPzSr_SortPzh::btnNOClick() {
+  SortPzhDone = false;
+  m_edits->setQuiet(true);
+  reject();
+}

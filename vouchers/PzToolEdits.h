@@ -1,0 +1,46 @@
+#pragma once
+// The year, month and number edits of the voucher tool windows: digits only
+// as typed, and a check when the edit is left whose failure shows its message
+// and takes the focus back. An empty edit is not checked on leaving (the
+// window's confirmation asks for it).
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+
+class PzToolEdits : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit PzToolEdits(QObject* parent) : QObject(parent) {}
+
+  // yearKey: the year filter (FilterTextKey, digits) rather than the number
+  // filter (FilterNumberKey, digits, no decimals). check returns false after
+  // its message.
+  void watch(QLineEdit* edit, bool yearKey, std::function<bool(const QString&)> check);
+  // While set no leave check runs (the window is closing).
+  void setQuiet(bool quiet) { m_quiet = quiet; }
+  // Going to this widget (the window's exit button) is no leaving of a field.
+  void exempt(QWidget* w) { m_exempt.append(w); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct Watched {
+    QLineEdit* edit;
+    bool yearKey;
+    std::function<bool(const QString&)> check;
+  };
+  QList<Watched> m_edits;
+  QList<QWidget*> m_exempt;
+  bool m_quiet = false;
+  bool m_checking = false;
+};
+
+// The leave checks of the tool windows.
+bool CheckYearText(const QString& caption, const QString& text);
+bool CheckNumberRange(const QString& caption, const QString& text, double low, double high);
