@@ -35,6 +35,7 @@
 #include "shell/MySelectKm2.h"
 #include "shell/MyZt_search.h"
 #include "vouchers/MyPzSr2.h"
+#include "vouchers/MyPzSr_setQuick.h"
 #include "vouchers/PzSrCellDelegate.h"
 
 using namespace pzsr;
@@ -549,6 +550,7 @@ void TfrmPzSr::FormClose() {
   Accounts.clear();
   // The pickers and dialogs this window opened go with it.
   delete frmPzSr2.data();
+  if (frmPzSr_setQuick && frmPzSr_setQuick->parent() == this) delete frmPzSr_setQuick.data();
   if (frmCalc && frmCalc->parent() == this) delete frmCalc.data();
   FreeSharedPickers();
 }
