@@ -523,9 +523,9 @@ void TfrmPzSr::ReadEntrySettings() {
   ShowMultiJD = read("ShowMultiJD", "0");
   ImeChnMissing = !IniValueExists(ini, section, QStringLiteral("IME_chn"));
   FirstShown.clear();
-  for (const char* key : {"First_pz_use_calc", "First_pz_Add_zy", "First_pz_Add_kj", "First_pz_Add_fz",
-                          "First_pz_Add_je", "First_pz_Modi_zy", "First_pz_Modi_kj", "First_pz_Modi_fz",
-                          "First_pz_Modi_je"})
+  for (const char* key :
+       {"First_pz_use_calc", "First_pz_Add_zy", "First_pz_Add_kj", "First_pz_Add_fz", "First_pz_Add_je",
+        "First_pz_Modi_zy", "First_pz_Modi_kj", "First_pz_Modi_fz", "First_pz_Modi_je"})
     if (IniValueExists(ini, QStringLiteral("First"), QLatin1String(key))) FirstShown << QLatin1String(key);
 }
 

@@ -418,8 +418,10 @@ class TstScreenFitting : public QObject {
     }
     {
       // Six quick buttons with the longest short names.
-      IniWriteString(IniFileName(), QStringLiteral("PzSr"), QStringLiteral("custom"),
-                     QStringLiteral("从税票等生成/复制出新凭证1/冲销出新凭证2/复冲出新凭证2/批量复制凭证3/取XLS局部数/"));
+      IniWriteString(
+          IniFileName(), QStringLiteral("PzSr"), QStringLiteral("custom"),
+          QStringLiteral(
+              "从税票等生成/复制出新凭证1/冲销出新凭证2/复冲出新凭证2/批量复制凭证3/取XLS局部数/"));
       TfrmPzSr vouchers;
       check(&vouchers, QStringLiteral("voucher-entry"));
       IniWriteString(IniFileName(), QStringLiteral("PzSr"), QStringLiteral("custom"), QStringLiteral("0"));
