@@ -35,6 +35,7 @@
 #include "shell/MySelectKm2.h"
 #include "shell/MyZt_search.h"
 #include "vouchers/MyPzSr2.h"
+#include "vouchers/MyPzSr_setQuick.h"
 #include "vouchers/PzSrCellDelegate.h"
 
 using namespace pzsr;
@@ -365,6 +366,12 @@ void TfrmPzSr::WireEvents() {
   connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
   connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
   connect(btnOther, &QPushButton::clicked, this, [this] { btnOtherClick(); });
+  connect(btn1, &QPushButton::clicked, this, [this] { btn1Click(); });
+  connect(btn2, &QPushButton::clicked, this, [this] { btn2Click(); });
+  connect(btn3, &QPushButton::clicked, this, [this] { btn3Click(); });
+  connect(btn4, &QPushButton::clicked, this, [this] { btn4Click(); });
+  connect(btn5, &QPushButton::clicked, this, [this] { btn5Click(); });
+  connect(btn6, &QPushButton::clicked, this, [this] { btn6Click(); });
   connect(btnGenPzh2, &QPushButton::clicked, this, [this] { btnGenPzh2Click(); });
   connect(btnGenYsFL, &QPushButton::clicked, this, [this] { btnGenYsFLClick(); });
   connect(btnSetYsFL, &QPushButton::clicked, this, [this] { btnSetYsFLClick(); });
@@ -376,6 +383,7 @@ void TfrmPzSr::WireEvents() {
   });
   for (QLineEdit* e : {edtY, edtM, edtD, edtPzh, edtFjs}) e->installEventFilter(this);
   pnl_dspOther->installEventFilter(this);
+  lblModiZD->installEventFilter(this);
   StringGrid1->installEventFilter(this);
   StringGrid1->viewport()->installEventFilter(this);
   setMouseTracking(true);
@@ -486,6 +494,8 @@ void TfrmPzSr::showEvent(QShowEvent* event) {
 void TfrmPzSr::FormShow() {
   m_gridFontColour = StringGrid1->palette().color(QPalette::Text);
   ReadEntrySettings();
+  BuildShortcutMenu();
+  BuildQuickButtons();
   pnlZT_filter->setVisible(cmbZT->count() > 4);
   int index = -1;
   if (!DemoRunning && cmbZT->count() == 1)
@@ -506,10 +516,17 @@ void TfrmPzSr::ReadEntrySettings() {
   auto read = [&](const char* key, const char* def) {
     return IniReadString(ini, section, QLatin1String(key), QLatin1String(def)).trimmed();
   };
+  QuickCustom = IniReadString(ini, QStringLiteral("PzSr"), QStringLiteral("custom"), QStringLiteral("0"));
   AutoBalance = read("AutoBalance", "0") == QLatin1String("1");
   PZOrder = read("PZOrder", "0");
   AutoAddPZ = read("AutoAddPZ", "0") == QLatin1String("1");
   ShowMultiJD = read("ShowMultiJD", "0");
+  ImeChnMissing = !IniValueExists(ini, section, QStringLiteral("IME_chn"));
+  FirstShown.clear();
+  for (const char* key :
+       {"First_pz_use_calc", "First_pz_Add_zy", "First_pz_Add_kj", "First_pz_Add_fz", "First_pz_Add_je",
+        "First_pz_Modi_zy", "First_pz_Modi_kj", "First_pz_Modi_fz", "First_pz_Modi_je"})
+    if (IniValueExists(ini, QStringLiteral("First"), QLatin1String(key))) FirstShown << QLatin1String(key);
 }
 
 void TfrmPzSr::resizeEvent(QResizeEvent* event) {
@@ -533,6 +550,7 @@ void TfrmPzSr::FormClose() {
   Accounts.clear();
   // The pickers and dialogs this window opened go with it.
   delete frmPzSr2.data();
+  if (frmPzSr_setQuick && frmPzSr_setQuick->parent() == this) delete frmPzSr_setQuick.data();
   if (frmCalc && frmCalc->parent() == this) delete frmCalc.data();
   FreeSharedPickers();
 }
@@ -778,10 +796,6 @@ void TfrmPzSr::btnHelpClick() { ShowHelp(5); }
 void TfrmPzSr::btnCloseClick() { close(); }
 
 void TfrmPzSr::pnl_dspOtherClick() { btnOtherClick(); }
-
-void TfrmPzSr::btnOtherClick() {
-  ShowMessage(WindowNotReadyMessage(btnOther->text().remove(QLatin1Char('&'))));
-}
 
 void TfrmPzSr::btnGenPzh2Click() { ShowMessage(WindowNotReadyMessage(QStringLiteral("生成预算号"))); }
 

@@ -209,8 +209,30 @@ class TfrmPzSr : public FormDialog {
   bool IsCellValid(int Column, int Row);
   bool LineNeedsDetail(int Row);
   void AutoBalanceLine(int Row);
-  // Reads [RunParams] AutoBalance, PZOrder, AutoAddPZ, ShowMultiJD.
+  // Reads the run parameters ([PzSr] custom, [RunParams], [First]).
   void ReadEntrySettings();
+
+  // ---- MyPzSr_menu.cpp: shortcut menu, quick buttons, entry aids ----
+  QString QuickCustom = QStringLiteral("0");  // [PzSr] custom
+  bool ImeChnMissing = false;                 // [RunParams] IME_chn absent
+  // [First] keys present (tips shown already), by key name.
+  QStringList FirstShown;
+  // The 29 menu captions and quick-button short names.
+  QStringList ShortcutCaptionList;
+  QStringList ShortcutShortList;
+  void BuildShortcutMenu();
+  void BuildQuickButtons();
+  void RunQuickButton(const QString& Caption);
+  void RunShortcut(int Item);
+  // Saves the current line's entry text to the common list.
+  void SaveCurrentEntryText();
+  // Items 18 and 19: the shown voucher as a new (or reversing) voucher.
+  void CopyVoucherAsNew();
+  void ReverseVoucherAsNew();
+  void CopyOrReverseAsNew(bool Reverse);
+  // The one-time tip for the cell about to be acted on.
+  void ShowFirstUseTip(int Col, int Row);
+  void lblModiZDClick();
 
   // The line rows (rows 1 .. RowCount-1) and one line's texts.
   int LineRows() const;
@@ -253,6 +275,12 @@ class TfrmPzSr : public FormDialog {
   void btnDel2Click();
   void btnCancelClick();
   void btnOtherClick();
+  void btn1Click();
+  void btn2Click();
+  void btn3Click();
+  void btn4Click();
+  void btn5Click();
+  void btn6Click();
   void btnGenPzh2Click();
   void btnGenYsFLClick();
   void btnSetYsFLClick();

@@ -63,6 +63,10 @@ bool TfrmPzSr::eventFilter(QObject* watched, QEvent* event) {
     pnl_dspOtherClick();
     return true;
   }
+  if (watched == lblModiZD && type == QEvent::MouseButtonRelease && !lblModiZD->text().isEmpty()) {
+    lblModiZDClick();
+    return true;
+  }
   const bool editor = m_delegate && watched == m_delegate->editor();
   if (watched == StringGrid1 || editor) {
     if (type == QEvent::KeyPress) {
@@ -74,6 +78,7 @@ bool TfrmPzSr::eventFilter(QObject* watched, QEvent* event) {
       if (!editor && printable && GridEditable() && !SetDbName.isEmpty() && EntryState != StateBrowse)
         return false;
       m_keyDown = key;
+      ShowFirstUseTip(CurCol(), CurRow());
       if (StringGrid1KeyDown(key)) return true;
       if (isEnterKey(key)) {
         QChar ch(u'\r');
@@ -120,6 +125,7 @@ bool TfrmPzSr::eventFilter(QObject* watched, QEvent* event) {
       auto* me = static_cast<QMouseEvent*>(event);
       const QModelIndex at = StringGrid1->indexAt(me->position().toPoint());
       m_dragRow = (at.isValid() && at.column() == ColNo && at.row() >= 1) ? at.row() : -1;
+      if (at.isValid()) ShowFirstUseTip(at.column(), at.row());
       StringGrid1MouseDown();
     } else if (type == QEvent::MouseButtonRelease && m_dragRow >= 1) {
       auto* me = static_cast<QMouseEvent*>(event);

@@ -90,6 +90,7 @@
 #include "vouchers/MyPzSr_SortPzh.h"
 #include "vouchers/MyPzSr_modiPzh.h"
 #include "vouchers/MyPzSr_modiZD.h"
+#include "vouchers/MyPzSr_setQuick.h"
 
 namespace {
 
@@ -430,8 +431,17 @@ class TstScreenFitting : public QObject {
       check(&items, QStringLiteral("item-window"));
     }
     {
+      // Six quick buttons with the longest short names.
+      IniWriteString(
+          IniFileName(), QStringLiteral("PzSr"), QStringLiteral("custom"),
+          QStringLiteral(
+              "从税票等生成/复制出新凭证1/冲销出新凭证2/复冲出新凭证2/批量复制凭证3/取XLS局部数/"));
       TfrmPzSr vouchers;
       check(&vouchers, QStringLiteral("voucher-entry"));
+      IniWriteString(IniFileName(), QStringLiteral("PzSr"), QStringLiteral("custom"), QStringLiteral("0"));
+      TfrmPzSr_setQuick quick;
+      quick.CustomText = QStringLiteral("存为模板/调出模板/");
+      check(&quick, QStringLiteral("quick-button-settings"));
     }
     for (int mode : {1, 3}) {
       FrmOtherMode = mode;

@@ -165,6 +165,12 @@ class TstPzSrSaveWindow : public QObject {
   }
 
   void init() {
+    // The one-time tips were seen already.
+    IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("IME_chn"),
+                   QStringLiteral("0"));
+    for (const char* key : {"First_pz_use_calc", "First_pz_Add_kj", "First_pz_Add_fz", "First_pz_Add_je",
+                            "First_pz_Modi_zy", "First_pz_Modi_kj", "First_pz_Modi_fz", "First_pz_Modi_je"})
+      IniWriteString(IniFileName(), QStringLiteral("First"), QLatin1String(key), QStringLiteral("1"));
     QFile::remove(SysDataDir + m_db);
     QVERIFY(QFile::copy(m_backup, SysDataDir + m_db));
     QFile(SysDataDir + m_db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
