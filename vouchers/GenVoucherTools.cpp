@@ -281,6 +281,7 @@ void RunAmortisationVouchers(TfrmPzSr* entry) {
     entry->edtY->setText(w.DtytYear);
     entry->edtM->setText(w.DtytMonth);
     entry->edtPzh->setText(QString::number(w.DtytFirstNumber));
-    entry->LoadVoucherRows(w.DtytYear, w.DtytMonth, QString::number(w.DtytFirstNumber), true);
+    // The month's number list and summary changed; then the first voucher loads.
+    entry->ReloadEntryCaches(false, false, true, true, true);
   }
 }
