@@ -76,6 +76,7 @@
 #include "vouchers/MyPzSr.h"
 #include "vouchers/MyPzSr2.h"
 #include "vouchers/MyPzSr_2pzhs_chg.h"
+#include "vouchers/GenVoucherTools.h"
 
 namespace {
 
@@ -418,6 +419,12 @@ class TstScreenFitting : public QObject {
     {
       TfrmPzSr vouchers;
       check(&vouchers, QStringLiteral("voucher-entry"));
+      TfrmPzSr_zj depreciation(&vouchers);
+      depreciation.FormShow();
+      check(&depreciation, QStringLiteral("depreciation-voucher"));
+      TfrmPzSr_dtyt amortisation(&vouchers);
+      amortisation.FormShow();
+      check(&amortisation, QStringLiteral("amortisation-vouchers"));
     }
     FreeSharedPickers();
     {
