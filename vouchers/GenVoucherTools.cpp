@@ -37,7 +37,8 @@ void AppendLinesToEntry(TfrmPzSr* entry, const QList<QStringList>& lines) {
     ++row;
   }
   // Empty rows left below the new lines go.
-  while (g->rowCount() > row && g->rowCount() > 2 && !used(g->rowCount() - 1)) g->setRowCount(g->rowCount() - 1);
+  while (g->rowCount() > row && g->rowCount() > 2 && !used(g->rowCount() - 1))
+    g->setRowCount(g->rowCount() - 1);
   entry->RenumberLines();
   entry->Modified = true;
   entry->RecalcVoucherTotals();
@@ -91,17 +92,19 @@ TfrmPzSr_zj::TfrmPzSr_zj(TfrmPzSr* entry, QWidget* parent) : FormDialog(parent),
 void TfrmPzSr_zj::FormShow() {
   btnYES->setEnabled(true);
   lblZtmc->setText(QStringLiteral("账套名称：") + ZjSetName);
-  lblYM->setText(QStringLiteral("生成期间：") + ZjYear + QStringLiteral("年") + ZjMonth + QStringLiteral("月"));
-  Memo1->setPlainText(QStringList({QStringLiteral("　说明："), QString(), QStringLiteral("1)固定资产的完整使用流程请见："),
-                                   QStringLiteral("　[基础设置]－[会计科目设置]界面上的[如何启用固定资产功能？]"), QString(),
-                                   QStringLiteral("2)自动生成折旧有两种方法："),
-                                   QStringLiteral("　（前提是满足上述的 [如何启用固定资产功能？] 所说的条件）"),
-                                   QStringLiteral("　[手动法]，即本处点击 [确定]，可以马上看到结果"),
-                                   QStringLiteral("　[自动法]，先在 [基础设置]－[自动生成凭证的设置]里点击 [增加]，"),
-                                   QStringLiteral("　　　　　　选择 [计提折旧类]，[保存] 即可，"),
-                                   QStringLiteral("　　　　　　以后每月在 [期末处理]时自动生成折旧凭证。"), QString(),
-                                   QStringLiteral("　可根据自己的情况任选一种即可。")})
-                          .join(QLatin1Char('\n')));
+  lblYM->setText(QStringLiteral("生成期间：") + ZjYear + QStringLiteral("年") + ZjMonth +
+                 QStringLiteral("月"));
+  Memo1->setPlainText(
+      QStringList({QStringLiteral("　说明："), QString(), QStringLiteral("1)固定资产的完整使用流程请见："),
+                   QStringLiteral("　[基础设置]－[会计科目设置]界面上的[如何启用固定资产功能？]"), QString(),
+                   QStringLiteral("2)自动生成折旧有两种方法："),
+                   QStringLiteral("　（前提是满足上述的 [如何启用固定资产功能？] 所说的条件）"),
+                   QStringLiteral("　[手动法]，即本处点击 [确定]，可以马上看到结果"),
+                   QStringLiteral("　[自动法]，先在 [基础设置]－[自动生成凭证的设置]里点击 [增加]，"),
+                   QStringLiteral("　　　　　　选择 [计提折旧类]，[保存] 即可，"),
+                   QStringLiteral("　　　　　　以后每月在 [期末处理]时自动生成折旧凭证。"), QString(),
+                   QStringLiteral("　可根据自己的情况任选一种即可。")})
+          .join(QLatin1Char('\n')));
 }
 
 void TfrmPzSr_zj::btnYESClick() {
@@ -109,10 +112,12 @@ void TfrmPzSr_zj::btnYESClick() {
   switch (genpz::DepreciationLines(ZjDb, ZjYear, ZjMonth, &lines)) {
     case genpz::DepreciationStatus::NoDepreciationAccount:
       Memo1->setPlainText(
-          QStringList({QString(), QStringLiteral("　会计科目设置不符合要求（如：没有对[累计折旧]科目设置[固定资产(折旧)属性]）"),
-                       QString(), QStringLiteral("　故无法自动生成折旧凭证！"), QString(),
-                       QStringLiteral("　启用固定资产功能的完整流程请见："),
-                       QStringLiteral("　[基础设置]－[会计科目设置]界面上的[如何启用固定资产功能？]")})
+          QStringList(
+              {QString(),
+               QStringLiteral("　会计科目设置不符合要求（如：没有对[累计折旧]科目设置[固定资产(折旧)属性]）"),
+               QString(), QStringLiteral("　故无法自动生成折旧凭证！"), QString(),
+               QStringLiteral("　启用固定资产功能的完整流程请见："),
+               QStringLiteral("　[基础设置]－[会计科目设置]界面上的[如何启用固定资产功能？]")})
               .join(QLatin1Char('\n')));
       btnYES->setEnabled(false);
       return;
@@ -120,12 +125,13 @@ void TfrmPzSr_zj::btnYESClick() {
       Memo1->setPlainText(
           QStringList({QString(), QStringLiteral("生成的折旧为 0 ，原因如下："), QString(),
                        QStringLiteral("一、[基础设置]－[辅助科目设置]中固定资产的信息不全，如："),
-                       QStringLiteral("1)没有任何的固定资产信息"), QStringLiteral("2)没有对每种固定资产设置有效的开始折旧年月"),
+                       QStringLiteral("1)没有任何的固定资产信息"),
+                       QStringLiteral("2)没有对每种固定资产设置有效的开始折旧年月"),
                        QStringLiteral("3)没有对每种固定资产设置月折旧额"),
                        QStringLiteral("4)没有对每种固定资产设置折旧费应该计入的科目"), QString(),
                        QStringLiteral("二、固定资产没有实际的数量，数量应根据情况在："),
-                       QStringLiteral("1)在[基础设置]－[初始余额录入]中录入　或"), QStringLiteral("2)在[凭证输入]中录入"),
-                       QString()})
+                       QStringLiteral("1)在[基础设置]－[初始余额录入]中录入　或"),
+                       QStringLiteral("2)在[凭证输入]中录入"), QString()})
               .join(QLatin1Char('\n')));
       btnYES->setEnabled(false);
       return;
@@ -194,28 +200,30 @@ void TfrmPzSr_dtyt::FormShow() {
   lblZtmc->setText(QStringLiteral("账套名称：") + DtytSetName);
   lblYM->setText(QStringLiteral("生成期间：") + DtytYear + QStringLiteral("年") + DtytMonth +
                  QStringLiteral("月，请录入起始凭证号："));
-  Memo1->setPlainText(QStringList({QStringLiteral("1)自动摊销或预提的完整使用流程请参照："),
-                                   QStringLiteral("　[基础设置]－[会计科目设置]界面上的[如何启用固定资产功能？]"), QString(),
-                                   QStringLiteral("2)自动摊销或预提有两种方法："),
-                                   QStringLiteral("　（前提是满足属性设置、以及具备一些信息的条件）"),
-                                   QStringLiteral("　[手动法]，即本处点击 [确定]，可以马上看到结果"),
-                                   QStringLiteral("　[自动法]，先在 [基础设置]－[自动生成凭证的设置]里点击 [增加]，"),
-                                   QStringLiteral("　　　　　　选择 [摊销或预提类]，[保存] 即可，"),
-                                   QStringLiteral("　　　　　　以后每月在 [期末处理]时自动生成折旧凭证。"), QString(),
-                                   QStringLiteral("　可根据自己的情况任选一种即可。")})
-                          .join(QLatin1Char('\n')));
+  Memo1->setPlainText(
+      QStringList({QStringLiteral("1)自动摊销或预提的完整使用流程请参照："),
+                   QStringLiteral("　[基础设置]－[会计科目设置]界面上的[如何启用固定资产功能？]"), QString(),
+                   QStringLiteral("2)自动摊销或预提有两种方法："),
+                   QStringLiteral("　（前提是满足属性设置、以及具备一些信息的条件）"),
+                   QStringLiteral("　[手动法]，即本处点击 [确定]，可以马上看到结果"),
+                   QStringLiteral("　[自动法]，先在 [基础设置]－[自动生成凭证的设置]里点击 [增加]，"),
+                   QStringLiteral("　　　　　　选择 [摊销或预提类]，[保存] 即可，"),
+                   QStringLiteral("　　　　　　以后每月在 [期末处理]时自动生成折旧凭证。"), QString(),
+                   QStringLiteral("　可根据自己的情况任选一种即可。")})
+          .join(QLatin1Char('\n')));
   m_count = genpz::AmortisationVoucherCount(DtytDb, DtytYear, DtytMonth);
   if (m_count > 0) {
     edtPzh1->setText(QString::number(m_entry->edtPzh->text().trimmed().toInt() + 1));
     edtPzh1Change();
   } else {
     mem_pzh->setPlainText(QStringLiteral("本期没有可以摊销或预提的凭证！"));
-    Memo1->setPlainText(QStringList({QString(), QStringLiteral("　请按以下提示自查："), QString(),
-                                     QStringLiteral("　1)在会计科目设置中，必须对某些科目设置 [摊销或预提] 属性"),
-                                     QStringLiteral("　2)[基础设置－会计科目设置－其他快捷－摊销或预提基本信息]必须完整"),
-                                     QStringLiteral("　3)对于摊销类科目，必须先发生（如：待摊费用科目必须先有数据才能摊销）"),
-                                     QString()})
-                            .join(QLatin1Char('\n')));
+    Memo1->setPlainText(
+        QStringList({QString(), QStringLiteral("　请按以下提示自查："), QString(),
+                     QStringLiteral("　1)在会计科目设置中，必须对某些科目设置 [摊销或预提] 属性"),
+                     QStringLiteral("　2)[基础设置－会计科目设置－其他快捷－摊销或预提基本信息]必须完整"),
+                     QStringLiteral("　3)对于摊销类科目，必须先发生（如：待摊费用科目必须先有数据才能摊销）"),
+                     QString()})
+            .join(QLatin1Char('\n')));
     btnYES->setEnabled(false);
   }
 }
@@ -223,11 +231,12 @@ void TfrmPzSr_dtyt::FormShow() {
 void TfrmPzSr_dtyt::edtPzh1Change() {
   if (m_count <= 0) return;
   const int start = edtPzh1->text().trimmed().toInt();
-  mem_pzh->setPlainText(QStringLiteral("本期可以摊销或预提的凭证数有：") + QString::number(m_count) +
-                        QStringLiteral(" 份\n将占用凭证号：") + DtytYear + QStringLiteral("年") + DtytMonth +
-                        QStringLiteral("月") + QString::number(start) +
-                        (m_count == 1 ? QStringLiteral("号")
-                                      : QStringLiteral("～") + QString::number(start + m_count - 1) + QStringLiteral("号")));
+  mem_pzh->setPlainText(
+      QStringLiteral("本期可以摊销或预提的凭证数有：") + QString::number(m_count) +
+      QStringLiteral(" 份\n将占用凭证号：") + DtytYear + QStringLiteral("年") + DtytMonth +
+      QStringLiteral("月") + QString::number(start) +
+      (m_count == 1 ? QStringLiteral("号")
+                    : QStringLiteral("～") + QString::number(start + m_count - 1) + QStringLiteral("号")));
 }
 
 bool TfrmPzSr_dtyt::eventFilter(QObject* watched, QEvent* event) {
@@ -241,7 +250,8 @@ bool TfrmPzSr_dtyt::eventFilter(QObject* watched, QEvent* event) {
       }
     } else if (event->type() == QEvent::FocusOut) {
       if (!CheckFloatRange(QStringLiteral("凭证号"), edtPzh1->text(), 1, 1e9))
-        QMetaObject::invokeMethod(edtPzh1, [this] { edtPzh1->setFocus(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            edtPzh1, [this] { edtPzh1->setFocus(); }, Qt::QueuedConnection);
     }
   }
   return FormDialog::eventFilter(watched, event);
@@ -260,7 +270,8 @@ void TfrmPzSr_dtyt::btnYESClick() {
                 QStringLiteral("请重新输入起始凭证号"));
     return;
   }
-  const genpz::SignatureNames names{OperatorName, m_entry->SetReviewer, m_entry->SetPoster, m_entry->SetSupervisor};
+  const genpz::SignatureNames names{OperatorName, m_entry->SetReviewer, m_entry->SetPoster,
+                                    m_entry->SetSupervisor};
   const int written = genpz::WriteAmortisationVouchers(DtytDb, DtytYear, DtytMonth, start, names);
   if (written < 0) return;
   DtytVoucherCount = written;

@@ -45,7 +45,8 @@ DepreciationStatus DepreciationLines(const QString& db, const QString& year, con
                                      QList<Line>* lines) {
   lines->clear();
   DbQuery acc;
-  if (!OpenQuery(acc, db, QStringLiteral("select * from kjkmEndALL "))) return DepreciationStatus::NoDepreciationAccount;
+  if (!OpenQuery(acc, db, QStringLiteral("select * from kjkmEndALL ")))
+    return DepreciationStatus::NoDepreciationAccount;
   acc->setFilter(QStringLiteral("(sx=13)"));
   acc->setFiltered(true);
   if (acc->isEmpty()) return DepreciationStatus::NoDepreciationAccount;
@@ -54,13 +55,15 @@ DepreciationStatus DepreciationLines(const QString& db, const QString& year, con
   const Account A{str(acc, "mc"), str(acc, "sx"), str(acc, "lb"), str(acc, "fx")};
 
   DbQuery assets;
-  if (!OpenQuery(assets, db, QStringLiteral("select * from gdzc2_zjb1"), false, year, month, QStringLiteral("0")))
+  if (!OpenQuery(assets, db, QStringLiteral("select * from gdzc2_zjb1"), false, year, month,
+                 QStringLiteral("0")))
     return DepreciationStatus::NoAssets;
   assets->setFilter(QStringLiteral("(netValue2>=0.0049)"));
   assets->setFiltered(true);
   if (assets->isEmpty()) return DepreciationStatus::NoAssets;
   DbQuery perAccount;
-  if (!OpenQuery(perAccount, db, QStringLiteral("SELECT * FROM gdzc2_zjb2 "), false, year, month, QStringLiteral("0")))
+  if (!OpenQuery(perAccount, db, QStringLiteral("SELECT * FROM gdzc2_zjb2 "), false, year, month,
+                 QStringLiteral("0")))
     return DepreciationStatus::NoAssets;
   const QMap<QString, Account> accounts = LeafAccounts(db);
   const QMap<qlonglong, Item> items = Items(db);
@@ -141,13 +144,13 @@ QMap<QString, double> MonthRates(const QString& year, const QString& month) {
   return out;
 }
 
-bool RevaluationLines(const QString& db, const QString& year, const QString& month, const RevaluationInput& in,
-                      RevaluationResult* out) {
+bool RevaluationLines(const QString& db, const QString& year, const QString& month,
+                      const RevaluationInput& in, RevaluationResult* out) {
   out->lines.clear();
   out->currenciesWithoutRate.clear();
   DbQuery q;
-  if (!OpenQuery(q, db, QStringLiteral("select * from wb_ye_mc"), false, QStringLiteral("0"), QStringLiteral("z"),
-                 year, month))
+  if (!OpenQuery(q, db, QStringLiteral("select * from wb_ye_mc"), false, QStringLiteral("0"),
+                 QStringLiteral("z"), year, month))
     return false;
   // These lines carry the account's own name, not its full name.
   QMap<QString, Account> accounts;
@@ -237,8 +240,8 @@ bool RevaluationLines(const QString& db, const QString& year, const QString& mon
 
 int AmortisationVoucherCount(const QString& db, const QString& year, const QString& month) {
   DbQuery q;
-  if (!OpenQuery(q, db, QStringLiteral("select * from dtyt_pzh"), false, QStringLiteral("0"), QStringLiteral("z"), year,
-                 month))
+  if (!OpenQuery(q, db, QStringLiteral("select * from dtyt_pzh"), false, QStringLiteral("0"),
+                 QStringLiteral("z"), year, month))
     return 0;
   return q->recordCount();
 }
@@ -248,8 +251,9 @@ int FirstTakenNumber(const QString& db, const QString& year, const QString& mont
     DbQuery q;
     if (!OpenQuery(q, db,
                    QStringLiteral("select distinct year,month,pzh from pzGL where (year =") + year +
-                       QStringLiteral(") and ") + QStringLiteral("(month=") + month + QStringLiteral(") and ") +
-                       QStringLiteral("(pzh  =") + QString::number(p) + QStringLiteral(")")))
+                       QStringLiteral(") and ") + QStringLiteral("(month=") + month +
+                       QStringLiteral(") and ") + QStringLiteral("(pzh  =") + QString::number(p) +
+                       QStringLiteral(")")))
       return p;
     if (!q->isEmpty()) return p;
   }
@@ -281,12 +285,14 @@ int WriteAmortisationVouchers(const QString& db, const QString& year, const QStr
       ++k;
       const QString sx = accounts.contains(code) ? orZero(accounts.value(code).sx) : QStringLiteral("0");
       statements << QStringLiteral(
-                        "insert into pzGL (IsAuto, zdRen, shRen, jzRen, zgRen, [year], [month], [day], pzh, XhInPzh, "
-                        "fjs, zy, kjdm, fzdm1, kjsx, fzsx, jfSL, jfDJ, dfSL, dfDJ, jfJE, dfJE) values (0, %1, %2, %3, "
+                        "insert into pzGL (IsAuto, zdRen, shRen, jzRen, zgRen, [year], [month], [day], pzh, "
+                        "XhInPzh, "
+                        "fjs, zy, kjdm, fzdm1, kjsx, fzsx, jfSL, jfDJ, dfSL, dfDJ, jfJE, dfJE) values (0, "
+                        "%1, %2, %3, "
                         "%4, %5, %6, 1, %7, %8, 0, %9, %10, %11, %12, 0, 0, 0, 0, 0, %13, %14)")
                         .arg(SqlQuoted(names.preparer), SqlQuoted(names.reviewer), SqlQuoted(names.poster),
-                             SqlQuoted(names.supervisor), QString::number(y), QString::number(m), QString::number(p),
-                             QString::number(k), SqlQuoted(zy))
+                             SqlQuoted(names.supervisor), QString::number(y), QString::number(m),
+                             QString::number(p), QString::number(k), SqlQuoted(zy))
                         .arg(SqlQuoted(code), QString::number(item), sx, decimal15::plainText(debit),
                              decimal15::plainText(credit));
     };
@@ -310,7 +316,8 @@ int WriteAmortisationVouchers(const QString& db, const QString& year, const QStr
     }
   }
   if (statements.isEmpty()) return 0;
-  if (!ExecSqlBatch(db, statements, QString(), QStringLiteral("生成摊销、预提凭证失败，没有写入任何凭证。"))) return -1;
+  if (!ExecSqlBatch(db, statements, QString(), QStringLiteral("生成摊销、预提凭证失败，没有写入任何凭证。")))
+    return -1;
   return vouchers;
 }
 

@@ -23,17 +23,17 @@ DepreciationStatus DepreciationLines(const QString& db, const QString& year, con
 
 // ---- exchange revaluation ----
 struct RevaluationInput {
-  QSet<QString> accounts;   // account codes whose balances are revalued
-  QString gainAccount;      // the exchange gain/loss account code
+  QSet<QString> accounts;       // account codes whose balances are revalued
+  QString gainAccount;          // the exchange gain/loss account code
   QMap<QString, double> rates;  // currency name -> the month's rate (missing or 0: none)
 };
 struct RevaluationResult {
-  QList<pzsr::Line> lines;        // revaluation lines plus the gain/loss line; empty: no difference
+  QList<pzsr::Line> lines;            // revaluation lines plus the gain/loss line; empty: no difference
   QStringList currenciesWithoutRate;  // sorted, each once; their balances are left alone
 };
 // False when the balances cannot be read.
-bool RevaluationLines(const QString& db, const QString& year, const QString& month, const RevaluationInput& in,
-                      RevaluationResult* out);
+bool RevaluationLines(const QString& db, const QString& year, const QString& month,
+                      const RevaluationInput& in, RevaluationResult* out);
 // The rates of one year and month from the system database's rate table.
 QMap<QString, double> MonthRates(const QString& year, const QString& month);
 

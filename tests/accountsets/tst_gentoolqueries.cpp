@@ -10,7 +10,8 @@ class TstGenToolQueries : public TemplateSetTest {
   Q_OBJECT
  private Q_SLOTS:
   void initTestCase() {
-    QVERIFY(makeSet(QStringList{"chart.sql", "balances.sql", "foreign.sql", "assets.sql", "dtyt.sql", "gentools.sql"}));
+    QVERIFY(makeSet(
+        QStringList{"chart.sql", "balances.sql", "foreign.sql", "assets.sql", "dtyt.sql", "gentools.sql"}));
   }
   void cleanupTestCase() { dropSet(); }
 
@@ -22,14 +23,15 @@ class TstGenToolQueries : public TemplateSetTest {
                           << QStringList({"18|碎纸机|10|0.003", "15|打印机|40|10", "16|扫描仪甲|33.333|3000",
                                           "17|扫描仪乙|33.333|3000", "11|电脑|300|9750"});
     QTest::newRow("May: the computer not started")
-        << "5" << QStringList({"18|碎纸机|10|0.003", "15|打印机|40|10", "16|扫描仪甲|33.333|3000",
-                               "17|扫描仪乙|33.333|3000"});
+        << "5"
+        << QStringList({"18|碎纸机|10|0.003", "15|打印机|40|10", "16|扫描仪甲|33.333|3000",
+                        "17|扫描仪乙|33.333|3000"});
   }
   void depreciationAssets() {
     QFETCH(QString, month);
     QFETCH(QStringList, rows);
-    QStringList got = QueryRows(db(), QStringLiteral("select * from gdzc2_zjb1"), Columns("id mc zj1m netValue2"),
-                                {"2024", month, "0"});
+    QStringList got = QueryRows(db(), QStringLiteral("select * from gdzc2_zjb1"),
+                                Columns("id mc zj1m netValue2"), {"2024", month, "0"});
     for (QString& r : got) {
       QStringList f = r.split(QLatin1Char('|'));
       f[2] = QString::number(f[2].toDouble(), 'g', 10);
@@ -61,9 +63,11 @@ class TstGenToolQueries : public TemplateSetTest {
     const QStringList p{"0", "z", "2024", "6"};
     QCOMPARE(QueryRows(db(), QStringLiteral("select * from dtyt_pzh"), Columns("kjdm_yz f_lb"), p),
              QStringList({"1801|摊销类", "2241|预提类"}));
-    QCOMPARE(QueryRows(db(), QStringLiteral("select * from dtyt_jf"), Columns("kjdm_yz f_lb kjdm_jf fzdm_jf jfJE"), p),
+    QCOMPARE(QueryRows(db(), QStringLiteral("select * from dtyt_jf"),
+                       Columns("kjdm_yz f_lb kjdm_jf fzdm_jf jfJE"), p),
              QStringList({"1801|摊销类|6602|10|420", "2241|预提类|6603|9|50"}));
-    QCOMPARE(QueryRows(db(), QStringLiteral("select * from dtyt_df"), Columns("kjdm_yz f_lb kjdm_df fzdm_df dfJE"), p),
+    QCOMPARE(QueryRows(db(), QStringLiteral("select * from dtyt_df"),
+                       Columns("kjdm_yz f_lb kjdm_df fzdm_df dfJE"), p),
              QStringList({"1801|摊销类|1801|22|300", "1801|摊销类|1801|23|120", "2241|预提类|2241|20|50"}));
   }
   void amortisationBeforeStart() {
@@ -77,7 +81,8 @@ class TstGenToolQueries : public TemplateSetTest {
     QCOMPARE(QueryRows(db(), QStringLiteral("select * from wb_ye_mc"),
                        Columns("year1 month kjdm fzdm1 kjfx kjsx slYE jeYE wbMC"), {"0", "z", "2024", "5"}),
              QStringList({"2024|5|100202|5|0|1|110|771|美元"}));
-    QCOMPARE(QueryRows(db(), QStringLiteral("select * from wb_ye"), Columns("kjdm slYE jeYE"), {"0", "z", "2024", "4"}),
+    QCOMPARE(QueryRows(db(), QStringLiteral("select * from wb_ye"), Columns("kjdm slYE jeYE"),
+                       {"0", "z", "2024", "4"}),
              QStringList({"100202|100|700"}));
   }
 };

@@ -76,6 +76,8 @@
 #include "vouchers/MyPzSr.h"
 #include "vouchers/MyPzSr2.h"
 #include "vouchers/MyPzSr_2pzhs_chg.h"
+#include "foundation/RadioGroup.h"
+#include "vouchers/GenRevaluationTool.h"
 #include "vouchers/GenVoucherTools.h"
 
 namespace {
@@ -425,6 +427,10 @@ class TstScreenFitting : public QObject {
       TfrmPzSr_dtyt amortisation(&vouchers);
       amortisation.FormShow();
       check(&amortisation, QStringLiteral("amortisation-vouchers"));
+      TfrmPzSr_hdsy revaluation(&vouchers);
+      revaluation.rdoGrp_step->setItemIndex(2);
+      revaluation.rdoGrp_stepClick();
+      check(&revaluation, QStringLiteral("exchange-revaluation"));
     }
     FreeSharedPickers();
     {

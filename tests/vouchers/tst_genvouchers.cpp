@@ -27,16 +27,21 @@ class TstGenVouchers : public TemplateSetTest {
   Q_OBJECT
  private Q_SLOTS:
   void initTestCase() {
-    QVERIFY(makeSet(QStringList{"chart.sql", "balances.sql", "foreign.sql", "assets.sql", "dtyt.sql", "gentools.sql"}));
+    QVERIFY(makeSet(
+        QStringList{"chart.sql", "balances.sql", "foreign.sql", "assets.sql", "dtyt.sql", "gentools.sql"}));
     QVERIFY(ExecSqlBatch(
         db(),
-        {QStringLiteral("insert into kjkmGL (dm, mc, py, wb, jc, mj, lb, fx, sx, hb) values ('2203', '外币应付', 'wbyf', "
+        {QStringLiteral("insert into kjkmGL (dm, mc, py, wb, jc, mj, lb, fx, sx, hb) values ('2203', "
+                        "'外币应付', 'wbyf', "
                         "'qmyw', 1, -1, 1, 1, 1, 0)"),
-         QStringLiteral("insert into fzkmGL (ID, bh, mc, sx, wbMC, py, wb) values (30, 1, '欧元户', 1, '欧元', 'oyh', 'aqy')"),
-         QStringLiteral("insert into yeGL ([year], [month], kjdm, fzdm1, kjsx, ncJE, JE, ncSL, SL) values (2024, 4, "
-                        "'2203', 5, 1, 6800, 6800, 1000, 1000)"),
-         QStringLiteral("insert into yeGL ([year], [month], kjdm, fzdm1, kjsx, ncJE, JE, ncSL, SL) values (2024, 4, "
-                        "'100202', 30, 1, 78, 78, 10, 10)")},
+         QStringLiteral("insert into fzkmGL (ID, bh, mc, sx, wbMC, py, wb) values (30, 1, '欧元户', 1, "
+                        "'欧元', 'oyh', 'aqy')"),
+         QStringLiteral(
+             "insert into yeGL ([year], [month], kjdm, fzdm1, kjsx, ncJE, JE, ncSL, SL) values (2024, 4, "
+             "'2203', 5, 1, 6800, 6800, 1000, 1000)"),
+         QStringLiteral(
+             "insert into yeGL ([year], [month], kjdm, fzdm1, kjsx, ncJE, JE, ncSL, SL) values (2024, 4, "
+             "'100202', 30, 1, 78, 78, 10, 10)")},
         {}, {}));
   }
   void cleanupTestCase() { dropSet(); }
@@ -48,12 +53,15 @@ class TstGenVouchers : public TemplateSetTest {
     QTest::addColumn<QStringList>("accounts");
     QTest::addColumn<double>("rate");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("bank, rate falls: loss") << QStringList{"100202"} << 6.8512
-                                           << QStringList({"建行|美元户|0|17.37|100202|5|1", "财务费用||17.37|0.00|6603|0|"});
-    QTest::newRow("bank, rate rises: gain") << QStringList{"100202"} << 7.2
-                                           << QStringList({"建行|美元户|21|0|100202|5|1", "财务费用||-21|0.00|6603|0|"});
-    QTest::newRow("payable, rate rises: loss") << QStringList{"2203"} << 6.85
-                                              << QStringList({"外币应付|美元户|0|50|2203|5|1", "财务费用||50|0.00|6603|0|"});
+    QTest::newRow("bank, rate falls: loss")
+        << QStringList{"100202"} << 6.8512
+        << QStringList({"建行|美元户|0|17.37|100202|5|1", "财务费用||17.37|0.00|6603|0|"});
+    QTest::newRow("bank, rate rises: gain")
+        << QStringList{"100202"} << 7.2
+        << QStringList({"建行|美元户|21|0|100202|5|1", "财务费用||-21|0.00|6603|0|"});
+    QTest::newRow("payable, rate rises: loss")
+        << QStringList{"2203"} << 6.85
+        << QStringList({"外币应付|美元户|0|50|2203|5|1", "财务费用||50|0.00|6603|0|"});
     QTest::newRow("both") << QStringList{"100202", "2203"} << 6.85
                           << QStringList({"建行|美元户|0|17.5|100202|5|1", "外币应付|美元户|0|50|2203|5|1",
                                           "财务费用||67.5|0.00|6603|0|"});
@@ -71,8 +79,9 @@ class TstGenVouchers : public TemplateSetTest {
     genpz::RevaluationResult out;
     QVERIFY(genpz::RevaluationLines(db(), QStringLiteral("2024"), QStringLiteral("05"), in, &out));
     QCOMPARE(summary(out.lines), lines);
-    QCOMPARE(out.currenciesWithoutRate,
-             accounts.contains(QStringLiteral("100202")) ? QStringList{QStringLiteral("欧元")} : QStringList());
+    QCOMPARE(out.currenciesWithoutRate, accounts.contains(QStringLiteral("100202"))
+                                            ? QStringList{QStringLiteral("欧元")}
+                                            : QStringList());
   }
 
   // A currency without a rate is never revalued to zero.
@@ -95,8 +104,9 @@ class TstGenVouchers : public TemplateSetTest {
              genpz::DepreciationStatus::Ok);
     const QStringList got = summary(lines);
     QCOMPARE(got.size(), 6);
-    QCOMPARE(got.mid(2), QStringList({"累计折旧|打印机|0.00|10|1602|15|", "累计折旧|电脑|0.00|300|1602|11|",
-                                      "累计折旧|扫描仪甲|0.00|33.33|1602|16|", "累计折旧|扫描仪乙|0.00|33.33|1602|17|"}));
+    QCOMPARE(got.mid(2),
+             QStringList({"累计折旧|打印机|0.00|10|1602|15|", "累计折旧|电脑|0.00|300|1602|11|",
+                          "累计折旧|扫描仪甲|0.00|33.33|1602|16|", "累计折旧|扫描仪乙|0.00|33.33|1602|17|"}));
     QStringList debits = got.mid(0, 2);
     std::sort(debits.begin(), debits.end());
     // 310 to 5001 (not a leaf here, so without a name) and 66.66 (the query's 66.666 would round to 66.67) to
