@@ -42,6 +42,7 @@
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
 #include "foundation/MyScreenFit.h"
+#include "foundation/RadioGroup.h"
 #include "foundation/SharedPickers.h"
 #include "ledgersetup/MyJcFz2DspKj.h"
 #include "ledgersetup/MyJcFz2FrmQtZT.h"
@@ -73,12 +74,11 @@
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
+#include "vouchers/GenRevaluationTool.h"
+#include "vouchers/GenVoucherTools.h"
 #include "vouchers/MyPzSr.h"
 #include "vouchers/MyPzSr2.h"
 #include "vouchers/MyPzSr_2pzhs_chg.h"
-#include "foundation/RadioGroup.h"
-#include "vouchers/GenRevaluationTool.h"
-#include "vouchers/GenVoucherTools.h"
 
 namespace {
 
