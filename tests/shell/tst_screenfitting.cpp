@@ -80,6 +80,8 @@
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
+#include "vouchers/GenRevaluationTool.h"
+#include "vouchers/GenVoucherTools.h"
 #include "vouchers/MyPzModel.h"
 #include "vouchers/MyPzSr.h"
 #include "vouchers/MyPzSr2.h"
@@ -438,6 +440,16 @@ class TstScreenFitting : public QObject {
               "从税票等生成/复制出新凭证1/冲销出新凭证2/复冲出新凭证2/批量复制凭证3/取XLS局部数/"));
       TfrmPzSr vouchers;
       check(&vouchers, QStringLiteral("voucher-entry"));
+      TfrmPzSr_zj depreciation(&vouchers);
+      depreciation.FormShow();
+      check(&depreciation, QStringLiteral("depreciation-voucher"));
+      TfrmPzSr_dtyt amortisation(&vouchers);
+      amortisation.FormShow();
+      check(&amortisation, QStringLiteral("amortisation-vouchers"));
+      TfrmPzSr_hdsy revaluation(&vouchers);
+      revaluation.rdoGrp_step->setItemIndex(2);
+      revaluation.rdoGrp_stepClick();
+      check(&revaluation, QStringLiteral("exchange-revaluation"));
       IniWriteString(IniFileName(), QStringLiteral("PzSr"), QStringLiteral("custom"), QStringLiteral("0"));
       TfrmPzSr_setQuick quick;
       quick.CustomText = QStringLiteral("存为模板/调出模板/");
