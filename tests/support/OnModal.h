@@ -1,8 +1,11 @@
 #pragma once
 // Answers a modal window from a test: runs f once on the next modal window of
 // class T while the code that opened it waits; the watch ends with owner.
+// It waits for the window to become active first: on a loaded machine the
+// focus a test checks arrives only then.
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -14,6 +17,9 @@ void onModal(QObject* owner, std::function<void(T*)> f) {
     if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
       timer->stop();
       timer->deleteLater();
+      if (!QTest::qWaitForWindowActive(w, 2000)) {
+        // the checks that follow say what is wrong
+      }
       f(w);
     }
   });
