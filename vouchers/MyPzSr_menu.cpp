@@ -16,9 +16,15 @@
 #include "platform/db/JetError.h"
 #include "platform/os/Gbk.h"
 #include "shell/MyMainFrame.h"
+#include "vouchers/GenRevaluationTool.h"
+#include "vouchers/GenVoucherTools.h"
+#include "vouchers/MyPzModel.h"
 #include "vouchers/MyPzSr.h"
+#include "vouchers/MyPzSr_CopyReverse.h"
+#include "vouchers/MyPzSr_modiZD.h"
 #include "vouchers/MyPzSr_setQuick.h"
 #include "vouchers/PzSrMenu.h"
+#include "vouchers/PzSrTools.h"
 
 using namespace pzsr;
 
@@ -109,6 +115,38 @@ void TfrmPzSr::RunShortcut(int Item) {
     }
     case ItemSaveEntryText:
       SaveCurrentEntryText();
+      return;
+    case ItemSaveTemplate:
+      RunVoucherTemplates(this, 0);
+      return;
+    case ItemLoadTemplate:
+      RunVoucherTemplates(this, 1);
+      return;
+    case ItemCopyOther1:
+    case ItemCopyOther2:
+    case ItemCopyOther3:
+      RunCopyVouchersFromElsewhere(this, Item - ItemCopyOther1 + 1);
+      return;
+    case ItemModiPzh:
+      RunModifyVoucherNumbers(this);
+      return;
+    case ItemSortPzh:
+      RunRenumberByDate(this);
+      return;
+    case ItemDelSome:
+      RunBatchDelete(this);
+      return;
+    case ItemCopyReverse:
+      RunCopyReverseVoucher(this);
+      return;
+    case ItemExchange:
+      RunExchangeRevaluation(this);
+      return;
+    case ItemDepreciation:
+      RunDepreciationVoucher(this);
+      return;
+    case ItemAmortisation:
+      RunAmortisationVouchers(this);
       return;
     case ItemCopyAsNew:
       CopyVoucherAsNew();
@@ -201,16 +239,7 @@ void TfrmPzSr::CopyOrReverseAsNew(bool Reverse) {
   edtY->setFocus();
 }
 
-void TfrmPzSr::lblModiZDClick() {
-  for (int right : {58, 59, 60, 61})
-    if (!HasRight(50, right)) return;
-  if (SetDbName.isEmpty()) return;
-  if (EntryState != StateBrowse) {
-    ShowMessage(QStringLiteral("录入或修改凭证时、请勿使用该功能！"));
-    return;
-  }
-  ShowMessage(WindowNotReadyMessage(QStringLiteral("修改制单人等签名")));
-}
+void TfrmPzSr::lblModiZDClick() { RunSignatureNames(this); }
 
 void TfrmPzSr::ShowFirstUseTip(int Col, int Row) {
   if (DemoRunning || SetDbName.isEmpty() || Row < 1 || Row >= StringGrid1->rowCount()) return;

@@ -328,8 +328,8 @@ class TstPzSrMenu : public QObject {
     QTest::newRow("15 without 60") << 15 << "browse" << 60 << rights << false;
     QTest::newRow("17 without 57") << 17 << "browse" << 57 << rights << true;
     QTest::newRow("rights before state") << 22 << "browse" << 52 << rights << true;
-    QTest::newRow("20 in add") << 20 << "add" << 0 << WindowNotReadyMessage(ShortcutCaptions()[20]) << true;
-    QTest::newRow("20 in modify") << 20 << "modify" << 0 << WindowNotReadyMessage(ShortcutCaptions()[20])
+    QTest::newRow("27 in add") << 27 << "add" << 0 << WindowNotReadyMessage(ShortcutCaptions()[27]) << true;
+    QTest::newRow("27 in modify") << 27 << "modify" << 0 << WindowNotReadyMessage(ShortcutCaptions()[27])
                                   << false;
     QTest::newRow("7 export") << 7 << "modify" << 0
                               << s("请在【数据输出－－凭证一览表】中导出凭证，\r\r其导出后的 "
