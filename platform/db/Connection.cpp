@@ -49,6 +49,16 @@ void keepFreedMemory() {
   Q_UNUSED(done);
 }
 
+// SQLite's memory statistics take a global mutex on every allocation, some
+// 7% of a ledger query; nothing here reads them. Set before SQLite starts.
+void configureSqlite() {
+  static const bool done = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  Q_UNUSED(done);
+}
+
 void initSodium() {
   static const int ok = sodium_init();
   if (ok < 0) throw Error(QStringLiteral("密码库无法初始化。"));
@@ -269,6 +279,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, const QString&
 
 std::shared_ptr<Connection> Connection::openUnmarked(const QString& resolved, const QString& password) {
   if (!QFileInfo(resolved).isFile()) throw Error(notFound(resolved));
+  configureSqlite();
   std::shared_ptr<Connection> c(new Connection);
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE;
   int rc = sqlite3_open_v2(QFile::encodeName(resolved).constData(), &c->m_db, flags, nullptr);
@@ -336,6 +347,7 @@ std::shared_ptr<Connection> Connection::openUnmarked(const QString& resolved, co
 void Connection::create(const QString& path, const QString& password) {
   const QString abs = QFileInfo(path).absoluteFilePath();
   if (QFileInfo::exists(abs)) throw Error(QStringLiteral("文件“%1”已存在。").arg(path));
+  configureSqlite();
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(QFile::encodeName(abs).constData(), &db,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE, nullptr);
