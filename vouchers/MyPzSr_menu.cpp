@@ -292,7 +292,7 @@ void TfrmPzSr::ShowFirstUseTip(int Col, int Row) {
       case ColDfJe:
         if (!amounts)
           once("First_pz_use_calc",
-               "在借贷方处，按空格键 = 可以调出计算器\n\n-------- 本提示只出现这一次 --------");
+               "在借贷方处，按等号键 = 可以调出计算器\n\n-------- 本提示只出现这一次 --------");
         break;
       default:
         break;

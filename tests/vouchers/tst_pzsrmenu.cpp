@@ -609,7 +609,7 @@ class TstPzSrMenu : public QObject {
                                  << "1" << s("输入会计科目的方法：");
     QTest::newRow("add credit") << "add" << int(ColDfJe) << "First"
                                 << "First_pz_use_calc"
-                                << "1" << s("在借贷方处，按空格键 = 可以调出计算器");
+                                << "1" << s("在借贷方处，按等号键 = 可以调出计算器");
     QTest::newRow("modify entry text") << "modify" << int(ColZy) << "First"
                                        << "First_pz_Modi_zy"
                                        << "1" << s("如果要保存常用的 [摘要]");
