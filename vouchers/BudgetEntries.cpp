@@ -13,6 +13,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 #include "platform/db/Transaction.h"
+#include "vouchers/PzSrSave.h"
 
 namespace {
 
@@ -344,6 +345,12 @@ int generate(const jetdb::ConnectionPtr& db, int year, int month, std::optional<
   return matched;
 }
 
+void showDeleted(const QString& Year, const QString& Month, int Mode) {
+  ShowMessage(head(Year, Month) + QStringLiteral("的预算分录") +
+              (Mode == 1 ? QStringLiteral("（仅删除自动生成的）") : QStringLiteral("（全部）")) +
+              QStringLiteral("删除完毕！"));
+}
+
 void showGenerated(const QString& Year, const QString& Month, const QString& Pzh, int matched) {
   if (!Pzh.isEmpty()) {
     ShowMessage(head(Year, Month) + Pzh +
@@ -371,6 +378,9 @@ int run(const QString& DbName, const QString& Year, const QString& Month, const 
   }
   jetdb::Transaction tx(*db);
   if (deleteMode) {
+    // One voucher gives up only its own generated lines: the month's other
+    // vouchers and lines typed by hand are not its to remove.
+    if (pzh) deleteMode = 1;
     try {
       db->execute(deletionSql(*year, *month, *deleteMode, pzh));
     } catch (const jetdb::Error& e) {
@@ -396,6 +406,7 @@ int run(const QString& DbName, const QString& Year, const QString& Month, const 
     ShowDbError(e.message(), DbName);
     return -1;
   }
+  if (deleteMode && !pzh && ShowMsg) showDeleted(Year, Month, *deleteMode);
   if (any && ShowMsg) showGenerated(Year, Month, Pzh, matched);
   return matched;
 }
@@ -417,10 +428,7 @@ bool DeleteBudgetEntries(const QString& DbName, const QString& Year, const QStri
     ShowError(head(Year, Month) + QStringLiteral("的预算分录删除失败：") + e.message());
     return false;
   }
-  if (ShowMsg)
-    ShowMessage(head(Year, Month) + QStringLiteral("的预算分录") +
-                (Mode == 1 ? QStringLiteral("（仅删除自动生成的）") : QStringLiteral("（全部）")) +
-                QStringLiteral("删除完毕！"));
+  if (ShowMsg) showDeleted(Year, Month, Mode);
   return true;
 }
 
@@ -441,24 +449,28 @@ int RegenerateBudgetEntries(const QString& DbName, const QString& Year, const QS
 }
 
 bool MayNumberBudgetVouchers(const QString& DbName, const QString& Year, const QString& Month,
-                             bool ClosedMonth) {
+                             bool ClosedMonth, const QString& Pzh) {
   const auto year = wholeNumber(Year), month = wholeNumber(Month);
-  if (!year || !month) return false;
+  std::optional<int> pzh;
+  if (!Pzh.trimmed().isEmpty()) pzh = wholeNumber(Pzh);
+  if (!year || !month || (!Pzh.trimmed().isEmpty() && !pzh)) return false;
   bool own = false, others = false;
   try {
     const jetdb::ConnectionPtr db = openSet(DbName);
     jetdb::Dataset q;
-    openOn(q, db,
-           QStringLiteral("select distinct zdRen from pzGL where (year=%1) and (month=%2)")
-               .arg(*year)
-               .arg(*month));
-    for (q.first(); !q.eof(); q.next()) (text(q, "zdRen") == OperatorName ? own : others) = true;
+    QString sql = QStringLiteral("select distinct zdRen from pzGL where (year=%1) and (month=%2)")
+                      .arg(*year)
+                      .arg(*month);
+    if (pzh) sql += QStringLiteral(" and (pzh=%1)").arg(*pzh);
+    openOn(q, db, sql);
+    for (q.first(); !q.eof(); q.next()) (pzsr::IsOwnVoucher(text(q, "zdRen")) ? own : others) = true;
   } catch (const jetdb::Error& e) {
     ShowDbError(e.message(), DbName);
     return false;
   }
-  if (own && !HasRight(50, ClosedMonth ? 59 : 58)) return false;
-  if (others && !HasRight(50, ClosedMonth ? 61 : 60)) return false;
+  using pzsr::VoucherAction;
+  if (own && !pzsr::CheckVoucherRight(VoucherAction::Modify, true, ClosedMonth)) return false;
+  if (others && !pzsr::CheckVoucherRight(VoucherAction::Modify, false, ClosedMonth)) return false;
   return true;
 }
 

@@ -97,18 +97,21 @@ int GenerateBudgetEntriesVoucher(const QString& DbName, const QString& Year, con
 int GenerateBudgetEntriesMonth(const QString& DbName, const QString& Year, const QString& Month,
                                bool ShowMessage);
 
-// Deletes first (as DeleteBudgetEntries with Mode; only voucher Pzh's lines
-// when Pzh is not empty) and generates again, all in one transaction. A
-// failed deletion is reported and stops the run before anything is
-// generated. The result as for the generation routines.
+// Deletes first and generates again, all in one transaction. For the month
+// (Pzh empty) the deletion is DeleteBudgetEntries with Mode and shows its
+// message; for voucher Pzh only that voucher's generated lines are deleted,
+// whatever Mode says, so the other vouchers keep theirs and lines typed by
+// hand stay. A failed deletion is reported and stops the run before anything
+// is generated. The result as for the generation routines.
 int RegenerateBudgetEntries(const QString& DbName, const QString& Year, const QString& Month,
                             const QString& Pzh, int Mode, bool ShowMessage);
 
-// Whether the operator may renumber the month's budget vouchers: the modify
-// rights its vouchers need (own and other operators' vouchers, open or
-// closed month). A refusal is shown by the rights check.
+// Whether the operator may change the budget lines or numbers of the month's
+// vouchers (of voucher Pzh only, when given): the modify rights of voucher
+// entry for the operator's own and other operators' vouchers there, in an
+// open or a closed month. A refusal is shown by the rights check.
 bool MayNumberBudgetVouchers(const QString& DbName, const QString& Year, const QString& Month,
-                             bool ClosedMonth);
+                             bool ClosedMonth, const QString& Pzh = {});
 
 // Gives the month's vouchers with budget lines the budget numbers 1 .. n in
 // voucher number order, in one transaction; the others get 0. False when no

@@ -36,6 +36,7 @@
 #include "shell/MyZt_search.h"
 #include "vouchers/MyPzSr2.h"
 #include "vouchers/MyPzSr_setQuick.h"
+#include "vouchers/MyZfkjzd_gen.h"
 #include "vouchers/PzSrCellDelegate.h"
 
 using namespace pzsr;
@@ -797,9 +798,32 @@ void TfrmPzSr::btnCloseClick() { close(); }
 
 void TfrmPzSr::pnl_dspOtherClick() { btnOtherClick(); }
 
-void TfrmPzSr::btnGenPzh2Click() { ShowMessage(WindowNotReadyMessage(QStringLiteral("生成预算号"))); }
+void TfrmPzSr::btnGenPzh2Click() {
+  if (EntryState != StateBrowse) {
+    ShowMessage(QStringLiteral("增加、修改凭证时不能操作该项！凭证保存后再操作。"));
+    return;
+  }
+  if (SetDbName.isEmpty()) return;
+  if (!RunBudgetNumberDialog(this, {SetDbName, edtY->text(), edtM->text(), edtPzh->text(), JzYear, JzMonth}))
+    return;
+  LoadVoucherRows(edtY->text(), edtM->text(), edtPzh->text(), true);
+  if (VoucherLines && VoucherLines->isOpen() && !VoucherLines->isEmpty()) {
+    VoucherLines->first();
+    lblPzh2->setText(VoucherLines->fieldByName(QStringLiteral("pzh2")).asString());
+  }
+}
 
-void TfrmPzSr::btnGenYsFLClick() { ShowMessage(WindowNotReadyMessage(QStringLiteral("生成平行分录"))); }
+void TfrmPzSr::btnGenYsFLClick() {
+  if (EntryState != StateBrowse) {
+    ShowMessage(QStringLiteral("增加、修改凭证时不能操作该项！凭证保存后再操作。"));
+    return;
+  }
+  if (SetDbName.isEmpty()) return;
+  if (!RunBudgetLineDialog(this, {SetDbName, edtY->text(), edtM->text(), edtPzh->text(), JzYear, JzMonth}))
+    return;
+  LoadVoucherRows(edtY->text(), edtM->text(), edtPzh->text(), true);
+  ShowVoucher();
+}
 
 void TfrmPzSr::btnSetYsFLClick() { ShowMessage(WindowNotReadyMessage(btnSetYsFL->text())); }
 

@@ -93,6 +93,7 @@
 #include "vouchers/MyPzSr_modiPzh.h"
 #include "vouchers/MyPzSr_modiZD.h"
 #include "vouchers/MyPzSr_setQuick.h"
+#include "vouchers/MyZfkjzd_gen.h"
 
 namespace {
 
@@ -597,6 +598,14 @@ class TstScreenFitting : public QObject {
       check(&environment, QStringLiteral("environment-check"));
       TfrmQtXls handy;
       check(&handy, QStringLiteral("handy-spreadsheets"));
+    }
+    {
+      TfrmZfkjzd_genYSFL lines;
+      check(&lines, QStringLiteral("budget-lines"));
+      lines.lblPrg->show();
+      check(&lines, QStringLiteral("budget-lines-working"));
+      TfrmZfkjzd_genPzh2 numbers;
+      check(&numbers, QStringLiteral("budget-numbers"));
     }
   }
 

@@ -380,6 +380,80 @@ class TstBudgetEntries : public QObject {
     QCOMPARE(budgetLines(db), expectedAll());
   }
 
+  // Regenerating one voucher gives up only that voucher's generated lines,
+  // whichever deletion was asked for: a line typed by hand in it and the
+  // other vouchers' lines stay, and a rerun adds no second set. The month's
+  // regeneration reports its deletion before the count.
+  void regenerates_data() {
+    QTest::addColumn<QString>("pzh");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("left");
+    // Voucher 1 counts three lines before generating with the hand line.
+    const QStringList withHand = QStringList{QStringLiteral("1 4 800101 50000.00 0.00 收到财政拨款"),
+                                             QStringLiteral("1 5 6001 0.00 50000.00 收到财政拨款"),
+                                             QStringLiteral("1 9 8001 0.00 7.00 手工")} +
+                                 expectedAll().mid(2);
+    QTest::newRow("voucher, all asked")
+        << QStringLiteral("1") << 0 << QStringList{QStringLiteral("2024年6月1号凭证对应的预算分录已生成！")}
+        << withHand;
+    QTest::newRow("voucher, generated asked")
+        << QStringLiteral("1") << 1 << QStringList{QStringLiteral("2024年6月1号凭证对应的预算分录已生成！")}
+        << withHand;
+    QTest::newRow("month, all") << QString() << 0
+                                << QStringList{QStringLiteral("2024年6月的预算分录（全部）删除完毕！"),
+                                               QStringLiteral("2024年6月共生成了预算分录数为：4")}
+                                << expectedAll();
+    QTest::newRow("month, generated")
+        << QString() << 1
+        << QStringList{QStringLiteral("2024年6月的预算分录（仅删除自动生成的）删除完毕！"),
+                       QStringLiteral("2024年6月共生成了预算分录数为：4")}
+        << withHand;
+  }
+  void regenerates() {
+    QFETCH(QString, pzh);
+    QFETCH(int, mode);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, left);
+    const QString db = makeSet();
+    QCOMPARE(GenerateBudgetEntriesMonth(db, QStringLiteral("2024"), QStringLiteral("6"), false), 4);
+    QVERIFY(ExecSql(db, QStringLiteral("insert into pzGL ([year], [month], pzh, XhinPzh, zy, kjdm, dfJE) "
+                                       "values (2024, 6, 1, 9, '手工', '8001', 7)")));
+    for (int run = 0; run < 2; ++run) {
+      m_responder->clear();
+      QCOMPARE(RegenerateBudgetEntries(db, QStringLiteral("2024"), QStringLiteral("6"), pzh, mode, true),
+               pzh.isEmpty() ? 4 : 1);
+      QCOMPARE(m_responder->shown(), messages);
+      QCOMPARE(budgetLines(db), left);
+    }
+  }
+
+  // Generation and numbering each write all or nothing: a line the database
+  // refuses undoes the run, the deletion before it included.
+  void runsAreWhole() {
+    const QString db = makeSet();
+    QCOMPARE(GenerateBudgetEntriesMonth(db, QStringLiteral("2024"), QStringLiteral("6"), false), 4);
+    QVERIFY(NumberBudgetVouchersMonth(db, QStringLiteral("2024"), QStringLiteral("6"), false));
+    QVERIFY(ExecSql(db, QStringLiteral("update pzGL set pzh2=9 where pzh in (2, 4)")));
+    sqliteExec(db,
+               QStringLiteral("create trigger no_6101 before insert on pzGL when new.kjdm='6101' begin "
+                              "select raise(abort, 'refused'); end; create trigger no_pzh2 before update "
+                              "of pzh2 on pzGL when new.pzh=4 begin select raise(abort, 'refused'); end;"));
+    QCOMPARE(RegenerateBudgetEntries(db, QStringLiteral("2024"), QStringLiteral("6"), {}, 0, true), -1);
+    QCOMPARE(m_responder->shown().size(), 1);
+    QVERIFY(m_responder->last().contains(QStringLiteral("refused")));
+    QCOMPARE(budgetLines(db), expectedAll());
+    QCOMPARE(GenerateBudgetEntriesVoucher(db, QStringLiteral("2024"), QStringLiteral("6"),
+                                          QStringLiteral("4"), false),
+             -1);
+    QCOMPARE(budgetLines(db), expectedAll());
+    m_responder->clear();
+    QVERIFY(!NumberBudgetVouchersMonth(db, QStringLiteral("2024"), QStringLiteral("6"), true));
+    QCOMPARE(m_responder->shown().size(), 1);
+    QCOMPARE(numbers(db), (QStringList{QStringLiteral("1=1"), QStringLiteral("2=9"), QStringLiteral("3=3"),
+                                       QStringLiteral("4=9"), QStringLiteral("5=0")}));
+  }
+
   // A deletion the database refuses is reported and nothing is generated.
   void failedDeletionStops() {
     const QString db = makeSet();
@@ -513,6 +587,33 @@ class TstBudgetEntries : public QObject {
     QCOMPARE(NumberBudgetVouchersMonth(db, QStringLiteral("2024"), QStringLiteral("6"), false, closed),
              allowed);
     QCOMPARE(numbers(db).contains(QStringLiteral("4=4")), allowed);
+    QCOMPARE(m_responder->shown().size(), allowed ? 0 : 1);
+  }
+
+  // For one voucher only its preparer's right counts: 乙's voucher 3 needs
+  // the right to change other operators' vouchers, 甲's voucher 1 does not.
+  void voucherRights_data() {
+    QTest::addColumn<QString>("pzh");
+    QTest::addColumn<int>("refused");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("own voucher, others' refused") << QStringLiteral("1") << 60 << false << true;
+    QTest::newRow("own voucher, own refused") << QStringLiteral("1") << 58 << false << false;
+    QTest::newRow("own voucher, closed") << QStringLiteral("1") << 59 << true << false;
+    QTest::newRow("another's voucher") << QStringLiteral("3") << 60 << false << false;
+    QTest::newRow("another's voucher, own refused") << QStringLiteral("3") << 58 << false << true;
+  }
+  void voucherRights() {
+    QFETCH(QString, pzh);
+    QFETCH(int, refused);
+    QFETCH(bool, closed);
+    QFETCH(bool, allowed);
+    const QString db = makeSet();
+    QString flags(RightsCatalogueSize, QLatin1Char('1'));
+    for (int i = 0; i < RightsCatalogue().size(); ++i)
+      if (RightsCatalogue()[i].id == refused) flags[i] = QLatin1Char('0');
+    OperatorRights = PackRights(flags);
+    QCOMPARE(MayNumberBudgetVouchers(db, QStringLiteral("2024"), QStringLiteral("6"), closed, pzh), allowed);
     QCOMPARE(m_responder->shown().size(), allowed ? 0 : 1);
   }
 
