@@ -4,6 +4,7 @@
 // May 2024 (tests/fixtures/accountsets/chart.sql, balances.sql, foreign.sql
 // and an August voucher).
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -22,8 +23,10 @@
 #include "accountsets/SystemDbSource.h"
 #include "accountsets/ZtCopy.h"
 #include "foundation/AppClock.h"
+#include "foundation/ZtCreateFiles.h"
 #include "tests/accountsets/MaintFixture.h"
 #include "tests/accountsets/TemplateSetFixture.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -166,6 +169,55 @@ void tick(TfrmZTCopy& w, const QStringList& names) {
     list->setCurrentRow(i);
     const bool want = names.contains(list->item(i)->text());
     if (want != (list->item(i)->checkState() == Qt::Checked)) QTest::keyClick(list, Qt::Key_Space);
+  }
+}
+
+// Child routines; args: the data root, the report folder, the quick-report
+// folder and, for receiving, the other installation's root.
+void useFolders(const QStringList& args) {
+  DataRoot = args.value(0);
+  SysDataDir = DataRoot + QStringLiteral("sysdata/");
+  ReportDir = args.value(1);
+  QuickReportDir = args.value(2);
+}
+
+int copyRoutine(const QStringList& args) {
+  useFolders(args);
+  DbQuery sets;
+  if (!OpenQuery(sets, SystemDbFile, QStringLiteral("select * from ztGL where id=1"))) return 2;
+  const CopySource source = ReadCopySource(*sets);
+  CloseQuery(sets, true);
+  CopyOptions o;
+  o.beginYear = 2024;
+  o.beginMonth = 6;
+  return CopyAccountSet(source, QString::fromUtf8("复制_源账套"), o).outcome == CopyOutcome::Copied ? 0 : 1;
+}
+
+int receiveRoutine(const QStringList& args) {
+  useFolders(args);
+  const OtherInstallation other{args.value(3), args.value(3) + QStringLiteral("sysdata/")};
+  return ReceiveAccountSets(other, ReadOtherSets(other)).outcome == ReceiveOutcome::Received ? 0 : 1;
+}
+
+// Killed at every step and started again (start-up's recovery), a piece of
+// work leaves the state before it or the whole state after it.
+template <typename Check>
+void killedAtEveryStep(const QString& routine, const QStringList& args, const std::function<void()>& reset,
+                       const Check& check) {
+  for (int at = 1;; ++at) {
+    QVERIFY2(at <= 100, "the work never ran to its end");
+    reset();
+    const ChildEnd end = RunChild(routine, args, at);
+    QVERIFY2(!end.crashed || !end.step.isEmpty(), qPrintable(end.output));
+    const QString where = QStringLiteral("killed at %1 (%2)").arg(at).arg(end.step);
+    if (end.crashed) RecoverInterruptedWork();
+    QVERIFY2(sysDataLeftovers().isEmpty(),
+             qPrintable(where + QLatin1Char(' ') + sysDataLeftovers().join(' ')));
+    check(where);
+    if (!end.crashed) {
+      QCOMPARE(end.exitCode, 0);
+      break;
+    }
   }
 }
 
@@ -675,6 +727,43 @@ class TstZTCopy : public QObject {
     QCOMPARE(count(SystemDbFile, QStringLiteral("ztGL")), 2);
   }
 
+  // A copy cut short anywhere leaves no set, or the whole one.
+  void copyKilledAtEveryStep() {
+    const QStringList source = trialBalance(kSource, 2024, 6);
+    killedAtEveryStep(
+        QStringLiteral("copy"), {DataRoot, ReportDir, QuickReportDir},
+        [this] {
+          QVERIFY(m_fx->restore());
+          prepareSource();
+        },
+        [&source](const QString& where) {
+          const int sets = count(SystemDbFile, QStringLiteral("ztGL"));
+          QVERIFY2(sets == 2 || sets == 3, qPrintable(where));
+          QVERIFY2(QFile::exists(SysDataDir + kNew) == (sets == 3), qPrintable(where));
+          if (sets == 3) QCOMPARE(trialBalance(kNew, 2024, 6), source);
+        });
+  }
+
+  // So is a receive of two sets: neither comes, or both.
+  void receiveKilledAtEveryStep() {
+    OtherInstall other;
+    QVERIFY(other.isValid());
+    QVERIFY(other.addSet(s("外单位甲"), QStringLiteral("cw1.mdb")));
+    QVERIFY(other.addSet(s("外单位乙"), QStringLiteral("cw2.mdb")));
+    const int vouchers = count(kSource, QStringLiteral("pzGL"));
+    killedAtEveryStep(
+        QStringLiteral("receive"), {DataRoot, ReportDir, QuickReportDir, other.root()},
+        [this] { QVERIFY(m_fx->restore()); },
+        [vouchers](const QString& where) {
+          const int sets = count(SystemDbFile, QStringLiteral("ztGL"));
+          QVERIFY2(sets == 2 || sets == 4, qPrintable(where));
+          for (const QString& db : {QStringLiteral("cw3.mdb"), QStringLiteral("cw4.mdb")}) {
+            QVERIFY2(QFile::exists(SysDataDir + db) == (sets == 4), qPrintable(where));
+            if (sets == 4) QCOMPARE(count(db, QStringLiteral("pzGL")), vouchers);
+          }
+        });
+  }
+
   // A system database that cannot be read ends the window.
   void brokenOtherSystemDatabase() {
     OtherInstall other;
@@ -692,5 +781,13 @@ class TstZTCopy : public QObject {
   }
 };
 
-QTEST_MAIN(TstZTCopy)
+int main(int argc, char** argv) {
+  const QHash<QString, ChildRoutine> routines{{QStringLiteral("copy"), &copyRoutine},
+                                              {QStringLiteral("receive"), &receiveRoutine}};
+  if (const int rc = RunIfChild(argc, argv, routines); rc >= 0) return rc;
+  QApplication app(argc, argv);
+  TstZTCopy t;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&t, argc, argv);
+}
 #include "tst_ztcopy.moc"
