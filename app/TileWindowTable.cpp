@@ -11,6 +11,7 @@
 #include "accountsets/MyQtClrDB.h"
 #include "accountsets/MyQtXls.h"
 #include "accountsets/MyScZt.h"
+#include "accountsets/MyZTCopy.h"
 #include "accountsets/MyZTModiYM.h"
 #include "accountsets/MyZtAdd.h"
 #include "accountsets/MyZtDel.h"
@@ -70,6 +71,8 @@ void InstallTileWindows() {
   for (const QString& w : windows) SetTileWindow(w, TileWindow{});
   // Creating a set needs no set to work on.
   SetTileWindow(QStringLiteral("TfrmZtAdd"), TileWindow{[] { return new TfrmZtAdd; }, {}, {}});
+  // Receiving sets needs no set here either.
+  SetTileWindow(QStringLiteral("TfrmZTCopy"), TileWindow{[] { return new TfrmZTCopy; }, {}, {}});
   SetTileWindow(QStringLiteral("TfrmZtDel"), TileWindow{[] { return new TfrmZtDel; }, {}, {}});
   SetTileWindow(QStringLiteral("TfrmZTModiYM"),
                 TileWindow{[] { return new TfrmZTModiYM; },

@@ -32,6 +32,7 @@
 #include "accountsets/MyQtClrDB.h"
 #include "accountsets/MyQtXls.h"
 #include "accountsets/MyScZt.h"
+#include "accountsets/MyZTCopy.h"
 #include "accountsets/MyZTModiYM.h"
 #include "accountsets/MyZtAdd.h"
 #include "accountsets/MyZtDel.h"
@@ -48,6 +49,7 @@
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
 #include "foundation/MyScreenFit.h"
+#include "foundation/MyZtBoxes.h"
 #include "foundation/RadioGroup.h"
 #include "foundation/SharedPickers.h"
 #include "ledgersetup/MyJcFz2DspKj.h"
@@ -606,6 +608,14 @@ class TstScreenFitting : public QObject {
       check(&lines, QStringLiteral("budget-lines-working"));
       TfrmZfkjzd_genPzh2 numbers;
       check(&numbers, QStringLiteral("budget-numbers"));
+    }
+    {
+      TfrmZTCopy copy;
+      check(&copy, QStringLiteral("set-copy"));
+      copy.PageControl1->setCurrentIndex(1);
+      copy.pnlOtherZT->show();
+      AddCheckListItem(copy.chkLstOtherZT, QStringLiteral("另一系统的账套"));
+      check(&copy, QStringLiteral("set-receive"));
     }
   }
 
