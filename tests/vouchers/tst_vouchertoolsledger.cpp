@@ -26,6 +26,7 @@
 #include "tests/support/InstallFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/vouchers/VoucherToolsFixture.h"
+#include "vouchers/GenRevaluationTool.h"
 #include "vouchers/GenVoucherTools.h"
 #include "vouchers/MyPzModel.h"
 #include "vouchers/MyPzSr.h"
@@ -358,6 +359,61 @@ QList<ToolCase> cases() {
        true,
        0,
        {}},
+      // 100 dollars booked at 700 and revalued at 7.2: a gain of 20, a
+      // negative debit on the expense account.
+      {"exchange revaluation",
+       {QStringLiteral("update kjkmGL set sx=1 where dm='1002'"),
+        QStringLiteral("insert into fzkmGL (ID, bh, mc, sx, wbMC) values (921, 1, '") + u("美元户") +
+            QStringLiteral("', 1, '") + u("美元") + QStringLiteral("')"),
+        QStringLiteral("insert into yeGL ([year],[month],kjdm,fzdm1,kjsx,ncJE,JE,ncSL,SL) values "
+                       "(2026,1,'1002',921,1,700,700,100,100)")},
+       [](TfrmPzSr& w, ScriptedResponder&) {
+         startNew(w);
+         onModal<TfrmPzSr_hdsy>(&w, [](TfrmPzSr_hdsy* d) {
+           // The gain or loss account and the foreign-currency account.
+           clickRadio(d->rdoGrp_step->button(1));
+           int gain = -1;
+           for (int i = 0; i < d->cmb_1_hdsy->count(); ++i)
+             if (d->cmb_1_hdsy->itemText(i).startsWith(QStringLiteral("5603002 "))) gain = i;
+           d->cmb_1_hdsy->setFocus();
+           QTest::keyClick(d->cmb_1_hdsy, Qt::Key_Home);
+           for (int i = 0; i < gain; ++i) QTest::keyClick(d->cmb_1_hdsy, Qt::Key_Down);
+           QListWidget* list = d->chkLst_1_wbkm;
+           for (int i = 0; i < list->count(); ++i)
+             if (list->item(i)->text().startsWith(QStringLiteral("1002 "))) {
+               QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                 list->visualItemRect(list->item(i)).center());
+               QTest::keyClick(list, Qt::Key_Space);
+             }
+           click(d->btnSave);
+           // January's rate of the dollar.
+           clickRadio(d->rdoGrp_step->button(2));
+           StringGrid* g = d->StringGrid1;
+           for (int row = 1; row < g->rowCount(); ++row)
+             if (g->cell(2, row) == u("美元")) {
+               const QModelIndex index = g->model()->index(row, 3);
+               QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(index).center());
+               settle();
+               for (QChar c : QStringLiteral("7.2")) {
+                 QTest::keyClicks(QApplication::focusWidget(), QString(c));
+                 settle();
+               }
+               QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+               settle();
+             }
+           click(d->btnSave);
+           clickRadio(d->rdoGrp_step->button(3));
+           click(d->btnSave);
+           closeIfOpen(d);
+         });
+         pickFromOther(w, ItemExchange);
+         save(w);
+       },
+       {u("保存完毕"), u("保存完毕"), u("保存成功！")},
+       four({u("1|5|期末自动调汇")}),
+       false,
+       5,
+       {"1002|921|20|0", "5603002|0|-20|0"}},
       {"depreciation",
        {QStringLiteral("insert into fzkmGL (ID, bh, mc, sx, dwmc, f_y1, f_m1, f_per_per, f_resi_v, f_kjdm) "
                        "values (901, 13, '") +
@@ -439,6 +495,7 @@ class TstVoucherToolsLedger : public QObject {
     QVERIFY(ExecSqlBatch(m_fx->target, Vouchers(2026, 1, 1, 4, 1, 0) + QStringList{"update pzGL set fzsx=0"},
                          {}, {}));
     QVERIFY(ExecSqlBatch(m_fx->source, Voucher(2026, 3, 10, 1, 5, 0), {}, {}));
+    QVERIFY(ExecSqlBatch(QStringLiteral("cwSys.mdb"), {QStringLiteral("delete from wbGL2")}, {}, {}));
     QVERIFY(ExecSqlBatch(QStringLiteral("cwSys.mdb"),
                          {u("UPDATE ztGL SET dwzg = '赵主', dwjz = '孙记', dwsh = '周审' WHERE dbname = ") +
                           SqlQuoted(m_fx->target)},
@@ -464,7 +521,7 @@ class TstVoucherToolsLedger : public QObject {
       QVERIFY(QTest::qWaitForWindowActive(&w));
       QCOMPARE(w.edtPzh->text(), QStringLiteral("4"));
       c.drive(w, r);
-      QCOMPARE(r.shown().size(), c.shown.size());
+      QVERIFY2(r.shown().size() == c.shown.size(), qPrintable(r.shown().join(QLatin1Char('|'))));
       for (int i = 0; i < c.shown.size(); ++i)
         QVERIFY2(r.shown()[i].startsWith(c.shown[i]), qPrintable(r.shown()[i]));
       QVERIFY(r.unexpected().isEmpty());
