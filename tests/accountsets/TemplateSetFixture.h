@@ -3,6 +3,8 @@
 // fixture rows kept as SQL text in tests/fixtures/accountsets/, and the rows
 // of a query as text for comparison with tables of expected rows.
 
+#include <sqlite3.h>
+
 #include <QFile>
 #include <QObject>
 #include <QStringList>
@@ -87,6 +89,16 @@ inline QStringList QueryRows(const QString& db, const QString& sql, const QStrin
   }
   CloseQuery(q, true);
   return out;
+}
+
+// Runs SQLite's own SQL on the file (a trigger that refuses a write, say),
+// past the Jet translation; true when it ran.
+inline bool ExecNativeSql(const QString& db, const QString& sql) {
+  DbConnection c;
+  if (!OpenDbConnection(c, db)) return false;
+  const bool ok = sqlite3_exec(c->handle(), sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  CloseDbConnection(c, true);
+  return ok;
 }
 
 // Splits "a b c" into the column list of a table of expected rows.

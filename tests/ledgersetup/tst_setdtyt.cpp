@@ -296,6 +296,32 @@ class TstSetDtyt : public TemplateSetTest {
     QCOMPARE(after[2], QStringLiteral("21|装修费||1801|摊销类|2024|5|123.46|0|6602|0|1801|21"));
   }
 
+  // A row the database refuses undoes the rows written before it, keeps
+  // every mark and says why.
+  void failedSaveWritesNothing() {
+    const QStringList before = stored();
+    QList<DtytRow> rows;
+    QVERIFY(LoadDtytRows(db(), &rows));
+    QString last;
+    for (DtytRow& r : rows)
+      if (!r[DtytName].trimmed().isEmpty()) {
+        r[DtytMonthly] = QStringLiteral("7");
+        r[DtytMark] = QStringLiteral("*");
+        last = r[DtytId];
+      }
+    QVERIFY(!last.isEmpty());
+    QVERIFY(
+        ExecNativeSql(db(), QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON fzkmGL WHEN old.id = %1 "
+                                           "BEGIN SELECT RAISE(ABORT, 'refused by test'); END")
+                                .arg(last)));
+    ScriptedResponder r;
+    QCOMPARE(SaveDtytRows(db(), rows), QString());
+    QCOMPARE(r.shown().size(), 1);
+    QCOMPARE(stored(), before);
+    for (const DtytRow& row : rows)
+      if (!row[DtytName].trimmed().isEmpty()) QCOMPARE(row[DtytMark], QStringLiteral("*"));
+  }
+
   void saveWithoutNoteAndGoneItem() {
     QList<DtytRow> rows;
     QVERIFY(LoadDtytRows(db(), &rows));

@@ -202,6 +202,33 @@ class TstSetGdzc : public TemplateSetTest {
     QCOMPARE(GdzcFigure(value), text);
   }
 
+  // A row the database refuses undoes the rows written before it, keeps
+  // every mark and says why.
+  void failedSaveWritesNothing() {
+    const auto stored = [this] {
+      return QueryRows(db(), QStringLiteral("select * from fzkmGL where (bh=13) order by id"),
+                       Columns("id f_kjdm f_y1 f_m1 f_per_per f_depart"));
+    };
+    const QStringList before = stored();
+    QList<GdzcRow> rows = LoadGdzcRows(db());
+    QVERIFY(rows.size() >= 2);
+    for (GdzcRow& r : rows) {
+      r[GdzcCol::Mark] = QStringLiteral("*");
+      r[GdzcCol::Depart] = QStringLiteral("新部门");
+    }
+    QVERIFY(
+        ExecNativeSql(db(), QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON fzkmGL WHEN old.id = %1 "
+                                           "BEGIN SELECT RAISE(ABORT, 'refused by test'); END")
+                                .arg(rows.last()[GdzcCol::Id])));
+    ScriptedResponder responder;
+    QVERIFY(!SaveGdzcRows(db(), rows));
+    QCOMPARE(responder.shown().size(), 1);
+    QVERIFY(responder.shown().constFirst().startsWith(QStringLiteral("保存失败！原因如下：")));
+    QVERIFY(ExecNativeSql(db(), QStringLiteral("DROP TRIGGER refuse")));
+    QCOMPARE(stored(), before);
+    for (const GdzcRow& r : rows) QCOMPARE(r[GdzcCol::Mark], QStringLiteral("*"));
+  }
+
   // Only marked rows are written, only their settings fields, and a row
   // whose asset is gone is skipped.
   void save() {
