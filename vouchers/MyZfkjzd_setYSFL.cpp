@@ -232,7 +232,7 @@ void TfrmZfkjzd_setYSFL::BuildGrids() {
   const QStringList zt = {QStringLiteral("行号"),           QStringLiteral("预算分录的摘要"),
                           QStringLiteral("暂停"),           QStringLiteral("bh"),
                           QStringLiteral("财务摘要含有："), QStringLiteral("addMode")};
-  const int zw[] = {40, 190, 40, 0, 100, 0};
+  const int zw[] = {40, 170, 40, 0, 110, 0};
   for (int c = 0; c < 6; ++c) {
     z->setCell(c, 0, zt[c]);
     if (zw[c] == 0)
@@ -264,7 +264,7 @@ void TfrmZfkjzd_setYSFL::BuildGrids() {
     g->setCell(c, 0, hidden[c - ColBh]);
     g->setColumnHidden(c, true);
   }
-  const int widths[] = {40, 60, 250, 50, 250, 120, 120};
+  const int widths[] = {40, 50, 220, 50, 220, 110, 150};
   for (int c = 0; c <= ColJe; ++c) g->setColWidth(c, widths[c]);
 
   StringGrid* k = StrGrd_km;
