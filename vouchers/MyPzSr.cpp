@@ -22,6 +22,7 @@
 #include "foundation/MyIme.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyKmUtils.h"
+#include "foundation/MyRights.h"
 #include "foundation/MyScreenFit.h"
 #include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
@@ -37,6 +38,7 @@
 #include "vouchers/MyPzSr2.h"
 #include "vouchers/MyPzSr_setQuick.h"
 #include "vouchers/MyZfkjzd_gen.h"
+#include "vouchers/MyZfkjzd_setYSFL.h"
 #include "vouchers/PzSrCellDelegate.h"
 
 using namespace pzsr;
@@ -825,7 +827,19 @@ void TfrmPzSr::btnGenYsFLClick() {
   ShowVoucher();
 }
 
-void TfrmPzSr::btnSetYsFLClick() { ShowMessage(WindowNotReadyMessage(btnSetYsFL->text())); }
+void TfrmPzSr::btnSetYsFLClick() {
+  if (EntryState != StateBrowse) {
+    ShowMessage(QStringLiteral("增加、修改凭证时不能操作该项！凭证保存后再操作。"));
+    return;
+  }
+  if (SetDbName.isEmpty() || !HasRight(50, 63)) return;
+  ZfkjzdSetDbName = SetDbName;
+  frmZfkjzd_setYSFL = new TfrmZfkjzd_setYSFL(this);
+  frmZfkjzd_setYSFL->exec();
+  delete frmZfkjzd_setYSFL.data();
+  // The rules' pickers may have listed other accounts.
+  SelectKm2Reload = true;
+}
 
 // Header edits: entering selects, leaving checks and (in browse state) loads,
 // Enter and the arrows move between them.

@@ -95,7 +95,11 @@
 #include "vouchers/MyPzSr_modiPzh.h"
 #include "vouchers/MyPzSr_modiZD.h"
 #include "vouchers/MyPzSr_setQuick.h"
+#include "vouchers/MyZfkjzd_change.h"
+#include "vouchers/MyZfkjzd_copy.h"
 #include "vouchers/MyZfkjzd_gen.h"
+#include "vouchers/MyZfkjzd_setYSFL.h"
+#include "vouchers/MyZfkjzd_setYSFL_je.h"
 
 namespace {
 
@@ -616,6 +620,23 @@ class TstScreenFitting : public QObject {
       copy.pnlOtherZT->show();
       AddCheckListItem(copy.chkLstOtherZT, QStringLiteral("另一系统的账套"));
       check(&copy, QStringLiteral("set-receive"));
+    }
+    {
+      ZfkjzdSetDbName = db;
+      TfrmZfkjzd_setYSFL rules;
+      check(&rules, QStringLiteral("budget-rules"));
+      rules.chkKm->setChecked(true);
+      check(&rules, QStringLiteral("budget-rules-groups"));
+      TfrmZfkjzd_setYSFL_je source;
+      source.lblCaption->setText(QStringLiteral("请选择：[借][720101  事业支出  基本支出]  的金额来源"));
+      source.SetItems({QStringLiteral("5001                业务活动费用[借]")});
+      check(&source, QStringLiteral("budget-rule-amount-source"));
+      ZfkjzdCopyDbName = db;
+      TfrmZfkjzd_copy copy;
+      check(&copy, QStringLiteral("budget-rule-copy"));
+      ZfkjzdChangeDbName = db;
+      TfrmZfkjzd_change change;
+      check(&change, QStringLiteral("budget-rule-switch"));
     }
   }
 
