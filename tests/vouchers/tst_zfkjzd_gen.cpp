@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "foundation/MyDBUtils.h"
+#include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
 #include "foundation/RadioGroup.h"
 #include "platform/db/Connection.h"
@@ -216,6 +217,82 @@ class TstZfkjzdGen : public QObject {
   }
   void cleanup() { OperatorRights.clear(); }
   void cleanupTestCase() { m_set.release(); }
+
+  // Typical vouchers of a school typed through voucher entry on the set the
+  // wizard made from system 41 with its template rules: a quota received, a
+  // salary and goods paid from the zero-balance account, a non-fiscal
+  // receipt and cash drawn, which no rule fits. One month run gives each
+  // the budget lines of the published parallel entries, and the vouchers
+  // with budget lines are numbered 1..n.
+  void typedVouchersGetTheirBudgetLines() {
+    QVERIFY(!rows(m_set.db, QStringLiteral("select bh from pz2pzMcGL")).isEmpty());
+    QVERIFY(!rows(m_set.db, QStringLiteral("select bh from pz2pzDyGL")).isEmpty());
+    // Bank and quota kept without journal data, so no line asks for it.
+    QVERIFY(ExecSqlBatch(m_set.db,
+                         {QStringLiteral("delete from pzGL"),
+                          QStringLiteral("update kjkmGL set sx=0 where dm in ('1001','1002','1011')")},
+                         {}, {}));
+    // The one-time tips were seen already.
+    IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("IME_chn"),
+                   QStringLiteral("0"));
+    for (const char* tip : {"First_pz_use_calc", "First_pz_Add_kj", "First_pz_Add_fz", "First_pz_Add_je"})
+      IniWriteString(IniFileName(), QStringLiteral("First"), QLatin1String(tip), QStringLiteral("1"));
+    ScriptedResponder r;
+    TfrmPzSr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const auto key = [&](Qt::Key k) {
+      QWidget* f = QApplication::focusWidget();
+      QTest::keyClick(f ? f : &w, k);
+      settle();
+    };
+    const auto type = [&](const QString& text) {
+      QWidget* f = QApplication::focusWidget();
+      QTest::keyClicks(f ? f : &w, text);
+      settle();
+    };
+    // "debit code, credit code, amount" per voucher.
+    const QList<QStringList> vouchers{{"1011", "400101", "80000"},
+                                      {"220101", "1011", "5000"},
+                                      {"500102", "1011", "2600"},
+                                      {"1002", "4101", "12000"},
+                                      {"1001", "1002", "3000"}};
+    for (const QStringList& v : vouchers) {
+      r.clear();
+      click(w.btnAdd1);
+      for (int i = 0; i < 6 && QApplication::focusWidget() != w.StringGrid1 &&
+                      !w.StringGrid1->isAncestorOf(QApplication::focusWidget());
+           ++i)
+        key(Qt::Key_Return);
+      for (int side = 0; side < 2; ++side) {
+        type(QStringLiteral("school"));
+        key(Qt::Key_Return);
+        type(v[side]);
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        if (side == 0) type(v[2]);
+        key(Qt::Key_Return);
+        if (side == 1) type(v[2]);
+        key(Qt::Key_Return);
+      }
+      click(w.btnSave);
+      QCOMPARE(r.shown(), QStringList{s("保存成功！")});
+    }
+    QCOMPARE(numbers(), (QStringList{"1=0", "2=0", "3=0", "4=0", "5=0"}));
+
+    r.clear();
+    const DialogRun run = runLines(w, 1, -1);
+    QVERIFY(run.opened);
+    QVERIFY(!run.stayedOpen);
+    QCOMPARE(budgetLines(), (QStringList{s("1 800101 80000.00 0.00"), s("1 60010102 0.00 80000.00"),
+                                         s("2 720101010101 5000.00 0.00"), s("2 800101 0.00 5000.00"),
+                                         s("3 720101010201 2600.00 0.00"), s("3 800101 0.00 2600.00"),
+                                         s("4 800102 12000.00 0.00"), s("4 610102 0.00 12000.00")}));
+    QCOMPARE(numbers(), (QStringList{"1=1", "2=2", "3=3", "4=4", "5=0"}));
+    // The financial lines stay as typed.
+    QCOMPARE(rows(m_set.db, QStringLiteral("select count(*) from pzGL where bz is null or bz <> 'ys_auto'")),
+             QList<QStringList>{{QStringLiteral("10")}});
+  }
 
   // The shown voucher alone, with the defaults (no deletion): its lines
   // come in behind its own, the month is numbered and the entry window shows
