@@ -54,7 +54,6 @@ void SortFillAidGrid(StringGrid* grid, int column, bool byValue) {
   QStringList texts;
   for (int i = 0; i < n; ++i) texts << grid->cell(column, first + i);
   const QList<int> order = SortOrder(texts, byValue);
-  const int cols = grid->columnCount();
   std::vector<QStringList> rows;
   std::vector<bool> hidden;
   for (int i = 0; i < n; ++i) {
@@ -67,7 +66,6 @@ void SortFillAidGrid(StringGrid* grid, int column, bool byValue) {
     grid->setRowTexts(first + i, rows[size_t(from)]);
     grid->setRowHidden(first + i, hidden[size_t(from)]);
   }
-  Q_UNUSED(cols);
   grid->viewport()->update();
 }
 
@@ -240,7 +238,7 @@ TfrmPzSr_FetchData::TfrmPzSr_FetchData(TfrmPzSr* entry, QWidget* parent)
   memItem->setReadOnly(true);
   memItem->setPlainText(
       QStringLiteral("先在左侧选择好[年、月、数据类别]，再双击以下某个项目，即可调出到左侧"));
-  memItem->setFixedHeight(70);
+  memItem->setFixedHeight(100);
   lstMC = named(new QListWidget(pnl_item), "lstMC");
   btnRename = namedButton(pnl_item, "btnRename", QStringLiteral("重命名"));
   btnDel = namedButton(pnl_item, "btnDel", QStringLiteral("删除"));
@@ -390,7 +388,7 @@ void TfrmPzSr_FetchData::EvaluateFetchRow(int row) {
 
 void TfrmPzSr_FetchData::SetSchemePanel(bool expanded) {
   m_expanded = expanded;
-  const int top = 40, height = std::max(200, this->height() - 2 * top);
+  const int top = 40, height = std::max(200, this->height() - top - 60);
   if (expanded) {
     pnl_item->setGeometry(width() - kPanelWidth - kPanelStrip, top, kPanelWidth, height);
     pnl_item->raise();
