@@ -21,6 +21,8 @@
 #include "vouchers/MyPzModel.h"
 #include "vouchers/MyPzSr.h"
 #include "vouchers/MyPzSr_CopyReverse.h"
+#include "vouchers/MyPzSr_FetchData.h"
+#include "vouchers/MyPzSr_kmfp.h"
 #include "vouchers/MyPzSr_modiZD.h"
 #include "vouchers/MyPzSr_setQuick.h"
 #include "vouchers/PzSrMenu.h"
@@ -147,6 +149,12 @@ void TfrmPzSr::RunShortcut(int Item) {
       return;
     case ItemAmortisation:
       RunAmortisationVouchers(this);
+      return;
+    case ItemFetchData:
+      RunFetchData(this);
+      return;
+    case ItemAllocate:
+      RunAccountAllocation(this);
       return;
     case ItemCopyAsNew:
       CopyVoucherAsNew();

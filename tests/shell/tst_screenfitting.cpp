@@ -90,8 +90,10 @@
 #include "vouchers/MyPzSr_2pzhs_chg.h"
 #include "vouchers/MyPzSr_CopyReverse.h"
 #include "vouchers/MyPzSr_DelSome.h"
+#include "vouchers/MyPzSr_FetchData.h"
 #include "vouchers/MyPzSr_FrmOther.h"
 #include "vouchers/MyPzSr_SortPzh.h"
+#include "vouchers/MyPzSr_kmfp.h"
 #include "vouchers/MyPzSr_modiPzh.h"
 #include "vouchers/MyPzSr_modiZD.h"
 #include "vouchers/MyPzSr_setQuick.h"
@@ -637,6 +639,28 @@ class TstScreenFitting : public QObject {
       ZfkjzdChangeDbName = db;
       TfrmZfkjzd_change change;
       check(&change, QStringLiteral("budget-rule-switch"));
+    }
+    {
+      FetchDataDb = db;
+      TfrmPzSr_FetchData fetch(nullptr);
+      fetch.edtY->setText(QStringLiteral("2026"));
+      fetch.edtM->setText(QStringLiteral("1"));
+      check(&fetch, QStringLiteral("batch-fetch"));
+      fetch.chkCalc->setChecked(true);
+      fetch.SetSchemePanel(true);
+      check(&fetch, QStringLiteral("batch-fetch-formulas"));
+    }
+    {
+      KmfpDb = db;
+      KmfpYear = QStringLiteral("2026");
+      KmfpMonth = QStringLiteral("1");
+      KmfpSetName = input.name;
+      TfrmPzSr_kmfp allocation(nullptr);
+      check(&allocation, QStringLiteral("account-allocation"));
+      allocation.rdoGrpMode->setItemIndex(2);
+      allocation.rdoGrpModeClick();
+      allocation.chkShowSL->setChecked(true);
+      check(&allocation, QStringLiteral("account-allocation-basis"));
     }
   }
 

@@ -27,6 +27,8 @@
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
 #include "vouchers/MyPzSr.h"
+#include "vouchers/MyPzSr_FetchData.h"
+#include "vouchers/MyPzSr_kmfp.h"
 #include "vouchers/MyPzSr_setQuick.h"
 #include "vouchers/PzSrLines.h"
 #include "vouchers/PzSrMenu.h"
@@ -328,9 +330,6 @@ class TstPzSrMenu : public QObject {
     QTest::newRow("15 without 60") << 15 << "browse" << 60 << rights << false;
     QTest::newRow("17 without 57") << 17 << "browse" << 57 << rights << true;
     QTest::newRow("rights before state") << 22 << "browse" << 52 << rights << true;
-    QTest::newRow("27 in add") << 27 << "add" << 0 << WindowNotReadyMessage(ShortcutCaptions()[27]) << true;
-    QTest::newRow("27 in modify") << 27 << "modify" << 0 << WindowNotReadyMessage(ShortcutCaptions()[27])
-                                  << false;
     QTest::newRow("7 export") << 7 << "modify" << 0
                               << s("请在【数据输出－－凭证一览表】中导出凭证，\r\r其导出后的 "
                                    "Excel文件符合在这里导入的格式。")
@@ -360,6 +359,45 @@ class TstPzSrMenu : public QObject {
     QCOMPARE(r.shown().size(), 1);
     QVERIFY2(r.shown()[0].startsWith(message), qPrintable(r.shown()[0]));
     OperatorRights.clear();
+  }
+
+  // The two fill aids open while a voucher is added or modified.
+  void fillAidsOpenWhileEditing_data() {
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("state");
+    QTest::newRow("27 in add") << 27 << "add";
+    QTest::newRow("27 in modify") << 27 << "modify";
+    QTest::newRow("28 in add") << 28 << "add";
+    QTest::newRow("28 in modify") << 28 << "modify";
+  }
+  void fillAidsOpenWhileEditing() {
+    QFETCH(int, item);
+    QFETCH(QString, state);
+    ScriptedResponder r;
+    TfrmPzSr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    if (state == QLatin1String("add")) {
+      click(w.btnAdd1);
+    } else {
+      typeHeader(w.edtPzh, QStringLiteral("1"));
+      click(w.btnModi);
+    }
+    QString opened;
+    auto answer = [&opened](QDialog* d) {
+      opened = d->objectName();
+      QTest::keyClick(d, Qt::Key_Escape);
+    };
+    if (item == ItemFetchData)
+      onModal<TfrmPzSr_FetchData>(&w, answer);
+    else
+      onModal<TfrmPzSr_kmfp>(&w, answer);
+    r.clear();
+    pickFromOther(w, item, false);
+    QCOMPARE(opened,
+             item == ItemFetchData ? QStringLiteral("frmPzSr_FetchData") : QStringLiteral("frmPzSr_kmfp"));
+    QCOMPARE(r.shown(), QStringList());
+    w.Modified = false;
   }
 
   void noSetChosen() {
