@@ -413,24 +413,37 @@ bool RebuildAccountSetDatabase(const QString& DbName) {
     if (QFileInfo::exists(scratch) && !QFile::remove(scratch)) return fail();
     if (!QFile::copy(SysDataDir + WorkTemplateDbFile, scratch)) return fail();
     QFile(scratch).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    // Only a table the old file lacks is left out of the carrying; any other
+    // error stops.
+    QStringList carried;
     {
+      DbConnection old = openFile(file);
+      for (const QString& t : UpgradeTables())
+        if (hasTableNamed(old, t)) carried << t;
+    }
+    {
+      // A table the old file lacks keeps the template's, so the set has every
+      // table of today; only those the next pass creates when missing go, as
+      // their absence tells it that old transfer definitions still need moving.
+      const auto createdLater = [](const QString& t) {
+        for (const auto& [table, sql] : missingTableStatements())
+          if (table.compare(t, Qt::CaseInsensitive) == 0) return true;
+        return false;
+      };
       DbConnection tmp = openFile(scratch);
       for (const QString& t : UpgradeTables()) {
-        if (hasTableNamed(tmp, t)) tmp->execute(QStringLiteral("drop table ") + t);
+        if (hasTableNamed(tmp, t) && (carried.contains(t) || createdLater(t)))
+          tmp->execute(QStringLiteral("drop table ") + t);
         innerStep();
       }
     }
     if (frmProgress) frmProgress->pBar2->setValue(1);
-    QStringList carried;
     {
       DbConnection old = openFile(file);
       for (const QString& t : UpgradeTables()) {
-        // Only a table the old file lacks is left out; any other error stops.
-        if (hasTableNamed(old, t)) {
+        if (carried.contains(t))
           old->execute(QStringLiteral("select * into [;database=") + scratch + QStringLiteral(";pwd=") +
                        AccountSetDbPassword() + QStringLiteral("].") + t + QStringLiteral(" from ") + t);
-          carried << t;
-        }
         innerStep();
       }
     }

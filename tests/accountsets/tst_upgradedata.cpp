@@ -191,6 +191,25 @@ class TstUpgradeData : public QObject {
     QCOMPARE(value(kNew, QStringLiteral("select count(*) from kjkmGL")).toInt() > 100, true);
   }
 
+  // Tables an older version did not have yet come from today's template,
+  // with the template's rows, instead of going missing.
+  void tablesTheOldFileLacks() {
+    QVERIFY(ExecSqlBatch(kOld,
+                         {QStringLiteral("drop table pz2pzMcGL"), QStringLiteral("drop table pz2pzDyGL"),
+                          QStringLiteral("drop table bbmcGL"), QStringLiteral("drop table pzmodelMcGL")},
+                         {}, {}));
+    ScriptedResponder r;
+    QVERIFY(UpgradeData());
+    QVERIFY2(r.shown().isEmpty(), qPrintable(r.shown().join('|')));
+    for (const char* table : {"pz2pzMcGL", "pz2pzDyGL", "bbmcGL", "pzmodelMcGL"}) {
+      QVERIFY2(MdbHasTable(kOld, QLatin1String(table), 0), table);
+      const QString sql = QStringLiteral("select count(*) from ") + QLatin1String(table);
+      QCOMPARE(value(kOld, sql), value(WorkTemplateDbFile, sql));
+    }
+    QCOMPARE(value(kOld, QStringLiteral("select count(*) from kjkmGL")), QStringLiteral("2"));
+    QCOMPARE(balance(QStringLiteral("1001")), 1300.75);
+  }
+
   // With ver=95 and no switch nothing runs, whatever the sets' bbMode.
   void upToDateDoesNothing() {
     QVERIFY(IniDeleteKey(ini(), QStringLiteral("general"), QStringLiteral("upgrade")));
