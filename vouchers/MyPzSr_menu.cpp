@@ -23,6 +23,7 @@
 #include "vouchers/MyPzSr_CopyReverse.h"
 #include "vouchers/MyPzSr_modiZD.h"
 #include "vouchers/MyPzSr_setQuick.h"
+#include "vouchers/MyXlsToGrd2PZ.h"
 #include "vouchers/PzSrMenu.h"
 #include "vouchers/PzSrTools.h"
 
@@ -147,6 +148,9 @@ void TfrmPzSr::RunShortcut(int Item) {
       return;
     case ItemAmortisation:
       RunAmortisationVouchers(this);
+      return;
+    case ItemXlsRange:
+      RunXlsRangeIntoVoucher(this);
       return;
     case ItemCopyAsNew:
       CopyVoucherAsNew();

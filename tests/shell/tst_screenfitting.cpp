@@ -93,6 +93,7 @@
 #include "vouchers/MyPzSr_modiPzh.h"
 #include "vouchers/MyPzSr_modiZD.h"
 #include "vouchers/MyPzSr_setQuick.h"
+#include "vouchers/MyXlsToGrd2PZ.h"
 
 namespace {
 
@@ -597,6 +598,16 @@ class TstScreenFitting : public QObject {
       check(&environment, QStringLiteral("environment-check"));
       TfrmQtXls handy;
       check(&handy, QStringLiteral("handy-spreadsheets"));
+    }
+    {
+      XlsToGrd2PZDbName = db;
+      XlsToGrd2PZEntryText = QStringLiteral("收货款");
+      XlsToGrd2PZAccountCode = QStringLiteral("1122");
+      XlsToGrd2PZAccountName = QStringLiteral("应收账款");
+      XlsToGrd2PZAttribute = 7;
+      TfrmPzSr vouchers;
+      TfrmXlsToGrd2PZ range(&vouchers);
+      check(&range, QStringLiteral("voucher-from-workbook"));
     }
   }
 
