@@ -25,6 +25,7 @@
 #include "vouchers/MyPzSr_kmfp.h"
 #include "vouchers/MyPzSr_modiZD.h"
 #include "vouchers/MyPzSr_setQuick.h"
+#include "vouchers/MyXlsToGrd2PZ.h"
 #include "vouchers/PzSrMenu.h"
 #include "vouchers/PzSrTools.h"
 
@@ -155,6 +156,9 @@ void TfrmPzSr::RunShortcut(int Item) {
       return;
     case ItemAllocate:
       RunAccountAllocation(this);
+      return;
+    case ItemXlsRange:
+      RunXlsRangeIntoVoucher(this);
       return;
     case ItemCopyAsNew:
       CopyVoucherAsNew();

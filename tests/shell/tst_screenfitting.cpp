@@ -97,6 +97,7 @@
 #include "vouchers/MyPzSr_modiPzh.h"
 #include "vouchers/MyPzSr_modiZD.h"
 #include "vouchers/MyPzSr_setQuick.h"
+#include "vouchers/MyXlsToGrd2PZ.h"
 #include "vouchers/MyZfkjzd_change.h"
 #include "vouchers/MyZfkjzd_copy.h"
 #include "vouchers/MyZfkjzd_gen.h"
@@ -661,6 +662,16 @@ class TstScreenFitting : public QObject {
       allocation.rdoGrpModeClick();
       allocation.chkShowSL->setChecked(true);
       check(&allocation, QStringLiteral("account-allocation-basis"));
+    }
+    {
+      XlsToGrd2PZDbName = db;
+      XlsToGrd2PZEntryText = QStringLiteral("收货款");
+      XlsToGrd2PZAccountCode = QStringLiteral("1122");
+      XlsToGrd2PZAccountName = QStringLiteral("应收账款");
+      XlsToGrd2PZAttribute = 7;
+      TfrmPzSr vouchers;
+      TfrmXlsToGrd2PZ range(&vouchers);
+      check(&range, QStringLiteral("voucher-from-workbook"));
     }
   }
 
