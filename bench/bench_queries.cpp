@@ -13,7 +13,6 @@
 // side ran at that moment.
 
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,6 +28,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "BenchClock.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "platform/db/Connection.h"
@@ -297,27 +297,6 @@ QByteArray limitLedger(const QString& from, const QString& to, bool detail) {
              "ORDER BY 1, 3, 4")
       .arg(w, o, detail ? QStringLiteral("kjdm,") : QString(), detail ? QStringLiteral(", kjdm") : QString())
       .toUtf8();
-}
-
-// Processor time of this process and its finished children.
-double processorSeconds() {
-  auto of = [](int who) {
-    rusage u{};
-    getrusage(who, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-  };
-  return of(RUSAGE_SELF) + of(RUSAGE_CHILDREN);
-}
-
-double seconds(const std::function<void()>& f, int runs) {
-  double best = 1e300;
-  for (int i = 0; i < runs; ++i) {
-    const double start = processorSeconds();
-    f();
-    best = std::min(best, processorSeconds() - start);
-  }
-  return best;
 }
 
 struct Result {

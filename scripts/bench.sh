@@ -1,18 +1,32 @@
 #!/usr/bin/env bash
-# Builds and runs the query benchmark: the engine against one plain SQLite
-# aggregate, and hledger and ledger on the same postings.
-#   scripts/bench.sh [lines ...]     default: 20000 200000 2000000
+# Builds and runs a benchmark.
+#   scripts/bench.sh [lines ...]        the queries: the engine against one plain
+#                                       SQLite aggregate, and hledger and ledger on
+#                                       the same postings (default 20000 200000 2000000)
+#   scripts/bench.sh vouchers [lines]   voucher entry: save, open a month, next
+#                                       voucher, against the same statements by hand
+#                                       (default 200000)
 # The two peers are benchmark-only tools: only this script asks deps.sh for them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 
-bash scripts/deps.sh hledger ledger
+target=bench_queries
+if [ "${1:-}" = vouchers ]; then
+  target=bench_vouchers
+  shift
+else
+  bash scripts/deps.sh hledger ledger
+fi
 if [ -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD_DIR" -DLEDGERLY_BENCH=ON >/dev/null
 else
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEDGERLY_BENCH=ON >/dev/null
 fi
-cmake --build "$BUILD_DIR" --parallel 4 --target bench_queries
+cmake --build "$BUILD_DIR" --parallel 4 --target "$target"
+if [ "$target" = bench_vouchers ]; then
+  QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$BUILD_DIR/bench/bench_vouchers" "$@"
+  exit
+fi
 if [ $# -eq 0 ]; then set -- 20000 200000 2000000; fi
 "$BUILD_DIR/bench/bench_queries" "$@"

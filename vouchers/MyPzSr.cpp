@@ -40,6 +40,7 @@
 #include "vouchers/MyZfkjzd_gen.h"
 #include "vouchers/MyZfkjzd_setYSFL.h"
 #include "vouchers/PzSrCellDelegate.h"
+#include "vouchers/PzSrNumbers.h"
 
 using namespace pzsr;
 
@@ -658,9 +659,7 @@ void TfrmPzSr::pnlZT_filterClick() {
 bool TfrmPzSr::OpenMonthSummary() {
   if (SetDbName.isEmpty()) return false;
   const int y = edtY->text().trimmed().toInt(), m = edtM->text().trimmed().toInt();
-  return OpenQuery(MonthSummary, SetDbName,
-                   QStringLiteral("select * from Pzh_YMPzhSum where year = %1 and month = %2").arg(y).arg(m),
-                   false, {}, {}, {}, {}, true);
+  return OpenQuery(MonthSummary, SetDbName, pzsr::MonthSummarySql(y, m), false, {}, {}, {}, {}, true);
 }
 
 bool TfrmPzSr::OpenNumberList() {

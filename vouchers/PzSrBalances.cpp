@@ -9,16 +9,20 @@ double UnitPrice(double amount, double quantity) {
   return quantity != 0 ? RoundToDecimals(amount / quantity, 4) : 0.0;
 }
 
+QString BalanceMonthKey(const QString& dbName, int year, int month) {
+  return dbName + QLatin1Char('|') + QString::number(year) + QLatin1Char('|') + QString::number(month);
+}
+
 QString BalanceSourcesKey(const QString& dbName, int year, int month, int number) {
-  return dbName + QLatin1Char('|') + QString::number(year) + QLatin1Char('|') + QString::number(month) +
-         QLatin1Char('|') + QString::number(number);
+  return BalanceMonthKey(dbName, year, month) + QLatin1Char('|') + QString::number(number);
 }
 
 bool OpenBalanceSources(DbQuery& opening, DbQuery& earlier, const QString& dbName, int beginYear,
-                        int beginMonth, int year, int month, int number) {
+                        int beginMonth, int year, int month, int number, bool openingToo) {
   int prevYear = year, prevMonth = month;
   PreviousPeriod(beginYear, beginMonth, year, month, prevYear, prevMonth, true);
-  if (!OpenQuery(opening, dbName, QStringLiteral("SELECT kjdm,fzdm1,SL,JE,slYE,jeYE FROM jdy_ym_kmfz5"),
+  if (openingToo &&
+      !OpenQuery(opening, dbName, QStringLiteral("SELECT kjdm,fzdm1,SL,JE,slYE,jeYE FROM jdy_ym_kmfz5"),
                  false, QStringLiteral("0"), QStringLiteral("z"), QString::number(prevYear),
                  QString::number(prevMonth), true))
     return false;

@@ -40,13 +40,21 @@ int spareNumber(const jetdb::ConnectionPtr& db, int year, int month) {
 
 }  // namespace
 
+QString MonthSummarySql(int year, int month) {
+  const QString where = monthWhere(year, month);
+  return QStringLiteral(
+             "SELECT a.year, a.month, a.pzhMax, a.pzh2Max, b.pzhSum FROM (SELECT year, month, max(pzh) AS "
+             "pzhMax, max(pzh2) AS pzh2Max FROM pzGL WHERE %1 GROUP BY year, month) AS a LEFT JOIN (SELECT "
+             "year, month, count(*) AS pzhSum FROM (SELECT DISTINCT year, month, pzh FROM pzGL WHERE %1) AS "
+             "c "
+             "GROUP BY year, month) AS b ON (a.year=b.year) And (a.month=b.month)")
+      .arg(where);
+}
+
 std::optional<int> MonthMaxNumber(const QString& dbName, int year, int month, bool* ok) {
   DbQuery q;
   if (ok) *ok = false;
-  if (!OpenQuery(
-          q, dbName,
-          QStringLiteral("select * from Pzh_YMPzhSum where year = %1 and month = %2").arg(year).arg(month)))
-    return std::nullopt;
+  if (!OpenQuery(q, dbName, MonthSummarySql(year, month))) return std::nullopt;
   if (ok) *ok = true;
   std::optional<int> max;
   try {

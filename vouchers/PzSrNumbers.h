@@ -12,6 +12,12 @@
 
 namespace pzsr {
 
+// The row of Pzh_YMPzhSum (year, month, pzhMax, pzh2Max, pzhSum) for one
+// month, with the month's filter inside both of its groupings: filtered
+// outside, the saved query groups every month of the file first, which made
+// each move to the next voucher of a large set take a tenth of a second.
+QString MonthSummarySql(int year, int month);
+
 // pzhMax of Pzh_YMPzhSum for the month; nothing when the month has no
 // voucher. *ok false (after the data layer's message) when it cannot be read.
 std::optional<int> MonthMaxNumber(const QString& dbName, int year, int month, bool* ok = nullptr);

@@ -44,12 +44,18 @@ class TstPzSrBalances : public TemplateSetTest {
     QFETCH(int, side);
     QFETCH(QList<double>, values);
     ScriptedResponder r;
-    DbQuery opening, earlier;
-    QVERIFY(OpenBalanceSources(opening, earlier, db(), 2024, 4, 2024, month, number));
-    const LineBalances b = ComputeLineBalances(*opening, *earlier, month == 4, code, item, side);
-    QCOMPARE((QList<double>{b.openQuantity, b.openPrice, b.openAmount, b.beforeQuantity, b.beforePrice,
-                            b.beforeAmount}),
-             values);
+    auto check = [&](bool fromFirstVoucher) {
+      DbQuery opening, earlier;
+      // Moving on from the month's first voucher keeps the month opening.
+      if (fromFirstVoucher) QVERIFY(OpenBalanceSources(opening, earlier, db(), 2024, 4, 2024, month, 1));
+      QVERIFY(OpenBalanceSources(opening, earlier, db(), 2024, 4, 2024, month, number, !fromFirstVoucher));
+      const LineBalances b = ComputeLineBalances(*opening, *earlier, month == 4, code, item, side);
+      QCOMPARE((QList<double>{b.openQuantity, b.openPrice, b.openAmount, b.beforeQuantity, b.beforePrice,
+                              b.beforeAmount}),
+               values);
+    };
+    check(false);
+    check(true);
     QVERIFY(r.shown().isEmpty());
   }
 
@@ -72,6 +78,8 @@ class TstPzSrBalances : public TemplateSetTest {
     QVERIFY(BalanceSourcesKey("cw1.mdb", 2024, 4, 3) != BalanceSourcesKey("cw1.mdb", 2024, 4, 4));
     QVERIFY(BalanceSourcesKey("cw1.mdb", 2024, 4, 3) != BalanceSourcesKey("cw2.mdb", 2024, 4, 3));
     QCOMPARE(BalanceSourcesKey("cw1.mdb", 2024, 4, 3), BalanceSourcesKey("cw1.mdb", 2024, 4, 3));
+    QVERIFY(BalanceSourcesKey("cw1.mdb", 2024, 4, 3).startsWith(BalanceMonthKey("cw1.mdb", 2024, 4) + '|'));
+    QVERIFY(!BalanceSourcesKey("cw1.mdb", 2024, 4, 3).startsWith(BalanceMonthKey("cw1.mdb", 2024, 1) + '|'));
   }
 };
 

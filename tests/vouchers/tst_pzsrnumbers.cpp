@@ -87,6 +87,27 @@ class TstPzSrNumbers : public TemplateSetTest {
                "位；\n\n选择 No ，则：自己输入所要增加的凭证号。"));
   }
 
+  // The month summary with its filter inside reads what the saved query
+  // gives for that month: with illegal numbers, budget numbers, an empty
+  // month and another year.
+  void monthSummary() {
+    QVERIFY(ExecSqlBatch(db(),
+                         {QStringLiteral("update pzGL set pzh2=7 where year=2025 and month=3 and pzh=2"),
+                          QStringLiteral("insert into pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm) "
+                                         "values (2026,3,1,9,1,'Y','1001')")},
+                         {}, {}));
+    const char* const columns = "year month pzhMax pzh2Max pzhSum";
+    for (const auto& [year, month] : {std::pair{2025, 3}, {2025, 4}, {2025, 5}, {2026, 3}}) {
+      const QStringList saved = QueryRows(
+          db(),
+          QStringLiteral("select * from Pzh_YMPzhSum where year = %1 and month = %2").arg(year).arg(month),
+          Columns(columns));
+      QCOMPARE(QueryRows(db(), MonthSummarySql(year, month), Columns(columns)), saved);
+      QCOMPARE(saved.size(), month == 5 ? 0 : 1);
+    }
+    QCOMPARE(QueryRows(db(), MonthSummarySql(2025, 3), Columns(columns)), QStringList{"2025|3|5|7|7"});
+  }
+
   void shift_data() {
     QTest::addColumn<int>("year");
     QTest::addColumn<int>("month");
