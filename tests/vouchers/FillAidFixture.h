@@ -30,6 +30,7 @@
 #include "tests/support/InstallFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/SeedSet.h"
+#include "tests/vouchers/VoucherToolFixture.h"
 #include "vouchers/MyPzSr.h"
 #include "vouchers/PzSrLines.h"
 
@@ -195,19 +196,7 @@ inline void typeIntoCell(StringGrid* g, int row, int col, const QString& text) {
   settle();
 }
 
-// Chooses the named item of a combo box by the arrow keys.
-inline bool chooseByKeys(QComboBox* combo, const QString& text) {
-  const int target = combo->findText(text);
-  if (target < 0) return false;
-  combo->setFocus();
-  while (combo->currentIndex() != target) {
-    const int was = combo->currentIndex();
-    QTest::keyClick(combo, was < target ? Qt::Key_Down : Qt::Key_Up);
-    settle();
-    if (combo->currentIndex() == was) return false;
-  }
-  return true;
-}
+using tooltest::chooseByKeys;
 
 // The entry grid's lines: number, entry text, account, item, debit, credit, code.
 inline QStringList entryLines(StringGrid* g) {
