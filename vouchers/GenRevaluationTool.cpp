@@ -4,15 +4,18 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "foundation/AmountText.h"
 #include "foundation/MessageFacade.h"
+#include "foundation/MyCheckInput.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyKmUtils.h"
 #include "foundation/MyScreenFit.h"
@@ -114,7 +117,9 @@ TfrmPzSr_hdsy::TfrmPzSr_hdsy(TfrmPzSr* entry, QWidget* parent) : FormDialog(pare
             QStringLiteral(
                 "　　没有对设置外币、或虽然设置了，但相应的辅助科目没有输入外币名称，应去那里补充输入；"),
             QString(), QStringLiteral("　3)没有输入外币名称的辅助科目，不会被自动计算汇兑损益；"), QString(),
-            QStringLiteral("　4)同一个外币，名称应该一致，如：美元、美圆　将被作为两种外币。")});
+            QStringLiteral("　4)同一个外币，名称应该一致，如：美元、美圆　将被作为两种外币。"), QString(),
+            QStringLiteral("　5)可以通过 Ctrl + Delete "
+                           "删除一行，如果不小心删除为空表，则须退出再进入才可恢复外币名称。")});
   auto* l2 = new QVBoxLayout(pnl_2);
   l2->addWidget(StringGrid1, 2);
   l2->addWidget(mem_2, 1);
@@ -151,7 +156,81 @@ TfrmPzSr_hdsy::TfrmPzSr_hdsy(TfrmPzSr* entry, QWidget* parent) : FormDialog(pare
   connect(StringGrid1, &StringGrid::cellEdited, this, [this](int col, int row, const QString&) {
     if (!m_loading && col >= 3 && row >= 1) StringGrid1->setCell(1, row, QStringLiteral("*"));
   });
+  // The grid's keys, and those of the editors it opens on its cells.
+  StringGrid1->installEventFilter(this);
+  StringGrid1->viewport()->installEventFilter(this);
   FitFormToScreen(this);
+}
+
+bool TfrmPzSr_hdsy::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == StringGrid1->viewport() && event->type() == QEvent::ChildPolished)
+    if (auto* editor = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(event)->child()))
+      editor->installEventFilter(this);
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == StringGrid1) return RatesGridKey(key);
+    auto* editor = qobject_cast<QLineEdit*>(watched);
+    if (editor && editor->parent() == StringGrid1->viewport()) return RatesEditorKey(editor, key);
+  }
+  return FormDialog::eventFilter(watched, event);
+}
+
+bool TfrmPzSr_hdsy::RatesGridKey(QKeyEvent* key) {
+  const bool typed = !key->text().isEmpty() || key->key() == Qt::Key_Delete;
+  if (!typed) return false;
+  if (StringGrid1->cell(2, 1).trimmed().isEmpty()) {
+    ShowMessage(QStringLiteral("没有外币，请点击[说明]查看"));
+    return true;
+  }
+  const int row = StringGrid1->currentRow();
+  if (row < 1) return false;
+  if (key->key() == Qt::Key_Delete) {
+    if (key->modifiers() & Qt::ControlModifier)
+      DeleteRateRow(row);
+    else
+      StringGrid1->setCell(1, row, QStringLiteral("*"));
+    return true;
+  }
+  if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+    StringGrid1->setCell(1, row, QStringLiteral("*"));
+  return false;
+}
+
+// Month cells take a signed rate with at most four decimals.
+bool TfrmPzSr_hdsy::RatesEditorKey(QLineEdit* editor, QKeyEvent* key) {
+  if (key->text().isEmpty() || StringGrid1->currentColumn() < 3) return false;
+  QChar ch = key->text().at(0);
+  if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n') || ch == QChar(27)) return false;
+  const int selStart = editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition();
+  FilterNumberKey(editor->text(), selStart, int(editor->selectedText().size()), ch, 3, 4);
+  return ch.isNull();
+}
+
+// Ctrl+Delete: the currency's rates of this year go at once; the row goes
+// from the grid unless it is the only one.
+void TfrmPzSr_hdsy::DeleteRateRow(int row) {
+  const QString mc = StringGrid1->cell(2, row);
+  if (mc.trimmed().isEmpty()) return;
+  if (!ExecSqlBatch(
+          QStringLiteral("cwSys.mdb"),
+          {QStringLiteral("delete from wbGL2 where (mc=") + SqlQuoted(mc) + QStringLiteral(") and ([year]=") +
+           QString::number(HdsyYear.toInt()) + QStringLiteral(")")},
+          QString(), QStringLiteral("删除失败")))
+    return;
+  const int top = StringGrid1->rowAt(0);
+  const int col = std::max(StringGrid1->currentColumn(), 3);
+  if (StringGrid1->rowCount() > 2) {
+    StringGrid1->removeRow(row);
+  } else {
+    for (int c = 0; c < StringGrid1->columnCount(); ++c) StringGrid1->setCell(c, row, QString());
+  }
+  for (int r = 1; r < StringGrid1->rowCount(); ++r)
+    if (!StringGrid1->cell(2, r).isEmpty()) StringGrid1->setCell(0, r, QString::number(r));
+  const int current = std::min(row, StringGrid1->rowCount() - 1);
+  StringGrid1->setCurrentCell(current, col);
+  if (top >= 0)
+    StringGrid1->verticalScrollBar()->setValue(std::min(top, StringGrid1->verticalScrollBar()->maximum()));
+  if (!StringGrid1->cell(2, current).isEmpty()) StringGrid1->setCell(1, current, QStringLiteral("*"));
 }
 
 void TfrmPzSr_hdsy::FormShow() {

@@ -12,7 +12,9 @@
 
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -50,7 +52,13 @@ class TfrmPzSr_hdsy : public FormDialog {
   void rdoGrp_stepClick();
   void btnSaveClick();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  bool RatesGridKey(QKeyEvent* key);
+  bool RatesEditorKey(QLineEdit* editor, QKeyEvent* key);
+  void DeleteRateRow(int row);
   bool CheckHdsySteps(int step);
   void FillHdsyAccounts();
   bool SaveHdsyAccounts();

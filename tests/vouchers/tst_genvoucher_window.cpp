@@ -242,6 +242,68 @@ class TstGenVoucherWindow : public QObject {
   // the dollar (last year's March rate stays apart), then the voucher: the
   // dollar balance revalued to the cent after the typed line, the euro
   // without a rate named and left alone.
+  // The rates grid's keys: a month cell takes a signed rate of at most four
+  // decimals, Delete marks the row, Ctrl+Delete takes the currency's rates
+  // of this year away at once (other years stay) and its row from the grid;
+  // an empty grid refuses every key.
+  void ratesGridKeys() {
+    QVERIFY(ExecSqlBatch(QStringLiteral("cwSys.mdb"),
+                         {QStringLiteral("delete from wbGL2"),
+                          QStringLiteral("insert into wbGL2 (mc, [year], m3) values ('美元', 2025, 9)")},
+                         {}, {}));
+    ScriptedResponder r;
+    TfrmPzSr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    click(w.btnAdd1);
+    QString typedRate, euroMark;
+    QStringList afterDelete;
+    onModal<TfrmPzSr_hdsy>(&w, [&](TfrmPzSr_hdsy* d) {
+      QTest::mouseClick(d->rdoGrp_step->button(2), Qt::LeftButton);
+      settle();
+      StringGrid* g = d->StringGrid1;
+      const auto rowOf = [g](const QString& mc) {
+        for (int row = 1; row < g->rowCount(); ++row)
+          if (g->cell(2, row) == mc) return row;
+        return -1;
+      };
+      const auto cellCenter = [g](int row, int col) { return g->visualItemRect(g->item(row, col)).center(); };
+      const int dollar = rowOf(s("美元"));
+      QVERIFY(dollar >= 1);
+      QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cellCenter(dollar, 5));
+      settle();
+      for (QChar c : QStringLiteral("x-7.123456")) {
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        settle();
+      }
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      settle();
+      typedRate = g->cell(5, dollar);
+      const int euro = rowOf(s("欧元"));
+      QVERIFY(euro >= 1);
+      QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCenter(euro, 4));
+      QTest::keyClick(g, Qt::Key_Delete);
+      euroMark = g->cell(1, euro);
+      QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCenter(rowOf(s("美元")), 4));
+      QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+      settle();
+      for (int row = 1; row < g->rowCount(); ++row) afterDelete << g->cell(0, row) + g->cell(2, row);
+      QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCenter(1, 4));
+      QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+      settle();
+      QTest::keyClick(g, Qt::Key_5);
+      click(d->btnCancel);
+    });
+    RunExchangeRevaluation(&w);
+    QCOMPARE(typedRate, QStringLiteral("-7.1234"));
+    QCOMPARE(euroMark, QStringLiteral("*"));
+    QCOMPARE(afterDelete, QStringList{s("1欧元")});
+    QCOMPARE(r.shown(), QStringList{s("没有外币，请点击[说明]查看")});
+    QCOMPARE(QueryRows(QStringLiteral("cwSys.mdb"), QStringLiteral("select * from wbGL2 order by [year], mc"),
+                       Columns("mc year m3")),
+             QStringList{s("美元|2025|9")});
+  }
+
   void exchangeRevaluation() {
     QVERIFY(ExecSqlBatch(QStringLiteral("cwSys.mdb"),
                          {QStringLiteral("delete from wbGL2"),
