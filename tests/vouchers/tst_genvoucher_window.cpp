@@ -238,6 +238,30 @@ class TstGenVoucherWindow : public QObject {
     w.close();
   }
 
+  // A line the database refuses in the second voucher undoes the first one
+  // too, and the message says that nothing was written.
+  void amortisationFailureWritesNothing() {
+    QVERIFY(
+        ExecNativeSql(m_db, QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON pzGL WHEN NEW.pzh = 13 "
+                                           "BEGIN SELECT RAISE(ABORT, 'refused by test'); END")));
+    ScriptedResponder r;
+    TfrmPzSr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    onModal<TfrmPzSr_dtyt>(&w, [&](TfrmPzSr_dtyt* d) {
+      retype(d->edtPzh1, QStringLiteral("12"));
+      click(d->btnYES);
+      if (d->isVisible()) click(d->btnNO);
+    });
+    RunAmortisationVouchers(&w);
+    QVERIFY(ExecNativeSql(m_db, QStringLiteral("DROP TRIGGER refuse")));
+    QVERIFY2(r.shown().join('|').contains(s("生成摊销、预提凭证失败，没有写入任何凭证。")),
+             qPrintable(r.shown().join('|')));
+    QCOMPARE(QueryRows(m_db, QStringLiteral("select count(*) as n from pzGL"), Columns("n")),
+             QStringList{"0"});
+    w.close();
+  }
+
   // The three steps as a user takes them: the accounts, the March rate of
   // the dollar (last year's March rate stays apart), then the voucher: the
   // dollar balance revalued to the cent after the typed line, the euro
