@@ -220,6 +220,10 @@ TfrmPzSr_FetchData::TfrmPzSr_FetchData(TfrmPzSr* entry, QWidget* parent)
     return false;
   };
   StringGrid1->setItemDelegate(m_delegate);
+  // The code column never holds the cursor: it goes on to the name.
+  connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
+    if (col == ColKjdm && row >= 1) StringGrid1->setCurrentCell(row, ColKmmc);
+  });
 
   chkDspOnlySel = named(new QCheckBox(QStringLiteral("仅显示已选中的科目"), this), "chkDspOnlySel");
   btnSave = namedButton(this, "btnSave", QStringLiteral("保存该设置"));

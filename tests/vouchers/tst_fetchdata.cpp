@@ -397,18 +397,25 @@ class TstFetchData : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&w));
     click(w.btnAdd1);
     QStringList amounts, codes;
+    QList<int> codeColumn;
     answerTool<Fetch>(&w, [&](Fetch* d) {
       StringGrid* g = d->StringGrid1;
       clickCell(g, 0, Fetch::ColJe);
       for (int row = 1; row < g->rowCount(); ++row) amounts << g->cell(Fetch::ColJe, row);
       clickCell(g, 0, Fetch::ColKjdm);
       for (int row = 1; row < g->rowCount(); ++row) codes << g->cell(Fetch::ColKjdm, row);
+      // The code column cannot be chosen, by click or by key.
+      clickCell(g, 2, Fetch::ColKjdm);
+      codeColumn << g->currentColumn();
+      QTest::keyClick(g, Qt::Key_Left);
+      codeColumn << g->currentColumn();
       click(d->btnClose);
     });
     QVERIFY(pickShortcut(w, pzsr::ItemFetchData));
     QCOMPARE(amounts, QStringList({"-200", "1", "1", "1", "42", "100", "400", "1100", "1290"}));
     QCOMPARE(codes, QStringList({"1001", "1122", "1122", "1405", "2001", "5601001", "5601002", "5601003",
                                  "5602002"}));
+    QCOMPARE(codeColumn, (QList<int>{Fetch::ColKmmc, Fetch::ColKmmc}));
     w.close();
   }
 
