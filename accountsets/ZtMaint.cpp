@@ -1,5 +1,7 @@
 #include "accountsets/ZtMaint.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -336,30 +338,26 @@ bool VouchersBeforeNewStart(const StartMonthChange& c) {
 bool ApplyStartMonthChange(const StartMonthChange& c) {
   int jzYear = 0, jzMonth = 0;
   c.newJzMonth(jzYear, jzMonth);
-  const auto months = [&c](int by, int bm, int jy, int jm) -> QString {
-    return QStringLiteral("UPDATE ztGL SET [beginYear] = ") + num(by) + QStringLiteral(", [beginMonth] = ") +
-           num(bm) + QStringLiteral(",    [jzYear] = ") + num(jy) + QStringLiteral(",    [jzMonth] = ") +
-           num(jm) + QStringLiteral(" WHERE id = ") + num(c.id);
-  };
   try {
     SelectDbPassword(c.dbname);
     DbConnection set = jetdb::Connection::open(DbFilePath(c.dbname), DbPassword);
-    DbConnection sys = openSystemDb();
-    jetdb::Transaction setTx(*set);
+    // cwSys.mdb joins the set file's transaction: the months and the
+    // balances change together or not at all, a crash included.
+    set->attach(DbFilePath(SystemDbFile), SystemDbPassword(), QStringLiteral("jet_sys"));
+    jetdb::Transaction tx(*set);
     for (const QString& s : StartMonthSetStatements(c)) set->execute(s);
-    {
-      jetdb::Transaction sysTx(*sys);
-      sys->execute(months(c.newYear, c.newMonth, jzYear, jzMonth));
-      sysTx.commit();
+    const QByteArray months =
+        (QStringLiteral("UPDATE jet_sys.ztGL SET beginYear = ") + num(c.newYear) +
+         QStringLiteral(", beginMonth = ") + num(c.newMonth) + QStringLiteral(", jzYear = ") + num(jzYear) +
+         QStringLiteral(", jzMonth = ") + num(jzMonth) + QStringLiteral(" WHERE id = ") + num(c.id))
+            .toUtf8();
+    char* error = nullptr;
+    if (sqlite3_exec(set->handle(), months.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+      const QString message = QString::fromUtf8(error ? error : "");
+      sqlite3_free(error);
+      throw jetdb::Error(message);
     }
-    try {
-      setTx.commit();
-    } catch (const jetdb::Error&) {
-      jetdb::Transaction undo(*sys);
-      sys->execute(months(c.oldYear, c.oldMonth, c.oldJzYear, c.oldJzMonth));
-      undo.commit();
-      return false;
-    }
+    tx.commit();
   } catch (const jetdb::Error&) {
     return false;
   }

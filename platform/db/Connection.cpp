@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <atomic>
 #include <cmath>
@@ -442,6 +443,8 @@ void Connection::close() {
   if (!m_db) return;
   sqlite3_close_v2(m_db);
   m_db = nullptr;
+  for (const QString& attached : std::as_const(m_attached)) releaseInUseMark(attached);
+  m_attached.clear();
   if (m_marked) releaseInUseMark(m_path);
   m_marked = false;
 }
@@ -642,6 +645,74 @@ QStringList Connection::indexDefinitions(const QString& schema, const QString& t
   return out;
 }
 
+namespace {
+
+// The password of a file attached under schema must be its own, as opening
+// it would require.
+void checkAttachedPassword(sqlite3* db, const QString& schema, const QString& target,
+                           const QString& password) {
+  sqlite3_stmt* st = nullptr;
+  const QByteArray sql =
+      QStringLiteral("SELECT value FROM %1.jet_meta WHERE key='password'").arg(schema).toUtf8();
+  int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+  QString storedHash;
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW)
+      storedHash = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw Error(metaError(db, rc, target));
+  } else {
+    sqlite3_finalize(st);
+    if ((rc & 0xFF) != SQLITE_ERROR) throw Error(metaError(db, rc, target));
+    SqliteStatement probe(db, QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(schema));
+    try {
+      probe.step();
+    } catch (const Error&) {
+      throw Error(metaError(db, sqlite3_errcode(db), target));
+    }
+  }
+  if (!storedHash.isEmpty() && !passwordMatches(storedHash, password)) throw Error(wrongPassword());
+}
+
+}  // namespace
+
+void Connection::attach(const QString& path, const QString& password, const QString& schema) {
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  if (!plain.match(schema).hasMatch() || m_attached.contains(schema.toLower()))
+    throw Error(QStringLiteral("无效的数据库别名“%1”。").arg(schema));
+  if (inTransaction()) throw Error(QStringLiteral("事务中不能连接其他数据库。"));
+  const QString target = resolveCase(path);
+  if (path.trimmed().isEmpty() || !QFileInfo(target).isFile()) throw Error(notFound(path));
+  if (!acquireInUseMark(target, g_busyTimeout.load())) throw Error(lockedError(target));
+  bool attached = false;
+  try {
+    SqliteStatement at(m_db, QStringLiteral("ATTACH DATABASE ? AS ") + schema);
+    at.bindText(1, target);
+    at.step();
+    at.finalize();
+    attached = true;
+    checkAttachedPassword(m_db, schema, target, password);
+  } catch (...) {
+    if (attached)
+      sqlite3_exec(m_db, QByteArray("DETACH DATABASE " + schema.toUtf8()).constData(), nullptr, nullptr,
+                   nullptr);
+    releaseInUseMark(target);
+    throw;
+  }
+  m_attached.insert(schema.toLower(), target);
+}
+
+void Connection::detach(const QString& schema) {
+  const auto it = m_attached.constFind(schema.toLower());
+  if (it == m_attached.constEnd()) return;
+  if (m_db)
+    sqlite3_exec(m_db, QByteArray("DETACH DATABASE " + schema.toUtf8()).constData(), nullptr, nullptr,
+                 nullptr);
+  releaseInUseMark(it.value());
+  m_attached.erase(it);
+}
+
 void Connection::selectInto(const Translation& t, const QStringList& params) {
   QString schema = QStringLiteral("main");
   QString target;
@@ -670,28 +741,7 @@ void Connection::selectInto(const Translation& t, const QStringList& params) {
     at.finalize();
     attached = true;
     schema = QStringLiteral("jet_into");
-    // the target's own password
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, "SELECT value FROM jet_into.jet_meta WHERE key='password'", -1, &st,
-                                nullptr);
-    QString storedHash;
-    if (rc == SQLITE_OK) {
-      rc = sqlite3_step(st);
-      if (rc == SQLITE_ROW)
-        storedHash = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-      sqlite3_finalize(st);
-      if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw Error(metaError(m_db, rc, target));
-    } else {
-      sqlite3_finalize(st);
-      if ((rc & 0xFF) != SQLITE_ERROR) throw Error(metaError(m_db, rc, target));
-      SqliteStatement probe(m_db, QStringLiteral("SELECT count(*) FROM jet_into.sqlite_master"));
-      try {
-        probe.step();
-      } catch (const Error&) {
-        throw Error(metaError(m_db, sqlite3_errcode(m_db), target));
-      }
-    }
-    if (!storedHash.isEmpty() && !passwordMatches(storedHash, t.intoPassword)) throw Error(wrongPassword());
+    checkAttachedPassword(m_db, schema, target, t.intoPassword);
   }
   {
     SqliteStatement exists(m_db, QStringLiteral("SELECT 1 FROM ") + sql::quoteName(schema) +

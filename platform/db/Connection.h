@@ -67,6 +67,14 @@ class Connection {
   // the number of rows changed.
   int execute(const QString& jetSql, const QStringList& params = {});
 
+  // Another database file of the program under a schema name (letters,
+  // digits, _), so that one transaction covers both files: their rollback
+  // journals commit them together. Its in-use mark and password are checked
+  // as opening it does; not inside a transaction. Statements reach it
+  // through handle(), qualified by the schema.
+  void attach(const QString& path, const QString& password, const QString& schema);
+  void detach(const QString& schema);
+
   void beginTransaction();
   void commit();
   void rollback();
@@ -114,7 +122,8 @@ class Connection {
   sqlite3* m_db = nullptr;
   QString m_path;
   bool m_marked = false;
-  QByteArray m_passwordKey;  // a digest of the password it was opened with
+  QHash<QString, QString> m_attached;  // schema (lower case) -> attached file
+  QByteArray m_passwordKey;            // a digest of the password it was opened with
   ParamStore m_params;
   std::shared_ptr<Catalogue> m_catalogue;
 };

@@ -1,6 +1,7 @@
 // Moving an account set's start month through its window: the balance rows
 // it deletes and re-keys, the months it writes, and its refusals.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -8,7 +9,9 @@
 #include <QTest>
 
 #include "accountsets/MyZTModiYM.h"
+#include "accountsets/ZtMaint.h"
 #include "tests/accountsets/MaintFixture.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/InstallFixture.h"
 
 namespace {
@@ -69,6 +72,21 @@ void typeInto(QLineEdit* e, const QString& text) {
   QTest::keyClicks(e, text);
 }
 
+// In a child process: the installation at args[0] moves set 1's start
+// from 2012.3 to 2014.5.
+int changeStartMonth(const QStringList& args) {
+  DataRoot = args.value(0);
+  SysDataDir = DataRoot + QStringLiteral("sysdata/");
+  StartMonthChange c;
+  c.id = 1;
+  c.dbname = kDb;
+  c.oldYear = c.oldJzYear = 2012;
+  c.oldMonth = c.oldJzMonth = 3;
+  c.newYear = 2014;
+  c.newMonth = 5;
+  return ApplyStartMonthChange(c) ? 0 : 1;
+}
+
 }  // namespace
 
 class TstZTModiYM : public QObject {
@@ -105,6 +123,28 @@ class TstZTModiYM : public QObject {
     addBalance(2014, 1, QStringLiteral("1001"), 950, 950, 0);
   }
   void cleanupTestCase() { m_fx.reset(); }
+
+  // A kill at any step of the change leaves the months and the balances
+  // both as they were or both moved, never the one without the other.
+  void killedChangeLeavesOldOrNew() {
+    const QStringList oldRows = balances();
+    const QString oldMonths = months();
+    const QStringList newRows{"2011.12 1001 5/5/0", "2014.5 1001 300/100/200", "2014.5 1002 70/40/30"};
+    bool finished = false;
+    for (int step = 1; step <= 20 && !finished; ++step) {
+      if (step > 1) init();
+      const ChildEnd end = RunChild(QStringLiteral("change"), {DataRoot}, step);
+      finished = !end.crashed;
+      if (finished) QCOMPARE(end.exitCode, 0);
+      const QString where = QStringLiteral("killed at step %1 (%2)").arg(step).arg(end.step);
+      if (months() == oldMonths)
+        QVERIFY2(balances() == oldRows, qPrintable(where));
+      else
+        QVERIFY2(months() == QStringLiteral("2014.5 2014.5") && balances() == newRows, qPrintable(where));
+    }
+    QVERIFY(finished);
+    QCOMPARE(months(), QStringLiteral("2014.5 2014.5"));
+  }
 
   void moves_data() {
     QTest::addColumn<QString>("year");
@@ -235,5 +275,12 @@ class TstZTModiYM : public QObject {
   }
 };
 
-QTEST_MAIN(TstZTModiYM)
+int main(int argc, char** argv) {
+  if (const int rc = RunIfChild(argc, argv, {{QStringLiteral("change"), &changeStartMonth}}); rc >= 0)
+    return rc;
+  QApplication app(argc, argv);
+  TstZTModiYM t;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&t, argc, argv);
+}
 #include "tst_ztmodiym.moc"

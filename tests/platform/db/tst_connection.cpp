@@ -135,6 +135,35 @@ class TstConnection : public QObject {
     QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
   }
 
+  // An attached file joins the transaction: a rollback keeps both, a
+  // commit both; it is marked in use while attached; its own password is
+  // required and a refused attach leaves no mark; names are plain.
+  void attachedFile() {
+    const QString main = fresh(), other = fresh();
+    auto db = Connection::open(main, dbfixture::kPassword);
+    QVERIFY_THROWS_EXCEPTION(jetdb::Error, db->attach(other, QStringLiteral("wrong"), QStringLiteral("o")));
+    QVERIFY(!Connection::isInUse(other));
+    QVERIFY_THROWS_EXCEPTION(jetdb::Error,
+                             db->attach(other, dbfixture::kPassword, QStringLiteral("o; drop")));
+    db->attach(other, dbfixture::kPassword, QStringLiteral("o"));
+    QVERIFY(Connection::isInUse(other));
+    const auto both = [&](const char* sql) {
+      db->execute(QStringLiteral("insert into kjkmGL (dm) values ('1')"));
+      QCOMPARE(sqlite3_exec(db->handle(), sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    db->beginTransaction();
+    both("insert into o.kjkmGL (dm) values ('2')");
+    db->rollback();
+    db->beginTransaction();
+    both("insert into o.kjkmGL (dm) values ('3')");
+    db->commit();
+    db->detach(QStringLiteral("o"));
+    QVERIFY(!Connection::isInUse(other));
+    QCOMPARE(dbfixture::query(db, QStringLiteral("select dm from kjkmGL")), QStringList{"1"});
+    auto o = Connection::open(other, dbfixture::kPassword);
+    QCOMPARE(dbfixture::query(o, QStringLiteral("select dm from kjkmGL")), QStringList{"3"});
+  }
+
   void transactions() {
     auto db = Connection::open(fresh(), dbfixture::kPassword);
     db->beginTransaction();
