@@ -1,5 +1,6 @@
 #include "foundation/FormKit.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,16 @@ QLabel* titleLabel(QWidget* parent, const QString& text) {
 
 QPushButton* namedButton(QWidget* parent, const char* name, const QString& caption) {
   return named(new QPushButton(caption, parent), name);
+}
+
+QHBoxLayout* centredButtonRow(QPushButton* first, QPushButton* second) {
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(first);
+  row->addSpacing(30);
+  row->addWidget(second);
+  row->addStretch();
+  return row;
 }
 
 QLineEdit* namedEdit(QWidget* parent, const char* name, int maxLength, bool password) {

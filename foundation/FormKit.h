@@ -8,6 +8,7 @@
 #include <QLatin1String>
 
 class QEvent;
+class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -24,6 +25,8 @@ QLabel* namedLabel(QWidget* parent, const char* name, const QString& text = {});
 // A window's heading: bold, four points above the window's font.
 QLabel* titleLabel(QWidget* parent, const QString& text);
 QPushButton* namedButton(QWidget* parent, const char* name, const QString& caption);
+// Two buttons centred in a row, 30 pixels apart.
+QHBoxLayout* centredButtonRow(QPushButton* first, QPushButton* second);
 // A line edit taking at most maxLength characters; a password edit shows none.
 QLineEdit* namedEdit(QWidget* parent, const char* name, int maxLength, bool password = false);
 

@@ -132,12 +132,7 @@ TfrmPzSr_hdsy::TfrmPzSr_hdsy(TfrmPzSr* entry, QWidget* parent) : FormDialog(pare
   btnSave = namedButton(this, "btnSave", QStringLiteral("保存"));
   btnSave->hide();
   btnCancel = namedButton(this, "btnCancel", QStringLiteral("退出&Z"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnSave);
-  buttons->addSpacing(30);
-  buttons->addWidget(btnCancel);
-  buttons->addStretch();
+  auto* buttons = centredButtonRow(btnSave, btnCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lblTitle);
   auto* header = new QHBoxLayout;

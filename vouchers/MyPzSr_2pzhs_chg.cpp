@@ -29,12 +29,7 @@ TfrmPzSr_2pzhs_chg::TfrmPzSr_2pzhs_chg(QWidget* parent) : FormDialog(parent) {
   btnYes = namedButton(this, "btnYes", QStringLiteral("确定&S"));
   btnNO = namedButton(this, "btnNO", QStringLiteral("放弃&Z"));
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnYes);
-  buttons->addSpacing(30);
-  buttons->addWidget(btnNO);
-  buttons->addStretch();
+  auto* buttons = centredButtonRow(btnYes, btnNO);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(10, 10, 10, 10);
   layout->setSpacing(12);

@@ -61,12 +61,7 @@ TfrmPzSr_DelSome::TfrmPzSr_DelSome(QWidget* parent) : FormDialog(parent) {
   range->addWidget(new QLabel(QStringLiteral("号凭证"), this));
   range->addStretch();
   grid->addLayout(range, 2, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnYES);
-  buttons->addSpacing(30);
-  buttons->addWidget(btnNO);
-  buttons->addStretch();
+  auto* buttons = centredButtonRow(btnYES, btnNO);
   grid->addLayout(buttons, 3, 0, 1, 2);
   grid->setColumnStretch(1, 1);
   m_edits->watch(edtY, true, checkYear);

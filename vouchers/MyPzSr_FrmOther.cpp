@@ -156,12 +156,7 @@ TfrmPzSr_FrmOther::TfrmPzSr_FrmOther(QWidget* parent) : FormDialog(parent) {
   left->addStretch();
   left->addWidget(prgBar1);
   left->addWidget(prgBar2);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnYES);
-  buttons->addSpacing(30);
-  buttons->addWidget(btnNO);
-  buttons->addStretch();
+  auto* buttons = centredButtonRow(btnYES, btnNO);
   left->addLayout(buttons);
   auto* layout = new QHBoxLayout(this);
   layout->addLayout(left, 3);

@@ -49,12 +49,7 @@ TfrmPzSr_SortPzh::TfrmPzSr_SortPzh(QWidget* parent) : FormDialog(parent) {
   ym->addWidget(new QLabel(QStringLiteral("月"), this));
   ym->addStretch();
   grid->addLayout(ym, 2, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnYes);
-  buttons->addSpacing(30);
-  buttons->addWidget(btnNO);
-  buttons->addStretch();
+  auto* buttons = centredButtonRow(btnYes, btnNO);
   grid->addLayout(buttons, 3, 0, 1, 2);
   grid->setColumnStretch(1, 1);
   m_edits->watch(edtY, true, checkYear);

@@ -56,12 +56,7 @@ TfrmPzSr_modiZD::TfrmPzSr_modiZD(QWidget* parent) : FormDialog(parent, Escape::C
   range->addWidget(new QLabel(QStringLiteral("至"), Panel1));
   range->addWidget(edtPzh2);
   range->addStretch();
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnYES);
-  buttons->addSpacing(30);
-  buttons->addWidget(btnNO);
-  buttons->addStretch();
+  auto* buttons = centredButtonRow(btnYES, btnNO);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Memo1, 1);
   layout->addWidget(lblNewZG);
