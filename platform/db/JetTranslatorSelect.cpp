@@ -689,7 +689,9 @@ bool Translator::prefixJoin(const Tokens& s, int b, int e, const Core& c, Tokens
   }
   // The tables of the comma list, by alias; a JOIN anywhere leaves the query alone.
   QHash<QString, QString> tables;
-  for (const Range& r : splitCommas(s, c.from.b, c.from.e)) {
+  QHash<QString, int> tableStart;  // by alias, where the table's entry begins
+  const std::vector<Range> fromList = splitCommas(s, c.from.b, c.from.e);
+  for (const Range& r : fromList) {
     for (int k = r.b, depth = 0; k < r.e; ++k) {
       const Tk kind = s[size_t(k)].kind;
       if (kind == Tk::LParen) ++depth;
@@ -708,6 +710,7 @@ bool Translator::prefixJoin(const Tokens& s, int b, int e, const Core& c, Tokens
     else
       continue;
     tables.insert(alias.toLower(), s[size_t(r.b)].text);
+    tableStart.insert(alias.toLower(), r.b);
   }
   if (tables.isEmpty()) return false;
   // Top-level AND terms of the WHERE; an OR at that level leaves it alone.
@@ -734,7 +737,7 @@ bool Translator::prefixJoin(const Tokens& s, int b, int e, const Core& c, Tokens
     terms.push_back({start, c.where.e});
   }
   Tokens where;
-  Tokens extraFrom;
+  QHash<int, Tokens> beforeTable;  // the lengths, put in front of the codes they cut to
   int rewritten = 0, at = c.where.b;
   for (const Range& t : terms) {
     Range x;
@@ -742,7 +745,8 @@ bool Translator::prefixJoin(const Tokens& s, int b, int e, const Core& c, Tokens
     if (!prefixTest(s, t.b, t.e, x, q, col) || !tables.contains(q.toLower())) continue;
     const QString lens = QStringLiteral("__jet_lens%1").arg(++rewritten);
     const QString column = QStringLiteral("[%1].[%2]").arg(q, col);
-    append(extraFrom, tokenize(QStringLiteral(", (SELECT DISTINCT len(%1) AS __jet_len FROM [%2] AS [%3]")
+    Tokens& extraFrom = beforeTable[tableStart.value(q.toLower())];
+    append(extraFrom, tokenize(QStringLiteral("(SELECT DISTINCT len(%1) AS __jet_len FROM [%2] AS [%3]")
                                    .arg(column, tables.value(q.toLower()), q)));
     bool first = true;
     for (const Range& f : terms) {
@@ -754,7 +758,10 @@ bool Translator::prefixJoin(const Tokens& s, int b, int e, const Core& c, Tokens
       append(extraFrom, tokenize(QStringLiteral(")")));
       first = false;
     }
-    append(extraFrom, tokenize(QStringLiteral(") AS ") + lens));
+    // CROSS JOIN keeps the lengths before the codes in SQLite's loops, so
+    // each cut is looked up in the codes' index; left to itself the planner
+    // may try every code of the level for each line instead.
+    append(extraFrom, tokenize(QStringLiteral(") AS ") + lens + QStringLiteral(" CROSS JOIN ")));
     append(where, s, at, t.b);
     const Tokens head = tokenize(QStringLiteral("(") + column + QStringLiteral(" = left("));
     const Tokens tail =
@@ -766,8 +773,12 @@ bool Translator::prefixJoin(const Tokens& s, int b, int e, const Core& c, Tokens
   }
   if (!rewritten) return false;
   append(where, s, at, c.where.e);
-  append(out, s, b, c.from.e);
-  append(out, extraFrom);
+  append(out, s, b, c.from.b);
+  for (const Range& r : fromList) {
+    if (r.b != c.from.b) append(out, tokenize(QStringLiteral(",")));
+    if (beforeTable.contains(r.b)) append(out, beforeTable.value(r.b));
+    append(out, s, r.b, r.e);
+  }
   append(out, s, c.from.e, c.where.b);
   append(out, where);
   append(out, s, c.where.e, e);

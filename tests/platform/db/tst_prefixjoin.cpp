@@ -3,6 +3,9 @@
 // code. Each case compares it with the same test in a form the translator
 // leaves alone, on codes that make the two differ if the lookup is wrong.
 
+#include <sqlite3.h>
+
+#include <QRegularExpression>
 #include <QTest>
 
 #include "platform/db/JetTranslator.h"
@@ -82,6 +85,29 @@ class TstPrefixJoin : public QObject {
     const QStringList got = dbfixture::query(db, fast), want = dbfixture::query(db, plain);
     QVERIFY(!want.isEmpty());
     QCOMPARE(got, want);
+  }
+
+  // Each line's cut is looked up in the codes' index, not tried against
+  // every code of the level (a lookup SQLite's planner may pass over).
+  void cutLookedUpInIndex() {
+    auto db = m_files->open(QStringLiteral("plan.mdb"));
+    db->execute(QStringLiteral("create table codes (c string(20), jc byte)"));
+    db->execute(QStringLiteral("create unique index codes_c on codes (c)"));
+    db->execute(QStringLiteral("create table l (k string(20), v double)"));
+    const QString sql =
+        jetdb::translate(rollUp(QStringLiteral("b.jc=1 and left(a.k,len(b.c))=b.c"), false), nullptr).sql;
+    sqlite3_stmt* st = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db->handle(), ("EXPLAIN QUERY PLAN " + sql).toUtf8().constData(), -1, &st,
+                                nullptr),
+             SQLITE_OK);
+    QStringList plan;
+    while (sqlite3_step(st) == SQLITE_ROW)
+      plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+    sqlite3_finalize(st);
+    QVERIFY2(plan.filter(QRegularExpression(
+                             QStringLiteral("^SEARCH b USING (COVERING )?INDEX codes_codes_c \\(c=\\?\\)$")))
+                     .size() == 1,
+             qPrintable(plan.join(QLatin1Char('\n'))));
   }
 
   // Forms whose meaning the extra table would change stay as they are.

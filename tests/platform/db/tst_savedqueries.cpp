@@ -308,11 +308,13 @@ class TstSavedQueries : public QObject {
       sqlite3_exec(c->handle(), "UPDATE jet_meta SET value='0' WHERE key='translator'; DROP VIEW leaves",
                    nullptr, nullptr, nullptr);
     }
+    const QString stamp = QStringLiteral("select value from jet_meta where key='translator'");
+    const QStringList current = dbfixture::query(jetdb::Connection::open(path, dbfixture::kPassword), stamp);
     auto c = jetdb::Connection::open(copy, dbfixture::kPassword);
     QCOMPARE(dbfixture::query(c, QStringLiteral("select * from leaves")),
              (QStringList{"6001", "2202", "1001"}));
-    QCOMPARE(dbfixture::query(c, QStringLiteral("select value from jet_meta where key='translator'")),
-             QStringList{"4"});
+    QCOMPARE(dbfixture::query(c, stamp), current);
+    QVERIFY(current != QStringList{"0"});
   }
 };
 
