@@ -282,20 +282,25 @@ const char* const kLimitTrial =
     "kjdm, 0, jfjeLJ, dfjeLJ, ncJE FROM plainYe) AS l LEFT JOIN plainKm AS c ON c.dm=substr(l.kjdm,1,4) "
     "GROUP BY k ORDER BY k";
 
-// A ledger: one row per voucher and entry text with the running balance,
-// and each month's total and cumulative rows.
+// A ledger: the year's opening row, one row per voucher and entry text with
+// the running balance, and each month's total and cumulative rows.
 QByteArray limitLedger(const QString& from, const QString& to, bool detail) {
   const QString w = QStringLiteral("kjdm>='%1' AND kjdm<='%2'").arg(from, to);
   const QString o = QStringLiteral("(SELECT sum(ncJE) FROM plainYe WHERE %1)").arg(w);
+  const QString ljf = QStringLiteral("(SELECT coalesce(sum(jfjeLJ),0) FROM plainYe WHERE %1)").arg(w);
+  const QString ldf = QStringLiteral("(SELECT coalesce(sum(dfjeLJ),0) FROM plainYe WHERE %1)").arg(w);
   return QStringLiteral(
              "WITH r AS (SELECT [month] AS m, [day] AS d, pzh, zy, %3 sum(jfJE) AS jf, sum(dfJE) AS df FROM "
-             "plainPz "
-             "WHERE %1 GROUP BY m, d, pzh, zy %4) "
-             "SELECT m, d, pzh, zy, jf, df, round(%2 + sum(jf-df) OVER (ORDER BY m, pzh, zy), 2) FROM r "
-             "UNION ALL SELECT m, 0, 0, '月计', sum(jf), sum(df), sum(sum(jf)) OVER (ORDER BY m) FROM r "
-             "GROUP BY m "
+             "plainPz WHERE %1 GROUP BY m, d, pzh, zy %4) "
+             "SELECT 1, 0, 0, '上年结转', 0, 0, round(%2, 2) "
+             "UNION ALL SELECT m, d, pzh, zy, jf, df, round(%2 + sum(jf-df) OVER (ORDER BY m, pzh, zy), 2) "
+             "FROM r "
+             "UNION ALL SELECT m, 0, 0, '月计', sum(jf), sum(df), 0 FROM r GROUP BY m "
+             "UNION ALL SELECT m, 0, 0, '累计', %5 + sum(sum(jf)) OVER (ORDER BY m), %6 + sum(sum(df)) OVER "
+             "(ORDER BY m), 0 FROM r GROUP BY m "
              "ORDER BY 1, 3, 4")
-      .arg(w, o, detail ? QStringLiteral("kjdm,") : QString(), detail ? QStringLiteral(", kjdm") : QString())
+      .arg(w, o, detail ? QStringLiteral("kjdm,") : QString(), detail ? QStringLiteral(", kjdm") : QString(),
+           ljf, ldf)
       .toUtf8();
 }
 

@@ -4,6 +4,7 @@
 #include <malloc.h>
 #include <sodium.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDateTime>
@@ -12,10 +13,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "platform/db/ConnectionString.h"
 #include "platform/db/JetTypes.h"
@@ -241,15 +245,47 @@ QStringList columnDefinitions(const QString& ddl, QStringList* names) {
   return defs;
 }
 
-}  // namespace
+// What tells a file from its successor: a compaction or an upgrade renames a
+// new file over the old one, a copy rewrites it; SQLite's own writes are
+// seen by SQLite itself.
+QByteArray fileStamp(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  const qint64 v[] = {qint64(st.st_dev),         qint64(st.st_ino),          qint64(st.st_size),
+                      qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec),
+                      qint64(st.st_ctim.tv_nsec)};
+  return QByteArray(reinterpret_cast<const char*>(v), sizeof v);
+}
 
-void Connection::setBusyTimeout(int milliseconds) { g_busyTimeout = milliseconds; }
+// The password hash, catalogue and translator stamps of a file, as one text.
+QString metaStamp(sqlite3* db) {
+  QString out;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT key, value FROM jet_meta ORDER BY key", -1, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return {};
+  }
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+    out += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + QLatin1Char('=') +
+           QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))) + QLatin1Char('\n');
+  sqlite3_finalize(st);
+  return rc == SQLITE_DONE ? out : QString();
+}
 
-QString Connection::resolvePath(const QString& path) { return resolveCase(path); }
+// Idle connections of datasets, the most recently used first.
+constexpr int kIdleConnections = 4;
+constexpr qint64 kIdleMilliseconds = 60000;
+std::mutex& idleMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<std::shared_ptr<Connection>>& idleConnections() {
+  static std::vector<std::shared_ptr<Connection>> v;
+  return v;
+}
 
-bool Connection::isInUse(const QString& path) { return isDatabaseInUse(resolveCase(path)); }
-
-std::shared_ptr<Connection> Connection::openConnectionString(const QString& connectionString) {
+std::pair<QString, QString> sourceAndPassword(const QString& connectionString) {
   QString path, password;
   for (const auto& [key, value] : parseConnectionString(connectionString)) {
     if (key == QLatin1String("data source"))
@@ -258,6 +294,95 @@ std::shared_ptr<Connection> Connection::openConnectionString(const QString& conn
              key == QLatin1String("password"))
       password = value;
   }
+  return {path, password};
+}
+
+}  // namespace
+
+void Connection::setBusyTimeout(int milliseconds) { g_busyTimeout = milliseconds; }
+
+QString Connection::resolvePath(const QString& path) { return resolveCase(path); }
+
+bool Connection::isInUse(const QString& path) {
+  closeIdle(path);  // nobody uses an idle connection; it need not hold the file open
+  return isDatabaseInUse(resolveCase(path));
+}
+
+std::shared_ptr<Connection> Connection::openPooled(const QString& connectionString) {
+  const auto [path, password] = sourceAndPassword(connectionString);
+  const QString resolved = resolveCase(path);
+  const QByteArray key = digest(password.toUtf8());
+  std::shared_ptr<Connection> idle;
+  {
+    std::lock_guard<std::mutex> lock(idleMutex());
+    auto& v = idleConnections();
+    const auto it = std::find_if(v.begin(), v.end(), [&](const std::shared_ptr<Connection>& c) {
+      return c->m_path == resolved && c->m_passwordKey == key;
+    });
+    if (it != v.end()) {
+      idle = std::move(*it);
+      v.erase(it);
+    }
+  }
+  if (!idle || !QFileInfo(resolved).isFile()) return open(path, password);
+  if (!acquireInUseMark(resolved, g_busyTimeout.load())) throw Error(lockedError(resolved));
+  // Still the file it had open, with the same password and saved queries.
+  if (fileStamp(resolved) != idle->m_idleStamp || metaStamp(idle->m_db) != idle->m_idleMeta) {
+    releaseInUseMark(resolved);
+    idle.reset();
+    return open(path, password);
+  }
+  idle->m_marked = true;
+  return idle;
+}
+
+void Connection::recycle(std::shared_ptr<Connection>& connection) {
+  std::shared_ptr<Connection> c = std::move(connection);
+  if (!c || c.use_count() != 1 || !c->m_db || !c->m_marked || !c->m_attached.isEmpty() || c->inTransaction())
+    return;
+  c->m_params.clear();
+  c->m_idleMeta = metaStamp(c->m_db);
+  c->m_idleStamp = fileStamp(c->m_path);
+  if (c->m_idleMeta.isEmpty() || c->m_idleStamp.isEmpty()) return;
+  // An idle connection does not mark the file in use: compacting, upgrading
+  // or deleting it goes ahead, and the stamps above then keep it from use.
+  releaseInUseMark(c->m_path);
+  c->m_marked = false;
+  c->m_idleSince = QDateTime::currentMSecsSinceEpoch();
+  std::vector<std::shared_ptr<Connection>> closing;
+  {
+    std::lock_guard<std::mutex> lock(idleMutex());
+    auto& v = idleConnections();
+    v.insert(v.begin(), std::move(c));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (auto it = v.begin(); it != v.end();) {
+      if (it - v.begin() >= kIdleConnections || now - (*it)->m_idleSince > kIdleMilliseconds) {
+        closing.push_back(std::move(*it));
+        it = v.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+}
+
+void Connection::closeIdle(const QString& path) {
+  const QString resolved = path.isEmpty() ? QString() : resolveCase(path);
+  std::vector<std::shared_ptr<Connection>> closing;
+  std::lock_guard<std::mutex> lock(idleMutex());
+  auto& v = idleConnections();
+  for (auto it = v.begin(); it != v.end();) {
+    if (resolved.isEmpty() || (*it)->m_path == resolved) {
+      closing.push_back(std::move(*it));
+      it = v.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+std::shared_ptr<Connection> Connection::openConnectionString(const QString& connectionString) {
+  const auto [path, password] = sourceAndPassword(connectionString);
   return open(path, password);
 }
 
@@ -387,6 +512,7 @@ bool Connection::compact(const QString& path, const QString& password) {
   if (!QFileInfo(resolved).isFile()) throw Error(notFound(path));
   // The file is ours alone from the check to the rename: a connection opened
   // meanwhile would write into the file the copy then replaces.
+  closeIdle(resolved);
   if (!acquireExclusiveMark(resolved)) throw Error(inUseForCompaction(path));
   struct Release {
     QString path;
@@ -439,8 +565,56 @@ void Connection::removeCompactLeftovers(const QString& folder) {
 
 Connection::~Connection() { close(); }
 
+// The file's schema version as it is on disk now.
+qint64 Connection::schemaVersion() {
+  if (!m_schemaVersion &&
+      sqlite3_prepare_v2(m_db, "PRAGMA schema_version", -1, &m_schemaVersion, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(m_schemaVersion);
+    m_schemaVersion = nullptr;
+    return -1;
+  }
+  const qint64 v =
+      sqlite3_step(m_schemaVersion) == SQLITE_ROW ? sqlite3_column_int64(m_schemaVersion, 0) : -1;
+  sqlite3_reset(m_schemaVersion);
+  return v;
+}
+
+void Connection::prepareQuery(SqliteStatement& st, const QString& sql) {
+  if (!m_db) throw Error(QStringLiteral("连接已关闭。"));
+  // SQLite sees another connection's change of the tables only when a
+  // statement runs, while a dataset names its columns before: the schema is
+  // read again first, and what was prepared under the old one goes.
+  const qint64 version = schemaVersion();
+  if (version < 0 || version != m_knownSchema) {
+    for (const KeptStatement& kept : m_statements) sqlite3_finalize(kept.statement);
+    m_statements.clear();
+    sqlite3_exec(m_db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
+    m_knownSchema = version;
+  }
+  const auto it = std::find_if(m_statements.begin(), m_statements.end(),
+                               [&](const KeptStatement& kept) { return kept.sql == sql; });
+  if (it == m_statements.end()) return st.prepare(m_db, sql);
+  st.adopt(m_db, it->statement);
+  m_statements.erase(it);
+}
+
+void Connection::keepStatement(SqliteStatement& st, const QString& sql) {
+  constexpr size_t kKept = 8;
+  if (!m_db || !st.handle()) return;
+  sqlite3_reset(st.handle());
+  m_statements.insert(m_statements.begin(), {sql, st.release()});
+  while (m_statements.size() > kKept) {
+    sqlite3_finalize(m_statements.back().statement);
+    m_statements.pop_back();
+  }
+}
+
 void Connection::close() {
   if (!m_db) return;
+  for (const KeptStatement& kept : m_statements) sqlite3_finalize(kept.statement);
+  m_statements.clear();
+  sqlite3_finalize(m_schemaVersion);
+  m_schemaVersion = nullptr;
   sqlite3_close_v2(m_db);
   m_db = nullptr;
   for (const QString& attached : std::as_const(m_attached)) releaseInUseMark(attached);

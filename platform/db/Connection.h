@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 #include "platform/db/JetCatalogue.h"
 #include "platform/db/JetError.h"
@@ -20,10 +21,12 @@
 #include "platform/db/JetTranslator.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace jetdb {
 
 class Savepoint;
+class SqliteStatement;
 
 class Connection {
  public:
@@ -33,6 +36,16 @@ class Connection {
   static std::shared_ptr<Connection> open(const QString& path, const QString& password);
   // The same from "data source=<path>;database password=<password>;".
   static std::shared_ptr<Connection> openConnectionString(const QString& connectionString);
+  // A connection for a dataset: an idle one to the same file with the same
+  // password when one is left and the file is still the one it had open (its
+  // page cache is warm), else a new one, as openConnectionString.
+  static std::shared_ptr<Connection> openPooled(const QString& connectionString);
+  // Gives a connection back, leaving connection empty. One that nothing else
+  // holds, outside a transaction and without attachments, stays open and idle
+  // for openPooled, without marking its file in use; the rest close.
+  static void recycle(std::shared_ptr<Connection>& connection);
+  // Closes the idle connections of a file, or of every file.
+  static void closeIdle(const QString& path = QString());
   // Makes a new, empty database file whose password is password. Throws when
   // the file exists or cannot be written.
   static void create(const QString& path, const QString& password);
@@ -103,6 +116,10 @@ class Connection {
   void setParameters(const QStringList& names, const QStringList& values);
   void clearParameters() { m_params.clear(); }
   sqlite3* handle() const { return m_db; }
+  // The queries it ran lately stay prepared: a statement for sql, prepared
+  // before (reset) or now; give it back with keepStatement when done.
+  void prepareQuery(SqliteStatement& st, const QString& sql);
+  void keepStatement(SqliteStatement& st, const QString& sql);
   std::shared_ptr<const Catalogue> catalogue() const { return m_catalogue; }
 
  private:
@@ -118,6 +135,7 @@ class Connection {
                                const QString& targetTable) const;
   void rebuildQueries(const QStringList& names);
   void retranslateQueries();
+  qint64 schemaVersion();
 
   sqlite3* m_db = nullptr;
   QString m_path;
@@ -126,6 +144,19 @@ class Connection {
   QByteArray m_passwordKey;            // a digest of the password it was opened with
   ParamStore m_params;
   std::shared_ptr<Catalogue> m_catalogue;
+  // While idle: the file's stamps when it was given back, and since when.
+  QByteArray m_idleStamp;
+  QString m_idleMeta;
+  qint64 m_idleSince = 0;
+  // Prepared queries, the most recently used first, under the schema
+  // version m_knownSchema.
+  struct KeptStatement {
+    QString sql;
+    sqlite3_stmt* statement;
+  };
+  std::vector<KeptStatement> m_statements;
+  sqlite3_stmt* m_schemaVersion = nullptr;
+  qint64 m_knownSchema = -1;
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;

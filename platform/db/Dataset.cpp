@@ -156,17 +156,26 @@ void Field::setValue(const QVariant& v) {
 // ---- Dataset ----
 
 Dataset::Dataset() = default;
-Dataset::~Dataset() = default;
+Dataset::~Dataset() { dropConnection(); }
+
+// A connection the dataset opened from its connection string goes back for
+// the next dataset of the same file.
+void Dataset::dropConnection() {
+  if (m_ownsConnection) Connection::recycle(m_conn);
+  m_conn.reset();
+  m_ownsConnection = false;
+}
 
 void Dataset::setConnection(ConnectionPtr connection) {
   close();
+  dropConnection();
   m_conn = std::move(connection);
   m_connectionString.clear();
 }
 
 void Dataset::setConnectionString(const QString& connectionString) {
   close();
-  if (connectionString.compare(m_connectionString, Qt::CaseInsensitive) != 0) m_conn.reset();
+  if (connectionString.compare(m_connectionString, Qt::CaseInsensitive) != 0) dropConnection();
   m_connectionString = connectionString;
 }
 
@@ -178,7 +187,9 @@ void Dataset::setSql(const QString& sql) {
 void Dataset::requireConnection() {
   if (m_conn && m_conn->isOpen()) return;
   if (m_connectionString.isEmpty()) throw Error(QStringLiteral("数据集没有连接。"));
-  m_conn = Connection::openConnectionString(m_connectionString);
+  dropConnection();
+  m_conn = Connection::openPooled(m_connectionString);
+  m_ownsConnection = true;
 }
 
 int Dataset::parameterCount() { return int(parameterNames().size()); }
@@ -219,7 +230,9 @@ void Dataset::open() {
   } clear{m_conn.get()};
   m_conn->setParameters(t.params, m_paramValues);
   const bool writable = !t.baseTable.isEmpty();
-  SqliteStatement st(m_conn->handle(), writable ? t.sqlWithRowid : t.sql);
+  const QString& statementText = writable ? t.sqlWithRowid : t.sql;
+  SqliteStatement st;
+  m_conn->prepareQuery(st, statementText);
   sqlite3_stmt* h = st.handle();
   const int n = st.columnCount();
   m_columns.resize(size_t(n));
@@ -276,6 +289,7 @@ void Dataset::open() {
     }
     m_rows.push_back(std::move(row));
   }
+  m_conn->keepStatement(st, statementText);
   m_state = DatasetState::Browse;
   if (m_filtered) {
     applyFilter();

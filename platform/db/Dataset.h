@@ -153,6 +153,7 @@ class Dataset {
 
   void requireOpen() const;
   void requireConnection();
+  void dropConnection();
   void checkBrowse();
   void applyFilter();
   int rowIndex() const;  // storage row of the current record; -1 when none
@@ -162,6 +163,7 @@ class Dataset {
   void rereadRow(int row, qlonglong rowid);
 
   ConnectionPtr m_conn;
+  bool m_ownsConnection = false;  // opened from m_connectionString
   QString m_connectionString;
   QString m_sql;
   QStringList m_paramValues;

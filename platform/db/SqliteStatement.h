@@ -33,6 +33,19 @@ class SqliteStatement {
   void bind(int index, const QVariant& v);  // 1-based
   void bindText(int index, const QString& s);
 
+  // Takes over a statement prepared elsewhere; gives the statement up
+  // without finalizing it.
+  void adopt(sqlite3* db, sqlite3_stmt* st) {
+    finalize();
+    m_db = db;
+    m_stmt = st;
+  }
+  sqlite3_stmt* release() {
+    sqlite3_stmt* st = m_stmt;
+    m_stmt = nullptr;
+    return st;
+  }
+
   sqlite3_stmt* handle() const { return m_stmt; }
   int columnCount() const { return sqlite3_column_count(m_stmt); }
   QVariant value(int col) const;
