@@ -39,9 +39,10 @@ CREATE TABLE pzGL (
 -- Every book reads a year's lines by account range, every voucher window a
 -- month's vouchers by number.
 CREATE INDEX pzGL_kjdm ON pzGL (kjdm, [year]);
--- The balances read a year's amounts by account and item from this index
--- alone, never from the table.
-CREATE INDEX pzGL_balance ON pzGL ([year], kjdm, fzdm1, [month], jfSL, jfJE, dfSL, dfJE);
+-- The balances and the ledgers read a year's lines by account and item from
+-- this index alone, never from the table: at millions of lines the table's
+-- rows lie scattered and a ledger would read a page for each of them.
+CREATE INDEX pzGL_balance ON pzGL ([year], kjdm, fzdm1, [month], [day], pzh, fjs, zy, jfSL, jfJE, dfSL, dfJE);
 CREATE INDEX pzGL_pzh ON pzGL ([year], [month], pzh);
 
 -- Chart of accounts; codes are unique.
