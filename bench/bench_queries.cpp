@@ -251,10 +251,12 @@ Books generate(const QString& dir, int lines) {
   fill.commit();
   jf.close();
 
-  // The plain copies the limits read: no collation, no index.
+  // The plain copies the limits read: no collation, no index. The lines keep
+  // the order they were entered in; a copy in the order of whatever index the
+  // file carries would hand the limit's grouping presorted rows.
   db->execute(
       QStringLiteral("SELECT [month], [day], pzh, zy, kjdm, fzdm1, jfSL, jfJE, dfSL, dfJE INTO plainPz FROM "
-                     "pzGL WHERE year=2024"));
+                     "pzGL WHERE year=2024 ORDER BY ID"));
   db->execute(
       QStringLiteral("SELECT kjdm, fzdm1, ncSL, ncJE, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ INTO plainYe FROM yeGL "
                      "WHERE year=2024"));
