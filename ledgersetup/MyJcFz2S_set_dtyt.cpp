@@ -20,6 +20,7 @@
 #include "foundation/MyToXls.h"
 #include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
+#include "foundation/NamedColours.h"
 #include "foundation/SharedPickers.h"
 #include "foundation/StringGrid.h"
 #include "platform/db/Dataset.h"
@@ -34,7 +35,6 @@ QString SetDtytSetName;
 namespace {
 
 const QString kNoSet = QStringLiteral("请先选择一个账套！");
-const QColor kMoneyGreen(192, 220, 192);
 constexpr int kFirstRow = 2;
 
 bool isAccountCol(int col) {

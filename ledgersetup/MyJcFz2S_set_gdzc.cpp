@@ -19,6 +19,7 @@
 #include "foundation/MyToXls.h"
 #include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
+#include "foundation/NamedColours.h"
 #include "foundation/SharedPickers.h"
 #include "foundation/StringGrid.h"
 #include "ledgersetup/GdzcSettings.h"
@@ -34,7 +35,6 @@ namespace {
 
 constexpr int kFirstRow = 2;
 const QString kNoSet = QStringLiteral("请先选择一个账套！");
-const QColor kMoneyGreen(192, 220, 192);
 
 bool isIntColumn(int c) {
   return c == GdzcCol::Y1 || c == GdzcCol::M1 || c == GdzcCol::BuyY || c == GdzcCol::BuyM ||

@@ -13,6 +13,7 @@
 #include "foundation/MyScreenFit.h"
 #include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
+#include "foundation/NamedColours.h"
 #include "foundation/StringGrid.h"
 #include "ledgersetup/SetSxBatch.h"
 #include "platform/db/Dataset.h"
@@ -29,10 +30,6 @@ constexpr int kStoredCol = 17;
 constexpr int kUsedCol = 18;
 const QString kTick = QStringLiteral("√");
 const QString kNoSet = QStringLiteral("请先选择一个账套！");
-
-const QColor kSkyBlue(166, 202, 240);
-const QColor kSilver(192, 192, 192);
-const QColor kMoneyGreen(192, 220, 192);
 
 }  // namespace
 

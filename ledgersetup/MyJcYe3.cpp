@@ -20,6 +20,7 @@
 #include "foundation/MyScreenFit.h"
 #include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
+#include "foundation/NamedColours.h"
 #include "foundation/StringGrid.h"
 #include "ledgersetup/MyJcYe3_fz.h"
 #include "ledgersetup/MyScNcYe2.h"
@@ -108,7 +109,7 @@ class OpeningAmountDelegate : public QStyledItemDelegate {
     if (!search.isEmpty() && row >= 2 && col >= 1 && col <= ColMonth) {
       QString shown = option->text;
       if (isAmountCol(col)) shown.remove(u',');
-      if (shown.contains(search, Qt::CaseInsensitive)) bg = QColor(192, 220, 192);
+      if (shown.contains(search, Qt::CaseInsensitive)) bg = kMoneyGreen;
     }
     option->backgroundBrush = bg;
     option->palette.setColor(QPalette::Text, fg);

@@ -20,6 +20,7 @@
 #include "foundation/MyScreenFit.h"
 #include "foundation/MyStrUtils.h"
 #include "foundation/MyToXls.h"
+#include "foundation/NamedColours.h"
 #include "foundation/RadioGroup.h"
 #include "foundation/StringGrid.h"
 #include "ledgersetup/MyXlsToGrd2YE.h"
@@ -54,8 +55,6 @@ constexpr int kRowHeight = 30;
 const QString kMark = QStringLiteral("*");
 const QString kNoForeign = QStringLiteral("该行无外币，不能在外币列录入！");
 const QColor kOlive(128, 128, 0);
-const QColor kLightBlue(173, 216, 230);
-const QColor kMoneyGreen(192, 220, 192);
 
 bool quantityCol(int col) { return col == 3 || col == 5 || col == 7 || col == 9; }
 bool figureCol(int col) { return col >= 3 && col <= 10; }

@@ -25,6 +25,7 @@
 #include "foundation/MyToXls.h"
 #include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
+#include "foundation/NamedColours.h"
 #include "foundation/StringGrid.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
@@ -38,7 +39,6 @@ namespace {
 
 constexpr int kCols = 14;
 const QColor kLightCoral(240, 128, 128);
-const QColor kLightGrey(211, 211, 211);
 
 bool amountCol(int col) { return col == 6 || col == 8 || col == 9 || col == 10; }
 bool quantityCol(int col) { return col == 7 || col >= 11; }

@@ -18,6 +18,7 @@
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyScreenFit.h"
 #include "foundation/MyToXls.h"
+#include "foundation/NamedColours.h"
 #include "foundation/StringGrid.h"
 #include "shell/DspMxRows.h"
 #include "shell/MyDspPz.h"
@@ -41,7 +42,6 @@ constexpr int kYearLow = 1970;
 constexpr int kYearHigh = 3000;
 const QColor kMonthGrey(220, 220, 220);
 const QColor kCumulativeGrey(192, 192, 192);
-const QColor kMoneyGreen(192, 220, 192);
 
 class DspMxDelegate : public QStyledItemDelegate {
  public:

@@ -12,6 +12,7 @@
 #include "foundation/MyIniFile.h"
 #include "foundation/MyKmUtils.h"
 #include "foundation/MyScreenFit.h"
+#include "foundation/NamedColours.h"
 #include "foundation/StringGrid.h"
 #include "shell/DspMxRows.h"
 #include "shell/DspPzLines.h"
@@ -23,9 +24,6 @@ QString DspPzVoucherNo;
 
 namespace {
 
-const QColor kLightGrey(211, 211, 211);
-const QColor kSkyBlue(166, 202, 240);
-const QColor kMoneyGreen(192, 220, 192);
 constexpr int kShownWidths[6] = {28, 170, 200, 150, 100, 100};
 
 class DspPzDelegate : public QStyledItemDelegate {

@@ -16,6 +16,7 @@
 #include "foundation/MyKmUtils.h"
 #include "foundation/MyRights.h"
 #include "foundation/MyScreenFit.h"
+#include "foundation/NamedColours.h"
 #include "foundation/StringGrid.h"
 #include "platform/db/JetError.h"
 #include "shell/AddFzkmSave.h"
@@ -128,7 +129,7 @@ TfrmPzSr_addFzkm::TfrmPzSr_addFzkm(QWidget* parent) : FormDialog(parent) {
   StringGrid1->verticalHeader()->setDefaultSectionSize(kRowHeight);
   // The focused cell on money green.
   QPalette colours = StringGrid1->palette();
-  colours.setColor(QPalette::Highlight, QColor(192, 220, 192));
+  colours.setColor(QPalette::Highlight, kMoneyGreen);
   colours.setColor(QPalette::HighlightedText, Qt::black);
   StringGrid1->setPalette(colours);
   // 行号 takes a little more than its designed 28 pixels to be read whole.

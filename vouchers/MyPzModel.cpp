@@ -16,6 +16,7 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyIme.h"
 #include "foundation/MyScreenFit.h"
+#include "foundation/NamedColours.h"
 #include "foundation/StringGrid.h"
 #include "vouchers/MyPzSr.h"
 #include "vouchers/PzSrToolFill.h"
@@ -52,8 +53,7 @@ class PreviewDelegate : public QStyledItemDelegate {
     Line l = m_grid->rowTexts(row);
     PadLine(l);
     if (BudgetLine(l)) {
-      option->backgroundBrush =
-          l[ColBz] == QLatin1String("ys_auto") ? QColor(192, 220, 192) : QColor(166, 202, 240);
+      option->backgroundBrush = l[ColBz] == QLatin1String("ys_auto") ? kMoneyGreen : kSkyBlue;
     }
   }
 

@@ -17,6 +17,7 @@
 #include "foundation/MyScreenFit.h"
 #include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
+#include "foundation/NamedColours.h"
 #include "foundation/RadioGroup.h"
 #include "foundation/StringGrid.h"
 #include "vouchers/MyPzSr.h"
@@ -42,7 +43,7 @@ class ListDelegate : public QStyledItemDelegate {
         index.column() == 4 && index.row() > 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
     const QAbstractItemView* view = qobject_cast<const QAbstractItemView*>(option->widget);
     if (view && view->currentIndex() == index && index.row() > 0) {
-      option->backgroundBrush = QColor(192, 220, 192);
+      option->backgroundBrush = kMoneyGreen;
       option->state &= ~QStyle::State_Selected;
     }
   }

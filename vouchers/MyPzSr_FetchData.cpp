@@ -20,6 +20,7 @@
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyScreenFit.h"
+#include "foundation/NamedColours.h"
 #include "foundation/RadioGroup.h"
 #include "foundation/StringGrid.h"
 #include "shell/MyHelp.h"
@@ -32,8 +33,6 @@ QString FetchDataDb;
 
 namespace {
 
-const QColor kMoneyGreen(192, 220, 192);
-const QColor kSkyBlue(166, 202, 240);
 constexpr int kRowHeight = 35;
 constexpr int kPanelWidth = 260;
 constexpr int kPanelStrip = 30;

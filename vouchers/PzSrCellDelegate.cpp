@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "foundation/NamedColours.h"
 #include "foundation/StringGrid.h"
 #include "platform/os/Gbk.h"
 #include "vouchers/MyPzSr.h"
@@ -12,8 +13,6 @@ using namespace pzsr;
 
 namespace {
 
-const QColor kSkyBlue(166, 202, 240);
-const QColor kMoneyGreen(192, 220, 192);
 const QColor kWarning(255, 228, 225);
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyRights.h"
+#include "foundation/NamedColours.h"
 #include "foundation/StringGrid.h"
 #include "ledgersetup/MyJcKm2S_set_sx.h"
 #include "ledgersetup/SetSxBatch.h"
@@ -25,9 +26,6 @@ namespace {
 
 const QString kSetName = QStringLiteral("测试账套");
 const QString kNoSet = QStringLiteral("请先选择一个账套！");
-const QColor kSilver(192, 192, 192);
-const QColor kMoneyGreen(192, 220, 192);
-const QColor kSkyBlue(166, 202, 240);
 
 void click(QWidget* w, const char* button) {
   QCoreApplication::processEvents();
