@@ -1,7 +1,5 @@
 #include "accountsets/ZtMaint.h"
 
-#include <sqlite3.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +10,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
+#include "platform/db/SqliteStatement.h"
 #include "platform/db/Transaction.h"
 
 namespace {
@@ -346,17 +345,14 @@ bool ApplyStartMonthChange(const StartMonthChange& c) {
     set->attach(DbFilePath(SystemDbFile), SystemDbPassword(), QStringLiteral("jet_sys"));
     jetdb::Transaction tx(*set);
     for (const QString& s : StartMonthSetStatements(c)) set->execute(s);
-    const QByteArray months =
-        (QStringLiteral("UPDATE jet_sys.ztGL SET beginYear = ") + num(c.newYear) +
-         QStringLiteral(", beginMonth = ") + num(c.newMonth) + QStringLiteral(", jzYear = ") + num(jzYear) +
-         QStringLiteral(", jzMonth = ") + num(jzMonth) + QStringLiteral(" WHERE id = ") + num(c.id))
-            .toUtf8();
-    char* error = nullptr;
-    if (sqlite3_exec(set->handle(), months.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-      const QString message = QString::fromUtf8(error ? error : "");
-      sqlite3_free(error);
-      throw jetdb::Error(message);
-    }
+    // The translator knows the set's own tables only; cwSys.mdb's is reached
+    // under its schema name directly.
+    jetdb::SqliteStatement months(set->handle(),
+                                  QStringLiteral("UPDATE jet_sys.ztGL SET beginYear = ?, beginMonth = ?, "
+                                                 "jzYear = ?, jzMonth = ? WHERE id = ?"));
+    const int values[] = {c.newYear, c.newMonth, jzYear, jzMonth, c.id};
+    for (int k = 0; k < 5; ++k) months.bind(k + 1, values[k]);
+    months.step();
     tx.commit();
   } catch (const jetdb::Error&) {
     return false;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/FormKit.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyRights.h"
@@ -54,16 +55,6 @@ QPlainTextEdit* memo(QWidget* parent, const char* name) {
   return m;
 }
 
-QHBoxLayout* buttonRow(QPushButton* a, QPushButton* b) {
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  row->addWidget(a);
-  row->addSpacing(30);
-  row->addWidget(b);
-  row->addStretch();
-  return row;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- depreciation
@@ -82,7 +73,7 @@ TfrmPzSr_zj::TfrmPzSr_zj(TfrmPzSr* entry, QWidget* parent) : FormDialog(parent),
   layout->addWidget(lblZtmc);
   layout->addWidget(lblYM);
   layout->addWidget(Memo1, 1);
-  layout->addLayout(buttonRow(btnYES, btnNO));
+  layout->addLayout(centredButtonRow(btnYES, btnNO));
   resize(560, 440);
   connect(btnYES, &QPushButton::clicked, this, [this] { btnYESClick(); });
   connect(btnNO, &QPushButton::clicked, this, [this] { reject(); });
@@ -183,7 +174,7 @@ TfrmPzSr_dtyt::TfrmPzSr_dtyt(TfrmPzSr* entry, QWidget* parent) : FormDialog(pare
   layout->addLayout(numberRow);
   layout->addWidget(mem_pzh);
   layout->addWidget(Memo1, 1);
-  layout->addLayout(buttonRow(btnYES, btnNO));
+  layout->addLayout(centredButtonRow(btnYES, btnNO));
   resize(560, 460);
   edtPzh1->installEventFilter(this);
   connect(edtPzh1, &QLineEdit::textChanged, this, [this] { edtPzh1Change(); });

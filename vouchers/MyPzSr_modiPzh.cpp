@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/FormKit.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyIme.h"
@@ -62,14 +63,7 @@ TfrmPzSr_modiPzh::TfrmPzSr_modiPzh(QWidget* parent) : FormDialog(parent) {
   Panel2 = named(new QFrame(this), "Panel2");
   btnYES = namedButton(Panel2, "btnYES", QStringLiteral("确定&S"));
   btnNO = namedButton(Panel2, "btnNO", QStringLiteral("取消&Z"));
-  {
-    auto* l = new QHBoxLayout(Panel2);
-    l->addStretch();
-    l->addWidget(btnYES);
-    l->addSpacing(30);
-    l->addWidget(btnNO);
-    l->addStretch();
-  }
+  Panel2->setLayout(centredButtonRow(btnYES, btnNO));
   auto* top = new QHBoxLayout;
   top->addWidget(lblZTmc);
   top->addSpacing(20);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/FormKit.h"
 #include "foundation/MyRights.h"
 #include "foundation/MyScreenFit.h"
 #include "foundation/RadioGroup.h"
@@ -39,16 +40,6 @@ QPlainTextEdit* memo(QWidget* parent, const QStringList& lines) {
   m->setPalette(p);
   m->setPlainText(lines.join(QLatin1Char('\n')));
   return m;
-}
-
-QHBoxLayout* buttonRow(QPushButton* yes, QPushButton* no) {
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  row->addWidget(yes);
-  row->addSpacing(30);
-  row->addWidget(no);
-  row->addStretch();
-  return row;
 }
 
 bool closedMonth() {
@@ -113,7 +104,7 @@ TfrmZfkjzd_genYSFL::TfrmZfkjzd_genYSFL(QWidget* parent) : FormDialog(parent) {
   layout->addWidget(rdoGrp2);
   layout->addWidget(Memo1, 1);
   layout->addWidget(lblPrg);
-  layout->addLayout(buttonRow(btnYES, btnNO));
+  layout->addLayout(centredButtonRow(btnYES, btnNO));
 
   connect(btnYES, &QPushButton::clicked, this, [this] { btnYESClick(); });
   connect(btnNO, &QPushButton::clicked, this, [this] { btnNOClick(); });
@@ -185,7 +176,7 @@ TfrmZfkjzd_genPzh2::TfrmZfkjzd_genPzh2(QWidget* parent) : FormDialog(parent) {
   layout->setSpacing(10);
   layout->addWidget(rdoGrp1);
   layout->addWidget(Memo1, 1);
-  layout->addLayout(buttonRow(btnYES, btnNO));
+  layout->addLayout(centredButtonRow(btnYES, btnNO));
 
   connect(btnYES, &QPushButton::clicked, this, [this] { btnYESClick(); });
   connect(btnNO, &QPushButton::clicked, this, [this] { btnNOClick(); });

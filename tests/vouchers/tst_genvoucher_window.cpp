@@ -52,6 +52,21 @@ void retype(QLineEdit* e, const QString& text) {
   settle();
 }
 
+// Runs the amortisation and accrual vouchers from number 12 as a user does:
+// types the number and confirms, leaving the dialog when it stays open (a
+// refused number); returns the plan the dialog showed.
+QString amortiseFrom12(TfrmPzSr& w) {
+  QString plan;
+  onModal<TfrmPzSr_dtyt>(&w, [&](TfrmPzSr_dtyt* d) {
+    retype(d->edtPzh1, QStringLiteral("12"));
+    plan = d->mem_pzh->toPlainText();
+    click(d->btnYES);
+    if (d->isVisible()) click(d->btnNO);
+  });
+  RunAmortisationVouchers(&w);
+  return plan;
+}
+
 QStringList gridLines(StringGrid* g) {
   QStringList out;
   for (int r = 1; r < g->rowCount(); ++r)
@@ -194,13 +209,7 @@ class TstGenVoucherWindow : public QObject {
     TfrmPzSr w;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QString plan;
-    onModal<TfrmPzSr_dtyt>(&w, [&](TfrmPzSr_dtyt* d) {
-      retype(d->edtPzh1, QStringLiteral("12"));
-      plan = d->mem_pzh->toPlainText();
-      click(d->btnYES);
-    });
-    RunAmortisationVouchers(&w);
+    const QString plan = amortiseFrom12(w);
     QCOMPARE(plan, s("本期可以摊销或预提的凭证数有：2 份\n将占用凭证号：2026年3月12～13号"));
     QCOMPARE(QueryRows(m_db,
                        QStringLiteral("select * from pzGL where year=2026 and month=3 order by pzh, XhInPzh"),
@@ -226,12 +235,7 @@ class TstGenVoucherWindow : public QObject {
     TfrmPzSr w;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    onModal<TfrmPzSr_dtyt>(&w, [&](TfrmPzSr_dtyt* d) {
-      retype(d->edtPzh1, QStringLiteral("12"));
-      click(d->btnYES);
-      click(d->btnNO);
-    });
-    RunAmortisationVouchers(&w);
+    amortiseFrom12(w);
     QVERIFY(r.shown().contains(s("2026年3月13号凭证已经被占用，无法生成！\r\r请重新输入起始凭证号")));
     QCOMPARE(QueryRows(m_db, QStringLiteral("select count(*) as n from pzGL"), Columns("n")),
              QStringList{"1"});
@@ -248,12 +252,7 @@ class TstGenVoucherWindow : public QObject {
     TfrmPzSr w;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    onModal<TfrmPzSr_dtyt>(&w, [&](TfrmPzSr_dtyt* d) {
-      retype(d->edtPzh1, QStringLiteral("12"));
-      click(d->btnYES);
-      if (d->isVisible()) click(d->btnNO);
-    });
-    RunAmortisationVouchers(&w);
+    amortiseFrom12(w);
     QVERIFY(ExecNativeSql(m_db, QStringLiteral("DROP TRIGGER refuse")));
     QVERIFY2(r.shown().join('|').contains(s("生成摊销、预提凭证失败，没有写入任何凭证。")),
              qPrintable(r.shown().join('|')));
