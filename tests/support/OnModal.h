@@ -17,7 +17,9 @@ void onModal(QObject* owner, std::function<void(T*)> f) {
     if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
       timer->stop();
       timer->deleteLater();
-      if (!QTest::qWaitForWindowActive(w, 2000)) {
+      // The widget's own activation, not its native window's: that one counts
+      // as active through its parent while the menu that opened it still is.
+      if (!QTest::qWaitFor([w] { return w->isActiveWindow(); }, 2000)) {
         // the checks that follow say what is wrong
       }
       f(w);
