@@ -10,7 +10,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/os/FileFaults.h"
+
 namespace atomicfile {
+
+namespace filefaults = os::filefaults;
 
 namespace {
 
@@ -99,7 +103,9 @@ bool replace(const QString& temporary, const QString& target, QString* error) {
 
 bool write(const QString& target, const QByteArray& data, Fallback fallback, QString* error) {
   const QString temp = temporaryPath(target);
-  const int fd = ::open(native(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int fd = filefaults::newFilesDenied(QFileInfo(temp).absolutePath())
+                     ? -1
+                     : ::open(native(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
     if (fallback == Fallback::WriteInPlace && (errno == EACCES || errno == EPERM || errno == EROFS) &&
         QFileInfo(finalTarget(target)).isWritable())
