@@ -438,8 +438,9 @@ void TfrmZTCopy::btnAcceptClick() {
     return;
   }
   CloseQuery(m_sets, true);
-  UpgradeReceivedSets();
-  ShowMessage(QStringLiteral("接收完毕！"));
+  // The sets are in either way; a failed upgrade has named them, and the
+  // next start tries it again.
+  if (UpgradeReceivedSets()) ShowMessage(QStringLiteral("接收完毕！"));
   accept();
 }
 

@@ -72,7 +72,7 @@ void KillSpreadsheetProcesses();
 // Saves the workbook under path. A name ending in ".xls" is saved as ".xlsx"
 // (the old binary format is never written) and the user is told the name.
 // False after a failure (nothing is told; the caller reports).
-bool SaveWorkbookAs(sheets::Workbook* book, const QString& path);
+[[nodiscard]] bool SaveWorkbookAs(sheets::Workbook* book, const QString& path);
 // Opens the file in the desktop's spreadsheet program; false (after the
 // missing-spreadsheet message when showMessage) when none takes it.
 bool OpenInSpreadsheetProgram(const QString& path, bool showMessage);

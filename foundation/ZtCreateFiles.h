@@ -21,7 +21,7 @@ QString CreationMarkPath(int id);
 bool SyncPath(const QString& path);
 // Renames from over the name to, never replacing a file there; the folder
 // is synced after. False (from unchanged) when to exists or the rename fails.
-bool MoveIntoPlace(const QString& from, const QString& to);
+[[nodiscard]] bool MoveIntoPlace(const QString& from, const QString& to);
 
 // Start-up: in the system-data folder, removes the rows and temporary files
 // of creations that were interrupted, finishes those that lacked only the

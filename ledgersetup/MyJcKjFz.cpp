@@ -896,12 +896,13 @@ void TfrmJcKjFz::btnFzDelClick() {
       ShowMessage(ItemUsedRefusal(name, use));
       return;
     }
-    ExecSql(JcKjFzDbName,
-            QStringLiteral("DELETE * FROM fzkmGL WHERE id = ") + QString::number(id.toLongLong()));
   } catch (const jetdb::Error& e) {
     ShowDbError(e.message(), DbFilePath(JcKjFzDbName));
     return;
   }
+  if (!ExecSql(JcKjFzDbName,
+               QStringLiteral("DELETE * FROM fzkmGL WHERE id = ") + QString::number(id.toLongLong())))
+    return;
   LoadItems(m_itemClass);
   FillItemGrid();
   const int keep = std::min(row, StrGrd_fz->rowCount() - 1);

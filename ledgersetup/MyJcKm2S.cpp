@@ -337,8 +337,7 @@ jetdb::Dataset& TfrmJcKm2S::Accounts() {
   if (JcKm2SAccounts) return *JcKm2SAccounts;
   if (!m_ownAccounts) {
     DbQuery q;
-    OpenQuery(q, JcKm2SDbName, kAccountsSql);
-    m_ownAccounts = std::move(q);
+    if (OpenQuery(q, JcKm2SDbName, kAccountsSql)) m_ownAccounts = std::move(q);
     if (!m_ownAccounts) m_ownAccounts = std::make_unique<jetdb::Dataset>();
   }
   return *m_ownAccounts;

@@ -352,8 +352,9 @@ void TfrmJcYe3::pnlZT_filterClick() {
 
 void TfrmJcYe3::OpenOpeningQueries() {
   if (m_dbName.isEmpty()) return;
-  OpenQuery(m_accounts, m_dbName, AccountsSql(), false, {}, {}, {}, {}, true);
-  OpenQuery(m_sums, m_dbName, StartSumsSql(m_year, m_month), false, {}, {}, {}, {}, true);
+  // The grid is filled only from two open queries; a failure has shown its error.
+  if (!OpenQuery(m_accounts, m_dbName, AccountsSql(), false, {}, {}, {}, {}, true)) return;
+  if (!OpenQuery(m_sums, m_dbName, StartSumsSql(m_year, m_month), false, {}, {}, {}, {}, true)) return;
 }
 
 void TfrmJcYe3::LayoutOpeningGrid() {

@@ -219,7 +219,9 @@ bool TfrmLogin::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmLogin::OpenOperators() {
-  OpenQuery(m_query, OperatorsFile(), kOperatorsSql, false, {}, {}, {}, {}, true);
+  // A file that cannot be read has shown its error; no operator is listed.
+  if (!OpenQuery(m_query, OperatorsFile(), kOperatorsSql, false, {}, {}, {}, {}, true))
+    CloseQuery(m_query, true);
 }
 
 int TfrmLogin::OperatorCount() const { return m_query && m_query->isOpen() ? m_query->recordCount() : 0; }

@@ -372,12 +372,7 @@ void TfrmPzSr_addFzkm::btnYESClick() {
     (problem == FzkmProblem::NoCurrency ? edtWBMC : edtMC)->setFocus();
     return;
   }
-  try {
-    if (!SaveFzkmItem(AddItemDbName, item)) return;
-  } catch (const jetdb::Error& e) {
-    ShowDbError(e.message(), DbFilePath(AddItemDbName));
-    return;
-  }
+  if (!SaveFzkmItem(AddItemDbName, item)) return;
 
   ShowMessage(QStringLiteral("保存完毕！"));
   ClearInput();

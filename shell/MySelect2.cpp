@@ -224,8 +224,7 @@ void TfrmSelect2::FormShow() {
   if (!DemoRunning && !m_firstKnown) {
     ShowHelp(true, true);
     if (!IniValueExists(IniFileName(), QStringLiteral("First"), QStringLiteral("First_select_fz")))
-      IniWriteString(IniFileName(), QStringLiteral("First"), QStringLiteral("First_select_fz"),
-                     QStringLiteral("1"));
+      IniNote(IniFileName(), QStringLiteral("First"), QStringLiteral("First_select_fz"), QStringLiteral("1"));
   }
 }
 

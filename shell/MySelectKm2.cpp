@@ -204,8 +204,7 @@ void TfrmSelectKm2::FormShow() {
     lblMemo->setPalette(red);
     setHelpShown(true);
     if (!IniValueExists(IniFileName(), QStringLiteral("First"), QStringLiteral("First_select_kj")))
-      IniWriteString(IniFileName(), QStringLiteral("First"), QStringLiteral("First_select_kj"),
-                     QStringLiteral("1"));
+      IniNote(IniFileName(), QStringLiteral("First"), QStringLiteral("First_select_kj"), QStringLiteral("1"));
   }
 }
 

@@ -315,10 +315,14 @@ void TfrmPzSr_hdsy::LoadHdsyRates() {
       add << QStringLiteral("insert into wbGL2 (mc, [year]) values (") + SqlQuoted(mc) +
                  QStringLiteral(", ") + year + QStringLiteral(")");
   }
-  if (!add.isEmpty()) ExecSqlBatch(QStringLiteral("cwSys.mdb"), add, QString(), QString());
-  OpenQuery(rates, QStringLiteral("cwSys.mdb"),
-            QStringLiteral("select * from wbGL2 where ([year]=") + year + QStringLiteral(") order by mc"),
-            false, {}, {}, {}, {}, true);
+  if (!add.isEmpty() && !ExecSqlBatch(QStringLiteral("cwSys.mdb"), add, QString(), QString())) {
+    // The currencies could not be added: the grid lists the rates there are.
+  }
+  if (!OpenQuery(
+          rates, QStringLiteral("cwSys.mdb"),
+          QStringLiteral("select * from wbGL2 where ([year]=") + year + QStringLiteral(") order by mc"),
+          false, {}, {}, {}, {}, true))
+    return;
   m_loading = true;
   StringGrid1->setRowCount(std::max(2, rates->recordCount() + 1));
   for (int c = 0; c < 15; ++c) StringGrid1->setCell(c, 1, QString());

@@ -715,7 +715,8 @@ void TfrmPzSr::LoadVoucherRows(const QString& Year, const QString& Month, const 
   sql += PZOrder == QLatin1String("0") ? QStringLiteral(" order by XhInPzh,id")
                                        : QStringLiteral(" order by dfje,jfje,id");
   CloseQuery(VoucherLines, true);
-  OpenQuery(VoucherLines, SetDbName, sql, true);
+  // A failure has shown its error; the closed query shows no voucher.
+  if (!OpenQuery(VoucherLines, SetDbName, sql, true)) return;
 }
 
 void TfrmPzSr::ReloadEntryCaches(bool accounts, bool items, bool monthSummary, bool numberList,

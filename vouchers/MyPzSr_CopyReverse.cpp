@@ -185,7 +185,9 @@ void TfrmPzSr_CopyReverse::cmbZTSelect() {
 void TfrmPzSr_CopyReverse::LoadList() {
   QString year;
   if (CopyRevDb.isEmpty() || !SqlNumberText(edtY->text().trimmed(), year)) return;
-  OpenQuery(VoucherList, CopyRevDb, pzcopyrev::VoucherListSql(year), false, {}, {}, {}, {}, true);
+  // A failure has shown its error; the closed list shows no voucher.
+  if (!OpenQuery(VoucherList, CopyRevDb, pzcopyrev::VoucherListSql(year), false, {}, {}, {}, {}, true))
+    return;
 }
 
 void TfrmPzSr_CopyReverse::edtYChange() {

@@ -27,8 +27,9 @@ QString BalanceMonthKey(const QString& dbName, int year, int month);
 // month's vouchers numbered below the voucher; false after the data layer's
 // message. Without openingToo the opening stays as it is: it holds the
 // whole set's balances, which other vouchers of the same month leave alone.
-bool OpenBalanceSources(DbQuery& opening, DbQuery& earlier, const QString& dbName, int beginYear,
-                        int beginMonth, int year, int month, int number, bool openingToo = true);
+[[nodiscard]] bool OpenBalanceSources(DbQuery& opening, DbQuery& earlier, const QString& dbName,
+                                      int beginYear, int beginMonth, int year, int month, int number,
+                                      bool openingToo = true);
 
 // The balances of the code and item (0 none) on the account's normal side
 // (0 debit, 1 credit). In the start month the month opening is the opening

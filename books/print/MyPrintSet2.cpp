@@ -453,7 +453,10 @@ void TfrmPrintSet2::btnNOClick() {
 
 void TfrmPrintSet2::btnSaveParaClick() {
   if (!IniFileExists(false)) return;
-  if (!WritePrintPZ(IniFileName(), CurrentValues())) return;
+  if (!WritePrintPZ(IniFileName(), CurrentValues())) {
+    ShowIniWriteFailed(IniFileName());
+    return;
+  }
   ShowMessage(QStringLiteral("保存完毕！"));
 }
 

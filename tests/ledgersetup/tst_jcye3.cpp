@@ -271,7 +271,8 @@ class TstJcYe3 : public QObject {
     QVERIFY(r.last().startsWith(s("没有任何的辅助科目！")));
     QCOMPARE(title, s("账套名称：三月账套"));
 
-    ExecSql(m_db, s("insert into fzkmGL (bh, mc, sx, py, wb) values (7, '甲公司', 0, 'jgs', 'lwa')"));
+    QVERIFY(
+        ExecSql(m_db, s("insert into fzkmGL (bh, mc, sx, py, wb) values (7, '甲公司', 0, 'jgs', 'lwa')")));
     const int receivable = rowOf(g, QStringLiteral("1122"));
     clickCell(g, receivable, ColYear);
     whenItemWindow([](TfrmJcYe3_fz* fz) {
@@ -359,7 +360,7 @@ class TstJcYe3 : public QObject {
   // Start month 1: one amount column, Enter walks down it, and the save
   // stores the month opening equal to the year opening.
   void startMonthOne() {
-    ExecSql(QStringLiteral("cwSys.mdb"), QStringLiteral("update ztGL set beginMonth=1"));
+    QVERIFY(ExecSql(QStringLiteral("cwSys.mdb"), QStringLiteral("update ztGL set beginMonth=1")));
     ScriptedResponder r;
     TfrmJcYe3 w;
     w.show();

@@ -248,9 +248,10 @@ class TstLogin : public QObject {
     QFETCH(int, index);
     QFETCH(bool, force);
     const QString ini = IniFileName();
-    if (!imeChn.isNull()) IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("IME_chn"), imeChn);
+    if (!imeChn.isNull())
+      QVERIFY(IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("IME_chn"), imeChn));
     if (!imeForce.isNull())
-      IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("IME_force"), imeForce);
+      QVERIFY(IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("IME_force"), imeForce));
     m_fx->add(QStringLiteral("1"), QStringLiteral("管理员"), QString(), true);
     ImeChineseIndex = 7;
     ImeForce = !force;

@@ -444,10 +444,10 @@ class TstScreenFitting : public QObject {
     }
     {
       // Six quick buttons with the longest short names.
-      IniWriteString(
+      QVERIFY(IniWriteString(
           IniFileName(), QStringLiteral("PzSr"), QStringLiteral("custom"),
           QStringLiteral(
-              "从税票等生成/复制出新凭证1/冲销出新凭证2/复冲出新凭证2/批量复制凭证3/取XLS局部数/"));
+              "从税票等生成/复制出新凭证1/冲销出新凭证2/复冲出新凭证2/批量复制凭证3/取XLS局部数/")));
       TfrmPzSr vouchers;
       check(&vouchers, QStringLiteral("voucher-entry"));
       TfrmPzSr_zj depreciation(&vouchers);
@@ -460,7 +460,8 @@ class TstScreenFitting : public QObject {
       revaluation.rdoGrp_step->setItemIndex(2);
       revaluation.rdoGrp_stepClick();
       check(&revaluation, QStringLiteral("exchange-revaluation"));
-      IniWriteString(IniFileName(), QStringLiteral("PzSr"), QStringLiteral("custom"), QStringLiteral("0"));
+      QVERIFY(IniWriteString(IniFileName(), QStringLiteral("PzSr"), QStringLiteral("custom"),
+                             QStringLiteral("0")));
       TfrmPzSr_setQuick quick;
       quick.CustomText = QStringLiteral("存为模板/调出模板/");
       check(&quick, QStringLiteral("quick-button-settings"));

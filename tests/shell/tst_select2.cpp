@@ -118,8 +118,8 @@ class TstSelect2 : public QObject {
   }
   // Marks the first-use help as seen before the picker is made.
   static void helpSeen() {
-    IniWriteString(IniFileName(), QStringLiteral("First"), QStringLiteral("First_select_fz"),
-                   QStringLiteral("1"));
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("First"), QStringLiteral("First_select_fz"),
+                           QStringLiteral("1")));
   }
 
  private Q_SLOTS:
@@ -364,7 +364,7 @@ class TstSelect2 : public QObject {
     }
     QCOMPARE(IniReadString(IniFileName(), "First", "First_select_fz", ""), QStringLiteral("1"));
     // The key is written once; within the run the help keeps showing.
-    IniWriteString(IniFileName(), "First", "First_select_fz", "x");
+    QVERIFY(IniWriteString(IniFileName(), "First", "First_select_fz", "x"));
     w->hide();
     showPicker();
     QVERIFY(memo->isVisible());
@@ -509,7 +509,7 @@ class TstSelect2 : public QObject {
     ListKeyboardLayoutsFrom({{"latin", {}, false}, {"fcitx", "中文 - 拼音", true}});
     ImeChineseIndex = 1;
     ImeForce = true;
-    IniWriteString(IniFileName(), "RunParams", "IME_SelectFZ", setting);
+    QVERIFY(IniWriteString(IniFileName(), "RunParams", "IME_SelectFZ", setting));
     helpSeen();
     useItems(QStringLiteral("6"));
     TfrmSelect2* w = showPicker();

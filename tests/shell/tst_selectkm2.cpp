@@ -28,6 +28,7 @@
 #include "shell/MyMainFrame.h"
 #include "shell/MySelectKm2.h"
 #include "shell/TileWindows.h"
+#include "tests/support/Checked.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
@@ -464,7 +465,7 @@ class TstSelectKm2 : public QObject {
       QCOMPARE(f.lblMemo->isVisible(), demo);
       QCOMPARE(f.height(), before);
     });
-    IniDeleteKey(ini, section, key);
+    CHECKED(IniDeleteKey(ini, section, key));
   }
 
   void inputMethods_data() {
@@ -492,7 +493,7 @@ class TstSelectKm2 : public QObject {
     QCOMPARE(ActiveKeyboardLayout(), 0);
     QVERIFY(!SelectKm2Form()->txtInput->testAttribute(Qt::WA_InputMethodEnabled));
     ImeForce = false;
-    IniDeleteKey(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("IME_SelectKJ"));
+    CHECKED(IniDeleteKey(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("IME_SelectKJ")));
   }
 
   void accountSetup_data() {
@@ -527,8 +528,8 @@ class TstSelectKm2 : public QObject {
                                  QTimer::singleShot(0, standIn, [&] {
                                    pickerHidden = !frmSelectKm2->isVisible();
                                    // The user adds an account, as the chart window does.
-                                   ExecSql(m_db,
-                                           insertAccount(QStringLiteral("9100"), s("新增科目"), 1, 0, 0));
+                                   CHECKED(ExecSql(
+                                       m_db, insertAccount(QStringLiteral("9100"), s("新增科目"), 1, 0, 0)));
                                    standIn->accept();
                                    // Looked at once the picker shows again.
                                    QTimer::singleShot(0, frmSelectKm2, lookBack);

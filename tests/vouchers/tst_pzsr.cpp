@@ -125,11 +125,12 @@ class TstPzSr : public QObject {
 
   void init() {
     // The one-time tips were seen already.
-    IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("IME_chn"),
-                   QStringLiteral("0"));
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("IME_chn"),
+                           QStringLiteral("0")));
     for (const char* key : {"First_pz_use_calc", "First_pz_Add_kj", "First_pz_Add_fz", "First_pz_Add_je",
                             "First_pz_Modi_zy", "First_pz_Modi_kj", "First_pz_Modi_fz", "First_pz_Modi_je"})
-      IniWriteString(IniFileName(), QStringLiteral("First"), QLatin1String(key), QStringLiteral("1"));
+      QVERIFY(
+          IniWriteString(IniFileName(), QStringLiteral("First"), QLatin1String(key), QStringLiteral("1")));
     FreeSharedPickers();
     QFile::remove(SysDataDir + m_db);
     QVERIFY(QFile::copy(m_backup, SysDataDir + m_db));
@@ -848,7 +849,8 @@ class TstPzSr : public QObject {
 
  private:
   void setIni(const char* key, const char* value) {
-    IniWriteString(IniFileName(), QStringLiteral("RunParams"), QLatin1String(key), QLatin1String(value));
+    QVERIFY(
+        IniWriteString(IniFileName(), QStringLiteral("RunParams"), QLatin1String(key), QLatin1String(value)));
   }
 
   // Shows the window on the set (on January's last voucher, 3) and starts a

@@ -158,13 +158,14 @@ class TstPzSrMenu : public QObject {
     QVERIFY(QFile::copy(m_backup, SysDataDir + m_db));
     QFile(SysDataDir + m_db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     const QString ini = IniFileName();
-    IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("AutoBalance"), QStringLiteral("0"));
-    IniWriteString(ini, QStringLiteral("PzSr"), QStringLiteral("custom"), QStringLiteral("0"));
+    QVERIFY(
+        IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("AutoBalance"), QStringLiteral("0")));
+    QVERIFY(IniWriteString(ini, QStringLiteral("PzSr"), QStringLiteral("custom"), QStringLiteral("0")));
     // Tips already seen, unless a test says otherwise.
-    IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("IME_chn"), QStringLiteral("0"));
+    QVERIFY(IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("IME_chn"), QStringLiteral("0")));
     for (const char* key : {"First_pz_use_calc", "First_pz_Add_kj", "First_pz_Add_fz", "First_pz_Add_je",
                             "First_pz_Modi_zy", "First_pz_Modi_kj", "First_pz_Modi_fz", "First_pz_Modi_je"})
-      IniWriteString(ini, QStringLiteral("First"), QLatin1String(key), QStringLiteral("1"));
+      QVERIFY(IniWriteString(ini, QStringLiteral("First"), QLatin1String(key), QStringLiteral("1")));
     OperatorRights.clear();
     TfrmPzSr::DemoRunning = false;
   }
@@ -429,8 +430,8 @@ class TstPzSrMenu : public QObject {
   }
 
   void quickButtonsFromIni() {
-    IniWriteString(IniFileName(), QStringLiteral("PzSr"), QStringLiteral("custom"),
-                   s("保存摘要/调出模板/科目分配/"));
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("PzSr"), QStringLiteral("custom"),
+                           s("保存摘要/调出模板/科目分配/")));
     ScriptedResponder r;
     TfrmPzSr w;
     w.show();
@@ -467,8 +468,8 @@ class TstPzSrMenu : public QObject {
   // Settings from the menu: ticks shown from the stored value, eight ticked
   // give the first six and the message once, the buttons are rebuilt.
   void quickSettings() {
-    IniWriteString(IniFileName(), QStringLiteral("PzSr"), QStringLiteral("custom"),
-                   s("存为模板/已删除的项/"));
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("PzSr"), QStringLiteral("custom"),
+                           s("存为模板/已删除的项/")));
     ScriptedResponder r;
     TfrmPzSr w;
     w.show();
@@ -664,7 +665,7 @@ class TstPzSrMenu : public QObject {
     QFETCH(QString, message);
     const QString ini = IniFileName();
     for (bool demo : {true, false}) {
-      IniDeleteKey(ini, section, key);
+      QVERIFY(IniDeleteKey(ini, section, key));
       TfrmPzSr::DemoRunning = false;
       ScriptedResponder r;
       TfrmPzSr w;

@@ -28,6 +28,7 @@
 #include "shell/MyDspMxAndFz.h"
 #include "shell/MyDspYE.h"
 #include "tests/accountsets/TemplateSetFixture.h"
+#include "tests/support/Checked.h"
 #include "tests/support/FindControl.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/OnModal.h"
@@ -166,11 +167,12 @@ class TstPzSrSaveWindow : public QObject {
 
   void init() {
     // The one-time tips were seen already.
-    IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("IME_chn"),
-                   QStringLiteral("0"));
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("IME_chn"),
+                           QStringLiteral("0")));
     for (const char* key : {"First_pz_use_calc", "First_pz_Add_kj", "First_pz_Add_fz", "First_pz_Add_je",
                             "First_pz_Modi_zy", "First_pz_Modi_kj", "First_pz_Modi_fz", "First_pz_Modi_je"})
-      IniWriteString(IniFileName(), QStringLiteral("First"), QLatin1String(key), QStringLiteral("1"));
+      QVERIFY(
+          IniWriteString(IniFileName(), QStringLiteral("First"), QLatin1String(key), QStringLiteral("1")));
     QFile::remove(SysDataDir + m_db);
     QVERIFY(QFile::copy(m_backup, SysDataDir + m_db));
     QFile(SysDataDir + m_db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -392,8 +394,9 @@ class TstPzSrSaveWindow : public QObject {
   void automaticNextVoucher() {
     QVERIFY(IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("AutoAddPZ"),
                            QStringLiteral("1")));
-    const auto restore = qScopeGuard(
-        [] { IniDeleteKey(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("AutoAddPZ")); });
+    const auto restore = qScopeGuard([] {
+      CHECKED(IniDeleteKey(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("AutoAddPZ")));
+    });
     ScriptedResponder r;
     {
       TfrmPzSr w;

@@ -137,8 +137,8 @@ class TstVoucherPrintPdf : public QObject {
   }
   void init() {
     FreeSharedPickers();
-    IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("PZOrder"),
-                   QStringLiteral("0"));
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("PZOrder"),
+                           QStringLiteral("0")));
   }
   void cleanupTestCase() {
     CloseVoucherPrintQueries();

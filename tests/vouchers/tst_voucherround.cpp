@@ -150,11 +150,12 @@ class TstVoucherRound : public QObject {
 
   void init() {
     const QString ini = IniFileName();
-    IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("IME_chn"), QStringLiteral("0"));
+    QVERIFY(IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("IME_chn"), QStringLiteral("0")));
     for (const char* k : {"First_pz_use_calc", "First_pz_Add_kj", "First_pz_Add_fz", "First_pz_Add_je",
                           "First_pz_Modi_zy", "First_pz_Modi_kj", "First_pz_Modi_fz", "First_pz_Modi_je"})
-      IniWriteString(ini, QStringLiteral("First"), QLatin1String(k), QStringLiteral("1"));
-    IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("AutoBalance"), QStringLiteral("1"));
+      QVERIFY(IniWriteString(ini, QStringLiteral("First"), QLatin1String(k), QStringLiteral("1")));
+    QVERIFY(
+        IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("AutoBalance"), QStringLiteral("1")));
     FreeSharedPickers();
     QFile::remove(SysDataDir + m_db);
     QVERIFY(QFile::copy(m_backup, SysDataDir + m_db));

@@ -486,11 +486,12 @@ class TstVoucherToolsLedger : public QObject {
     OperatorRights.clear();
     OperatorName = u("张三");
     const QString ini = IniFileName();
-    IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("AutoBalance"), QStringLiteral("0"));
-    IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("IME_chn"), QStringLiteral("0"));
+    QVERIFY(
+        IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("AutoBalance"), QStringLiteral("0")));
+    QVERIFY(IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("IME_chn"), QStringLiteral("0")));
     for (const char* k : {"First_pz_use_calc", "First_pz_Add_kj", "First_pz_Add_fz", "First_pz_Add_je",
                           "First_pz_Modi_zy", "First_pz_Modi_kj", "First_pz_Modi_fz", "First_pz_Modi_je"})
-      IniWriteString(ini, QStringLiteral("First"), QLatin1String(k), QStringLiteral("1"));
+      QVERIFY(IniWriteString(ini, QStringLiteral("First"), QLatin1String(k), QStringLiteral("1")));
     // The unit carries no currency: its lines' item attribute is 0.
     QVERIFY(ExecSqlBatch(m_fx->target, Vouchers(2026, 1, 1, 4, 1, 0) + QStringList{"update pzGL set fzsx=0"},
                          {}, {}));

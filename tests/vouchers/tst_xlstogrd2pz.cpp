@@ -190,10 +190,10 @@ class TstXlsToGrd2PZ : public QObject {
     ScriptedResponder r;
     QVERIFY(m_set.make());
     const QString ini = IniFileName();
-    IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("IME_chn"), QStringLiteral("0"));
+    QVERIFY(IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("IME_chn"), QStringLiteral("0")));
     for (const char* key : {"First_pz_use_calc", "First_pz_Add_kj", "First_pz_Add_fz", "First_pz_Add_je",
                             "First_pz_Modi_zy", "First_pz_Modi_kj", "First_pz_Modi_fz", "First_pz_Modi_je"})
-      IniWriteString(ini, QStringLiteral("First"), QLatin1String(key), QStringLiteral("1"));
+      QVERIFY(IniWriteString(ini, QStringLiteral("First"), QLatin1String(key), QStringLiteral("1")));
   }
   void init() { QVERIFY(m_set.restore()); }
   void cleanupTestCase() { m_set.release(); }
