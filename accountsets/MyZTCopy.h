@@ -85,6 +85,10 @@ class TfrmZTCopy : public FormDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The constructor's sections.
+  void BuildCopyPage();
+  void BuildReceivePage();
+  void LayOutAndConnect();
   void FormCreate();
   void FormShow() override;
   void FormClose() override;

@@ -57,6 +57,12 @@ class TfrmZtAdd : public FormDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The constructor's sections.
+  void BuildNamePage();
+  void BuildUnitPage();
+  void BuildSystemPage();
+  void BuildConfirmPage();
+  void LayOutAndConnect();
   void FormCreate();
   void FormShow() override;
   void FormClose() override;

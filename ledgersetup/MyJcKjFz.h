@@ -114,6 +114,13 @@ class TfrmJcKjFz : public FormDialog {
   void FormClose() override;
 
  private:
+  // The constructor's sections.
+  void BuildAccountControls();
+  void BuildItemControls();
+  void BuildBottomControls();
+  void LayOutControls();
+  void BuildMenus();
+  void ConnectEvents();
   void FormCreate();
   void FormShow() override;
   // The set the account picker asked for (SelectKm2SetupSetName): chosen,

@@ -63,7 +63,21 @@ QLabel* text(QWidget* parent, const QString& t) { return new QLabel(t, parent); 
 TfrmPrintSet2::TfrmPrintSet2(QWidget* parent) : FormDialog(parent) {
   setObjectName(QStringLiteral("frmPrintSet2"));
   setWindowTitle(QStringLiteral("凭证打印设置"));
+  CreateFields();
+  CreateButtons();
+  QGroupBox* range = BuildRangeBox();
+  BuildPaperBox();
+  QGroupBox* options = BuildOptionsBox();
+  QGroupBox* columns = BuildColumnsBox();
+  // The range's fields join their box last, after the other boxes took theirs.
+  for (QLineEdit* e : {edtY, edtM, edtPzh1, edtPzh2, edtShtsPerPg, edtLnsPerSht}) e->setParent(range);
+  LayOutBoxes(range, options, columns);
+  PutValues(DefaultPrintPZValues());
+  FitFormToScreen(this);
+}
 
+// The fields, check boxes and lists, each under its name.
+void TfrmPrintSet2::CreateFields() {
   auto digits = [this](const char* name, int maxLength) {
     QLineEdit* e = namedEdit(this, name, maxLength);
     e->setMaximumWidth(60);
@@ -129,7 +143,9 @@ TfrmPrintSet2::TfrmPrintSet2(QWidget* parent) : FormDialog(parent) {
   cmbZoom->setCurrentIndex(0);
   lblMemo = namedLabel(this, "lblMemo");
   lblMemo->setWordWrap(true);
+}
 
+void TfrmPrintSet2::CreateButtons() {
   btnPrint = namedButton(this, "btnPrint", QStringLiteral("打印&D"));
   btnNO = namedButton(this, "btnNO", QStringLiteral("退出&Z"));
   btnSavePara = namedButton(this, "btnSavePara", QStringLiteral("保存当前的设置"));
@@ -149,8 +165,10 @@ TfrmPrintSet2::TfrmPrintSet2(QWidget* parent) : FormDialog(parent) {
   connect(chkCenter_H, &QCheckBox::toggled, this, [this](bool on) { edtTop->setEnabled(!on); });
   connect(chkFzkm, &QCheckBox::clicked, this, [this] { UpdateCheckMemo(); });
   connect(chkMerge, &QCheckBox::clicked, this, [this] { UpdateCheckMemo(); });
+}
 
-  // The range.
+// The year, month, voucher numbers and amounts per page.
+QGroupBox* TfrmPrintSet2::BuildRangeBox() {
   auto* range = new QGroupBox(QStringLiteral("打印范围"), this);
   auto* rg = new QGridLayout(range);
   rg->addWidget(text(range, QStringLiteral("时间范围：")), 0, 0);
@@ -173,8 +191,11 @@ TfrmPrintSet2::TfrmPrintSet2(QWidget* parent) : FormDialog(parent) {
   rg->addWidget(edtShtsPerPg, 2, 1);
   rg->addWidget(text(range, QStringLiteral("每页凭证打印几行内容：")), 3, 0);
   rg->addWidget(edtLnsPerSht, 3, 1);
+  return range;
+}
 
-  // Paper and margins.
+// Paper and margins.
+void TfrmPrintSet2::BuildPaperBox() {
   auto* pg = new QGridLayout(Panel1);
   pg->addWidget(text(Panel1, QStringLiteral("纸张类型：")), 0, 0);
   pg->addWidget(edtPaper, 0, 1);
@@ -206,8 +227,9 @@ TfrmPrintSet2::TfrmPrintSet2(QWidget* parent) : FormDialog(parent) {
   chkCenter_H->setParent(Panel1);
   edtLeft->setParent(Panel1);
   edtTop->setParent(Panel1);
+}
 
-  // Options.
+QGroupBox* TfrmPrintSet2::BuildOptionsBox() {
   auto* options = new QGroupBox(QStringLiteral("打印选项"), this);
   auto* og = new QVBoxLayout(options);
   for (QWidget* w : std::initializer_list<QWidget*>{chkPause, chkFzkm, chkMerge, chkKjdm, chkSLWB,
@@ -215,8 +237,11 @@ TfrmPrintSet2::TfrmPrintSet2(QWidget* parent) : FormDialog(parent) {
     w->setParent(options);
     og->addWidget(w);
   }
+  return options;
+}
 
-  // Columns and font.
+// Column widths and font.
+QGroupBox* TfrmPrintSet2::BuildColumnsBox() {
   auto* columns = new QGroupBox(QStringLiteral("栏宽与字体"), this);
   auto* cg = new QGridLayout(columns);
   const QList<std::tuple<QString, QLineEdit*, QString>> rows = {
@@ -248,9 +273,10 @@ TfrmPrintSet2::TfrmPrintSet2(QWidget* parent) : FormDialog(parent) {
   edtRowHeight_enlarge_PZ->setParent(columns);
   cg->addWidget(edtRowHeight_enlarge_PZ, r, 1);
   cg->addWidget(text(columns, QStringLiteral("％")), r, 2);
+  return columns;
+}
 
-  for (QLineEdit* e : {edtY, edtM, edtPzh1, edtPzh2, edtShtsPerPg, edtLnsPerSht}) e->setParent(range);
-
+void TfrmPrintSet2::LayOutBoxes(QGroupBox* range, QGroupBox* options, QGroupBox* columns) {
   auto* left = new QVBoxLayout;
   left->addWidget(range);
   left->addWidget(Panel1);
@@ -274,9 +300,6 @@ TfrmPrintSet2::TfrmPrintSet2(QWidget* parent) : FormDialog(parent) {
   auto* v = new QVBoxLayout(this);
   v->addLayout(body);
   v->addLayout(buttons);
-
-  PutValues(DefaultPrintPZValues());
-  FitFormToScreen(this);
 }
 
 TfrmPrintSet2::~TfrmPrintSet2() {

@@ -20,6 +20,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -111,6 +112,14 @@ class TfrmPrintSet2 : public FormDialog {
   void FormClose() override;
 
  private:
+  // The constructor's sections.
+  void CreateFields();
+  void CreateButtons();
+  QGroupBox* BuildRangeBox();
+  void BuildPaperBox();
+  QGroupBox* BuildOptionsBox();
+  QGroupBox* BuildColumnsBox();
+  void LayOutBoxes(QGroupBox* range, QGroupBox* options, QGroupBox* columns);
   void FormShow();
   void PutValues(const PrintPZValues& v);
   bool RangeOk() const;
