@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -200,30 +201,44 @@ QPageSize pageSizeForPaper(int paperSize) {
 
 // ---------------------------------------------------------------- painting
 
-void paintCells(QPainter& p, QPaintDevice* device, const Worksheet& ws, const QList<int>& rows,
-                const QList<int>& cols, QPointF origin, double k, bool gridLines) {
-  const int n = int(rows.size()), m = int(cols.size());
-  if (n == 0 || m == 0) return;
-  QList<double> xs(m + 1), ys(n + 1);
-  xs[0] = origin.x();
-  ys[0] = origin.y();
-  QHash<int, int> colAt, rowAt;
-  for (int j = 0; j < m; ++j) {
-    xs[j + 1] = xs[j] + columnPoints(ws, cols[j]) * k;
-    colAt.insert(cols[j], j);
-  }
-  for (int i = 0; i < n; ++i) {
-    ys[i + 1] = ys[i] + rowPoints(ws, rows[i]) * k;
-    rowAt.insert(rows[i], i);
-  }
-  const double scale = k / (device ? device->logicalDpiY() / 72.0 : 1.0);
+namespace {
 
-  // merged areas on the page: their cells and the rectangle they cover here
-  const QList<CellRange> merges = ws.mergedRanges();
+// The cells of a page: where each row and column lies, the merged areas on
+// the page with the rectangles they cover here, and each cell's style.
+struct PageGrid {
+  PageGrid(const QList<int>& r, const QList<int>& c) : rows(r), cols(c), n(int(r.size())), m(int(c.size())) {}
+  const QList<int>& rows;
+  const QList<int>& cols;
+  int n = 0, m = 0;
+  QList<double> xs, ys;
   QHash<quint64, int> mergeOf;
   QList<QRectF> mergeRect;
   QList<CellRange> pageMerges;
-  for (const CellRange& mr : merges) {
+  QList<CellStyle> styles;
+
+  const CellStyle& styleAt(int i, int j) const { return styles[i * m + j]; }
+  QRectF cellRect(int i, int j) const { return QRectF(QPointF(xs[j], ys[i]), QPointF(xs[j + 1], ys[i + 1])); }
+  // The merged area a cell of the page lies in; nullptr for none.
+  const CellRange* mergeAt(int i, int j) const {
+    const auto mi = mergeOf.constFind(key(rows[i], cols[j]));
+    return mi != mergeOf.constEnd() ? &pageMerges[mi.value()] : nullptr;
+  }
+  bool isEmptyCell(const Worksheet& ws, int i, int j) const {
+    return !mergeOf.contains(key(rows[i], cols[j])) && ws.value(rows[i], cols[j]).isEmpty();
+  }
+};
+
+PageGrid layOutPage(const Worksheet& ws, const QList<int>& rows, const QList<int>& cols, QPointF origin,
+                    double k) {
+  PageGrid g(rows, cols);
+  const int n = g.n, m = g.m;
+  g.xs.resize(m + 1);
+  g.ys.resize(n + 1);
+  g.xs[0] = origin.x();
+  g.ys[0] = origin.y();
+  for (int j = 0; j < m; ++j) g.xs[j + 1] = g.xs[j] + columnPoints(ws, cols[j]) * k;
+  for (int i = 0; i < n; ++i) g.ys[i + 1] = g.ys[i] + rowPoints(ws, rows[i]) * k;
+  for (const CellRange& mr : ws.mergedRanges()) {
     int i0 = -1, i1 = -1, j0 = -1, j1 = -1;
     for (int i = 0; i < n; ++i)
       if (rows[i] >= mr.top && rows[i] <= mr.bottom) {
@@ -236,179 +251,426 @@ void paintCells(QPainter& p, QPaintDevice* device, const Worksheet& ws, const QL
         j1 = j;
       }
     if (i0 < 0 || j0 < 0) continue;
-    const int idx = int(pageMerges.size());
-    pageMerges << mr;
-    mergeRect << QRectF(QPointF(xs[j0], ys[i0]), QPointF(xs[j1 + 1], ys[i1 + 1]));
+    const int idx = int(g.pageMerges.size());
+    g.pageMerges << mr;
+    g.mergeRect << QRectF(QPointF(g.xs[j0], g.ys[i0]), QPointF(g.xs[j1 + 1], g.ys[i1 + 1]));
     for (int i = i0; i <= i1; ++i)
-      for (int j = j0; j <= j1; ++j) mergeOf.insert(key(rows[i], cols[j]), idx);
+      for (int j = j0; j <= j1; ++j) g.mergeOf.insert(key(rows[i], cols[j]), idx);
   }
-
-  QList<CellStyle> styles(qsizetype(n) * m);
+  g.styles.resize(qsizetype(n) * m);
   for (int i = 0; i < n; ++i)
-    for (int j = 0; j < m; ++j) styles[i * m + j] = ws.cellStyle(rows[i], cols[j]);
-  auto styleAt = [&](int i, int j) -> const CellStyle& { return styles[i * m + j]; };
-  auto cellRect = [&](int i, int j) { return QRectF(QPointF(xs[j], ys[i]), QPointF(xs[j + 1], ys[i + 1])); };
+    for (int j = 0; j < m; ++j) g.styles[i * m + j] = ws.cellStyle(rows[i], cols[j]);
+  return g;
+}
 
-  p.save();
-  // fills
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < m; ++j) {
-      const CellStyle& s = styleAt(i, j);
-      if (s.fill.isValid()) p.fillRect(cellRect(i, j), s.fill);
+// Grid lines, not inside merged areas.
+void paintGridLines(QPainter& p, const PageGrid& g) {
+  QPen pen(QColor(218, 220, 224));
+  pen.setWidthF(1);
+  pen.setCosmetic(true);
+  p.setPen(pen);
+  for (int i = 0; i < g.n; ++i)
+    for (int j = 0; j < g.m; ++j) {
+      const CellRange* mr = g.mergeAt(i, j);
+      if (!mr || g.cols[j] == mr->right)
+        p.drawLine(QPointF(g.xs[j + 1], g.ys[i]), QPointF(g.xs[j + 1], g.ys[i + 1]));
+      if (!mr || g.rows[i] == mr->bottom)
+        p.drawLine(QPointF(g.xs[j], g.ys[i + 1]), QPointF(g.xs[j + 1], g.ys[i + 1]));
     }
-  // grid lines, not inside merged areas
-  if (gridLines) {
-    QPen pen(QColor(218, 220, 224));
-    pen.setWidthF(1);
-    pen.setCosmetic(true);
-    p.setPen(pen);
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < m; ++j) {
-        const auto mi = mergeOf.constFind(key(rows[i], cols[j]));
-        const bool inMerge = mi != mergeOf.constEnd();
-        const CellRange* mr = inMerge ? &pageMerges[mi.value()] : nullptr;
-        if (!inMerge || cols[j] == mr->right)
-          p.drawLine(QPointF(xs[j + 1], ys[i]), QPointF(xs[j + 1], ys[i + 1]));
-        if (!inMerge || rows[i] == mr->bottom)
-          p.drawLine(QPointF(xs[j], ys[i + 1]), QPointF(xs[j + 1], ys[i + 1]));
-      }
-  }
+}
 
-  // texts
+int alignmentFlags(HAlign h, VAlign vertical) {
+  int flags = 0;
+  switch (h) {
+    case HAlign::Right:
+      flags |= Qt::AlignRight;
+      break;
+    case HAlign::Center:
+    case HAlign::CenterContinuous:
+    case HAlign::Distributed:
+      flags |= Qt::AlignHCenter;
+      break;
+    case HAlign::Justify:
+      flags |= Qt::AlignJustify;
+      break;
+    default:
+      flags |= Qt::AlignLeft;
+      break;
+  }
+  switch (vertical) {
+    case VAlign::Top:
+      flags |= Qt::AlignTop;
+      break;
+    case VAlign::Center:
+    case VAlign::Justify:
+    case VAlign::Distributed:
+      flags |= Qt::AlignVCenter;
+      break;
+    default:
+      flags |= Qt::AlignBottom;
+      break;
+  }
+  return flags;
+}
+
+// The text of one cell of the page (a merged area's once, from its top-left
+// cell): aligned, wrapped, shown as # or run on into empty neighbours when
+// it does not fit.
+void paintCellText(QPainter& p, QPaintDevice* device, const Worksheet& ws, const PageGrid& g, int i, int j,
+                   double k, double scale, QHash<int, bool>& mergeDrawn) {
   const double pad = 1.5 * k;
-  QHash<int, bool> mergeDrawn;
-  auto isEmptyCell = [&](int i, int j) {
-    return !mergeOf.contains(key(rows[i], cols[j])) && ws.value(rows[i], cols[j]).isEmpty();
-  };
-  for (int i = 0; i < n; ++i) {
-    for (int j = 0; j < m; ++j) {
-      const int r = rows[i], c = cols[j];
-      QRectF rect = cellRect(i, j);
-      int mi = -1;
-      if (auto it = mergeOf.constFind(key(r, c)); it != mergeOf.constEnd()) {
-        mi = it.value();
-        if (mergeDrawn.value(mi)) continue;
-        mergeDrawn.insert(mi, true);
-        rect = mergeRect[mi];
-        const CellRange& mr = pageMerges[mi];
-        // the merged area shows its top-left cell
-        const Value v = ws.value(mr.top, mr.left);
-        if (v.isEmpty()) continue;
-      }
-      if (rect.width() <= 0 || rect.height() <= 0) continue;
-      const int vr = mi >= 0 ? pageMerges[mi].top : r;
-      const int vc = mi >= 0 ? pageMerges[mi].left : c;
-      const Value v = ws.value(vr, vc);
-      if (v.isEmpty()) continue;
-      const CellStyle& s = mi >= 0 ? ws.cellStyle(vr, vc) : styleAt(i, j);
-      QColor formatColor;
-      QString text = formatValue(v, s.numberFormat, ws.workbook()->date1904(), &formatColor);
-      if (text.isEmpty()) continue;
-      QFont font = fontFor(s.font, scale, device);
-      QFontMetricsF fm(font, device);
-      HAlign h = s.horizontal;
-      if (h == HAlign::General) h = v.isNumber() ? HAlign::Right : v.isText() ? HAlign::Left : HAlign::Center;
-      int flags = 0;
-      switch (h) {
-        case HAlign::Right:
-          flags |= Qt::AlignRight;
-          break;
-        case HAlign::Center:
-        case HAlign::CenterContinuous:
-        case HAlign::Distributed:
-          flags |= Qt::AlignHCenter;
-          break;
-        case HAlign::Justify:
-          flags |= Qt::AlignJustify;
-          break;
-        default:
-          flags |= Qt::AlignLeft;
-          break;
-      }
-      switch (s.vertical) {
-        case VAlign::Top:
-          flags |= Qt::AlignTop;
-          break;
-        case VAlign::Center:
-        case VAlign::Justify:
-        case VAlign::Distributed:
-          flags |= Qt::AlignVCenter;
-          break;
-        default:
-          flags |= Qt::AlignBottom;
-          break;
-      }
-      QRectF textRect = rect.adjusted(pad + s.indent * 9 * k, 0, -pad, 0);
-      QRectF clip = rect;
-      if (s.wrapText) {
-        flags |= Qt::TextWordWrap;
-      } else {
-        text.replace(u'\n', u' ');
-        const double w = fm.horizontalAdvance(text);
-        if (w > textRect.width()) {
-          if (v.isNumber()) {
-            // a number that does not fit shows as #
-            const double hw = std::max(1.0, fm.horizontalAdvance(u'#'));
-            text = QString(std::max(1, int(textRect.width() / hw)), u'#');
-          } else if (mi < 0) {
-            // a text runs on into empty neighbours
-            int jr = j, jl = j;
-            const bool right = h == HAlign::Left || h == HAlign::Center || h == HAlign::CenterContinuous;
-            const bool left = h == HAlign::Right || h == HAlign::Center || h == HAlign::CenterContinuous;
-            while (right && clip.width() < w + 2 * pad && jr + 1 < m && isEmptyCell(i, jr + 1)) {
-              ++jr;
-              clip.setRight(xs[jr + 1]);
-            }
-            while (left && clip.width() < w + 2 * pad && jl - 1 >= 0 && isEmptyCell(i, jl - 1)) {
-              --jl;
-              clip.setLeft(xs[jl]);
-            }
-            if (h == HAlign::Center || h == HAlign::CenterContinuous) {
-              // centred text stays centred on its own cell
-              const double mid = rect.center().x();
-              textRect = QRectF(mid - w / 2 - pad, rect.top(), w + 2 * pad, rect.height());
-            } else if (h == HAlign::Left) {
-              textRect.setRight(clip.right() - pad);
-            } else {
-              textRect.setLeft(clip.left() + pad);
-            }
-          }
+  const int r = g.rows[i], c = g.cols[j];
+  QRectF rect = g.cellRect(i, j);
+  int mi = -1;
+  if (auto it = g.mergeOf.constFind(key(r, c)); it != g.mergeOf.constEnd()) {
+    mi = it.value();
+    if (mergeDrawn.value(mi)) return;
+    mergeDrawn.insert(mi, true);
+    rect = g.mergeRect[mi];
+    const CellRange& mr = g.pageMerges[mi];
+    // the merged area shows its top-left cell
+    const Value v = ws.value(mr.top, mr.left);
+    if (v.isEmpty()) return;
+  }
+  if (rect.width() <= 0 || rect.height() <= 0) return;
+  const int vr = mi >= 0 ? g.pageMerges[mi].top : r;
+  const int vc = mi >= 0 ? g.pageMerges[mi].left : c;
+  const Value v = ws.value(vr, vc);
+  if (v.isEmpty()) return;
+  const CellStyle& s = mi >= 0 ? ws.cellStyle(vr, vc) : g.styleAt(i, j);
+  QColor formatColor;
+  QString text = formatValue(v, s.numberFormat, ws.workbook()->date1904(), &formatColor);
+  if (text.isEmpty()) return;
+  QFont font = fontFor(s.font, scale, device);
+  QFontMetricsF fm(font, device);
+  HAlign h = s.horizontal;
+  if (h == HAlign::General) h = v.isNumber() ? HAlign::Right : v.isText() ? HAlign::Left : HAlign::Center;
+  int flags = alignmentFlags(h, s.vertical);
+  QRectF textRect = rect.adjusted(pad + s.indent * 9 * k, 0, -pad, 0);
+  QRectF clip = rect;
+  if (s.wrapText) {
+    flags |= Qt::TextWordWrap;
+  } else {
+    text.replace(u'\n', u' ');
+    const double w = fm.horizontalAdvance(text);
+    if (w > textRect.width()) {
+      if (v.isNumber()) {
+        // a number that does not fit shows as #
+        const double hw = std::max(1.0, fm.horizontalAdvance(u'#'));
+        text = QString(std::max(1, int(textRect.width() / hw)), u'#');
+      } else if (mi < 0) {
+        // a text runs on into empty neighbours
+        int jr = j, jl = j;
+        const bool right = h == HAlign::Left || h == HAlign::Center || h == HAlign::CenterContinuous;
+        const bool left = h == HAlign::Right || h == HAlign::Center || h == HAlign::CenterContinuous;
+        while (right && clip.width() < w + 2 * pad && jr + 1 < g.m && g.isEmptyCell(ws, i, jr + 1)) {
+          ++jr;
+          clip.setRight(g.xs[jr + 1]);
+        }
+        while (left && clip.width() < w + 2 * pad && jl - 1 >= 0 && g.isEmptyCell(ws, i, jl - 1)) {
+          --jl;
+          clip.setLeft(g.xs[jl]);
+        }
+        if (h == HAlign::Center || h == HAlign::CenterContinuous) {
+          // centred text stays centred on its own cell
+          const double mid = rect.center().x();
+          textRect = QRectF(mid - w / 2 - pad, rect.top(), w + 2 * pad, rect.height());
+        } else if (h == HAlign::Left) {
+          textRect.setRight(clip.right() - pad);
+        } else {
+          textRect.setLeft(clip.left() + pad);
         }
       }
-      if (s.shrinkToFit && !s.wrapText) {
-        const double w = fm.horizontalAdvance(text);
-        if (w > textRect.width() && w > 0) {
-          font.setPointSizeF(std::max(1.0, font.pointSizeF() * textRect.width() / w));
-        }
-      }
-      p.setFont(font);
-      p.setPen(formatColor.isValid()    ? formatColor
-               : s.font.color.isValid() ? s.font.color
-                                        : QColor(Qt::black));
-      p.save();
-      p.setClipRect(clip);
-      p.drawText(textRect, flags, text);
-      p.restore();
     }
   }
+  if (s.shrinkToFit && !s.wrapText) {
+    const double w = fm.horizontalAdvance(text);
+    if (w > textRect.width() && w > 0) {
+      font.setPointSizeF(std::max(1.0, font.pointSizeF() * textRect.width() / w));
+    }
+  }
+  p.setFont(font);
+  p.setPen(formatColor.isValid() ? formatColor : s.font.color.isValid() ? s.font.color : QColor(Qt::black));
+  p.save();
+  p.setClipRect(clip);
+  p.drawText(textRect, flags, text);
+  p.restore();
+}
 
-  // borders; inside a merged area only its outline counts
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < m; ++j) {
-      const CellStyle& s = styleAt(i, j);
-      const QRectF rc = cellRect(i, j);
-      const int r = rows[i], c = cols[j];
-      const auto mi = mergeOf.constFind(key(r, c));
-      const CellRange* mr = mi != mergeOf.constEnd() ? &pageMerges[mi.value()] : nullptr;
+// Borders; inside a merged area only its outline counts.
+void paintBorders(QPainter& p, const PageGrid& g, double k) {
+  for (int i = 0; i < g.n; ++i)
+    for (int j = 0; j < g.m; ++j) {
+      const CellStyle& s = g.styleAt(i, j);
+      const QRectF rc = g.cellRect(i, j);
+      const int r = g.rows[i], c = g.cols[j];
+      const CellRange* mr = g.mergeAt(i, j);
       if (!mr || c == mr->left) drawEdge(p, s.left, rc.topLeft(), rc.bottomLeft(), k);
       if (!mr || c == mr->right) drawEdge(p, s.right, rc.topRight(), rc.bottomRight(), k);
       if (!mr || r == mr->top) drawEdge(p, s.top, rc.topLeft(), rc.topRight(), k);
       if (!mr || r == mr->bottom) drawEdge(p, s.bottom, rc.bottomLeft(), rc.bottomRight(), k);
     }
+}
+
+}  // namespace
+
+void paintCells(QPainter& p, QPaintDevice* device, const Worksheet& ws, const QList<int>& rows,
+                const QList<int>& cols, QPointF origin, double k, bool gridLines) {
+  if (rows.isEmpty() || cols.isEmpty()) return;
+  const PageGrid g = layOutPage(ws, rows, cols, origin, k);
+  const double scale = k / (device ? device->logicalDpiY() / 72.0 : 1.0);
+  p.save();
+  for (int i = 0; i < g.n; ++i)
+    for (int j = 0; j < g.m; ++j) {
+      const CellStyle& s = g.styleAt(i, j);
+      if (s.fill.isValid()) p.fillRect(g.cellRect(i, j), s.fill);
+    }
+  if (gridLines) paintGridLines(p, g);
+  QHash<int, bool> mergeDrawn;
+  for (int i = 0; i < g.n; ++i)
+    for (int j = 0; j < g.m; ++j) paintCellText(p, device, ws, g, i, j, k, scale, mergeDrawn);
+  paintBorders(p, g, k);
   p.restore();
 }
 
 // ---------------------------------------------------------------- pages
+
+namespace {
+
+// The visible rows and columns of the printed range, in order, and their
+// whole height and width in points.
+struct VisibleLines {
+  std::vector<int> cols, rows;
+  double totalW = 0, totalH = 0;
+};
+
+VisibleLines visibleLines(const Worksheet& ws, const CellRange& range) {
+  VisibleLines v;
+  for (int c = range.left; c <= range.right; ++c)
+    if (const double w = columnPoints(ws, c); w > 0) {
+      v.cols.push_back(c);
+      v.totalW += w;
+    }
+  for (int r = range.top; r <= range.bottom; ++r)
+    if (const double h = rowPoints(ws, r); h > 0) {
+      v.rows.push_back(r);
+      v.totalH += h;
+    }
+  return v;
+}
+
+double printScale(const PageSetup& ps, const QRectF& content, const VisibleLines& v) {
+  if (!ps.fitToPage) return ps.zoom / 100.0;
+  double scale = 1.0;
+  if (ps.fitToWidth > 0 && v.totalW > 0) scale = std::min(scale, content.width() * ps.fitToWidth / v.totalW);
+  if (ps.fitToHeight > 0 && v.totalH > 0)
+    scale = std::min(scale, content.height() * ps.fitToHeight / v.totalH);
+  return std::max(scale, 0.1);
+}
+
+// The page grid, kept as the bands' first rows and columns: the index (in
+// rows or cols) each band starts at, plus the end; whether a row band
+// repeats the title rows.
+struct Bands {
+  std::vector<qsizetype> row, col;
+  std::vector<bool> titled;
+  QList<int> titles;
+  int rowBands() const { return int(row.size()) - 1; }
+  int colBands() const { return int(col.size()) - 1; }
+  static qsizetype size(const std::vector<qsizetype>& band, int b) { return band[b + 1] - band[b]; }
+};
+
+QList<int> sortedBreaks(QList<int> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// Lines (rows or columns) go into bands of at most avail points, a band
+// starting anew at a page break; used is what each band holds already.
+std::vector<qsizetype> cutBands(const std::vector<int>& lines, const QList<int>& breaks, double avail,
+                                const std::function<double(int)>& points,
+                                const std::function<double(qsizetype)>& used0 = {}) {
+  std::vector<qsizetype> band;
+  for (qsizetype i = 0; i < qsizetype(lines.size());) {
+    band.push_back(i);
+    double used = used0 ? used0(i) : 0;
+    const qsizetype first = i;
+    while (i < qsizetype(lines.size())) {
+      const int x = lines[size_t(i)];
+      const double h = points(x);
+      if (i > first && (used + h > avail + 0.01 || std::binary_search(breaks.begin(), breaks.end(), x)))
+        break;
+      used += h;
+      ++i;
+    }
+  }
+  band.push_back(qsizetype(lines.size()));
+  return band;
+}
+
+Bands bandsOf(const Worksheet& ws, const VisibleLines& v, double availW, double availH) {
+  Bands b;
+  const auto [t1, t2] = ws.printTitleRows();
+  double titleH = 0;
+  for (int r = t1; t1 > 0 && r <= t2; ++r)
+    if (rowPoints(ws, r) > 0) {
+      b.titles << r;
+      titleH += rowPoints(ws, r);
+    }
+  const int lastTitle = t2;
+  const auto withTitles = [&](qsizetype i) { return !b.titles.isEmpty() && v.rows[size_t(i)] > lastTitle; };
+  b.row = cutBands(
+      v.rows, sortedBreaks(ws.pageBreaks()), availH, [&](int r) { return rowPoints(ws, r); },
+      [&](qsizetype i) { return withTitles(i) ? titleH : 0.0; });
+  for (size_t k = 0; k + 1 < b.row.size(); ++k) b.titled.push_back(withTitles(b.row[k]));
+  b.col =
+      cutBands(v.cols, sortedBreaks(ws.columnBreaks()), availW, [&](int c) { return columnPoints(ws, c); });
+  return b;
+}
+
+// The band of a visible row or column, -1 for a hidden one or one outside.
+int bandOf(const std::vector<int>& items, const std::vector<qsizetype>& band, int x) {
+  const auto it = std::lower_bound(items.begin(), items.end(), x);
+  if (it == items.end() || *it != x) return -1;
+  const qsizetype at = it - items.begin();
+  return int(std::upper_bound(band.begin(), band.end(), at) - band.begin()) - 1;
+}
+
+// The bands holding visible items of first..last, as [from, to].
+std::pair<int, int> bandsOver(const std::vector<int>& items, const std::vector<qsizetype>& band, int first,
+                              int last) {
+  const qsizetype i = std::lower_bound(items.begin(), items.end(), first) - items.begin();
+  const qsizetype j = std::upper_bound(items.begin(), items.end(), last) - items.begin() - 1;
+  if (i > j) return {0, -1};
+  const auto of = [&](qsizetype at) {
+    return int(std::upper_bound(band.begin(), band.end(), at) - band.begin()) - 1;
+  };
+  return {of(i), of(j)};
+}
+
+bool drawsSomething(const CellStyle& s) {
+  return s.fill.isValid() || s.left.style != LineStyle::None || s.right.style != LineStyle::None ||
+         s.top.style != LineStyle::None || s.bottom.style != LineStyle::None;
+}
+
+// The pages that show something, as (column band, row band): down, then
+// across. Found from what the sheet holds, so that neither a sparse sheet
+// spanning the whole grid nor its empty pages cost anything. False once
+// there are more than a print takes (a hostile sheet could ask for
+// millions).
+class ShownPages {
+ public:
+  ShownPages(const Worksheet& ws, const CellRange& range, const VisibleLines& v, const Bands& b)
+      : m_ws(ws), m_range(range), m_v(v), m_b(b) {}
+
+  bool find() {
+    scanFormats();
+    m_ws.forEachHeldCell(m_range, [&](int r, int c) { heldCell(r, c); });
+    if (shown.size() > kMaxPrintPages) return false;
+    return merged() && rowFormatsShow() && columnFormatsShow();
+  }
+
+  std::set<std::pair<int, int>> shown;
+
+ private:
+  bool show(int cb, int rb) {
+    shown.insert({cb, rb});
+    return shown.size() <= kMaxPrintPages;
+  }
+
+  // A cell the sheet does not hold shows its row's format, else its column's.
+  void scanFormats() {
+    const QList<Worksheet::LineFormat> rowFormats = m_ws.rowFormats(m_range);
+    const QList<Worksheet::LineFormat> colFormats = m_ws.columnFormats(m_range);
+    m_formatted.assign(size_t(std::max(0, m_b.rowBands())), 0);
+    for (const Worksheet::LineFormat& f : rowFormats) {
+      m_formattedRows.insert(f.first);
+      const int rb = bandOf(m_v.rows, m_b.row, f.first);
+      if (rb < 0) continue;
+      ++m_formatted[size_t(rb)];
+      if (drawsSomething(f.style)) m_drawnRows.insert(f.first);
+    }
+    for (const Worksheet::LineFormat& f : colFormats)
+      if (drawsSomething(f.style)) {
+        const auto from = std::lower_bound(m_v.cols.begin(), m_v.cols.end(), f.first);
+        const auto to = std::upper_bound(m_v.cols.begin(), m_v.cols.end(), f.last);
+        m_drawnCols.insert(from, to);
+      }
+  }
+
+  // Held cells cover the row's or column's format: counted per row and
+  // column band.
+  void heldCell(int r, int c) {
+    const int rb = bandOf(m_v.rows, m_b.row, r), cb = bandOf(m_v.cols, m_b.col, c);
+    if (rb < 0 || cb < 0) return;
+    if (m_drawnRows.count(r)) ++m_heldInRow[{r, cb}];
+    if (m_drawnCols.count(c) && !m_formattedRows.count(r)) ++m_heldInCol[{rb, c}];
+    if (shown.count({cb, rb}) || shown.size() > kMaxPrintPages) return;
+    if (!m_ws.value(r, c).isEmpty() || drawsSomething(m_ws.cellStyle(r, c))) show(cb, rb);
+  }
+
+  bool merged() {
+    for (const CellRange& mr : m_ws.mergedRanges()) {
+      if (!mr.intersects(m_range)) continue;
+      const auto [rb0, rb1] =
+          bandsOver(m_v.rows, m_b.row, std::max(mr.top, m_range.top), std::min(mr.bottom, m_range.bottom));
+      const auto [cb0, cb1] =
+          bandsOver(m_v.cols, m_b.col, std::max(mr.left, m_range.left), std::min(mr.right, m_range.right));
+      for (int cb = cb0; cb <= cb1; ++cb)
+        for (int rb = rb0; rb <= rb1; ++rb)
+          if (!show(cb, rb)) return false;
+    }
+    return true;
+  }
+
+  // A row's format shows on a page where the row has a cell the sheet does
+  // not hold.
+  bool rowFormatsShow() {
+    std::map<int, std::vector<int>> drawnRowsOfBand;
+    for (int r : m_drawnRows) drawnRowsOfBand[bandOf(m_v.rows, m_b.row, r)].push_back(r);
+    for (const auto& [rb, bandRows] : drawnRowsOfBand)
+      for (int cb = 0; cb < m_b.colBands(); ++cb)
+        for (int r : bandRows) {
+          const auto it = m_heldInRow.find({r, cb});
+          if (it == m_heldInRow.end() || it->second < Bands::size(m_b.col, cb)) {
+            if (!show(cb, rb)) return false;
+            break;
+          }
+        }
+    return true;
+  }
+
+  // A column's format shows where a row of the band has neither a format nor
+  // a cell there.
+  bool columnFormatsShow() {
+    std::map<int, std::vector<int>> drawnColsOfBand;
+    for (int c : m_drawnCols) drawnColsOfBand[bandOf(m_v.cols, m_b.col, c)].push_back(c);
+    for (const auto& [cb, bandCols] : drawnColsOfBand)
+      for (int rb = 0; rb < m_b.rowBands(); ++rb)
+        for (int c : bandCols) {
+          const auto it = m_heldInCol.find({rb, c});
+          const qsizetype covered = m_formatted[size_t(rb)] + (it == m_heldInCol.end() ? 0 : it->second);
+          if (covered < Bands::size(m_b.row, rb)) {
+            if (!show(cb, rb)) return false;
+            break;
+          }
+        }
+    return true;
+  }
+
+  const Worksheet& m_ws;
+  const CellRange m_range;
+  const VisibleLines& m_v;
+  const Bands& m_b;
+  std::set<int> m_drawnRows;           // rows whose own format draws something
+  std::vector<qsizetype> m_formatted;  // rows with a format of their own, per row band
+  std::set<int> m_drawnCols;           // visible columns whose own format draws something
+  std::set<int> m_formattedRows;
+  std::map<std::pair<int, int>, qsizetype> m_heldInRow;  // (row, column band)
+  std::map<std::pair<int, int>, qsizetype> m_heldInCol;  // (row band, column) of rows without a format
+};
+
+}  // namespace
 
 PrintPlan planPrint(const Worksheet& ws) {
   PrintPlan plan;
@@ -423,200 +685,23 @@ PrintPlan planPrint(const Worksheet& ws) {
     plan.content = QRectF(36, 36, paper.width() - 72, paper.height() - 72);
   const CellRange range = ws.printRange();
   if (!range.isValid()) return plan;
-
-  // The page grid is kept as the bands' first rows and columns; which pages
-  // show something is found from what the sheet holds, so neither a sparse
-  // sheet spanning the whole grid nor its empty pages cost anything.
-  std::vector<int> cols, rows;  // the visible ones, in order
-  double totalW = 0, totalH = 0;
-  for (int c = range.left; c <= range.right; ++c)
-    if (const double w = columnPoints(ws, c); w > 0) {
-      cols.push_back(c);
-      totalW += w;
-    }
-  for (int r = range.top; r <= range.bottom; ++r)
-    if (const double h = rowPoints(ws, r); h > 0) {
-      rows.push_back(r);
-      totalH += h;
-    }
-  if (cols.empty() || rows.empty()) return plan;
-
-  double scale = ps.zoom / 100.0;
-  if (ps.fitToPage) {
-    scale = 1.0;
-    if (ps.fitToWidth > 0 && totalW > 0)
-      scale = std::min(scale, plan.content.width() * ps.fitToWidth / totalW);
-    if (ps.fitToHeight > 0 && totalH > 0)
-      scale = std::min(scale, plan.content.height() * ps.fitToHeight / totalH);
-    scale = std::max(scale, 0.1);
-  }
-  plan.scale = scale;
-  const double availW = plan.content.width() / scale, availH = plan.content.height() / scale;
-
-  const auto [t1, t2] = ws.printTitleRows();
-  QList<int> titles;
-  double titleH = 0;
-  for (int r = t1; t1 > 0 && r <= t2; ++r)
-    if (rowPoints(ws, r) > 0) {
-      titles << r;
-      titleH += rowPoints(ws, r);
-    }
-  const auto sorted = [](QList<int> v) {
-    std::sort(v.begin(), v.end());
-    return v;
-  };
-  const QList<int> rowBreaks = sorted(ws.pageBreaks());
-  const QList<int> colBreaks = sorted(ws.columnBreaks());
-
-  // bands: the index (in rows or cols) each one starts at, plus the end
-  std::vector<qsizetype> rowBand, colBand;
-  std::vector<bool> bandTitles;
-  for (qsizetype i = 0; i < qsizetype(rows.size());) {
-    const bool withTitles = !titles.isEmpty() && rows[i] > t2;
-    rowBand.push_back(i);
-    bandTitles.push_back(withTitles);
-    double used = withTitles ? titleH : 0;
-    const qsizetype first = i;
-    while (i < qsizetype(rows.size())) {
-      const int r = rows[i];
-      const double h = rowPoints(ws, r);
-      if (i > first &&
-          (used + h > availH + 0.01 || std::binary_search(rowBreaks.begin(), rowBreaks.end(), r)))
-        break;
-      used += h;
-      ++i;
-    }
-  }
-  rowBand.push_back(qsizetype(rows.size()));
-  for (qsizetype j = 0; j < qsizetype(cols.size());) {
-    colBand.push_back(j);
-    double used = 0;
-    const qsizetype first = j;
-    while (j < qsizetype(cols.size())) {
-      const int c = cols[j];
-      const double w = columnPoints(ws, c);
-      if (j > first &&
-          (used + w > availW + 0.01 || std::binary_search(colBreaks.begin(), colBreaks.end(), c)))
-        break;
-      used += w;
-      ++j;
-    }
-  }
-  colBand.push_back(qsizetype(cols.size()));
-  const int rowBands = int(rowBand.size()) - 1, colBands = int(colBand.size()) - 1;
-  auto bandSize = [](const std::vector<qsizetype>& band, int b) { return band[b + 1] - band[b]; };
-  // the band of a visible row or column, -1 for a hidden one or one outside
-  auto bandOf = [](const std::vector<int>& items, const std::vector<qsizetype>& band, int x) {
-    const auto it = std::lower_bound(items.begin(), items.end(), x);
-    if (it == items.end() || *it != x) return -1;
-    const qsizetype at = it - items.begin();
-    return int(std::upper_bound(band.begin(), band.end(), at) - band.begin()) - 1;
-  };
-  // the bands holding visible items of first..last, as [from, to]
-  auto bandsOver = [](const std::vector<int>& items, const std::vector<qsizetype>& band, int first,
-                      int last) {
-    const qsizetype i = std::lower_bound(items.begin(), items.end(), first) - items.begin();
-    const qsizetype j = std::upper_bound(items.begin(), items.end(), last) - items.begin() - 1;
-    if (i > j) return std::pair<int, int>(0, -1);
-    const auto of = [&](qsizetype at) {
-      return int(std::upper_bound(band.begin(), band.end(), at) - band.begin()) - 1;
-    };
-    return std::pair<int, int>(of(i), of(j));
-  };
-  const auto drawsSomething = [](const CellStyle& s) {
-    return s.fill.isValid() || s.left.style != LineStyle::None || s.right.style != LineStyle::None ||
-           s.top.style != LineStyle::None || s.bottom.style != LineStyle::None;
-  };
-
-  // pages showing something, as (column band, row band): down, then across
-  std::set<std::pair<int, int>> shown;
-  // A hostile sheet could ask for millions of pages: planning stops at the cap.
-  auto show = [&](int cb, int rb) {
-    shown.insert({cb, rb});
-    return shown.size() <= kMaxPrintPages;
-  };
-  auto tooMany = [&] {
+  const VisibleLines v = visibleLines(ws, range);
+  if (v.cols.empty() || v.rows.empty()) return plan;
+  plan.scale = printScale(ps, plan.content, v);
+  const Bands b = bandsOf(ws, v, plan.content.width() / plan.scale, plan.content.height() / plan.scale);
+  ShownPages pages(ws, range, v, b);
+  if (!pages.find()) {
     plan.tooManyPages = true;
     return plan;
-  };
-
-  // a cell the sheet does not hold shows its row's format, else its column's
-  const QList<Worksheet::LineFormat> rowFormats = ws.rowFormats(range);
-  const QList<Worksheet::LineFormat> colFormats = ws.columnFormats(range);
-  std::set<int> drawnRows;                     // rows whose own format draws something
-  std::vector<qsizetype> formatted(rowBands);  // rows with a format of their own, per row band
-  for (const Worksheet::LineFormat& f : rowFormats) {
-    const int rb = bandOf(rows, rowBand, f.first);
-    if (rb < 0) continue;
-    ++formatted[rb];
-    if (drawsSomething(f.style)) drawnRows.insert(f.first);
   }
-  std::set<int> drawnCols;  // visible columns whose own format draws something
-  for (const Worksheet::LineFormat& f : colFormats)
-    if (drawsSomething(f.style)) {
-      const auto from = std::lower_bound(cols.begin(), cols.end(), f.first);
-      const auto to = std::upper_bound(cols.begin(), cols.end(), f.last);
-      drawnCols.insert(from, to);
-    }
-  // held cells cover the row's or column's format: counted per row and column band
-  std::map<std::pair<int, int>, qsizetype> heldInRow;  // (row, column band)
-  std::map<std::pair<int, int>, qsizetype> heldInCol;  // (row band, column) of rows without a format
-  std::set<int> formattedRows;
-  for (const Worksheet::LineFormat& f : rowFormats) formattedRows.insert(f.first);
-
-  ws.forEachHeldCell(range, [&](int r, int c) {
-    const int rb = bandOf(rows, rowBand, r), cb = bandOf(cols, colBand, c);
-    if (rb < 0 || cb < 0) return;
-    if (drawnRows.count(r)) ++heldInRow[{r, cb}];
-    if (drawnCols.count(c) && !formattedRows.count(r)) ++heldInCol[{rb, c}];
-    if (shown.count({cb, rb}) || shown.size() > kMaxPrintPages) return;
-    if (!ws.value(r, c).isEmpty() || drawsSomething(ws.cellStyle(r, c))) show(cb, rb);
-  });
-  if (shown.size() > kMaxPrintPages) return tooMany();
-  for (const CellRange& mr : ws.mergedRanges()) {
-    if (!mr.intersects(range)) continue;
-    const auto [rb0, rb1] =
-        bandsOver(rows, rowBand, std::max(mr.top, range.top), std::min(mr.bottom, range.bottom));
-    const auto [cb0, cb1] =
-        bandsOver(cols, colBand, std::max(mr.left, range.left), std::min(mr.right, range.right));
-    for (int cb = cb0; cb <= cb1; ++cb)
-      for (int rb = rb0; rb <= rb1; ++rb)
-        if (!show(cb, rb)) return tooMany();
-  }
-  // a row's format shows on a page where the row has a cell the sheet does not hold
-  std::map<int, std::vector<int>> drawnRowsOfBand;
-  for (int r : drawnRows) drawnRowsOfBand[bandOf(rows, rowBand, r)].push_back(r);
-  for (const auto& [rb, bandRows] : drawnRowsOfBand)
-    for (int cb = 0; cb < colBands; ++cb)
-      for (int r : bandRows) {
-        const auto it = heldInRow.find({r, cb});
-        if (it == heldInRow.end() || it->second < bandSize(colBand, cb)) {
-          if (!show(cb, rb)) return tooMany();
-          break;
-        }
-      }
-  // a column's format shows where a row of the band has neither a format nor a cell there
-  std::map<int, std::vector<int>> drawnColsOfBand;
-  for (int c : drawnCols) drawnColsOfBand[bandOf(cols, colBand, c)].push_back(c);
-  for (const auto& [cb, bandCols] : drawnColsOfBand)
-    for (int rb = 0; rb < rowBands; ++rb)
-      for (int c : bandCols) {
-        const auto it = heldInCol.find({rb, c});
-        const qsizetype covered = formatted[rb] + (it == heldInCol.end() ? 0 : it->second);
-        if (covered < bandSize(rowBand, rb)) {
-          if (!show(cb, rb)) return tooMany();
-          break;
-        }
-      }
-
-  for (const auto& [cb, rb] : shown) {
+  for (const auto& [cb, rb] : pages.shown) {
     SheetPage page;
-    if (bandTitles[rb]) {
-      page.rows = titles;
-      page.titleRows = int(titles.size());
+    if (b.titled[size_t(rb)]) {
+      page.rows = b.titles;
+      page.titleRows = int(b.titles.size());
     }
-    for (qsizetype i = rowBand[rb]; i < rowBand[rb + 1]; ++i) page.rows << rows[i];
-    for (qsizetype j = colBand[cb]; j < colBand[cb + 1]; ++j) page.columns << cols[j];
+    for (qsizetype i = b.row[size_t(rb)]; i < b.row[size_t(rb) + 1]; ++i) page.rows << v.rows[size_t(i)];
+    for (qsizetype j = b.col[size_t(cb)]; j < b.col[size_t(cb) + 1]; ++j) page.columns << v.cols[size_t(j)];
     plan.pages << page;
   }
   return plan;
