@@ -100,6 +100,7 @@ class OpeningAmountDelegate : public QStyledItemDelegate {
         bg = Qt::white;
       }
     } else if (col == ColDiff && row >= 2) {
+      option->text = ShownAmount(option->text);
       bg = option->text.isEmpty() ? face : QColor(Qt::red);
       option->displayAlignment = Qt::AlignCenter;
     } else if (row < FirstAccountRow) {
@@ -191,6 +192,8 @@ TfrmJcYe3::TfrmJcYe3(QWidget* parent) : FormDialog(parent) {
   StringGrid1->setColumnCount(ColumnCount);
   StringGrid1->setRowCount(FirstAccountRow + 1);
   StringGrid1->setFixedRows(FirstAccountRow);
+  // The titles and the three total rows stay in sight while the accounts scroll.
+  StringGrid1->setFixedRowsFrozen(true);
   StringGrid1->setFixedCols(1);
   auto* delegate = new OpeningAmountDelegate(this, StringGrid1);
   for (int c = ColYear; c <= ColMonth; ++c) StringGrid1->setItemDelegateForColumn(c, delegate);
