@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -59,7 +60,7 @@ bool isAmountCol(int col) { return col >= ColYear && col <= ColMonth; }
 class OpeningAmountDelegate : public QStyledItemDelegate {
  public:
   OpeningAmountDelegate(TfrmJcYe3* form, StringGrid* grid)
-      : QStyledItemDelegate(grid), m_form(form), m_grid(grid) {}
+      : QStyledItemDelegate(grid), m_form(form), m_grid(grid), m_search(form->edtSearch) {}
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override {
@@ -106,7 +107,7 @@ class OpeningAmountDelegate : public QStyledItemDelegate {
     } else if (row < FirstAccountRow) {
       bg = face;
     }
-    const QString search = m_form->edtSearch->text().trimmed();
+    const QString search = m_search ? m_search->text().trimmed() : QString();
     if (!search.isEmpty() && row >= 2 && col >= 1 && col <= ColMonth) {
       QString shown = option->text;
       if (isAmountCol(col)) shown.remove(u',');
@@ -121,6 +122,9 @@ class OpeningAmountDelegate : public QStyledItemDelegate {
  private:
   TfrmJcYe3* m_form;
   StringGrid* m_grid;
+  // The grid may still paint while the dialog is being torn down, after the
+  // form's own members are gone; the search box is reached through a guard.
+  QPointer<QLineEdit> m_search;
 };
 
 TfrmJcYe3::TfrmJcYe3(QWidget* parent) : FormDialog(parent) {
