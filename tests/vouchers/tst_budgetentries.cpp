@@ -117,6 +117,14 @@ QList<QStringList> rows(const QString& db, const QString& sql) {
   return out;
 }
 
+// The warning that names the vouchers of January 2026 no rule covers.
+QString refusal(const QString& numbers) {
+  return QStringLiteral("2026年1月") + numbers +
+         QStringLiteral(
+             "号凭证的财务分录没有能完整对应的匹配规则（预算分录会缺行或借贷不平），未生成预算分录！\n"
+             "请在[设置规则]中增加相应的规则，或手工录入预算分录。");
+}
+
 QStringList texts(std::initializer_list<const char*> items) {
   QStringList out;
   for (const char* t : items) out << QString::fromUtf8(t);
@@ -936,13 +944,9 @@ class TstBudgetEntries : public QObject {
       if (c.refused) refused << QString::number(n);
       if (!c.budget.isEmpty()) ++withEntry;
     }
-    QCOMPARE(
-        m_publishedShown,
-        (QStringList{
-            QStringLiteral("2026年1月共生成了预算分录数为：%1").arg(withEntry),
-            QStringLiteral("2026年1月") + refused.join(QStringLiteral("、")) +
-                QStringLiteral("号凭证的财务分录没有能完整对应的匹配规则（预算分录会缺行或借贷不平），"
-                               "未生成预算分录！\n请在[设置规则]中增加相应的规则，或手工录入预算分录。")}));
+    QCOMPARE(m_publishedShown,
+             (QStringList{QStringLiteral("2026年1月共生成了预算分录数为：%1").arg(withEntry),
+                          refusal(refused.join(QStringLiteral("、")))}));
     const QList<QStringList> sides =
         rows(db, QStringLiteral("select pzh, sum(jfJE), sum(dfJE), count(*) from pzGL where [year]=2026 and "
                                 "[month]=1 and bz='ys_auto' group by pzh order by pzh"));
@@ -950,6 +954,26 @@ class TstBudgetEntries : public QObject {
     for (const QStringList& r : sides)
       QVERIFY2(qRound64(r[1].toDouble() * 100) == qRound64(r[2].toDouble() * 100),
                qPrintable(QStringLiteral("voucher ") + r[0] + QLatin1Char(' ') + r.join(QLatin1Char(' '))));
+  }
+
+  // Generating one voucher that no rule covers shows only the warning that
+  // names it, and writes nothing, also after its generated lines were
+  // deleted first.
+  void refusedVoucher() {
+    const QString db = publishedMonth();
+    QVERIFY(!db.isEmpty());
+    int pzh = 0;
+    while (!publishedCases()[pzh].refused) ++pzh;
+    const QString n = QString::number(++pzh);
+    m_responder->clear();
+    QCOMPARE(GenerateBudgetEntriesVoucher(db, QStringLiteral("2026"), QStringLiteral("1"), n, true), 0);
+    QCOMPARE(RegenerateBudgetEntries(db, QStringLiteral("2026"), QStringLiteral("1"), n, 1, true), 0);
+    QCOMPARE(m_responder->shown(), (QStringList{refusal(n), refusal(n)}));
+    QCOMPARE(
+        rows(db, QStringLiteral("select count(*) from pzGL where [year]=2026 and [month]=1 and pzh=%1 and "
+                                "kjdm in (select dm from kjkmGL where lb>6)")
+                     .arg(n)),
+        QList<QStringList>{{QStringLiteral("0")}});
   }
 
   void publishedEntries_data() {
