@@ -14,9 +14,11 @@
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
+#include "tests/vouchers/VoucherToolFixture.h"
 #include "vouchers/BudgetEntries.h"
 
 using Attributes = QHash<QString, int>;
+using tooltest::rows;
 
 namespace {
 
@@ -103,19 +105,6 @@ const QStringList kVouchers{
     QStringLiteral("3 500102 1200 0 乙"), QStringLiteral("3 1011 0 1200 乙"),   // goods
     QStringLiteral("4 1002 8000 0 甲"),   QStringLiteral("4 4101 0 8000 甲"),   // non-fiscal receipt
     QStringLiteral("5 1001 500 0 甲"),    QStringLiteral("5 1002 0 500 甲")};   // no rule
-
-// The rows of a query as texts, one list per row.
-QList<QStringList> rows(const QString& db, const QString& sql) {
-  QList<QStringList> out;
-  DbQuery q;
-  if (!OpenQuery(q, db, sql)) return out;
-  for (q->first(); !q->eof(); q->next()) {
-    QStringList r;
-    for (int i = 0; i < q->fieldCount(); ++i) r << q->field(i).asString();
-    out << r;
-  }
-  return out;
-}
 
 // The warning that names the vouchers of January 2026 no rule covers.
 QString refusal(const QString& numbers) {
