@@ -441,8 +441,9 @@ int main(int argc, char** argv) {
     QMap<QString, qint64> mine;
     {
       DbQuery q;
-      OpenQuery(q, b.path, QStringLiteral("SELECT kjdm, kjfx, jeYE FROM JDY_YM_Kmfz5"), false, all[0], all[1],
-                all[2], all[3], true);
+      if (!OpenQuery(q, b.path, QStringLiteral("SELECT kjdm, kjfx, jeYE FROM JDY_YM_Kmfz5"), false, all[0],
+                     all[1], all[2], all[3], true))
+        std::abort();
       for (q->first(); !q->eof(); q->next()) {
         const qint64 c = std::llround(q->fieldByName(QStringLiteral("jeYE")).asFloat() * 100.0);
         mine[q->fieldByName(QStringLiteral("kjdm")).asString()] +=
