@@ -18,7 +18,7 @@
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyProcess.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/MyScreenFit.h"
 #include "platform/os/DateText.h"
 
 TfrmBackUp* frmBackUp = nullptr;

@@ -17,10 +17,10 @@
 #include <algorithm>
 
 #include "accountsets/RunParams.h"
-#include "foundation/MyIme.h"
 #include "foundation/MyIniFile.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/RadioGroup.h"
+#include "foundation/widgets/MyIme.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/RadioGroup.h"
 #include "shell/MyMain.h"
 
 TfrmParams* frmParams = nullptr;

@@ -20,8 +20,8 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyDataDirs.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/StringGrid.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 

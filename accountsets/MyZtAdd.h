@@ -7,9 +7,9 @@
 #include <QList>
 
 #include "accountsets/ZtCreate.h"
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
-#include "foundation/MyToXls.h"
+#include "foundation/widgets/FormKit.h"
+#include "foundation/widgets/MyToXls.h"
 
 class QCheckBox;
 class QLabel;

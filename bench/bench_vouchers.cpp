@@ -23,7 +23,7 @@
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "tests/support/InstallFixture.h"

@@ -81,9 +81,10 @@ function(_ledgerly_widget_free target)
 endfunction()
 
 # ledgerly_library(<target> [WIDGET_FREE] [SOURCES ...] [DEPS ...])
-# One library per folder (foundation and platform/sheets: a widget-free core
-# and a widgets library over the same folder). A folder with no sources yet is
-# an interface library so that its dependents can already name it.
+# One library per folder (foundation/ and platform/sheets/ are widget-free;
+# their widgets/ folders are libraries of their own). A folder with no
+# sources yet is an interface library so that its dependents can already
+# name it.
 # WIDGET_FREE libraries must not include a Qt Widgets or Print Support header;
 # scripts/check_layers.sh checks that and the direction of every include.
 function(ledgerly_library target)
@@ -206,25 +207,4 @@ function(ledgerly_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
     TIMEOUT 300)
-endfunction()
-
-# Splits the sources and headers of the calling folder into a widget-free
-# core (every file not named) and the widget files named in WIDGET_FILES
-# (base names, .cpp and .h): the lists land in <core_var> and <widgets_var>.
-function(ledgerly_split_widget_files core_var widgets_var)
-  cmake_parse_arguments(ARG "" "" "WIDGET_FILES" ${ARGN})
-  file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  set(_core ${_all})
-  set(_widgets "")
-  foreach(name IN LISTS ARG_WIDGET_FILES)
-    foreach(ext cpp h)
-      set(f ${CMAKE_CURRENT_SOURCE_DIR}/${name}.${ext})
-      if(f IN_LIST _all)
-        list(REMOVE_ITEM _core ${f})
-        list(APPEND _widgets ${f})
-      endif()
-    endforeach()
-  endforeach()
-  set(${core_var} ${_core} PARENT_SCOPE)
-  set(${widgets_var} ${_widgets} PARENT_SCOPE)
 endfunction()

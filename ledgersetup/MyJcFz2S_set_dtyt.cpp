@@ -13,16 +13,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "foundation/AmountDelegate.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/MyToXls.h"
-#include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
 #include "foundation/NamedColours.h"
-#include "foundation/SharedPickers.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/AmountDelegate.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/MyToXls.h"
+#include "foundation/widgets/MyZtBoxes.h"
+#include "foundation/widgets/SharedPickers.h"
+#include "foundation/widgets/StringGrid.h"
+#include "ledgersetup/ItemSettingsWindow.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 #include "shell/MyDspYE.h"
@@ -217,33 +218,20 @@ void TfrmJcFz2S_set_dtyt::FormShow() {
   setMinimumSize(size());
   m_lastPickCol = -1;
   FillAccountSetCombo(m_sets, cmbZT, false);
-  const int preset = SetDtytSetName.isEmpty() ? -1 : cmbZT->findText(SetDtytSetName);
-  if (preset >= 0) {
-    cmbZT->setCurrentIndex(preset);
-    cmbZTSelect();
-    cmbZT->setEnabled(false);
-  }
+  PresetChosenSet(cmbZT, SetDtytSetName, [this] { cmbZTSelect(); });
 }
 
 void TfrmJcFz2S_set_dtyt::cmbZTSelect() {
   m_dbName.clear();
   lblYM->clear();
-  if (m_sets && LocateAccountSet(m_sets, cmbZT->currentText())) {
-    try {
-      const QString db = m_sets->fieldByName(QStringLiteral("dbname")).asString().trimmed();
-      m_beginYear = QString::number(m_sets->fieldByName(QStringLiteral("beginYear")).asInteger());
-      m_beginMonth = QString::number(m_sets->fieldByName(QStringLiteral("beginMonth")).asInteger());
-      m_jzYear = QString::number(m_sets->fieldByName(QStringLiteral("jzYear")).asInteger());
-      m_jzMonth = QString::number(m_sets->fieldByName(QStringLiteral("jzMonth")).asInteger());
-      if (AccountSetDbExists(db, true)) m_dbName = db;
-    } catch (const jetdb::Error& e) {
-      ShowDbError(e.message(), DbFilePath(QStringLiteral("cwSys.mdb")));
-    }
+  ChosenSet set;
+  if (ReadChosenSet(m_sets, cmbZT->currentText(), set)) {
+    m_jzYear = set.jzYear;
+    m_jzMonth = set.jzMonth;
+    if (AccountSetDbExists(set.dbname, true)) m_dbName = set.dbname;
   }
   SelectKm2Reload = true;
-  if (!m_dbName.isEmpty())
-    lblYM->setText(QStringLiteral("[") + m_beginYear + QStringLiteral(".") + m_beginMonth +
-                   QStringLiteral("～") + m_jzYear + QStringLiteral(".") + m_jzMonth + QStringLiteral("]"));
+  if (!m_dbName.isEmpty()) lblYM->setText(set.periodText());
   FillDtytGrid();
 }
 
@@ -663,11 +651,6 @@ void TfrmJcFz2S_set_dtyt::btnSaveClick() {
 }
 
 void TfrmJcFz2S_set_dtyt::btnCancelClick() {
-  StringGrid1->commitEditor();
-  for (int r = kFirstRow; r < StringGrid1->rowCount(); ++r)
-    if (StringGrid1->cell(DtytMark, r) == QLatin1String("*")) {
-      if (AskYesNo(QStringLiteral("你修改了内容，要保存吗？"))) return;
-      break;
-    }
+  if (StayToSave(StringGrid1, DtytMark, kFirstRow)) return;
   close();
 }

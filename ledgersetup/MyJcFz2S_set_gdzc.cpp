@@ -12,17 +12,18 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "foundation/AmountDelegate.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyKmUtils.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/MyToXls.h"
-#include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
 #include "foundation/NamedColours.h"
-#include "foundation/SharedPickers.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/AmountDelegate.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/MyToXls.h"
+#include "foundation/widgets/MyZtBoxes.h"
+#include "foundation/widgets/SharedPickers.h"
+#include "foundation/widgets/StringGrid.h"
 #include "ledgersetup/GdzcSettings.h"
+#include "ledgersetup/ItemSettingsWindow.h"
 #include "ledgersetup/MyJcFz2S_dsp_gdzc.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
@@ -204,32 +205,18 @@ void TfrmJcFz2S_set_gdzc::FormShow() {
   FillAccountSetCombo(m_sets, cmbZT, false);
   LayoutAssetGrid();
   ClearAssetGrid();
-  const int preset = SetGdzcSetName.isEmpty() ? -1 : cmbZT->findText(SetGdzcSetName);
-  if (preset >= 0) {
-    cmbZT->setCurrentIndex(preset);
-    cmbZTSelect();
-    cmbZT->setEnabled(false);
-  }
+  PresetChosenSet(cmbZT, SetGdzcSetName, [this] { cmbZTSelect(); });
 }
 
 void TfrmJcFz2S_set_gdzc::cmbZTSelect() {
   m_dbName.clear();
-  if (!m_sets || !LocateAccountSet(m_sets, cmbZT->currentText().trimmed())) return;
-  QString db;
-  try {
-    db = m_sets->fieldByName(QStringLiteral("dbname")).asString().trimmed();
-    m_setName = m_sets->fieldByName(QStringLiteral("mc")).asString();
-    m_beginYear = m_sets->fieldByName(QStringLiteral("beginYear")).asString();
-    m_beginMonth = m_sets->fieldByName(QStringLiteral("beginMonth")).asString();
-    m_jzYear = m_sets->fieldByName(QStringLiteral("JzYear")).asString();
-    m_jzMonth = m_sets->fieldByName(QStringLiteral("JzMonth")).asString();
-  } catch (const jetdb::Error& e) {
-    ShowDbError(e.message(), DbFilePath(QStringLiteral("cwSys.mdb")));
-    return;
-  }
-  if (AccountSetDbExists(db, true)) m_dbName = db;
-  lblYM->setText(QStringLiteral("[") + m_beginYear + QLatin1Char('.') + m_beginMonth + QStringLiteral("～") +
-                 m_jzYear + QLatin1Char('.') + m_jzMonth + QLatin1Char(']'));
+  ChosenSet set;
+  if (!ReadChosenSet(m_sets, cmbZT->currentText().trimmed(), set)) return;
+  m_setName = set.name;
+  m_jzYear = set.jzYear;
+  m_jzMonth = set.jzMonth;
+  if (AccountSetDbExists(set.dbname, true)) m_dbName = set.dbname;
+  lblYM->setText(set.periodText());
   ClearAssetGrid();
   FillAssetGrid();
   SelectKm2Reload = true;
@@ -529,12 +516,7 @@ void TfrmJcFz2S_set_gdzc::btnSaveClick() {
 }
 
 void TfrmJcFz2S_set_gdzc::btnCancelClick() {
-  StringGrid1->commitEditor();
-  for (int r = kFirstRow; r < StringGrid1->rowCount(); ++r)
-    if (StringGrid1->cell(GdzcCol::Mark, r) == QLatin1String("*")) {
-      if (AskYesNo(QStringLiteral("你修改了内容，要保存吗？"))) return;
-      break;
-    }
+  if (StayToSave(StringGrid1, GdzcCol::Mark, kFirstRow)) return;
   close();
 }
 

@@ -10,8 +10,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FormKit.h"
 
 class QAction;
 class QButtonGroup;

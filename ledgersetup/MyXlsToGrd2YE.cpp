@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "foundation/MessageFacade.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/RadioGroup.h"
-#include "foundation/SheetRangeGrid.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/RadioGroup.h"
+#include "foundation/widgets/SheetRangeGrid.h"
 
 TfrmXlsToGrd2YE* frmXlsToGrd2YE = nullptr;
 QString XlsToGrd2YEDbName;

@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 
 #include "foundation/MessageFacade.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/StringGrid.h"
 #include "shell/CalcLines.h"
 
 QPointer<TfrmCalc> frmCalc;

@@ -11,9 +11,9 @@
 #include "foundation/AmountText.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyKmUtils.h"
-#include "foundation/MyScreenFit.h"
 #include "foundation/NamedColours.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/StringGrid.h"
 #include "shell/DspMxRows.h"
 #include "shell/DspPzLines.h"
 

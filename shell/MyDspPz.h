@@ -10,7 +10,7 @@
 
 #include <QString>
 
-#include "foundation/FormKit.h"
+#include "foundation/widgets/FormKit.h"
 
 class QFrame;
 class QLabel;

@@ -13,7 +13,7 @@
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyPassword.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/MyScreenFit.h"
 #include "shell/MyUserQX.h"
 #include "shell/OperatorTable.h"
 

@@ -12,12 +12,12 @@
 #include <QVBoxLayout>
 
 #include "foundation/MessageFacade.h"
-#include "foundation/MyIme.h"
 #include "foundation/MyKmUtils.h"
 #include "foundation/MyRights.h"
-#include "foundation/MyScreenFit.h"
 #include "foundation/NamedColours.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyIme.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/StringGrid.h"
 #include "platform/db/JetError.h"
 #include "shell/AddFzkmSave.h"
 

@@ -8,7 +8,7 @@
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyRights.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/MyScreenFit.h"
 #include "shell/OperatorTable.h"
 
 TfrmUserQX::TfrmUserQX(QWidget* owner) : FormDialog(owner) {

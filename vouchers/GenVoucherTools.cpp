@@ -10,12 +10,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "foundation/FormKit.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyRights.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/FormKit.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/StringGrid.h"
 #include "vouchers/GenVouchers.h"
 #include "vouchers/MyPzSr.h"
 

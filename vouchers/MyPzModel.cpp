@@ -14,10 +14,10 @@
 #include <QVBoxLayout>
 
 #include "foundation/MessageFacade.h"
-#include "foundation/MyIme.h"
-#include "foundation/MyScreenFit.h"
 #include "foundation/NamedColours.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyIme.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/StringGrid.h"
 #include "vouchers/MyPzSr.h"
 #include "vouchers/PzSrToolFill.h"
 

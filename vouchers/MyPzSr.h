@@ -11,8 +11,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FormKit.h"
 #include "vouchers/LineDetail.h"
 #include "vouchers/PzSrLines.h"
 

@@ -18,10 +18,10 @@
 
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyDBUtils.h"
-#include "foundation/MyIme.h"
-#include "foundation/MyScreenFit.h"
 #include "foundation/MyStrUtils.h"
-#include "foundation/SharedPickers.h"
+#include "foundation/widgets/MyIme.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/SharedPickers.h"
 #include "platform/db/JetError.h"
 #include "shell/MyCalc.h"
 #include "shell/MySelect2.h"

@@ -9,7 +9,7 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyRights.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/MyScreenFit.h"
 #include "vouchers/PzDelSome.h"
 #include "vouchers/PzToolEdits.h"
 

@@ -14,7 +14,7 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
-#include "foundation/FormKit.h"
+#include "foundation/widgets/FormKit.h"
 #include "vouchers/PzSrFillAids.h"
 
 class QCheckBox;

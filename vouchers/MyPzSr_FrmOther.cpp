@@ -19,10 +19,10 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyRights.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
-#include "foundation/RadioGroup.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/MyZtBoxes.h"
+#include "foundation/widgets/RadioGroup.h"
 #include "vouchers/PzCopyVouchers.h"
 #include "vouchers/PzToolEdits.h"
 

@@ -9,7 +9,7 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyPzhRenumber.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/MyScreenFit.h"
 #include "vouchers/PzToolEdits.h"
 
 QString SortPzhDb;

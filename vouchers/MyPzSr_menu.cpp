@@ -12,7 +12,7 @@
 #include "foundation/MyHzUtils.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "platform/db/JetError.h"
 #include "platform/os/Gbk.h"
 #include "shell/MyMainFrame.h"

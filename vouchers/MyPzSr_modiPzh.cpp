@@ -9,13 +9,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "foundation/FormKit.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
-#include "foundation/MyIme.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/RadioGroup.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/FormKit.h"
+#include "foundation/widgets/MyIme.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/RadioGroup.h"
+#include "foundation/widgets/StringGrid.h"
 #include "vouchers/MyPzSr.h"
 #include "vouchers/PzToolEdits.h"
 

@@ -7,7 +7,7 @@
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyIniFile.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/MyScreenFit.h"
 #include "vouchers/PzSrMenu.h"
 
 using namespace pzsr;

@@ -10,10 +10,10 @@
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyKmUtils.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/RadioGroup.h"
-#include "foundation/SheetRangeGrid.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/RadioGroup.h"
+#include "foundation/widgets/SheetRangeGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "vouchers/MyPzSr.h"
 
 using namespace pzsr;

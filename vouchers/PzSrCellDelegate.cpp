@@ -5,7 +5,7 @@
 #include <QPainter>
 
 #include "foundation/NamedColours.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "platform/os/Gbk.h"
 #include "vouchers/MyPzSr.h"
 

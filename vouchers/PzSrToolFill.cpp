@@ -1,7 +1,7 @@
 #include "vouchers/PzSrToolFill.h"
 
 #include "foundation/MyDBUtils.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "vouchers/MyPzSr.h"
 
 pztools::AccountMap EntryAccounts(const TfrmPzSr* entry) {

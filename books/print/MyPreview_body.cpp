@@ -10,7 +10,7 @@
 
 #include "books/print/MyPrintPZ2.h"
 #include "books/print/MyPrintUtils.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/MyScreenFit.h"
 
 TfrmPreview_body* frmPreview_body = nullptr;
 int PreviewSurfaceWidth = 768;

@@ -20,7 +20,7 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyIniFile.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/MyScreenFit.h"
 #include "shell/MyHelp.h"
 
 int VoucherPrintSetKind = 0;

@@ -16,7 +16,7 @@
 #include "books/print/MyPrintPZ2.h"
 #include "books/print/MyPrintUtils.h"
 #include "books/print/VoucherPrintSettings.h"
-#include "foundation/FormKit.h"
+#include "foundation/widgets/FormKit.h"
 
 class QCheckBox;
 class QComboBox;

@@ -10,7 +10,7 @@
 
 #include "accountsets/MyParams.h"
 #include "foundation/MyIniFile.h"
-#include "foundation/RadioGroup.h"
+#include "foundation/widgets/RadioGroup.h"
 #include "tests/support/FindControl.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"

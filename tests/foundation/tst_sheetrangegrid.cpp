@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "foundation/SheetRangeGrid.h"
+#include "foundation/widgets/SheetRangeGrid.h"
 #include "platform/sheets/Workbook.h"
 
 class TstSheetRangeGrid : public QObject {

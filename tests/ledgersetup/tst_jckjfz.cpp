@@ -30,7 +30,7 @@
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyRights.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "ledgersetup/ChartScreen.h"
 #include "ledgersetup/MyJcFz2FrmQtZT.h"
 #include "ledgersetup/MyJcFz2S.h"

@@ -20,7 +20,7 @@
 #include <functional>
 
 #include "foundation/MyDBUtils.h"
-#include "foundation/RadioGroup.h"
+#include "foundation/widgets/RadioGroup.h"
 #include "ledgersetup/KmEditChecks.h"
 #include "ledgersetup/KmLevels.h"
 #include "ledgersetup/MyJcKm2S.h"

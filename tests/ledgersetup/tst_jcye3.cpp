@@ -23,7 +23,7 @@
 #include "accountsets/ZtCreate.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "ledgersetup/MyJcYe3.h"
 #include "ledgersetup/MyJcYe3_fz.h"
 #include "ledgersetup/MyXlsToGrd2YE.h"

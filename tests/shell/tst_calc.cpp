@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "shell/CalcLines.h"
 #include "shell/MyCalc.h"
 #include "tests/support/ScriptedResponder.h"

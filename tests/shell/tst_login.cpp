@@ -13,10 +13,10 @@
 
 #include "foundation/AppTitle.h"
 #include "foundation/MyDataDirs.h"
-#include "foundation/MyIme.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyPassword.h"
 #include "foundation/MyRights.h"
+#include "foundation/widgets/MyIme.h"
 #include "shell/MyLogin.h"
 #include "shell/StartUp.h"
 #include "tests/support/FindControl.h"

@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "foundation/AppTitle.h"
-#include "foundation/MyIme.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
-#include "foundation/SharedPickers.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyIme.h"
+#include "foundation/widgets/SharedPickers.h"
+#include "foundation/widgets/StringGrid.h"
 #include "shell/MyPzSr_addFzkm.h"
 #include "shell/MySelect2.h"
 #include "tests/shell/ItemSetFixture.h"

@@ -17,8 +17,8 @@
 
 #include "accountsets/SystemDbSource.h"
 #include "foundation/MyDBUtils.h"
-#include "foundation/SharedPickers.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/SharedPickers.h"
+#include "foundation/widgets/StringGrid.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/SeedSet.h"
 #include "vouchers/MyPzSr.h"

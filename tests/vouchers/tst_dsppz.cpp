@@ -8,7 +8,7 @@
 
 #include "foundation/MyIniFile.h"
 #include "foundation/MyKmUtils.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "shell/MyDspPz.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/support/OnModal.h"

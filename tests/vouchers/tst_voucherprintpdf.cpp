@@ -23,7 +23,7 @@
 #include "books/print/MyPrintUtils.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyIniFile.h"
-#include "foundation/SharedPickers.h"
+#include "foundation/widgets/SharedPickers.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"

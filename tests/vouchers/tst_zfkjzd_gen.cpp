@@ -15,7 +15,7 @@
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
-#include "foundation/RadioGroup.h"
+#include "foundation/widgets/RadioGroup.h"
 #include "platform/db/Connection.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/OnModal.h"

@@ -1,4 +1,4 @@
-#include "platform/sheets/SheetPrinter.h"
+#include "platform/sheets/widgets/SheetPrinter.h"
 
 #include <QDateTime>
 #include <QFileInfo>

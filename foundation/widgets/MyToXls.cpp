@@ -1,4 +1,4 @@
-#include "foundation/MyToXls.h"
+#include "foundation/widgets/MyToXls.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -9,9 +9,9 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyIniFile.h"
-#include "foundation/StringGrid.h"
-#include "platform/sheets/SheetPrinter.h"
-#include "platform/sheets/WorkbookViewer.h"
+#include "foundation/widgets/StringGrid.h"
+#include "platform/sheets/widgets/SheetPrinter.h"
+#include "platform/sheets/widgets/WorkbookViewer.h"
 
 using sheets::CellRange;
 using sheets::Workbook;

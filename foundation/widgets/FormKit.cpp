@@ -1,4 +1,4 @@
-#include "foundation/FormKit.h"
+#include "foundation/widgets/FormKit.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "foundation/MyIme.h"
+#include "foundation/widgets/MyIme.h"
 
 #include <QApplication>
 #include <QInputMethod>

@@ -1,4 +1,4 @@
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "foundation/MyZtBoxes.h"
+#include "foundation/widgets/MyZtBoxes.h"
 
 #include <QComboBox>
 #include <QListWidget>

@@ -1,7 +1,7 @@
-#include "foundation/AmountDelegate.h"
+#include "foundation/widgets/AmountDelegate.h"
 
 #include "foundation/AmountText.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 
 AmountDelegate::AmountDelegate(StringGrid* grid, int decimals)
     : QStyledItemDelegate(grid), m_grid(grid), m_decimals(decimals) {}

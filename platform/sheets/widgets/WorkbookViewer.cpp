@@ -1,4 +1,4 @@
-#include "platform/sheets/WorkbookViewer.h"
+#include "platform/sheets/widgets/WorkbookViewer.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -12,8 +12,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "platform/sheets/SheetPrinter.h"
 #include "platform/sheets/Workbook.h"
+#include "platform/sheets/widgets/SheetPrinter.h"
 
 namespace sheets {
 

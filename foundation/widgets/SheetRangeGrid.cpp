@@ -1,4 +1,4 @@
-#include "foundation/SheetRangeGrid.h"
+#include "foundation/widgets/SheetRangeGrid.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

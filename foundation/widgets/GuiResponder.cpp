@@ -1,4 +1,4 @@
-#include "foundation/GuiResponder.h"
+#include "foundation/widgets/GuiResponder.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/MyScreenFit.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "foundation/RadioGroup.h"
+#include "foundation/widgets/RadioGroup.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

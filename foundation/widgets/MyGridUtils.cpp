@@ -1,4 +1,4 @@
-#include "foundation/MyGridUtils.h"
+#include "foundation/widgets/MyGridUtils.h"
 
 #include <QClipboard>
 #include <QFontMetrics>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/MessageFacade.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "platform/os/Gbk.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "foundation/SharedPickers.h"
+#include "foundation/widgets/SharedPickers.h"
 
 #include <QDialog>
 
