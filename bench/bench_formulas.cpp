@@ -21,10 +21,12 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "BenchBooks.h"
 #include "BenchClock.h"
+#include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "platform/db/JetFunctions.h"
 #include "reports/MyFuns_Calc.h"
@@ -116,10 +118,10 @@ struct Cell {
 
 std::vector<std::pair<QString, int>> Signed(const char* accounts) {
   std::vector<std::pair<QString, int>> out;
-  QString s = QString::fromUtf8(accounts);
+  const QString s = QString::fromUtf8(accounts) + QLatin1Char('+');
   int sign = 1;
   QString code;
-  for (QChar c : s + QLatin1Char('+')) {
+  for (QChar c : s) {
     if (c == QLatin1Char('+') || c == QLatin1Char('-')) {
       if (!code.isEmpty()) out.emplace_back(code, sign);
       code.clear();
@@ -152,8 +154,9 @@ std::vector<Cell> StatementCells() {
     AddCell(cells, Signed(l.accounts), {{1, 1}});  // 上年年末余额
   }
   for (const IncomeLine& l : kIncomeStatement) {
-    // 本月金额, 本年累计金额, 上年同期累计
-    for (const auto& [debit, credit] : {std::pair{2, 3}, std::pair{4, 5}, std::pair{10, 11}}) {
+    // 本月数, 本年累计数, 上年同期本月数, 上年同期累计数
+    for (const auto& [debit, credit] :
+         {std::pair{2, 3}, std::pair{4, 5}, std::pair{8, 9}, std::pair{10, 11}}) {
       std::vector<std::pair<int, int>> figures;
       if (l.side == IncomeLine::Credit) figures = {{credit, 1}};
       if (l.side == IncomeLine::Debit) figures = {{debit, 1}};
@@ -168,22 +171,26 @@ std::vector<Cell> StatementCells() {
 struct Leaf {
   int fx = 1;  // a code missing from the chart counts on the credit side
   double nc = 0, monthDebit = 0, monthCredit = 0, debit = 0, credit = 0;  // this year
+  double lastMonthDebit = 0, lastMonthCredit = 0;                         // last year's month
   double lastDebit = 0, lastCredit = 0;                                   // last year to the month
+  std::optional<double> balance;                                          // the balance as a query gave it
 };
 
-// One statement over the set's own tables and indexes: per leaf code and
-// year, the year opening, the month's and the cumulative debits and credits
-// (voucher lines to the month, opening rows with their debits before the
-// set's start), with the account's normal side.
+// One statement over the set's own tables and indexes: the voucher lines
+// grouped per year and leaf code as the covering index hands them over (the
+// month's and the cumulative debits and credits to the month), the opening
+// rows likewise (the year opening, the debits and credits before the set's
+// start), each with the account's normal side.
 QByteArray FloorSql(int year, int month) {
   return QStringLiteral(
-             "SELECT l.y, l.kjdm, k.fx, sum(l.nc), sum(CASE WHEN l.m=%2 THEN l.jf END), "
-             "sum(CASE WHEN l.m=%2 THEN l.df END), sum(l.jf), sum(l.df) FROM ("
-             "SELECT [year] AS y, kjdm, [month] AS m, jfJE AS jf, dfJE AS df, 0 AS nc FROM pzGL "
-             "WHERE [year] IN (%1,%3) AND [month]<=%2 "
-             "UNION ALL SELECT [year], kjdm, 0, CASE WHEN [month]<=%2 THEN jfjeLJ END, "
-             "CASE WHEN [month]<=%2 THEN dfjeLJ END, ncJE FROM yeGL WHERE [year] IN (%1,%3)"
-             ") AS l LEFT JOIN kjkmGL AS k ON k.dm=l.kjdm GROUP BY l.y, l.kjdm")
+             "SELECT l.y, l.kjdm, k.fx, l.nc, l.mj, l.md, l.j, l.d FROM ("
+             "SELECT [year] AS y, kjdm, 0 AS nc, sum(CASE WHEN [month]=%2 THEN jfJE END) AS mj, "
+             "sum(CASE WHEN [month]=%2 THEN dfJE END) AS md, sum(jfJE) AS j, sum(dfJE) AS d FROM pzGL "
+             "WHERE [year] IN (%3,%1) AND [month]<=%2 GROUP BY [year], kjdm "
+             "UNION ALL SELECT [year], kjdm, sum(ncJE), 0, 0, sum(CASE WHEN [month]<=%2 THEN jfjeLJ END), "
+             "sum(CASE WHEN [month]<=%2 THEN dfjeLJ END) FROM yeGL WHERE [year] IN (%3,%1) GROUP BY [year], "
+             "kjdm"
+             ") AS l LEFT JOIN kjkmGL AS k ON k.dm=l.kjdm")
       .arg(year)
       .arg(month)
       .arg(year - 1)
@@ -200,14 +207,16 @@ QHash<QString, Leaf> RunFloor(sqlite3* h, int year, int month) {
     Leaf& leaf = leaves[code];
     if (sqlite3_column_type(st, 2) != SQLITE_NULL) leaf.fx = sqlite3_column_int(st, 2);
     if (sqlite3_column_int(st, 0) == year) {
-      leaf.nc = sqlite3_column_double(st, 3);
-      leaf.monthDebit = sqlite3_column_double(st, 4);
-      leaf.monthCredit = sqlite3_column_double(st, 5);
-      leaf.debit = sqlite3_column_double(st, 6);
-      leaf.credit = sqlite3_column_double(st, 7);
+      leaf.nc += sqlite3_column_double(st, 3);
+      leaf.monthDebit += sqlite3_column_double(st, 4);
+      leaf.monthCredit += sqlite3_column_double(st, 5);
+      leaf.debit += sqlite3_column_double(st, 6);
+      leaf.credit += sqlite3_column_double(st, 7);
     } else {
-      leaf.lastDebit = sqlite3_column_double(st, 6);
-      leaf.lastCredit = sqlite3_column_double(st, 7);
+      leaf.lastMonthDebit += sqlite3_column_double(st, 4);
+      leaf.lastMonthCredit += sqlite3_column_double(st, 5);
+      leaf.lastDebit += sqlite3_column_double(st, 6);
+      leaf.lastCredit += sqlite3_column_double(st, 7);
     }
   }
   sqlite3_finalize(st);
@@ -227,7 +236,12 @@ double Figure(const Leaf& l, int figure) {
     case 5:
       return l.credit;
     case 6:
+      if (l.balance) return *l.balance;
       return l.fx == 0 ? l.nc + l.debit - l.credit : l.nc - l.debit + l.credit;
+    case 8:
+      return l.lastMonthDebit;
+    case 9:
+      return l.lastMonthCredit;
     case 10:
       return l.lastDebit;
     default:
@@ -238,7 +252,7 @@ double Figure(const Leaf& l, int figure) {
 // The cells' figures from the floor's leaves, in cents: each leaf's figures
 // added to its level-1 code once, then the cells' terms.
 std::vector<qint64> FloorCells(const std::vector<Cell>& cells, const QHash<QString, Leaf>& leaves) {
-  static const int kFigures[] = {1, 2, 3, 4, 5, 6, 10, 11};
+  static const int kFigures[] = {1, 2, 3, 4, 5, 6, 8, 9, 10, 11};
   QHash<QString, std::array<long double, 12>> top;
   for (auto it = leaves.begin(); it != leaves.end(); ++it) {
     auto& sums = top[it.key().left(4)];
@@ -256,7 +270,9 @@ std::vector<qint64> FloorCells(const std::vector<Cell>& cells, const QHash<QStri
   return out;
 }
 
-std::vector<qint64> EngineCells(const std::vector<Cell>& cells, int year, int month) {
+// The engine's cells; *caches gets the processor seconds of opening the
+// caches (the context month's balances).
+std::vector<qint64> EngineCells(const std::vector<Cell>& cells, int year, int month, double* caches) {
   FormulaSettings s;
   s.dbName = QStringLiteral("cw1.mdb");
   s.year = year;
@@ -266,9 +282,11 @@ std::vector<qint64> EngineCells(const std::vector<Cell>& cells, int year, int mo
   s.beginYear = year;
   s.beginMonth = 1;
   FormulaContext ctx;
+  const double start = processorSeconds();
   ctx.SetContext(s);
   ctx.OpenCwCache();
   ctx.OpenAuxItemCache();
+  *caches = processorSeconds() - start;
   std::vector<qint64> out;
   for (const Cell& c : cells) {
     QString value, error;
@@ -300,6 +318,42 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// The same figures from the balance query the engine reads, read once per
+// period through the data layer and summed in a plain pass: the least the
+// engine can do with that query.
+std::vector<qint64> SavedCells(const std::vector<Cell>& cells, int year, int month) {
+  QHash<QString, Leaf> leaves;
+  for (int y : {year, year - 1}) {
+    DbQuery q;
+    if (!OpenQuery(q, QStringLiteral("cw1.mdb"), QStringLiteral("select * from JDY_YM_Kmmx1 "), false,
+                   QStringLiteral("0"), QStringLiteral("z"), QString::number(y), QString::number(month),
+                   true))
+      std::abort();
+    const int kjdm = q->fieldIndex(QStringLiteral("kjdm")), nc = q->fieldIndex(QStringLiteral("ncYE0")),
+              jfYJ = q->fieldIndex(QStringLiteral("jfYJ")), dfYJ = q->fieldIndex(QStringLiteral("dfYJ")),
+              jfLJ = q->fieldIndex(QStringLiteral("jfLJ")), dfLJ = q->fieldIndex(QStringLiteral("dfLJ")),
+              ye = q->fieldIndex(QStringLiteral("YE"));
+    for (q->first(); !q->eof(); q->next()) {
+      Leaf& l = leaves[q->field(kjdm).asString()];
+      if (y == year) {
+        l.nc = q->field(nc).asFloat();
+        l.monthDebit = q->field(jfYJ).asFloat();
+        l.monthCredit = q->field(dfYJ).asFloat();
+        l.debit = q->field(jfLJ).asFloat();
+        l.credit = q->field(dfLJ).asFloat();
+        l.balance = q->field(ye).asFloat();
+      } else {
+        l.lastMonthDebit = q->field(jfYJ).asFloat();
+        l.lastMonthCredit = q->field(dfYJ).asFloat();
+        l.lastDebit = q->field(jfLJ).asFloat();
+        l.lastCredit = q->field(dfLJ).asFloat();
+      }
+    }
+    CloseQuery(q, true);
+  }
+  return FloorCells(cells, leaves);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -309,9 +363,8 @@ int main(int argc, char** argv) {
   if (sizes.isEmpty()) sizes = {200000, 2000000};
   const int year = 2024, month = 6;
   const std::vector<Cell> cells = StatementCells();
-  std::printf("%zu cells; month %d-%02d\n", cells.size(), year, month);
-  std::printf("%-9s %12s %12s %7s %12s %12s %7s  %s\n", "lines", "engine cpu", "floor cpu", "ratio",
-              "engine wall", "floor wall", "ratio", "figures");
+  std::printf("%zu cells; month %d-%02d; medians of three interleaved runs\n", cells.size(), year, month);
+  std::printf("%-9s %-32s %9s %9s %8s  %s\n", "lines", "side", "cpu s", "wall s", "÷ floor", "figures");
   for (int lines : sizes) {
     QTemporaryDir dir;
     std::fprintf(stderr, "generating %d lines...\n", lines);
@@ -321,31 +374,42 @@ int main(int argc, char** argv) {
     check(sqlite3_open_v2(QFile::encodeName(b.path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), h);
     check(jetdb::registerJetFunctions(h, nullptr), h);
 
-    std::vector<double> engineCpu, engineWall, floorCpu, floorWall;
-    std::vector<qint64> engine, floor;
+    struct Side {
+      const char* name;
+      std::function<std::vector<qint64>()> run;
+      std::vector<double> cpu, wall;
+      std::vector<qint64> figures;
+    };
+    double caches = 0;
+    std::vector<double> cachesCpu;
+    Side sides[] = {
+        {"floor: one statement", [&] { return FloorCells(cells, RunFloor(h, year, month)); }, {}, {}, {}},
+        {"balance query once, plain sums", [&] { return SavedCells(cells, year, month); }, {}, {}, {}},
+        {"engine: the formulas", [&] { return EngineCells(cells, year, month, &caches); }, {}, {}, {}},
+    };
     for (int run = 0; run < 3; ++run) {
-      const Timing e = Timed([&] { engine = EngineCells(cells, year, month); });
-      const Timing f = Timed([&] { floor = FloorCells(cells, RunFloor(h, year, month)); });
-      engineCpu.push_back(e.cpu);
-      engineWall.push_back(e.wall);
-      floorCpu.push_back(f.cpu);
-      floorWall.push_back(f.wall);
-    }
-    int differ = 0;
-    qint64 total = 0;
-    for (size_t i = 0; i < cells.size(); ++i) {
-      total += std::llabs(floor[i]);
-      if (engine[i] != floor[i]) {
-        ++differ;
-        std::fprintf(stderr, "%s: engine %lld, floor %lld cents\n", qPrintable(cells[i].formula),
-                     static_cast<long long>(engine[i]), static_cast<long long>(floor[i]));
+      for (Side& side : sides) {
+        const Timing t = Timed([&] { side.figures = side.run(); });
+        side.cpu.push_back(t.cpu);
+        side.wall.push_back(t.wall);
       }
+      cachesCpu.push_back(caches);
     }
-    const double ec = Median(engineCpu), fc = Median(floorCpu), ew = Median(engineWall),
-                 fw = Median(floorWall);
-    std::printf("%-9d %12.3f %12.3f %6.2fx %12.3f %12.3f %6.2fx  %s (%zu cells, |sum| %.2f)\n", lines, ec, fc,
-                ec / fc, ew, fw, ew / fw, differ == 0 ? "every figure equal to the cent" : "FIGURES DIFFER",
-                cells.size(), double(total) / 100);
+    const double floorCpu = Median(sides[0].cpu);
+    for (const Side& side : sides) {
+      int differ = 0;
+      for (size_t i = 0; i < cells.size(); ++i) {
+        if (side.figures[i] == sides[0].figures[i]) continue;
+        ++differ;
+        std::fprintf(stderr, "%s, %s: %lld, floor %lld cents\n", side.name, qPrintable(cells[i].formula),
+                     static_cast<long long>(side.figures[i]), static_cast<long long>(sides[0].figures[i]));
+      }
+      std::printf("%-9d %-32s %9.3f %9.3f %7.2fx  %s\n", lines, side.name, Median(side.cpu),
+                  Median(side.wall), Median(side.cpu) / floorCpu,
+                  differ == 0 ? "every figure equal to the floor's" : "DIFFER");
+    }
+    std::printf("%-9s engine ÷ balance query once: %.2fx; of the engine's time %.3f s opened the caches\n",
+                "", Median(sides[2].cpu) / Median(sides[1].cpu), Median(cachesCpu));
     std::fflush(stdout);
     sqlite3_close_v2(h);
   }

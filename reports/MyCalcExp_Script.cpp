@@ -4,6 +4,7 @@
 
 #include "foundation/MyStrUtils.h"
 #include "platform/db/JetValue.h"
+#include "platform/os/Decimal15.h"
 #include "platform/script/ScriptSandbox.h"
 #include "reports/MyFuns_Calc.h"
 
@@ -46,9 +47,33 @@ bool SideNumber(const QString& side, QString& number) {
   return true;
 }
 
+// A number as a formula's text holds it after its calls were replaced: an
+// optional minus, digits without a leading zero, optional decimals; a
+// negative one may stand in brackets. Such a text is its own value.
+bool PlainNumber(QStringView text, double& value) {
+  if (text.size() > 2 && text.front() == QLatin1Char('(') && text.back() == QLatin1Char(')'))
+    text = text.mid(1, text.size() - 2);
+  qsizetype i = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+  const qsizetype digits = i;
+  while (i < text.size() && text[i].isDigit() && text[i].unicode() < 0x80) ++i;
+  if (i == digits || (text[digits] == QLatin1Char('0') && i - digits > 1)) return false;
+  if (i < text.size() && text[i] == QLatin1Char('.')) {
+    const qsizetype fraction = ++i;
+    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 0x80) ++i;
+    if (i == fraction) return false;
+  }
+  return i == text.size() && decimal15::readNumber(text.toLatin1(), &value) && std::isfinite(value);
+}
+
 }  // namespace
 
 bool ScriptEvalNumber(const QString& expression, double& value) {
+  // One number: the script would give it back as it is, so it is not asked.
+  double plain = 0;
+  if (PlainNumber(expression, plain)) {
+    value = RoundToDecimals(plain, 8);
+    return true;
+  }
   const script::SandboxResult r = script::evaluateSandboxed(expression, Limits());
   if (!r.ok) return false;
   double v = 0;

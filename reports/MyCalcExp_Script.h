@@ -8,7 +8,8 @@
 #include <QString>
 
 // The expression's number, rounded to 8 decimals; false when the sandbox
-// refuses or fails, or the result is no finite number.
+// refuses or fails, or the result is no finite number. A lone number (a call
+// replaced by its value) is its own value without starting an engine.
 bool ScriptEvalNumber(const QString& expression, double& value);
 
 // The expression's truth value; false when the sandbox refuses or fails.

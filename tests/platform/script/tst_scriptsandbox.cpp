@@ -75,6 +75,8 @@ class TstScriptSandbox : public QObject {
     QVERIFY2(later.ok, qPrintable(later.error));
     QCOMPARE(later.text, QStringLiteral("undefined function"));
 
+    QVERIFY(!script::evaluateSandboxed(QStringLiteral("throw 1"), open).ok);
+
     const script::SandboxResult loop = script::evaluateSandboxed(QStringLiteral("for(;;){}"), open);
     QVERIFY(!loop.ok);
     QVERIFY2(loop.error.contains(QLatin1String("time limit")), qPrintable(loop.error));
