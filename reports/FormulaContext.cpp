@@ -32,6 +32,31 @@ const CodeTable<Row>& Empty() {
   return empty;
 }
 
+// The table of one period, read when first asked for.
+template <class Row, class Read>
+const CodeTable<Row>& PeriodTable(std::map<std::pair<int, int>, CodeTable<Row>>& tables, int year, int month,
+                                  QString Row::*code, Read read) {
+  const auto key = std::make_pair(year, month);
+  auto it = tables.find(key);
+  if (it == tables.end()) {
+    std::vector<Row> rows;
+    const bool ok = read(rows);
+    it = tables.emplace(key, Sorted(ok, std::move(rows), code)).first;
+  }
+  return it->second;
+}
+
+// A table read when first asked for.
+template <class Row, class Read>
+const CodeTable<Row>& OnceTable(std::unique_ptr<CodeTable<Row>>& table, QString Row::*code, Read read) {
+  if (!table) {
+    std::vector<Row> rows;
+    const bool ok = read(rows);
+    table = std::make_unique<CodeTable<Row>>(Sorted(ok, std::move(rows), code));
+  }
+  return *table;
+}
+
 bool IsCodeCharacter(QChar c) {
   return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
          (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
@@ -103,58 +128,36 @@ void FormulaContext::CloseAuxItemCache() {
 
 const CodeTable<AccountBalance>& FormulaContext::accountBalances(int year, int month) {
   if (!m_cwOpen || !m_source) return Empty<AccountBalance>();
-  const auto key = std::make_pair(year, month);
-  auto it = m_accountBalances.find(key);
-  if (it == m_accountBalances.end()) {
-    std::vector<AccountBalance> rows;
-    const bool ok = m_source->accountBalances(year, month, rows);
-    it = m_accountBalances.emplace(key, Sorted(ok, std::move(rows), &AccountBalance::kjdm)).first;
-  }
-  return it->second;
+  return PeriodTable(
+      m_accountBalances, year, month, &AccountBalance::kjdm,
+      [&](std::vector<AccountBalance>& rows) { return m_source->accountBalances(year, month, rows); });
 }
 
 const CodeTable<AccountMonthSum>& FormulaContext::accountMonthSums() {
   if (!m_cwOpen || !m_source) return Empty<AccountMonthSum>();
-  if (!m_accountMonthSums) {
-    std::vector<AccountMonthSum> rows;
-    const bool ok = m_source->accountMonthSums(m_settings.year - 2, m_settings.year, rows);
-    m_accountMonthSums =
-        std::make_unique<CodeTable<AccountMonthSum>>(Sorted(ok, std::move(rows), &AccountMonthSum::kjdm));
-  }
-  return *m_accountMonthSums;
+  return OnceTable(m_accountMonthSums, &AccountMonthSum::kjdm, [&](std::vector<AccountMonthSum>& rows) {
+    return m_source->accountMonthSums(m_settings.year - 2, m_settings.year, rows);
+  });
 }
 
 const CodeTable<ItemBalance>& FormulaContext::itemBalances(int year, int month) {
   if (!m_auxOpen || !m_source) return Empty<ItemBalance>();
-  const auto key = std::make_pair(year, month);
-  auto it = m_itemBalances.find(key);
-  if (it == m_itemBalances.end()) {
-    std::vector<ItemBalance> rows;
-    const bool ok = m_source->itemBalances(year, month, rows);
-    it = m_itemBalances.emplace(key, Sorted(ok, std::move(rows), &ItemBalance::kjdm)).first;
-  }
-  return it->second;
+  return PeriodTable(m_itemBalances, year, month, &ItemBalance::kjdm, [&](std::vector<ItemBalance>& rows) {
+    return m_source->itemBalances(year, month, rows);
+  });
 }
 
 const CodeTable<ItemMonthSum>& FormulaContext::itemMonthSums() {
   if (!m_auxOpen || !m_source) return Empty<ItemMonthSum>();
-  if (!m_itemMonthSums) {
-    std::vector<ItemMonthSum> rows;
-    const bool ok = m_source->itemMonthSums(m_settings.year - 2, m_settings.year, rows);
-    m_itemMonthSums =
-        std::make_unique<CodeTable<ItemMonthSum>>(Sorted(ok, std::move(rows), &ItemMonthSum::kjdm));
-  }
-  return *m_itemMonthSums;
+  return OnceTable(m_itemMonthSums, &ItemMonthSum::kjdm, [&](std::vector<ItemMonthSum>& rows) {
+    return m_source->itemMonthSums(m_settings.year - 2, m_settings.year, rows);
+  });
 }
 
 const CodeTable<ChartAccount>& FormulaContext::chart() {
   if (!m_source) return Empty<ChartAccount>();
-  if (!m_chart) {
-    std::vector<ChartAccount> rows;
-    const bool ok = m_source->chart(rows);
-    m_chart = std::make_unique<CodeTable<ChartAccount>>(Sorted(ok, std::move(rows), &ChartAccount::dm));
-  }
-  return *m_chart;
+  return OnceTable(m_chart, &ChartAccount::dm,
+                   [&](std::vector<ChartAccount>& rows) { return m_source->chart(rows); });
 }
 
 QStringList AccountPrefixes(const QString& argument, bool allowList) {

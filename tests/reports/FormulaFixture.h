@@ -54,6 +54,17 @@ class OpenContext {
   FormulaContext m_ctx;
 };
 
+// A table of formulas with the month they are evaluated in and their values.
+inline void FormulaColumns() {
+  QTest::addColumn<int>("year");
+  QTest::addColumn<int>("month");
+  QTest::addColumn<QString>("formula");
+  QTest::addColumn<QString>("value");
+}
+inline void FormulaRow(const char* name, int year, int month, const char* formula, const char* value) {
+  QTest::newRow(name) << year << month << QString::fromUtf8(formula) << QString::fromUtf8(value);
+}
+
 // A test class whose cases evaluate formulas on the fixture set.
 class FormulaSetTest : public TemplateSetTest {
  protected:
@@ -63,5 +74,14 @@ class FormulaSetTest : public TemplateSetTest {
   QString valueIn(int year, int month, const QString& formula) {
     OpenContext ctx(year, month);
     return Evaluated(*ctx, formula);
+  }
+
+  // The current row of a FormulaColumns table.
+  void compareFormulaRow() {
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(QString, formula);
+    QFETCH(QString, value);
+    QCOMPARE(valueIn(year, month, formula), value);
   }
 };

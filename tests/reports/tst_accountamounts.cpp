@@ -22,13 +22,8 @@ class TstAccountAmounts : public FormulaSetTest {
   void cleanupTestCase() { dropSet(); }
 
   void amounts_data() {
-    QTest::addColumn<int>("year");
-    QTest::addColumn<int>("month");
-    QTest::addColumn<QString>("formula");
-    QTest::addColumn<QString>("value");
-    auto row = [](const char* name, int year, int month, const char* formula, const char* value) {
-      QTest::newRow(name) << year << month << QString::fromUtf8(formula) << QString::fromUtf8(value);
-    };
+    FormulaColumns();
+    const auto row = FormulaRow;
     // Every fetch code below 100 in May 2024 (quarter from April).
     row("1 year opening", 2024, 5, "cw(1001,1)", "1400");
     row("2 month debits", 2024, 5, "cw(1001,2)", "99.99");
@@ -171,13 +166,7 @@ class TstAccountAmounts : public FormulaSetTest {
     row("start year: 31 in a quarter before the start", 2023, 2, "cw(1001,31)", "0");
     row("start year: 6 before the start month", 2023, 2, "cw(1001,6)", "1000");
   }
-  void amounts() {
-    QFETCH(int, year);
-    QFETCH(int, month);
-    QFETCH(QString, formula);
-    QFETCH(QString, value);
-    QCOMPARE(valueIn(year, month, formula), value);
-  }
+  void amounts() { compareFormulaRow(); }
 
   // An account argument of "*" alone or nothing (as the automatic vouchers
   // pass it; in a formula "(*" is a forbidden pair) yields 0.
@@ -189,13 +178,8 @@ class TstAccountAmounts : public FormulaSetTest {
   }
 
   void monthFunctions_data() {
-    QTest::addColumn<int>("year");
-    QTest::addColumn<int>("month");
-    QTest::addColumn<QString>("formula");
-    QTest::addColumn<QString>("value");
-    auto row = [](const char* name, int year, int month, const char* formula, const char* value) {
-      QTest::newRow(name) << year << month << QString::fromUtf8(formula) << QString::fromUtf8(value);
-    };
+    FormulaColumns();
+    const auto row = FormulaRow;
     row("JF1 this month", 2024, 5, "JF1(1001,0)", "99.99");
     row("JF1 April", 2024, 5, "JF1(1001,4)", "1000");
     row("JF1 a later month", 2024, 5, "JF1(1001,6)", "0");
@@ -220,13 +204,7 @@ class TstAccountAmounts : public FormulaSetTest {
     row("YE1 the start month", 2023, 5, "YE1(1001,4)", "1700");
     row("YE1 negative in the start year", 2023, 5, "YE1(1001,-3)", "0");
   }
-  void monthFunctions() {
-    QFETCH(int, year);
-    QFETCH(int, month);
-    QFETCH(QString, formula);
-    QFETCH(QString, value);
-    QCOMPARE(valueIn(year, month, formula), value);
-  }
+  void monthFunctions() { compareFormulaRow(); }
 };
 
 QTEST_GUILESS_MAIN(TstAccountAmounts)

@@ -18,13 +18,8 @@ class TstAuxItemAmounts : public FormulaSetTest {
   void cleanupTestCase() { dropSet(); }
 
   void items_data() {
-    QTest::addColumn<int>("year");
-    QTest::addColumn<int>("month");
-    QTest::addColumn<QString>("formula");
-    QTest::addColumn<QString>("value");
-    auto row = [](const char* name, int year, int month, const char* formula, const char* value) {
-      QTest::newRow(name) << year << month << QString::fromUtf8(formula) << QString::fromUtf8(value);
-    };
+    FormulaColumns();
+    const auto row = FormulaRow;
     row("balance", 2024, 5, "辅助金额(1122,甲公司,6)", "500");
     row("names beginning with", 2024, 5, "辅助金额(1122,甲,6,0,1)", "300");
     row("only under the account", 2024, 5, "辅助金额(1122,乙公司,6)", "200.01");
@@ -71,13 +66,7 @@ class TstAuxItemAmounts : public FormulaSetTest {
     row("quarter opening before the start", 2023, 2, "辅助数量(1405,商品A,31)", "0");
     row("price through the script", 2024, 5, "辅助单价(1405,商品A,6)*辅助数量(1405,商品A,6)", "169.9995");
   }
-  void items() {
-    QFETCH(int, year);
-    QFETCH(int, month);
-    QFETCH(QString, formula);
-    QFETCH(QString, value);
-    QCOMPARE(valueIn(year, month, formula), value);
-  }
+  void items() { compareFormulaRow(); }
 };
 
 QTEST_GUILESS_MAIN(TstAuxItemAmounts)

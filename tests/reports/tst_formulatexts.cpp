@@ -13,13 +13,8 @@ class TstFormulaTexts : public FormulaSetTest {
   void cleanupTestCase() { dropSet(); }
 
   void texts_data() {
-    QTest::addColumn<int>("year");
-    QTest::addColumn<int>("month");
-    QTest::addColumn<QString>("formula");
-    QTest::addColumn<QString>("value");
-    auto row = [](const char* name, int year, int month, const char* formula, const char* value) {
-      QTest::newRow(name) << year << month << QString::fromUtf8(formula) << QString::fromUtf8(value);
-    };
+    FormulaColumns();
+    const auto row = FormulaRow;
     row("unit", 2024, 5, "单位()", "澄川商贸有限公司");
     row("unit by its code", 2024, 5, "DWMC()", "澄川商贸有限公司");
     row("unit with caption", 2024, 5, "单位名称2()", "编制单位：澄川商贸有限公司");
@@ -66,13 +61,7 @@ class TstFormulaTexts : public FormulaSetTest {
     row("no code", 2024, 5, "km()", "");
     row("a name that looks like arithmetic", 2024, 5, "km(660103)", "2024-1");
   }
-  void texts() {
-    QFETCH(int, year);
-    QFETCH(int, month);
-    QFETCH(QString, formula);
-    QFETCH(QString, value);
-    QCOMPARE(valueIn(year, month, formula), value);
-  }
+  void texts() { compareFormulaRow(); }
 };
 
 QTEST_GUILESS_MAIN(TstFormulaTexts)
