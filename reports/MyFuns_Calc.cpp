@@ -1,6 +1,7 @@
 #include "reports/MyFuns_Calc.h"
 
 #include <QHash>
+#include <cmath>
 
 #include "foundation/MyArith.h"
 #include "platform/db/JetValue.h"
@@ -16,7 +17,8 @@ constexpr QChar kCallMark = QChar(0xFDD0);
 constexpr char16_t kCallNumberBase = 0x4E00;
 constexpr int kMaxMarkedCalls = 20000;
 
-// The longest text the arithmetic passes take after the calls were replaced.
+// The longest text the calls' values may make of a formula (the arithmetic
+// passes take time with the square of the length).
 constexpr int kMaxSubstitutedLength = 20000;
 
 bool IsNoncharacter(char16_t c) { return (c >= 0xFDD0 && c <= 0xFDEF) || c == 0xFFFE || c == 0xFFFF; }
@@ -182,9 +184,11 @@ bool SubstituteFunctionCalls(FormulaContext& ctx, const QString& text, Substitut
       case FormulaValue::Kind::Empty:
         break;
     }
+    if (result.size() > kMaxSubstitutedLength) return false;
     pos = call.start + call.length;
   }
   result += QStringView(text).mid(pos);
+  if (result.size() > kMaxSubstitutedLength) return false;
   out.text = result;
   return true;
 }
@@ -246,10 +250,6 @@ bool EvaluateFormula(FormulaContext& ctx, const QString& formula, QString& value
   if (s.hasText) {  // names, units, dates and the failure text stay as they are
     valueText = s.text;
     return true;
-  }
-  if (s.text.size() > kMaxSubstitutedLength) {
-    errorText = QString::fromUtf8(kArithmeticFailed);
-    return false;
   }
   double v = 0;
   if (ctx.scriptRoute && TakesScriptRoute(f) && ScriptEvalNumber(s.text, v)) {

@@ -84,7 +84,8 @@ QList<FormulaCall> ScanFormulaCalls(QStringView text, bool skipComparisons = tru
 
 // The text with its calls replaced by their values. hasText tells that a
 // text value went in; a call that failed makes the whole text
-// "函数计算出错！" (a text). False for more calls than the limit.
+// "函数计算出错！" (a text). False for more calls than the limit, or when the
+// values make the text longer than 20,000 characters.
 struct Substituted {
   QString text;
   bool hasText = false;

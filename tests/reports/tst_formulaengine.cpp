@@ -8,10 +8,24 @@
 
 #include <QTest>
 
+#include "reports/FormulaLedger.h"
 #include "reports/MyFuns_Calc.h"
 #include "tests/reports/FormulaFixture.h"
 
 namespace {
+
+// One account with a balance near the largest a double holds.
+class HugeBalance final : public LedgerSource {
+ public:
+  bool accountBalances(int, int, std::vector<AccountBalance>& rows) override {
+    rows = {{QStringLiteral("1"), 0, 0, 0, 0, 0, 1e300, 0}};
+    return true;
+  }
+  bool accountMonthSums(int, int, std::vector<AccountMonthSum>&) override { return true; }
+  bool itemBalances(int, int, std::vector<ItemBalance>&) override { return true; }
+  bool itemMonthSums(int, int, std::vector<ItemMonthSum>&) override { return true; }
+  bool chart(std::vector<ChartAccount>&) override { return true; }
+};
 
 const QString kPairs =
     QStringLiteral("非法字串：\r(*  (/  *)  /)  +)  -)  +*  +/  -*  -/  *+  *-  */  /+  /-  /*");
@@ -316,6 +330,16 @@ class TstFormulaEngine : public FormulaSetTest {
     arguments.removeLast();
     QCOMPARE(Evaluated(*ctx, QStringLiteral("年(") + arguments.join(QLatin1Char(',')) + QLatin1Char(')')),
              QStringLiteral("2024"));
+
+    // Values that would make the text too long for the arithmetic passes.
+    FormulaContext huge(std::make_unique<HugeBalance>());
+    huge.SetContext(FixtureSettings(2024, 5));
+    huge.OpenCwCache();
+    QCOMPARE(Evaluated(huge, QStringLiteral("cw(1,6)")), QStringLiteral("1E300"));
+    const QString many = QStringList(70, QStringLiteral("cw(1,6)")).join(QLatin1Char('-'));
+    QCOMPARE(Evaluated(huge, many), QStringLiteral("error: 函数计算出现错误"));
+    QCOMPARE(Evaluated(huge, QStringLiteral("cwif(") + many + QStringLiteral(">0,1,2)")),
+             QStringLiteral("error: 函数计算出现错误"));
   }
 };
 
