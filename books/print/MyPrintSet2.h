@@ -15,6 +15,7 @@
 
 #include "books/print/MyPrintPZ2.h"
 #include "books/print/MyPrintUtils.h"
+#include "books/print/PrintSettingsForm.h"
 #include "books/print/VoucherPrintSettings.h"
 #include "foundation/FormKit.h"
 
@@ -107,16 +108,14 @@ class TfrmPrintSet2 : public FormDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void FormClose() override;
 
  private:
   void FormShow();
   void PutValues(const PrintPZValues& v);
   bool RangeOk() const;
-  bool CheckEdit(QLineEdit* edit) const;
-  void ShowPaperOfPrinter();
   void UpdateCheckMemo();
 
-  bool m_checking = false;
+  PaperControls m_paper;
+  PrintEditChecks* m_checks = nullptr;
 };

@@ -262,14 +262,17 @@ class TstMyPrintPZ2 : public TemplateSetTest {
     configure(6, 1, 3);
     QImage surface(768, 1092, QImage::Format_RGB32);
     surface.fill(Qt::white);
-    SetVoucherPreviewTarget(&surface, 768, 1092, 96);
-    PrintVoucherSheet(1, 2);
+    {
+      PainterCanvas canvas(&surface, 768, 1092, 96);
+      SetVoucherPreviewTarget(&canvas);
+      PrintVoucherSheet(1, 2);
+      SetVoucherPreviewTarget(nullptr);
+    }
     QCOMPARE(VoucherPrintMode, 1);
     int dark = 0;
     for (int y = 0; y < surface.height(); y += 2)
       for (int x = 0; x < surface.width(); x += 2) dark += qGray(surface.pixel(x, y)) < 128;
     QVERIFY(dark > 500);
-    SetVoucherPreviewTarget(nullptr, 768, 1092, 96);
     CloseVoucherPrintQueries();
   }
 };

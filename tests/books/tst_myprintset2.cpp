@@ -11,10 +11,12 @@
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -121,6 +123,7 @@ class TstMyPrintSet2 : public TemplateSetTest {
       IniDeleteKey(IniFileName(), QStringLiteral("PrintPZ"), QLatin1String(k));
     CurrentPrinter().setPageSize(QPageSize(QPageSize::A4));
     CurrentPrinter().setPageOrientation(QPageLayout::Portrait);
+    pdfTarget(QStringLiteral("printed.pdf"));
     VoucherPrintAction = -1;
   }
   void cleanupTestCase() {
@@ -136,7 +139,7 @@ class TstMyPrintSet2 : public TemplateSetTest {
     QTest::addColumn<bool>("printer");
     QTest::addColumn<QString>("height");
     QTest::newRow("printer") << 0 << true << "297";
-    QTest::newRow("no printer") << 0 << false << "296";
+    QTest::newRow("no printer, the PDF file's paper") << 0 << false << "297";
     QTest::newRow("government set") << 1 << true << "297";
   }
   void firstShowing() {
@@ -405,24 +408,19 @@ class TstMyPrintSet2 : public TemplateSetTest {
   }
 
   void refusals_data() {
-    QTest::addColumn<bool>("printer");
     QTest::addColumn<QByteArray>("button");
     QTest::addColumn<QString>("message");
     QTest::newRow("print, empty number")
-        << true << QByteArray("btnPrint") << s("请正确输入要打印的范围（年、月、起止凭证号）！");
+        << QByteArray("btnPrint") << s("请正确输入要打印的范围（年、月、起止凭证号）！");
     QTest::newRow("preview, empty number")
-        << true << QByteArray("btnPreview") << s("请正确输入要打印的范围（年、月、起止凭证号）！");
-    QTest::newRow("print, no printer")
-        << false << QByteArray("btnPrint") << s("电脑未安装打印机，无法打印！");
+        << QByteArray("btnPreview") << s("请正确输入要打印的范围（年、月、起止凭证号）！");
   }
   void refusals() {
-    QFETCH(bool, printer);
     QFETCH(QByteArray, button);
     QFETCH(QString, message);
-    if (!printer) m_printers.clear();
     ScriptedResponder r;
     TfrmPrintSet2 w;
-    handOver(w, "1", printer ? "" : "1");
+    handOver(w, "1", "");
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     click(w.findChild<QPushButton*>(QString::fromLatin1(button)));
@@ -430,6 +428,70 @@ class TstMyPrintSet2 : public TemplateSetTest {
     QCOMPARE(VoucherPrintAction, 0);
     QVERIFY(w.isVisible());
     QVERIFY(!frmPreview_body && !frmPreview_top);
+  }
+
+  // No printer installed and no file chosen yet: 打印&D asks for the PDF file
+  // to write; cancelled, nothing is chosen; answered, the vouchers go there.
+  void printWithoutPrinter() {
+    m_printers.clear();
+    CurrentPrinter().setOutputFileName(QString());
+    ScriptedResponder r;
+    TfrmPrintSet2 w;
+    handOver(w, "2", "2");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    r.answerCancel();
+    click(w.btnPrint);
+    QCOMPARE(r.shown(), QStringList{s("打印到文件(PDF)")});
+    QCOMPARE(r.requests().first().kind, PromptKind::SaveFile);
+    QCOMPARE(VoucherPrintAction, 0);
+    QVERIFY(w.isVisible());
+    const QString file = m_dir.filePath(QStringLiteral("nopdfprinter.pdf"));
+    r.answerPath(file);
+    click(w.btnPrint);
+    QCOMPARE(VoucherPrintAction, 2);
+    QVERIFY(!w.isVisible());
+    PrintVouchers(2);
+    CloseVoucherPrintQueries();
+    QCOMPARE(pdfPageCount(file), 1);
+    QCOMPARE(r.shown().size(), 2);
+  }
+
+  // No printer installed: 打印到文件(PDF) in the printer's dialog keeps the
+  // paper as chosen and prints to that file without a question.
+  void pdfChosenInThePrinterDialog() {
+    m_printers.clear();
+    CurrentPrinter().setOutputFileName(QString());
+    ScriptedResponder r;
+    TfrmPrintSet2 w;
+    handOver(w, "2", "2");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    CurrentPrinter().setPageSize(QPageSize(QPageSize::B5));
+    const QString file = m_dir.filePath(QStringLiteral("fromdialog.pdf"));
+    QString found;
+    onModal<QPrintDialog>(&w, [&](QPrintDialog* d) {
+      auto* printers = d->findChild<QComboBox*>(QStringLiteral("printers"));
+      auto* name = d->findChild<QLineEdit*>(QStringLiteral("filename"));
+      if (printers && name) {
+        const int pdf = printers->findText(QStringLiteral("PDF"), Qt::MatchContains);
+        printers->setCurrentIndex(pdf);
+        found = printers->currentText();
+        name->setText(file);
+      }
+      d->accept();
+    });
+    click(w.btnPrnAttr);
+    QVERIFY2(found.contains(QStringLiteral("PDF")), qPrintable(found));
+    QCOMPARE(w.edtPaper->text(), QStringLiteral("B5"));
+    QCOMPARE(w.edtOrient->text(), s("纵向"));
+    QCOMPARE(CurrentPrinter().outputFileName(), file);
+    click(w.btnPrint);
+    QCOMPARE(VoucherPrintAction, 2);
+    QVERIFY(r.shown().isEmpty());
+    PrintVouchers(2);
+    CloseVoucherPrintQueries();
+    QCOMPARE(pdfPageCount(file), 1);
   }
 
   // The caller's road: the window shown modally, 打印&D, then the run.
@@ -538,10 +600,16 @@ class TstMyPrintSet2 : public TemplateSetTest {
     QCOMPARE(pdfPageCount(all), 8);
     QVERIFY(r.shown().isEmpty());
 
+    // No printer and no file: the file is asked for; cancelled, nothing prints.
     m_printers.clear();
+    CurrentPrinter().setOutputFileName(QString());
+    r.answerCancel();
     click(top->btnPrn_Cur);
+    QCOMPARE(r.shown(), QStringList{s("打印到文件(PDF)")});
+    const QString asked = m_dir.filePath(QStringLiteral("asked.pdf"));
+    r.answerPath(asked);
     click(top->btnPrn_ALL);
-    QCOMPARE(r.shown(), (QStringList{s("电脑未安装打印机，无法打印！"), s("电脑未安装打印机，无法打印！")}));
+    QCOMPARE(pdfPageCount(asked), 8);
 
     top->close();
     QVERIFY(!frmPreview_body);
@@ -577,18 +645,74 @@ class TstMyPrintSet2 : public TemplateSetTest {
     QVERIFY2(large > normal * 11 / 10, qPrintable(QStringLiteral("%1 %2").arg(normal).arg(large)));
   }
 
-  // Without a printer the surface has its fixed size.
+  // Without a printer the surface holds the page of the PDF file that
+  // stands for it, in the paper chosen.
   void previewWithoutPrinter() {
+    auto surfaceSize = [this] {
+      ScriptedResponder r;
+      TfrmPrintSet2 w;
+      handOver(w, "2", "2");
+      w.show();
+      if (!QTest::qWaitForWindowExposed(&w)) return QSize();
+      click(w.btnPreview);
+      if (!frmPreview_body || !frmPreview_top) return QSize();
+      if (frmPreview_top->lblPgNO->text() != s("第1页，共1页")) return QSize();
+      return frmPreview_body->Surface().size();
+    };
+    const QSize withPrinter = surfaceSize();
     m_printers.clear();
+    QCOMPARE(surfaceSize(), withPrinter);
+    QVERIFY(!frmPreview_body && !frmPreview_top);
+    IniWriteString(IniFileName(), QStringLiteral("PrintPZ"), QStringLiteral("Orient"), QStringLiteral("0"));
+    const QSize landscape = surfaceSize();
+    QVERIFY(landscape.width() > landscape.height());
+  }
+
+  // Escape in either window, or closing either, ends the preview: both
+  // windows go and nothing shows them again; a new preview starts afresh.
+  void previewEnds_data() {
+    QTest::addColumn<int>("how");
+    QTest::newRow("Escape on the surface") << 0;
+    QTest::newRow("Escape on the toolbar") << 1;
+    QTest::newRow("surface closed") << 2;
+    QTest::newRow("toolbar closed") << 3;
+  }
+  void previewEnds() {
+    QFETCH(int, how);
     ScriptedResponder r;
     TfrmPrintSet2 w;
-    handOver(w, "2", "2");
+    handOver(w, "1", "3");
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     click(w.btnPreview);
-    QVERIFY(frmPreview_body);
-    QCOMPARE(frmPreview_body->Surface().size(), QSize(768, 1092));
-    QCOMPARE(frmPreview_top->lblPgNO->text(), s("第1页，共1页"));
+    QPointer<QWidget> body = frmPreview_body;
+    QPointer<QWidget> top = frmPreview_top;
+    QVERIFY(body && top && body->isVisible() && top->isVisible());
+    QPushButton* next = frmPreview_top->btnNext;
+    switch (how) {
+      case 0:
+        QTest::keyClick(frmPreview_body->ScrollBox1, Qt::Key_Escape);
+        break;
+      case 1:
+        QTest::keyClick(next, Qt::Key_Escape);
+        break;
+      case 2:
+        body->close();
+        break;
+      default:
+        top->close();
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(!frmPreview_body && !frmPreview_top);
+    QVERIFY(!body || !body->isVisible());
+    QVERIFY(!top || !top->isVisible());
+    QVERIFY(w.isVisible());
+    // The toolbar's buttons, were they reached still, draw nowhere.
+    if (top) QTest::mouseClick(next, Qt::LeftButton);
+    QVERIFY(!body || !body->isVisible());
+    click(w.btnPreview);
+    QVERIFY(frmPreview_body && frmPreview_body->isVisible());
+    QCOMPARE(frmPreview_top->lblPgNO->text(), s("第1页，共8页"));
     w.close();
     QVERIFY(!frmPreview_body && !frmPreview_top);
   }
