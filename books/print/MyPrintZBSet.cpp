@@ -157,7 +157,6 @@ TfrmPrintZBSet::TfrmPrintZBSet(QWidget* parent) : FormDialog(parent) {
   auto* right = new QVBoxLayout;
   right->addWidget(options);
   right->addWidget(columns);
-  right->addWidget(lblMemo);
   right->addStretch();
   auto* body = new QHBoxLayout;
   body->addLayout(left, 1);
@@ -171,9 +170,12 @@ TfrmPrintZBSet::TfrmPrintZBSet(QWidget* parent) : FormDialog(parent) {
   buttons->addWidget(btnClose);
   auto* v = new QVBoxLayout(this);
   v->addLayout(body);
+  v->addWidget(lblMemo);
   v->addLayout(buttons);
 
   PutValues(StartPrintZBValues());
+  // The notes take their room before the window is fitted to the screen.
+  ShowNotes();
   FitFormToScreen(this);
 }
 
@@ -199,6 +201,10 @@ void TfrmPrintZBSet::FormShow() {
     SetPaper(v.paper, orientation, 100, 100);
   }
   PutValues(v);
+  ShowNotes();
+}
+
+void TfrmPrintZBSet::ShowNotes() {
   lblPrnAttr->setText(
       QStringLiteral("提示：可以在此设置纸张类型(A4/A3等)，打印方向(纵向/横向)，\n      "
                      "对某些打印机，还可选择单面/双面打印。\n"

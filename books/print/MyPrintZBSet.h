@@ -93,6 +93,7 @@ class TfrmPrintZBSet : public FormDialog {
 
  private:
   void PutValues(const PrintZBValues& v);
+  void ShowNotes();
 
   PaperControls m_paper;
   PrintEditChecks* m_checks = nullptr;

@@ -1,8 +1,8 @@
 // A saved voucher printed from the entry window to a PDF file, on a set made
 // from system 51 as the creation wizard makes it: 打印 opens the print
-// settings on the shown voucher; printed from the preview and printed
-// straight away, the paper shows the unit, date, number, every line, the
-// totals and the signatures.
+// settings on the shown voucher; printed from the preview, printed straight
+// away, and printed on a machine without printers, the paper shows the unit,
+// date, number, every line, the totals and the signatures.
 
 #include <QApplication>
 #include <QFile>
@@ -190,6 +190,26 @@ class TstVoucherPrintPdf : public QObject {
     click(w.btnPrint);
     QCOMPARE(VoucherPrintAction, 2);
     QVERIFY2(r.shown().isEmpty(), qPrintable(r.shown().join(QLatin1Char('|'))));
+    QVERIFY(QFile::exists(file));
+    checkSheet(file);
+  }
+
+  // No printer installed and nothing chosen: 打印&D asks where the PDF file
+  // goes, and the voucher is there.
+  void withoutPrinter() {
+    SetPrinterListSource([] { return QStringList{}; });
+    pdfTarget(QString());
+    ScriptedResponder r;
+    TfrmPzSr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const QString file = m_dir.filePath(QStringLiteral("noprinter.pdf"));
+    r.answerPath(file);
+    onModal<TfrmPrintSet2>(&w, [](TfrmPrintSet2* d) { click(d->btnPrint); });
+    click(w.btnPrint);
+    SetPrinterListSource([] { return QStringList{QStringLiteral("PDF")}; });
+    QCOMPARE(VoucherPrintAction, 2);
+    QCOMPARE(r.shown(), QStringList{s("打印到文件(PDF)")});
     QVERIFY(QFile::exists(file));
     checkSheet(file);
   }
