@@ -34,9 +34,4 @@ void EndBookPreview() {
   CloseBookPrintQueries();
 }
 
-void FreeBookPreviewWindows() {
-  delete frmPreviewZB_top;
-  frmPreviewZB_top = nullptr;
-  delete frmPreviewZB_body;
-  frmPreviewZB_body = nullptr;
-}
+void FreeBookPreviewWindows() { DeletePreviewWindows(frmPreviewZB_body, frmPreviewZB_top); }

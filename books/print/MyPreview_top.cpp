@@ -73,9 +73,4 @@ void TfrmPreview_top::PrintAll() {
 
 void TfrmPreview_top::EndPreview() { EndVoucherPreview(); }
 
-void FreePreviewWindows() {
-  delete frmPreview_top;
-  frmPreview_top = nullptr;
-  delete frmPreview_body;
-  frmPreview_body = nullptr;
-}
+void FreePreviewWindows() { DeletePreviewWindows(frmPreview_body, frmPreview_top); }

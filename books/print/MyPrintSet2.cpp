@@ -61,19 +61,7 @@ TfrmPrintSet2::TfrmPrintSet2(QWidget* parent) : FormDialog(parent) {
   edtShtsPerPg = digits("edtShtsPerPg", 2);
   edtLnsPerSht = digits("edtLnsPerSht", 3);
 
-  m_paper = BuildPaperControls(this);
-  const PaperControls& paper = m_paper;
-  Panel1 = paper.Panel1;
-  edtPaper = paper.edtPaper;
-  edtHeight = paper.edtHeight;
-  edtWidth = paper.edtWidth;
-  edtOrient = paper.edtOrient;
-  btnPrnAttr = paper.btnPrnAttr;
-  lblPrnAttr = paper.lblPrnAttr;
-  edtLeft = paper.edtLeft;
-  edtTop = paper.edtTop;
-  chkCenter_W = paper.chkCenter_W;
-  chkCenter_H = paper.chkCenter_H;
+  static_cast<PaperControls&>(*this) = BuildPaperControls(this);
 
   chkPause = named(new QCheckBox(QStringLiteral("每次打印完一张纸后暂停"), this), "chkPause");
   chkFzkm = named(new QCheckBox(QStringLiteral("打印辅助科目名称栏"), this), "chkFzkm");
@@ -186,29 +174,8 @@ TfrmPrintSet2::TfrmPrintSet2(QWidget* parent) : FormDialog(parent) {
                        edtColWidth_JE_PZ, edtDotSL_PZ, edtRowHeight_enlarge_PZ})
     m_checks->watch(e);
 
-  auto* left = new QVBoxLayout;
-  left->addWidget(range);
-  left->addWidget(Panel1);
-  left->addStretch();
-  auto* right = new QVBoxLayout;
-  right->addWidget(options);
-  right->addWidget(columns);
-  right->addWidget(lblMemo);
-  right->addStretch();
-  auto* body = new QHBoxLayout;
-  body->addLayout(left, 1);
-  body->addLayout(right, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(btnHow2Set);
-  buttons->addWidget(btnDefault);
-  buttons->addWidget(btnSavePara);
-  buttons->addStretch();
-  buttons->addWidget(btnPreview);
-  buttons->addWidget(btnPrint);
-  buttons->addWidget(btnNO);
-  auto* v = new QVBoxLayout(this);
-  v->addLayout(body);
-  v->addLayout(buttons);
+  LayOutPrintSettings(this, {range, Panel1}, {options, columns}, lblMemo,
+                      {btnHow2Set, btnDefault, btnSavePara}, {btnPreview, btnPrint, btnNO});
 
   PutValues(DefaultPrintPZValues());
   FitFormToScreen(this);
@@ -348,14 +315,7 @@ void TfrmPrintSet2::ApplyVoucherPrintSettings(int Mode) {
   VoucherPrintMode = 0;
   CloseVoucherPrintQueries();
   if (Mode != 1) return;
-  FreePreviewWindows();
-  // Children of this window, so that they take input while it is modal.
-  frmPreview_body = new TfrmPreview_body(this);
-  frmPreview_top = new TfrmPreview_top(this);
-  frmPreview_body->showMaximized();
-  frmPreview_top->show();
-  frmPreview_top->PlaceOnScreen();
-  frmPreview_top->raise();
+  StartPreviewWindows(this, frmPreview_body, frmPreview_top);
 }
 
 void TfrmPrintSet2::btnPrintClick() {
@@ -391,7 +351,7 @@ void TfrmPrintSet2::btnDefaultClick() {
   PutValues(DefaultPrintPZValues());
 }
 
-void TfrmPrintSet2::btnPrnAttrClick() { RunPrinterSetup(this, m_paper); }
+void TfrmPrintSet2::btnPrnAttrClick() { RunPrinterSetup(this, *this); }
 
 void TfrmPrintSet2::btnHow2SetClick() {
   if (!frmHelp) frmHelp = new TfrmHelp(nullptr);

@@ -37,7 +37,9 @@ extern int VoucherPrintAction;
 class TfrmPrintSet2;
 extern TfrmPrintSet2* frmPrintSet2;
 
-class TfrmPrintSet2 : public FormDialog {
+// The paper group's controls (Panel1, edtPaper … chkCenter_H) are members
+// by the names the form gives them.
+class TfrmPrintSet2 : public FormDialog, public PaperControls {
   Q_OBJECT
 
  public:
@@ -51,18 +53,6 @@ class TfrmPrintSet2 : public FormDialog {
   QLineEdit* edtPzh2 = nullptr;
   QLineEdit* edtShtsPerPg = nullptr;
   QLineEdit* edtLnsPerSht = nullptr;
-  // Paper.
-  QWidget* Panel1 = nullptr;
-  QLineEdit* edtPaper = nullptr;
-  QLineEdit* edtHeight = nullptr;
-  QLineEdit* edtWidth = nullptr;
-  QLineEdit* edtOrient = nullptr;
-  QPushButton* btnPrnAttr = nullptr;
-  QLabel* lblPrnAttr = nullptr;
-  QLineEdit* edtLeft = nullptr;
-  QLineEdit* edtTop = nullptr;
-  QCheckBox* chkCenter_W = nullptr;
-  QCheckBox* chkCenter_H = nullptr;
   // Options.
   QCheckBox* chkPause = nullptr;
   QCheckBox* chkFzkm = nullptr;
@@ -116,6 +106,5 @@ class TfrmPrintSet2 : public FormDialog {
   bool RangeOk() const;
   void UpdateCheckMemo();
 
-  PaperControls m_paper;
   PrintEditChecks* m_checks = nullptr;
 };

@@ -58,18 +58,7 @@ TfrmPrintZBSet::TfrmPrintZBSet(QWidget* parent) : FormDialog(parent) {
   edtM2 = PrintDigitsEdit(range, "edtM2", 2);
   edtLnsPerPg = PrintDigitsEdit(range, "edtLnsPerPg", 2);
 
-  m_paper = BuildPaperControls(this);
-  Panel1 = m_paper.Panel1;
-  edtPaper = m_paper.edtPaper;
-  edtHeight = m_paper.edtHeight;
-  edtWidth = m_paper.edtWidth;
-  edtOrient = m_paper.edtOrient;
-  btnPrnAttr = m_paper.btnPrnAttr;
-  lblPrnAttr = m_paper.lblPrnAttr;
-  edtLeft = m_paper.edtLeft;
-  edtTop = m_paper.edtTop;
-  chkCenter_W = m_paper.chkCenter_W;
-  chkCenter_H = m_paper.chkCenter_H;
+  static_cast<PaperControls&>(*this) = BuildPaperControls(this);
 
   auto* options = new QGroupBox(QStringLiteral("打印选项"), this);
   chkAddTo12LJ = named(new QCheckBox(QStringLiteral("账簿数据不足12个月时，补足累计行至12个月"), options),
@@ -101,7 +90,7 @@ TfrmPrintZBSet::TfrmPrintZBSet(QWidget* parent) : FormDialog(parent) {
   connect(btnHelp, &QPushButton::clicked, this, [this] { btnHelpClick(); });
   connect(btnSavePara, &QPushButton::clicked, this, [this] { btnSaveParaClick(); });
   connect(btnDefault, &QPushButton::clicked, this, [this] { btnDefaultClick(); });
-  connect(btnPrnAttr, &QPushButton::clicked, this, [this] { RunPrinterSetup(this, m_paper); });
+  connect(btnPrnAttr, &QPushButton::clicked, this, [this] { RunPrinterSetup(this, *this); });
 
   // The range.
   auto* rg = new QGridLayout(range);
@@ -150,28 +139,8 @@ TfrmPrintZBSet::TfrmPrintZBSet(QWidget* parent) : FormDialog(parent) {
         edtColWidth_JE_ZB, edtDotSL_ZB, edtDotDJ_ZB, edtRowHeight_enlarge_ZB})
     m_checks->watch(e);
 
-  auto* left = new QVBoxLayout;
-  left->addWidget(range);
-  left->addWidget(Panel1);
-  left->addStretch();
-  auto* right = new QVBoxLayout;
-  right->addWidget(options);
-  right->addWidget(columns);
-  right->addStretch();
-  auto* body = new QHBoxLayout;
-  body->addLayout(left, 1);
-  body->addLayout(right, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(btnHelp);
-  buttons->addWidget(btnDefault);
-  buttons->addWidget(btnSavePara);
-  buttons->addStretch();
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnClose);
-  auto* v = new QVBoxLayout(this);
-  v->addLayout(body);
-  v->addWidget(lblMemo);
-  v->addLayout(buttons);
+  LayOutPrintSettings(this, {range, Panel1}, {options, columns}, lblMemo, {btnHelp, btnDefault, btnSavePara},
+                      {btnOK, btnClose});
 
   PutValues(StartPrintZBValues());
   // The notes take their room before the window is fitted to the screen.
@@ -273,14 +242,7 @@ void TfrmPrintZBSet::ApplyBookPrintSettings(int Mode) {
   BookPrintMode = 0;
   CloseBookPrintQueries();
   if (Mode != 1) return;
-  FreeBookPreviewWindows();
-  // Children of this window, so that they take input while it is modal.
-  frmPreviewZB_body = new TfrmPreviewZB_body(this);
-  frmPreviewZB_top = new TfrmPreviewZB_top(this);
-  frmPreviewZB_body->showMaximized();
-  frmPreviewZB_top->show();
-  frmPreviewZB_top->PlaceOnScreen();
-  frmPreviewZB_top->raise();
+  StartPreviewWindows(this, frmPreviewZB_body, frmPreviewZB_top);
 }
 
 void TfrmPrintZBSet::btnOKClick() {

@@ -31,7 +31,9 @@ extern int BookPrintSource;        // 1 general ledger, 2 detail, 3 auxiliary, 4
 class TfrmPrintZBSet;
 extern TfrmPrintZBSet* frmPrintZBSet;
 
-class TfrmPrintZBSet : public FormDialog {
+// The paper group's controls (Panel1, edtPaper … chkCenter_H) are members
+// by the names the form gives them.
+class TfrmPrintZBSet : public FormDialog, public PaperControls {
   Q_OBJECT
 
  public:
@@ -43,18 +45,6 @@ class TfrmPrintZBSet : public FormDialog {
   QLineEdit* edtM1 = nullptr;
   QLineEdit* edtM2 = nullptr;
   QLineEdit* edtLnsPerPg = nullptr;
-  // Paper.
-  QWidget* Panel1 = nullptr;
-  QLineEdit* edtPaper = nullptr;
-  QLineEdit* edtHeight = nullptr;
-  QLineEdit* edtWidth = nullptr;
-  QLineEdit* edtOrient = nullptr;
-  QPushButton* btnPrnAttr = nullptr;
-  QLabel* lblPrnAttr = nullptr;
-  QLineEdit* edtLeft = nullptr;
-  QLineEdit* edtTop = nullptr;
-  QCheckBox* chkCenter_W = nullptr;
-  QCheckBox* chkCenter_H = nullptr;
   // Options.
   QCheckBox* chkAddTo12LJ = nullptr;
   QCheckBox* chkZZHz = nullptr;
@@ -95,6 +85,5 @@ class TfrmPrintZBSet : public FormDialog {
   void PutValues(const PrintZBValues& v);
   void ShowNotes();
 
-  PaperControls m_paper;
   PrintEditChecks* m_checks = nullptr;
 };

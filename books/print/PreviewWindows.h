@@ -69,3 +69,26 @@ void EndPreviewWindows(Surface*& surface, Toolbar*& toolbar) {
   surface = nullptr;
   toolbar = nullptr;
 }
+
+// Deletes the two windows at once and clears their variables.
+template <typename Surface, typename Toolbar>
+void DeletePreviewWindows(Surface*& surface, Toolbar*& toolbar) {
+  delete toolbar;
+  toolbar = nullptr;
+  delete surface;
+  surface = nullptr;
+}
+
+// A fresh preview of the settings window owner: the old windows go, the new
+// ones are its children (so that they take input while it is modal), the
+// surface maximised, the toolbar a third down the screen at its right edge.
+template <typename Surface, typename Toolbar>
+void StartPreviewWindows(QWidget* owner, Surface*& surface, Toolbar*& toolbar) {
+  DeletePreviewWindows(surface, toolbar);
+  surface = new Surface(owner);
+  toolbar = new Toolbar(owner);
+  surface->showMaximized();
+  toolbar->show();
+  toolbar->PlaceOnScreen();
+  toolbar->raise();
+}

@@ -58,6 +58,26 @@ int AddCaptionedEdits(QGridLayout* grid, const QList<CaptionedEdit>& rows, int r
   return row;
 }
 
+void LayOutPrintSettings(QWidget* form, const QList<QWidget*>& left, const QList<QWidget*>& right,
+                         QLabel* memo, const QList<QPushButton*>& leftButtons,
+                         const QList<QPushButton*>& rightButtons) {
+  auto* body = new QHBoxLayout;
+  for (const QList<QWidget*>& groups : {left, right}) {
+    auto* column = new QVBoxLayout;
+    for (QWidget* g : groups) column->addWidget(g);
+    column->addStretch();
+    body->addLayout(column, 1);
+  }
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : leftButtons) buttons->addWidget(b);
+  buttons->addStretch();
+  for (QPushButton* b : rightButtons) buttons->addWidget(b);
+  auto* v = new QVBoxLayout(form);
+  v->addLayout(body);
+  v->addWidget(memo);
+  v->addLayout(buttons);
+}
+
 PaperControls BuildPaperControls(QWidget* form) {
   PaperControls p;
   p.Panel1 = named(new QGroupBox(QStringLiteral("纸张"), form), "Panel1");

@@ -46,6 +46,12 @@ struct PaperControls {
   QCheckBox* chkCenter_W = nullptr;
   QCheckBox* chkCenter_H = nullptr;
 };
+// The window's layout: two columns of groups side by side, the note across
+// under them, and a row of buttons: some at the left, the rest at the right.
+void LayOutPrintSettings(QWidget* form, const QList<QWidget*>& left, const QList<QWidget*>& right,
+                         QLabel* memo, const QList<QPushButton*>& leftButtons,
+                         const QList<QPushButton*>& rightButtons);
+
 // The paper group in Panel1 (grey), laid out; the centring boxes disable
 // their margins while checked.
 PaperControls BuildPaperControls(QWidget* form);

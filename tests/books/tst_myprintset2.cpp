@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -26,34 +25,13 @@
 #include "foundation/MyIniFile.h"
 #include "shell/MyHelp.h"
 #include "tests/accountsets/TemplateSetFixture.h"
+#include "tests/books/PrintFormTest.h"
 #include "tests/support/OnModal.h"
+#include "tests/support/PdfText.h"
 
 namespace {
 
 QString s(const char* utf8) { return QString::fromUtf8(utf8); }
-
-// On the button's left part: a check box's box and caption may not reach
-// the middle of its row.
-void click(QAbstractButton* b) {
-  QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(std::min(8, b->width() / 2), b->height() / 2));
-  QCoreApplication::processEvents();
-}
-
-// Replaces an edit's text as a user does: focus, select all, type.
-void retype(QLineEdit* e, const QString& text) {
-  e->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(e, Qt::Key_Backspace);
-  QTest::keyClicks(e, text);
-}
-
-int pdfPageCount(const QString& file) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-  if (!p.waitForFinished(60000) || p.exitCode() != 0) return -1;
-  QString text = QString::fromUtf8(p.readAllStandardOutput());
-  return int(text.count(QChar(u'\f')));
-}
 
 QString key(const char* name) {
   return IniReadString(IniFileName(), QStringLiteral("PrintPZ"), QLatin1String(name),
@@ -366,20 +344,7 @@ class TstMyPrintSet2 : public TemplateSetTest {
     handOver(w, "1", "1");
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    auto* e = w.findChild<QLineEdit*>(QString::fromLatin1(edit));
-    QVERIFY(e);
-    retype(e, text);
-    QCOMPARE(e->text(), text);
-    QTest::keyClick(e, Qt::Key_Tab);
-    QCoreApplication::processEvents();
-    if (message.isEmpty()) {
-      QVERIFY(r.shown().isEmpty());
-      QVERIFY(QApplication::focusWidget() != e);
-    } else {
-      QCOMPARE(r.shown().size(), 1);
-      QVERIFY2(r.shown().first().startsWith(message), qPrintable(r.shown().first()));
-      QCOMPARE(QApplication::focusWidget(), e);
-    }
+    CheckLeaving(w.findChild<QLineEdit*>(QString::fromLatin1(edit)), text, message, r);
   }
 
   void keyFilter() {
@@ -453,7 +418,7 @@ class TstMyPrintSet2 : public TemplateSetTest {
     QVERIFY(!w.isVisible());
     PrintVouchers(2);
     CloseVoucherPrintQueries();
-    QCOMPARE(pdfPageCount(file), 1);
+    QCOMPARE(PdfPageCount(file), 1);
     QCOMPARE(r.shown().size(), 2);
   }
 
@@ -491,7 +456,7 @@ class TstMyPrintSet2 : public TemplateSetTest {
     QVERIFY(r.shown().isEmpty());
     PrintVouchers(2);
     CloseVoucherPrintQueries();
-    QCOMPARE(pdfPageCount(file), 1);
+    QCOMPARE(PdfPageCount(file), 1);
   }
 
   // The caller's road: the window shown modally, 打印&D, then the run.
@@ -505,7 +470,7 @@ class TstMyPrintSet2 : public TemplateSetTest {
     const QString file = pdfTarget(QStringLiteral("caller.pdf"));
     PrintVouchers(2);
     CloseVoucherPrintQueries();
-    QCOMPARE(pdfPageCount(file), 1);
+    QCOMPARE(PdfPageCount(file), 1);
 
     onModal<TfrmPrintSet2>(&w, [](TfrmPrintSet2* d) { click(d->btnNO); });
     w.exec();
@@ -588,7 +553,7 @@ class TstMyPrintSet2 : public TemplateSetTest {
     // The current page to paper, then paging on draws on the screen again.
     const QString one = pdfTarget(QStringLiteral("current.pdf"));
     click(top->btnPrn_Cur);
-    QCOMPARE(pdfPageCount(one), 1);
+    QCOMPARE(PdfPageCount(one), 1);
     QCOMPARE(VoucherPrintMode, 2);
     click(top->btnNext);
     QCOMPARE(VoucherPrintMode, 1);
@@ -597,7 +562,7 @@ class TstMyPrintSet2 : public TemplateSetTest {
 
     const QString all = pdfTarget(QStringLiteral("all.pdf"));
     click(top->btnPrn_ALL);
-    QCOMPARE(pdfPageCount(all), 8);
+    QCOMPARE(PdfPageCount(all), 8);
     QVERIFY(r.shown().isEmpty());
 
     // No printer and no file: the file is asked for; cancelled, nothing prints.
@@ -609,7 +574,7 @@ class TstMyPrintSet2 : public TemplateSetTest {
     const QString asked = m_dir.filePath(QStringLiteral("asked.pdf"));
     r.answerPath(asked);
     click(top->btnPrn_ALL);
-    QCOMPARE(pdfPageCount(asked), 8);
+    QCOMPARE(PdfPageCount(asked), 8);
 
     top->close();
     QVERIFY(!frmPreview_body);
@@ -670,13 +635,7 @@ class TstMyPrintSet2 : public TemplateSetTest {
 
   // Escape in either window, or closing either, ends the preview: both
   // windows go and nothing shows them again; a new preview starts afresh.
-  void previewEnds_data() {
-    QTest::addColumn<int>("how");
-    QTest::newRow("Escape on the surface") << 0;
-    QTest::newRow("Escape on the toolbar") << 1;
-    QTest::newRow("surface closed") << 2;
-    QTest::newRow("toolbar closed") << 3;
-  }
+  void previewEnds_data() { PreviewEndRows(); }
   void previewEnds() {
     QFETCH(int, how);
     ScriptedResponder r;
@@ -689,20 +648,7 @@ class TstMyPrintSet2 : public TemplateSetTest {
     QPointer<QWidget> top = frmPreview_top;
     QVERIFY(body && top && body->isVisible() && top->isVisible());
     QPushButton* next = frmPreview_top->btnNext;
-    switch (how) {
-      case 0:
-        QTest::keyClick(frmPreview_body->ScrollBox1, Qt::Key_Escape);
-        break;
-      case 1:
-        QTest::keyClick(next, Qt::Key_Escape);
-        break;
-      case 2:
-        body->close();
-        break;
-      default:
-        top->close();
-    }
-    QCoreApplication::processEvents();
+    EndPreview(how, body, frmPreview_body->ScrollBox1, top, next);
     QVERIFY(!frmPreview_body && !frmPreview_top);
     QVERIFY(!body || !body->isVisible());
     QVERIFY(!top || !top->isVisible());

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -17,32 +16,11 @@
 #include "books/print/MyPrintZB2.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/books/RecordingCanvas.h"
+#include "tests/support/PdfText.h"
 
 namespace {
 
 QString s(const char* utf8) { return QString::fromUtf8(utf8); }
-
-// Text as compared with a PDF's: without white space and in compatibility
-// form (a font may map a character to its radical's code point; the
-// simplified radical of 页 has no compatibility form).
-QString flat(const QString& text) {
-  return text.normalized(QString::NormalizationForm_KC)
-      .replace(QChar(0x2EDA), QChar(0x9875))
-      .remove(QRegularExpression(QStringLiteral("\\s")));
-}
-
-// The PDF's pages as text, as laid out and flattened.
-QStringList pdfPages(const QString& file, bool flatten = true) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
-                                        QStringLiteral("UTF-8"), file, QStringLiteral("-")});
-  if (!p.waitForFinished(60000) || p.exitCode() != 0) return {QStringLiteral("pdftotext failed")};
-  QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QChar(u'\f'));
-  if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-  if (flatten)
-    for (QString& page : pages) page = flat(page);
-  return pages;
-}
 
 // The detail ledger of 1001 for 2025, as the page prints its lines.
 const char* const kCashLines[] = {
@@ -311,7 +289,7 @@ class TstMyPrintZB2 : public TemplateSetTest {
     BookPrint.pause = true;
     ScriptedResponder r;
     const QString file = printToPdf(QStringLiteral("pauses.pdf"), [] { PrintAllBooks(2); });
-    QCOMPARE(pdfPages(file).size(), 5 + 4);
+    QCOMPARE(PdfPages(file).size(), 5 + 4);
     QCOMPARE(r.shown().size(), 4 + 1 + 3);
     QVERIFY(r.shown().first().startsWith(s("页间暂停！")));
   }
@@ -323,20 +301,20 @@ class TstMyPrintZB2 : public TemplateSetTest {
     configure(2);
     accounts({"1001"}, {s("库存现金")});
     const QString file = printToPdf(QStringLiteral("cash.pdf"), [] { PrintAllBooks(2); });
-    const QStringList pages = pdfPages(file);
+    const QStringList pages = PdfPages(file);
     QCOMPARE(pages.size(), 1);
     const QString& p = pages.first();
     for (const char* t : {"明细分类账", "第1/1页", "单位：澄川市第一商贸有限公司", "科目：1001库存现金",
                           "2025年", "凭证", "摘要", "借方", "贷方", "余额"})
-      QVERIFY2(p.contains(flat(s(t))), qPrintable(s(t) + QStringLiteral(" not in ") + p));
+      QVERIFY2(p.contains(FlatText(s(t))), qPrintable(s(t) + QStringLiteral(" not in ") + p));
     for (const QString& line : cashLines()) {
       QString text = line;
       text.remove(QRegularExpression(QStringLiteral("^ ?\\d+\\|")));  // the row number stands apart
-      QVERIFY2(p.contains(flat(text.remove(QLatin1Char('|')))), qPrintable(line));
+      QVERIFY2(p.contains(FlatText(text.remove(QLatin1Char('|')))), qPrintable(line));
     }
-    QCOMPARE(p.count(flat(s("累    计|1,535.25|916.50|借|1,618.75").remove(QLatin1Char('|')))), 9);
+    QCOMPARE(p.count(FlatText(s("累    计|1,535.25|916.50|借|1,618.75").remove(QLatin1Char('|')))), 9);
     // The totals keep their four blanks.
-    const QString raw = pdfPages(file, false).first().normalized(QString::NormalizationForm_KC);
+    const QString raw = PdfPages(file, false).first().normalized(QString::NormalizationForm_KC);
     QCOMPARE(raw.count(QRegularExpression(QStringLiteral("月 {2,}计"))), 3);
     QCOMPARE(raw.count(QRegularExpression(QStringLiteral("累 {2,}计"))), 12);
   }
@@ -348,11 +326,11 @@ class TstMyPrintZB2 : public TemplateSetTest {
     BookPrint.lnsPerPg = 5;
     draw(1, 1);
     const QString file = printToPdf(QStringLiteral("page.pdf"), [] { DrawBookPage(2, 2, 2); });
-    const QStringList pages = pdfPages(file);
+    const QStringList pages = PdfPages(file);
     QCOMPARE(pages.size(), 1);
-    QVERIFY(pages.first().contains(flat(s("科目：2202   应付账款"))));
-    QVERIFY(pages.first().contains(flat(s("第2/4页"))));
-    QVERIFY(pages.first().contains(flat(s("零星收入"))));
+    QVERIFY(pages.first().contains(FlatText(s("科目：2202   应付账款"))));
+    QVERIFY(pages.first().contains(FlatText(s("第2/4页"))));
+    QVERIFY(pages.first().contains(FlatText(s("零星收入"))));
     QCOMPARE(BookPrintMode, 2);
     // Back on the screen: the page asked for, of the book asked for.
     draw(1, 3);

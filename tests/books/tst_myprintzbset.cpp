@@ -17,7 +17,6 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -32,40 +31,13 @@
 #include "foundation/MyIniFile.h"
 #include "shell/MyHelp.h"
 #include "tests/accountsets/TemplateSetFixture.h"
+#include "tests/books/PrintFormTest.h"
 #include "tests/support/OnModal.h"
+#include "tests/support/PdfText.h"
 
 namespace {
 
 QString s(const char* utf8) { return QString::fromUtf8(utf8); }
-
-void click(QAbstractButton* b) {
-  QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(std::min(8, b->width() / 2), b->height() / 2));
-  QCoreApplication::processEvents();
-}
-
-// Replaces an edit's text as a user does: focus, select all, type.
-void retype(QLineEdit* e, const QString& text) {
-  e->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(e, Qt::Key_Backspace);
-  QTest::keyClicks(e, text);
-}
-
-// The PDF's pages as text without white space (the simplified radical of 页
-// read back as 页).
-QStringList pdfPages(const QString& file) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"),
-          {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
-  if (!p.waitForFinished(60000) || p.exitCode() != 0) return {QStringLiteral("pdftotext failed")};
-  QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QChar(u'\f'));
-  if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-  for (QString& page : pages)
-    page = page.normalized(QString::NormalizationForm_KC)
-               .replace(QChar(0x2EDA), QChar(0x9875))
-               .remove(QRegularExpression(QStringLiteral("\\s")));
-  return pages;
-}
 
 const char* const kKeys[] = {"Paper",          "Orient",           "Left",           "Top",
                              "LnsPerPg",       "AddTo12LJ",        "ZZHz",           "Pause",
@@ -323,20 +295,7 @@ class TstMyPrintZBSet : public TemplateSetTest {
     handOver(w, {"1001"}, {s("库存现金")});
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    auto* e = w.findChild<QLineEdit*>(QString::fromLatin1(edit));
-    QVERIFY(e);
-    retype(e, text);
-    QCOMPARE(e->text(), text);
-    QTest::keyClick(e, Qt::Key_Tab);
-    QCoreApplication::processEvents();
-    if (message.isEmpty()) {
-      QVERIFY(r.shown().isEmpty());
-      QVERIFY(QApplication::focusWidget() != e);
-    } else {
-      QCOMPARE(r.shown().size(), 1);
-      QVERIFY2(r.shown().first().startsWith(message), qPrintable(r.shown().first()));
-      QCOMPARE(QApplication::focusWidget(), e);
-    }
+    CheckLeaving(w.findChild<QLineEdit*>(QString::fromLatin1(edit)), text, message, r);
   }
 
   void keyFilter() {
@@ -450,7 +409,7 @@ class TstMyPrintZBSet : public TemplateSetTest {
     click(top->btnNextPg);
     const QString page = pdfTarget(QStringLiteral("page.pdf"));
     click(top->btnPrn_1Km1Pg);
-    QStringList pages = pdfPages(page);
+    QStringList pages = PdfPages(page);
     QCOMPARE(pages.size(), 1);
     QVERIFY2(pages.first().contains(s("科目：2202应付账款").normalized(QString::NormalizationForm_KC)),
              qPrintable(pages.first()));
@@ -458,14 +417,14 @@ class TstMyPrintZBSet : public TemplateSetTest {
 
     const QString book = pdfTarget(QStringLiteral("book.pdf"));
     click(top->btnPrn_1KmPgs);
-    pages = pdfPages(book);
+    pages = PdfPages(book);
     QCOMPARE(pages.size(), 4);
     for (int i = 0; i < 4; ++i)
       QVERIFY(pages[i].contains(s("第%1/4页").replace(QStringLiteral("%1"), QString::number(i + 1))));
 
     const QString all = pdfTarget(QStringLiteral("all.pdf"));
     click(top->btnPrn_Kms);
-    pages = pdfPages(all);
+    pages = PdfPages(all);
     QCOMPARE(pages.size(), 9);
     QVERIFY(pages.first().contains(s("1001")));
     QVERIFY(pages.last().contains(s("2202")));
@@ -510,18 +469,12 @@ class TstMyPrintZBSet : public TemplateSetTest {
     const QString file = m_dir.filePath(QStringLiteral("named.pdf"));
     r.answerPath(file);
     click(frmPreviewZB_top->btnPrn_1KmPgs);
-    QCOMPARE(pdfPages(file).size(), 5);
+    QCOMPARE(PdfPages(file).size(), 5);
     QCOMPARE(r.shown().size(), 2);
   }
 
   // Escape in either window, or closing either, ends the preview.
-  void previewEnds_data() {
-    QTest::addColumn<int>("how");
-    QTest::newRow("Escape on the surface") << 0;
-    QTest::newRow("Escape on the toolbar") << 1;
-    QTest::newRow("surface closed") << 2;
-    QTest::newRow("toolbar closed") << 3;
-  }
+  void previewEnds_data() { PreviewEndRows(); }
   void previewEnds() {
     QFETCH(int, how);
     ScriptedResponder r;
@@ -532,20 +485,7 @@ class TstMyPrintZBSet : public TemplateSetTest {
     QPointer<QWidget> top = frmPreviewZB_top;
     QVERIFY(body && top);
     QPushButton* next = frmPreviewZB_top->btnNextPg;
-    switch (how) {
-      case 0:
-        QTest::keyClick(frmPreviewZB_body->ScrollBox1, Qt::Key_Escape);
-        break;
-      case 1:
-        QTest::keyClick(next, Qt::Key_Escape);
-        break;
-      case 2:
-        body->close();
-        break;
-      default:
-        top->close();
-    }
-    QCoreApplication::processEvents();
+    EndPreview(how, body, frmPreviewZB_body->ScrollBox1, top, next);
     QVERIFY(!frmPreviewZB_body && !frmPreviewZB_top);
     QVERIFY(!body || !body->isVisible());
     QVERIFY(!top || !top->isVisible());

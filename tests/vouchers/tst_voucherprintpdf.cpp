@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -26,6 +25,7 @@
 #include "foundation/SharedPickers.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/OnModal.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
 #include "vouchers/MyPzSr.h"
@@ -41,24 +41,6 @@ void settle() {
 void click(QPushButton* b) {
   QTest::mouseClick(b, Qt::LeftButton);
   settle();
-}
-
-// Text as compared with a PDF's: without white space and in compatibility
-// form (a font may map a character to its radical's code point).
-QString flat(const QString& text) {
-  return text.normalized(QString::NormalizationForm_KC).remove(QRegularExpression(QStringLiteral("\\s")));
-}
-
-// The PDF's pages as flattened text.
-QStringList pdfPages(const QString& file) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
-                                        QStringLiteral("UTF-8"), file, QStringLiteral("-")});
-  if (!p.waitForFinished(60000) || p.exitCode() != 0) return {QStringLiteral("pdftotext failed")};
-  QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QChar(u'\f'));
-  if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-  for (QString& page : pages) page = flat(page);
-  return pages;
 }
 
 void pdfTarget(const QString& file) {
@@ -81,7 +63,7 @@ class TstVoucherPrintPdf : public QObject {
 
   // What the voucher's sheet must show.
   void checkSheet(const QString& file) {
-    const QStringList pages = pdfPages(file);
+    const QStringList pages = PdfPages(file);
     QCOMPARE(pages.size(), 1);
     const QString& p = pages.first();
     for (const char* t : {"记账凭证",     "单位名称：澄川市第一商贸有限公司",
@@ -94,9 +76,9 @@ class TstVoucherPrintPdf : public QObject {
                           "1,330.50",     "合计",
                           "主管：赵六",   "记账：王五",
                           "审核：李四",   "制单：张三"})
-      QVERIFY2(p.contains(flat(s(t))), qPrintable(s(t) + QStringLiteral(" not in ") + p));
+      QVERIFY2(p.contains(FlatText(s(t))), qPrintable(s(t) + QStringLiteral(" not in ") + p));
     QCOMPARE(p.count(QStringLiteral("1,330.50")), 3);  // the credit line and both totals
-    QVERIFY(!p.contains(flat(s("上一笔"))));           // voucher 1 is not on it
+    QVERIFY(!p.contains(FlatText(s("上一笔"))));       // voucher 1 is not on it
   }
 
  private Q_SLOTS:
