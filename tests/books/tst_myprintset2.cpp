@@ -632,7 +632,8 @@ class TstMyPrintSet2 : public TemplateSetTest {
     m_printers.clear();
     QCOMPARE(surfaceSize(), withPrinter);
     QVERIFY(!frmPreview_body && !frmPreview_top);
-    IniWriteString(IniFileName(), QStringLiteral("PrintPZ"), QStringLiteral("Orient"), QStringLiteral("0"));
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("PrintPZ"), QStringLiteral("Orient"),
+                           QStringLiteral("0")));
     const QSize landscape = surfaceSize();
     QVERIFY(landscape.width() > landscape.height());
   }
