@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "foundation/SheetRangeRow.h"
+
 struct RangeYeParams {
   QString dbName;
   int year = 0;  // the set's start period
@@ -33,10 +35,7 @@ struct RangeYeOptions {
 
 // One selected row: its row number in the grid and its texts, the code or
 // name first, then the figures.
-struct RangeYeRow {
-  int gridRow = 0;
-  QStringList cells;
-};
+using RangeYeRow = SheetRangeRow;
 
 enum class RangeYeMark { None, Missing, Grey };
 

@@ -2,11 +2,13 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+#include "foundation/MessageFacade.h"
 #include "platform/sheets/Workbook.h"
 
 namespace {
@@ -164,6 +166,40 @@ QString SheetRangeGrid::selectionText() const {
   const SheetGridRange r = selectedRange();
   if (!r.isValid()) return {};
   return QStringLiteral("(%1,%2),(%3,%4)").arg(r.top).arg(r.left).arg(r.bottom).arg(r.right);
+}
+
+QList<SheetRangeRow> SheetRangeGrid::selectedRows(int maxColumns) const {
+  const SheetGridRange r = selectedRange();
+  QList<SheetRangeRow> rows;
+  if (!r.isValid()) return rows;
+  const int right = maxColumns > 0 ? std::min(r.right, r.left + maxColumns - 1) : r.right;
+  for (int row = r.top; row <= r.bottom; ++row) {
+    SheetRangeRow line{row, {}};
+    for (int col = r.left; col <= right; ++col) line.cells << text(row, col);
+    rows << line;
+  }
+  return rows;
+}
+
+SheetGridRange SheetRangeGrid::restartMarking(QLabel* shown) {
+  clearMarkers();
+  shown->setText(selectionText());
+  return selectedRange();
+}
+
+void SheetRangeGrid::onSelection(QObject* context, QLabel* shown, std::function<void()> mark) {
+  connect(this, &SheetRangeGrid::selectionStarted, context, [this, shown] {
+    clearMarkers();
+    shown->clear();
+  });
+  connect(this, &SheetRangeGrid::selectionMade, context, std::move(mark));
+}
+
+bool SheetRangeGrid::openFile(const QString& path) {
+  QString error;
+  if (loadFile(path, &error)) return true;
+  ShowMessage(QStringLiteral("无法读取这个Excel文件：") + path + QStringLiteral("\n\n") + error);
+  return false;
 }
 
 void SheetRangeGrid::selectRange(const SheetGridRange& range) {

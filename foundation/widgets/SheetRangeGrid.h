@@ -12,7 +12,12 @@
 #include <QPoint>
 #include <QString>
 #include <QTableWidget>
+#include <functional>
 #include <memory>
+
+#include "foundation/SheetRangeRow.h"
+
+class QLabel;
 
 namespace sheets {
 class Workbook;
@@ -41,6 +46,8 @@ class SheetRangeGrid : public QTableWidget {
   // range's row count + 14, columns 1 to its column count + 9 (at most 199).
   // On failure the grid is left as it was and error says why.
   bool loadFile(const QString& path, QString* error);
+  // loadFile, telling the user which file could not be read and why.
+  bool openFile(const QString& path);
   // The file last read; empty before.
   QString fileName() const { return m_file; }
   bool hasSheet() const { return !m_file.isEmpty(); }
@@ -52,6 +59,15 @@ class SheetRangeGrid : public QTableWidget {
   SheetGridRange selectedRange() const;
   // "(top,left),(bottom,right)", empty without a selection.
   QString selectionText() const;
+  // The selected rows, each with the texts of its first maxColumns columns
+  // (all of them when 0); empty without a selection.
+  QList<SheetRangeRow> selectedRows(int maxColumns = 0) const;
+  // Empties the markers, shows the selection's text in shown and returns the
+  // selection, for a window to mark its rows again.
+  SheetGridRange restartMarking(QLabel* shown);
+  // Starting a selection empties the markers and shown; finishing one calls
+  // mark (in context).
+  void onSelection(QObject* context, QLabel* shown, std::function<void()> mark);
   // Selects the rectangle as a user's drag would.
   void selectRange(const SheetGridRange& range);
   // The trimmed text shown at grid row, column; empty outside.
