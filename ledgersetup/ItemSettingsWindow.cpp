@@ -8,6 +8,23 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 
+ItemCellDelegate::ItemCellDelegate(StringGrid* grid, bool figures, Prepare prepare)
+    : AmountDelegate(grid), m_figures(figures), m_prepare(std::move(prepare)) {}
+
+QWidget* ItemCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const {
+  QWidget* w = AmountDelegate::createEditor(parent, option, index);
+  if (w && m_prepare) m_prepare(w, index.column());
+  return w;
+}
+
+void ItemCellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  if (m_figures)
+    AmountDelegate::initStyleOption(option, index);
+  else
+    QStyledItemDelegate::initStyleOption(option, index);
+}
+
 QString ChosenSet::periodText() const {
   return QStringLiteral("[") + beginYear + QLatin1Char('.') + beginMonth + QStringLiteral("～") + jzYear +
          QLatin1Char('.') + jzMonth + QLatin1Char(']');

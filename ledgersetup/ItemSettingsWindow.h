@@ -8,9 +8,29 @@
 #include <functional>
 
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/AmountDelegate.h"
 
 class QComboBox;
 class StringGrid;
+
+// The in-place editors of the windows' typed columns. A delegate for the
+// money columns (figures) shows their figures with thousands separators, one
+// for the other columns their text as stored; prepare sets up each editor
+// for its column (its validator, the window's key filter).
+class ItemCellDelegate : public AmountDelegate {
+ public:
+  using Prepare = std::function<void(QWidget* editor, int column)>;
+  ItemCellDelegate(StringGrid* grid, bool figures, Prepare prepare);
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+ private:
+  bool m_figures;
+  Prepare m_prepare;
+};
 
 struct ChosenSet {
   QString dbname, name, beginYear, beginMonth, jzYear, jzMonth;

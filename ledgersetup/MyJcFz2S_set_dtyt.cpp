@@ -47,33 +47,6 @@ bool isPickCol(int col) {
 // Cells typed into in place: the note, start year and month, the two figures.
 bool isEditCol(int col) { return col >= DtytNote && col <= DtytTotal; }
 
-// The in-place editors of the typed columns; the window filters their keys.
-// The two money columns show their figures with thousands separators.
-class DtytCellDelegate : public AmountDelegate {
- public:
-  DtytCellDelegate(StringGrid* grid, QObject* keyFilter, bool figures)
-      : AmountDelegate(grid), m_keyFilter(keyFilter), m_figures(figures) {}
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                        const QModelIndex& index) const override {
-    QWidget* w = AmountDelegate::createEditor(parent, option, index);
-    w->setObjectName(QStringLiteral("StringGrid1_editor"));
-    w->installEventFilter(m_keyFilter);
-    return w;
-  }
-
- protected:
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    if (m_figures)
-      AmountDelegate::initStyleOption(option, index);
-    else
-      QStyledItemDelegate::initStyleOption(option, index);
-  }
-
- private:
-  QObject* m_keyFilter;
-  bool m_figures;
-};
-
 }  // namespace
 
 TfrmJcFz2S_set_dtyt::TfrmJcFz2S_set_dtyt(QWidget* parent) : FormDialog(parent) {
@@ -128,10 +101,15 @@ TfrmJcFz2S_set_dtyt::TfrmJcFz2S_set_dtyt(QWidget* parent) : FormDialog(parent) {
   StringGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
   StringGrid1->installEventFilter(this);
   StringGrid1->viewport()->installEventFilter(this);
+  // The window filters the keys of the typed columns' editors.
+  const auto prepare = [this](QWidget* editor, int) {
+    editor->setObjectName(QStringLiteral("StringGrid1_editor"));
+    editor->installEventFilter(this);
+  };
   for (int c : {DtytNote, DtytYear, DtytMonth})
-    StringGrid1->setItemDelegateForColumn(c, new DtytCellDelegate(StringGrid1, this, false));
+    StringGrid1->setItemDelegateForColumn(c, new ItemCellDelegate(StringGrid1, false, prepare));
   for (int c : {DtytMonthly, DtytTotal})
-    StringGrid1->setItemDelegateForColumn(c, new DtytCellDelegate(StringGrid1, this, true));
+    StringGrid1->setItemDelegateForColumn(c, new ItemCellDelegate(StringGrid1, true, prepare));
   // Only a text that really changed marks the row.
   connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int prevCol) {
     m_cellBefore = StringGrid1->cell(col, row);

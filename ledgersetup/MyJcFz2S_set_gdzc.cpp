@@ -43,36 +43,16 @@ bool isIntColumn(int c) {
 }
 
 // Digits only in the year, month and years-of-use columns; a signed number
-// with at most 2 decimals in the two money columns, which show their figures
-// with thousands separators.
-class AssetCellDelegate : public AmountDelegate {
- public:
-  AssetCellDelegate(StringGrid* grid, bool figures) : AmountDelegate(grid), m_figures(figures) {}
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                        const QModelIndex& index) const override {
-    QWidget* w = AmountDelegate::createEditor(parent, option, index);
-    auto* edit = qobject_cast<QLineEdit*>(w);
-    if (!edit) return w;
-    const int c = index.column();
-    if (isIntColumn(c))
-      edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edit));
-    else if (c == GdzcCol::Resi || c == GdzcCol::PerPer)
-      edit->setValidator(new QRegularExpressionValidator(
-          QRegularExpression(QStringLiteral("[-+]?\\d*(\\.\\d{0,2})?")), edit));
-    return w;
-  }
-
- protected:
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    if (m_figures)
-      AmountDelegate::initStyleOption(option, index);
-    else
-      QStyledItemDelegate::initStyleOption(option, index);
-  }
-
- private:
-  bool m_figures;
-};
+// with at most 2 decimals in the two money columns.
+void prepareAssetEditor(QWidget* editor, int c) {
+  auto* edit = qobject_cast<QLineEdit*>(editor);
+  if (!edit) return;
+  if (isIntColumn(c))
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edit));
+  else if (c == GdzcCol::Resi || c == GdzcCol::PerPer)
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+]?\\d*(\\.\\d{0,2})?")), edit));
+}
 
 }  // namespace
 
@@ -109,10 +89,10 @@ TfrmJcFz2S_set_gdzc::TfrmJcFz2S_set_gdzc(QWidget* parent) : FormDialog(parent) {
 
   StringGrid1 = named(new StringGrid(this), "StringGrid1");
   StringGrid1->setToolTip(QStringLiteral("▲按 F6 可以显示当前行固定资产数量等信息"));
-  auto* whole = new AssetCellDelegate(StringGrid1, false);
+  auto* whole = new ItemCellDelegate(StringGrid1, false, prepareAssetEditor);
   for (int c : {GdzcCol::Y1, GdzcCol::M1, GdzcCol::BuyY, GdzcCol::BuyM, GdzcCol::UseY})
     StringGrid1->setItemDelegateForColumn(c, whole);
-  auto* figures = new AssetCellDelegate(StringGrid1, true);
+  auto* figures = new ItemCellDelegate(StringGrid1, true, prepareAssetEditor);
   for (int c : {GdzcCol::Resi, GdzcCol::PerPer}) StringGrid1->setItemDelegateForColumn(c, figures);
   StringGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
   StringGrid1->installEventFilter(this);
