@@ -1,16 +1,55 @@
 #include "vouchers/PzToolEdits.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include "foundation/MyCheckInput.h"
+#include "foundation/widgets/FormKit.h"
 
 void PzToolEdits::watch(QLineEdit* edit, bool yearKey, std::function<bool(const QString&)> check) {
   m_edits.append({edit, yearKey, std::move(check)});
   edit->installEventFilter(this);
+}
+
+void PzToolEdits::layOutMonthWindow(QDialog* window, QLabel* setName, QLabel* bookMonth,
+                                    const QString& caption, const QList<EditWord>& row, QPushButton* yes,
+                                    QPushButton* no, const std::function<void()>& confirm,
+                                    const std::function<void()>& cancel) {
+  auto* grid = new QGridLayout(window);
+  grid->setContentsMargins(16, 16, 16, 16);
+  grid->setVerticalSpacing(12);
+  grid->addWidget(new QLabel(QStringLiteral("当前账套："), window), 0, 0);
+  grid->addWidget(setName, 0, 1);
+  grid->addWidget(bookMonth, 1, 1);
+  grid->addWidget(new QLabel(caption, window), 2, 0);
+  auto* edits = new QHBoxLayout;
+  for (const EditWord& e : row) {
+    edits->addWidget(e.edit);
+    edits->addWidget(new QLabel(e.word, window));
+  }
+  edits->addStretch();
+  grid->addLayout(edits, 2, 1);
+  grid->addLayout(centredButtonRow(yes, no), 3, 0, 1, 2);
+  grid->setColumnStretch(1, 1);
+  QObject::connect(yes, &QPushButton::clicked, window, confirm);
+  exempt(no);
+  QObject::connect(no, &QPushButton::clicked, window, cancel);
+}
+
+void PzToolEdits::finish(QDialog* window, bool accepted) {
+  setQuiet(true);
+  if (accepted)
+    window->accept();
+  else
+    window->reject();
 }
 
 bool PzToolEdits::eventFilter(QObject* watched, QEvent* event) {

@@ -8,7 +8,10 @@
 #include <QString>
 #include <functional>
 
+class QDialog;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 class PzToolEdits : public QObject {
@@ -25,6 +28,20 @@ class PzToolEdits : public QObject {
   void setQuiet(bool quiet) { m_quiet = quiet; }
   // Going to this widget (the window's exit button) is no leaving of a field.
   void exempt(QWidget* w) { m_exempt.append(w); }
+
+  // Lays out a window that works on one month of the set: 当前账套 with the
+  // set's name, the book month under it, one row headed caption holding each
+  // edit followed by its word, and yes and no centred below. yes runs
+  // confirm; no runs cancel and is exempt.
+  struct EditWord {
+    QLineEdit* edit;
+    QString word;
+  };
+  void layOutMonthWindow(QDialog* window, QLabel* setName, QLabel* bookMonth, const QString& caption,
+                         const QList<EditWord>& row, QPushButton* yes, QPushButton* no,
+                         const std::function<void()>& confirm, const std::function<void()>& cancel);
+  // Closes the window without checking the edits left on the way.
+  void finish(QDialog* window, bool accepted);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
