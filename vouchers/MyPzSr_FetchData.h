@@ -145,6 +145,13 @@ class TfrmPzSr_FetchData : public FormDialog {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The constructor's sections.
+  void BuildPeriodControls();
+  void BuildGrid();
+  void BuildSchemePanel();
+  void LayOutControls();
+  void ConnectEvents();
+
   bool OpenFetchFigures();
   void FillSchemeList();
   void PeriodEditLeft();
