@@ -233,16 +233,13 @@ void TfrmPzSr::CopyOrReverseAsNew(bool Reverse) {
   edtPzh->setText(QString::number(next));
   edtFjs->setText(QStringLiteral("0"));
   const QString reverseText = ReverseEntryText(year, month, number);
-  const bool filling = Filling;
-  Filling = true;
+  QList<Line> lines;
   for (int row = 1; row <= LineRows(); ++row) {
     Line l = LineAt(row);
     MakeCopiedLine(l, Reverse, reverseText);
-    SetLine(row, l);
+    lines << l;
   }
-  Filling = filling;
-  Modified = true;
-  RecalcVoucherTotals();
+  PutLines(1, lines);
   ShowCurrentLineInfo();
   edtY->setFocus();
 }
