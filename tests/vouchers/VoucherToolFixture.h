@@ -21,6 +21,7 @@
 #include "foundation/widgets/StringGrid.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/SeedSet.h"
+#include "tests/vouchers/EntryWindowDriver.h"
 #include "vouchers/MyPzSr.h"
 
 namespace tooltest {
@@ -40,15 +41,7 @@ class SetFixture {
     StartOnInstallation(*m_install);
     db = MakeSeedSet(s("商贸账套"));
     if (db.isEmpty()) return false;
-    QFile f(QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/accountsets/pzsr.sql"));
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    QList<SourceStep> steps;
-    QString error;
-    if (!ParseSqlSource(QString::fromUtf8(f.readAll()), &steps, &error)) return false;
-    QStringList statements;
-    for (const SourceStep& st : steps)
-      if (st.kind == SourceStep::Statement) statements << st.sql;
-    if (!ExecSqlBatch(db, statements, {}, QStringLiteral("fixture failed"))) return false;
+    if (!entrydriver::RunFixtureFile(db, QStringLiteral("pzsr.sql"))) return false;
     m_backup = SysDataDir + QStringLiteral("tools.bak");
     return QFile::copy(SysDataDir + db, m_backup);
   }

@@ -26,6 +26,7 @@
 #include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
+#include "tests/vouchers/EntryWindowDriver.h"
 #include "vouchers/MyPzSr.h"
 #include "vouchers/MyPzSr_FetchData.h"
 #include "vouchers/MyPzSr_kmfp.h"
@@ -34,41 +35,9 @@
 #include "vouchers/PzSrMenu.h"
 
 using namespace pzsr;
+using namespace entrydriver;
 
 namespace {
-
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
-
-void settle() {
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
-}
-
-void click(QWidget* b) {
-  QTest::mouseClick(b, Qt::LeftButton);
-  settle();
-}
-
-void clickCell(StringGrid* g, int row, int col) {
-  QWidget* window = g->window();
-  if (!window->isActiveWindow()) {
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-  }
-  const QModelIndex index = g->model()->index(row, col);
-  g->scrollTo(index);
-  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(index).center());
-  settle();
-}
-
-void typeHeader(QLineEdit* edit, const QString& text) {
-  edit->setFocus();
-  settle();
-  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(edit, text);
-  QTest::keyClick(edit, Qt::Key_Return);
-  settle();
-}
 
 // Opens the menu with open() and picks item with the arrow keys and Enter, or
 // with a click on it.
@@ -139,15 +108,7 @@ class TstPzSrMenu : public QObject {
     StartOnInstallation(*m_install);
     m_db = MakeSeedSet(s("商贸账套"));
     QVERIFY(!m_db.isEmpty());
-    QFile f(QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/accountsets/pzsr.sql"));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QList<SourceStep> steps;
-    QString error;
-    QVERIFY(ParseSqlSource(QString::fromUtf8(f.readAll()), &steps, &error));
-    QStringList statements;
-    for (const SourceStep& st : steps)
-      if (st.kind == SourceStep::Statement) statements << st.sql;
-    QVERIFY(ExecSqlBatch(m_db, statements, {}, QStringLiteral("fixture failed")));
+    QVERIFY(RunFixtureFile(m_db, QStringLiteral("pzsr.sql")));
     m_backup = SysDataDir + QStringLiteral("pzsrmenu.bak");
     QVERIFY(QFile::copy(SysDataDir + m_db, m_backup));
   }

@@ -34,60 +34,14 @@
 #include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
+#include "tests/vouchers/EntryWindowDriver.h"
 #include "vouchers/MyPzSr.h"
 #include "vouchers/MyPzSr_2pzhs_chg.h"
 
 using namespace pzsr;
+using namespace entrydriver;
 
 namespace {
-
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
-
-void settle() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
-
-void clickCell(StringGrid* g, int row, int col) {
-  g->scrollToItem(g->item(row, col));
-  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(row, col)).center());
-  settle();
-}
-
-QWidget* focus(QWidget* fallback) {
-  QWidget* f = QApplication::focusWidget();
-  return f ? f : fallback;
-}
-
-void key(QWidget* w, Qt::Key k) {
-  QTest::keyClick(focus(w), k);
-  settle();
-}
-
-void type(QWidget* w, const QString& text) {
-  QTest::keyClicks(focus(w), text);
-  settle();
-}
-
-// Replaces an edit's text as a user does: click, select all, type, Tab.
-void retype(QLineEdit* e, const QString& text) {
-  QTest::mouseClick(e, Qt::LeftButton);
-  e->selectAll();
-  QTest::keyClicks(e, text);
-  settle();
-}
-
-void click(QPushButton* b) {
-  QTest::mouseClick(b, Qt::LeftButton);
-  settle();
-}
-
-// Enter moves from the header edits on to the grid's first line.
-void toGrid(TfrmPzSr& w) {
-  for (int i = 0; i < 6 && !w.StringGrid1->isAncestorOf(QApplication::focusWidget()) &&
-                  QApplication::focusWidget() != w.StringGrid1;
-       ++i)
-    key(&w, Qt::Key_Return);
-}
 
 // A line typed at the cursor, which stands on its entry text: text,
 // account code, Enter past the item cell, the debit, the credit, each

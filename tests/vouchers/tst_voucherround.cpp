@@ -31,74 +31,14 @@
 #include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
+#include "tests/vouchers/EntryWindowDriver.h"
 #include "vouchers/MyPzSr.h"
 #include "vouchers/PzSrLines.h"
 
 using namespace pzsr;
+using namespace entrydriver;
 
 namespace {
-
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
-
-void settle() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
-
-// The window takes the keys again once a picker it opened has gone.
-QWidget* focus(QWidget* fallback) {
-  QWidget* window = fallback->window();
-  if (!window->isActiveWindow()) {
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window)) qWarning("window not active");
-  }
-  QWidget* f = QApplication::focusWidget();
-  return f ? f : fallback;
-}
-
-void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods = {}) {
-  QTest::keyClick(focus(w), k, mods);
-  settle();
-}
-
-// Latin text comes as keys, Chinese text as the input method's commit.
-void type(QWidget* w, const QString& text) {
-  if (text.at(0).unicode() < 0x80) {
-    QTest::keyClicks(focus(w), text);
-  } else {
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(focus(w), &commit);
-  }
-  settle();
-}
-
-void click(QPushButton* b) {
-  QTest::mouseClick(b, Qt::LeftButton);
-  settle();
-}
-
-void clickCell(StringGrid* g, int row, int col) {
-  focus(g);
-  const QModelIndex index = g->model()->index(row, col);
-  g->scrollTo(index);
-  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(index).center());
-  settle();
-}
-
-void retype(QLineEdit* e, const QString& text) {
-  QTest::mouseClick(e, Qt::LeftButton);
-  e->selectAll();
-  QTest::keyClicks(e, text);
-  settle();
-}
-
-// Enter moves from the header edits on to the grid's first line.
-void toGrid(TfrmPzSr& w) {
-  for (int i = 0; i < 6 && QApplication::focusWidget() != w.StringGrid1 &&
-                  !w.StringGrid1->isAncestorOf(QApplication::focusWidget());
-       ++i)
-    key(&w, Qt::Key_Return);
-}
 
 QStringList pzRows(const QString& db) {
   return QueryRows(db, QStringLiteral("select * from pzGL order by [month], pzh, XhInPzh"),

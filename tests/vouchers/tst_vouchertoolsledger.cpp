@@ -153,8 +153,8 @@ const QStringList kFour{u("1|1|销售1"), u("1|2|销售2"), u("1|3|销售3"), u(
 
 QStringList four(const QStringList& more) { return kFour + more; }
 
-QList<ToolCase> cases() {
-  const QString reversed = u("冲销2026年1月1号凭证");
+// Templates, copies and moves of whole vouchers.
+QList<ToolCase> copyCases() {
   return {
       {"templates",
        {},
@@ -244,6 +244,13 @@ QList<ToolCase> cases() {
        false,
        5,
        {"1122|2|100|0", "5001|0|0|100"}},
+  };
+}
+
+// Numbers, deletions, reversals and signatures.
+QList<ToolCase> numberCases() {
+  const QString reversed = u("冲销2026年1月1号凭证");
+  return {
       {"number editing",
        {},
        [](TfrmPzSr& w, ScriptedResponder&) {
@@ -361,6 +368,12 @@ QList<ToolCase> cases() {
        {}},
       // 100 dollars booked at 700 and revalued at 7.2: a gain of 20, a
       // negative debit on the expense account.
+  };
+}
+
+// Vouchers the tools generate.
+QList<ToolCase> generatedCases() {
+  return {
       {"exchange revaluation",
        {QStringLiteral("update kjkmGL set sx=1 where dm='1002'"),
         QStringLiteral("insert into fzkmGL (ID, bh, mc, sx, wbMC) values (921, 1, '") + u("美元户") +
@@ -458,6 +471,8 @@ QList<ToolCase> cases() {
        {"5602011|0|200|0", "1801|911|0|200"}},
   };
 }
+
+QList<ToolCase> cases() { return copyCases() + numberCases() + generatedCases(); }
 
 }  // namespace
 
