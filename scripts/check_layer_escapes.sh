@@ -134,6 +134,10 @@ refused 'the compiler: foundation_core: "foundation/widgets/FormKit.h"' 'No such
   compile foundation/MyDBUtils.cpp '#include "foundation/widgets/FormKit.h"'
 refused 'the compiler: platform_sheets_core: "platform/sheets/widgets/WorkbookViewer.h"' 'No such file' \
   compile platform/sheets/Workbook.cpp '#include "platform/sheets/widgets/WorkbookViewer.h"'
+refused 'the compiler: reports_core: <QtWidgets/QWidget>' 'is a widget header' \
+  compile reports/FormulaContext.cpp '#include <QtWidgets/QWidget>'
+refused 'the compiler: reports_core: "foundation/widgets/FormKit.h"' 'No such file' \
+  compile reports/FormulaContext.cpp '#include "foundation/widgets/FormKit.h"'
 refused 'the compiler: platform_db: "foundation/MyDBUtils.h"' 'No such file' \
   compile platform/db/Connection.cpp '#include "foundation/MyDBUtils.h"'
 refused 'the compiler: foundation_widgets: "shell/MyMain.h"' 'No such file' \
