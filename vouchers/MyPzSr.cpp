@@ -402,11 +402,8 @@ void TfrmPzSr::WireEvents() {
     if (row < 1 || col < 1) return;
     SelectCellLayout(col);
     if (!Filling) StringGrid1Click();
-    if (m_editable && col <= ColDfJe) {
-      static_cast<QAbstractItemView*>(StringGrid1)->edit(StringGrid1->currentIndex());
-      // Typing replaces what the cell held.
-      if (QLineEdit* e = m_delegate->editor()) e->selectAll();
-    }
+    // Typing replaces what the cell held.
+    if (QLineEdit* e = EditCurrentCell()) e->selectAll();
   });
 }
 
@@ -932,7 +929,10 @@ void TfrmPzSr::SetEditingOptions(bool on) {
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return;
   }
-  StringGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  // Without the start delayed for a double click: keys typed meanwhile
+  // would find no editor to take them.
+  StringGrid1->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
+                               QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
 }
 
 bool TfrmPzSr::GridEditable() const { return m_editable; }

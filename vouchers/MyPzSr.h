@@ -333,6 +333,9 @@ class TfrmPzSr : public FormDialog {
   void MoveLine(int From, int To);
   void SpaceKey(int Col, int Row);
   void SetEditingOptions(bool on);
+  // The editor of the current cell, opened unless it is open already; none
+  // where the cell is not edited (browse state, the line numbers, hidden columns).
+  QLineEdit* EditCurrentCell();
   bool GridEditable() const;
   void SelectCellLayout(int col);
   void SetTextColour(QLabel* label, const QColor& colour);

@@ -74,9 +74,15 @@ bool TfrmPzSr::eventFilter(QObject* watched, QEvent* event) {
       const int key = ke->key();
       const QString text = ke->text();
       const bool printable = !text.isEmpty() && text.at(0).isPrint() && key != Qt::Key_Space;
-      // A character typed on the grid opens the editor, which then sees the key.
-      if (!editor && printable && GridEditable() && !SetDbName.isEmpty() && EntryState != StateBrowse)
-        return false;
+      // A character typed on the grid goes to the current cell's editor, opened
+      // for it: the item view's own opening keeps only the first of them.
+      if (!editor && printable && GridEditable() && !SetDbName.isEmpty() && EntryState != StateBrowse) {
+        QLineEdit* e = EditCurrentCell();
+        if (!e) return false;
+        e->setFocus();
+        QApplication::sendEvent(e, event);
+        return true;
+      }
       m_keyDown = key;
       ShowFirstUseTip(CurCol(), CurRow());
       if (StringGrid1KeyDown(key)) return true;
@@ -104,6 +110,17 @@ bool TfrmPzSr::eventFilter(QObject* watched, QEvent* event) {
       StringGrid1DblClick();
       return true;
     }
+    if (!editor && type == QEvent::InputMethod && GridEditable() && EntryState != StateBrowse &&
+        !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty() &&
+        !m_delegate->edits(CurRow(), CurCol())) {
+      // An input method's text committed on the grid itself: the item view
+      // would open the editor without it.
+      if (QLineEdit* e = EditCurrentCell()) {
+        e->setFocus();
+        QApplication::sendEvent(e, event);
+        return true;
+      }
+    }
     if (editor && type == QEvent::InputMethod) {
       // Text from the input method counts as typed characters.
       const QString commit = static_cast<QInputMethodEvent*>(event)->commitString();
@@ -115,8 +132,7 @@ bool TfrmPzSr::eventFilter(QObject* watched, QEvent* event) {
     if (watched == StringGrid1 && type == QEvent::FocusIn && GridEditable() && CurRow() >= 1 &&
         CurCol() >= 1 && CurCol() <= ColDfJe)
       QTimer::singleShot(0, this, [this] {
-        if (GridEditable() && StringGrid1->hasFocus())
-          static_cast<QAbstractItemView*>(StringGrid1)->edit(StringGrid1->currentIndex());
+        if (GridEditable() && StringGrid1->hasFocus()) EditCurrentCell();
       });
     return FormDialog::eventFilter(watched, event);
   }
@@ -147,6 +163,14 @@ bool TfrmPzSr::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // ---------------------------------------------------------------- cells
+
+QLineEdit* TfrmPzSr::EditCurrentCell() {
+  const int row = CurRow(), col = CurCol();
+  if (!m_editable || row < 1 || col < ColZy || col > ColDfJe) return nullptr;
+  if (!m_delegate->edits(row, col))
+    static_cast<QAbstractItemView*>(StringGrid1)->edit(StringGrid1->currentIndex());
+  return m_delegate->edits(row, col) ? m_delegate->editor() : nullptr;
+}
 
 bool TfrmPzSr::IsCellValid(int Column, int Row) {
   if (SetDbName.isEmpty() || Row < 1 || Row >= StringGrid1->rowCount()) return false;

@@ -46,6 +46,12 @@ void PzSrCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
 // The text already reached the cell with each keystroke.
 void PzSrCellDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const {}
 
+void PzSrCellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+  // The grid let go of it: closing it again would be closing a stranger.
+  if (editor == m_editor) m_editor = nullptr;
+  QStyledItemDelegate::destroyEditor(editor, index);
+}
+
 void PzSrCellDelegate::refreshEditor() {
   if (!m_editor || !m_form) return;
   const QString text = m_form->StringGrid1->cell(m_editorCol, m_editorRow);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -137,6 +138,8 @@ class TstPzSr : public QObject {
     setIni("AutoBalance", "0");
     setIni("PZOrder", "0");
     TfrmPzSr::DemoRunning = false;
+    // The grid edits its cells without the item view's complaints.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("editing failed|does not belong to this view")));
   }
 
   void cleanup() { FreeSharedPickers(); }
@@ -466,6 +469,33 @@ class TstPzSr : public QObject {
     enterCell(g, 2, ColKmMc, secondAccount);
     QCOMPARE(g->cell(ColJfJe, 2), debit);
     QCOMPARE(g->cell(ColDfJe, 2), credit);
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // Text typed on a cell whose editor is closed (Escape closed it, and the
+  // typing comes before the grid reopened it) opens the editor and keeps
+  // every character, keys and an input method's commit alike.
+  void typingIntoClosedCell_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("entry text, keys") << int(ColZy) << QStringLiteral("abc");
+    QTest::newRow("entry text, input method") << int(ColZy) << s("收到货款");
+    QTest::newRow("account, keys") << int(ColKmMc) << QStringLiteral("1131");
+    QTest::newRow("debit, keys") << int(ColJfJe) << QStringLiteral("125.5");
+  }
+  void typingIntoClosedCell() {
+    QFETCH(int, col);
+    QFETCH(QString, text);
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    StringGrid* g = w.StringGrid1;
+    clickCell(g, 1, col);
+    QTest::keyClick(focus(g), Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g));
+    type(g, text);
+    QCOMPARE(g->cell(col, 1), text);
+    QCOMPARE(g->cell(ColMark, 1), QStringLiteral("*"));
     QVERIFY(r.shown().isEmpty());
   }
 
