@@ -137,7 +137,9 @@ bool TfrmPzSr::eventFilter(QObject* watched, QEvent* event) {
     return FormDialog::eventFilter(watched, event);
   }
   if (watched == StringGrid1->viewport()) {
-    if (type == QEvent::MouseButtonPress) {
+    if (type == QEvent::Resize) {
+      FillGridWidth();
+    } else if (type == QEvent::MouseButtonPress) {
       auto* me = static_cast<QMouseEvent*>(event);
       const QModelIndex at = StringGrid1->indexAt(me->position().toPoint());
       m_dragRow = (at.isValid() && at.column() == ColNo && at.row() >= 1) ? at.row() : -1;
@@ -193,7 +195,7 @@ void TfrmPzSr::AutoBalanceLine(int Row) {
   if (DemoRunning || !AutoBalance || m_autoBalanceOff) return;
   RecalcVoucherTotals();
   if (Row <= 0 || Row >= StringGrid1->rowCount()) return;
-  const BalanceFill fill = AutoBalanceAmounts(LineAt(Row), Totals{DebitTotal, CreditTotal});
+  const BalanceFill fill = AutoBalanceAmounts(LineAt(Row), TotalsOfLine(Row));
   if (!fill.apply) return;
   StringGrid1->setCell(ColJfJe, Row, fill.debit);
   StringGrid1->setCell(ColDfJe, Row, fill.credit);
@@ -312,16 +314,24 @@ bool TfrmPzSr::StringGrid1KeyDown(int Key) {
 
   if (col == ColZy && f5) OpenEntryTextPicker(row);
 
+  // Text typed in the account cell that names no account by itself (a
+  // mnemonic several accounts share, a part of a code or a name) is what the
+  // picker starts filtered by.
+  QString typed;
+  if (col == ColKmMc && (f5 || enter) && !IsCellValid(ColKmMc, row))
+    typed = StringGrid1->cell(ColKmMc, row).trimmed();
   if (col == ColKmMc && enter) {
     const QString key = TypedAccountKey(StringGrid1->cell(ColKmMc, row));
     if (!key.isEmpty()) {
-      const int found = FindTypedAccount(Accounts, key);
-      if (found >= 0) {
-        const CachedAccount& a = Accounts[found];
+      const QList<int> found = FindTypedAccounts(Accounts, key);
+      if (found.size() == 1) {
+        const CachedAccount& a = Accounts[found.first()];
         Line l = LineAt(row);
         PutAccount(l, a.dm, a.sx, a.lb, a.fx, a.mc);
         SetLine(row, l);
         MarkLine(row);
+        // The amounts went with the account before.
+        RecalcVoucherTotals();
         AutoBalanceLine(row);
         return true;
       }
@@ -329,7 +339,7 @@ bool TfrmPzSr::StringGrid1KeyDown(int Key) {
       m_delegate->refreshEditor();
     }
   }
-  if (col == ColKmMc && (f5 || (enter && !IsCellValid(ColKmMc, row)))) OpenAccountPicker(row);
+  if (col == ColKmMc && (f5 || (enter && !IsCellValid(ColKmMc, row)))) OpenAccountPicker(row, typed);
 
   if (col == ColFzMc && (f5 || enter)) {
     Line l = LineAt(row);
@@ -367,7 +377,7 @@ void TfrmPzSr::StringGrid1KeyUp(int Key) {
       if (StringGrid1->cell(ColZy, row + 1).trimmed().isEmpty())
         StringGrid1->setCell(ColZy, row + 1, StringGrid1->cell(ColZy, row));
       GoToCell(row + 1, ColZy);
-    } else if (DebitTotal != CreditTotal) {
+    } else if (const Totals t = TotalsOfLine(row); t.debit != t.credit) {
       btnAdd2Click();
     }
   }
@@ -376,7 +386,7 @@ void TfrmPzSr::StringGrid1KeyUp(int Key) {
 void TfrmPzSr::SpaceKey(int Col, int Row) {
   RecalcVoucherTotals();
   Line l = LineAt(Row);
-  const SpaceMove move = ApplySpace(l, Col, Totals{DebitTotal, CreditTotal});
+  const SpaceMove move = ApplySpace(l, Col, TotalsOfLine(Row));
   if (move == SpaceMove::None) return;
   SetLine(Row, l);
   RecalcVoucherTotals();
@@ -427,12 +437,13 @@ void TfrmPzSr::OpenEntryTextPicker(int Row) {
   MarkLine(Row);
 }
 
-void TfrmPzSr::OpenAccountPicker(int Row) {
+void TfrmPzSr::OpenAccountPicker(int Row, const QString& Typed) {
   const bool existed = !frmSelectKm2.isNull();
   TfrmSelectKm2* picker = SelectKm2Form();
   if (!existed) SelectKm2DbName = SetDbName;
   SelectKm2Picked = false;
   SelectKm2SetName = cmbZT->currentText();
+  SelectKm2StartText = Typed;
   picker->exec();
   if (SelectKm2RefreshPending) {
     LoadVoucherRows(edtY->text(), edtM->text(), edtPzh->text(), true);
@@ -446,6 +457,8 @@ void TfrmPzSr::OpenAccountPicker(int Row) {
     PutAccount(l, f("dm"), f("sx"), f("lb"), f("fx"), f("mc"));
     SetLine(Row, l);
     MarkLine(Row);
+    // The amounts went with the account before.
+    RecalcVoucherTotals();
   } catch (const jetdb::Error& e) {
     ShowDbError(e.message(), SetDbName);
   }

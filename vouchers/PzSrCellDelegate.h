@@ -22,6 +22,9 @@ class PzSrCellDelegate : public QStyledItemDelegate {
   void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+  // The text a line cell is drawn with.
+  QString cellText(int row, int col) const;
+
   // The open editor, if any (one the grid has let go of is none).
   QLineEdit* editor() const { return m_editor.data(); }
   // Whether the open editor is the one of that cell.

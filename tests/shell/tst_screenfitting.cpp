@@ -494,6 +494,21 @@ class TstScreenFitting : public QObject {
       quick.CustomText = QStringLiteral("存为模板/调出模板/");
       check(&quick, QStringLiteral("quick-button-settings"));
     }
+    {
+      // A government-rules set: its budget bar and budget totals join the window.
+      const QString gov = MakeGovSeedSet(QStringLiteral("事业单位"));
+      QVERIFY(!gov.isEmpty());
+      TfrmPzSr vouchers;
+      settle(&vouchers);
+      const int index = vouchers.cmbZT->findText(QStringLiteral("事业单位"));
+      QVERIFY(index >= 0);
+      vouchers.cmbZT->setCurrentIndex(index);
+      vouchers.cmbZTSelect();
+      QVERIFY(vouchers.pnl_zfkjzd->isVisibleTo(&vouchers));
+      vouchers.lblPzh2->setText(QStringLiteral("1234"));
+      check(&vouchers, QStringLiteral("voucher-entry-government"));
+      checkOnScreen(&vouchers, screen, QStringLiteral("voucher-entry-government"));
+    }
     for (int mode : {1, 3}) {
       FrmOtherMode = mode;
       FrmOtherTargetDb = db;
@@ -691,21 +706,6 @@ class TstScreenFitting : public QObject {
       allocation.rdoGrpModeClick();
       allocation.chkShowSL->setChecked(true);
       check(&allocation, QStringLiteral("account-allocation-basis"));
-    }
-    {
-      // A government-rules set: its budget bar joins the header.
-      const QString gov = MakeGovSeedSet(QStringLiteral("事业单位"));
-      QVERIFY(!gov.isEmpty());
-      TfrmPzSr vouchers;
-      settle(&vouchers);
-      const int index = vouchers.cmbZT->findText(QStringLiteral("事业单位"));
-      QVERIFY(index >= 0);
-      vouchers.cmbZT->setCurrentIndex(index);
-      vouchers.cmbZTSelect();
-      QVERIFY(vouchers.pnl_zfkjzd->isVisibleTo(&vouchers));
-      vouchers.lblPzh2->setText(QStringLiteral("1234"));
-      check(&vouchers, QStringLiteral("voucher-entry-government"));
-      checkOnScreen(&vouchers, screen, QStringLiteral("voucher-entry-government"));
     }
     {
       XlsToGrd2PZDbName = db;
