@@ -30,7 +30,7 @@ QString SelectKm2SetName;
 QString SelectKm2Where;
 bool SelectKm2Reload = false;
 int SelectKm2MaxLevel = 4;
-QString SelectKm2StartText;
+std::optional<QString> SelectKm2StartText;
 bool SelectKm2Picked = false;
 DbQuery SelectKm2DataSet;
 QString SelectKm2SetupSetName;
@@ -192,9 +192,10 @@ void TfrmSelectKm2::FormShow() {
     SelectKm2LastTopRow = SelectKm2LastRow = 1;
     SelectKm2LastInput.clear();
   }
-  if (!SelectKm2StartText.isEmpty()) {
-    txtInput->setText(SelectKm2StartText);
-    SelectKm2StartText.clear();
+  const bool fresh = SelectKm2StartText.has_value();
+  if (fresh) {
+    txtInput->setText(*SelectKm2StartText);
+    SelectKm2StartText.reset();
     txtInputChange();
   }
   ApplyRowHeights();
@@ -205,7 +206,7 @@ void TfrmSelectKm2::FormShow() {
   SetTopRow(1);
   // The last choice's row comes back only on the list it was made on.
   const int rows = StringGrid1->rowCount();
-  if (txtInput->text() == SelectKm2LastInput) {
+  if (!fresh && txtInput->text() == SelectKm2LastInput) {
     if (SelectKm2LastRow >= 1 && SelectKm2LastRow < rows) StringGrid1->setCurrentCell(SelectKm2LastRow, 1);
     if (SelectKm2LastTopRow >= 1 && SelectKm2LastTopRow < rows) SetTopRow(SelectKm2LastTopRow);
   }

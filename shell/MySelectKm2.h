@@ -19,6 +19,7 @@
 // is reloaded.
 
 #include <QString>
+#include <optional>
 
 #include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
@@ -34,8 +35,9 @@ extern QString SelectKm2SetName;  // its name, handed to the chart-of-accounts w
 extern QString SelectKm2Where;    // appended to the list's SQL, e.g. " Where (sx=9)"
 extern bool SelectKm2Reload;      // the next showing reopens the list (and clears this)
 extern int SelectKm2MaxLevel;     // above 4 rows are taller and names wrap
-// When not empty, the next showing starts filtered by this text (and clears it).
-extern QString SelectKm2StartText;
+// When set, the next showing starts afresh: filtered by this text (empty:
+// the whole list), on the first row. The showing clears it.
+extern std::optional<QString> SelectKm2StartText;
 // Results.
 extern bool SelectKm2Picked;
 extern DbQuery SelectKm2DataSet;  // after a choice it stands on the chosen account

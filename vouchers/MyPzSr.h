@@ -342,8 +342,8 @@ class TfrmPzSr : public FormDialog {
   void RecordWatchedRow();
   void GoToCell(int Row, int Col);
   void OpenEntryTextPicker(int Row);
-  // The account picker for the line; Typed, when not empty, is the text it
-  // starts filtered by.
+  // The account picker for the line, starting afresh filtered by Typed
+  // (empty: the whole list).
   void OpenAccountPicker(int Row, const QString& Typed = {});
   void OpenItemPicker(int Row);
   void OpenCalculator();

@@ -314,9 +314,10 @@ bool TfrmPzSr::StringGrid1KeyDown(int Key) {
 
   if (col == ColZy && f5) OpenEntryTextPicker(row);
 
-  // Text typed in the account cell that names no account by itself (a
-  // mnemonic several accounts share, a part of a code or a name) is what the
-  // picker starts filtered by.
+  // The picker starts from the cell: filtered by text typed there that
+  // names no account by itself (a mnemonic several accounts share, a part of
+  // a code or a name), else with the whole list; never on the row of an
+  // earlier search.
   QString typed;
   if (col == ColKmMc && (f5 || enter) && !IsCellValid(ColKmMc, row))
     typed = StringGrid1->cell(ColKmMc, row).trimmed();

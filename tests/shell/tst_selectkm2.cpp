@@ -176,7 +176,7 @@ class TstSelectKm2 : public QObject {
     SelectKm2LastTopRow = 1;
     SelectKm2LastRow = 1;
     SelectKm2LastInput.clear();
-    SelectKm2StartText.clear();
+    SelectKm2StartText.reset();
     OperatorRights.clear();
     // Only the first-use cases want the help.
     TfrmSelectKm2::DemoRunning = true;
@@ -442,13 +442,20 @@ class TstSelectKm2 : public QObject {
       QTest::keyClick(f.txtInput, Qt::Key_Down);
       QTest::keyClick(f.StringGrid1, Qt::Key_Return);
     });
-    QVERIFY(SelectKm2StartText.isEmpty());
+    QVERIFY(!SelectKm2StartText);
     QVERIFY(SelectKm2Picked);
     QCOMPARE(SelectKm2DataSet->fieldByName(QStringLiteral("dm")).asString(), second);
     // Shown again with the same text kept: the choice's row again.
     showAndClose([](TfrmSelectKm2& f) {
       QCOMPARE(f.txtInput->text(), s("xxse"));
       QCOMPARE(f.StringGrid1->currentRow(), 2);
+    });
+    // An empty start text: the whole list from its first row, whatever was chosen before.
+    SelectKm2StartText = QString();
+    showAndClose([this](TfrmSelectKm2& f) {
+      QVERIFY(f.txtInput->text().isEmpty());
+      QCOMPARE(f.StringGrid1->rowCount(), int(m_leavesCount()) + 1);
+      QCOMPARE(f.StringGrid1->currentRow(), 1);
     });
   }
 
