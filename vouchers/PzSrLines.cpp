@@ -37,9 +37,8 @@ QString NumberCellText(double value) { return jetdb::numberText(value == 0 ? 0.0
 QString AmountDisplayText(const QString& text) { return FormatAmountText(text.trimmed(), 2); }
 
 QString LineAmountText(const QString& text) {
-  double v = 0;
-  if (jetdb::parseNumber(text.trimmed(), &v) && v == 0) return {};
-  return AmountDisplayText(text);
+  const QString shown = AmountDisplayText(text);
+  return shown == QLatin1String("0.00") ? QString() : shown;
 }
 
 void NormalizeLineCells(Line& line) {
