@@ -30,65 +30,18 @@
 #include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
+#include "tests/vouchers/EntryGridKeys.h"
 #include "vouchers/MyPzSr.h"
 #include "vouchers/MyPzSr2.h"
 #include "vouchers/PzSrCellDelegate.h"
 #include "vouchers/PzSrLines.h"
 
 using namespace pzsr;
+using namespace entrygrid;
 
 namespace {
 
 QString s(const char* utf8) { return QString::fromUtf8(utf8); }
-
-// The window takes the keys again once a picker it opened has gone.
-QWidget* focus(QWidget* fallback) {
-  QWidget* window = fallback->window();
-  if (!window->isActiveWindow()) {
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window)) qWarning("window not active");
-  }
-  QWidget* f = QApplication::focusWidget();
-  return f ? f : fallback;
-}
-
-void settle() {
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
-}
-
-// Rows added by the window have no cell items yet: go by the model's index.
-void clickCell(StringGrid* g, int row, int col) {
-  focus(g);
-  const QModelIndex index = g->model()->index(row, col);
-  g->scrollTo(index);
-  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(index).center());
-  settle();
-}
-
-void press(StringGrid* g, int key, Qt::KeyboardModifiers mods = {}) {
-  QTest::keyClick(focus(g), Qt::Key(key), mods);
-  settle();
-}
-
-// Latin text comes as keys, Chinese text as the input method's commit.
-void type(StringGrid* g, const QString& text) {
-  if (text.at(0).unicode() < 0x80) {
-    QTest::keyClicks(focus(g), text);
-  } else {
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(focus(g), &commit);
-  }
-  settle();
-}
-
-// Clicks the cell, types the text and presses Enter.
-void enterCell(StringGrid* g, int row, int col, const QString& text) {
-  clickCell(g, row, col);
-  type(g, text);
-  press(g, Qt::Key_Return);
-}
 
 void typeHeader(QLineEdit* edit, const QString& text) {
   edit->setFocus();

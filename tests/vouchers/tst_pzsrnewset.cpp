@@ -26,61 +26,17 @@
 #include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
+#include "tests/vouchers/EntryGridKeys.h"
 #include "vouchers/MyPzSr.h"
 #include "vouchers/MyPzSr2.h"
 #include "vouchers/PzSrLines.h"
 
 using namespace pzsr;
+using namespace entrygrid;
 
 namespace {
 
 QString s(const char* utf8) { return QString::fromUtf8(utf8); }
-
-void settle() {
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
-}
-
-QWidget* focus(QWidget* fallback) {
-  QWidget* window = fallback->window();
-  if (!window->isActiveWindow()) {
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window)) qWarning("window not active");
-  }
-  QWidget* f = QApplication::focusWidget();
-  return f ? f : fallback;
-}
-
-// Latin text comes as keys, Chinese text as the input method's commit.
-void typeInto(QWidget* w, const QString& text) {
-  if (text.at(0).unicode() < 0x80) {
-    QTest::keyClicks(w, text);
-  } else {
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(w, &commit);
-  }
-  settle();
-}
-
-void clickCell(StringGrid* g, int row, int col) {
-  focus(g);
-  const QModelIndex index = g->model()->index(row, col);
-  g->scrollTo(index);
-  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(index).center());
-  settle();
-}
-
-void press(StringGrid* g, int key) {
-  QTest::keyClick(focus(g), Qt::Key(key));
-  settle();
-}
-
-void enterCell(StringGrid* g, int row, int col, const QString& text) {
-  clickCell(g, row, col);
-  typeInto(focus(g), text);
-  press(g, Qt::Key_Return);
-}
 
 QStringList listedNames(TfrmSelect2* p) {
   QStringList names;

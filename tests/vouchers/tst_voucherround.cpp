@@ -1,7 +1,8 @@
 // A voucher's whole life in the entry window, on a set made as the creation
 // wizard makes it from system 51 with two units and an opening balance on
-// 甲公司: typed (an account by its pinyin initials and its unit from the item
-// picker, the other from the account picker and balanced by the window),
+// 甲公司: typed (an account by pinyin initials it shares with another, chosen
+// in the account picker they open, its unit from the item picker, the other
+// account from the account picker and balanced by the window),
 // saved, shown again in a new window, modified, deleted; refused vouchers
 // write nothing; F6 and F7 on a saved line show what the trial balance's
 // saved queries show.
@@ -369,7 +370,22 @@ class TstVoucherRound : public QObject {
       QTest::keyClicks(input, QStringLiteral("jgs"));
       QTest::mouseClick(child<QPushButton>(p, "btnConfirm"), Qt::LeftButton);
     });
+    // yszk stands for 应收账款 and 预收账款 alike: the account picker lists
+    // both, and 应收账款 is chosen there.
+    QString filter;
+    onModal<TfrmSelectKm2>(&w, [&filter](TfrmSelectKm2* p) {
+      filter = p->txtInput->text();
+      // ↓ from the input box to the next row, then in the list.
+      QWidget* keys = p->txtInput;
+      for (int row = 1;
+           row < p->StringGrid1->rowCount() && p->StringGrid1->cell(1, row) != QLatin1String("1122"); ++row) {
+        QTest::keyClick(keys, Qt::Key_Down);
+        keys = p->StringGrid1;
+      }
+      QTest::keyClick(keys, Qt::Key_Return);
+    });
     key(g, Qt::Key_Return);  // the account, then the empty unit cell opens the picker
+    QCOMPARE(filter, QStringLiteral("yszk"));
     QCOMPARE(g->cell(ColKjdm, 1), QStringLiteral("1122"));
     if (g->cell(ColFzMc, 1).isEmpty() && g->currentColumn() == ColFzMc) key(g, Qt::Key_Return);
     QCOMPARE(listed, s("甲公司"));
