@@ -415,6 +415,7 @@ void TfrmPzSr::WireEvents() {
     if (row == CurRow() && col == CurCol()) StringGrid1Click();
   });
   connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
+  connect(StringGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceTotals(); });
   connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
     if (row < 1 || col < 1) return;
     SelectCellLayout(col);
@@ -518,14 +519,16 @@ void TfrmPzSr::PlaceTotals() {
   const int h = std::max(Panel2->minimumHeight(), Panel2->sizeHint().height());
   const bool budget = SetKind == 1 && !SetDbName.isEmpty();
   m_totals->setFixedHeight(budget ? 2 * h : h);
-  int head = StringGrid1->frameWidth();
-  for (int c = ColNo; c <= ColFzMc; ++c) head += StringGrid1->colWidth(c);
+  // Under the columns as they show: a grid wider than the window scrolls sideways.
+  const int frame = StringGrid1->frameWidth();
+  const int head = std::max(frame + StringGrid1->columnViewportPosition(ColJfJe), 0);
+  const int creditAt = frame + StringGrid1->columnViewportPosition(ColDfJe);
   const int debit = StringGrid1->colWidth(ColJfJe), credit = StringGrid1->colWidth(ColDfJe);
   const QList<QList<QLabel*>> rows{{Panel2, Panel3, Panel4}, {Panel2_ys, Panel3_ys, Panel4_ys}};
   for (int r = 0; r < rows.size(); ++r) {
     rows[r][0]->setGeometry(0, r * h, head, h);
     rows[r][1]->setGeometry(head, r * h, debit, h);
-    rows[r][2]->setGeometry(head + debit, r * h, credit, h);
+    rows[r][2]->setGeometry(creditAt, r * h, credit, h);
     for (QLabel* l : rows[r]) l->setVisible(r == 0 || budget);
   }
 }
