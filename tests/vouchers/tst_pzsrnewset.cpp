@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <memory>
 
@@ -179,7 +180,11 @@ class TstPzSrNewSet : public QObject {
   }
 
  private Q_SLOTS:
-  void init() { FreeSharedPickers(); }
+  void init() {
+    FreeSharedPickers();
+    // The grid edits its cells without the item view's complaints.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("editing failed|does not belong to this view")));
+  }
   void cleanup() {
     FreeSharedPickers();
     m_install.reset();
