@@ -3,11 +3,13 @@
 // and typed text (Latin text as keys, Chinese text as an input method's
 // commit), each step followed by the events it queued.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QTest>
 
 #include "foundation/StringGrid.h"
+#include "vouchers/PzSrLines.h"
 
 namespace entrygrid {
 
@@ -62,6 +64,18 @@ inline void enterCell(StringGrid* g, int row, int col, const QString& text) {
   clickCell(g, row, col);
   type(g, text);
   press(g, Qt::Key_Return);
+}
+
+// Line `row` (made through 新增一行 past the first) with its account and
+// one amount.
+inline void enterLine(QAbstractButton* newLine, StringGrid* g, int row, const QString& account, int amountCol,
+                      const QString& amount) {
+  if (row > 1) {
+    QTest::mouseClick(newLine, Qt::LeftButton);
+    settle();
+  }
+  enterCell(g, row, pzsr::ColKmMc, account);
+  enterCell(g, row, amountCol, amount);
 }
 
 }  // namespace entrygrid

@@ -524,8 +524,7 @@ class TstPzSr : public QObject {
     TfrmPzSr w;
     startAdd(w);
     StringGrid* g = w.StringGrid1;
-    enterCell(g, 1, ColKmMc, QStringLiteral("1131"));
-    enterCell(g, 1, ColJfJe, QStringLiteral("300"));
+    enterLine(w.btnAdd2, g, 1, QStringLiteral("1131"), ColJfJe, QStringLiteral("300"));
     QCOMPARE(w.Panel3->text(), QStringLiteral("300.00"));
     QCOMPARE(w.Panel9->text(), s("借贷差＝300.00"));
     if (byPicker) {
@@ -586,12 +585,8 @@ class TstPzSr : public QObject {
     QTest::mouseClick(w.btnAdd1, Qt::LeftButton);
     settle();
     StringGrid* g = w.StringGrid1;
-    enterCell(g, 1, ColKmMc, QStringLiteral("1131"));
-    enterCell(g, 1, ColJfJe, QStringLiteral("100"));
-    QTest::mouseClick(w.btnAdd2, Qt::LeftButton);
-    settle();
-    enterCell(g, 2, ColKmMc, QStringLiteral("2001"));
-    enterCell(g, 2, ColDfJe, QStringLiteral("100"));
+    enterLine(w.btnAdd2, g, 1, QStringLiteral("1131"), ColJfJe, QStringLiteral("100"));
+    enterLine(w.btnAdd2, g, 2, QStringLiteral("2001"), ColDfJe, QStringLiteral("100"));
     QTest::mouseClick(w.btnSave, Qt::LeftButton);
     settle();
     QCOMPARE(r.shown(), QStringList{s("保存成功！")});

@@ -237,16 +237,9 @@ class TstPzSrNewSet : public QObject {
     settle();
     StringGrid* g = w.StringGrid1;
     // 应收利息 against 利息收入, then 资金结存——货币资金 against 投资预算收益.
-    enterCell(g, 1, ColKmMc, QStringLiteral("1216"));
-    enterCell(g, 1, ColJfJe, QStringLiteral("50"));
-    QTest::mouseClick(w.btnAdd2, Qt::LeftButton);
-    settle();
-    enterCell(g, 2, ColKmMc, QStringLiteral("4604"));
-    enterCell(g, 2, ColDfJe, QStringLiteral("50"));
-    QTest::mouseClick(w.btnAdd2, Qt::LeftButton);
-    settle();
-    enterCell(g, 3, ColKmMc, QStringLiteral("800102"));
-    enterCell(g, 3, ColJfJe, QStringLiteral("50"));
+    enterLine(w.btnAdd2, g, 1, QStringLiteral("1216"), ColJfJe, QStringLiteral("50"));
+    enterLine(w.btnAdd2, g, 2, QStringLiteral("4604"), ColDfJe, QStringLiteral("50"));
+    enterLine(w.btnAdd2, g, 3, QStringLiteral("800102"), ColJfJe, QStringLiteral("50"));
     QCOMPARE(w.Panel3->text(), QStringLiteral("50.00"));
     QCOMPARE(w.Panel4->text(), QStringLiteral("50.00"));
     QCOMPARE(w.Panel9->text(), QString());

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +31,7 @@
 #include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
+#include "tests/vouchers/EntryGridKeys.h"
 #include "vouchers/MyPzSr.h"
 #include "vouchers/PzSrLines.h"
 
@@ -45,16 +45,8 @@ void settle() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
-// The window takes the keys again once a picker it opened has gone.
-QWidget* focus(QWidget* fallback) {
-  QWidget* window = fallback->window();
-  if (!window->isActiveWindow()) {
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window)) qWarning("window not active");
-  }
-  QWidget* f = QApplication::focusWidget();
-  return f ? f : fallback;
-}
+using entrygrid::clickCell;
+using entrygrid::focus;
 
 void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods = {}) {
   QTest::keyClick(focus(w), k, mods);
@@ -62,27 +54,10 @@ void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods = {}) {
 }
 
 // Latin text comes as keys, Chinese text as the input method's commit.
-void type(QWidget* w, const QString& text) {
-  if (text.at(0).unicode() < 0x80) {
-    QTest::keyClicks(focus(w), text);
-  } else {
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(focus(w), &commit);
-  }
-  settle();
-}
+void type(QWidget* w, const QString& text) { entrygrid::typeInto(focus(w), text); }
 
 void click(QPushButton* b) {
   QTest::mouseClick(b, Qt::LeftButton);
-  settle();
-}
-
-void clickCell(StringGrid* g, int row, int col) {
-  focus(g);
-  const QModelIndex index = g->model()->index(row, col);
-  g->scrollTo(index);
-  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(index).center());
   settle();
 }
 
