@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -21,7 +20,7 @@
 #include "foundation/widgets/StringGrid.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/SeedSet.h"
-#include "tests/vouchers/EntryWindowDriver.h"
+#include "tests/vouchers/EntryGridKeys.h"
 #include "vouchers/MyPzSr.h"
 
 namespace tooltest {
@@ -41,7 +40,7 @@ class SetFixture {
     StartOnInstallation(*m_install);
     db = MakeSeedSet(s("商贸账套"));
     if (db.isEmpty()) return false;
-    if (!entrydriver::RunFixtureFile(db, QStringLiteral("pzsr.sql"))) return false;
+    if (!entrygrid::RunFixtureFile(db, QStringLiteral("pzsr.sql"))) return false;
     m_backup = SysDataDir + QStringLiteral("tools.bak");
     return QFile::copy(SysDataDir + db, m_backup);
   }
@@ -79,15 +78,7 @@ inline void typeText(QWidget* w, const QString& text) {
   settle();
   QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(w, Qt::Key_Delete);
-  if (text.isEmpty()) return;
-  if (text.at(0).unicode() < 0x80) {
-    QTest::keyClicks(w, text);
-  } else {
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(w, &commit);
-  }
-  settle();
+  entrygrid::typeInto(w, text);
 }
 
 inline void typeHeader(QLineEdit* edit, const QString& text) {

@@ -26,7 +26,7 @@
 #include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
-#include "tests/vouchers/EntryWindowDriver.h"
+#include "tests/vouchers/EntryGridKeys.h"
 #include "vouchers/MyPzSr.h"
 #include "vouchers/MyPzSr_FetchData.h"
 #include "vouchers/MyPzSr_kmfp.h"
@@ -35,7 +35,7 @@
 #include "vouchers/PzSrMenu.h"
 
 using namespace pzsr;
-using namespace entrydriver;
+using namespace entrygrid;
 
 namespace {
 

@@ -34,12 +34,12 @@
 #include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
-#include "tests/vouchers/EntryWindowDriver.h"
+#include "tests/vouchers/EntryGridKeys.h"
 #include "vouchers/MyPzSr.h"
 #include "vouchers/MyPzSr_2pzhs_chg.h"
 
 using namespace pzsr;
-using namespace entrydriver;
+using namespace entrygrid;
 
 namespace {
 
@@ -50,14 +50,14 @@ namespace {
 void typeLine(StringGrid* g, const QString& zy, const QString& code, const QString& debit,
               const QString& credit) {
   if (!zy.isEmpty()) type(g, zy);
-  key(g, Qt::Key_Return);
+  press(g, Qt::Key_Return);
   type(g, code);
-  key(g, Qt::Key_Return);
-  key(g, Qt::Key_Return);
+  press(g, Qt::Key_Return);
+  press(g, Qt::Key_Return);
   if (!debit.isEmpty()) type(g, debit);
-  key(g, Qt::Key_Return);
+  press(g, Qt::Key_Return);
   if (!credit.isEmpty()) type(g, credit);
-  key(g, Qt::Key_Return);
+  press(g, Qt::Key_Return);
 }
 
 QStringList rows(const QString& db, const QString& where, const char* columns) {
@@ -380,11 +380,11 @@ class TstPzSrSaveWindow : public QObject {
     StringGrid* g = w.StringGrid1;
     for (int row = 1; row <= 2; ++row) {
       // From the entry text along to the amount of the line's side.
-      for (int i = 0; i < (row == 1 ? 3 : 4); ++i) key(g, Qt::Key_Return);
+      for (int i = 0; i < (row == 1 ? 3 : 4); ++i) press(g, Qt::Key_Return);
       QTest::keyClick(focus(g), Qt::Key_A, Qt::ControlModifier);
       type(g, QStringLiteral("7.5"));
-      key(g, Qt::Key_Return);
-      if (row == 1) key(g, Qt::Key_Return);
+      press(g, Qt::Key_Return);
+      if (row == 1) press(g, Qt::Key_Return);
     }
     QCOMPARE(g->cell(ColJfJe, 1), QStringLiteral("7.5"));
     QCOMPARE(g->cell(ColDfJe, 2), QStringLiteral("7.5"));
@@ -545,7 +545,7 @@ class TstPzSrSaveWindow : public QObject {
               DspYEMonth == QLatin1String("3") && DspYEAuxId == QLatin1String("0");
       QTest::keyClick(d, Qt::Key_Escape);
     });
-    key(w.StringGrid1, Qt::Key_F6);
+    press(w.StringGrid1, Qt::Key_F6);
     QVERIFY(popup);
     QString heading;
     onModal<TfrmDspMxAndFz>(&w, [&heading](TfrmDspMxAndFz* d) {
@@ -553,7 +553,7 @@ class TstPzSrSaveWindow : public QObject {
                 QString::number(DspMxKind) + QLatin1Char('|') + DspMxAccountCode;
       QTest::keyClick(d, Qt::Key_Escape);
     });
-    key(w.StringGrid1, Qt::Key_F7);
+    press(w.StringGrid1, Qt::Key_F7);
     QCOMPARE(heading, s("账套：凭证账套|科目：短期借款|1|2001"));
     QStringList range;
     onModal<TfrmPrintSet2>(&w, [&range](TfrmPrintSet2* d) {
@@ -570,10 +570,10 @@ class TstPzSrSaveWindow : public QObject {
   static void showNumber(TfrmPzSr& w, const QString& month, const QString& number) {
     if (w.edtM->text() != month) {
       retype(w.edtM, month);
-      key(w.edtM, Qt::Key_Return);
+      press(w.edtM, Qt::Key_Return);
     }
     retype(w.edtPzh, number);
-    key(w.edtPzh, Qt::Key_Return);
+    press(w.edtPzh, Qt::Key_Return);
   }
 
   static QString line(int month, int pzh, int xh, const char* zy, const char* code, double debit,

@@ -1,14 +1,14 @@
 // A voucher's whole life in the entry window, on a set made as the creation
 // wizard makes it from system 51 with two units and an opening balance on
-// 甲公司: typed (an account by its pinyin initials and its unit from the item
-// picker, the other from the account picker and balanced by the window),
+// 甲公司: typed (an account by pinyin initials it shares with another, chosen
+// in the account picker they open, its unit from the item picker, the other
+// account from the account picker and balanced by the window),
 // saved, shown again in a new window, modified, deleted; refused vouchers
 // write nothing; F6 and F7 on a saved line show what the trial balance's
 // saved queries show.
 
 #include <QApplication>
 #include <QFile>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,12 +31,12 @@
 #include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
-#include "tests/vouchers/EntryWindowDriver.h"
+#include "tests/vouchers/EntryGridKeys.h"
 #include "vouchers/MyPzSr.h"
 #include "vouchers/PzSrLines.h"
 
 using namespace pzsr;
-using namespace entrydriver;
+using namespace entrygrid;
 
 namespace {
 
@@ -144,13 +144,13 @@ class TstVoucherRound : public QObject {
     click(w.btnModi);
     QCOMPARE(w.EntryState, int(TfrmPzSr::StateModify));
     clickCell(g, 1, ColJfJe);
-    key(g, Qt::Key_A, Qt::ControlModifier);
+    press(g, Qt::Key_A, Qt::ControlModifier);
     type(g, QStringLiteral("650"));
-    key(g, Qt::Key_Return);
+    press(g, Qt::Key_Return);
     clickCell(g, 2, ColDfJe);
-    key(g, Qt::Key_A, Qt::ControlModifier);
+    press(g, Qt::Key_A, Qt::ControlModifier);
     type(g, QStringLiteral("650"));
-    key(g, Qt::Key_Return);
+    press(g, Qt::Key_Return);
     QCOMPARE(w.Panel3->text(), QStringLiteral("650.00"));
     QCOMPARE(w.Panel4->text(), QStringLiteral("650.00"));
     click(w.btnSave);
@@ -191,16 +191,16 @@ class TstVoucherRound : public QObject {
       toGrid(w);
       StringGrid* g = w.StringGrid1;
       type(g, s("销货"));
-      key(g, Qt::Key_Return);
+      press(g, Qt::Key_Return);
       type(g, QStringLiteral("1122"));
-      key(g, Qt::Key_Return);
+      press(g, Qt::Key_Return);
       clickCell(g, 1, ColJfJe);
       type(g, QStringLiteral("500"));
-      key(g, Qt::Key_Return);
-      key(g, Qt::Key_Return);
+      press(g, Qt::Key_Return);
+      press(g, Qt::Key_Return);
       clickCell(g, 2, ColKmMc);
       type(g, QStringLiteral("5001"));
-      key(g, Qt::Key_Return);
+      press(g, Qt::Key_Return);
       QCOMPARE(g->cell(ColDfJe, 2), QStringLiteral("500"));
       QVERIFY(g->cell(ColFzMc, 1).isEmpty());
     } else {
@@ -208,7 +208,7 @@ class TstVoucherRound : public QObject {
       if (QTest::currentTestFailed()) return;
       if (fault == QLatin1String("unbalanced")) {
         clickCell(w.StringGrid1, 2, ColDfJe);
-        key(w.StringGrid1, Qt::Key_A, Qt::ControlModifier);
+        press(w.StringGrid1, Qt::Key_A, Qt::ControlModifier);
         type(w.StringGrid1, QStringLiteral("499.99"));
         clickCell(w.StringGrid1, 1, ColZy);
       } else {
@@ -260,7 +260,7 @@ class TstVoucherRound : public QObject {
           shown << l->text();
         QTest::keyClick(d, Qt::Key_Escape);
       });
-      key(w.StringGrid1, Qt::Key_F6);
+      press(w.StringGrid1, Qt::Key_F6);
       QCOMPARE(shown, formatted(line.expected.split(QLatin1Char('|'))));
 
       // The ledger: the month's totals and the balance after the last line.
@@ -274,7 +274,7 @@ class TstVoucherRound : public QObject {
         }
         QTest::keyClick(d, Qt::Key_Escape);
       });
-      key(w.StringGrid1, Qt::Key_F7);
+      press(w.StringGrid1, Qt::Key_F7);
       const QStringList f = line.expected.split(QLatin1Char('|'));
       QCOMPARE(totals.size(), 2);
       QCOMPARE(totals[0].toDouble(), f[1].toDouble());
@@ -296,7 +296,7 @@ class TstVoucherRound : public QObject {
     toGrid(w);
     StringGrid* g = w.StringGrid1;
     type(g, s("销货"));
-    key(g, Qt::Key_Return);
+    press(g, Qt::Key_Return);
     type(g, QStringLiteral("yszk"));
     QString listed;
     onModal<TfrmSelect2>(&w, [&listed](TfrmSelect2* p) {
@@ -310,16 +310,31 @@ class TstVoucherRound : public QObject {
       QTest::keyClicks(input, QStringLiteral("jgs"));
       QTest::mouseClick(child<QPushButton>(p, "btnConfirm"), Qt::LeftButton);
     });
-    key(g, Qt::Key_Return);  // the account, then the empty unit cell opens the picker
+    // yszk stands for 应收账款 and 预收账款 alike: the account picker lists
+    // both, and 应收账款 is chosen there.
+    QString filter;
+    onModal<TfrmSelectKm2>(&w, [&filter](TfrmSelectKm2* p) {
+      filter = p->txtInput->text();
+      // ↓ from the input box to the next row, then in the list.
+      QWidget* keys = p->txtInput;
+      for (int row = 1;
+           row < p->StringGrid1->rowCount() && p->StringGrid1->cell(1, row) != QLatin1String("1122"); ++row) {
+        QTest::keyClick(keys, Qt::Key_Down);
+        keys = p->StringGrid1;
+      }
+      QTest::keyClick(keys, Qt::Key_Return);
+    });
+    press(g, Qt::Key_Return);  // the account, then the empty unit cell opens the picker
+    QCOMPARE(filter, QStringLiteral("yszk"));
     QCOMPARE(g->cell(ColKjdm, 1), QStringLiteral("1122"));
-    if (g->cell(ColFzMc, 1).isEmpty() && g->currentColumn() == ColFzMc) key(g, Qt::Key_Return);
+    if (g->cell(ColFzMc, 1).isEmpty() && g->currentColumn() == ColFzMc) press(g, Qt::Key_Return);
     QCOMPARE(listed, s("甲公司"));
     QCOMPARE(g->cell(ColFzMc, 1), s("甲公司"));
     QCOMPARE(g->cell(ColFzdm1, 1), QStringLiteral("1"));
     clickCell(g, 1, ColJfJe);
     type(g, QStringLiteral("500"));
-    key(g, Qt::Key_Return);
-    key(g, Qt::Key_Return);  // on to a new line, the voucher being unbalanced
+    press(g, Qt::Key_Return);
+    press(g, Qt::Key_Return);  // on to a new line, the voucher being unbalanced
     QCOMPARE(w.LineRows(), 2);
     QCOMPARE(g->currentRow(), 2);
     onModal<TfrmSelectKm2>(&w, [](TfrmSelectKm2* p) {
@@ -328,9 +343,9 @@ class TstVoucherRound : public QObject {
       QTest::keyClick(p->txtInput, Qt::Key_Return);
     });
     QCOMPARE(g->currentColumn(), int(ColZy));
-    key(g, Qt::Key_Return);  // the entry text carried down
+    press(g, Qt::Key_Return);  // the entry text carried down
     type(g, s("主营"));
-    key(g, Qt::Key_Return);
+    press(g, Qt::Key_Return);
     QCOMPARE(g->cell(ColKjdm, 2), QStringLiteral("5001"));
     QCOMPARE(g->cell(ColKmMc, 2), s("主营业务收入"));
     QCOMPARE(g->cell(ColZy, 2), s("销货"));

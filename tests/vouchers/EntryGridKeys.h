@@ -1,11 +1,12 @@
 #pragma once
-// Driving the voucher windows as a user does, for their tests: the event loop
-// settled after each step; keys sent to the widget that has the focus, the
-// window taking the keys again once a picker it opened has gone; Latin text
-// as keys, Chinese text as the input method's commit; clicks on buttons and
-// grid cells; header edits retyped. And the fixture files their sets start
-// from.
+// Driving the voucher windows as a user does, for their tests: clicks on
+// buttons and grid cells, keys sent to the widget that has the focus (the
+// window taking the keys again once a picker it opened has gone), typed text
+// (Latin text as keys, Chinese text as an input method's commit), header
+// edits retyped, each step followed by the events it queued. And the fixture
+// files their sets start from.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QInputMethodEvent>
@@ -16,8 +17,9 @@
 #include "foundation/MyDBUtils.h"
 #include "foundation/widgets/StringGrid.h"
 #include "vouchers/MyPzSr.h"
+#include "vouchers/PzSrLines.h"
 
-namespace entrydriver {
+namespace entrygrid {
 
 inline QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -35,27 +37,6 @@ inline QWidget* focus(QWidget* fallback) {
   return f ? f : fallback;
 }
 
-inline void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods = {}) {
-  QTest::keyClick(focus(w), k, mods);
-  settle();
-}
-
-inline void type(QWidget* w, const QString& text) {
-  if (!text.isEmpty() && text.at(0).unicode() < 0x80) {
-    QTest::keyClicks(focus(w), text);
-  } else {
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(focus(w), &commit);
-  }
-  settle();
-}
-
-inline void click(QWidget* b) {
-  QTest::mouseClick(b, Qt::LeftButton);
-  settle();
-}
-
 // Rows added by the window have no cell items yet: go by the model's index.
 inline void clickCell(StringGrid* g, int row, int col) {
   focus(g);
@@ -65,11 +46,49 @@ inline void clickCell(StringGrid* g, int row, int col) {
   settle();
 }
 
+inline void press(QWidget* w, int key, Qt::KeyboardModifiers mods = {}) {
+  QTest::keyClick(focus(w), Qt::Key(key), mods);
+  settle();
+}
+
+inline void click(QWidget* b) {
+  QTest::mouseClick(b, Qt::LeftButton);
+  settle();
+}
+
+// Into the widget: Latin text as keys, Chinese text as the input method's commit.
+inline void typeInto(QWidget* w, const QString& text) {
+  if (text.isEmpty()) return;
+  if (text.at(0).unicode() < 0x80) {
+    QTest::keyClicks(w, text);
+  } else {
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(w, &commit);
+  }
+  settle();
+}
+
+// Into whatever has the window's focus.
+inline void type(QWidget* w, const QString& text) { typeInto(focus(w), text); }
+
 // Clicks the cell, types the text and presses Enter.
 inline void enterCell(StringGrid* g, int row, int col, const QString& text) {
   clickCell(g, row, col);
   type(g, text);
-  key(g, Qt::Key_Return);
+  press(g, Qt::Key_Return);
+}
+
+// Line `row` (made through 新增一行 past the first) with its account and
+// one amount.
+inline void enterLine(QAbstractButton* newLine, StringGrid* g, int row, const QString& account, int amountCol,
+                      const QString& amount) {
+  if (row > 1) {
+    QTest::mouseClick(newLine, Qt::LeftButton);
+    settle();
+  }
+  enterCell(g, row, pzsr::ColKmMc, account);
+  enterCell(g, row, amountCol, amount);
 }
 
 // Replaces an edit's text as a user does: click, select all, type.
@@ -80,7 +99,7 @@ inline void retype(QLineEdit* e, const QString& text) {
   settle();
 }
 
-// Types into a header edit and leaves it with Enter.
+// Types into a header edit over what it held and leaves it with Enter.
 inline void typeHeader(QLineEdit* edit, const QString& text) {
   edit->setFocus();
   settle();
@@ -95,7 +114,7 @@ inline void toGrid(TfrmPzSr& w) {
   for (int i = 0; i < 6 && QApplication::focusWidget() != w.StringGrid1 &&
                   !w.StringGrid1->isAncestorOf(QApplication::focusWidget());
        ++i)
-    key(&w, Qt::Key_Return);
+    press(&w, Qt::Key_Return);
 }
 
 // Runs the statements of tests/fixtures/accountsets/<name> on db; false when
@@ -112,4 +131,4 @@ inline bool RunFixtureFile(const QString& db, const QString& name) {
   return ExecSqlBatch(db, statements, {}, QStringLiteral("fixture failed"));
 }
 
-}  // namespace entrydriver
+}  // namespace entrygrid
