@@ -40,7 +40,7 @@ std::atomic<int> g_busyTimeout{10000};
 
 // The saved queries of a file are stored translated. A file whose queries an
 // earlier translator wrote has them translated again when it is opened.
-const char* const kTranslatorVersion = "5";
+const char* const kTranslatorVersion = "6";
 
 // Datasets hold every row in memory and are freed and opened again on every
 // refresh. Keeping freed memory in the process (instead of giving the top of

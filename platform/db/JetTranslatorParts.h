@@ -1,8 +1,9 @@
 #pragma once
 // The parts of the translator that its files share. JetTranslator.cpp holds
 // the helpers, expressions and the dispatch of a statement;
-// JetTranslatorSelect.cpp the queries; JetTranslatorChanges.cpp DELETE,
-// UPDATE and INSERT; JetTranslatorDefinitions.cpp CREATE, ALTER and DROP.
+// JetTranslatorSelect.cpp the queries; JetTranslatorGroups.cpp groupings
+// rewritten for SQLite's plans; JetTranslatorChanges.cpp DELETE, UPDATE and
+// INSERT; JetTranslatorDefinitions.cpp CREATE, ALTER and DROP.
 // Only the translator's own files include this.
 
 #include <algorithm>
@@ -101,6 +102,8 @@ class Translator {
   QueryOut core(const Tokens& s, int b, int e, Role role);
   bool runningSum(const Tokens& s, const Core& c, Role role, QueryOut& out);
   bool prefixJoin(const Tokens& s, int b, int e, const Core& c, Tokens& out);
+  // JetTranslatorGroups.cpp
+  bool groupApart(const Tokens& s, const Core& c, Tokens& out);
   Tokens from(const Tokens& s, int b, int e, std::vector<Source>* sources);
   Translation select(const Tokens& s);
   Translation deleteStatement(const Tokens& s, int b);

@@ -790,6 +790,7 @@ QueryOut Translator::core(const Tokens& s, int b, int e, Role role) {
   if (c.into.valid()) syntaxError(QStringLiteral("此处不能使用 SELECT … INTO"));
   if (Tokens joined; prefixJoin(s, b, e, c, joined)) return core(joined, 0, int(joined.size()), role);
   if (QueryOut rs; runningSum(s, c, role, rs)) return rs;
+  if (Tokens apart; groupApart(s, c, apart)) return core(apart, 0, int(apart.size()), role);
 
   // Select list, with earlier aliases put in place of their names.
   std::vector<Item> items;
