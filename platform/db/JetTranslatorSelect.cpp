@@ -1068,6 +1068,32 @@ QueryOut Translator::core(const Tokens& s, int b, int e, Role role) {
   return out;
 }
 
+namespace {
+
+// The query without its final ORDER BY when every term of that order is one
+// of its recorded order columns; else empty.
+QString unordered(const QueryOut& q) {
+  if (q.orderCols.isEmpty()) return QString();
+  const Tokens& t = q.toks;
+  int order = -1;
+  for (int i = 0, depth = 0; i < int(t.size()); ++i) {
+    const Token& k = t[size_t(i)];
+    if (k.kind == Tk::LParen) ++depth;
+    if (k.kind == Tk::RParen) --depth;
+    if (depth) continue;
+    if (k.is(Kw::Order) && i + 1 < int(t.size()) && t[size_t(i + 1)].is(Kw::By)) order = i;
+    // TOP n: the order chooses the rows
+    if ((k.kind == Tk::Func && k.text == QLatin1String("LIMIT")) ||
+        (k.isName() && k.text.startsWith(QLatin1String("__jet_"))))
+      if (order >= 0) return QString();
+  }
+  if (order < 0 || int(splitCommas(t, order + 2, int(t.size())).size()) != q.orderCols.size())
+    return QString();
+  return render(t, 0, order);
+}
+
+}  // namespace
+
 Translation Translator::select(const Tokens& s) {
   const int n = int(s.size());
   // SELECT … INTO target FROM …
@@ -1139,8 +1165,10 @@ Translation Translator::select(const Tokens& s) {
     m_writable.clear();
     QueryOut plain = query(s, 0, n, Role::Top);
     t.sql = render(plain.toks);
+    t.sqlUnordered = unordered(plain);
   } else {
     t.sql = render(q.toks);
+    t.sqlUnordered = unordered(q);
   }
   finish(t);
   return t;
