@@ -773,11 +773,23 @@ bool Translator::prefixJoin(const Tokens& s, int b, int e, const Core& c, Tokens
   }
   if (!rewritten) return false;
   append(where, s, at, c.where.e);
+  // The tables whose values are cut come first, the codes after them by
+  // CROSS JOIN: with statistics at hand the planner would otherwise loop
+  // over the lengths outside the lines and index the lines for each length.
   append(out, s, b, c.from.b);
+  bool first = true;
   for (const Range& r : fromList) {
-    if (r.b != c.from.b) append(out, tokenize(QStringLiteral(",")));
-    if (beforeTable.contains(r.b)) append(out, beforeTable.value(r.b));
+    if (beforeTable.contains(r.b)) continue;
+    if (!first) append(out, tokenize(QStringLiteral(",")));
     append(out, s, r.b, r.e);
+    first = false;
+  }
+  for (const Range& r : fromList) {
+    if (!beforeTable.contains(r.b)) continue;
+    if (!first) append(out, tokenize(QStringLiteral("CROSS JOIN")));
+    append(out, beforeTable.value(r.b));
+    append(out, s, r.b, r.e);
+    first = false;
   }
   append(out, s, c.from.e, c.where.b);
   append(out, where);
