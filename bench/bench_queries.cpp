@@ -1,16 +1,22 @@
 // The balance, trial-balance and ledger queries of the account-set template
-// on generated books of 20,000 to 2,000,000 voucher lines, each set against
-// its limit (the same figures by one plain aggregate over a plain copy of the
-// lines in SQLite), and the month balances against hledger and ledger on the
-// same postings written as a journal.
+// on generated books of 20,000 to 2,000,000 voucher lines, each against its
+// floor: the tightest statement on the set's own file and indexes that gives
+// the same figures (and, for the balances, a plain pass in C over the index),
+// every figure compared with the engine's; beside it the older yardstick (one
+// plain aggregate over plain copies of the lines, rows and totals compared),
+// and the month balances against hledger and ledger on the same postings
+// written as a journal. The set carries only the statistics the program keeps
+// itself.
 //   build/bench/bench_queries [lines ...]     (scripts/bench.sh builds and runs it)
-// LEDGERLY_BENCH_KEEP=folder keeps a copy of each generated set there.
+// LEDGERLY_BENCH_KEEP=folder keeps a copy of each generated set (and its
+// journal) there; with LEDGERLY_BENCH_REUSE set, a set kept there is used
+// instead of a new one.
 // LEDGERLY_BENCH_ONLY=text runs only the rows whose name holds text (for a
 // profiler), ten times over.
-// Times are processor seconds (user and system) of this process and of the
-// peers it runs, best of several runs: on a shared machine, waiting for a
-// processor that other work holds would otherwise count against whichever
-// side ran at that moment.
+// Each side runs three times, the sides one after another; the figures are
+// the medians of processor seconds (user and system, this process and its
+// finished children) and of wall seconds. The peers' times are the best of
+// their runs (one at 2,000,000 lines).
 
 #include <sqlite3.h>
 
