@@ -134,6 +134,27 @@ const char* const kFloorTrial =
     "2) FROM l JOIN kjkmGL AS t ON t.jc=1 AND t.dm=substr(l.kjdm,1,?3) GROUP BY t.dm, t.mc, l.fx ORDER BY "
     "t.dm";
 
+// The trial balance as tight as one statement gets at the saved queries'
+// grain: the lines grouped by account and item beside the opening rows, each
+// such row's balance rounded to the cent before the roll-up, as the balance
+// query rounds it. What lies between this and the floor is the grain the
+// query's text asks for; what lies between the engine and this is the
+// engine's.
+const char* const kGrainTrial =
+    "WITH u AS (SELECT kjdm, fzdm1, NULL AS nc, sum(CASE WHEN month=?2 THEN jfJE END) AS yj, sum(CASE WHEN "
+    "month=?2 THEN dfJE END) AS yd, sum(jfJE) AS lj, sum(dfJE) AS ld FROM pzGL WHERE year=?1 AND kjdm>='0' "
+    "AND kjdm<='z' AND month<=?2 GROUP BY kjdm, fzdm1 "
+    "UNION ALL SELECT kjdm, fzdm1, ncJE, NULL, NULL, iif(month<=?2, jfjeLJ, NULL), iif(month<=?2, dfjeLJ, "
+    "NULL) FROM yeGL WHERE year=?1 AND kjdm>='0' AND kjdm<='z'), "
+    "l AS (SELECT kjdm, sum(nc) AS nc, sum(yj) AS yj, sum(yd) AS yd, sum(lj) AS lj, sum(ld) AS ld FROM u "
+    "GROUP BY kjdm, fzdm1), "
+    "m AS (SELECT l.*, c.fx FROM l LEFT JOIN kjkmGL AS c ON c.dm=l.kjdm) "
+    "SELECT ?1, t.dm, t.mc, m.fx, round(sum(m.nc),2), round(sum(m.yj),2), round(sum(m.yd),2), "
+    "round(sum(m.lj),2), round(sum(m.ld),2), round(sum(round(iif(m.fx=0, "
+    "coalesce(m.nc,0)+coalesce(m.lj,0)-coalesce(m.ld,0), coalesce(m.nc,0)-coalesce(m.lj,0)+coalesce(m.ld,0)),"
+    "2)),2) FROM m JOIN kjkmGL AS t ON t.jc=1 AND t.dm=substr(m.kjdm,1,?3) GROUP BY t.dm, t.mc, m.fx "
+    "ORDER BY t.dm";
+
 // A ledger of the accounts ?2 to ?3 (?4 the code it shows): their lines read
 // through the index and grouped per voucher and text, the opening row, the
 // running balance as one window, each month's total and the cumulative
@@ -599,9 +620,10 @@ int main(int argc, char** argv) {
       return ec;
     };
     // The floor's statement; every figure it gives is compared.
-    auto floorSide = [&](const QByteArray& sql, const QVariantList& params) {
+    auto floorSide = [&](const QByteArray& sql, const QVariantList& params,
+                         const QString& side = QStringLiteral("floor: one statement")) {
       auto rows = std::make_shared<Rows>();
-      return Side{QStringLiteral("floor: one statement"),
+      return Side{side,
                   [=] { *rows = runStatement(h, sql, params); },
                   [=](const Rows& engine) -> QString {
                     return compareRows(engine, *rows) + QStringLiteral(" to the cent");
@@ -651,7 +673,10 @@ int main(int argc, char** argv) {
     const double tBal = measure("balances JDY_YM_Kmfz5", QStringLiteral("SELECT * FROM JDY_YM_Kmfz5"), all,
                                 balanceSides, 1.5);
     measure("trial JDY_YM_Kmzz2", QStringLiteral("SELECT * FROM JDY_YM_Kmzz2"), all,
-            {floorSide(kFloorTrial, {year, month, b.ledgerTop.size()}), plainSide(kLimitTrial, 8, 9)}, 1.5);
+            {floorSide(kFloorTrial, {year, month, b.ledgerTop.size()}),
+             floorSide(kGrainTrial, {year, month, b.ledgerTop.size()}, QStringLiteral("by account and item")),
+             plainSide(kLimitTrial, 8, 9)},
+            1.5);
     const QString topTo = b.ledgerTop + QStringLiteral("z");
     measure("general ledger Zbzz13", QStringLiteral("SELECT * FROM Zbzz13"),
             {b.ledgerTop, topTo, QString::number(year), QStringLiteral("12")},
