@@ -1,8 +1,10 @@
 // Voucher entry on a busy set: saving a 10-line voucher into a set of
 // 200,000 voucher lines, opening a month of 2,000 vouchers, moving to the
-// next voucher and a line's balances after the move, each driven through the
-// entry window as a user drives it (clicks, typed header, Enter), and each
-// against the same writes or reads done by hand in SQLite on the same file.
+// next voucher and a line's balances after the move and after another month
+// opens, each driven through the entry window as a user drives it (clicks,
+// typed header, Enter), and each against the same writes or reads done by
+// hand in SQLite on the same file. The set carries the statistics the
+// program itself keeps, nothing more.
 //   build/bench/bench_vouchers [lines]     (scripts/bench.sh vouchers builds and runs it)
 // Times are processor seconds of this process per action, averaged over
 // several actions, so the absolute figures say whether it feels instant and
@@ -140,7 +142,7 @@ int readAll(sqlite3* h, sqlite3_stmt* st) {
 }
 
 void report(const char* action, double window, double limit, int runs) {
-  std::printf("%-34s %9.2f ms %9.3f ms %8.1fx  (%d runs)\n", action, window * 1000, limit * 1000,
+  std::printf("%-40s %9.2f ms %9.3f ms %8.1fx  (%d runs)\n", action, window * 1000, limit * 1000,
               window / limit, runs);
 }
 
@@ -153,6 +155,7 @@ struct Bench {
   sqlite3* h = nullptr;
   QStringList leaves;
   sqlite3_stmt* voucher = nullptr;
+  double lookLimit = 0;  // by hand: a line's balances
 
   int readVoucher(int month, int pzh) {
     sqlite3_bind_int(voucher, 1, kYear);
@@ -331,17 +334,17 @@ bool measureLook(Bench& b) {
   }
   lookWindow /= looks;
 
-  // By hand: the account's opening and its lines of the year before the voucher.
+  // By hand: the account's opening and its lines of the year before the
+  // voucher, read from the index that holds a year's lines by account.
   double lookLimit = 0;
   {
     sqlite3_stmt* sum = nullptr;
-    check(
-        sqlite3_prepare_v2(b.h,
-                           "SELECT (SELECT sum(JE) FROM yeGL WHERE kjdm = ?1 AND year = ?2), sum(jfJE), "
-                           "sum(dfJE) FROM pzGL WHERE kjdm = ?1 AND year = ?2 AND (month < ?3 OR (month = ?3 "
-                           "AND pzh < ?4))",
-                           -1, &sum, nullptr),
-        b.h);
+    check(sqlite3_prepare_v2(b.h,
+                             "SELECT (SELECT sum(JE) FROM yeGL WHERE kjdm = ?1 AND year = ?2), sum(jfJE), "
+                             "sum(dfJE) FROM pzGL INDEXED BY pzGL_pzGL_balance WHERE year = ?2 AND kjdm = ?1 "
+                             "AND (month < ?3 OR (month = ?3 AND pzh < ?4))",
+                             -1, &sum, nullptr),
+          b.h);
     const double start = processorSeconds();
     for (int i = 0; i < looks * 10; ++i) {
       const QByteArray dm = b.leaves[i % b.leaves.size()].toUtf8();
@@ -356,6 +359,36 @@ bool measureLook(Bench& b) {
     sqlite3_finalize(sum);
   }
   report("a line's balances after a move", lookWindow, lookLimit, looks);
+  b.lookLimit = lookLimit;
+  return true;
+}
+
+// The first click on a line after another month opens: the month's opening
+// balances of the line's account are read anew.
+bool measureMonthLook(Bench& b) {
+  const int looks = 20;
+  double monthLookWindow = 0;
+  for (int i = 0; i < looks; ++i) {
+    const int month = i % 2 ? kBusyMonth : kOtherMonth;
+    QTest::mouseClick(b.w->edtM, Qt::LeftButton);
+    b.w->edtM->selectAll();
+    settle();
+    QTest::keyClicks(b.w->edtM, QString::number(month));
+    key(b.w->edtM, Qt::Key_Return);
+    StringGrid* g = b.w->StringGrid1;
+    const QPoint at = g->visualItemRect(g->item(1, pzsr::ColZy)).center();
+    b.w->lblYE1->clear();
+    const double start = processorSeconds();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+    settle();
+    monthLookWindow += processorSeconds() - start;
+    if (b.w->edtM->text() != QString::number(month) || b.w->lblYE1->text().isEmpty()) {
+      std::fprintf(stderr, "no balances shown after month %d opened\n", month);
+      return false;
+    }
+  }
+  monthLookWindow /= looks;
+  report("a line's balances after a month change", monthLookWindow, b.lookLimit, looks);
   return true;
 }
 
@@ -399,10 +432,9 @@ int main(int argc, char** argv) {
     written = fill(h, leaves, lines);
     t.commit();
   }
-  check(sqlite3_exec(h, "ANALYZE", nullptr, nullptr, nullptr), h);
   std::printf("%d voucher lines, %d vouchers a month, %d leaf accounts\n\n", written, kPerMonth,
               int(leaves.size()));
-  std::printf("%-34s %12s %12s %9s\n", "action", "window", "by hand", "ratio");
+  std::printf("%-40s %12s %12s %9s\n", "action", "window", "by hand", "ratio");
 
   TfrmPzSr w;
   w.show();
@@ -416,7 +448,8 @@ int main(int argc, char** argv) {
                            "SELECT * FROM pzGL WHERE year = ? AND month = ? AND pzh = ? ORDER BY XhInPzh, id",
                            -1, &b.voucher, nullptr),
         h);
-  const bool measured = measureSave(b) && measureOpen(b) && measureMove(b) && measureLook(b);
+  const bool measured =
+      measureSave(b) && measureOpen(b) && measureMove(b) && measureLook(b) && measureMonthLook(b);
   sqlite3_finalize(b.voucher);
   w.close();
   return measured ? 0 : 1;
