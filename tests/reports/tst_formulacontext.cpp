@@ -39,8 +39,26 @@ class CountingSource final : public LedgerSource {
     ++chartReads;
     return m_db.chart(rows);
   }
+  bool moneyAccounts(QStringList& codes) override {
+    ++moneyReads;
+    return m_db.moneyAccounts(codes);
+  }
+  bool voucherAccountSums(int year, int throughMonth, bool withoutBudget,
+                          std::vector<VoucherAccountSum>& rows) override {
+    ++flowReads;
+    return m_db.voucherAccountSums(year, throughMonth, withoutBudget, rows);
+  }
+  bool auxItems(std::vector<AuxItem>& rows) override {
+    ++itemListReads;
+    return m_db.auxItems(rows);
+  }
+  bool itemUses(int afterYear, int toYear, std::vector<ItemUse>& rows) override {
+    ++itemListReads;
+    return m_db.itemUses(afterYear, toYear, rows);
+  }
 
-  int balanceReads = 0, sumReads = 0, itemReads = 0, chartReads = 0;
+  int balanceReads = 0, sumReads = 0, itemReads = 0, chartReads = 0, moneyReads = 0, flowReads = 0,
+      itemListReads = 0;
   QStringList failing;
 
  private:
