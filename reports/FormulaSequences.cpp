@@ -192,22 +192,38 @@ QString FilterCode(QString code) {
   return code.toCaseFolded();
 }
 
-void OneEmptyValue(QStringList& results, int& count) {
+// The rows of the items, or one empty value when there is none.
+void ExpandItems(FormulaContext& ctx, const RowTemplate& t, const QStringList& keys, QStringList& results,
+                 int& count, const SequenceProgress& progress) {
+  if (!keys.isEmpty()) return Expand(ctx, t, keys, results, count, progress);
   results = QStringList{QString()};
   count = 1;
+}
+
+// An expander's run: the outputs cleared first, a code in its parameters
+// that is none an error.
+template <class Body>
+bool Run(QStringList& results, int& count, QString& errorText, Body body) {
+  results.clear();
+  count = 0;
+  errorText.clear();
+  try {
+    return body();
+  } catch (const FormulaCallError&) {
+    results.clear();
+    count = 0;
+    errorText = QString::fromUtf8(kCallsFailed);
+    return false;
+  }
 }
 
 }  // namespace
 
 bool ExpandAccountSequence(FormulaContext& ctx, const QString& formula, QStringList& results, int maxCount,
                            int& count, QString& errorText, const SequenceProgress& progress) {
-  results.clear();
-  count = 0;
-  errorText.clear();
-  QString filter = QStringLiteral("0");
-  QString levelText = QStringLiteral("0");
-  RowTemplate t;
-  try {
+  return Run(results, count, errorText, [&] {
+    QString filter = QStringLiteral("0");
+    QString levelText = QStringLiteral("0");
     auto rewrite = [&](const Call& c) {
       const QHash<QString, QString> p = NamedParameters(c.args);
       // 科目代码 is read as the filter account when 过滤科目 is not given.
@@ -218,6 +234,7 @@ bool ExpandAccountSequence(FormulaContext& ctx, const QString& formula, QStringL
         return QStringList{filter, Param(p, "取数代号", "6"), levelText, Param(p, "取数月份", "0")};
       return QStringList{filter, levelText};
     };
+    RowTemplate t;
     ctx.CloseAccountSequenceCache();
     if (!Prepare(ctx, formula, maxCount, rewrite, t, errorText)) return false;
     const QStringList prefix = filter == QLatin1String("0") ? QStringList() : AccountPrefixes(filter, false);
@@ -232,25 +249,18 @@ bool ExpandAccountSequence(FormulaContext& ctx, const QString& formula, QStringL
       keys << chart.rows[i].dm;
     }
     Expand(ctx, t, keys, results, count, progress);
-  } catch (const FormulaCallError&) {
-    errorText = QString::fromUtf8(kCallsFailed);
-    return false;
-  }
-  return true;
+    return true;
+  });
 }
 
 bool ExpandAuxSequence(FormulaContext& ctx, const QString& formula, QStringList& results, int maxCount,
                        int& count, QString& errorText, const SequenceProgress& progress) {
-  results.clear();
-  count = 0;
-  errorText.clear();
-  qint64 rows = qint64(maxCount) + 1;
-  bool tooFew = false;
-  bool amounts = false;
-  QString first;
-  QStringList codes;
-  RowTemplate t;
-  try {
+  return Run(results, count, errorText, [&] {
+    qint64 rows = qint64(maxCount) + 1;
+    bool tooFew = false;
+    bool amounts = false;
+    QString first;
+    QStringList codes;
     auto rewrite = [&](const Call& c) {
       const QStringList args = c.args.mid(0, kMaxAuxArguments);
       amounts = IsAmountName(c.name);
@@ -275,6 +285,7 @@ bool ExpandAuxSequence(FormulaContext& ctx, const QString& formula, QStringList&
       rewritten << QString::number(r) << codes;
       return rewritten;
     };
+    RowTemplate t;
     ctx.CloseAuxSequenceCache();
     if (!Prepare(ctx, formula, maxCount, rewrite, t, errorText)) return false;
     if (tooFew) {
@@ -282,27 +293,17 @@ bool ExpandAuxSequence(FormulaContext& ctx, const QString& formula, QStringList&
       return true;
     }
     const int bh = amounts ? AuxClassOfAccount(ctx, AccountPrefixes(first, false)) : AuxClassOfWord(first);
-    const QStringList keys = bh == 0 ? QStringList() : ItemKeys(ctx, 2, codes, bh, rows);
-    if (keys.isEmpty())
-      OneEmptyValue(results, count);
-    else
-      Expand(ctx, t, keys, results, count, progress);
-  } catch (const FormulaCallError&) {
-    errorText = QString::fromUtf8(kCallsFailed);
-    return false;
-  }
-  return true;
+    ExpandItems(ctx, t, bh == 0 ? QStringList() : ItemKeys(ctx, 2, codes, bh, rows), results, count,
+                progress);
+    return true;
+  });
 }
 
 bool ExpandAuxSequence2(FormulaContext& ctx, const QString& formula, QStringList& results, int maxCount,
                         int& count, QString& errorText, const SequenceProgress& progress) {
-  results.clear();
-  count = 0;
-  errorText.clear();
-  QString filter = QStringLiteral("z");
-  QString rowsText, yearsText;
-  RowTemplate t;
-  try {
+  return Run(results, count, errorText, [&] {
+    QString filter = QStringLiteral("z");
+    QString rowsText, yearsText;
     auto rewrite = [&](const Call& c) {
       QHash<QString, QString> p = NamedParameters(c.args);
       for (const char* alias : {"取数科目", "取数科目代码"})
@@ -315,6 +316,7 @@ bool ExpandAuxSequence2(FormulaContext& ctx, const QString& formula, QStringList
         return QStringList{Param(p, "科目代码", "z"), Param(p, "取数代号", "6"), Param(p, "取数月份", "0")};
       return QStringList();
     };
+    RowTemplate t;
     ctx.CloseAuxSequence2Cache();
     if (!Prepare(ctx, formula, maxCount, rewrite, t, errorText)) return false;
     int r = FormulaInteger(rowsText);
@@ -327,14 +329,8 @@ bool ExpandAuxSequence2(FormulaContext& ctx, const QString& formula, QStringList
       for (const QString& code : parts)
         if (!code.trimmed().isEmpty()) codes << FilterCode(code);
     }
-    const QStringList keys = ItemKeys(ctx, years, codes, 0, std::min<qint64>(r, qint64(maxCount) + 1));
-    if (keys.isEmpty())
-      OneEmptyValue(results, count);
-    else
-      Expand(ctx, t, keys, results, count, progress);
-  } catch (const FormulaCallError&) {
-    errorText = QString::fromUtf8(kCallsFailed);
-    return false;
-  }
-  return true;
+    ExpandItems(ctx, t, ItemKeys(ctx, years, codes, 0, std::min<qint64>(r, qint64(maxCount) + 1)), results,
+                count, progress);
+    return true;
+  });
 }

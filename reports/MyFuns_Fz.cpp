@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "foundation/MyKmUtils.h"
+
 namespace {
 
 std::optional<qint64> ItemId(const QString& text) {
@@ -38,17 +40,7 @@ int AuxClassOfAccount(FormulaContext& ctx, const QStringList& prefixes) {
     if (!first || a.sx < first->sx || (a.sx == first->sx && a.dm.toCaseFolded() < first->dm.toCaseFolded()))
       first = &a;
   });
-  if (!first) return 0;
-  switch (first->sx) {
-    case 2:
-      return 1;
-    case 4:
-      return 3;
-    case 14:
-      return 13;
-    default:
-      return first->sx;
-  }
+  return first ? AuxClassOfAttribute(first->sx) : 0;
 }
 
 QString AuxItemText(FormulaContext& ctx, const QString& id, AuxTextKind kind) {
