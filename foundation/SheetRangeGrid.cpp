@@ -1,13 +1,19 @@
 #include "foundation/SheetRangeGrid.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <memory>
 
+#include "platform/sheets/CellRange.h"
 #include "platform/sheets/Workbook.h"
+#include "platform/sheets/XlsReader.h"
 
 namespace {
 
@@ -59,8 +65,32 @@ void SheetRangeGrid::showEmpty() {
 
 bool SheetRangeGrid::loadFile(const QString& path, QString* error) {
   sheets::Workbook book(1);
-  if (!book.open(path)) {
-    if (error) *error = book.errorString();
+  // A .xls file is read by the helper program, which may take its time:
+  // after a second a window shows that it reads, with a way to stop it.
+  std::unique_ptr<QProgressDialog> wait;
+  bool cancelled = false;
+  const sheets::XlsWaitHook before = sheets::setXlsWaitHook([&](int elapsed) {
+    if (elapsed < 1000) return true;
+    if (!wait) {
+      wait = std::make_unique<QProgressDialog>(
+          QStringLiteral("正在读取 ") + QFileInfo(path).fileName() + QStringLiteral(" ……"),
+          QStringLiteral("取消"), 0, 0, window());
+      wait->setObjectName(QStringLiteral("dlgXlsWait"));
+      wait->setWindowTitle(QStringLiteral("读取电子表"));
+      wait->setWindowModality(Qt::WindowModal);
+      wait->setMinimumDuration(0);
+      wait->setValue(0);
+      wait->show();
+    }
+    QCoreApplication::processEvents();
+    cancelled = wait->wasCanceled();
+    return !cancelled;
+  });
+  const bool opened = book.open(path);
+  sheets::setXlsWaitHook(before);
+  wait.reset();
+  if (!opened) {
+    if (error) *error = cancelled ? QStringLiteral("已取消读取。") : book.errorString();
     return false;
   }
   const sheets::Worksheet* sheet = nullptr;
@@ -85,8 +115,15 @@ bool SheetRangeGrid::loadFile(const QString& path, QString* error) {
   };
   std::vector<Text> texts;
   bool tooMany = false;
+  QStringList damaged;
+  int damagedCount = 0;
   sheet->forEachHeldCell(sheets::CellRange(1, 1, int(rows), columns), [&](int r, int c) {
     if (tooMany) return;
+    // Bytes that are no text would show as U+FFFD: the cell is named instead.
+    if (sheet->isTextDamaged(r, c)) {
+      if (++damagedCount <= 10) damaged << sheets::cellName(r, c);
+      return;
+    }
     bool readable = true;
     const QString t = sheet->valueText(r, c, &readable).trimmed();
     if (!readable || t.isEmpty()) return;
@@ -99,6 +136,14 @@ bool SheetRangeGrid::loadFile(const QString& path, QString* error) {
   if (tooMany) {
     if (error)
       *error = QStringLiteral("第一个工作表的数据太多（超过 %1 个单元格），无法读入。").arg(kMaxSheetCells);
+    return false;
+  }
+  if (!damaged.isEmpty()) {
+    if (error)
+      *error = QStringLiteral("第一个工作表中有文字已经损坏的单元格（不是有效的 UTF-8 编码），无法读入：") +
+               damaged.join(QStringLiteral("、")) +
+               (damagedCount > damaged.size() ? QStringLiteral(" 等 %1 个").arg(damagedCount) : QString()) +
+               QStringLiteral("\n\n请在电子表软件中改正这些单元格，保存后再读取。");
     return false;
   }
 
@@ -183,6 +228,12 @@ QString SheetRangeGrid::text(int row, int column) const {
   if (r < 0 || c < 0 || c == columnCount() - 1) return {};
   const QTableWidgetItem* it = item(r, c);
   return it ? it->text() : QString();
+}
+
+QString SheetRangeGrid::cellAddress(int row, int column) const {
+  const int r = logicalRow(row), c = logicalColumn(column);
+  if (r < 0 || c < 0 || c == columnCount() - 1 || !hasSheet()) return {};
+  return sheets::cellName(r + 1, c + 1);
 }
 
 QString SheetRangeGrid::marker(int row) const {

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "foundation/AmountText.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyIme.h"
@@ -639,6 +640,7 @@ bool TfrmJcYe3::StringGrid1KeyPress(QKeyEvent* event, QLineEdit* editor) {
       editor ? (editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition()) : 0;
   const int selLength = editor ? int(editor->selectedText().size()) : 0;
   FilterNumberKey(current, selStart, selLength, ch, 3, 2);
+  RefuseFigureKey(current, selStart, selLength, ch, 2);
   return ch.isNull();
 }
 

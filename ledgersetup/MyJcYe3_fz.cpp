@@ -554,6 +554,7 @@ bool TfrmJcYe3_fz::GridKeyPress(QKeyEvent* event) {
       editor ? (editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition()) : 0;
   const int selLength = editor ? int(editor->selectedText().size()) : int(cellText.size());
   FilterNumberKey(cellText, selStart, selLength, ch, 3, quantityCol(col) ? 4 : 2);
+  RefuseFigureKey(cellText, selStart, selLength, ch, quantityCol(col) ? 4 : 2);
   return ch.isNull();
 }
 

@@ -212,7 +212,10 @@ void TfrmXlsToGrd2YE::btnFillClick() {
   QList<RangeYeRow> rows;
   for (int row = r.top; r.isValid() && row <= r.bottom; ++row) {
     RangeYeRow line{row, {}};
-    for (int col = r.left; col <= r.right; ++col) line.cells << StringGrid1->text(row, col);
+    for (int col = r.left; col <= r.right; ++col) {
+      line.cells << StringGrid1->text(row, col);
+      line.addresses << StringGrid1->cellAddress(row, col);
+    }
     rows << line;
   }
   const RangeYeOutcome out =

@@ -13,6 +13,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "foundation/AmountText.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyScreenFit.h"
 #include "foundation/StringGrid.h"
@@ -293,6 +294,11 @@ void TfrmCalc::btnSendClick() {
   if (!CalcErrorText.isEmpty() || !CalcRoundedTotal(edtJG->text(), 2, &cents) ||
       !CalcRoundedTotal(edtJG->text(), 4, &fourPlaces)) {
     ShowMessage(QString::fromUtf8(CalcSendErrorText));
+    return;
+  }
+  // An amount beyond what is kept to the cent would be changed by the save.
+  if ((CalcTarget == 0 || CalcTarget == 2) && !NumberKeepsDigits(cents, 2)) {
+    ShowMessage(QStringLiteral("计算结果为非法数值,请检查!") + QStringLiteral("\n\n") + AmountLimitNote());
     return;
   }
   if (CalcTarget == 0) {
