@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSet>
-#include <cstring>
 
 #include "platform/db/LockFile.h"
 #include "platform/db/SqliteSetup.h"
