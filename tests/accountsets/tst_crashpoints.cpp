@@ -225,28 +225,24 @@ class TstCrashPoints : public QObject {
     report.close();
     const QString source = DataRoot;
     const QString target = m_install->path(QStringLiteral("backup")) + QLatin1Char('/');
-    QStringList steps;
-    for (int at = 1;; ++at) {
-      QVERIFY2(at <= kMostSteps, "the backup never ran to its end");
-      QDir(target).removeRecursively();
-      QVERIFY(QDir().mkpath(target));
-      const ChildEnd end = RunChild(QStringLiteral("backup"), {m_install->dir(), target}, at);
-      QVERIFY2(!end.crashed || !end.step.isEmpty(), "the backup crashed by itself");
-      const QString where = QStringLiteral("killed at %1 (%2)").arg(at).arg(end.step);
-      if (end.crashed) steps << end.step;
-      DataRoot = target;
-      RemoveInterruptedFileWrites();
-      DataRoot = source;
-      for (const QString& f : filesBelow(target)) {
-        QVERIFY2(!f.contains(QStringLiteral("/.~")) && !f.startsWith(QStringLiteral(".~")),
-                 qPrintable(where + QStringLiteral(": ") + f));
-        QVERIFY2(bytesOf(target + f) == bytesOf(source + f), qPrintable(where + QStringLiteral(": ") + f));
-      }
-      if (!end.crashed) {
-        QCOMPARE(end.exitCode, 0);
-        break;
-      }
-    }
+    const QStringList steps = KillAtEveryStep(
+        QStringLiteral("backup"), {m_install->dir(), target}, kMostSteps,
+        [&target] {
+          QDir(target).removeRecursively();
+          QVERIFY(QDir().mkpath(target));
+        },
+        [&](const ChildEnd&, const QString& where) {
+          DataRoot = target;
+          RemoveInterruptedFileWrites();
+          DataRoot = source;
+          for (const QString& f : filesBelow(target)) {
+            QVERIFY2(!f.contains(QStringLiteral("/.~")) && !f.startsWith(QStringLiteral(".~")),
+                     qPrintable(where + QStringLiteral(": ") + f));
+            QVERIFY2(bytesOf(target + f) == bytesOf(source + f),
+                     qPrintable(where + QStringLiteral(": ") + f));
+          }
+        });
+    QVERIFY(!QTest::currentTestFailed());
     QVERIFY2(steps.contains(QStringLiteral("copy.replace")), qPrintable(steps.join(' ')));
   }
 };

@@ -303,27 +303,21 @@ class TstUpgradeData : public QObject {
     QFile::remove(saved);
     QVERIFY(QFile::copy(SysDataDir + kOld, saved));
     const QStringList files = sysDataFiles();
-    QStringList steps;
-    for (int at = 1;; ++at) {
-      QVERIFY2(at <= 400, "the upgrade never ran to its end");
-      QFile::remove(SysDataDir + kOld);
-      QVERIFY(QFile::copy(saved, SysDataDir + kOld));
-      const ChildEnd end = RunChild(QStringLiteral("upgrade"), {DataRoot}, at);
-      QVERIFY2(!end.crashed || !end.step.isEmpty(), "the upgrade crashed by itself");
-      const QString where = QStringLiteral("killed at %1 (%2)").arg(at).arg(end.step);
-      if (end.crashed) {
-        steps << end.step;
-        RecoverInterruptedWork();
-      } else {
-        QCOMPARE(end.exitCode, 0);
-      }
-      QVERIFY2(sysDataFiles() == files, qPrintable(where + QLatin1Char(' ') + sysDataFiles().join(' ')));
-      QCOMPARE(value(kOld, QStringLiteral("select count(*) from kjkmGL")), QStringLiteral("2"));
-      QCOMPARE(value(kOld, QStringLiteral("select sum(JE) from yeGL")), QStringLiteral("2001"));
-      QCOMPARE(value(kOld, QStringLiteral("select count(*) & '|' & sum(jfJE) from pzGL")),
-               QStringLiteral("2|300.25"));
-      if (!end.crashed) break;
-    }
+    const QStringList steps = KillAtEveryStep(
+        QStringLiteral("upgrade"), {DataRoot}, 400,
+        [&saved] {
+          QFile::remove(SysDataDir + kOld);
+          QVERIFY(QFile::copy(saved, SysDataDir + kOld));
+        },
+        [&files](const ChildEnd& end, const QString& where) {
+          if (end.crashed) RecoverInterruptedWork();
+          QVERIFY2(sysDataFiles() == files, qPrintable(where + QLatin1Char(' ') + sysDataFiles().join(' ')));
+          QCOMPARE(value(kOld, QStringLiteral("select count(*) from kjkmGL")), QStringLiteral("2"));
+          QCOMPARE(value(kOld, QStringLiteral("select sum(JE) from yeGL")), QStringLiteral("2001"));
+          QCOMPARE(value(kOld, QStringLiteral("select count(*) & '|' & sum(jfJE) from pzGL")),
+                   QStringLiteral("2|300.25"));
+        });
+    QVERIFY(!QTest::currentTestFailed());
     QVERIFY(hasField(kOld, "pzGL", "pzh2"));
     QVERIFY2(
         steps.contains(QStringLiteral("journal.super")) && steps.contains(QStringLiteral("journal.commit")),

@@ -214,21 +214,12 @@ int receiveRoutine(const QStringList& args) {
 template <typename Check>
 void killedAtEveryStep(const QString& routine, const QStringList& args, const std::function<void()>& reset,
                        const Check& check) {
-  for (int at = 1;; ++at) {
-    QVERIFY2(at <= 100, "the work never ran to its end");
-    reset();
-    const ChildEnd end = RunChild(routine, args, at);
-    QVERIFY2(!end.crashed || !end.step.isEmpty(), qPrintable(end.output));
-    const QString where = QStringLiteral("killed at %1 (%2)").arg(at).arg(end.step);
+  KillAtEveryStep(routine, args, 100, reset, [&check](const ChildEnd& end, const QString& where) {
     if (end.crashed) RecoverInterruptedWork();
     QVERIFY2(sysDataLeftovers().isEmpty(),
              qPrintable(where + QLatin1Char(' ') + sysDataLeftovers().join(' ')));
     check(where);
-    if (!end.crashed) {
-      QCOMPARE(end.exitCode, 0);
-      break;
-    }
-  }
+  });
 }
 
 }  // namespace
