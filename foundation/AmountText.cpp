@@ -136,6 +136,23 @@ QString AmountLimitNote(int decimals) {
       .arg(decimals);
 }
 
+bool AcceptFigureText(const QString& text, int decimals, bool typing, QString* cleaned) {
+  QString plain;
+  bool ok = CleanAmountText(text, &plain);
+  QString whole = plain;
+  if (!ok && typing && (plain.endsWith(u'.') || plain.endsWith(u'-'))) {
+    whole.chop(1);
+    ok = CleanAmountText(whole, &whole);
+  }
+  if (ok && NumberKeepsDigits(whole, decimals)) {
+    *cleaned = plain;
+    return true;
+  }
+  ShowMessage(QStringLiteral("所输入的数值为非法数值,请检查!") +
+              (ok ? QStringLiteral("\n\n") + AmountLimitNote(decimals) : QString()));
+  return false;
+}
+
 bool RefuseFigureKey(const QString& text, int selStart, int selLength, QChar& key, int decimals) {
   if (!key.isDigit()) return false;
   const QString after = text.left(selStart) + key + text.mid(selStart + selLength);

@@ -40,6 +40,13 @@ bool RoundNumberText(const QString& plain, int decimals, QString* rounded);
 // telling the limit.
 QString AmountLimitNote(int decimals = 2);
 
+// Text typed or pasted into a cell taking a figure with decimals places:
+// true with the plain number text to keep in cleaned ("1,234.5" ->
+// "1234.5"; empty stays empty); false after a message for text that is no
+// number once cleaned, or a figure the program cannot keep. With typing, a
+// number half typed ("-", "12.") passes.
+bool AcceptFigureText(const QString& text, int decimals, bool typing, QString* cleaned);
+
 // For a cell taking a figure with decimals places, after the key filter
 // (FilterNumberKey): a digit key that would make a figure the program
 // cannot keep (NumberKeepsDigits) is refused (#0) with a message. True when

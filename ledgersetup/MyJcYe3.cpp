@@ -73,7 +73,15 @@ class OpeningAmountDelegate : public QStyledItemDelegate {
   }
 
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-    QStyledItemDelegate::setModelData(editor, model, index);
+    // Pasted text is read as the figure it means; text that is none, or a
+    // figure that would not be kept, leaves the cell as it was.
+    auto* e = qobject_cast<QLineEdit*>(editor);
+    QString figure;
+    if (e && isAmountCol(index.column()) && !AcceptFigureText(e->text(), 2, true, &figure)) return;
+    if (e && isAmountCol(index.column()))
+      model->setData(index, figure, Qt::EditRole);
+    else
+      QStyledItemDelegate::setModelData(editor, model, index);
     Q_EMIT m_grid->cellEdited(index.column(), index.row(), index.data(Qt::DisplayRole).toString());
   }
 
