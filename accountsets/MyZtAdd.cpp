@@ -84,6 +84,14 @@ QString noSystemText() {
                 QStringLiteral("  这样可减少很多初始化的工作量。")});
 }
 
+// A system whose catalogue holds no accounts: the set starts without any.
+QString noChartText() {
+  return lines({QString(), QString(), QStringLiteral("●注意：本制度没有提供会计科目！"), QString(),
+                QStringLiteral("  用它创建的账套中没有任何会计科目，"),
+                QStringLiteral("  须在[基础设置]-[会计科目与辅助科目设置]中"),
+                QStringLiteral("  手工逐个增加会计科目。")});
+}
+
 QString systemNoteText() {
   return lines({QString(), QString(), QString(), QString(), QStringLiteral("●本处显示的会计科目仅供查看！"),
                 QString(), QStringLiteral("  若需增加、删除、修改科目，"),
@@ -427,8 +435,8 @@ void TfrmZtAdd::ClearPreview(int rows) {
   StringGrid1->setRowCount(rows);
 }
 
-void TfrmZtAdd::FillPreview(int zdbh) {
-  if (!OpenQuery(m_preview, TemplatesDbFile, PreviewAccountsSql(zdbh))) return;
+int TfrmZtAdd::FillPreview(int zdbh) {
+  if (!OpenQuery(m_preview, TemplatesDbFile, PreviewAccountsSql(zdbh))) return -1;
   QList<PreviewAccount> accounts;
   try {
     accounts = ReadPreviewAccounts(*m_preview);
@@ -445,6 +453,7 @@ void TfrmZtAdd::FillPreview(int zdbh) {
         item->setTextAlignment(c == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
   }
   StringGrid1->setUpdatesEnabled(true);
+  return int(accounts.size());
 }
 
 int TfrmZtAdd::SelectedSystemRow() const {
@@ -472,8 +481,9 @@ void TfrmZtAdd::lstZDClick() {
     MemoC1->setPlainText(noSystemText());
     return;
   }
-  MemoC1->setPlainText(description + QLatin1Char('\n') + systemNoteText());
-  FillPreview(zdbh);
+  // A system without a chart says so before anything is created.
+  const bool noChart = FillPreview(zdbh) == 0;
+  MemoC1->setPlainText(description + QLatin1Char('\n') + (noChart ? noChartText() : systemNoteText()));
 }
 
 void TfrmZtAdd::StringGrid1DblClick() {

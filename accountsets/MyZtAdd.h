@@ -65,7 +65,8 @@ class TfrmZtAdd : public FormDialog {
   // Enter, Down and Up between the fields of pages 1 and 2.
   bool FieldNavigation(QWidget* field, int key);
   void ClearPreview(int rows);
-  void FillPreview(int zdbh);
+  // The number of accounts the system brings; -1 when they cannot be read.
+  int FillPreview(int zdbh);
   void GoToPage(int page, QWidget* focus = nullptr);
 
   QTabWidget* PageControl1 = nullptr;

@@ -7,6 +7,10 @@ if(LEDGERLY_WERROR)
   add_compile_options(-Werror)
 endif()
 
+# Every test program links the libraries statically; compressed debug sections
+# keep a build folder at about a third of its size.
+add_link_options(-Wl,--compress-debug-sections=zlib)
+
 option(LEDGERLY_SANITIZE "Build with the address and undefined-behaviour sanitizers" OFF)
 if(LEDGERLY_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

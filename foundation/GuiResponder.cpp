@@ -2,11 +2,40 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QStyle>
 
 namespace {
+
+// A short message makes a narrow box whose title bar cuts the program's
+// name; the box keeps at least the width its title needs.
+QMessageBox::StandardButton runBox(QMessageBox::Icon icon, QWidget* parent, const QString& title,
+                                   const QString& text, QMessageBox::StandardButtons buttons,
+                                   QMessageBox::StandardButton defaultButton) {
+  QMessageBox box(icon, title, text, buttons, parent);
+  box.setDefaultButton(defaultButton);
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(TitleBarWidth(title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  return QMessageBox::StandardButton(box.exec());
+}
+
+QString askText(QWidget* parent, const QString& title, const QString& label, QLineEdit::EchoMode mode,
+                const QString& value, bool* ok) {
+  QInputDialog dialog(parent);
+  dialog.setWindowTitle(title);
+  dialog.setLabelText(label);
+  dialog.setTextEchoMode(mode);
+  dialog.setTextValue(value);
+  // The dialog takes its layout's size: the field carries the width.
+  if (auto* field = dialog.findChild<QLineEdit*>()) field->setMinimumWidth(TitleBarWidth(title));
+  *ok = dialog.exec() == QDialog::Accepted;
+  return *ok ? dialog.textValue() : QString();
+}
 
 class GuiResponder final : public MessageResponder {
  public:
@@ -18,23 +47,22 @@ class GuiResponder final : public MessageResponder {
     QWidget* parent = QApplication::activeWindow();
     switch (r.kind) {
       case PromptKind::Information:
-        QMessageBox::information(parent, r.title, r.text);
+        runBox(QMessageBox::Information, parent, r.title, r.text, QMessageBox::Ok, QMessageBox::Ok);
         return {};
       case PromptKind::Warning:
-        QMessageBox::warning(parent, r.title, r.text);
+        runBox(QMessageBox::Warning, parent, r.title, r.text, QMessageBox::Ok, QMessageBox::Ok);
         return {};
       case PromptKind::Error:
-        QMessageBox::critical(parent, r.title, r.text);
+        runBox(QMessageBox::Critical, parent, r.title, r.text, QMessageBox::Ok, QMessageBox::Ok);
         return {};
       case PromptKind::YesNo: {
-        const auto b = QMessageBox::question(parent, r.title, r.text, QMessageBox::Yes | QMessageBox::No,
-                                             QMessageBox::No);
+        const auto b = runBox(QMessageBox::Question, parent, r.title, r.text,
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         return {b == QMessageBox::Yes ? PromptButton::Yes : PromptButton::No, {}};
       }
       case PromptKind::YesNoCancel: {
-        const auto b = QMessageBox::question(parent, r.title, r.text,
-                                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                             QMessageBox::Cancel);
+        const auto b = runBox(QMessageBox::Question, parent, r.title, r.text,
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
         return {b == QMessageBox::Yes  ? PromptButton::Yes
                 : b == QMessageBox::No ? PromptButton::No
                                        : PromptButton::Cancel,
@@ -43,9 +71,9 @@ class GuiResponder final : public MessageResponder {
       case PromptKind::Password:
       case PromptKind::Text: {
         bool ok = false;
-        const QString t = QInputDialog::getText(
-            parent, r.title, r.text, r.kind == PromptKind::Password ? QLineEdit::Password : QLineEdit::Normal,
-            r.kind == PromptKind::Password ? QString() : r.value, &ok);
+        const QString t = askText(parent, r.title, r.text,
+                                  r.kind == PromptKind::Password ? QLineEdit::Password : QLineEdit::Normal,
+                                  r.kind == PromptKind::Password ? QString() : r.value, &ok);
         return {ok ? PromptButton::Ok : PromptButton::Cancel, ok ? t : QString()};
       }
       case PromptKind::OpenFile:
@@ -65,6 +93,19 @@ class GuiResponder final : public MessageResponder {
 };
 
 }  // namespace
+
+int TitleBarWidth(const QString& title) {
+  QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  font.setBold(true);
+  // Desktops draw titles a little larger than the program's own text.
+  if (font.pointSizeF() > 0)
+    font.setPointSizeF(font.pointSizeF() * 1.25);
+  else
+    font.setPixelSize(font.pixelSize() * 5 / 4);
+  const int bar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  // The icon and three buttons, each as wide as the bar is high, and margins.
+  return QFontMetrics(font).horizontalAdvance(title) + 4 * bar + 24;
+}
 
 MessageResponder* GuiMessageResponder() {
   static GuiResponder r;

@@ -1,8 +1,11 @@
 #include "foundation/MyGridUtils.h"
 
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <algorithm>
 #include <vector>
 
 #include "foundation/MessageFacade.h"
@@ -85,4 +88,23 @@ void SortGridByColumn(StringGrid* grid, int column, bool descending) {
     for (int c = 0; c < cols; ++c)
       if (QTableWidgetItem* it = items[size_t(from) * cols + c]) grid->setItem(first + i, c, it);
   }
+}
+
+void FitColumnsToTexts(StringGrid* grid, const QList<int>& cols, const QList<int>& design, int giving,
+                       const QHash<int, QString>& floors) {
+  if (!grid || giving < 0 || giving >= design.size()) return;
+  const QFontMetrics metrics(grid->font());
+  const int padding = 2 * grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+  int taken = 0;
+  for (int c : cols) {
+    if (c < 0 || c >= design.size() || grid->isColumnHidden(c)) continue;
+    int need = floors.contains(c) ? metrics.horizontalAdvance(floors.value(c)) : 0;
+    for (int r = 0; r < grid->rowCount(); ++r)
+      need = std::max(need, metrics.horizontalAdvance(grid->cell(c, r)));
+    const int width = std::max(design.at(c), need + padding);
+    taken += width - design.at(c);
+    grid->setColWidth(c, width);
+  }
+  if (!grid->isColumnHidden(giving))
+    grid->setColWidth(giving, std::max(design.at(giving) - taken, design.at(giving) / 2));
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Clipboard and row helpers for the string grids of the windows.
 
+#include <QHash>
+#include <QList>
 #include <QString>
 
 class StringGrid;
@@ -20,3 +22,10 @@ void InsertGridRow(StringGrid* grid, int index, bool appendWhenOutside);
 // order with letter case counting (so 10, 100, 9). Whole rows move; the
 // current cell keeps its position. Descending leaves the grid as it is.
 void SortGridByColumn(StringGrid* grid, int column, bool descending);
+
+// Columns that show their texts whole: each shown column of cols becomes as
+// wide as its longest cell (and the text floors gives it, if any) needs, never
+// narrower than its width in design (indexed by column); the column giving
+// narrows by what they took, to no less than half its width in design.
+void FitColumnsToTexts(StringGrid* grid, const QList<int>& cols, const QList<int>& design, int giving,
+                       const QHash<int, QString>& floors = {});

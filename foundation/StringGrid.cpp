@@ -1,7 +1,10 @@
 #include "foundation/StringGrid.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -40,7 +43,53 @@ class StringGridDelegate : public QStyledItemDelegate {
   StringGrid* m_grid;
 };
 
+// The band above the scrolling rows of a grid whose fixed rows are frozen. It
+// takes the place of the column header, so it lies where the view leaves room
+// for one and follows the columns' widths and sideways scrolling by itself.
+class FrozenRowsHeader : public QHeaderView {
+ public:
+  explicit FrozenRowsHeader(StringGrid* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {
+    setSectionsClickable(false);
+    setHighlightSections(false);
+    setSectionResizeMode(QHeaderView::Fixed);
+  }
+
+  QSize sizeHint() const override {
+    QSize s = QHeaderView::sizeHint();
+    if (m_grid->fixedRowsFrozen()) s.setHeight(m_grid->frozenHeight());
+    return s;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!m_grid->fixedRowsFrozen()) return QHeaderView::paintEvent(event);
+    QPainter painter(viewport());
+    m_grid->paintFrozenRows(painter, event->rect());
+  }
+  // A click on a fixed cell reports it as a click on the grid does; nothing
+  // is resized or selected from here.
+  void mousePressEvent(QMouseEvent* event) override {
+    m_pressed = m_grid->frozenIndexAt(event->position().toPoint());
+    event->accept();
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    const QModelIndex index = m_grid->frozenIndexAt(event->position().toPoint());
+    const bool click = index.isValid() && index == m_pressed && event->button() == Qt::LeftButton;
+    m_pressed = QPersistentModelIndex();
+    event->accept();
+    if (click) Q_EMIT m_grid->clicked(index);
+  }
+  void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+  void wheelEvent(QWheelEvent* event) override { QCoreApplication::sendEvent(m_grid->viewport(), event); }
+
+ private:
+  StringGrid* m_grid;
+  QPersistentModelIndex m_pressed;
+};
+
 StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent) {
+  setHorizontalHeader(new FrozenRowsHeader(this));
   horizontalHeader()->hide();
   verticalHeader()->hide();
   horizontalHeader()->setDefaultSectionSize(64);
@@ -54,6 +103,96 @@ StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent) {
   connect(
       model(), &QAbstractItemModel::columnsInserted, this,
       [this](const QModelIndex&, int first, int last) { styleFixedRange(0, rowCount() - 1, first, last); });
+  connect(model(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft) {
+    if (m_frozen && topLeft.row() < m_fixedRows) horizontalHeader()->viewport()->update();
+  });
+}
+
+void StringGrid::setFixedRowsFrozen(bool on) {
+  if (on == m_frozen) return;
+  // The rows below the band move by pixels, so that the first of them starts
+  // right under it whatever the heights of the fixed rows.
+  if (on) setVerticalScrollMode(ScrollPerPixel);
+  m_frozen = on;
+  if (!on) setVerticalScrollMode(ScrollPerItem);
+  horizontalHeader()->setVisible(on);
+  updateGeometries();
+  scrollToTop();
+  viewport()->update();
+}
+
+int StringGrid::frozenHeight() const {
+  int h = 0;
+  for (int r = 0; r < std::min(m_fixedRows, rowCount()); ++r)
+    if (!isRowHidden(r)) h += rowHeight(r);
+  return h;
+}
+
+void StringGrid::updateGeometries() {
+  QTableWidget::updateGeometries();
+  if (!m_frozen || verticalScrollMode() != ScrollPerPixel) return;
+  // The fixed rows show in the band only: the scrolling part starts below them.
+  QScrollBar* bar = verticalScrollBar();
+  const int top = frozenHeight();
+  bar->setRange(top, std::max(top, bar->maximum()));
+}
+
+void StringGrid::paintEvent(QPaintEvent* event) {
+  QTableWidget::paintEvent(event);
+  // What a window draws from its own state (a search, a mark) shows in the
+  // band too.
+  if (m_frozen) horizontalHeader()->viewport()->update();
+}
+
+QModelIndex StringGrid::frozenIndexAt(const QPoint& pos) const {
+  int top = 0;
+  for (int r = 0; r < std::min(m_fixedRows, rowCount()); ++r) {
+    if (isRowHidden(r)) continue;
+    const int h = rowHeight(r);
+    if (pos.y() >= top && pos.y() < top + h) {
+      const int c = columnAt(pos.x());
+      return c < 0 ? QModelIndex() : model()->index(r, c);
+    }
+    top += h;
+  }
+  return {};
+}
+
+void StringGrid::paintFrozenRows(QPainter& painter, const QRect& area) const {
+  painter.fillRect(area, viewport()->palette().brush(viewport()->backgroundRole()));
+  QStyleOptionViewItem base;
+  initViewItemOption(&base);
+  const int gridLine = showGrid() ? 1 : 0;
+  const QColor lineColour =
+      QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &base, this)));
+  // Row tops in the band; the grid's own offset puts the fixed rows above
+  // its viewport, so a cell's place comes from the rows' positions.
+  const int offset = verticalOffset();
+  for (int r = 0; r < std::min(m_fixedRows, rowCount()); ++r) {
+    if (isRowHidden(r)) continue;
+    for (int c = 0; c < columnCount(); ++c) {
+      if (isColumnHidden(c)) continue;
+      const QModelIndex index = model()->index(r, c);
+      const QRect seen = visualRect(index);  // a span gives the whole span
+      if (seen.isEmpty()) continue;
+      const int y = seen.y() + offset;
+      // A cell that a span covers is drawn with the span's first cell.
+      if (seen.x() != columnViewportPosition(c) || y != rowViewportPosition(r) + offset) continue;
+      const QRect cellRect(seen.x(), y, seen.width(), seen.height());
+      if (!cellRect.intersects(area)) continue;
+      QStyleOptionViewItem option = base;
+      option.rect = cellRect.adjusted(0, 0, -gridLine, -gridLine);
+      option.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+      if (QAbstractItemDelegate* d = itemDelegateForIndex(index)) d->paint(&painter, option, index);
+      if (gridLine) {
+        painter.save();
+        painter.setPen(QPen(lineColour, 0, gridStyle()));
+        painter.drawLine(cellRect.left(), cellRect.bottom(), cellRect.right(), cellRect.bottom());
+        painter.drawLine(cellRect.right(), cellRect.top(), cellRect.right(), cellRect.bottom());
+        painter.restore();
+      }
+    }
+  }
 }
 
 bool StringGrid::isFixedIndex(const QModelIndex& index) const {
@@ -66,6 +205,7 @@ void StringGrid::setFixedRows(int n) {
   const int old = m_fixedRows;
   m_fixedRows = n;
   restyleAfterChange(old, m_fixedCols);
+  if (m_frozen) updateGeometries();
 }
 
 void StringGrid::setFixedCols(int n) {

@@ -9,6 +9,10 @@
 // cellClicked (a click on a column title sorts in several windows). Qt's own
 // header sections are hidden. Editing is off until a window turns it on with
 // setEditTriggers, as the bookkeeping grids are read-only by default.
+//
+// A grid whose fixed rows are frozen keeps them at its top while the rows
+// below scroll (titles and total rows of a long list); they are drawn with
+// the grid's own delegates and scroll sideways with the columns.
 
 #include <QTableWidget>
 
@@ -21,6 +25,8 @@ class StringGrid : public QTableWidget {
   void setFixedRows(int n);
   int fixedCols() const { return m_fixedCols; }
   void setFixedCols(int n);
+  bool fixedRowsFrozen() const { return m_frozen; }
+  void setFixedRowsFrozen(bool on);
   // Whether the cell lies in a fixed row or a fixed column.
   bool isFixedCell(int col, int row) const { return row < m_fixedRows || col < m_fixedCols; }
 
@@ -51,6 +57,8 @@ class StringGrid : public QTableWidget {
 
  protected:
   QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+  void updateGeometries() override;
+  void paintEvent(QPaintEvent* event) override;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -59,12 +67,20 @@ class StringGrid : public QTableWidget {
 
  private:
   friend class StringGridDelegate;
+  friend class FrozenRowsHeader;
   bool isFixedIndex(const QModelIndex& index) const;
   // Gives the fixed cells of the given rows and columns their header items.
   void styleFixedRange(int firstRow, int lastRow, int firstCol, int lastCol);
   void restyleAfterChange(int oldRows, int oldCols);
+  // Height of the frozen band: the fixed rows that are not hidden.
+  int frozenHeight() const;
+  // Draws the fixed rows into the band (its painter, in band coordinates).
+  void paintFrozenRows(QPainter& painter, const QRect& area) const;
+  // The fixed cell under a point of the band; invalid outside one.
+  QModelIndex frozenIndexAt(const QPoint& pos) const;
 
   int m_fixedRows = 1;
   int m_fixedCols = 0;
+  bool m_frozen = false;
   QPersistentModelIndex m_pressedFixed;
 };

@@ -1,5 +1,6 @@
 #include "ledgersetup/JcYe3FzItems.h"
 
+#include "foundation/AmountText.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyKmUtils.h"
@@ -85,6 +86,15 @@ QString JcYe3FzDifferenceText(const JcYe3FzFigures& v, const QString& side, int 
   const double d = JcYe3FzDifference(v, side, startMonth, quantity);
   if (d == 0) return {};
   return jetdb::numberText(d) + JcYe3FzSuffix(quantity, mode);
+}
+
+QString JcYe3FzShownDifference(const QString& cellText) {
+  const qsizetype open = cellText.indexOf(QLatin1Char('('));
+  const QString number = open < 0 ? cellText : cellText.left(open);
+  const QString suffix = open < 0 ? QString() : cellText.mid(open);
+  const bool quantity = suffix == JcYe3FzSuffix(true, JcYe3FzMode::Quantity) ||
+                        suffix == JcYe3FzSuffix(true, JcYe3FzMode::Foreign);
+  return FormatAmountText(number, quantity ? 4 : 2) + suffix;
 }
 
 QString JcYe3FzIdentityText(const QString& side, int startMonth) {

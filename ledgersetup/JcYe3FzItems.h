@@ -41,6 +41,10 @@ JcYe3FzFigures JcYe3FzCounted(JcYe3FzFigures v, JcYe3FzMode mode, int itemSx);
 QString JcYe3FzSuffix(bool quantity, JcYe3FzMode mode);
 // Column 11 of a row: the difference and its suffix, empty when it is 0.
 QString JcYe3FzDifferenceText(const JcYe3FzFigures& v, const QString& side, int startMonth, JcYe3FzMode mode);
+// Column 11 as it shows: the difference with thousands separators, 4
+// decimals for a quantity or foreign difference and 2 for an amount, its
+// suffix kept; any other text (the clean-up mark) as it is.
+QString JcYe3FzShownDifference(const QString& cellText);
 // The identity the save asks about; empty when the start month is 1.
 QString JcYe3FzIdentityText(const QString& side, int startMonth);
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -60,7 +61,7 @@ bool isAmountCol(int col) { return col >= ColYear && col <= ColMonth; }
 class OpeningAmountDelegate : public QStyledItemDelegate {
  public:
   OpeningAmountDelegate(TfrmJcYe3* form, StringGrid* grid)
-      : QStyledItemDelegate(grid), m_form(form), m_grid(grid) {}
+      : QStyledItemDelegate(grid), m_form(form), m_grid(grid), m_search(form->edtSearch) {}
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override {
@@ -109,12 +110,13 @@ class OpeningAmountDelegate : public QStyledItemDelegate {
         bg = Qt::white;
       }
     } else if (col == ColDiff && row >= 2) {
+      option->text = ShownAmount(option->text);
       bg = option->text.isEmpty() ? face : QColor(Qt::red);
       option->displayAlignment = Qt::AlignCenter;
     } else if (row < FirstAccountRow) {
       bg = face;
     }
-    const QString search = m_form->edtSearch->text().trimmed();
+    const QString search = m_search ? m_search->text().trimmed() : QString();
     if (!search.isEmpty() && row >= 2 && col >= 1 && col <= ColMonth) {
       QString shown = option->text;
       if (isAmountCol(col)) shown.remove(u',');
@@ -129,6 +131,9 @@ class OpeningAmountDelegate : public QStyledItemDelegate {
  private:
   TfrmJcYe3* m_form;
   StringGrid* m_grid;
+  // The grid may still paint while the dialog is being torn down, after the
+  // form's own members are gone; the search box is reached through a guard.
+  QPointer<QLineEdit> m_search;
 };
 
 TfrmJcYe3::TfrmJcYe3(QWidget* parent) : FormDialog(parent) {
@@ -200,6 +205,8 @@ TfrmJcYe3::TfrmJcYe3(QWidget* parent) : FormDialog(parent) {
   StringGrid1->setColumnCount(ColumnCount);
   StringGrid1->setRowCount(FirstAccountRow + 1);
   StringGrid1->setFixedRows(FirstAccountRow);
+  // The titles and the three total rows stay in sight while the accounts scroll.
+  StringGrid1->setFixedRowsFrozen(true);
   StringGrid1->setFixedCols(1);
   auto* delegate = new OpeningAmountDelegate(this, StringGrid1);
   for (int c = ColYear; c <= ColMonth; ++c) StringGrid1->setItemDelegateForColumn(c, delegate);

@@ -116,6 +116,7 @@ class JcYe3FzDelegate : public QStyledItemDelegate {
     const QPalette& pal = g->palette();
     const QString text = g->cell(col, row);
     if (row >= kTotalRow && figureCol(col)) option->text = shownNumber(text, quantityCol(col) ? 4 : 2);
+    if (row >= kTotalRow && col == kDiffCol) option->text = JcYe3FzShownDifference(text);
     option->displayAlignment =
         (col == 1 && row >= kTotalRow) ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter;
     if (row == 0 && m_form->m_mode != JcYe3FzMode::AmountOnly && figureCol(col))
@@ -287,6 +288,7 @@ void TfrmJcYe3_fz::LayoutItemOpeningGrid() {
   g->setColumnCount(kCols);
   if (g->rowCount() < 4) g->setRowCount(4);
   g->setFixedRows(kFirstItemRow);
+  g->setFixedRowsFrozen(true);
   g->setFixedCols(chkLockToMC->isChecked() ? kFirstItemRow : 1);
   const QString word = JcYe3FzWord(m_mode);
   const QString y = QString::number(JcYe3FzYear) + QStringLiteral("年 ");
@@ -298,11 +300,14 @@ void TfrmJcYe3_fz::LayoutItemOpeningGrid() {
   g->setCell(2, 1, m_mode == JcYe3FzMode::Quantity ? QStringLiteral("单位") : QStringLiteral("名称"));
   const QStringList second{QStringLiteral("年初余额"), QStringLiteral("月初借方累计"),
                            QStringLiteral("月初贷方累计"), QStringLiteral("月初余额")};
+  const bool amountOnly = m_mode == JcYe3FzMode::AmountOnly;
   for (int i = 0; i < 4; ++i) {
     g->setCell(3 + 2 * i, 0, i == 0 ? y : ym);
-    g->setCell(4 + 2 * i, 0, word);
     g->setCell(3 + 2 * i, 1, second[i]);
-    g->setCell(4 + 2 * i, 1, QStringLiteral("总金额"));
+    // Without the quantity or foreign column beside it, an amount column
+    // carries the period and the name of its figure itself.
+    g->setCell(4 + 2 * i, 0, amountOnly ? (i == 0 ? y : ym) : word);
+    g->setCell(4 + 2 * i, 1, amountOnly ? second[i] : QStringLiteral("总金额"));
   }
   g->setCell(kDiffCol, 0, QStringLiteral("差额"));
   g->setCell(kMarkCol, 0, QStringLiteral("修改标记"));

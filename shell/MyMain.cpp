@@ -395,8 +395,11 @@ void TfrmMain::GroupLabelMouseEnter(int group) {
   LayoutTiles(int(g->tiles.size()), g->columns);
 
   for (int i = 0; i < g->tiles.size(); ++i) {
-    m_captions[i]->setText(g->tiles.at(i).caption);
-    FitLabelToText(m_captions[i]);
+    QLabel* cap = m_captions[i];
+    const QFontMetrics metrics(cap->font());
+    cap->setText(BalancedCaption(g->tiles.at(i).caption, cap->contentsRect().width() - 2 * cap->margin(),
+                                 [&metrics](const QString& t) { return metrics.horizontalAdvance(t); }));
+    FitLabelToText(cap);
     m_images[i]->setPixmap(QPixmap::fromImage(m_imageList1.value(group - 1)));
   }
 
@@ -405,6 +408,18 @@ void TfrmMain::GroupLabelMouseEnter(int group) {
     QList<QRect> images;
     for (int i = 0; i < 3; ++i) images.append(m_images[i]->geometry());
     const QList<QPoint> at = ArrowPositions(group, images);
+    // In group 2 the second arrow leads from the end of the first row to the
+    // first tile of the second row, so it points at that tile.
+    const QSize designed = m_arrows[0]->size();
+    if (group == 2) {
+      const QSize box(designed.width(), designed.width());
+      m_arrows[1]->resize(box);
+      m_arrows[1]->setPixmap(QPixmap::fromImage(
+          ArrowPictureTowards(box, QRectF(images[2]).center() - QRectF(at.at(1), box).center())));
+    } else {
+      m_arrows[1]->resize(designed);
+      m_arrows[1]->setPixmap(QPixmap::fromImage(ArrowRightPicture()));
+    }
     for (int i = 0; i < 3; ++i) {
       m_arrows[i]->move(at.at(i));
       m_arrows[i]->show();

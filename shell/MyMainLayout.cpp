@@ -1,5 +1,7 @@
 #include "shell/MyMainLayout.h"
 
+#include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -52,6 +54,20 @@ QList<QPoint> ArrowPositions(int group, const QList<QRect>& images) {
             QPoint(images[1].left() + images[2].width() + 55, images[2].top() + 35)};
   }
   return {};
+}
+
+QString BalancedCaption(const QString& text, int lineWidth,
+                        const std::function<int(const QString&)>& advance) {
+  if (text.isEmpty() || advance(text) <= lineWidth) return text;
+  qsizetype perLine = 0;
+  while (perLine < text.size() && advance(text.left(perLine + 1)) <= lineWidth) ++perLine;
+  perLine = std::max<qsizetype>(perLine, 1);
+  const qsizetype lines = (text.size() + perLine - 1) / perLine;
+  if (lines < 2 || text.size() - (lines - 1) * perLine != 1) return text;
+  const qsizetype even = (text.size() + lines - 1) / lines;
+  QStringList parts;
+  for (qsizetype i = 0; i < text.size(); i += even) parts << text.mid(i, even);
+  return parts.join(QLatin1Char('\n'));
 }
 
 QRect BuiltInPictureRect(const QRect& workArea) {

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QRect>
 #include <QSize>
+#include <QString>
+#include <functional>
 
 struct TileRects {
   QRect image;
@@ -20,6 +22,12 @@ QList<TileRects> LayoutTiles(int count, int columns, const QRect& workArea, cons
 // Top-left corners of ImgArrow1 to ImgArrow3 for the groups with arrows (2
 // and 3), from the images of their first three tiles; empty for the others.
 QList<QPoint> ArrowPositions(int group, const QList<QRect>& images);
+
+// A tile caption for a box lineWidth wide, advance giving a text's width:
+// when wrapping would leave one character alone on the last line, the text
+// comes back cut into even lines with explicit breaks; else as it is.
+QString BalancedCaption(const QString& text, int lineWidth,
+                        const std::function<int(const QString&)>& advance);
 
 // The built-in picture: 0.8 of the work area's height, in its proportions,
 // centred in the work area; halves round to the even integer.

@@ -4,6 +4,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
+#include <cmath>
 
 #include "platform/os/JpegImage.h"
 
@@ -32,12 +34,9 @@ QImage tilePicture(const QColor& top, const QColor& bottom, const std::function<
   return img;
 }
 
-QImage arrowPicture(bool pointsRight, const QColor& colour) {
-  QImage img = blank(ArrowPictureSize);
-  QPainter p(&img);
-  p.setRenderHint(QPainter::Antialiasing);
+// A shaft with a head pointing right, in a 40 x 20 box.
+QPainterPath arrowPath() {
   QPainterPath path;
-  // A shaft with a head; drawn pointing right and mirrored for left.
   path.moveTo(2, 7);
   path.lineTo(26, 7);
   path.lineTo(26, 2);
@@ -46,16 +45,28 @@ QImage arrowPicture(bool pointsRight, const QColor& colour) {
   path.lineTo(26, 13);
   path.lineTo(2, 13);
   path.closeSubpath();
-  if (!pointsRight) {
-    QTransform t;
-    t.translate(40, 0);
-    t.scale(-1, 1);
-    path = t.map(path);
-  }
+  return path;
+}
+
+QImage drawnArrow(const QSize& size, const QTransform& place, const QColor& colour) {
+  QImage img = blank(size);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(colour.darker(140), 1));
   p.setBrush(colour);
-  p.drawPath(path);
+  p.drawPath(place.map(arrowPath()));
   return img;
+}
+
+const QColor kArrowColour(255, 140, 0);
+
+QImage arrowPicture(bool pointsRight, const QColor& colour) {
+  QTransform t;
+  if (!pointsRight) {
+    t.translate(40, 0);
+    t.scale(-1, 1);
+  }
+  return drawnArrow(ArrowPictureSize, t, colour);
 }
 
 }  // namespace
@@ -114,10 +125,20 @@ QList<QImage> GroupTilePictures() {
 }
 
 QList<QImage> ThirdArrowPictures() {
-  return {arrowPicture(true, QColor(255, 140, 0)), arrowPicture(false, QColor(255, 140, 0))};
+  return {arrowPicture(true, kArrowColour), arrowPicture(false, kArrowColour)};
 }
 
-QImage ArrowRightPicture() { return arrowPicture(true, QColor(255, 140, 0)); }
+QImage ArrowRightPicture() { return arrowPicture(true, kArrowColour); }
+
+QImage ArrowPictureTowards(const QSize& size, const QPointF& direction) {
+  const double scale = size.width() / double(ArrowPictureSize.width());
+  QTransform t;
+  t.translate(size.width() / 2.0, size.height() / 2.0);
+  t.rotateRadians(std::atan2(direction.y(), direction.x()));
+  t.scale(scale, scale);
+  t.translate(-ArrowPictureSize.width() / 2.0, -ArrowPictureSize.height() / 2.0);
+  return drawnArrow(size, t, kArrowColour);
+}
 
 QImage HeaderPicture(const QSize& size) {
   QImage img(size.expandedTo({1, 1}), QImage::Format_RGB32);

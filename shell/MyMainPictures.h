@@ -4,15 +4,18 @@
 
 #include <QImage>
 #include <QList>
+#include <QPointF>
 #include <QSize>
 
 // ImageList1: one 50 x 50 tile picture per group (index = group - 1).
 QList<QImage> GroupTilePictures();
 // ImageList2: the picture of ImgArrow3 for group 2 (index 0) and group 3 (index 1).
 QList<QImage> ThirdArrowPictures();
-// The designed picture of ImgArrow1, ImgArrow2 and ImgArrow4.
+// The designed picture of ImgArrow1, ImgArrow2 (in group 3) and ImgArrow4.
 QImage ArrowRightPicture();
 inline constexpr QSize ArrowPictureSize{40, 20};
+// The arrow in a picture of the given size, turned to point along direction.
+QImage ArrowPictureTowards(const QSize& size, const QPointF& direction);
 // The header band.
 QImage HeaderPicture(const QSize& size);
 // The built-in background picture (313:223).

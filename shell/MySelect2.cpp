@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/MessageFacade.h"
+#include "foundation/MyGridUtils.h"
 #include "foundation/MyIme.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyScreenFit.h"
@@ -175,6 +176,7 @@ void TfrmSelect2::FormCreate() {
   resize(sizeHint());
   FitFormToScreen(this);
   FitGridToScreen(StringGrid1);
+  for (int c = 0; c < ColumnCount; ++c) m_designWidths << StringGrid1->colWidth(c);
   m_smallHeight = height();
 }
 
@@ -243,6 +245,8 @@ void TfrmSelect2::FillGrid() {
   StringGrid1->setRowCount(int(std::max<qsizetype>(rows.size(), 1)) + 1);
   for (int i = 0; i < rows.size(); ++i)
     StringGrid1->setRowTexts(i + 1, QStringList{QString::number(i + 1)} + rows.at(i));
+  // Codes and their pinyin and Wubi keys show whole; the name column gives way.
+  FitColumnsToTexts(StringGrid1, {ColNo, ColCode, ColPinyin, ColWubi}, m_designWidths, ColName);
   StringGrid1->setUpdatesEnabled(true);
   // The scroll range follows the rows at once, so a remembered top row can be set.
   StringGrid1->doItemsLayout();

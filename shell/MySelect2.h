@@ -106,5 +106,6 @@ class TfrmSelect2 : public FormDialog {
   bool m_firstKnown = true;                     // [First] First_select_fz existed at creation
   bool m_helpShown = false;
   bool m_selectOnActivate = false;
+  QList<int> m_designWidths;  // the column widths as designed and fitted to the screen
   int m_smallHeight = 0;
 };

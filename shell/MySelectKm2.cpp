@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "foundation/MessageFacade.h"
+#include "foundation/MyGridUtils.h"
 #include "foundation/MyIme.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
@@ -233,21 +234,11 @@ void TfrmSelectKm2::FillGrid() {
 }
 
 void TfrmSelectKm2::FitColumnsToCodes() {
-  // The row numbers and the codes are never cut; the name column gives way.
-  const QFontMetrics metrics(StringGrid1->font());
-  const int padding = 2 * StringGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
-  int numbers = metrics.horizontalAdvance(StringGrid1->cell(0, 0));
-  int codes = metrics.horizontalAdvance(QStringLiteral("0000000"));
-  for (int r = 1; r < StringGrid1->rowCount(); ++r) {
-    numbers = std::max(numbers, metrics.horizontalAdvance(StringGrid1->cell(0, r)));
-    codes = std::max(codes, metrics.horizontalAdvance(StringGrid1->cell(1, r)));
-  }
-  const int w0 = std::max(m_designWidths[0], numbers + padding);
-  const int w1 = std::max(m_designWidths[1], codes + padding);
-  const int taken = (w0 - m_designWidths[0]) + (w1 - m_designWidths[1]);
-  StringGrid1->setColWidth(0, w0);
-  StringGrid1->setColWidth(1, w1);
-  StringGrid1->setColWidth(4, std::max(m_designWidths[4] - taken, m_designWidths[4] / 2));
+  // Row numbers, codes and their pinyin and Wubi keys are never cut; the
+  // name column gives way.
+  FitColumnsToTexts(StringGrid1, {0, 1, 2, 3},
+                    QList<int>(std::begin(m_designWidths), std::end(m_designWidths)), 4,
+                    {{1, QStringLiteral("0000000")}});
 }
 
 void TfrmSelectKm2::ApplyRowHeights() {

@@ -1,5 +1,6 @@
 #include "vouchers/BudgetEntries.h"
 
+#include <QSet>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -71,23 +72,78 @@ const QStringList* groupOf(const QList<QStringList>& groups, const QString& code
   return nullptr;
 }
 
-bool lineMet(const QList<BudgetVoucherLine>& voucher, const BudgetRuleLine& rl,
-             const QList<QStringList>& groups) {
-  const QString kjdm = rl.kjdm.trimmed();
-  QStringList codes{kjdm};
-  if (const QStringList* g = groupOf(groups, kjdm))
+bool underAny(const QString& account, const QStringList& codes) {
+  return std::any_of(codes.begin(), codes.end(),
+                     [&](const QString& c) { return !c.isEmpty() && account.startsWith(c); });
+}
+
+// The codes a rule line's financial account stands for: the code itself,
+// then the codes of the first group that holds it.
+QStringList accountCodes(const QString& kjdm, const QList<QStringList>& groups) {
+  const QString code = kjdm.trimmed();
+  QStringList codes{code};
+  if (const QStringList* g = groupOf(groups, code))
     for (const QString& c : *g)
       if (!c.isEmpty() && !codes.contains(c)) codes << c;
+  return codes;
+}
+
+// The accounts an amount source sums: its codes as split, then, for each,
+// the codes of the first group that holds it that no item begins with yet.
+QStringList sourceItems(const QString& je2Calc, const QList<QStringList>& groups) {
+  QStringList items(50);  // SplitList fills at most as many items as given
+  if (!SplitList(je2Calc, QStringLiteral(","), items)) items = QStringList{je2Calc};
+  items.removeAll(QString());
+  for (QString& item : items) item = item.trimmed();
+  const QStringList given = items;
+  for (const QString& item : given) {
+    const QStringList* g = groupOf(groups, item);
+    if (!g) continue;
+    for (const QString& raw : *g) {
+      const QString c = raw.trimmed();
+      if (c.isEmpty()) continue;
+      if (std::none_of(items.begin(), items.end(), [&](const QString& it) { return it.startsWith(c); }))
+        items << c;
+    }
+  }
+  return items;
+}
+
+bool lineMet(const QList<BudgetVoucherLine>& voucher, const BudgetRuleLine& rl,
+             const QList<QStringList>& groups) {
+  const QStringList codes = accountCodes(rl.kjdm, groups);
   const QString jd = rl.jd.trimmed();
   const bool debitSide = jd == kDebit || jd == kEither;
   const bool creditSide = jd == kCredit || jd == kEither;
   for (const BudgetVoucherLine& l : voucher) {
-    const bool under =
-        std::any_of(codes.begin(), codes.end(), [&](const QString& c) { return l.kjdm.startsWith(c); });
-    if (!under) continue;
+    if (!underAny(l.kjdm, codes)) continue;
     if ((l.jfje != 0 && debitSide) || (l.dfje != 0 && creditSide)) return true;
   }
   return false;
+}
+
+// A budget entry balances when its debits and credits agree to the cent.
+bool balances(const QList<BudgetLineOut>& lines) {
+  double debit = 0, credit = 0;
+  for (const BudgetLineOut& l : lines) (l.debit ? debit : credit) += l.amount;
+  return RoundToDecimals(debit - credit, 2) == 0.0;
+}
+
+// Whether every voucher line on an account that some active rule names
+// (named) lies under one of the rule's financial accounts or amount sources,
+// so that no part of the voucher that needs a budget line is left out.
+bool covers(const QList<BudgetVoucherLine>& voucher, const QList<BudgetRuleLine>& ruleLines,
+            const QStringList& named, const QList<QStringList>& groups) {
+  QStringList own;
+  for (const BudgetRuleLine& rl : ruleLines) {
+    if (!rl.kjdm.trimmed().isEmpty()) own << accountCodes(rl.kjdm, groups);
+    if (!rl.kjdm2.trimmed().isEmpty() && !rl.je2Calc.trimmed().isEmpty())
+      own << sourceItems(rl.je2Calc, groups);
+  }
+  return std::all_of(voucher.begin(), voucher.end(), [&](const BudgetVoucherLine& l) {
+    if (l.jfje == 0 && l.dfje == 0) return true;
+    return !underAny(l.kjdm, named) || underAny(l.kjdm, own);
+  });
 }
 
 QList<BudgetRuleLine> linesOf(const QList<BudgetRuleLine>& all, int bh) {
@@ -113,21 +169,7 @@ QList<double> ComputeBudgetAmounts(const QList<BudgetVoucherLine>& VoucherLines,
 
   for (int i = 0; i < amounts.size(); ++i) {
     const BudgetRuleLine& rl = RuleLines[i];
-    QStringList items;
-    if (!SplitList(rl.je2Calc, QStringLiteral(","), items)) items = QStringList{rl.je2Calc};
-    items.removeAll(QString());
-    for (QString& item : items) item = item.trimmed();
-    const QStringList given = items;
-    for (const QString& item : given) {
-      const QStringList* g = groupOf(Groups, item);
-      if (!g) continue;
-      for (const QString& raw : *g) {
-        const QString c = raw.trimmed();
-        if (c.isEmpty()) continue;
-        if (std::none_of(items.begin(), items.end(), [&](const QString& it) { return it.startsWith(c); }))
-          items << c;
-      }
-    }
+    const QStringList items = sourceItems(rl.je2Calc, Groups);
     const bool budgetDebit = rl.jd2.trimmed() == kDebit;
     double sum = 0;
     for (const QString& item : items)
@@ -196,6 +238,16 @@ QList<BudgetLineOut> WriteBudgetLines(const QList<BudgetVoucherLine>& VoucherLin
 }
 
 BudgetMatch MatchBudgetRule(const QList<BudgetVoucherLine>& VoucherLines, const BudgetRuleSet& Rules) {
+  // The accounts the active rules name: a voucher line on one of them needs
+  // its budget line from the rule that fits.
+  QSet<int> active;
+  for (const BudgetRule& rule : Rules.rules) active << rule.bh;
+  QStringList named;
+  for (const BudgetRuleLine& rl : Rules.lines)
+    if (active.contains(rl.bh) && !rl.kjdm.trimmed().isEmpty()) named << accountCodes(rl.kjdm, Rules.groups);
+  named.removeDuplicates();
+
+  BudgetMatch refused;
   for (const BudgetRule& rule : Rules.rules) {
     const QString key = rule.zyYes1.trimmed();
     if (!key.isEmpty() &&
@@ -221,9 +273,15 @@ BudgetMatch MatchBudgetRule(const QList<BudgetVoucherLine>& VoucherLines, const 
     if (budgetLines >= 2)
       match.lines = WriteBudgetLines(VoucherLines, rule, lines,
                                      ComputeBudgetAmounts(VoucherLines, lines, Rules.groups), Rules);
+    // A rule that would write an unbalanced entry, or leave a line that
+    // needs a budget line out, does not fit this voucher.
+    if (!balances(match.lines) || !covers(VoucherLines, lines, named, Rules.groups)) {
+      refused.refused = true;
+      continue;
+    }
     return match;
   }
-  return {};
+  return refused;
 }
 
 namespace {
@@ -329,20 +387,25 @@ QString head(const QString& Year, const QString& Month) {
   return Year + QStringLiteral("年") + Month + QStringLiteral("月");
 }
 
-// Generates for the vouchers given, inside the caller's transaction; the
-// number of vouchers that matched.
-int generate(const jetdb::ConnectionPtr& db, int year, int month, std::optional<int> pzh) {
+struct Generated {
+  int matched = 0;     // vouchers that got their rule's lines
+  QList<int> refused;  // vouchers no rule covers whole, by number
+};
+
+// Generates for the vouchers given, inside the caller's transaction.
+Generated generate(const jetdb::ConnectionPtr& db, int year, int month, std::optional<int> pzh) {
+  Generated out;
   const std::map<int, Voucher> vouchers = readVouchers(db, year, month, pzh);
-  if (vouchers.empty()) return 0;
+  if (vouchers.empty()) return out;
   const BudgetRuleSet rules = loadRules(db);
-  int matched = 0;
   for (const auto& [n, v] : vouchers) {
     const BudgetMatch m = MatchBudgetRule(v.lines, rules);
+    if (m.refused) out.refused << n;
     if (m.bh <= 0) continue;
-    ++matched;
+    ++out.matched;
     appendLines(db, v, m.lines);
   }
-  return matched;
+  return out;
 }
 
 void showDeleted(const QString& Year, const QString& Month, int Mode) {
@@ -361,6 +424,15 @@ void showGenerated(const QString& Year, const QString& Month, const QString& Pzh
   } else {
     ShowMessage(head(Year, Month) + QStringLiteral("共生成了预算分录数为：") + QString::number(matched));
   }
+}
+
+// The vouchers that got no budget lines because no rule covers them whole.
+void showRefused(const QString& Year, const QString& Month, const QList<int>& refused) {
+  QStringList numbers;
+  for (int n : refused) numbers << QString::number(n);
+  ShowWarning(head(Year, Month) + numbers.join(QStringLiteral("、")) +
+              QStringLiteral("号凭证的财务分录没有能完整对应的匹配规则（预算分录会缺行或借贷不平），"
+                             "未生成预算分录！\n请在[设置规则]中增加相应的规则，或手工录入预算分录。"));
 }
 
 int run(const QString& DbName, const QString& Year, const QString& Month, const QString& Pzh,
@@ -388,7 +460,7 @@ int run(const QString& DbName, const QString& Year, const QString& Month, const 
       return -1;
     }
   }
-  int matched = 0;
+  Generated done;
   bool any = true;
   try {
     if (pzh) {
@@ -400,15 +472,17 @@ int run(const QString& DbName, const QString& Year, const QString& Month, const 
           QStringLiteral("select * from pzh_YMPzhALL where (year=%1) and (month=%2)").arg(*year).arg(*month));
       any = !numbers.isEmpty();
     }
-    if (any) matched = generate(db, *year, *month, pzh);
+    if (any) done = generate(db, *year, *month, pzh);
     tx.commit();
   } catch (const jetdb::Error& e) {
     ShowDbError(e.message(), DbName);
     return -1;
   }
   if (deleteMode && !pzh && ShowMsg) showDeleted(Year, Month, *deleteMode);
-  if (any && ShowMsg) showGenerated(Year, Month, Pzh, matched);
-  return matched;
+  // A refused voucher of its own is not reported as matched or unmatched.
+  if (any && ShowMsg && !(pzh && !done.refused.isEmpty())) showGenerated(Year, Month, Pzh, done.matched);
+  if (!done.refused.isEmpty()) showRefused(Year, Month, done.refused);
+  return done.matched;
 }
 
 }  // namespace

@@ -217,8 +217,9 @@ void TfrmPzSr::CopyOrReverseAsNew(bool Reverse) {
   const QString question = QStringLiteral("是否") + verb + QStringLiteral("当前凭证（") + year +
                            QStringLiteral(".") + month + QStringLiteral("#") + number +
                            QStringLiteral("）？") + QStringLiteral("\n") + QStringLiteral("\n") +
-                           (Reverse ? QStringLiteral("选择 Yes，系统将以冲红的数据产生一笔新凭证，")
-                                    : QStringLiteral("选择 Yes，系统将复制该凭证从而产生一笔新凭证，")) +
+                           // The question's button reads 是.
+                           (Reverse ? QStringLiteral("选择 是，系统将以冲红的数据产生一笔新凭证，")
+                                    : QStringLiteral("选择 是，系统将复制该凭证从而产生一笔新凭证，")) +
                            QStringLiteral("\n") + QStringLiteral("然后你只要修改年、月、凭证号并保存即可。");
   if (!AskYesNo(question)) return;
   if (!HasRight(50, 52)) return;

@@ -186,6 +186,33 @@ class TstZtAdd : public QObject {
     QCOMPARE(r.shown(), QStringList());
   }
 
+  // A system that brings no accounts says so when it is picked, before the
+  // set is made; one with a chart does not.
+  void systemWithoutAChartSaysSo() {
+    const int none =
+        count(QStringLiteral("cwFrm.mdb"), QStringLiteral("select count(*) as n from kjkmGL0 where zdbh=27"));
+    QCOMPARE(none, 0);
+    ScriptedResponder r;
+    TfrmZtAdd w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QTest::mouseClick(child<QPushButton>(&w, "ButtonA1"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&w, "ButtonB2"), Qt::LeftButton);
+    auto* list = child<QListWidget>(&w, "lstZD");
+    auto* memo = child<QPlainTextEdit>(&w, "MemoC1");
+    const QString note = QStringLiteral("●注意：本制度没有提供会计科目！");
+    for (const int zdbh : {27, 51}) {
+      QListWidgetItem* entry = list->item(rowOfSystem(list, zdbh));
+      QVERIFY(entry);
+      list->scrollToItem(entry);
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(entry).center());
+      QCOMPARE(child<QLabel>(&w, "lblC3Memo")->text(), entry->text());
+      QCOMPARE(memo->toPlainText().contains(note), zdbh == 27);
+      QCOMPARE(memo->toPlainText().contains(QStringLiteral("●本处显示的会计科目仅供查看！")), zdbh != 27);
+    }
+    QCOMPARE(r.shown(), QStringList());
+  }
+
   // The report template is shown from the chart's last row; a missing one
   // is told after the notice.
   void templatePreview() {

@@ -81,7 +81,9 @@ class TstSeedBudgetRules : public QObject {
 
   // Each rule's lines run 1..n, name a financial account on a valid side,
   // and give at least one debit and one credit budget line, filled from the
-  // top; every code exists in the chart of each system the rule applies to.
+  // top, each with an amount source (a line without one is written with a
+  // zero amount); every code exists in the chart of each system the rule
+  // applies to.
   void lines() {
     QHash<QString, QList<QStringList>> byRule;
     for (const QStringList& r : m_lines.rows) byRule[r[0] + QLatin1Char('/') + r[1]] << r;
@@ -104,6 +106,8 @@ class TstSeedBudgetRules : public QObject {
         }
         QVERIFY2(!gap, qPrintable(at));
         QVERIFY2(l[5] == QStringLiteral("借") || l[5] == QStringLiteral("贷"), qPrintable(at));
+        QVERIFY2(!l[7].trimmed().isEmpty(),
+                 qPrintable(at + QStringLiteral(" line %1 has no amount source").arg(i + 1)));
         (l[5] == QStringLiteral("借") ? debit : credit) = true;
         for (int zdbh : systems) {
           const QHash<QString, Account> chart = chartOf(zdbh);

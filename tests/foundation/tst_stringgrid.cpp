@@ -1,5 +1,7 @@
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -26,6 +28,36 @@ struct Grid {
     QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, centre(col, row));
     QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, centre(col, row));
   }
+};
+
+// A shown grid of 40 lines under a title row and a total row that stay put.
+struct FrozenGrid {
+  StringGrid g;
+  FrozenGrid() {
+    g.setColumnCount(4);
+    g.setRowCount(42);
+    g.setFixedRows(2);
+    g.setFixedCols(1);
+    for (int c = 0; c < 4; ++c) g.setCell(c, 0, QStringLiteral("H%1").arg(c));
+    g.setCell(1, 1, QStringLiteral("合计"));
+    g.setCell(2, 1, QStringLiteral("1234"));
+    for (int r = 2; r < 42; ++r) {
+      g.setCell(0, r, QString::number(r - 1));
+      g.setCell(1, r, QStringLiteral("line %1").arg(r - 1));
+    }
+    g.setFixedRowsFrozen(true);
+    g.resize(400, 300);
+    g.show();
+    if (!QTest::qWaitForWindowExposed(&g)) qWarning("grid not exposed");
+  }
+  // The grid as it shows, cut to the band of its fixed rows (the scroll
+  // bar beside it left out).
+  QImage band() {
+    QCoreApplication::processEvents();
+    return g.grab().toImage().copy(0, 0, g.frameWidth() + g.viewport()->width(),
+                                   g.frameWidth() + g.rowHeight(0) + g.rowHeight(1));
+  }
+  int firstRowShown() const { return g.indexAt(QPoint(g.columnWidth(0) + 5, 2)).row(); }
 };
 
 }  // namespace
@@ -204,6 +236,49 @@ class TstStringGrid : public QObject {
     QCOMPARE(t.g.cell(3, 1), QStringLiteral("7"));
     QCOMPARE(edits.count(), 1);
     QVERIFY(editor->isVisible());
+  }
+
+  // Frozen fixed rows: the title and the total stay at the top whatever the
+  // keys scroll to, and the lines start right under them.
+  void frozenRowsStayWhileTheLinesScroll() {
+    FrozenGrid t;
+    QCOMPARE(t.firstRowShown(), 2);
+    const QImage before = t.band();
+    t.g.setFocus();
+    t.g.setCurrentCell(2, 1);
+    QTest::keyClick(&t.g, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(t.g.currentRow(), 41);
+    QVERIFY(t.firstRowShown() > 2);
+    QVERIFY(t.g.viewport()->rect().contains(t.g.visualRect(t.g.currentIndex())));
+    QCOMPARE(t.band(), before);
+    QTest::keyClick(&t.g, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(t.g.currentRow(), 2);
+    QCOMPARE(t.firstRowShown(), 2);
+    // A figure written into the total row shows at once.
+    t.g.setCell(2, 1, QStringLiteral("99999"));
+    QVERIFY(t.band() != before);
+  }
+
+  void clickOnTheFrozenBandReportsTheFixedCellAndWheelScrolls() {
+    FrozenGrid t;
+    t.g.setCurrentCell(5, 2);
+    QSignalSpy clicks(&t.g, &QTableWidget::cellClicked);
+    QWidget* band = t.g.horizontalHeader()->viewport();
+    const QPoint total(t.g.columnViewportPosition(2) + t.g.columnWidth(2) / 2,
+                       t.g.rowHeight(0) + t.g.rowHeight(1) / 2);
+    QTest::mouseClick(band, Qt::LeftButton, {}, total);
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(clicks.at(0).at(0).toInt(), 1);
+    QCOMPARE(clicks.at(0).at(1).toInt(), 2);
+    QCOMPARE(t.g.currentRow(), 5);
+    QCOMPARE(t.g.currentColumn(), 2);
+
+    const int top = t.g.verticalScrollBar()->value();
+    QWheelEvent wheel(QPointF(total), QPointF(band->mapToGlobal(total)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(band, &wheel);
+    QVERIFY(t.g.verticalScrollBar()->value() > top);
+    QVERIFY(t.firstRowShown() > 2);
   }
 };
 

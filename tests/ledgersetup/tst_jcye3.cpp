@@ -10,11 +10,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -28,6 +31,7 @@
 #include "ledgersetup/OpeningBalances.h"
 #include "platform/db/Connection.h"
 #include "shell/MyMainFrame.h"
+#include "tests/support/DrawnText.h"
 #include "tests/support/FindControl.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
@@ -70,6 +74,28 @@ void typeRow(StringGrid* g, int row, const QStringList& figures) {
     pressEnter(g);
   }
 }
+
+// Turns the mouse wheel over the grid: negative steps scroll down.
+void wheel(StringGrid* g, int steps) {
+  QWidget* v = g->viewport();
+  const QPoint at = v->rect().center();
+  for (int i = 0; i < std::abs(steps); ++i) {
+    QWheelEvent e(QPointF(at), QPointF(v->mapToGlobal(at)), QPoint(), QPoint(0, steps < 0 ? -120 : 120),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(v, &e);
+  }
+  QCoreApplication::processEvents();
+}
+
+// The grid as it shows from its top down to the end of the total rows.
+QImage titlesAndTotals(StringGrid* g) {
+  QCoreApplication::processEvents();
+  int h = g->frameWidth();
+  for (int r = 0; r < FirstAccountRow; ++r) h += g->rowHeight(r);
+  return g->grab().toImage().copy(0, 0, g->frameWidth() + g->viewport()->width(), h);
+}
+
+int firstRowShown(StringGrid* g) { return g->indexAt(QPoint(g->columnWidth(0) + 5, 2)).row(); }
 
 QString balanceOf(const QString& db, const QString& code, int month, const char* column) {
   DbQuery q;
@@ -207,6 +233,31 @@ class TstJcYe3 : public QObject {
       QCOMPARE(r.shown(), QStringList());
     else
       QVERIFY2(r.shown().size() == 1 && r.last().startsWith(message), qPrintable(r.shown().join('|')));
+  }
+
+  // The titles and the three total rows stay at the top while the wheel
+  // scrolls the accounts under them; differences show as figures.
+  void totalsStayInSightAndDifferencesShowAsFigures() {
+    ScriptedResponder r;
+    TfrmJcYe3 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    StringGrid* g = w.StringGrid1;
+    const int bank = rowOf(g, QStringLiteral("1012001"));
+    typeRow(g, bank, {"100000", "0", "0", "98765.4"});
+    QCOMPARE(g->cell(ColDiff, bank), QStringLiteral("1234.6"));
+    QCOMPARE(DrawnText(g, bank, ColDiff), QStringLiteral("1,234.60"));
+    QCOMPARE(DrawnText(g, 2, ColDiff), QStringLiteral("1,234.60"));
+    QCOMPARE(DrawnText(g, 4, ColDiff), s("不平"));
+
+    wheel(g, 100);
+    QCOMPARE(firstRowShown(g), FirstAccountRow);
+    const QImage top = titlesAndTotals(g);
+    wheel(g, -8);
+    QVERIFY(firstRowShown(g) > FirstAccountRow + 5);
+    QCOMPARE(titlesAndTotals(g), top);
+    r.answerNo();
+    w.close();
   }
 
   // Unbalanced entries: the check names the first broken rule, the save asks

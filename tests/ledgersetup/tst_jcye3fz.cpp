@@ -30,6 +30,7 @@
 #include "platform/db/Connection.h"
 #include "shell/MyCalc.h"
 #include "tests/accountsets/TemplateSetFixture.h"
+#include "tests/support/DrawnText.h"
 #include "tests/support/FindControl.h"
 #include "tests/support/OnModal.h"
 
@@ -310,6 +311,7 @@ class TestJcYe3Fz : public TemplateSetTest {
     typeInto(g, a, 9, "14");
     QCOMPARE(g->cell(9, a), QStringLiteral("14"));
     QCOMPARE(g->cell(11, a), QStringLiteral("1(数量)"));
+    QCOMPARE(DrawnText(g, a, 11), QStringLiteral("1.0000(数量)"));
     QCOMPARE(g->cell(12, a), QStringLiteral("*"));
     // The duplicate rows of 乙材料 show the last one; totals over all items.
     QCOMPARE(g->cell(4, rowOf(g, "乙材料")), QStringLiteral("30"));
@@ -426,6 +428,48 @@ class TestJcYe3Fz : public TemplateSetTest {
     QCOMPARE(m_set->responder().last(), QStringLiteral("保存完毕"));
     QCOMPARE(QueryRows(db(), "select * from yeGL where kjdm='1406' order by fzdm1", kColumns),
              (QStringList{"1406|203|3|0|1234.5|0|0|1234.5|0|0|0|0"}));
+  }
+
+  // Amount only with start month 3: each of the four amount columns names
+  // its figure, and a difference shows as a figure.
+  void amountOnlyColumnsNameTheirFigures() {
+    StringGrid* g = open("1406", "借", 3);
+    QCOMPARE(int(m_w->Mode()), int(JcYe3FzMode::AmountOnly));
+    const QStringList names{"年初余额", "月初借方累计", "月初贷方累计", "月初余额"};
+    for (int i = 0; i < 4; ++i) {
+      const int col = 4 + 2 * i;
+      QVERIFY(g->colWidth(col) > 0);
+      QVERIFY(g->colWidth(col - 1) == 0);
+      QCOMPARE(g->cell(col, 0), i == 0 ? QStringLiteral("2024年 ") : QStringLiteral("2024年 3月 "));
+      QCOMPARE(g->cell(col, 1), names[i]);
+    }
+    const int r = rowOf(g, "丙材料");
+    typeInto(g, r, 4, "12345.6");
+    QCOMPARE(g->cell(11, r), QStringLiteral("12345.6"));
+    QCOMPARE(DrawnText(g, r, 11), QStringLiteral("12,345.60"));
+    m_set->responder().answerNo();
+  }
+
+  void shownDifference_data() {
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("amount") << "1234.5(金额)"
+                            << "1,234.50(金额)";
+    QTest::newRow("amount only, no suffix") << "-98765.4"
+                                            << "-98,765.40";
+    QTest::newRow("quantity") << "1500(数量)"
+                              << "1,500.0000(数量)";
+    QTest::newRow("foreign") << "-2.5(外币)"
+                             << "-2.5000(外币)";
+    QTest::newRow("clean-up mark") << "*"
+                                   << "*";
+    QTest::newRow("empty") << ""
+                           << "";
+  }
+  void shownDifference() {
+    QFETCH(QString, cell);
+    QFETCH(QString, shown);
+    QCOMPARE(JcYe3FzShownDifference(cell), shown);
   }
 
   void refusals() {

@@ -107,6 +107,27 @@ class TstMainLayout : public QObject {
     QCOMPARE(RoundHalfEven(value), expected);
   }
 
+  // Twelve pixels a character in a box of 73: six to a line.
+  void balancedCaption_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("fits") << QStringLiteral("凭证输入") << QStringLiteral("凭证输入");
+    QTest::newRow("six fit") << QStringLiteral("运行参数设置") << QStringLiteral("运行参数设置");
+    QTest::newRow("seven: one would stand alone")
+        << QStringLiteral("复制与接收账套") << QStringLiteral("复制与接\n收账套");
+    QTest::newRow("eight wrap as they do")
+        << QStringLiteral("修改账套启用年月") << QStringLiteral("修改账套启用年月");
+    QTest::newRow("thirteen: one would stand alone")
+        << QStringLiteral("一二三四五六七八九十一二三") << QStringLiteral("一二三四五\n六七八九十\n一二三");
+    QTest::newRow("eleven wrap as they do")
+        << QStringLiteral("会计科目与辅助科目设置") << QStringLiteral("会计科目与辅助科目设置");
+  }
+  void balancedCaption() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(BalancedCaption(text, 73, [](const QString& t) { return int(t.size()) * 12; }), shown);
+  }
+
   void marquee_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("step");

@@ -8,7 +8,9 @@
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
+#include <cmath>
 
 #include "foundation/AppClock.h"
 #include "foundation/AppTitle.h"
@@ -32,6 +34,67 @@ QColor textColour(const QWidget* w) { return w->palette().color(QPalette::Window
 void hover(QWidget* w) {
   QEnterEvent e(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
   QCoreApplication::sendEvent(w, &e);
+}
+
+// The lines a word-wrapped label draws its text in.
+QStringList drawnLines(const QLabel* l) {
+  QString text = l->text();
+  text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QTextLayout layout(text, l->font());
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  QStringList lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(l->contentsRect().width() - 2 * l->margin());
+    lines << text.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator);
+  }
+  layout.endLayout();
+  return lines;
+}
+
+// Where an arrow picture points: along its length, towards the end whose
+// pixels spread widest across it (the head).
+QPointF pointing(const QImage& picture) {
+  QList<QPointF> px;
+  QPointF mean;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (qAlpha(picture.pixel(x, y)) > 128) {
+        px << QPointF(x, y);
+        mean += QPointF(x, y);
+      }
+  if (px.isEmpty()) return {};
+  mean /= px.size();
+  double sxx = 0, syy = 0, sxy = 0;
+  for (const QPointF& p : px) {
+    const QPointF d = p - mean;
+    sxx += d.x() * d.x();
+    syy += d.y() * d.y();
+    sxy += d.x() * d.y();
+  }
+  const double angle = 0.5 * std::atan2(2 * sxy, sxx - syy);
+  const QPointF along(std::cos(angle), std::sin(angle));
+  double widthAhead = 0, widthBehind = 0;
+  for (const QPointF& p : px) {
+    const QPointF d = p - mean;
+    const double t = d.x() * along.x() + d.y() * along.y();
+    const double across = std::abs(-d.x() * along.y() + d.y() * along.x());
+    (t > 0 ? widthAhead : widthBehind) = std::max(t > 0 ? widthAhead : widthBehind, across);
+  }
+  return widthAhead >= widthBehind ? along : -along;
+}
+
+// Whether the line from the middle of an arrow along its pointing meets the
+// tile's picture ahead of it.
+bool pointsAt(const QLabel* arrow, const QLabel* tile) {
+  const QPointF dir = pointing(arrow->pixmap().toImage().scaled(arrow->size()));
+  const QPointF from = QRectF(arrow->geometry()).center();
+  const QPointF to = QRectF(tile->geometry()).center() - from;
+  const double ahead = to.x() * dir.x() + to.y() * dir.y();
+  const double off = std::abs(-to.x() * dir.y() + to.y() * dir.x());
+  return ahead > 0 && off < tile->height() / 2.0;
 }
 
 void leave(QWidget* w) {
@@ -215,7 +278,11 @@ class TstMainWindow : public QObject {
       QCOMPARE(!img->isHidden(), i <= captions.size());
       QCOMPARE(!cap->isHidden(), i <= captions.size());
       if (i <= captions.size()) {
-        QCOMPARE(cap->text(), captions.at(i - 1));
+        QCOMPARE(cap->text().remove(QLatin1Char('\n')), captions.at(i - 1));
+        // A caption that wraps never leaves one character alone on a line.
+        const QStringList lines = drawnLines(cap);
+        for (const QString& line : lines)
+          QVERIFY2(lines.size() == 1 || line.size() > 1, qPrintable(lines.join(QLatin1Char('|'))));
         QCOMPARE(textColour(cap), QColor(Qt::black));
         QVERIFY(!img->pixmap().isNull());
         QCOMPARE(cap->geometry().topLeft(), img->geometry().topLeft() + QPoint(-10, 50));
@@ -233,6 +300,29 @@ class TstMainWindow : public QObject {
     QVERIFY(!memo->isHidden());
     QCOMPARE(memo->toPlainText(), FindMainGroup(group)->description.join('\n'));
     QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  }
+
+  // Each arrow points at the tile that comes next in the work; in 基础设置
+  // the second one leads down to the first tile of the second row.
+  void arrowsPointAtTheirTiles_data() {
+    QTest::addColumn<int>("group");
+    QTest::addColumn<QList<int>>("tiles");  // the tile each of ImgArrow1..3 points at
+    QTest::newRow("基础设置") << 2 << QList<int>{2, 3, 4};
+    QTest::newRow("日常业务") << 3 << QList<int>{2, 3, 2};
+  }
+  void arrowsPointAtTheirTiles() {
+    QFETCH(int, group);
+    QFETCH(QList<int>, tiles);
+    TfrmMain w;
+    // The other group first: its pictures must not stay behind.
+    hover(child(w, group == 2 ? "LabelC" : "LabelB"));
+    hover(child(w, QStringLiteral("Label") + QChar('A' + group - 1)));
+    for (int i = 0; i < 3; ++i) {
+      QLabel* arrow = child(w, QStringLiteral("ImgArrow%1").arg(i + 1));
+      QVERIFY(!arrow->isHidden());
+      QVERIFY2(pointsAt(arrow, child(w, QStringLiteral("Image%1").arg(tiles.at(i)))),
+               qPrintable(QStringLiteral("ImgArrow%1").arg(i + 1)));
+    }
   }
 
   void tileDescriptionAndHighlight() {

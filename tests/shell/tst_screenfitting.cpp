@@ -37,9 +37,12 @@
 #include "accountsets/MyZtAdd.h"
 #include "accountsets/MyZtDel.h"
 #include "accountsets/MyZtModi.h"
+#include "books/print/MyPreviewZB_body.h"
+#include "books/print/MyPreviewZB_top.h"
 #include "books/print/MyPreview_body.h"
 #include "books/print/MyPreview_top.h"
 #include "books/print/MyPrintSet2.h"
+#include "books/print/MyPrintZBSet.h"
 #include "foundation/AppTitle.h"
 #include "foundation/FontSubstitutes.h"
 #include "foundation/GuiResponder.h"
@@ -597,6 +600,21 @@ class TstScreenFitting : public QObject {
       check(&surface, QStringLiteral("voucher-preview"));
     }
     {
+      BookPrintDbName = db;
+      TfrmPrintZBSet print;
+      check(&print, QStringLiteral("book-print-settings"));
+      BookPreviewCurrentBook = 12;
+      BookPreviewBookCount = 128;
+      BookPreviewCurrentPage = 10;
+      BookPreviewPageCount = 25;
+      TfrmPreviewZB_top toolbar;
+      toolbar.ShowBookLabel();
+      toolbar.ShowBookPageLabel();
+      check(&toolbar, QStringLiteral("book-preview-toolbar"));
+      TfrmPreviewZB_body surface;
+      check(&surface, QStringLiteral("book-preview"));
+    }
+    {
       TfrmBackUp backup;
       check(&backup, QStringLiteral("backup"));
       TfrmQtClrDB compaction;
@@ -699,6 +717,35 @@ class TstScreenFitting : public QObject {
     buttons.sort();
     for (QString& b : buttons) b = b.left(1);  // without a mnemonic a style may add
     QCOMPARE(buttons, (QStringList{QStringLiteral("否"), QStringLiteral("是")}));
+
+    // A short message, a question and a password prompt are still wide
+    // enough for their title bar to show the program's name whole.
+    QStringList narrow;
+    const auto measure = [this, &narrow](const QString& name) {
+      QTimer::singleShot(0, qApp, [this, name, &narrow] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) {
+          narrow << name + QStringLiteral(": not shown");
+          return;
+        }
+        QCoreApplication::processEvents();
+        if (box->width() < TitleBarWidth(box->windowTitle()))
+          narrow << QStringLiteral("%1: %2 < %3")
+                        .arg(name)
+                        .arg(box->width())
+                        .arg(TitleBarWidth(box->windowTitle()));
+        shoot(box, name);
+        box->close();
+      });
+    };
+    measure(QStringLiteral("short-message"));
+    ShowMessage(QStringLiteral("保存完毕"));
+    measure(QStringLiteral("short-question"));
+    AskYesNo(QStringLiteral("删除吗？"));
+    measure(QStringLiteral("password-prompt"));
+    QString password;
+    AskPassword(QStringLiteral("密码："), password);
+    QVERIFY2(narrow.isEmpty(), qPrintable(narrow.join(QStringLiteral("; "))));
   }
 
   // The same checks with every pixel doubled.

@@ -394,6 +394,10 @@ class TstSelect2 : public QObject {
     QFETCH(bool, add);
     QFETCH(bool, code);
     helpSeen();
+    // An account with a long name has long pinyin and Wubi keys.
+    QVERIFY(ExecSql(QStringLiteral("cw1.mdb"),
+                    QStringLiteral("insert into kjkmGL (dm, mc, py, wb) values ('1999', '长名称科目', "
+                                   "'qthbzjyhhpzqjy', 'awwtuwgkjsdfty')")));
     if (list == QLatin1String("zy"))
       useEntryTexts();
     else if (list == QLatin1String("fz"))
@@ -406,6 +410,14 @@ class TstSelect2 : public QObject {
     QCOMPARE(!grid()->isColumnHidden(1), code);
     QCOMPARE(!grid()->isColumnHidden(6), list == QLatin1String("fz"));
     QVERIFY(grid()->isColumnHidden(5));
+    // Codes and their pinyin and Wubi keys show whole.
+    const QFontMetrics metrics(grid()->font());
+    for (int c : {1, 2, 3}) {
+      if (grid()->isColumnHidden(c)) continue;
+      for (int r = 1; r < grid()->rowCount(); ++r)
+        QVERIFY2(grid()->colWidth(c) > metrics.horizontalAdvance(grid()->cell(c, r)),
+                 qPrintable(grid()->cell(c, r)));
+    }
   }
 
   void ctrlDelete_data() {

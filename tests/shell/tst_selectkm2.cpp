@@ -199,13 +199,20 @@ class TstSelectKm2 : public QObject {
       QVERIFY(!f.lblMemo->isVisible());
       QCOMPARE(f.StringGrid1->rowTexts(0),
                QStringList({s("行号"), s("代码"), s("拼音"), s("五笔"), s("名称"), s("属性")}));
-      // The designed widths; row numbers and codes never cut, the name column giving way.
-      const QList<int> widths{30, 60, 60, 60, 360, 80};
-      for (int c : {2, 3, 5}) QCOMPARE(f.StringGrid1->colWidth(c), widths.at(c));
+      // The designed widths; row numbers, codes and their pinyin and Wubi
+      // keys never cut, the name column giving way.
+      QCOMPARE(f.StringGrid1->colWidth(5), 80);
       const QFontMetrics metrics(f.StringGrid1->font());
       QVERIFY(f.StringGrid1->colWidth(0) > metrics.horizontalAdvance(s("行号")));
-      QVERIFY(f.StringGrid1->colWidth(1) > metrics.horizontalAdvance(QStringLiteral("1002001")));
-      QCOMPARE(f.StringGrid1->colWidth(0) + f.StringGrid1->colWidth(1) + f.StringGrid1->colWidth(4), 450);
+      for (int c : {1, 2, 3}) {
+        QVERIFY(f.StringGrid1->colWidth(c) >= 60);
+        for (int r = 1; r < f.StringGrid1->rowCount(); ++r)
+          QVERIFY2(f.StringGrid1->colWidth(c) > metrics.horizontalAdvance(f.StringGrid1->cell(c, r)),
+                   qPrintable(f.StringGrid1->cell(c, r)));
+      }
+      int total = 0;
+      for (int c = 0; c < 5; ++c) total += f.StringGrid1->colWidth(c);
+      QVERIFY(total == 570 || f.StringGrid1->colWidth(4) == 180);
       QCOMPARE(f.StringGrid1->rowHeight(1), 25);
       // Every leaf account, numbered, with its full name and attribute.
       QCOMPARE(f.StringGrid1->rowCount(), int(m_leavesCount()) + 1);

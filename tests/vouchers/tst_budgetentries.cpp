@@ -14,9 +14,11 @@
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
+#include "tests/vouchers/VoucherToolFixture.h"
 #include "vouchers/BudgetEntries.h"
 
 using Attributes = QHash<QString, int>;
+using tooltest::rows;
 
 namespace {
 
@@ -104,6 +106,113 @@ const QStringList kVouchers{
     QStringLiteral("4 1002 8000 0 甲"),   QStringLiteral("4 4101 0 8000 甲"),   // non-fiscal receipt
     QStringLiteral("5 1001 500 0 甲"),    QStringLiteral("5 1002 0 500 甲")};   // no rule
 
+// The warning that names the vouchers of January 2026 no rule covers.
+QString refusal(const QString& numbers) {
+  return QStringLiteral("2026年1月") + numbers +
+         QStringLiteral(
+             "号凭证的财务分录没有能完整对应的匹配规则（预算分录会缺行或借贷不平），未生成预算分录！\n"
+             "请在[设置规则]中增加相应的规则，或手工录入预算分录。");
+}
+
+QStringList texts(std::initializer_list<const char*> items) {
+  QStringList out;
+  for (const char* t : items) out << QString::fromUtf8(t);
+  return out;
+}
+
+// Everyday vouchers of a government unit and the budget entry the budget
+// usage notes and the appendix of worked entries give them: "kjdm jf df" of
+// the voucher's lines, then of its budget lines in the rule's order. A
+// voucher that needs no budget entry gets none; one that needs lines no rule
+// covers whole is refused and gets none either.
+struct PublishedCase {
+  const char* name;
+  QStringList voucher;
+  QStringList budget;
+  bool refused = false;
+};
+
+const QList<PublishedCase>& publishedCases() {
+  static const QList<PublishedCase> cases{
+      {"salary paid from the quota, tax and insurance withheld",
+       texts({"220101 10000 0", "220105 0 1000", "210207 0 500", "1011 0 8500"}),
+       texts({"720101010101 8500 0", "800101 0 8500"})},
+      {"goods bought by bank with input VAT", texts({"1302 1000 0", "21010101 130 0", "1002 0 1130"}),
+       texts({"720103010201 1130 0", "800102 0 1130"})},
+      {"wages and goods paid from the quota", texts({"220101 6000 0", "500102 400 0", "1011 0 6400"}),
+       texts({"720101010101 6000 0", "720101010201 400 0", "800101 0 6400"})},
+      {"wages and goods paid directly, tax and insurance withheld",
+       texts({"220101 10000 0", "220105 0 1000", "210207 0 500", "510102 400 0", "4001 0 8900"}),
+       texts({"720101010101 8500 0", "720101010201 400 0", "60010101 0 8500", "60010102 0 400"})},
+      {"wages and goods paid by bank", texts({"220102 3000 0", "500102 200 0", "1002 0 3200"}),
+       texts({"720103010101 3000 0", "720103010201 200 0", "800102 0 3200"})},
+      {"revenue received less the bank's charge", texts({"1002 4990 0", "500102 10 0", "4101 0 5000"}),
+       texts({"800102 4990 0", "720103010201 10 0", "610102 0 5000"})},
+      {"short loan repaid with its interest", texts({"2001 100000 0", "2304 1500 0", "1002 0 101500"}),
+       texts({"7701 100000 0", "790103 1500 0", "800102 0 101500"})},
+      {"long loan repaid with accrued interest",
+       texts({"250101 200000 0", "250102 18000 0", "1002 0 218000"}),
+       texts({"7701 200000 0", "790103 18000 0", "800102 0 218000"})},
+      {"long loan repaid with interest payable", texts({"250101 50000 0", "2304 2000 0", "1002 0 52000"}),
+       texts({"7701 50000 0", "790103 2000 0", "800102 0 52000"})},
+      {"travel advance settled, cash returned", texts({"500102 800 0", "1001 200 0", "1218 0 1000"}),
+       texts({"720103010201 800 0", "800102 0 800"})},
+      {"travel advance settled, the rest paid in cash", texts({"510102 1200 0", "1218 0 1000", "1001 0 200"}),
+       texts({"720103010201 1200 0", "800102 0 1200"})},
+      {"supplier paid directly", texts({"2302 5000 0", "4001 0 5000"}),
+       texts({"720101010201 5000 0", "60010102 0 5000"})},
+      {"supplier paid from the quota", texts({"2302 3000 0", "1011 0 3000"}),
+       texts({"720101010201 3000 0", "800101 0 3000"})},
+      {"supplier paid by bank", texts({"2302 2000 0", "1002 0 2000"}),
+       texts({"720103010201 2000 0", "800102 0 2000"})},
+      {"prepayment made directly", texts({"1214 4000 0", "4001 0 4000"}),
+       texts({"720101010201 4000 0", "60010102 0 4000"})},
+      {"prepayment made from the quota", texts({"1214 2500 0", "1011 0 2500"}),
+       texts({"720101010201 2500 0", "800101 0 2500"})},
+      {"prepayment made by bank", texts({"1214 1500 0", "1002 0 1500"}),
+       texts({"720103010201 1500 0", "800102 0 1500"})},
+      {"construction paid directly", texts({"16130101 80000 0", "4001 0 80000"}),
+       texts({"720101010202 80000 0", "60010102 0 80000"})},
+      {"construction equipment paid from the quota", texts({"161302 30000 0", "1011 0 30000"}),
+       texts({"720101010202 30000 0", "800101 0 30000"})},
+      {"construction settled against its prepayment, the rest by bank",
+       texts({"16130101 10000 0", "1214 0 6000", "1002 0 4000"}),
+       texts({"720103010202 4000 0", "800102 0 4000"})},
+      {"withheld income tax paid directly", texts({"210207 500 0", "4001 0 500"}),
+       texts({"720101010101 500 0", "60010101 0 500"})},
+      {"withheld income tax paid from the quota", texts({"210207 450 0", "1011 0 450"}),
+       texts({"720101010101 450 0", "800101 0 450"})},
+      {"withheld income tax paid by bank", texts({"210207 80 0", "1002 0 80"}),
+       texts({"720103010101 80 0", "800102 0 80"})},
+      {"interest payable paid", texts({"2304 1200 0", "1002 0 1200"}),
+       texts({"790103 1200 0", "800102 0 1200"})},
+      {"interest expense paid", texts({"5701 300 0", "1002 0 300"}), texts({"790103 300 0", "800102 0 300"})},
+      {"receivable collected by bank", texts({"1002 9000 0", "1212 0 9000"}),
+       texts({"800102 9000 0", "610102 0 9000"})},
+      {"receivable collected in cash", texts({"1001 600 0", "1212 0 600"}),
+       texts({"800102 600 0", "610102 0 600"})},
+      {"cash returned to the zero-balance account", texts({"1011 700 0", "1001 0 700"}),
+       texts({"800101 700 0", "800102 0 700"})},
+      {"revenue received with output VAT", texts({"1002 1060 0", "4101 0 1000", "21010105 0 60"}),
+       texts({"800102 1060 0", "610102 0 1060"})},
+      {"fixed asset bought, retention money kept", texts({"1601 10000 0", "1002 0 9500", "2307 0 500"}),
+       texts({"720103010202 9500 0", "800102 0 9500"})},
+      {"goods bought from the quota, part on account", texts({"1302 1000 0", "2302 0 600", "1011 0 400"}),
+       texts({"720101010201 400 0", "800101 0 400"})},
+      {"expense paid partly in cash, partly by bank", texts({"500102 300 0", "1001 0 100", "1002 0 200"}),
+       texts({"720103010201 300 0", "800102 0 300"})},
+      {"cash drawn from the bank", texts({"1001 2000 0", "1002 0 2000"}), {}},
+      {"wages and stock paid from the quota: no rule",
+       texts({"220101 6000 0", "1302 400 0", "1011 0 6400"}),
+       {},
+       true},
+      {"wages from the quota and goods by bank: no rule",
+       texts({"220101 6000 0", "1011 0 6000", "500102 400 0", "1002 0 400"}),
+       {},
+       true}};
+  return cases;
+}
+
 }  // namespace
 
 class TstBudgetEntries : public QObject {
@@ -111,7 +220,9 @@ class TstBudgetEntries : public QObject {
 
   std::unique_ptr<InstallFixture> m_install;
   std::unique_ptr<ScriptedResponder> m_responder;
-  int m_case = 100;  // clear of the numbers a created set takes
+  int m_case = 100;              // clear of the numbers a created set takes
+  QString m_published;           // the set with the published vouchers, generated
+  QStringList m_publishedShown;  // what its generation showed
 
   QString makeSet(const QStringList& vouchers = kVouchers) {
     const QString name = QStringLiteral("cw%1.mdb").arg(++m_case);
@@ -184,6 +295,48 @@ class TstBudgetEntries : public QObject {
     return out;
   }
 
+  // A set made as the wizard makes it from the government system, with the
+  // template rules.
+  static QString governmentSet(const QString& name) {
+    NewAccountSet input = SeedSetInput(name, QStringLiteral("42222222"));
+    input.dwmc = QStringLiteral("澄川市第一中学");
+    input.zdbh = 41;
+    input.zdLX = 1;
+    input.systemEntry = QStringLiteral("41    政府会计制度");
+    const CreateResult created = CreateAccountSet(input);
+    if (created.outcome != CreateOutcome::Created) return {};
+    return created.dbname;
+  }
+
+  // The published vouchers as January 2026 of a government set, voucher n
+  // being case n, generated once for the month.
+  QString publishedMonth() {
+    if (!m_published.isEmpty()) return m_published;
+    const QString db = governmentSet(QStringLiteral("平行记账"));
+    if (db.isEmpty()) return {};
+    QStringList s;
+    int pzh = 0;
+    for (const PublishedCase& c : publishedCases()) {
+      ++pzh;
+      int order = 0;
+      for (const QString& line : c.voucher) {
+        const QStringList f = line.split(QLatin1Char(' '));
+        s << QStringLiteral(
+                 "insert into pzGL ([year], [month], [day], pzh, XhinPzh, zy, kjdm, jfJE, dfJE, zdRen) "
+                 "values (2026, 1, 20, %1, %2, '业务', '%3', %4, %5, '甲')")
+                 .arg(pzh)
+                 .arg(++order)
+                 .arg(f[0], f[1], f[2]);
+      }
+    }
+    if (!ExecSqlBatch(db, s, {}, QStringLiteral("fixture failed"))) return {};
+    const qsizetype before = m_responder->shown().size();
+    if (GenerateBudgetEntriesMonth(db, QStringLiteral("2026"), QStringLiteral("1"), true) < 0) return {};
+    m_publishedShown = m_responder->shown().mid(before);
+    m_published = db;
+    return db;
+  }
+
   static const QStringList& expectedAll() {
     static const QStringList lines{QStringLiteral("1 3 800101 50000.00 0.00 收到财政拨款"),
                                    QStringLiteral("1 4 6001 0.00 50000.00 收到财政拨款"),
@@ -223,7 +376,7 @@ class TstBudgetEntries : public QObject {
     QTest::addColumn<QStringList>("ruleLines");
     QTest::addColumn<QStringList>("voucher");
     QTest::addColumn<Attributes>("chart");
-    QTest::addColumn<int>("bh");
+    QTest::addColumn<int>("bh");  // -1: a rule's lines are met, but none fits: refused
     QTest::addColumn<QStringList>("lines");
 
     const QStringList travel{QStringLiteral("1 1 借 5001 借 7201 5001"),
@@ -272,11 +425,42 @@ class TstBudgetEntries : public QObject {
         << QStringList{QStringLiteral("1 1 借 5001 借 7201 -"), QStringLiteral("1 2 贷 1011 贷 8001 1011")}
         << QStringList{QStringLiteral("5001 3 0"), QStringLiteral("1011 0 3")} << Attributes{} << 1
         << QStringList{QStringLiteral("7201 0 0 借 0.00"), QStringLiteral("8001 0 0 贷 0.00")};
-    QTest::newRow("opposite side negated")
+    // The amounts keep the sign rule (amountSigns), but 5000 against -5000
+    // is no budget entry: the voucher is refused.
+    QTest::newRow("opposite side negated: unbalanced, refused")
         << QStringList{QStringLiteral("1 0 -")}
         << QStringList{QStringLiteral("1 1 借 5001 借 7201 5001"), QStringLiteral("1 2 贷 1011 贷 8001 5001")}
-        << QStringList{QStringLiteral("5001 5000 0"), QStringLiteral("1011 0 5000")} << Attributes{} << 1
-        << QStringList{QStringLiteral("7201 0 0 借 5000.00"), QStringLiteral("8001 0 0 贷 -5000.00")};
+        << QStringList{QStringLiteral("5001 5000 0"), QStringLiteral("1011 0 5000")} << Attributes{} << -1
+        << QStringList{};
+    QTest::newRow("a rule leaving a line out gives way")
+        << QStringList{QStringLiteral("1 0 -"), QStringLiteral("2 0 -")}
+        << QStringList{QStringLiteral("1 1 借 500101 借 7201 500101"),
+                       QStringLiteral("1 2 贷 1011 贷 8001 1011"),
+                       QStringLiteral("2 1 借 500101 借 720101 500101"),
+                       QStringLiteral("2 2 借 500102 借 720102 500102"),
+                       QStringLiteral("2 3 贷 1011 贷 8001 1011")}
+        << QStringList{QStringLiteral("500101 600 0"), QStringLiteral("500102 400 0"),
+                       QStringLiteral("1011 0 1000")}
+        << Attributes{} << 2
+        << QStringList{QStringLiteral("720101 0 0 借 600.00"), QStringLiteral("720102 0 0 借 400.00"),
+                       QStringLiteral("8001 0 0 贷 1000.00")};
+    // Balanced, but the goods paid in cash, which the second rule names,
+    // would get no budget line: neither rule covers the voucher.
+    QTest::newRow("balanced with a named line left out: refused")
+        << QStringList{QStringLiteral("1 0 -"), QStringLiteral("2 0 -")}
+        << QStringList{QStringLiteral("1 1 借 500101 借 7201 500101"),
+                       QStringLiteral("1 2 贷 1011 贷 8001 1011"),
+                       QStringLiteral("2 1 借 500102 借 7201 500102"),
+                       QStringLiteral("2 2 贷 1001 贷 8001 1001")}
+        << QStringList{QStringLiteral("500101 600 0"), QStringLiteral("1011 0 600"),
+                       QStringLiteral("500102 400 0"), QStringLiteral("1001 0 400")}
+        << Attributes{} << -1 << QStringList{};
+    QTest::newRow("a line no rule names is left alone")
+        << QStringList{QStringLiteral("1 0 -")} << travel
+        << QStringList{QStringLiteral("5001 600 0"), QStringLiteral("1011 0 600"),
+                       QStringLiteral("1602 50 0"), QStringLiteral("1601 0 50")}
+        << Attributes{} << 1
+        << QStringList{QStringLiteral("7201 0 0 借 600.00"), QStringLiteral("8001 0 0 贷 600.00")};
     QTest::newRow("source through a group")
         << QStringList{QStringLiteral("1 0 -")}
         << QStringList{QStringLiteral("1 1 借 1212 借 8001 1214"), QStringLiteral("1 2 贷 4001 贷 6001 4001")}
@@ -318,9 +502,20 @@ class TstBudgetEntries : public QObject {
     set.groups = kShippedGroups;
     set.chartSx = chart;
     const BudgetMatch m = MatchBudgetRule(voucherOf(voucher), set);
-    QCOMPARE(m.bh, bh);
+    QCOMPARE(m.bh, std::max(bh, 0));
+    QCOMPARE(m.refused, bh < 0);
     QCOMPARE(written(m), lines);
     for (const BudgetLineOut& l : m.lines) QCOMPARE(l.zy, QStringLiteral("规则%1").arg(bh));
+  }
+
+  // A budget line takes a source on its own side as it stands and one on
+  // the other side negated.
+  void amountSigns() {
+    const QList<double> amounts = ComputeBudgetAmounts(
+        voucherOf({QStringLiteral("5001 5000 0"), QStringLiteral("1011 0 5000")}),
+        ruleLinesOf({QStringLiteral("1 1 借 5001 借 7201 5001"), QStringLiteral("1 2 贷 1011 贷 8001 5001")}),
+        kShippedGroups);
+    QCOMPARE(amounts, (QList<double>{5000.0, -5000.0}));
   }
 
   // The typical vouchers of a month: each gets the budget lines of its rule
@@ -671,6 +866,126 @@ class TstBudgetEntries : public QObject {
     QVERIFY(NumberBudgetVouchersMonth(db, QStringLiteral("2026"), QStringLiteral("1"), false));
     QCOMPARE(numbers(db), (QStringList{QStringLiteral("1=1"), QStringLiteral("2=2"), QStringLiteral("3=3"),
                                        QStringLiteral("4=4"), QStringLiteral("5=0"), QStringLiteral("6=5")}));
+  }
+
+  // Every template rule fits the voucher made of its own financial lines
+  // (debits of different sizes, the credits sharing their total): no other
+  // rule takes that voucher first, and it gets all of the rule's budget
+  // lines, none zero, balanced.
+  void templateRulesFitTheirOwnVouchers() {
+    const QString db = governmentSet(QStringLiteral("规则自检"));
+    QVERIFY(!db.isEmpty());
+    const BudgetRuleSet rules = LoadBudgetRules(db);
+    QVERIFY(!rules.rules.isEmpty());
+    for (const BudgetRule& rule : rules.rules) {
+      const QString at = QString::number(rule.bh) + QLatin1Char(' ') + rule.zy0;
+      QList<BudgetRuleLine> lines;
+      for (const BudgetRuleLine& l : rules.lines)
+        if (l.bh == rule.bh) lines << l;
+      QList<BudgetVoucherLine> voucher;
+      const double sizes[] = {1000, 300, 70, 9};
+      double total = 0;
+      int debits = 0, credits = 0, budgetLines = 0;
+      for (const BudgetRuleLine& l : lines) {
+        if (!l.kjdm2.isEmpty()) ++budgetLines;
+        if (l.jd == QStringLiteral("贷")) {
+          ++credits;
+          continue;
+        }
+        BudgetVoucherLine v;
+        v.kjdm = l.kjdm;
+        v.jfje = sizes[debits++ % 4];
+        total += v.jfje;
+        voucher << v;
+      }
+      double left = total;
+      int given = 0;
+      for (const BudgetRuleLine& l : lines) {
+        if (l.jd != QStringLiteral("贷")) continue;
+        BudgetVoucherLine v;
+        v.kjdm = l.kjdm;
+        v.dfje = ++given == credits ? left : total / credits;
+        left -= v.dfje;
+        voucher << v;
+      }
+      const BudgetMatch m = MatchBudgetRule(voucher, rules);
+      QVERIFY2(m.bh == rule.bh, qPrintable(at + QStringLiteral(": taken by rule %1").arg(m.bh)));
+      QVERIFY2(m.lines.size() == budgetLines, qPrintable(at));
+      double debit = 0, credit = 0;
+      for (const BudgetLineOut& l : m.lines) {
+        QVERIFY2(l.amount > 0, qPrintable(at + QLatin1Char(' ') + l.kjdm));
+        (l.debit ? debit : credit) += l.amount;
+      }
+      QVERIFY2(qRound64(debit * 100) == qRound64(credit * 100), qPrintable(at));
+    }
+  }
+
+  // The month of published vouchers: the budget side of every voucher
+  // balances, the count leaves out the vouchers that need no entry or that
+  // no rule covers, and a warning names the latter.
+  void publishedMonthBalances() {
+    const QString db = publishedMonth();
+    QVERIFY(!db.isEmpty());
+    QStringList refused;
+    int withEntry = 0;
+    for (int n = 1; n <= publishedCases().size(); ++n) {
+      const PublishedCase& c = publishedCases()[n - 1];
+      if (c.refused) refused << QString::number(n);
+      if (!c.budget.isEmpty()) ++withEntry;
+    }
+    QCOMPARE(m_publishedShown,
+             (QStringList{QStringLiteral("2026年1月共生成了预算分录数为：%1").arg(withEntry),
+                          refusal(refused.join(QStringLiteral("、")))}));
+    const QList<QStringList> sides =
+        rows(db, QStringLiteral("select pzh, sum(jfJE), sum(dfJE), count(*) from pzGL where [year]=2026 and "
+                                "[month]=1 and bz='ys_auto' group by pzh order by pzh"));
+    QCOMPARE(sides.size(), withEntry);
+    for (const QStringList& r : sides)
+      QVERIFY2(qRound64(r[1].toDouble() * 100) == qRound64(r[2].toDouble() * 100),
+               qPrintable(QStringLiteral("voucher ") + r[0] + QLatin1Char(' ') + r.join(QLatin1Char(' '))));
+  }
+
+  // Generating one voucher that no rule covers shows only the warning that
+  // names it, and writes nothing, also after its generated lines were
+  // deleted first.
+  void refusedVoucher() {
+    const QString db = publishedMonth();
+    QVERIFY(!db.isEmpty());
+    int pzh = 0;
+    while (!publishedCases()[pzh].refused) ++pzh;
+    const QString n = QString::number(++pzh);
+    m_responder->clear();
+    QCOMPARE(GenerateBudgetEntriesVoucher(db, QStringLiteral("2026"), QStringLiteral("1"), n, true), 0);
+    QCOMPARE(RegenerateBudgetEntries(db, QStringLiteral("2026"), QStringLiteral("1"), n, 1, true), 0);
+    QCOMPARE(m_responder->shown(), (QStringList{refusal(n), refusal(n)}));
+    QCOMPARE(
+        rows(db, QStringLiteral("select count(*) from pzGL where [year]=2026 and [month]=1 and pzh=%1 and "
+                                "kjdm in (select dm from kjkmGL where lb>6)")
+                     .arg(n)),
+        QList<QStringList>{{QStringLiteral("0")}});
+  }
+
+  void publishedEntries_data() {
+    QTest::addColumn<int>("pzh");
+    QTest::addColumn<QStringList>("budget");
+    int pzh = 0;
+    for (const PublishedCase& c : publishedCases()) QTest::newRow(c.name) << ++pzh << c.budget;
+  }
+  // Each voucher gets the published budget lines, behind its own lines.
+  void publishedEntries() {
+    QFETCH(int, pzh);
+    QFETCH(QStringList, budget);
+    const QString db = publishedMonth();
+    QVERIFY(!db.isEmpty());
+    QStringList lines;
+    for (const QStringList& r :
+         rows(db,
+              QStringLiteral("select kjdm, jfJE, dfJE from pzGL where [year]=2026 and [month]=1 and pzh=%1 "
+                             "and bz='ys_auto' order by XhinPzh, id")
+                  .arg(pzh)))
+      lines << r[0] + QLatin1Char(' ') + QString::number(r[1].toDouble()) + QLatin1Char(' ') +
+                   QString::number(r[2].toDouble());
+    QCOMPARE(lines, budget);
   }
 };
 

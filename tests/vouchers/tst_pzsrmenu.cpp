@@ -558,7 +558,7 @@ class TstPzSrMenu : public QObject {
     r.answerYes();
     pickFromOther(w, ItemCopyAsNew);
     QCOMPARE(r.shown().size(), 1);
-    QVERIFY(r.shown()[0].startsWith(s("是否复制当前凭证（2026.3#7）？\n\n选择 Yes，系统将复制该凭证")));
+    QVERIFY(r.shown()[0].startsWith(s("是否复制当前凭证（2026.3#7）？\n\n选择 是，系统将复制该凭证")));
     QCOMPARE(w.EntryState, int(TfrmPzSr::StateAdd));
     QVERIFY(w.Modified);
     QCOMPARE(w.edtY->text(), QStringLiteral("2026"));
@@ -593,7 +593,7 @@ class TstPzSrMenu : public QObject {
              "冲销的凭证，然后即可冲销。");
     QTest::newRow("reverse declined")
         << int(ItemReverseAsNew) << "1" << true
-        << s("是否冲销当前凭证（2026.1#1）？\n\n选择 Yes，系统将以冲红的数据产生一笔新凭证，"
+        << s("是否冲销当前凭证（2026.1#1）？\n\n选择 是，系统将以冲红的数据产生一笔新凭证，"
              "\n然后你只要修改年、月、凭证号并保存即可。");
   }
   void copyOrReverseRefused() {

@@ -221,16 +221,20 @@ class TstZfkjzdGen : public QObject {
   // Typical vouchers of a school typed through voucher entry on the set the
   // wizard made from system 41 with its template rules: a quota received, a
   // salary and goods paid from the zero-balance account, a non-fiscal
-  // receipt and cash drawn, which no rule fits. One month run gives each
-  // the budget lines of the published parallel entries, and the vouchers
-  // with budget lines are numbered 1..n.
+  // receipt, cash drawn, which needs no budget entry, then a salary with tax
+  // and insurance withheld, goods bought with input VAT, and wages with
+  // goods and services in one voucher. One month run gives each the budget
+  // lines of the published parallel entries (the amount actually paid, one
+  // line per expenditure class), and the vouchers with budget lines are
+  // numbered 1..n.
   void typedVouchersGetTheirBudgetLines() {
     QVERIFY(!rows(m_set.db, QStringLiteral("select bh from pz2pzMcGL")).isEmpty());
     QVERIFY(!rows(m_set.db, QStringLiteral("select bh from pz2pzDyGL")).isEmpty());
-    // Bank and quota kept without journal data, so no line asks for it.
+    // Bank, quota and stock kept without journal or goods data, so no line
+    // asks for it.
     QVERIFY(ExecSqlBatch(m_set.db,
                          {QStringLiteral("delete from pzGL"),
-                          QStringLiteral("update kjkmGL set sx=0 where dm in ('1001','1002','1011')")},
+                          QStringLiteral("update kjkmGL set sx=0 where dm in ('1001','1002','1011','1302')")},
                          {}, {}));
     // The one-time tips were seen already.
     IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("IME_chn"),
@@ -251,12 +255,15 @@ class TstZfkjzdGen : public QObject {
       QTest::keyClicks(f ? f : &w, text);
       settle();
     };
-    // "debit code, credit code, amount" per voucher.
-    const QList<QStringList> vouchers{{"1011", "400101", "80000"},
-                                      {"220101", "1011", "5000"},
-                                      {"500102", "1011", "2600"},
-                                      {"1002", "4101", "12000"},
-                                      {"1001", "1002", "3000"}};
+    // "code debit credit" per line, "-" for an empty amount.
+    const QList<QStringList> vouchers{{"1011 80000 -", "400101 - 80000"},
+                                      {"220101 5000 -", "1011 - 5000"},
+                                      {"500102 2600 -", "1011 - 2600"},
+                                      {"1002 12000 -", "4101 - 12000"},
+                                      {"1001 3000 -", "1002 - 3000"},
+                                      {"220101 10000 -", "220105 - 1000", "210207 - 500", "1011 - 8500"},
+                                      {"1302 1000 -", "21010101 130 -", "1002 - 1130"},
+                                      {"220101 6000 -", "500102 400 -", "1011 - 6400"}};
     for (const QStringList& v : vouchers) {
       r.clear();
       click(w.btnAdd1);
@@ -264,34 +271,40 @@ class TstZfkjzdGen : public QObject {
                       !w.StringGrid1->isAncestorOf(QApplication::focusWidget());
            ++i)
         key(Qt::Key_Return);
-      for (int side = 0; side < 2; ++side) {
+      for (const QString& line : v) {
+        const QStringList f = line.split(QLatin1Char(' '));
         type(QStringLiteral("school"));
         key(Qt::Key_Return);
-        type(v[side]);
+        type(f[0]);
         key(Qt::Key_Return);
         key(Qt::Key_Return);
-        if (side == 0) type(v[2]);
+        if (f[1] != QLatin1String("-")) type(f[1]);
         key(Qt::Key_Return);
-        if (side == 1) type(v[2]);
+        if (f[2] != QLatin1String("-")) type(f[2]);
         key(Qt::Key_Return);
       }
       click(w.btnSave);
       QCOMPARE(r.shown(), QStringList{s("保存成功！")});
     }
-    QCOMPARE(numbers(), (QStringList{"1=0", "2=0", "3=0", "4=0", "5=0"}));
+    QCOMPARE(numbers(), (QStringList{"1=0", "2=0", "3=0", "4=0", "5=0", "6=0", "7=0", "8=0"}));
 
     r.clear();
     const DialogRun run = runLines(w, 1, -1);
     QVERIFY(run.opened);
     QVERIFY(!run.stayedOpen);
-    QCOMPARE(budgetLines(), (QStringList{s("1 800101 80000.00 0.00"), s("1 60010102 0.00 80000.00"),
-                                         s("2 720101010101 5000.00 0.00"), s("2 800101 0.00 5000.00"),
-                                         s("3 720101010201 2600.00 0.00"), s("3 800101 0.00 2600.00"),
-                                         s("4 800102 12000.00 0.00"), s("4 610102 0.00 12000.00")}));
-    QCOMPARE(numbers(), (QStringList{"1=1", "2=2", "3=3", "4=4", "5=0"}));
+    QCOMPARE(r.shown(), QStringList{s("2026年1月共生成了预算分录数为：7")});
+    QCOMPARE(
+        budgetLines(),
+        (QStringList{
+            s("1 800101 80000.00 0.00"), s("1 60010102 0.00 80000.00"), s("2 720101010101 5000.00 0.00"),
+            s("2 800101 0.00 5000.00"), s("3 720101010201 2600.00 0.00"), s("3 800101 0.00 2600.00"),
+            s("4 800102 12000.00 0.00"), s("4 610102 0.00 12000.00"), s("6 720101010101 8500.00 0.00"),
+            s("6 800101 0.00 8500.00"), s("7 720103010201 1130.00 0.00"), s("7 800102 0.00 1130.00"),
+            s("8 720101010101 6000.00 0.00"), s("8 720101010201 400.00 0.00"), s("8 800101 0.00 6400.00")}));
+    QCOMPARE(numbers(), (QStringList{"1=1", "2=2", "3=3", "4=4", "5=0", "6=5", "7=6", "8=7"}));
     // The financial lines stay as typed.
     QCOMPARE(rows(m_set.db, QStringLiteral("select count(*) from pzGL where bz is null or bz <> 'ys_auto'")),
-             QList<QStringList>{{QStringLiteral("10")}});
+             QList<QStringList>{{QStringLiteral("20")}});
   }
 
   // The shown voucher alone, with the defaults (no deletion): its lines
