@@ -28,6 +28,7 @@ QWidget* PzSrCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
   editor->setObjectName(QStringLiteral("StringGrid1_editor"));
   const int col = index.column(), row = index.row();
   if (col == ColJfJe || col == ColDfJe) editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  if (col == ColZy) editor->setMaxLength(120);  // the width of pzGL.zy
   TfrmPzSr* form = m_form;
   QObject::connect(editor, &QLineEdit::textEdited, form, [form, editor, col, row](const QString& text) {
     // Pasted text that is no amount the program keeps to the cent stays out

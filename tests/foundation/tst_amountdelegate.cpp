@@ -83,7 +83,6 @@ class TstAmountDelegate : public QObject {
     QCOMPARE(FormatAmountText(stored), shown);
   }
 
-  // The cell keeps the typed text; only its drawing has separators.
   // Figures typed, pasted or read from a workbook cell holding text: the
   // number a user means, or a refusal.
   void cleanAmountText_data() {
@@ -177,6 +176,7 @@ class TstAmountDelegate : public QObject {
     QCOMPARE(out, rounded);
   }
 
+  // The cell keeps the typed text; only its drawing has separators.
   void gridShowsFiguresKeepsText() {
     StringGrid g;
     g.setColumnCount(3);

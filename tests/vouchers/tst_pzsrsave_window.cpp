@@ -515,6 +515,25 @@ class TstPzSrSaveWindow : public QObject {
                           QStringLiteral("2001|0|") + stored}));
   }
 
+  // An entry text typed past its column's width stops at the width; the
+  // voucher saves with what the cell shows.
+  void overlongEntryTextStopsAtTheWidth() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    click(w.btnAdd1);
+    toGrid(w);
+    StringGrid* g = w.StringGrid1;
+    const QString text = QStringLiteral("paid-in,").repeated(16);
+    typeLine(g, text, QStringLiteral("1001"), QStringLiteral("5"), QString());
+    typeLine(g, QString(), QStringLiteral("2001"), QString(), QStringLiteral("5"));
+    QCOMPARE(g->cell(ColZy, 1), text.left(120));
+    click(w.btnSave);
+    QCOMPARE(r.last(), s("保存成功！"));
+    QCOMPARE(rows(m_db, "year=2026 and month=3 and pzh=4 and kjdm='1001'", "zy"), QStringList{text.left(120)});
+  }
+
   // A number changed onto a taken one together with the day is refused.
   void collisionWithOtherChanges() {
     ScriptedResponder r;
