@@ -531,7 +531,8 @@ class TstPzSrSaveWindow : public QObject {
     QCOMPARE(g->cell(ColZy, 1), text.left(120));
     click(w.btnSave);
     QCOMPARE(r.last(), s("保存成功！"));
-    QCOMPARE(rows(m_db, "year=2026 and month=3 and pzh=4 and kjdm='1001'", "zy"), QStringList{text.left(120)});
+    QCOMPARE(rows(m_db, "year=2026 and month=3 and pzh=4 and kjdm='1001'", "zy"),
+             QStringList{text.left(120)});
   }
 
   // A number changed onto a taken one together with the day is refused.
