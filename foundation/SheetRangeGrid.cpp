@@ -1,19 +1,15 @@
 #include "foundation/SheetRangeGrid.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProgressDialog>
 #include <QStyledItemDelegate>
 #include <algorithm>
-#include <memory>
 
+#include "foundation/WorkbookWait.h"
 #include "platform/sheets/CellRange.h"
 #include "platform/sheets/Workbook.h"
-#include "platform/sheets/XlsReader.h"
 
 namespace {
 
@@ -65,34 +61,7 @@ void SheetRangeGrid::showEmpty() {
 
 bool SheetRangeGrid::loadFile(const QString& path, QString* error) {
   sheets::Workbook book(1);
-  // A .xls file is read by the helper program, which may take its time:
-  // after a second a window shows that it reads, with a way to stop it.
-  std::unique_ptr<QProgressDialog> wait;
-  bool cancelled = false;
-  const sheets::XlsWaitHook before = sheets::setXlsWaitHook([&](int elapsed) {
-    if (elapsed < 1000) return true;
-    if (!wait) {
-      wait = std::make_unique<QProgressDialog>(
-          QStringLiteral("正在读取 ") + QFileInfo(path).fileName() + QStringLiteral(" ……"),
-          QStringLiteral("取消"), 0, 0, window());
-      wait->setObjectName(QStringLiteral("dlgXlsWait"));
-      wait->setWindowTitle(QStringLiteral("读取电子表"));
-      wait->setWindowModality(Qt::WindowModal);
-      wait->setMinimumDuration(0);
-      wait->setValue(0);
-      wait->show();
-    }
-    QCoreApplication::processEvents();
-    cancelled = wait->wasCanceled();
-    return !cancelled;
-  });
-  const bool opened = book.open(path);
-  sheets::setXlsWaitHook(before);
-  wait.reset();
-  if (!opened) {
-    if (error) *error = cancelled ? QStringLiteral("已取消读取。") : book.errorString();
-    return false;
-  }
+  if (!OpenWorkbookWaiting(book, path, window(), error)) return false;
   const sheets::Worksheet* sheet = nullptr;
   for (int i = 0; i < book.sheetCount() && !sheet; ++i)
     if (book.sheet(i)->isWorksheet()) sheet = book.sheet(i);

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <functional>
 
+#include "foundation/MyToXls.h"
 #include "foundation/SheetRangeGrid.h"
 #include "platform/sheets/Workbook.h"
 #include "platform/sheets/XlsReader.h"
@@ -238,6 +239,23 @@ class TstSheetRangeGrid : public QObject {
     QVERIFY2(took.elapsed() < 45000, "the helper was waited for");
     QCOMPARE(grid.fileName(), good);
     QCOMPARE(grid.text(1, 1), QStringLiteral("a"));
+
+    // The spreadsheet layer's opening waits the same way.
+    sheets::setXlsReaderFolder(helper);
+    shown.clear();
+    onModal<QProgressDialog>(&owner, [&shown](QProgressDialog* d) {
+      shown = d->labelText();
+      for (QPushButton* b : d->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("取消")) QTest::mouseClick(b, Qt::LeftButton);
+    });
+    SpreadsheetApp app;
+    took.restart();
+    QVERIFY(!app.openWorkbook(xls));
+    sheets::setXlsReaderFolder({});
+    QCOMPARE(shown, QStringLiteral("正在读取 slow.xls ……"));
+    QCOMPARE(app.errorString(), QStringLiteral("已取消读取。"));
+    QVERIFY2(took.elapsed() < 45000, "the helper was waited for");
+    QCOMPARE(app.workbookCount(), 0);
   }
 
   // Files it cannot or must not read: an error, and the grid as it was.
