@@ -107,6 +107,15 @@ void typeLine(StringGrid* g, const QString& zy, const QString& code, const QStri
   key(g, Qt::Key_Return);
 }
 
+// Shows the window, starts a new voucher and goes on to its first line.
+bool startNewVoucher(TfrmPzSr& w) {
+  w.show();
+  if (!QTest::qWaitForWindowActive(&w)) return false;
+  click(w.btnAdd1);
+  toGrid(w);
+  return true;
+}
+
 QStringList rows(const QString& db, const QString& where, const char* columns) {
   return QueryRows(
       db, QStringLiteral("select * from pzGL where ") + where + QStringLiteral(" order by pzh, XhInPzh"),
@@ -474,10 +483,7 @@ class TstPzSrSaveWindow : public QObject {
     QFETCH(QString, stored);
     ScriptedResponder r;
     TfrmPzSr w;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    click(w.btnAdd1);
-    toGrid(w);
+    QVERIFY(startNewVoucher(w));
     StringGrid* g = w.StringGrid1;
     type(g, QStringLiteral("x"));
     key(g, Qt::Key_Return);
@@ -520,10 +526,7 @@ class TstPzSrSaveWindow : public QObject {
   void overlongEntryTextStopsAtTheWidth() {
     ScriptedResponder r;
     TfrmPzSr w;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    click(w.btnAdd1);
-    toGrid(w);
+    QVERIFY(startNewVoucher(w));
     StringGrid* g = w.StringGrid1;
     const QString text = QStringLiteral("paid-in,").repeated(16);
     typeLine(g, text, QStringLiteral("1001"), QStringLiteral("5"), QString());
