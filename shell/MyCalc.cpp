@@ -296,9 +296,12 @@ void TfrmCalc::btnSendClick() {
     ShowMessage(QString::fromUtf8(CalcSendErrorText));
     return;
   }
-  // An amount beyond what is kept to the cent would be changed by the save.
-  if ((CalcTarget == 0 || CalcTarget == 2) && !NumberKeepsDigits(cents, 2)) {
-    ShowMessage(QStringLiteral("计算结果为非法数值,请检查!") + QStringLiteral("\n\n") + AmountLimitNote());
+  // An amount beyond what is kept to the cent, or a quantity beyond its four
+  // places, would be changed by the save.
+  const bool amount = CalcTarget == 0 || CalcTarget == 2;
+  if ((amount && !NumberKeepsDigits(cents, 2)) || (CalcTarget == 1 && !NumberKeepsDigits(fourPlaces, 4))) {
+    ShowMessage(QStringLiteral("计算结果为非法数值,请检查!") + QStringLiteral("\n\n") +
+                AmountLimitNote(amount ? 2 : 4));
     return;
   }
   if (CalcTarget == 0) {
