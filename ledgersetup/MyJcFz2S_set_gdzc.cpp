@@ -42,8 +42,27 @@ bool isIntColumn(int c) {
          c == GdzcCol::UseY;
 }
 
+// The width of the fzkmGL column a text cell is stored in; 0 for others.
+int textColumnWidth(int c) {
+  switch (c) {
+    case GdzcCol::Unit:
+      return 50;  // dwmc
+    case GdzcCol::Firm:
+      return 40;         // f_firm
+    case GdzcCol::Note:  // bz
+    case GdzcCol::No:
+    case GdzcCol::Lb:
+    case GdzcCol::Depart:
+    case GdzcCol::Status:
+      return 20;
+    default:
+      return 0;
+  }
+}
+
 // Digits only in the year, month and years-of-use columns; a signed number
-// with at most 2 decimals in the two money columns.
+// with at most 2 decimals in the two money columns; texts no longer than
+// their columns.
 void prepareAssetEditor(QWidget* editor, int c) {
   auto* edit = qobject_cast<QLineEdit*>(editor);
   if (!edit) return;
@@ -52,6 +71,8 @@ void prepareAssetEditor(QWidget* editor, int c) {
   else if (c == GdzcCol::Resi || c == GdzcCol::PerPer)
     edit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+]?\\d*(\\.\\d{0,2})?")), edit));
+  else if (const int width = textColumnWidth(c); width > 0)
+    edit->setMaxLength(width);
 }
 
 }  // namespace
@@ -90,7 +111,8 @@ TfrmJcFz2S_set_gdzc::TfrmJcFz2S_set_gdzc(QWidget* parent) : FormDialog(parent) {
   StringGrid1 = named(new StringGrid(this), "StringGrid1");
   StringGrid1->setToolTip(QStringLiteral("▲按 F6 可以显示当前行固定资产数量等信息"));
   auto* whole = new ItemCellDelegate(StringGrid1, false, prepareAssetEditor);
-  for (int c : {GdzcCol::Y1, GdzcCol::M1, GdzcCol::BuyY, GdzcCol::BuyM, GdzcCol::UseY})
+  for (int c : {GdzcCol::Y1, GdzcCol::M1, GdzcCol::BuyY, GdzcCol::BuyM, GdzcCol::UseY, GdzcCol::Unit,
+                GdzcCol::Note, GdzcCol::No, GdzcCol::Lb, GdzcCol::Firm, GdzcCol::Depart, GdzcCol::Status})
     StringGrid1->setItemDelegateForColumn(c, whole);
   auto* figures = new ItemCellDelegate(StringGrid1, true, prepareAssetEditor);
   for (int c : {GdzcCol::Resi, GdzcCol::PerPer}) StringGrid1->setItemDelegateForColumn(c, figures);

@@ -59,7 +59,7 @@ class SheetRangeGrid : public QTableWidget {
   SheetGridRange selectedRange() const;
   // "(top,left),(bottom,right)", empty without a selection.
   QString selectionText() const;
-  // The selected rows, each with the texts of its first maxColumns columns
+  // The selected rows, each with the texts and addresses of its first maxColumns columns
   // (all of them when 0); empty without a selection.
   QList<SheetRangeRow> selectedRows(int maxColumns = 0) const;
   // Empties the markers, shows the selection's text in shown and returns the
@@ -72,6 +72,9 @@ class SheetRangeGrid : public QTableWidget {
   void selectRange(const SheetGridRange& range);
   // The trimmed text shown at grid row, column; empty outside.
   QString text(int row, int column) const;
+  // The workbook's address of the cell shown at grid row, column ("C7"),
+  // wherever rows and columns were moved; empty outside.
+  QString cellAddress(int row, int column) const;
   // The marker of a grid row.
   QString marker(int row) const;
   void setMarker(int row, const QString& mark);

@@ -42,7 +42,7 @@ const QString kBelow = s("所选科目下方的行不能有数据，否则其数
 
 QList<RangePzRow> rowsOf(const QList<QStringList>& cells) {
   QList<RangePzRow> out;
-  for (int i = 0; i < cells.size(); ++i) out << RangePzRow{i + 2, cells[i]};
+  for (int i = 0; i < cells.size(); ++i) out << RangePzRow{i + 2, cells[i], {}};
   return out;
 }
 
