@@ -443,14 +443,14 @@ class TstPzSrSaveWindow : public QObject {
     QVERIFY(startNewVoucher(w));
     StringGrid* g = w.StringGrid1;
     type(g, QStringLiteral("x"));
-    key(g, Qt::Key_Return);
+    press(g, Qt::Key_Return);
     type(g, QStringLiteral("1001"));
-    key(g, Qt::Key_Return);
-    key(g, Qt::Key_Return);
+    press(g, Qt::Key_Return);
+    press(g, Qt::Key_Return);
     QCOMPARE(g->currentColumn(), int(ColJfJe));
     if (paste) {
       type(g, QStringLiteral("0"));  // the cell's editor opens on a typed key
-      key(g, Qt::Key_Backspace);
+      press(g, Qt::Key_Backspace);
       QApplication::clipboard()->setText(input);
       // Ctrl+V as a keyboard gives it: its text is the control character.
       QTest::sendKeyEvent(QTest::Click, focus(g), Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
@@ -467,9 +467,9 @@ class TstPzSrSaveWindow : public QObject {
     // the second line is added by hand.
     if (g->rowCount() < 3) click(w.btnAdd2);
     clickCell(g, 2, ColZy);
-    key(g, Qt::Key_Return);
+    press(g, Qt::Key_Return);
     type(g, QStringLiteral("2001"));
-    for (int i = 0; i < 3; ++i) key(g, Qt::Key_Return);
+    for (int i = 0; i < 3; ++i) press(g, Qt::Key_Return);
     type(g, stored);
     click(w.btnSave);
     QCOMPARE(r.last(), s("保存成功！"));
