@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+#include <algorithm>
 
 #include "foundation/AmountText.h"
 #include "foundation/AppClock.h"
@@ -518,6 +519,39 @@ void LedgerWindow::periodKey(QLineEdit* field, QKeyEvent* key, bool* swallow) {
 
 // ---------------------------------------------------------------- the grid
 
+int LedgerWindow::Fitted(int designWidth) {
+  return ScreenSettings.fit2Screen && ScreenFactorX > 1 ? int(designWidth * ScreenFactorX) : designWidth;
+}
+
+void LedgerWindow::FitGrid() {
+  StringGrid* g = StringGrid1;
+  // Heights from their design, so that fitting again does not grow them.
+  g->verticalHeader()->setDefaultSectionSize(35);
+  g->setRowHeight(0, 35);
+  FitGridToScreen(g);
+  WidenToTitles();
+}
+
+void LedgerWindow::WidenToTitles() {
+  StringGrid* g = StringGrid1;
+  const QFontMetrics fm(g->font());
+  const int rows = g->rowCount();
+  for (int c = 0; c < g->columnCount(); ++c) {
+    if (g->colWidth(c) <= 0) continue;
+    int need = fm.horizontalAdvance(g->cell(c, 0));
+    // The short columns before the entry text (row number, date, voucher
+    // number, attachments) also fit what they hold: the first rows and the
+    // last, whose row number is the longest.
+    if (c < 6) {
+      for (int r = 1; r < std::min(rows, 300); ++r)
+        need = std::max(need, fm.horizontalAdvance(g->cell(c, r)));
+      need = std::max(need, fm.horizontalAdvance(g->cell(c, rows - 1)));
+    }
+    need += 14;
+    if (g->colWidth(c) < need) g->setColWidth(c, need);
+  }
+}
+
 void LedgerWindow::ClearGrid() {
   StringGrid* g = StringGrid1;
   g->setRowCount(2);
@@ -534,6 +568,7 @@ void LedgerWindow::FillGrid(const QList<QStringList>& rows) {
     for (int c = 1; c < g->columnCount(); ++c) g->setCell(c, 1, QString());
     g->setCell(0, 1, QStringLiteral("1"));
   }
+  WidenToTitles();
   g->setUpdatesEnabled(true);
 }
 
@@ -545,8 +580,9 @@ bool LedgerWindow::GridEmpty() const {
 void LedgerWindow::LockToEntryText(bool locked, int dayWidth, int attachmentsWidth) {
   StringGrid1->setFixedCols(locked ? 7 : 1);
   StringGrid1->setFixedColsFrozen(locked);
-  StringGrid1->setColWidth(3, locked ? 0 : dayWidth);
-  StringGrid1->setColWidth(5, locked ? 0 : attachmentsWidth);
+  StringGrid1->setColWidth(3, locked ? 0 : Fitted(dayWidth));
+  StringGrid1->setColWidth(5, locked ? 0 : Fitted(attachmentsWidth));
+  WidenToTitles();
 }
 
 void LedgerWindow::StringGrid1DblClick() {

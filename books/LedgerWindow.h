@@ -195,6 +195,12 @@ class LedgerWindow : public FormDialog {
   virtual QWidget* nextPeriodField(QWidget* field, bool forward) const;
 
   // ---- the grid
+  // The grid fitted to the screen (once its widths are the designed ones),
+  // each shown column at least as wide as its title needs.
+  void FitGrid();
+  void WidenToTitles();
+  // A designed width as fitting to the screen makes it.
+  static int Fitted(int designWidth);
   // Empties every cell but the row numbers and leaves two rows.
   virtual void ClearGrid();
   // Writes the rows (texts per column) below the title row, the grid at

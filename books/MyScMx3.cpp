@@ -336,11 +336,10 @@ void TfrmScMx3::BuildGrid() {
     g->setCell(c, 0, titles.value(c));
     g->setColWidth(c, c < 10 ? kWidths[c] : 100);
   }
-  g->setColWidth(0, qMax(kWidths[0], g->fontMetrics().horizontalAdvance(QStringLiteral("行号")) + 12));
   gridDelegate()->setFigureColumns(7, 9 + 2 * n, 2, 12);
+  FitGrid();
   ApplyDirection();
   LockToEntryText(chkLockToZY->isChecked());
-  FitGridToScreen(g);
 }
 
 void TfrmScMx3::ApplyDirection() {
@@ -348,7 +347,7 @@ void TfrmScMx3::ApplyDirection() {
   const int direction = rdoFX->itemIndex();
   const QStringList titles = Mx3Titles(m_input.columns, direction);
   for (int c = 7; c < StringGrid1->columnCount(); ++c) {
-    StringGrid1->setColWidth(c, Mx3ColumnShown(c, n, direction) ? 100 : 0);
+    StringGrid1->setColWidth(c, Mx3ColumnShown(c, n, direction) ? Fitted(100) : 0);
     if (c >= 10) StringGrid1->setCell(c, 0, titles.value(c));
   }
 }
@@ -358,7 +357,6 @@ void TfrmScMx3::FillRows() { FillGrid(Mx3GridRows(m_input)); }
 void TfrmScMx3::rdoFXClick() {
   if (!m_loaded) return;
   ApplyDirection();
-  FitGridToScreen(StringGrid1);
 }
 
 void TfrmScMx3::rdoSortClick() {

@@ -170,12 +170,11 @@ void TfrmScMxAndFz::SetupGrid() {
     g->setCell(c, 0, QString::fromUtf8(kHeads[c]));
     g->setColWidth(c, kWidths[c]);
   }
-  g->setColWidth(0, qMax(kWidths[0], g->fontMetrics().horizontalAdvance(QStringLiteral("行号")) + 12));
   for (int c = 10; c < kCols; ++c) g->setColWidth(c, 0);
   gridDelegate()->setFigureColumns(7, 9, 2, 12);
   gridDelegate()->setFigureColumns(10, 15, 4, 14);
+  FitGrid();
   LockToEntryText(chkLockToZY->isChecked());
-  FitGridToScreen(g);
 }
 
 void TfrmScMxAndFz::RememberInputs() {
@@ -490,9 +489,9 @@ void TfrmScMxAndFz::ApplyQuantityColumns() {
              QStringLiteral("贷方汇率"), QStringLiteral("余额外币"), QStringLiteral("余额汇率")};
   for (int c = 10; c < kCols; ++c) {
     StringGrid1->setCell(c, 0, heads.value(c - 10));
-    StringGrid1->setColWidth(c, shown ? 100 : 0);
+    StringGrid1->setColWidth(c, shown ? Fitted(100) : 0);
   }
-  if (shown) FitGridToScreen(StringGrid1);
+  WidenToTitles();
 }
 
 void TfrmScMxAndFz::btnToXLSClick() {

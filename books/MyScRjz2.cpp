@@ -135,27 +135,26 @@ void TfrmScRjz2::SetupGrid() {
     g->setCell(c, 0, c < 13 ? QString::fromUtf8(kHeads[c]) : QString());
     g->setColWidth(c, kWidths[c]);
   }
-  g->setColWidth(0, qMax(kWidths[0], g->fontMetrics().horizontalAdvance(QStringLiteral("行号")) + 12));
   gridDelegate()->setFigureColumns(10, 12, 2, 12);
   // Foreign amounts with 2 decimals, rates with 4: each column one format.
   for (int c : {13, 15, 17}) gridDelegate()->setFigureColumns(c, c, 2, 14);
   for (int c : {14, 16, 18}) gridDelegate()->setFigureColumns(c, c, 4, 14);
-  FitGridToScreen(g);
+  FitGrid();
 }
 
 void TfrmScRjz2::ApplyColumnRule() {
   StringGrid* g = StringGrid1;
   const int widths[3] = {150, 60, 60};
-  for (int c = 7; c <= 9; ++c) g->setColWidth(c, m_sx == 2 ? widths[c - 7] : 0);
+  for (int c = 7; c <= 9; ++c) g->setColWidth(c, m_sx == 2 ? Fitted(widths[c - 7]) : 0);
   const bool foreign = m_itemSx == 1 && chkDspALL->isChecked();
-  for (int c = 13; c < kCols; ++c) g->setColWidth(c, foreign ? 100 : 0);
+  for (int c = 13; c < kCols; ++c) g->setColWidth(c, foreign ? Fitted(100) : 0);
   if (m_itemSx == 1) {
     const QStringList heads{QStringLiteral("借方外币"), QStringLiteral("借方汇率"),
                             QStringLiteral("贷方外币"), QStringLiteral("贷方汇率"),
                             QStringLiteral("余额外币"), QStringLiteral("余额汇率")};
     for (int c = 13; c < kCols; ++c) g->setCell(c, 0, heads[c - 13]);
   }
-  FitGridToScreen(g);
+  WidenToTitles();
 }
 
 void TfrmScRjz2::cmbZTSelect() {

@@ -127,9 +127,8 @@ void TfrmScZz2::SetupGrid() {
     g->setCell(c, 0, QString::fromUtf8(kHeads[c]));
     g->setColWidth(c, kWidths[c]);
   }
-  g->setColWidth(0, qMax(kWidths[0], g->fontMetrics().horizontalAdvance(QStringLiteral("行号")) + 12));
   gridDelegate()->setFigureColumns(7, 9, 2, 12);
-  FitGridToScreen(g);
+  FitGrid();
 }
 
 void TfrmScZz2::RememberInputs() {

@@ -19,6 +19,7 @@ UpDown::UpDown(QWidget* parent, const char* name, int min, int max)
   }
   m_up->setObjectName(QLatin1String(name) + QStringLiteral("_up"));
   m_down->setObjectName(QLatin1String(name) + QStringLiteral("_down"));
+  setFixedSize(16, 22);
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
