@@ -19,7 +19,7 @@ struct BookPrintAccount {
 struct BookPrintItem {
   QString id, name;
   int flag = 0;  // the item's sx: 1 kept in foreign currency
-  QString unit;
+  QString unit;  // printed for the auxiliary ledger only
 };
 
 struct BookPrintRequest {

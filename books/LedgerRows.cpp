@@ -125,7 +125,7 @@ bool MatchesFilter(const QStringList& fields, const QString& filter) {
 
 // ---------------------------------------------------------------- rows
 
-QList<BookRow> ReadBookRows(jetdb::Dataset& rows) {
+QList<LedgerQueryRow> ReadBookRows(jetdb::Dataset& rows) {
   enum Col {
     Flag,
     Kjfx,
@@ -160,10 +160,10 @@ QList<BookRow> ReadBookRows(jetdb::Dataset& rows) {
     return f.isNull() ? QString() : f.asString();
   };
   auto number = [&](int c) { return at[c] < 0 ? 0.0 : rows.field(at[c]).asFloat(); };
-  QList<BookRow> out;
+  QList<LedgerQueryRow> out;
   out.reserve(rows.recordCount());
   for (rows.first(); !rows.eof(); rows.next()) {
-    BookRow r;
+    LedgerQueryRow r;
     r.flag = at[Flag] < 0 ? 0 : int(rows.field(at[Flag]).asInteger());
     if (at[Kjfx] >= 0) {
       const jetdb::Field side = rows.field(at[Kjfx]);
@@ -194,7 +194,7 @@ QList<BookRow> ReadBookRows(jetdb::Dataset& rows) {
 
 QString RoundedText(double value, int places) { return decimal15::plainText(RoundToDecimals(value, places)); }
 
-QStringList BookRowTexts(const BookRow& row, int rowNo, const BookGridColumns& cols,
+QStringList BookRowTexts(const LedgerQueryRow& row, int rowNo, const BookGridColumns& cols,
                          const QString& monthEndBalance) {
   QStringList t;
   t.reserve(cols.count);
@@ -202,7 +202,7 @@ QStringList BookRowTexts(const BookRow& row, int rowNo, const BookGridColumns& c
   t[0] = QString::number(rowNo);
   t[1] = row.year;
   t[2] = row.month;
-  if (row.flag == BookLine) {
+  if (row.flag == LedgerQueryRow::Line) {
     t[3] = row.day;
     t[4] = row.pzh;
     t[5] = row.fjs;
@@ -217,9 +217,9 @@ QStringList BookRowTexts(const BookRow& row, int rowNo, const BookGridColumns& c
   const int d = cols.debitCol;
   if (jf != 0) t[d] = RoundedText(jf, 2);
   if (df != 0) t[d + 1] = RoundedText(df, 2);
-  if (row.flag < BookMonthTotal)
+  if (row.flag < LedgerQueryRow::MonthTotal)
     t[d + 2] = RoundedText(row.yeje, 2);
-  else if (row.flag == BookMonthTotal)
+  else if (row.flag == LedgerQueryRow::MonthTotal)
     t[d + 2] = monthEndBalance;
   if (cols.quantityFrom > 0) {
     const int q = cols.quantityFrom, places = cols.quantityPlaces;
@@ -231,7 +231,7 @@ QStringList BookRowTexts(const BookRow& row, int rowNo, const BookGridColumns& c
       t[q + 2] = RoundedText(row.dfsl, places);
       t[q + 3] = RoundedText(row.dfdj, 4);
     }
-    if (row.flag < BookMonthTotal) {
+    if (row.flag < LedgerQueryRow::MonthTotal) {
       t[q + 4] = RoundedText(row.yesl, places);
       t[q + 5] = RoundedText(row.yedj, 4);
     }
@@ -239,9 +239,9 @@ QStringList BookRowTexts(const BookRow& row, int rowNo, const BookGridColumns& c
   return t;
 }
 
-MonthEndBalances::MonthEndBalances(const QList<BookRow>& rows) {
-  for (const BookRow& r : rows)
-    if (r.flag < BookMonthTotal) m_last.insert(r.month, Last{r.yeje, r.kjfx});
+MonthEndBalances::MonthEndBalances(const QList<LedgerQueryRow>& rows) {
+  for (const LedgerQueryRow& r : rows)
+    if (r.flag < LedgerQueryRow::MonthTotal) m_last.insert(r.month, Last{r.yeje, r.kjfx});
 }
 
 QString MonthEndBalances::of(const QString& month, int side) const {

@@ -72,17 +72,10 @@ bool MatchesFilter(const QStringList& fields, const QString& filter);
 
 // ---------------------------------------------------------------- rows
 
-// Ledger row kinds (the queries' flag).
-enum BookFlag {
-  BookFromLastYear = 0,
-  BookFromLastMonth = 1,
-  BookLine = 3,
-  BookMonthTotal = 8,
-  BookCumulative = 9
-};
-
 // One row of a ledger row query.
-struct BookRow {
+struct LedgerQueryRow {
+  // The kinds of row (the queries' flag).
+  enum Flag { FromLastYear = 0, FromLastMonth = 1, Line = 3, MonthTotal = 8, Cumulative = 9 };
   int flag = 0;
   int kjfx = 1;  // a line whose account is missing counts as credit-side
   QString year, month, day, pzh, fjs, zy;
@@ -93,7 +86,7 @@ struct BookRow {
 
 // Reads the rows of an open ledger query (its filter applies) in their
 // order. The field positions are looked up once.
-QList<BookRow> ReadBookRows(jetdb::Dataset& rows);
+QList<LedgerQueryRow> ReadBookRows(jetdb::Dataset& rows);
 
 // Where a window's grid puts a row's figures.
 struct BookGridColumns {
@@ -111,7 +104,7 @@ QString RoundedText(double value, int places);
 // voucher lines; debit and credit (with their quantities and prices) only
 // when not 0; the balance (also when 0) only on carried-forward rows and
 // lines. A month-end balance given goes into a month total's balance.
-QStringList BookRowTexts(const BookRow& row, int rowNo, const BookGridColumns& cols,
+QStringList BookRowTexts(const LedgerQueryRow& row, int rowNo, const BookGridColumns& cols,
                          const QString& monthEndBalance = {});
 
 // The balance each month ended with: that of the month's last carried-forward
@@ -123,7 +116,7 @@ QStringList BookRowTexts(const BookRow& row, int rowNo, const BookGridColumns& c
 class MonthEndBalances {
  public:
   MonthEndBalances() = default;
-  explicit MonthEndBalances(const QList<BookRow>& rows);
+  explicit MonthEndBalances(const QList<LedgerQueryRow>& rows);
   // Empty for a month without a carried-forward row or line.
   QString of(const QString& month, int side) const;
   void clear() { m_last.clear(); }

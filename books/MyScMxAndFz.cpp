@@ -463,10 +463,11 @@ void TfrmScMxAndFz::ShowRows() {
   if (m_auxiliary) cols.quantityFrom = 10;
   QList<QStringList> texts;
   texts.reserve(m_rows.size());
-  for (const BookRow& r : m_rows) {
-    if (totalsOnly && r.flag == BookLine) continue;
-    const QString balance =
-        totalsOnly && !m_auxiliary && r.flag == BookMonthTotal ? m_balances.of(r.month, r.kjfx) : QString();
+  for (const LedgerQueryRow& r : m_rows) {
+    if (totalsOnly && r.flag == LedgerQueryRow::Line) continue;
+    const QString balance = totalsOnly && !m_auxiliary && r.flag == LedgerQueryRow::MonthTotal
+                                ? m_balances.of(r.month, r.kjfx)
+                                : QString();
     texts << BookRowTexts(r, int(texts.size()) + 1, cols, balance);
   }
   FillGrid(texts);

@@ -75,7 +75,7 @@ class TfrmScMxAndFz : public LedgerWindow {
   QString m_itemId;  // the current item
   int m_itemSx = 0;
   bool m_auxiliary = false;
-  QList<BookRow> m_rows;
+  QList<LedgerQueryRow> m_rows;
   bool m_rowsOpen = false;
   MonthEndBalances m_balances;
 };

@@ -251,7 +251,7 @@ void TfrmScRjz2::chkLstFzdmClick(int row) {
   lblLoading->repaint();
   chkDspALL->setChecked(false);
   chkDspALL->setVisible(m_itemSx == 1);
-  QList<BookRow> rows;
+  QList<LedgerQueryRow> rows;
   int year = 0, m1 = 0, m2 = 0;
   QString id;
   if (cmbZT->currentIndex() >= 0 && !m_set.dbName.isEmpty() && !m_code.isEmpty() && Period(&year, &m1, &m2) &&
@@ -276,7 +276,7 @@ void TfrmScRjz2::chkLstFzdmClick(int row) {
   cols.quantityPlaces = 2;
   QList<QStringList> texts;
   texts.reserve(rows.size());
-  for (const BookRow& r : rows) texts << BookRowTexts(r, int(texts.size()) + 1, cols);
+  for (const LedgerQueryRow& r : rows) texts << BookRowTexts(r, int(texts.size()) + 1, cols);
   ClearGrid();
   FillGrid(texts);
   ApplyColumnRule();

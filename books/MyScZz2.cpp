@@ -282,9 +282,9 @@ void TfrmScZz2::ShowRows() {
   BookGridColumns cols;
   QList<QStringList> texts;
   texts.reserve(m_rows.size());
-  for (const BookRow& r : m_rows) {
-    if (totalsOnly && r.flag == BookLine) continue;
-    const QString balance = totalsOnly && r.flag == BookMonthTotal && !r.month.isEmpty()
+  for (const LedgerQueryRow& r : m_rows) {
+    if (totalsOnly && r.flag == LedgerQueryRow::Line) continue;
+    const QString balance = totalsOnly && r.flag == LedgerQueryRow::MonthTotal && !r.month.isEmpty()
                                 ? m_balances.of(r.month, r.kjfx)
                                 : QString();
     texts << BookRowTexts(r, int(texts.size()) + 1, cols, balance);

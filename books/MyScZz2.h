@@ -52,7 +52,7 @@ class TfrmScZz2 : public LedgerWindow {
   bool m_accountsOpen = false;
   QString m_code;  // the shown account
   int m_side = 0;
-  QList<BookRow> m_rows;
+  QList<LedgerQueryRow> m_rows;
   bool m_rowsOpen = false;
   MonthEndBalances m_balances;
 };

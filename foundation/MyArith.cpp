@@ -149,7 +149,7 @@ QString NormalizeArithmetic(const QString& expression) {
   return out;
 }
 
-bool CheckArithmetic(const QString& expression, QString& errorText) {
+bool CheckArithmetic(const QString& expression, QString& errorText, QStringView afterClose) {
   if (expression.count(QLatin1Char('(')) != expression.count(QLatin1Char(')'))) {
     errorText = QStringLiteral("括号不匹配");
     return false;
@@ -166,7 +166,7 @@ bool CheckArithmetic(const QString& expression, QString& errorText) {
   for (qsizetype i = 0; i + 1 < expression.size(); ++i) {
     if (expression[i] != QLatin1Char(')')) continue;
     const QChar next = expression[i + 1];
-    if (!QStringLiteral(")*+-/").contains(next)) {
+    if (!afterClose.contains(next)) {
       errorText = QStringLiteral("非法字串：\r)") + next;
       return false;
     }

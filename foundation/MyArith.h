@@ -22,8 +22,9 @@ bool EvalArithmetic(const QString& expression, QString& resultText, QString& err
 // plus) and doubled "*" or "/" into one.
 QString NormalizeArithmetic(const QString& expression);
 
-// Bracket counts, illegal operator pairs and what may follow ")".
-bool CheckArithmetic(const QString& expression, QString& errorText);
+// Bracket counts, illegal operator pairs and what may follow ")" (one of
+// afterClose; report formulas also allow "," and the comparisons).
+bool CheckArithmetic(const QString& expression, QString& errorText, QStringView afterClose = u")*+-/");
 
 // Evaluates the innermost bracket groups first, then the rest. A group whose
 // value is not a number, or that follows a name, keeps its brackets. When an

@@ -6,14 +6,17 @@
 #   scripts/bench.sh vouchers [lines]   voucher entry: save, open a month, next
 #                                       voucher, against the same statements by hand
 #                                       (default 200000)
+#   scripts/bench.sh formulas [lines]   the report formulas of a balance sheet and an
+#                                       income statement against one statement
+#                                       (default 200000 2000000)
 # The two peers are benchmark-only tools: only this script asks deps.sh for them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 
 target=bench_queries
-if [ "${1:-}" = vouchers ]; then
-  target=bench_vouchers
+if [ "${1:-}" = vouchers ] || [ "${1:-}" = formulas ]; then
+  target=bench_$1
   shift
 else
   bash scripts/deps.sh hledger ledger
@@ -24,8 +27,8 @@ else
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEDGERLY_BENCH=ON >/dev/null
 fi
 cmake --build "$BUILD_DIR" --parallel 4 --target "$target"
-if [ "$target" = bench_vouchers ]; then
-  QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$BUILD_DIR/bench/bench_vouchers" "$@"
+if [ "$target" != bench_queries ]; then
+  QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$BUILD_DIR/bench/$target" "$@"
   exit
 fi
 if [ $# -eq 0 ]; then set -- 20000 200000 2000000; fi

@@ -6,20 +6,30 @@
 // such a file, the balances the vouchers and opening balances give.
 // A test that includes this also includes tests/accountsets/TemplateSetFixture.h.
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinter>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <cmath>
 
+#include "books/print/MyPreviewZB_top.h"
+#include "books/print/MyPrintUtils.h"
+#include "books/print/MyPrintZB2.h"
+#include "books/print/MyPrintZBSet.h"
 #include "foundation/AppClock.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/StringGrid.h"
 #include "tests/accountsets/TemplateSetFixture.h"
+#include "tests/support/OnModal.h"
+#include "tests/support/PdfText.h"
 
 // The set's row in cwSys.mdb: started in April 2025, kept up to July.
 inline bool AddLedgerBooksSet(const QString& name = QStringLiteral("测试账套"),
@@ -166,5 +176,47 @@ inline QMap<int, qint64> ShownMonthEnds(const StringGrid* g, int balanceCol) {
   for (int r = 2; r < g->rowCount(); ++r)
     if (g->cell(6, r) == QStringLiteral("月    计"))
       out.insert(g->cell(2, r).toInt(), qint64(std::llround(g->cell(balanceCol, r - 1).toDouble() * 100)));
+  return out;
+}
+
+// What a print button handed to book printing, and the books printed from
+// there: the settings window's preview, then every book to a PDF file.
+struct PrintedBooks {
+  int source = 0;
+  QString dbName, unitName, year, firstMonth, lastMonth;
+  QStringList codes, names, itemIds, itemNames, itemUnits;
+  QList<int> attrs, itemFlags;
+  QStringList pages;  // the PDF's pages, flattened
+};
+
+inline PrintedBooks PrintThroughEngine(QWidget* window, QAbstractButton* printButton, const QString& pdf) {
+  PrintedBooks out;
+  SetPrinterListSource([] { return QStringList{QStringLiteral("PDF")}; });
+  CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
+  CurrentPrinter().setOutputFileName(pdf);
+  onModal<TfrmPrintZBSet>(window, [&](TfrmPrintZBSet* w) {
+    out.source = BookPrintSource;
+    out.dbName = BookPrintDbName;
+    out.unitName = BookPrintUnitName;
+    out.year = w->edtY->text();
+    out.firstMonth = w->edtM1->text();
+    out.lastMonth = w->edtM2->text();
+    out.codes = BookPrintCodes;
+    out.names = BookPrintNames;
+    out.attrs = BookPrintAttrs;
+    out.itemIds = BookPrintItemIds;
+    out.itemNames = BookPrintItemNames;
+    out.itemFlags = BookPrintItemFlags;
+    out.itemUnits = BookPrintItemUnits;
+    if (w->chkPause->isChecked())
+      QTest::mouseClick(w->chkPause, Qt::LeftButton, {}, QPoint(8, w->chkPause->height() / 2));
+    QTest::mouseClick(w->btnOK, Qt::LeftButton);
+    if (frmPreviewZB_top) QTest::mouseClick(frmPreviewZB_top->btnPrn_Kms, Qt::LeftButton);
+    QTest::mouseClick(w->btnClose, Qt::LeftButton);
+  });
+  QTest::mouseClick(printButton, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  out.pages = PdfPages(pdf);
+  SetPrinterListSource(nullptr);
   return out;
 }

@@ -9,18 +9,19 @@
 #include "books/LedgerRows.h"
 #include "books/ScMx3Rows.h"
 
-Q_DECLARE_METATYPE(BookRow)
+Q_DECLARE_METATYPE(LedgerQueryRow)
 
 namespace {
 
-BookRow row(int flag, const char* month, const char* zy, double jf, double df, double ye, int side = 0) {
-  BookRow r;
+LedgerQueryRow row(int flag, const char* month, const char* zy, double jf, double df, double ye,
+                   int side = 0) {
+  LedgerQueryRow r;
   r.flag = flag;
   r.kjfx = side;
   r.year = QStringLiteral("2025");
   r.month = QString::fromLatin1(month);
-  r.day = flag == BookLine ? QStringLiteral("9") : QStringLiteral("0");
-  r.pzh = flag == BookLine ? QStringLiteral("7") : QStringLiteral("0");
+  r.day = flag == LedgerQueryRow::Line ? QStringLiteral("9") : QStringLiteral("0");
+  r.pzh = flag == LedgerQueryRow::Line ? QStringLiteral("7") : QStringLiteral("0");
   r.fjs = QStringLiteral("2");
   r.zy = QString::fromUtf8(zy);
   r.jfje = jf;
@@ -106,11 +107,11 @@ class TstLedgerRows : public QObject {
   // quantities) only when not 0; day, number and attachments only on lines;
   // the balance only on carried-forward rows and lines.
   void rowTexts_data() {
-    QTest::addColumn<BookRow>("row");
+    QTest::addColumn<LedgerQueryRow>("row");
     QTest::addColumn<int>("layout");  // 0 general, 1 item ledger, 2 journal
     QTest::addColumn<QString>("monthEnd");
     QTest::addColumn<QStringList>("texts");  // columns 3 onwards
-    BookRow line = row(BookLine, "4", "应收", 20.005, 0.004, 1234.565);
+    LedgerQueryRow line = row(LedgerQueryRow::Line, "4", "应收", 20.005, 0.004, 1234.565);
     line.jfsl = 1.23456;
     line.jfdj = 16.2042;
     line.yesl = 3.14159;
@@ -127,18 +128,19 @@ class TstLedgerRows : public QObject {
         << line << 2 << QString()
         << QStringList{"9", "7",       "2",    "应收",    "乙公司", "电汇", "D003", "20.01",
                        "",  "1234.57", "1.23", "16.2042", "",       "",     "3.14", "0"};
-    QTest::newRow("a month total") << row(BookMonthTotal, "4", "月    计", 500, 75.5, 0) << 0 << QString()
-                                   << QStringList{"", "", "", "月    计", "500", "75.5", ""};
+    QTest::newRow("a month total") << row(LedgerQueryRow::MonthTotal, "4", "月    计", 500, 75.5, 0) << 0
+                                   << QString() << QStringList{"", "", "", "月    计", "500", "75.5", ""};
     QTest::newRow("a month total with the month's end")
-        << row(BookMonthTotal, "4", "月    计", 500, 75.5, 0) << 0 << QStringLiteral("1624.5")
+        << row(LedgerQueryRow::MonthTotal, "4", "月    计", 500, 75.5, 0) << 0 << QStringLiteral("1624.5")
         << QStringList{"", "", "", "月    计", "500", "75.5", "1624.5"};
-    QTest::newRow("a zero balance shows") << row(BookFromLastMonth, "4", "上月结转", 0, 0, 0) << 0
+    QTest::newRow("a zero balance shows") << row(LedgerQueryRow::FromLastMonth, "4", "上月结转", 0, 0, 0) << 0
                                           << QString() << QStringList{"", "", "", "上月结转", "", "", "0"};
-    QTest::newRow("a negative balance") << row(BookLine, "6", "预收", 0, 60, -1190.25, 1) << 0 << QString()
-                                        << QStringList{"9", "7", "2", "预收", "", "60", "-1190.25"};
+    QTest::newRow("a negative balance")
+        << row(LedgerQueryRow::Line, "6", "预收", 0, 60, -1190.25, 1) << 0 << QString()
+        << QStringList{"9", "7", "2", "预收", "", "60", "-1190.25"};
   }
   void rowTexts() {
-    QFETCH(BookRow, row);
+    QFETCH(LedgerQueryRow, row);
     QFETCH(int, layout);
     QFETCH(QString, monthEnd);
     QFETCH(QStringList, texts);
@@ -165,13 +167,13 @@ class TstLedgerRows : public QObject {
   // ledger over leaves of both sides each row carries the whole account's
   // balance on its own side: the other side's month total turns it.
   void monthEndBalances() {
-    const QList<BookRow> rows{row(BookFromLastMonth, "4", "上月结转", 0, 0, 1100.25),
-                              row(BookLine, "4", "冲抵", 0, 200, -900.25, 1),
-                              row(BookLine, "4", "应收", 200, 0, 1100.25),
-                              row(BookMonthTotal, "4", "月    计", 200, 0, 0),
-                              row(BookMonthTotal, "4", "月    计", 0, 200, 0, 1),
-                              row(BookLine, "6", "收款", 0, 50, 1050.25),
-                              row(BookMonthTotal, "6", "月    计", 0, 50, 0)};
+    const QList<LedgerQueryRow> rows{row(LedgerQueryRow::FromLastMonth, "4", "上月结转", 0, 0, 1100.25),
+                                     row(LedgerQueryRow::Line, "4", "冲抵", 0, 200, -900.25, 1),
+                                     row(LedgerQueryRow::Line, "4", "应收", 200, 0, 1100.25),
+                                     row(LedgerQueryRow::MonthTotal, "4", "月    计", 200, 0, 0),
+                                     row(LedgerQueryRow::MonthTotal, "4", "月    计", 0, 200, 0, 1),
+                                     row(LedgerQueryRow::Line, "6", "收款", 0, 50, 1050.25),
+                                     row(LedgerQueryRow::MonthTotal, "6", "月    计", 0, 50, 0)};
     const MonthEndBalances m(rows);
     QCOMPARE(m.of(QStringLiteral("4"), 0), QStringLiteral("1100.25"));
     QCOMPARE(m.of(QStringLiteral("4"), 1), QStringLiteral("-1100.25"));

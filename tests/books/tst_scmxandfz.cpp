@@ -242,6 +242,35 @@ class TstScMxAndFz : public TemplateSetTest {
       for (int c = 1; c <= 15; ++c) QCOMPARE(s->valueText(4 + r, 1 + c), g()->cell(c, r));
   }
 
+  // Ticked accounts print as detail ledgers; ticked items of the shown
+  // account as its item ledgers.
+  void prints() {
+    ClickEntryBox(m_w->chkLstKjdm, EntryRow(m_w->chkLstKjdm, QStringLiteral("1001 ")));
+    QTemporaryDir out;
+    PrintedBooks p = PrintThroughEngine(m_w.get(), m_w->btnPrint, out.filePath(QStringLiteral("mx.pdf")));
+    QCOMPARE(p.source, 2);
+    QCOMPARE(p.codes, QStringList{"1001"});
+    QCOMPARE(p.names, QStringList{"库存现金"});
+    QCOMPARE(p.pages.size(), 1);
+    QVERIFY(p.pages[0].contains(FlatText(QStringLiteral("明细分类账"))));
+    QVERIFY(p.pages[0].contains(FlatText(QStringLiteral("1,616.50"))));
+    QTest::mouseClick(m_w->btnALLNO, Qt::LeftButton);
+
+    showAccount(QStringLiteral("1405"));
+    ClickEntryBox(m_w->chkLstFzdm, 0);
+    p = PrintThroughEngine(m_w.get(), m_w->btnPrint, out.filePath(QStringLiteral("fz.pdf")));
+    QCOMPARE(p.source, 3);
+    QCOMPARE(p.codes, QStringList{"1405"});
+    QCOMPARE(p.attrs, QList<int>{4});
+    QCOMPARE(p.itemIds, QStringList{"6"});
+    QCOMPARE(p.itemNames, QStringList{"商品A"});
+    QCOMPARE(p.itemUnits, QStringList{"件"});
+    QCOMPARE(p.pages.size(), 1);
+    QVERIFY(p.pages[0].contains(FlatText(QStringLiteral("数量明细账"))));
+    QVERIFY(p.pages[0].contains(FlatText(QStringLiteral("15.50"))));
+    QVERIFY(p.pages[0].contains(FlatText(QStringLiteral("13.3333"))));
+  }
+
   void refusals() {
     showAccount(QStringLiteral("112201"));
     m_set->responder().clear();

@@ -141,6 +141,26 @@ class TstScRjz2 : public TemplateSetTest {
       for (int c = 0; c < g()->columnCount() - 1; ++c) QCOMPARE(s->valueText(r + 1, c + 2), g()->cell(c, r));
   }
 
+  // The ticked items of the shown account print as journals.
+  void prints() {
+    showAccount(QStringLiteral("100201"));
+    ClickEntryBox(m_w->chkLstFzdm, 0);
+    QTemporaryDir out;
+    const PrintedBooks p =
+        PrintThroughEngine(m_w.get(), m_w->btnPrint, out.filePath(QStringLiteral("rjz.pdf")));
+    QCOMPARE(p.source, 4);
+    QCOMPARE(p.codes, QStringList{"100201"});
+    QCOMPARE(p.attrs, QList<int>{2});
+    QCOMPARE(p.itemIds, QStringList{"11"});
+    QCOMPARE(p.itemNames, QStringList{"工行基本户"});
+    QCOMPARE(p.itemUnits, QStringList{QString()});
+    QCOMPARE(p.pages.size(), 1);
+    QVERIFY(p.pages[0].contains(FlatText(QStringLiteral("日记账「Ⅱ式」"))));
+    QVERIFY(p.pages[0].contains(FlatText(QStringLiteral("乙公司"))));
+    QVERIFY(p.pages[0].contains(FlatText(QStringLiteral("现金支票"))));
+    QVERIFY(p.pages[0].contains(FlatText(QStringLiteral("150.00"))));
+  }
+
   void printRefusals() {
     m_set->responder().clear();
     QTest::mouseClick(m_w->btnPrint, Qt::LeftButton);

@@ -350,6 +350,32 @@ class TstScZz2 : public TemplateSetTest {
     QVERIFY(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
   }
 
+  // The ticked accounts print through the book engine, one book each.
+  void prints() {
+    ClickEntryBox(m_w->chkLstKjdm, EntryRow(m_w->chkLstKjdm, QStringLiteral("1001 ")));
+    ClickEntryBox(m_w->chkLstKjdm, EntryRow(m_w->chkLstKjdm, QStringLiteral("1122 ")));
+    TypeInto(m_w->edtM2, QStringLiteral("6"));
+    QTemporaryDir out;
+    const PrintedBooks p =
+        PrintThroughEngine(m_w.get(), m_w->btnPrint, out.filePath(QStringLiteral("gl.pdf")));
+    QCOMPARE(p.source, 1);
+    QCOMPARE(p.dbName, QStringLiteral("cw1.mdb"));
+    QCOMPARE(p.unitName, QStringLiteral("澄川市测试公司"));
+    QCOMPARE(p.year + QLatin1Char('/') + p.firstMonth + QLatin1Char('/') + p.lastMonth,
+             QStringLiteral("2025/1/6"));
+    QCOMPARE(p.codes, (QStringList{"1001", "1122"}));
+    QCOMPARE(p.names, (QStringList{"库存现金", "应收账款"}));
+    QCOMPARE(p.attrs, (QList<int>{0, 0}));
+    QCOMPARE(p.itemIds, QStringList{QString()});
+    QCOMPARE(p.pages.size(), 2);
+    QVERIFY(p.pages[0].contains(FlatText(QStringLiteral("总分类账"))));
+    QVERIFY(p.pages[0].contains(FlatText(QStringLiteral("科目：1001库存现金"))));
+    QVERIFY(p.pages[0].contains(FlatText(QStringLiteral("1,624.50"))));
+    QVERIFY(p.pages[1].contains(FlatText(QStringLiteral("科目：1122应收账款"))));
+    // Printing leaves the shown ledger as it was.
+    QCOMPARE(g()->rowCount(), 2);
+  }
+
   void printRefusals() {
     m_set->responder().clear();
     QTest::mouseClick(m_w->btnPrint, Qt::LeftButton);

@@ -1,0 +1,145 @@
+#pragma once
+// The formula context: the account set and month that report formulas
+// answer for, a few facts about the set, and the caches of ledger rows the
+// formula functions read, so that a workbook of thousands of formulas costs a
+// handful of queries.
+//
+//   FormulaContext ctx;                      // reads settings.dbName
+//   ctx.SetContext(settings);                // from the set's ztGL row
+//   ctx.OpenCwCache();
+//   ctx.OpenAuxItemCache();
+//   EvaluateFormula(ctx, "cw(1001,6)+cw(1002,6)", value, error);   // MyFuns_Calc.h
+//   …
+//   ctx.CloseAuxItemCache();
+//   ctx.CloseCwCache();
+//
+// Opening a cache reads the balances of the context month at once; every
+// other dataset (voucher sums, other periods, the chart) is read when a
+// formula first needs it and kept until the cache is opened again or closed.
+// So each balance is read once per context, not once per cell, and every
+// reopening (after vouchers were written) drops them all: a formula sees the
+// ledger as it was when its datasets were read after the last opening.
+
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "reports/FormulaLedger.h"
+
+namespace jetdb {
+class Dataset;
+}
+
+struct FormulaSettings {
+  QString dbName;  // the set's database (ztGL.dbname)
+  int year = 0;    // the month being evaluated
+  int month = 0;
+  int rangeFrom = 1;  // m1 and m2, the month range; callers set 1 and the month
+  int rangeTo = 0;
+  int beginYear = 0;  // the set's start (ztGL.beginYear, beginMonth)
+  int beginMonth = 0;
+  QString unitName;  // ztGL.dwmc, TID, dwzg, dwkj
+  QString taxNumber;
+  QString unitHead;
+  QString unitAccountant;
+  bool government = false;  // ztGL.zdLX = 1
+};
+
+// The settings for one month from the current row of an account-set list
+// (ztGL): its database, unit texts, start month and accounting system; the
+// range runs from January to the month.
+FormulaSettings FormulaSettingsFromAccountSet(jetdb::Dataset& sets, int year, int month);
+
+// Thrown by a formula function whose call fails (the engine then writes
+// "函数计算出错！" in its place).
+class FormulaCallError : public std::exception {
+ public:
+  const char* what() const noexcept override { return "formula function failed"; }
+};
+
+// Rows of one dataset in the order of their codes, with the codes folded for
+// prefix search. ok is false when the rows could not be read.
+template <class Row>
+struct CodeTable {
+  bool ok = true;
+  std::vector<Row> rows;
+  std::vector<QString> keys;
+};
+
+class FormulaContext {
+ public:
+  // Reads the database that the settings name.
+  FormulaContext();
+  // Reads the rows that source hands over (tests, fuzzing).
+  explicit FormulaContext(std::unique_ptr<LedgerSource> source);
+  ~FormulaContext();
+  FormulaContext(const FormulaContext&) = delete;
+  FormulaContext& operator=(const FormulaContext&) = delete;
+
+  // Sets the account set and month and closes every cache.
+  void SetContext(const FormulaSettings& settings);
+  const FormulaSettings& settings() const { return m_settings; }
+
+  // Balances and voucher sums per account, the chart.
+  void OpenCwCache();
+  void CloseCwCache();
+  // Balances and voucher sums per account and auxiliary item.
+  void OpenAuxItemCache();
+  void CloseAuxItemCache();
+  bool cwCacheOpen() const { return m_cwOpen; }
+  bool auxItemCacheOpen() const { return m_auxOpen; }
+
+  // Whether formulas may take the script route (the sandboxed JavaScript
+  // evaluation); without it the own evaluator finishes every formula and a
+  // conditional formula fails.
+  bool scriptRoute = true;
+
+  // The datasets. A closed cache gives an empty table; a table whose rows
+  // could not be read has ok false and no rows.
+  const CodeTable<AccountBalance>& accountBalances(int year, int month);
+  // Voucher sums of the years Y−1 and Y.
+  const CodeTable<AccountMonthSum>& accountMonthSums();
+  const CodeTable<ItemBalance>& itemBalances(int year, int month);
+  // Voucher sums of the years Y−1 and Y, lines of accounts with an attribute.
+  const CodeTable<ItemMonthSum>& itemMonthSums();
+  // The chart by code; empty when it cannot be read.
+  const CodeTable<ChartAccount>& chart();
+
+ private:
+  std::unique_ptr<LedgerSource> m_ownSource;
+  LedgerSource* m_source = nullptr;  // m_ownSource, or the database of the settings
+  std::unique_ptr<LedgerSource> m_database;
+  FormulaSettings m_settings;
+  bool m_cwOpen = false;
+  bool m_auxOpen = false;
+
+  std::map<std::pair<int, int>, CodeTable<AccountBalance>> m_accountBalances;
+  std::unique_ptr<CodeTable<AccountMonthSum>> m_accountMonthSums;
+  std::unique_ptr<CodeTable<ChartAccount>> m_chart;
+  std::map<std::pair<int, int>, CodeTable<ItemBalance>> m_itemBalances;
+  std::unique_ptr<CodeTable<ItemMonthSum>> m_itemMonthSums;
+};
+
+// The account argument of a formula function: the codes a leaf account's
+// code may begin with (folded, without a trailing "*", none the prefix of
+// another). Empty when the argument is empty or "*": nothing matches.
+// Throws FormulaCallError for a code that holds anything but ASCII letters
+// and digits (codes never reach SQL or a filter, but a code that cannot be
+// one is a mistake the user should see), and for a list when lists are not
+// allowed or it holds more than 100 codes. Lists join codes with "或".
+QStringList AccountPrefixes(const QString& argument, bool allowList);
+
+// Calls f(row) for each row whose code begins with one of the prefixes, each
+// row once.
+template <class Row, class F>
+void ForEachMatchingRow(const CodeTable<Row>& table, const QStringList& prefixes, F f) {
+  for (const QString& p : prefixes) {
+    auto it = std::lower_bound(table.keys.begin(), table.keys.end(), p);
+    for (; it != table.keys.end() && it->startsWith(p); ++it) f(table.rows[size_t(it - table.keys.begin())]);
+  }
+}

@@ -1,0 +1,154 @@
+#include "reports/FormulaLedger.h"
+
+#include <functional>
+
+#include "foundation/MyDBUtils.h"
+
+namespace {
+
+// The columns of a statement's rows by name, looked up once.
+class Columns {
+ public:
+  Columns(jetdb::Dataset& q, std::initializer_list<const char*> names) : m_q(q) {
+    for (const char* n : names) {
+      const int i = q.fieldIndex(QString::fromLatin1(n));
+      if (i < 0) (void)q.fieldByName(QString::fromLatin1(n));  // throws the engine's message
+      m_index.push_back(i);
+    }
+  }
+  double number(int k) const { return m_q.field(m_index[size_t(k)]).asFloat(); }
+  qlonglong integer(int k) const { return m_q.field(m_index[size_t(k)]).asInteger(); }
+  QString text(int k) const { return m_q.field(m_index[size_t(k)]).asString(); }
+
+ private:
+  jetdb::Dataset& m_q;
+  std::vector<int> m_index;
+};
+
+// Opens the statement and hands every row to perRow; false after showing the
+// data layer's message when the statement or a column fails.
+bool ReadRows(const QString& db, const QString& sql, const QStringList& params,
+              const std::function<void(jetdb::Dataset&)>& perRow) {
+  DbQuery q;
+  if (!OpenQuery(q, db, sql, false, params.value(0), params.value(1), params.value(2), params.value(3), true))
+    return false;
+  bool ok = true;
+  try {
+    for (q->first(); !q->eof(); q->next()) perRow(*q);
+  } catch (const jetdb::Error& e) {
+    ShowDbError(e.message(), DbFilePath(db));
+    ok = false;
+  }
+  CloseQuery(q, true);
+  return ok;
+}
+
+QStringList WholeChart(int year, int month) {
+  return {QStringLiteral("0"), QStringLiteral("z"), QString::number(year), QString::number(month)};
+}
+
+}  // namespace
+
+bool DatabaseLedgerSource::accountBalances(int year, int month, std::vector<AccountBalance>& rows) {
+  rows.clear();
+  std::unique_ptr<Columns> c;
+  const bool ok =
+      ReadRows(m_dbName, QStringLiteral("select * from JDY_YM_Kmmx1 "), WholeChart(year, month),
+               [&](jetdb::Dataset& q) {
+                 if (!c)
+                   c.reset(new Columns(q, {"kjdm", "ncYE0", "jfYJ", "dfYJ", "jfLJ", "dfLJ", "YE", "ncYE1"}));
+                 rows.push_back({c->text(0), c->number(1), c->number(2), c->number(3), c->number(4),
+                                 c->number(5), c->number(6), c->number(7)});
+               });
+  if (!ok) rows.clear();
+  return ok;
+}
+
+bool DatabaseLedgerSource::accountMonthSums(int afterYear, int toYear, std::vector<AccountMonthSum>& rows) {
+  rows.clear();
+  const QString sql = QStringLiteral(
+                          " SELECT year, month, kjdm, round(sum(jfje),2) AS jfjeHJ, round(sum(dfje),2) AS "
+                          "dfjeHJ  FROM  pzGL  WHERE year >  %1 AND   year <= %2 GROUP BY year, month, kjdm  "
+                          "ORDER BY year, month, kjdm ")
+                          .arg(afterYear)
+                          .arg(toYear);
+  std::unique_ptr<Columns> c;
+  const bool ok = ReadRows(m_dbName, sql, {}, [&](jetdb::Dataset& q) {
+    if (!c) c.reset(new Columns(q, {"year", "month", "kjdm", "jfjeHJ", "dfjeHJ"}));
+    rows.push_back({int(c->integer(0)), int(c->integer(1)), c->text(2), c->number(3), c->number(4)});
+  });
+  if (!ok) rows.clear();
+  return ok;
+}
+
+bool DatabaseLedgerSource::itemBalances(int year, int month, std::vector<ItemBalance>& rows) {
+  rows.clear();
+  std::unique_ptr<Columns> c;
+  const bool ok = ReadRows(
+      m_dbName,
+      QStringLiteral(
+          " SELECT c.*, d.mc AS fzkmmc  FROM JDY_YM_Kmfz5 AS c LEFT JOIN fzkmGL AS d ON c.fzdm1=d.id "),
+      WholeChart(year, month), [&](jetdb::Dataset& q) {
+        if (!c)
+          c.reset(
+              new Columns(q, {"kjdm", "fzdm1", "fzkmmc", "ncSL", "ncJE", "SL", "JE", "jfslYJ", "jfjeYJ",
+                              "dfslYJ", "dfjeYJ", "jfslLJ", "jfjeLJ", "dfslLJ", "dfjeLJ", "slYE", "jeYE"}));
+        ItemBalance r;
+        r.kjdm = c->text(0);
+        r.fzdm1 = c->integer(1);
+        r.fzkmmc = c->text(2);
+        r.ncSL = c->number(3);
+        r.ncJE = c->number(4);
+        r.SL = c->number(5);
+        r.JE = c->number(6);
+        r.jfslYJ = c->number(7);
+        r.jfjeYJ = c->number(8);
+        r.dfslYJ = c->number(9);
+        r.dfjeYJ = c->number(10);
+        r.jfslLJ = c->number(11);
+        r.jfjeLJ = c->number(12);
+        r.dfslLJ = c->number(13);
+        r.dfjeLJ = c->number(14);
+        r.slYE = c->number(15);
+        r.jeYE = c->number(16);
+        rows.push_back(std::move(r));
+      });
+  if (!ok) rows.clear();
+  return ok;
+}
+
+bool DatabaseLedgerSource::itemMonthSums(int afterYear, int toYear, std::vector<ItemMonthSum>& rows) {
+  rows.clear();
+  const QString sql =
+      QStringLiteral(
+          " SELECT c.*, d.mc AS fzkmmc FROM (SELECT [year], [month], [kjdm], [fzdm1], round(sum([jfsl]),4) "
+          "AS "
+          "jfslHJ, round(sum([dfsl]),4) AS dfslHJ, round(sum([jfje]),2) AS jfjeHJ, round(sum([dfje]),2) AS "
+          "dfjeHJ  FROM pzGL  WHERE (year >  %1) AND   (year <= %2) AND   (kjsx>0)  GROUP BY [year], "
+          "[month], [kjdm], [fzdm1]    ORDER BY [year], [month], [kjdm], [fzdm1]  ) AS c LEFT JOIN fzkmGL AS "
+          "d ON c.fzdm1=d.id")
+          .arg(afterYear)
+          .arg(toYear);
+  std::unique_ptr<Columns> c;
+  const bool ok = ReadRows(m_dbName, sql, {}, [&](jetdb::Dataset& q) {
+    if (!c)
+      c.reset(new Columns(
+          q, {"year", "month", "kjdm", "fzdm1", "fzkmmc", "jfslHJ", "dfslHJ", "jfjeHJ", "dfjeHJ"}));
+    rows.push_back({int(c->integer(0)), int(c->integer(1)), c->text(2), c->integer(3), c->text(4),
+                    c->number(5), c->number(6), c->number(7), c->number(8)});
+  });
+  if (!ok) rows.clear();
+  return ok;
+}
+
+bool DatabaseLedgerSource::chart(std::vector<ChartAccount>& rows) {
+  rows.clear();
+  std::unique_ptr<Columns> c;
+  const bool ok = ReadRows(m_dbName, QStringLiteral("select dm,mc,jc from kjkmGL order by dm"), {},
+                           [&](jetdb::Dataset& q) {
+                             if (!c) c.reset(new Columns(q, {"dm", "mc", "jc"}));
+                             rows.push_back({c->text(0), c->text(1), int(c->integer(2))});
+                           });
+  if (!ok) rows.clear();
+  return ok;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The rows the report formula functions read from an account set: balances
+// per account and per account and auxiliary item for one year and month (the
+// template's balance queries), voucher sums per account (and item) and month
+// over the years before, and the chart. A LedgerSource hands them over; the
+// one the program uses reads the account set's database through its saved
+// queries, a test or a fuzz target may hand over rows of its own.
+
+#include <QString>
+#include <vector>
+
+// One account of JDY_YM_Kmmx1: its figures for the year and month, rounded
+// to the cent.
+struct AccountBalance {
+  QString kjdm;
+  double ncYE0 = 0;  // year opening
+  double jfYJ = 0;   // the month's debits and credits
+  double dfYJ = 0;
+  double jfLJ = 0;  // debits and credits from January to the month
+  double dfLJ = 0;
+  double YE = 0;     // balance at the end of the month, on the normal side
+  double ncYE1 = 0;  // month opening of the set's opening row
+};
+
+// The voucher lines of one account in one month, summed.
+struct AccountMonthSum {
+  int year = 0;
+  int month = 0;
+  QString kjdm;
+  double jfjeHJ = 0;
+  double dfjeHJ = 0;
+};
+
+// One account and auxiliary item of JDY_YM_Kmfz5 with the item's name.
+struct ItemBalance {
+  QString kjdm;
+  qint64 fzdm1 = 0;
+  QString fzkmmc;  // empty for rows without an item
+  double ncSL = 0, ncJE = 0;
+  double SL = 0, JE = 0;
+  double jfslYJ = 0, jfjeYJ = 0, dfslYJ = 0, dfjeYJ = 0;
+  double jfslLJ = 0, jfjeLJ = 0, dfslLJ = 0, dfjeLJ = 0;
+  double slYE = 0, jeYE = 0;
+};
+
+// The voucher lines of one account and item in one month, summed (lines of
+// accounts with an attribute only).
+struct ItemMonthSum {
+  int year = 0;
+  int month = 0;
+  QString kjdm;
+  qint64 fzdm1 = 0;
+  QString fzkmmc;
+  double jfslHJ = 0, dfslHJ = 0, jfjeHJ = 0, dfjeHJ = 0;
+};
+
+// An account of the chart.
+struct ChartAccount {
+  QString dm;
+  QString mc;  // the name of its own level
+  int jc = 0;  // level, 1 = first
+};
+
+// Where the rows come from. Each read returns false when the rows cannot be
+// had (the source has told the user why); the rows are then left empty.
+class LedgerSource {
+ public:
+  virtual ~LedgerSource() = default;
+  virtual bool accountBalances(int year, int month, std::vector<AccountBalance>& rows) = 0;
+  // Voucher sums of the years after fromYear up to toYear.
+  virtual bool accountMonthSums(int afterYear, int toYear, std::vector<AccountMonthSum>& rows) = 0;
+  virtual bool itemBalances(int year, int month, std::vector<ItemBalance>& rows) = 0;
+  virtual bool itemMonthSums(int afterYear, int toYear, std::vector<ItemMonthSum>& rows) = 0;
+  virtual bool chart(std::vector<ChartAccount>& rows) = 0;
+};
+
+// Reads an account set's database (a bare file name lies in SysDataDir)
+// through the data layer; a failure shows the data layer's message.
+class DatabaseLedgerSource final : public LedgerSource {
+ public:
+  explicit DatabaseLedgerSource(const QString& dbName) : m_dbName(dbName) {}
+  bool accountBalances(int year, int month, std::vector<AccountBalance>& rows) override;
+  bool accountMonthSums(int afterYear, int toYear, std::vector<AccountMonthSum>& rows) override;
+  bool itemBalances(int year, int month, std::vector<ItemBalance>& rows) override;
+  bool itemMonthSums(int afterYear, int toYear, std::vector<ItemMonthSum>& rows) override;
+  bool chart(std::vector<ChartAccount>& rows) override;
+
+ private:
+  QString m_dbName;
+};

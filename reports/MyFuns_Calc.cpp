@@ -1,0 +1,266 @@
+#include "reports/MyFuns_Calc.h"
+
+#include <QHash>
+#include <cmath>
+
+#include "foundation/MyArith.h"
+#include "platform/db/JetValue.h"
+#include "platform/os/Decimal15.h"
+#include "reports/MyCalcExp_Script.h"
+
+namespace {
+
+// While the arithmetic runs, each call is held as this character followed by
+// one character for its number (a noncharacter: no formula holds it, and
+// NormalizeFormula drops it).
+constexpr QChar kCallMark = QChar(0xFDD0);
+constexpr char16_t kCallNumberBase = 0x4E00;
+constexpr int kMaxMarkedCalls = 20000;
+
+// The longest text the calls' values may make of a formula (the arithmetic
+// passes take time with the square of the length).
+constexpr int kMaxSubstitutedLength = 20000;
+
+bool IsNoncharacter(char16_t c) { return (c >= 0xFDD0 && c <= 0xFDEF) || c == 0xFFFE || c == 0xFFFF; }
+
+bool SkippedByScan(QChar c, bool skipComparisons) {
+  switch (c.unicode()) {
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case '-':
+    case '.':
+    case '/':
+      return true;
+    case '<':
+    case '=':
+    case '>':
+      return skipComparisons;
+    default:
+      return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+  }
+}
+
+// The formula's final arithmetic goes to the script when it names the
+// account, flow or auxiliary-item functions.
+bool TakesScriptRoute(const QString& normalized) {
+  static const char* const kWords[] = {"cw",   "LEDGERLY", "流动",     "流入",
+                                       "流出", "辅助金额", "辅助单价", "辅助数量"};
+  for (const char* w : kWords)
+    if (normalized.contains(QString::fromUtf8(w), Qt::CaseInsensitive)) return true;
+  return false;
+}
+
+// A result of the arithmetic: a number in its general form, anything else as
+// it is.
+QString ArithmeticValue(const QString& text) {
+  double v = 0;
+  if (!jetdb::parseNumber(text, &v) || !std::isfinite(v)) return text;
+  return FormulaValue::ofNumber(v).valueText();
+}
+
+}  // namespace
+
+QString FormulaValue::valueText() const {
+  switch (kind) {
+    case Kind::Number:
+      return jetdb::numberText(number == 0 ? 0.0 : number);
+    case Kind::Text:
+      return text;
+    case Kind::Empty:
+      break;
+  }
+  return {};
+}
+
+QString FormulaNumberText(double v) {
+  if (v == 0 || !std::isfinite(v)) return QStringLiteral("0");
+  const QString plain = decimal15::plainText(v);
+  return v < 0 ? QLatin1Char('(') + plain + QLatin1Char(')') : plain;
+}
+
+QString NormalizeFormula(const QString& text) {
+  QString s;
+  s.reserve(text.size());
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u == 0x7F || IsNoncharacter(u)) continue;
+    if (u == 0xFF1E)  // ＞
+      c = QLatin1Char('>');
+    else if (u == 0xFF1C)  // ＜
+      c = QLatin1Char('<');
+    else if (u == 0xFF1D)  // ＝
+      c = QLatin1Char('=');
+    s.append(c);
+  }
+  return NormalizeArithmetic(s);
+}
+
+bool CheckFormulaSyntax(const QString& text, QString& errorText) {
+  return CheckArithmetic(text, errorText, u")*+,-/<=>");
+}
+
+QList<FormulaCall> ScanFormulaCalls(QStringView text, bool skipComparisons, int maxCalls) {
+  QList<FormulaCall> calls;
+  qsizetype i = 0;
+  while (i < text.size()) {
+    if (SkippedByScan(text[i], skipComparisons)) {
+      ++i;
+      continue;
+    }
+    const qsizetype close = text.indexOf(u')', i);
+    const qsizetype end = close < 0 ? text.size() : close + 1;
+    calls.append({i, end - i});
+    if (maxCalls >= 0 && calls.size() > maxCalls) break;  // the caller sees one too many
+    i = end;
+  }
+  return calls;
+}
+
+bool EvalFormulaArithmetic(const QString& text, QString& result) {
+  if (text.contains(kCallMark)) return false;
+  const QList<FormulaCall> calls = ScanFormulaCalls(text, true, kMaxMarkedCalls);
+  if (calls.size() > kMaxMarkedCalls) return false;
+  QString marked;
+  marked.reserve(text.size());
+  qsizetype pos = 0;
+  for (int n = 0; n < calls.size(); ++n) {
+    marked += QStringView(text).mid(pos, calls[n].start - pos);
+    marked += kCallMark;
+    marked += QChar(char16_t(kCallNumberBase + n));
+    pos = calls[n].start + calls[n].length;
+  }
+  marked += QStringView(text).mid(pos);
+
+  bool failed = false;
+  const QString reduced = EvalBrackets(marked, &failed);
+  if (failed) return false;
+
+  result.clear();
+  result.reserve(reduced.size());
+  for (qsizetype i = 0; i < reduced.size(); ++i) {
+    if (reduced[i] != kCallMark) {
+      result += reduced[i];
+      continue;
+    }
+    const int n = i + 1 < reduced.size() ? int(reduced[i + 1].unicode()) - kCallNumberBase : -1;
+    if (n < 0 || n >= calls.size()) return false;
+    result += QStringView(text).mid(calls[n].start, calls[n].length);
+    ++i;
+  }
+  return true;
+}
+
+bool SubstituteFunctionCalls(FormulaContext& ctx, const QString& text, Substituted& out) {
+  out = {};
+  const QList<FormulaCall> calls = ScanFormulaCalls(text, true, kMaxFormulaCalls);
+  if (calls.size() > kMaxFormulaCalls) return false;
+  QHash<QString, FormulaValue> known;  // a call written twice is worked out once
+  QString result;
+  qsizetype pos = 0;
+  for (const FormulaCall& call : calls) {
+    result += QStringView(text).mid(pos, call.start - pos);
+    const QString callText = text.mid(call.start, call.length);
+    const QString key = callText.toUpper();
+    auto it = known.find(key);
+    if (it == known.end()) {
+      FormulaValue v;
+      if (!CallFormulaFunction(ctx, callText, v)) {
+        out.text = QString::fromUtf8(kCallFailedValue);
+        out.hasText = true;
+        return true;
+      }
+      it = known.insert(key, v);
+    }
+    switch (it->kind) {
+      case FormulaValue::Kind::Number:
+        result += FormulaNumberText(it->number);
+        break;
+      case FormulaValue::Kind::Text:
+        result += it->text;
+        out.hasText = true;
+        break;
+      case FormulaValue::Kind::Empty:
+        break;
+    }
+    if (result.size() > kMaxSubstitutedLength) return false;
+    pos = call.start + call.length;
+  }
+  result += QStringView(text).mid(pos);
+  if (result.size() > kMaxSubstitutedLength) return false;
+  out.text = result;
+  return true;
+}
+
+bool EvaluateCwIf(FormulaContext& ctx, const QString& text, Substituted& out) {
+  out = {};
+  if (!text.startsWith(QLatin1String("cwif("), Qt::CaseInsensitive) || !text.endsWith(QLatin1Char(')')))
+    return false;
+  // The separating commas: those outside a bracketed part (one level: any
+  // ")" closes it).
+  QList<qsizetype> commas;
+  bool open = false;
+  for (qsizetype i = 5; i < text.size() - 1; ++i) {
+    const QChar c = text[i];
+    if (c == QLatin1Char('('))
+      open = true;
+    else if (c == QLatin1Char(')'))
+      open = false;
+    else if (c == QLatin1Char(',') && !open)
+      commas << i;
+  }
+  if (commas.size() != 2) return true;  // an empty value
+
+  Substituted condition;
+  if (!SubstituteFunctionCalls(ctx, text.mid(5, commas[0] - 5), condition) || condition.hasText) return false;
+  QString script;
+  bool holds = false;
+  if (!ctx.scriptRoute || !ScriptCondition(condition.text, script) || !ScriptEvalBoolean(script, holds))
+    return false;
+  const QString branch = holds ? text.mid(commas[0] + 1, commas[1] - commas[0] - 1)
+                               : text.mid(commas[1] + 1, text.size() - 2 - commas[1]);
+  return SubstituteFunctionCalls(ctx, branch, out);
+}
+
+bool EvaluateFormula(FormulaContext& ctx, const QString& formula, QString& valueText, QString& errorText) {
+  valueText.clear();
+  errorText.clear();
+  const QString f = NormalizeFormula(formula);
+  if (f.isEmpty()) return true;
+  if (f.size() > kMaxFormulaLength) {
+    errorText = QString::fromUtf8(kFormulaTooLong);
+    return false;
+  }
+  if (!CheckFormulaSyntax(f, errorText)) return false;
+  QString reduced;
+  if (!EvalFormulaArithmetic(f, reduced)) {
+    errorText = QString::fromUtf8(kArithmeticFailed);
+    return false;
+  }
+
+  Substituted s;
+  const bool ok = reduced.contains(QLatin1String("cwif("), Qt::CaseInsensitive)
+                      ? EvaluateCwIf(ctx, reduced, s)
+                      : SubstituteFunctionCalls(ctx, reduced, s);
+  if (!ok) {
+    errorText = QString::fromUtf8(kCallsFailed);
+    return false;
+  }
+  if (s.hasText) {  // names, units, dates and the failure text stay as they are
+    valueText = s.text;
+    return true;
+  }
+  double v = 0;
+  if (ctx.scriptRoute && TakesScriptRoute(f) && ScriptEvalNumber(s.text, v)) {
+    valueText = FormulaValue::ofNumber(v).valueText();
+    return true;
+  }
+  QString result;
+  if (!EvalFormulaArithmetic(s.text, result)) {
+    errorText = QString::fromUtf8(kArithmeticFailed);
+    return false;
+  }
+  valueText = ArithmeticValue(result);
+  return true;
+}

@@ -1,0 +1,172 @@
+// The formula context and its caches: each dataset is read once per context
+// whatever the number of cells, the caches see the ledger as it was when
+// read and a reopening sees what was written since, a closed cache answers
+// nothing, and a dataset that cannot be read counts as empty for the
+// context month and fails the call for any other period.
+
+#include <QTest>
+
+#include "foundation/MyDBUtils.h"
+#include "reports/FormulaLedger.h"
+#include "tests/reports/FormulaFixture.h"
+
+namespace {
+
+// The database's rows, counting the reads; a period listed in failing
+// cannot be read.
+class CountingSource final : public LedgerSource {
+ public:
+  explicit CountingSource(const QString& db) : m_db(db) {}
+  bool accountBalances(int year, int month, std::vector<AccountBalance>& rows) override {
+    ++balanceReads;
+    if (failing.contains(QStringLiteral("%1-%2").arg(year).arg(month))) return false;
+    return m_db.accountBalances(year, month, rows);
+  }
+  bool accountMonthSums(int afterYear, int toYear, std::vector<AccountMonthSum>& rows) override {
+    ++sumReads;
+    if (failing.contains(QStringLiteral("sums"))) return false;
+    return m_db.accountMonthSums(afterYear, toYear, rows);
+  }
+  bool itemBalances(int year, int month, std::vector<ItemBalance>& rows) override {
+    ++itemReads;
+    return m_db.itemBalances(year, month, rows);
+  }
+  bool itemMonthSums(int afterYear, int toYear, std::vector<ItemMonthSum>& rows) override {
+    ++itemReads;
+    return m_db.itemMonthSums(afterYear, toYear, rows);
+  }
+  bool chart(std::vector<ChartAccount>& rows) override {
+    ++chartReads;
+    return m_db.chart(rows);
+  }
+
+  int balanceReads = 0, sumReads = 0, itemReads = 0, chartReads = 0;
+  QStringList failing;
+
+ private:
+  DatabaseLedgerSource m_db;
+};
+
+}  // namespace
+
+class TstFormulaContext : public FormulaSetTest {
+  Q_OBJECT
+ private Q_SLOTS:
+  void initTestCase() { QVERIFY(makeFormulaSet()); }
+  void cleanupTestCase() { dropSet(); }
+
+  void readsEachDatasetOnce() {
+    auto source = std::make_unique<CountingSource>(db());
+    CountingSource& s = *source;
+    FormulaContext ctx(std::move(source));
+    ctx.SetContext(FixtureSettings(2024, 5));
+    ctx.OpenCwCache();
+    ctx.OpenAuxItemCache();
+    QCOMPARE(s.balanceReads, 1);  // the context month, at opening
+    QCOMPARE(s.sumReads + s.itemReads + s.chartReads, 0);
+    for (int round = 0; round < 3; ++round) {
+      QCOMPARE(Evaluated(ctx, QStringLiteral("cw(1001,6)+cw(1002,1)-cw(6601,4)")), QStringLiteral("3991.99"));
+      QCOMPARE(Evaluated(ctx, QStringLiteral("cw(1001,12)+cw(1122,10)")), QStringLiteral("2900"));
+      QCOMPARE(Evaluated(ctx, QStringLiteral("cw(1001,32)+JF1(1001,4)")), QStringLiteral("2099.99"));
+      QCOMPARE(Evaluated(ctx, QStringLiteral("km(66020101,3)")), QStringLiteral("管理费用－办公费－文具"));
+    }
+    QCOMPARE(s.balanceReads, 2);  // and last year's May
+    QCOMPARE(s.sumReads, 1);
+    QCOMPARE(s.chartReads, 1);
+    QCOMPARE(s.itemReads, 0);
+  }
+
+  // A voucher written after a dataset was read is seen once the caches are
+  // opened again.
+  void seesTheLedgerAsRead() {
+    OpenContext ctx(2024, 5);
+    QCOMPARE(Evaluated(*ctx, QStringLiteral("cw(1001,6)")), QStringLiteral("2142.49"));
+    QCOMPARE(Evaluated(*ctx, QStringLiteral("JF1(1001,5)")), QStringLiteral("99.99"));
+    QCOMPARE(Evaluated(*ctx, QStringLiteral("辅助金额(1122,乙公司,6)")), QStringLiteral("200.01"));
+    QVERIFY(
+        ExecSql(db(), QStringLiteral("INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, kjdm, kjsx, "
+                                     "fzdm1, jfJE) VALUES (2024, 5, 28, 9, 1, '1001', 0, 0, 10)")));
+    QVERIFY(
+        ExecSql(db(), QStringLiteral("INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, kjdm, kjsx, "
+                                     "fzdm1, dfJE) VALUES (2024, 5, 28, 9, 2, '1122', 7, 3, 10)")));
+    QCOMPARE(Evaluated(*ctx, QStringLiteral("cw(1001,6)")), QStringLiteral("2142.49"));
+    QCOMPARE(Evaluated(*ctx, QStringLiteral("JF1(1001,5)")), QStringLiteral("99.99"));
+    QCOMPARE(Evaluated(*ctx, QStringLiteral("辅助金额(1122,乙公司,6)")), QStringLiteral("200.01"));
+    ctx->OpenCwCache();
+    ctx->OpenAuxItemCache();
+    QCOMPARE(Evaluated(*ctx, QStringLiteral("cw(1001,6)")), QStringLiteral("2152.49"));
+    QCOMPARE(Evaluated(*ctx, QStringLiteral("JF1(1001,5)")), QStringLiteral("109.99"));
+    QCOMPARE(Evaluated(*ctx, QStringLiteral("辅助金额(1122,乙公司,6)")), QStringLiteral("190.01"));
+    QVERIFY(ExecSql(db(), QStringLiteral("DELETE FROM pzGL WHERE [year]=2024 AND [month]=5 AND pzh=9")));
+  }
+
+  void closedCachesAnswerNothing() {
+    FormulaContext ctx;
+    ctx.SetContext(FixtureSettings(2024, 5));
+    QCOMPARE(Evaluated(ctx, QStringLiteral("cw(1001,6)")), QStringLiteral("0"));
+    ctx.OpenCwCache();
+    QCOMPARE(Evaluated(ctx, QStringLiteral("cw(1001,6)")), QStringLiteral("2142.49"));
+    // The signed codes read the item cache, which is not open.
+    QCOMPARE(Evaluated(ctx, QStringLiteral("cw(1122,106)")), QStringLiteral("0"));
+    ctx.CloseCwCache();
+    QCOMPARE(Evaluated(ctx, QStringLiteral("cw(1001,6)")), QStringLiteral("0"));
+    // A new month closes what the old one had open.
+    ctx.OpenCwCache();
+    ctx.SetContext(FixtureSettings(2024, 3));
+    QVERIFY(!ctx.cwCacheOpen());
+    ctx.OpenCwCache();
+    QCOMPARE(Evaluated(ctx, QStringLiteral("cw(1001,6)")), QStringLiteral("1442.5"));
+  }
+
+  void datasetsThatCannotBeRead() {
+    auto source = std::make_unique<CountingSource>(db());
+    source->failing = QStringList{QStringLiteral("2024-5"), QStringLiteral("2023-5"), QStringLiteral("sums")};
+    FormulaContext ctx(std::move(source));
+    ctx.SetContext(FixtureSettings(2024, 5));
+    ctx.OpenCwCache();
+    QCOMPARE(Evaluated(ctx, QStringLiteral("cw(1001,6)")), QStringLiteral("0"));
+    QCOMPARE(Evaluated(ctx, QStringLiteral("cw(1001,32)")), QStringLiteral("0"));
+    QCOMPARE(Evaluated(ctx, QStringLiteral("cw(1001,12)")), QStringLiteral("函数计算出错！"));
+    QCOMPARE(Evaluated(ctx, QStringLiteral("cw(1001,6,-1)")), QStringLiteral("2042.5"));
+  }
+
+  // A set whose database is missing: the data layer's message, once per
+  // dataset, and amounts of 0.
+  void missingDatabase() {
+    ScriptedResponder responder;
+    FormulaContext ctx;
+    ctx.SetContext(FixtureSettings(2024, 5, QStringLiteral("cw77.mdb")));
+    ctx.OpenCwCache();
+    QCOMPARE(Evaluated(ctx, QStringLiteral("cw(1001,6)+cw(1002,6)")), QStringLiteral("0"));
+    QCOMPARE(Evaluated(ctx, QStringLiteral("km(1001)")), QString());
+    QCOMPARE(responder.shown().size(), 2);
+    QVERIFY(responder.shown().first().startsWith(QStringLiteral("●错误信息：")));
+  }
+
+  void settingsFromTheSetList() {
+    QVERIFY(ExecSql(
+        QStringLiteral("cwSys.mdb"),
+        QStringLiteral("INSERT INTO ztGL (mc, dbname, zdLX, beginYear, beginMonth, dwmc, dwzg, dwkj, "
+                       "TID) VALUES ('测试', ' cw1.mdb ', 1, 2023, 4, '单位甲', '王', '赵', '123')")));
+    DbQuery sets;
+    QVERIFY(
+        OpenQuery(sets, QStringLiteral("cwSys.mdb"), QStringLiteral("select * from ztGL where mc='测试'")));
+    const FormulaSettings s = FormulaSettingsFromAccountSet(*sets, 2024, 5);
+    CloseQuery(sets, true);
+    QCOMPARE(s.dbName, QStringLiteral("cw1.mdb"));
+    QCOMPARE(s.year, 2024);
+    QCOMPARE(s.month, 5);
+    QCOMPARE(s.rangeFrom, 1);
+    QCOMPARE(s.rangeTo, 5);
+    QCOMPARE(s.beginYear, 2023);
+    QCOMPARE(s.beginMonth, 4);
+    QCOMPARE(s.unitName, QStringLiteral("单位甲"));
+    QCOMPARE(s.unitHead, QStringLiteral("王"));
+    QCOMPARE(s.unitAccountant, QStringLiteral("赵"));
+    QCOMPARE(s.taxNumber, QStringLiteral("123"));
+    QVERIFY(s.government);
+  }
+};
+
+QTEST_GUILESS_MAIN(TstFormulaContext)
+#include "tst_formulacontext.moc"

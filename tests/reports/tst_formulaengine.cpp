@@ -1,0 +1,347 @@
+// The formula engine: normalising, the syntax check, the arithmetic passes,
+// the call scanner, substitution (negative values, text values, failures),
+// the conditional form with its comparisons, the script route and its
+// fallback, and the limits that keep a hostile formula bounded. Figures on
+// the set of tests/fixtures/accountsets/formulas.sql in May 2024, where
+// 1001 stands at 2142.49, 1002 at 3220 (100201 3300, 100202 -80) and
+// 660102 at 150.5, with May's debits of 1001 at 99.99.
+
+#include <QTest>
+
+#include "reports/FormulaLedger.h"
+#include "reports/MyFuns_Calc.h"
+#include "tests/reports/FormulaFixture.h"
+
+namespace {
+
+// One account with a balance near the largest a double holds.
+class HugeBalance final : public LedgerSource {
+ public:
+  bool accountBalances(int, int, std::vector<AccountBalance>& rows) override {
+    rows = {{QStringLiteral("1"), 0, 0, 0, 0, 0, 1e300, 0}};
+    return true;
+  }
+  bool accountMonthSums(int, int, std::vector<AccountMonthSum>&) override { return true; }
+  bool itemBalances(int, int, std::vector<ItemBalance>&) override { return true; }
+  bool itemMonthSums(int, int, std::vector<ItemMonthSum>&) override { return true; }
+  bool chart(std::vector<ChartAccount>&) override { return true; }
+};
+
+const QString kPairs =
+    QStringLiteral("非法字串：\r(*  (/  *)  /)  +)  -)  +*  +/  -*  -/  *+  *-  */  /+  /-  /*");
+
+}  // namespace
+
+class TstFormulaEngine : public FormulaSetTest {
+  Q_OBJECT
+ private Q_SLOTS:
+  void initTestCase() { QVERIFY(makeFormulaSet()); }
+  void cleanupTestCase() { dropSet(); }
+
+  void normalizes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("normalized");
+    QTest::newRow("blanks") << " cw( 1001 ,\u30006 ) "
+                            << "cw(1001,6)";
+    QTest::newRow("full-width") << "（１＋２）×３－４"
+                                << "(1+2)*3-4";
+    QTest::newRow("square and curly brackets") << "[1]+{2}"
+                                               << "(1)+(2)";
+    QTest::newRow("comma and quotes") << "km(“1001”，‘1’)"
+                                      << "km(\"1001\",'1')";
+    QTest::newRow("comparisons") << "cwif(a＞＝b＜＞c＝d,1,2)"
+                                 << "cwif(a>=b<>c=d,1,2)";
+    QTest::newRow("two minus signs make a plus") << "5--3"
+                                                 << "5+3";
+    QTest::newRow("signs") << "1+-2-+3++4"
+                           << "1-2-3+4";
+    QTest::newRow("doubled operators") << "2**3//4"
+                                       << "2*3/4";
+    QTest::newRow("line breaks and controls") << "cw(1001,\n6)\t+1\r"
+                                              << "cw(1001,6)+1";
+    QTest::newRow("noncharacters") << QStringLiteral("1\uFDD0+2") << "1+2";
+  }
+  void normalizes() {
+    QFETCH(QString, text);
+    QFETCH(QString, normalized);
+    QCOMPARE(NormalizeFormula(text), normalized);
+  }
+
+  void checksSyntax_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("unbalanced") << "cw(1001,6"
+                                << "括号不匹配";
+    QTest::newRow("operator pair") << "3*-2" << kPairs;
+    QTest::newRow("after a bracket") << "(1+2)3"
+                                     << "非法字串：\r)3";
+    QTest::newRow("comma after a call") << "cw(1001,6),1"
+                                        << "";
+    QTest::newRow("comparison after a call") << "cw(1001,6)>=cw(1002,6)"
+                                             << "";
+    QTest::newRow("equal sign after a call") << "cw(1001,6)=0"
+                                             << "";
+  }
+  void checksSyntax() {
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    QString got;
+    QCOMPARE(CheckFormulaSyntax(text, got), error.isEmpty());
+    QCOMPARE(got, error);
+  }
+
+  // The arithmetic passes work out numbers and leave calls, and their
+  // arguments, as they are.
+  void arithmetic_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("brackets") << "(1+2)*3"
+                              << "9";
+    QTest::newRow("division") << "10/4"
+                              << "2.5";
+    QTest::newRow("mixed") << "2*(3+4)-5"
+                           << "9";
+    QTest::newRow("negative") << "3*(0-2)"
+                              << "-6";
+    QTest::newRow("a negative value subtracted") << "2142.49-(-80)"
+                                                 << "2222.49";
+    QTest::newRow("a negative value multiplied") << "(-80)*2"
+                                                 << "-160";
+    QTest::newRow("numbers beside a call") << "cw(1001,6)+1+2"
+                                           << "cw(1001,6)+3";
+    QTest::newRow("a bracket before a call") << "(1+2)*cw(1001,6)"
+                                             << "3*cw(1001,6)";
+    QTest::newRow("arguments untouched") << "辅助金额(1405,5*2,6)+辅助金额(1405,2024-1,6)"
+                                         << "辅助金额(1405,5*2,6)+辅助金额(1405,2024-1,6)";
+    QTest::newRow("a call in brackets") << "(cw(1001,6))*2"
+                                        << "(cw(1001,6))*2";
+    QTest::newRow("division by zero") << "1/0"
+                                      << "error";
+  }
+  void arithmetic() {
+    QFETCH(QString, text);
+    QFETCH(QString, result);
+    QString got;
+    if (!EvalFormulaArithmetic(text, got)) got = QStringLiteral("error");
+    QCOMPARE(got, result);
+  }
+
+  void scansCalls_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("skipComparisons");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("two calls") << "cw(1001,6)+km(1002)" << true << QStringList{"cw(1001,6)", "km(1002)"};
+    QTest::newRow("comparison") << "cw(1,6)>=0" << true << QStringList{"cw(1,6)"};
+    QTest::newRow("comparison as a call") << "cw(1,6)>=0" << false << QStringList{"cw(1,6)", ">=0"};
+    QTest::newRow("no bracket") << "3+abc" << true << QStringList{"abc"};
+    QTest::newRow("cut at the first bracket") << "km((1001),1)" << true << QStringList{"km((1001)", ",1)"};
+    QTest::newRow("numbers only") << "(1.5+2)*3" << true << QStringList{};
+  }
+  void scansCalls() {
+    QFETCH(QString, text);
+    QFETCH(bool, skipComparisons);
+    QFETCH(QStringList, calls);
+    QStringList got;
+    for (const FormulaCall& c : ScanFormulaCalls(text, skipComparisons)) got << text.mid(c.start, c.length);
+    QCOMPARE(got, calls);
+  }
+
+  // Whole formulas in May 2024, through the script route where the formula
+  // names an account function, and without it.
+  void evaluates_data() {
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("blanks") << "  \u3000 "
+                            << "";
+    QTest::newRow("brackets") << "(1+2)*3"
+                              << "9";
+    QTest::newRow("division") << "10/4"
+                              << "2.5";
+    QTest::newRow("mixed") << "2*(3+4)-5"
+                           << "9";
+    QTest::newRow("forbidden pair") << "3*-2" << QString(QStringLiteral("error: ") + kPairs);
+    QTest::newRow("bracketed negative") << "3*(0-2)"
+                                        << "-6";
+    QTest::newRow("division by zero") << "10/0"
+                                      << "error: 四则运算出现错误";
+    QTest::newRow("call plus a number") << "cw(1001,6)+5"
+                                        << "2147.49";
+    QTest::newRow("minus a negative balance") << "cw(1001,6)-cw(100202,6)"
+                                              << "2222.49";
+    QTest::newRow("negated negative balance") << "-cw(100202,6)"
+                                              << "80";
+    QTest::newRow("negative balance times") << "cw(100202,6)*2"
+                                            << "-160";
+    QTest::newRow("two negatives") << "cw(100202,6)*cw(100202,6)"
+                                   << "6400";
+    QTest::newRow("divided by a negative") << "cw(1001,6)/cw(100202,6)"
+                                           << "-26.781125";
+    QTest::newRow("divided by nothing") << "cw(1001,6)/cw(3,6)"
+                                        << "error: 四则运算出现错误";
+    QTest::newRow("cents add up") << "cw(1001,2)+cw(660102,6)"
+                                  << "250.49";
+    QTest::newRow("a sum in brackets") << "(cw(1001,6)+cw(1002,6))*2"
+                                       << "10724.98";
+    QTest::newRow("the same call twice") << "cw(1001,6)+CW(1001,6)"
+                                         << "4284.98";
+    QTest::newRow("unknown name") << "abc(1)"
+                                  << "";
+    QTest::newRow("unknown name and a number") << "abc(1)+1"
+                                               << "1";
+    QTest::newRow("IN") << "IN(1001)"
+                        << "";
+    QTest::newRow("month lower case") << "month(1)"
+                                      << "5";
+    QTest::newRow("month upper case") << "MONTH(1)"
+                                      << "5";
+    QTest::newRow("month in Chinese") << "月(1)"
+                                      << "5";
+    QTest::newRow("year without its word takes arithmetic") << "年(1)-1"
+                                                            << "2023";
+    QTest::newRow("a call failing") << "cw(1001,99)+1"
+                                    << "函数计算出错！";
+    QTest::newRow("a later call failing") << "cw(1001,6)+cw(1001,99)"
+                                          << "函数计算出错！";
+    QTest::newRow("argument with a bracket") << "cw((1001),6)"
+                                             << "函数计算出错！";
+    // Text values never go through arithmetic.
+    QTest::newRow("account named 2024-1") << "km(660103)"
+                                          << "2024-1";
+    QTest::newRow("text beside arithmetic") << "km(660103)+1"
+                                            << "2024-1+1";
+    QTest::newRow("item named 2024-1") << "辅助金额(1405,2024-1,6)"
+                                       << "30";
+    QTest::newRow("year with its word") << "年()"
+                                        << "2024年";
+    QTest::newRow("date formula") << "本季尾日(2)"
+                                  << "=TEXT(DATE(2024,6,30),\"yyyy-m-d\")";
+    // Codes from a formula are checked; they never reach a statement.
+    QTest::newRow("quote in a code") << "cw(1'or'1'='1,6)"
+                                     << "函数计算出错！";
+    QTest::newRow("percent in a code") << "ye1(1001%,0)"
+                                       << "函数计算出错！";
+    QTest::newRow("semicolon in a code") << "cw(10;01,6)"
+                                         << "函数计算出错！";
+    QTest::newRow("letters in a code") << "ye1(1001z,0)"
+                                       << "0";
+  }
+  void evaluates() {
+    QFETCH(QString, formula);
+    QFETCH(QString, value);
+    OpenContext ctx(2024, 5);
+    QCOMPARE(Evaluated(*ctx, formula), value);
+    ctx->scriptRoute = false;
+    QCOMPARE(Evaluated(*ctx, formula), value);
+  }
+
+  // The conditional form: every documented comparison, both branches,
+  // negative values, and amounts that compare to the cent.
+  void conditional_data() {
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("true branch") << "cwif(cw(1002,6)>=0,cw(1002,6)*0.1,cw(1001,6))"
+                                 << "322";
+    QTest::newRow("false branch") << "cwif(cw(100202,6)>=0,cw(100202,6)*0.1,cw(1001,6))"
+                                  << "2142.49";
+    QTest::newRow(">") << "cwif(cw(1001,6)>2142.49,1,2)"
+                       << "2";
+    QTest::newRow(">=") << "cwif(cw(1001,6)>=2142.49,1,2)"
+                        << "1";
+    QTest::newRow("<") << "cwif(cw(1001,6)<2142.49,1,2)"
+                       << "2";
+    QTest::newRow("<=") << "cwif(cw(1001,6)<=2142.49,1,2)"
+                        << "1";
+    QTest::newRow("<>") << "cwif(cw(1001,6)<>2142.49,1,2)"
+                        << "2";
+    QTest::newRow("=") << "cwif(cw(1001,6)=2142.49,1,2)"
+                       << "1";
+    QTest::newRow("==") << "cwif(cw(1001,6)==2142.49,1,2)"
+                        << "1";
+    QTest::newRow("full-width") << "CWIF（cw(1001,6)＜＞0，1，2）"
+                                << "1";
+    QTest::newRow("sums compare to the cent") << "cwif(cw(1001,2)+cw(660102,6)=250.49,1,2)"
+                                              << "1";
+    QTest::newRow("negative on the left") << "cwif(cw(100202,6)<0,0-cw(100202,6),0)"
+                                          << "80";
+    QTest::newRow("brackets in the condition") << "cwif((cw(1001,6)+cw(1002,6))>5000,1,2)"
+                                               << "1";
+    QTest::newRow("a text branch") << "cwif(cw(1001,6)>0,km(660103),km(1001))"
+                                   << "2024-1";
+    QTest::newRow("one comma") << "cwif(cw(1001,6)>0,1)"
+                               << "";
+    QTest::newRow("three commas") << "cwif(cw(1001,6)>0,1,2,3)"
+                                  << "";
+    QTest::newRow("division by zero") << "cwif(1/cw(3,6)>1,1,2)"
+                                      << "error: 函数计算出现错误";
+    QTest::newRow("text in the condition") << "cwif(km(660103)=2023,1,2)"
+                                           << "error: 函数计算出现错误";
+    QTest::newRow("no comparison") << "cwif(cw(1001,6)=<1,1,2)"
+                                   << "error: 函数计算出现错误";
+    QTest::newRow("not the whole formula") << "1+cwif(cw(1001,6)>0,1,2)"
+                                           << "error: 函数计算出现错误";
+  }
+  void conditional() {
+    QFETCH(QString, formula);
+    QFETCH(QString, value);
+    OpenContext ctx(2024, 5);
+    QCOMPARE(Evaluated(*ctx, formula), value);
+  }
+
+  // A formula naming an account function is finished by the script (in
+  // doubles, rounded to 8 decimals); one without, and every formula when the
+  // script route is off, by the own evaluator (15 significant digits at each
+  // step). Without the script every conditional formula fails.
+  void theRouteTaken() {
+    OpenContext ctx(2024, 5);
+    QCOMPARE(Evaluated(*ctx, QStringLiteral("cw(1001,6)*0+1/3*3")), QStringLiteral("1"));
+    QCOMPARE(Evaluated(*ctx, QStringLiteral("1/3*3")), QStringLiteral("0.999999999999999"));
+    ctx->scriptRoute = false;
+    QCOMPARE(Evaluated(*ctx, QStringLiteral("cw(1001,6)*0+1/3*3")), QStringLiteral("0.999999999999999"));
+    QCOMPARE(Evaluated(*ctx, QStringLiteral("cwif(cw(1002,6)>=0,1,2)")),
+             QStringLiteral("error: 函数计算出现错误"));
+    QCOMPARE(Evaluated(*ctx, QStringLiteral("cw(1001,6)+5")), QStringLiteral("2147.49"));
+  }
+
+  // A unit name that looks like arithmetic stays a name.
+  void unitNameStaysText() {
+    FormulaContext ctx;
+    FormulaSettings s = FixtureSettings(2024, 5);
+    s.unitName = QStringLiteral("12-3");
+    ctx.SetContext(s);
+    QCOMPARE(Evaluated(ctx, QStringLiteral("单位()")), QStringLiteral("12-3"));
+    QCOMPARE(Evaluated(ctx, QStringLiteral("单位2()")), QStringLiteral("编制单位：12-3"));
+  }
+
+  // The bounds: too long, too many calls, too many arguments.
+  void limits() {
+    OpenContext ctx(2024, 5);
+    QCOMPARE(Evaluated(*ctx, QString(kMaxFormulaLength + 1, QLatin1Char('1'))),
+             QStringLiteral("error: 公式太长"));
+    QStringList calls;
+    for (int i = 0; i <= kMaxFormulaCalls; ++i) calls << QStringLiteral("年(1)");
+    QCOMPARE(Evaluated(*ctx, calls.join(QLatin1Char('+'))), QStringLiteral("error: 函数计算出现错误"));
+    calls.removeLast();
+    QCOMPARE(Evaluated(*ctx, calls.join(QLatin1Char('+'))), QStringLiteral("1012000"));
+    QStringList arguments(kMaxCallArguments + 1, QStringLiteral("1"));
+    QCOMPARE(Evaluated(*ctx, QStringLiteral("年(") + arguments.join(QLatin1Char(',')) + QLatin1Char(')')),
+             QStringLiteral("函数计算出错！"));
+    arguments.removeLast();
+    QCOMPARE(Evaluated(*ctx, QStringLiteral("年(") + arguments.join(QLatin1Char(',')) + QLatin1Char(')')),
+             QStringLiteral("2024"));
+
+    // Values that would make the text too long for the arithmetic passes.
+    FormulaContext huge(std::make_unique<HugeBalance>());
+    huge.SetContext(FixtureSettings(2024, 5));
+    huge.OpenCwCache();
+    QCOMPARE(Evaluated(huge, QStringLiteral("cw(1,6)")), QStringLiteral("1E300"));
+    const QString many = QStringList(70, QStringLiteral("cw(1,6)")).join(QLatin1Char('-'));
+    QCOMPARE(Evaluated(huge, many), QStringLiteral("error: 函数计算出现错误"));
+    QCOMPARE(Evaluated(huge, QStringLiteral("cwif(") + many + QStringLiteral(">0,1,2)")),
+             QStringLiteral("error: 函数计算出现错误"));
+  }
+};
+
+QTEST_GUILESS_MAIN(TstFormulaEngine)
+#include "tst_formulaengine.moc"
