@@ -1,5 +1,7 @@
 #include "books/LedgerRows.h"
 
+#include <cmath>
+
 #include "foundation/Decimal15.h"
 #include "foundation/MyStrUtils.h"
 #include "platform/db/Dataset.h"
@@ -192,7 +194,48 @@ QList<LedgerQueryRow> ReadBookRows(jetdb::Dataset& rows) {
   return out;
 }
 
-QString RoundedText(double value, int places) { return decimal15::plainText(RoundToDecimals(value, places)); }
+namespace {
+
+// The text of a figure that is already the double nearest a number of at
+// most places decimals (most amounts of a ledger are whole cents): written
+// from the integer count of units, as the decimal routines would write it.
+// False when the figure has further decimals or is too large.
+bool shortFigureText(double value, int places, QString* text) {
+  static constexpr double kScale[5] = {1, 10, 100, 1000, 10000};
+  if (places < 0 || places > 4 || !(std::fabs(value) < 1e12)) return false;
+  const qint64 units = std::llround(value * kScale[places]);
+  if (double(units) / kScale[places] != value) return false;
+  if (units == 0) {
+    *text = QStringLiteral("0");
+    return true;
+  }
+  const quint64 magnitude = units < 0 ? quint64(-units) : quint64(units);
+  const quint64 scale = quint64(kScale[places]);
+  QString out = QString::number(magnitude / scale);
+  quint64 fraction = magnitude % scale;
+  if (fraction != 0) {
+    int digits = places;
+    while (fraction % 10 == 0) {
+      fraction /= 10;
+      --digits;
+    }
+    out += QLatin1Char('.') + QString::number(fraction).rightJustified(digits, QLatin1Char('0'));
+  }
+  *text = units < 0 ? QLatin1Char('-') + out : out;
+  return true;
+}
+
+}  // namespace
+
+QString RoundedText(double value, int places) {
+  QString text;
+  if (shortFigureText(value, places, &text)) return text;
+  // Rounded on the decimal digits and written from them: the same figure as
+  // RoundToDecimals gives, without reading it back into a double first.
+  if (!std::isfinite(value)) return decimal15::plainText(RoundToDecimals(value, places));
+  return decimal15::plainText(
+      decimal15::rounded(decimal15::fromDouble(value), places, decimal15::Halves::AwayFromZero));
+}
 
 QStringList BookRowTexts(const LedgerQueryRow& row, int rowNo, const BookGridColumns& cols,
                          const QString& monthEndBalance) {
@@ -213,21 +256,22 @@ QStringList BookRowTexts(const LedgerQueryRow& row, int rowNo, const BookGridCol
     t[8] = row.qtxx1;
     t[9] = row.qtxx2;
   }
-  const double jf = RoundToDecimals(row.jfje, 2), df = RoundToDecimals(row.dfje, 2);
+  const QString jfText = RoundedText(row.jfje, 2), dfText = RoundedText(row.dfje, 2);
+  const bool jf = jfText != QLatin1String("0"), df = dfText != QLatin1String("0");
   const int d = cols.debitCol;
-  if (jf != 0) t[d] = RoundedText(jf, 2);
-  if (df != 0) t[d + 1] = RoundedText(df, 2);
+  if (jf) t[d] = jfText;
+  if (df) t[d + 1] = dfText;
   if (row.flag < LedgerQueryRow::MonthTotal)
     t[d + 2] = RoundedText(row.yeje, 2);
   else if (row.flag == LedgerQueryRow::MonthTotal)
     t[d + 2] = monthEndBalance;
   if (cols.quantityFrom > 0) {
     const int q = cols.quantityFrom, places = cols.quantityPlaces;
-    if (jf != 0) {
+    if (jf) {
       t[q] = RoundedText(row.jfsl, places);
       t[q + 1] = RoundedText(row.jfdj, 4);
     }
-    if (df != 0) {
+    if (df) {
       t[q + 2] = RoundedText(row.dfsl, places);
       t[q + 3] = RoundedText(row.dfdj, 4);
     }

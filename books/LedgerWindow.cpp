@@ -542,10 +542,14 @@ void LedgerWindow::WidenToTitles() {
     // The short columns before the entry text (row number, date, voucher
     // number, attachments) also fit what they hold: the first rows and the
     // last, whose row number is the longest.
+    // They hold digits, so the longest text is the widest.
     if (c < 6) {
-      for (int r = 1; r < std::min(rows, 300); ++r)
-        need = std::max(need, fm.horizontalAdvance(g->cell(c, r)));
-      need = std::max(need, fm.horizontalAdvance(g->cell(c, rows - 1)));
+      QString longest = g->cell(c, rows - 1);
+      for (int r = 1; r < std::min(rows, 300); ++r) {
+        const QString text = g->cell(c, r);
+        if (text.size() > longest.size()) longest = text;
+      }
+      need = std::max(need, fm.horizontalAdvance(longest));
     }
     need += 14;
     if (g->colWidth(c) < need) g->setColWidth(c, need);
@@ -563,7 +567,7 @@ void LedgerWindow::FillGrid(const QList<QStringList>& rows) {
   StringGrid* g = StringGrid1;
   g->setUpdatesEnabled(false);
   g->setRowCount(qMax(2, int(rows.size()) + 1));
-  for (int i = 0; i < rows.size(); ++i) g->setRowTexts(i + 1, rows[i]);
+  g->setRowsTexts(1, rows);
   if (rows.isEmpty()) {
     for (int c = 1; c < g->columnCount(); ++c) g->setCell(c, 1, QString());
     g->setCell(0, 1, QStringLiteral("1"));

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <cstdlib>
 
@@ -481,6 +482,18 @@ void StringGrid::setRowTexts(int row, const QStringList& texts) {
     if (text.isEmpty() && !item(row, c)) continue;
     setCell(c, row, text);
   }
+}
+
+void StringGrid::setRowsTexts(int firstRow, const QList<QStringList>& rows) {
+  const int last = std::min(rowCount() - 1, firstRow + int(rows.size()) - 1);
+  if (firstRow < 0 || last < firstRow || columnCount() == 0) return;
+  {
+    // A long ledger holds tens of thousands of cells: a signal per cell
+    // would cost more than writing them.
+    const QSignalBlocker quiet(model());
+    for (int r = firstRow; r <= last; ++r) setRowTexts(r, rows[r - firstRow]);
+  }
+  Q_EMIT model()->dataChanged(model()->index(firstRow, 0), model()->index(last, columnCount() - 1));
 }
 
 int StringGrid::colWidth(int col) const {

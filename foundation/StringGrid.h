@@ -55,6 +55,9 @@ class StringGrid : public QTableWidget {
   // Column i takes texts[i]; columns beyond the list become empty, texts
   // beyond the last column are ignored.
   void setRowTexts(int row, const QStringList& texts);
+  // Rows from firstRow on take the lists as setRowTexts does, with one change
+  // signal for the block (rows beyond the grid are ignored).
+  void setRowsTexts(int firstRow, const QList<QStringList>& rows);
 
   // Width 0 hides a column; a positive width shows it at that width.
   int colWidth(int col) const;

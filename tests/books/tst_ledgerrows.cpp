@@ -8,6 +8,8 @@
 
 #include "books/LedgerRows.h"
 #include "books/ScMx3Rows.h"
+#include "foundation/MyStrUtils.h"
+#include "platform/os/Decimal15.h"
 
 Q_DECLARE_METATYPE(LedgerQueryRow)
 
@@ -161,6 +163,54 @@ class TstLedgerRows : public QObject {
     QCOMPARE(t[0], QStringLiteral("5"));
     QCOMPARE(t.mid(1, 2), (QStringList{"2025", row.month}));
     QCOMPARE(t.mid(3), texts);
+  }
+
+  // A figure's text: rounded half away from zero on its decimal digits
+  // (2.675 is 2.675, not the double below it), no trailing zeros, no
+  // exponent, one "0" for zero and for what rounds to it.
+  void figureText_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("places");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << 500.0 << 2 << "500";
+    QTest::newRow("cents") << 1234.05 << 2 << "1234.05";
+    QTest::newRow("a trailing zero dropped") << 75.50 << 2 << "75.5";
+    QTest::newRow("a half cent up") << 2.675 << 2 << "2.68";
+    QTest::newRow("a negative half cent away from zero") << -2.675 << 2 << "-2.68";
+    QTest::newRow("below a half cent") << 0.004 << 2 << "0";
+    QTest::newRow("minus below a half cent") << -0.004 << 2 << "0";
+    QTest::newRow("negative zero") << -0.0 << 2 << "0";
+    QTest::newRow("under one") << -0.07 << 2 << "-0.07";
+    QTest::newRow("a price to 4") << 16.20425 << 4 << "16.2043";
+    QTest::newRow("a quantity to 4") << 0.0001 << 4 << "0.0001";
+    QTest::newRow("a carry through nines") << 9999.995 << 2 << "10000";
+    QTest::newRow("large") << 123456789012.34 << 2 << "123456789012.34";
+    QTest::newRow("beyond the short form") << 12345678901234.5 << 2 << "12345678901234.5";
+    QTest::newRow("none") << 7.5 << 0 << "8";
+  }
+  void figureText() {
+    QFETCH(double, value);
+    QFETCH(int, places);
+    QFETCH(QString, text);
+    QCOMPARE(RoundedText(value, places), text);
+  }
+  // Whole cents and ten-thousandths (the short form) and every other figure
+  // come out as the decimal routines write the rounded figure.
+  void figureTextAgreesWithRounding() {
+    quint32 seed = 12345;
+    auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return seed;
+    };
+    for (int i = 0; i < 20000; ++i) {
+      const int places = i % 2 == 0 ? 2 : 4;
+      const double scale = places == 2 ? 100.0 : 10000.0;
+      const qint64 units = qint64(next() % 2000000000u) - 1000000000;
+      double value = double(units) / scale;
+      if (i % 3 == 0) value += double(next() % 1000u) / 1e7;  // further decimals
+      const QString expected = decimal15::plainText(RoundToDecimals(value, places));
+      QCOMPARE(RoundedText(value, places), expected == QLatin1String("-0") ? QStringLiteral("0") : expected);
+    }
   }
 
   // A month ends with its last carried-forward row or line. In a general

@@ -122,6 +122,26 @@ class TstStringGrid : public QObject {
     QCOMPARE(g.rowTexts(1), (QStringList{QStringLiteral("only"), QString(), QString()}));
   }
 
+  // A block of rows: one change signal over the block (what a view repaints
+  // on), the fixed column still fixed, rows beyond the grid ignored.
+  void blockOfRowsAnnouncedOnce() {
+    Grid grid;
+    StringGrid& g = grid.g;
+    g.setEditTriggers(QAbstractItemView::AllEditTriggers);
+    QSignalSpy changed(g.model(), &QAbstractItemModel::dataChanged);
+    g.setRowsTexts(3, {{QStringLiteral("3"), QStringLiteral("a"), QString(), QStringLiteral("c")},
+                       {QStringLiteral("4"), QStringLiteral("x")},
+                       {QStringLiteral("5"), QStringLiteral("beyond")}});
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed[0][0].toModelIndex(), g.model()->index(3, 0));
+    QCOMPARE(changed[0][1].toModelIndex(), g.model()->index(4, 3));
+    QCOMPARE(g.rowCount(), 5);
+    QCOMPARE(g.rowTexts(3), (QStringList{"3", "a", "", "c"}));
+    QCOMPARE(g.rowTexts(4), (QStringList{"4", "x", "", ""}));
+    QVERIFY(!(g.model()->flags(g.model()->index(3, 0)) & Qt::ItemIsEditable));
+    QVERIFY(g.model()->flags(g.model()->index(3, 1)) & Qt::ItemIsEditable);
+  }
+
   void widthZeroHidesAColumnAndKeepsItsText() {
     StringGrid g;
     g.setColumnCount(3);
