@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "foundation/AmountText.h"
@@ -299,6 +300,87 @@ void LedgerWindow::makeButtons(const QString& print, const QString& toXls) {
   connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
   connect(btnToXLS, &QPushButton::clicked, this, [this] { btnToXLSClick(); });
   connect(btnClose, &QPushButton::clicked, this, [this] { close(); });
+}
+
+void LedgerWindow::makeTopBar(const QString& title, bool months) {
+  Panel1 = named(new QWidget(this), "Panel1");
+  paintGrey(Panel1);
+  lblTitle = titleLabel(Panel1, title);
+  lblTitle->setObjectName(QStringLiteral("lblTitle"));
+  lblTitle->setAlignment(Qt::AlignCenter);
+  makeSetChoice();
+  makePeriod(months);
+}
+
+void LedgerWindow::layOutTopBar(const QList<QWidget*>& extra) {
+  auto* top = new QVBoxLayout(Panel1);
+  top->setContentsMargins(8, 4, 8, 4);
+  top->addWidget(lblTitle);
+  top->addLayout(setChoiceRow());
+  QHBoxLayout* period = periodRow();
+  period->addSpacing(16);
+  for (QWidget* w : extra) period->addWidget(w);
+  period->addStretch(1);
+  top->addLayout(period);
+}
+
+QVBoxLayout* LedgerWindow::accountColumn(int listStretch) {
+  auto* left = new QVBoxLayout;
+  left->addWidget(Panel2);
+  auto* filter = new QHBoxLayout;
+  filter->addWidget(edtFilter_Kjkm, 1);
+  filter->addWidget(btnFilter_Kjkm);
+  left->addLayout(filter);
+  left->addWidget(rdoGrpKjkmUse);
+  left->addWidget(chkLstKjdm, listStretch);
+  return left;
+}
+
+QVBoxLayout* LedgerWindow::gridColumn(const QList<QWidget*>& beside, bool sideShown) {
+  auto* right = new QVBoxLayout;
+  auto* account = new QHBoxLayout;
+  account->addWidget(Panel3, 1);
+  for (QWidget* w : beside) account->addWidget(w);
+  if (sideShown) {
+    if (!beside.isEmpty()) account->addSpacing(12);
+    account->addWidget(lblYeFx);
+  } else {
+    lblYeFx->hide();
+  }
+  right->addLayout(account);
+  right->addWidget(StringGrid1, 1);
+  auto* status = new QHBoxLayout;
+  status->addWidget(lblLoading);
+  status->addWidget(lblNOData);
+  status->addStretch(1);
+  if (edtSearch) {
+    status->addWidget(lblSearch);
+    status->addWidget(edtSearch);
+  }
+  right->addLayout(status);
+  return right;
+}
+
+QHBoxLayout* LedgerWindow::tickButtons() {
+  btnALLYes = namedButton(this, "btnALLYes", QStringLiteral("全选"));
+  btnALLNO = namedButton(this, "btnALLNO", QStringLiteral("全不选"));
+  auto* row = new QHBoxLayout;
+  for (QPushButton* b : {btnALLYes, btnALLNO}) {
+    b->setAutoDefault(false);
+    row->addWidget(b);
+  }
+  return row;
+}
+
+void LedgerWindow::layOutWindow(QLayout* left, QLayout* right, QLayout* buttons) {
+  auto* body = new QHBoxLayout;
+  body->addLayout(left, 0);
+  body->addLayout(right, 1);
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(4, 4, 4, 4);
+  v->addWidget(Panel1);
+  v->addLayout(body, 1);
+  v->addLayout(buttons);
 }
 
 QHBoxLayout* LedgerWindow::setChoiceRow() {

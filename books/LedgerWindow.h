@@ -8,7 +8,8 @@
 //
 //   class TfrmScZz2 : public LedgerWindow { … };
 //   TfrmScZz2::TfrmScZz2() : LedgerWindow(nullptr, "frmScZz2", "总分类账") {
-//     makeSetChoice(); makePeriod(true); makeGrid(10);  … lay them out …
+//     makeTopBar("总分类账"); makeGrid(10, …); makeAccountList(…); makeButtons(…);
+//     layOutTopBar({…}); layOutWindow(accountColumn(1), gridColumn({}, true), buttonRow(…));
 //     FillSets();  … Reset …  FitFormToScreen(this);
 //   }
 
@@ -25,6 +26,8 @@
 class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
+class QLayout;
+class QVBoxLayout;
 class RadioGroup;
 class QLabel;
 class QLineEdit;
@@ -95,6 +98,7 @@ class LedgerWindow : public FormDialog {
   ~LedgerWindow() override;
 
   QWidget* Panel1 = nullptr;  // the top bar
+  QLabel* lblTitle = nullptr;
   QComboBox* cmbZT = nullptr;
   QPushButton* pnlZT_filter = nullptr;
   QLabel* lblBeginYM = nullptr;
@@ -118,6 +122,9 @@ class LedgerWindow : public FormDialog {
   QPushButton* btnFilter_Kjkm = nullptr;
   RadioGroup* rdoGrpKjkmUse = nullptr;
   LedgerList* chkLstKjdm = nullptr;
+  // 全选 and 全不选 below the lists (made by tickButtons).
+  QPushButton* btnALLYes = nullptr;
+  QPushButton* btnALLNO = nullptr;
   // The search in the grid (the general and the detail ledger).
   QLabel* lblSearch = nullptr;
   QLineEdit* edtSearch = nullptr;
@@ -137,6 +144,8 @@ class LedgerWindow : public FormDialog {
   LedgerWindow(QWidget* parent, const char* name, const QString& caption);
 
   // ---- building
+  // Panel1 in grey with lblTitle, the set choice and the period fields.
+  void makeTopBar(const QString& title, bool months = true);
   // cmbZT, pnlZT_filter ("搜") and lblBeginYM in Panel1.
   void makeSetChoice();
   // edtY1 with UpDownY1 (1972 to 3000, at the current year), and with
@@ -158,6 +167,17 @@ class LedgerWindow : public FormDialog {
   void makeAccountList(const QString& caption);
   // lblSearch "查找：" and edtSearch, whose text the grid highlights.
   void makeSearch();
+  // Panel1's rows: the title, the set choice and the period, then extra.
+  void layOutTopBar(const QList<QWidget*>& extra);
+  // Panel2, the filter row, rdoGrpKjkmUse and chkLstKjdm (stretched by listStretch).
+  QVBoxLayout* accountColumn(int listStretch);
+  // Panel3 with beside (then lblYeFx when sideShown), the grid, and the row
+  // of lblLoading and lblNOData (and the search when there is one).
+  QVBoxLayout* gridColumn(const QList<QWidget*>& beside, bool sideShown);
+  // btnALLYes and btnALLNO in a row.
+  QHBoxLayout* tickButtons();
+  // Panel1 above the two columns, the buttons below.
+  void layOutWindow(QLayout* left, QLayout* right, QLayout* buttons);
   // The list's handlers; the remembered list choice and filter text.
   virtual void rdoGrpKjkmUseClick(int) {}
   virtual void btnFilter_KjkmClick() {}

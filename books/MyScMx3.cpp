@@ -61,13 +61,7 @@ Mx3AmountRow amountRow(jetdb::Dataset& q) {
 }  // namespace
 
 TfrmScMx3::TfrmScMx3(QWidget* parent) : LedgerWindow(parent, "frmScMx3", QStringLiteral("多栏明细账")) {
-  Panel1 = named(new QWidget(this), "Panel1");
-  paintGrey(Panel1);
-  lblTitle = titleLabel(Panel1, QStringLiteral("多 栏 明 细 账"));
-  lblTitle->setObjectName(QStringLiteral("lblTitle"));
-  lblTitle->setAlignment(Qt::AlignCenter);
-  makeSetChoice();
-  makePeriod(true);
+  makeTopBar(QStringLiteral("多 栏 明 细 账"));
   UpDownM1->hide();
   UpDownM2->hide();
   Label3 = namedLabel(Panel1, "Label3", QStringLiteral("分析方向："));
@@ -85,49 +79,8 @@ TfrmScMx3::TfrmScMx3(QWidget* parent) : LedgerWindow(parent, "frmScMx3", QString
   makeAccountList(QStringLiteral(" 会计科目"));
   makeButtons(QStringLiteral("预览及打印表格内容"), QStringLiteral("导出表格内容到Excel"));
 
-  auto* top = new QVBoxLayout(Panel1);
-  top->setContentsMargins(8, 4, 8, 4);
-  top->addWidget(lblTitle);
-  top->addLayout(setChoiceRow());
-  QHBoxLayout* period = periodRow();
-  period->addSpacing(16);
-  period->addWidget(Label3);
-  period->addWidget(rdoFX);
-  period->addWidget(rdoSort);
-  period->addStretch(1);
-  top->addLayout(period);
-
-  auto* left = new QVBoxLayout;
-  left->addWidget(Panel2);
-  auto* filter = new QHBoxLayout;
-  filter->addWidget(edtFilter_Kjkm, 1);
-  filter->addWidget(btnFilter_Kjkm);
-  left->addLayout(filter);
-  left->addWidget(rdoGrpKjkmUse);
-  left->addWidget(chkLstKjdm, 1);
-
-  auto* right = new QVBoxLayout;
-  auto* account = new QHBoxLayout;
-  account->addWidget(Panel3, 1);
-  account->addWidget(chkLockToZY);
-  account->addSpacing(12);
-  account->addWidget(lblYeFx);
-  right->addLayout(account);
-  right->addWidget(StringGrid1, 1);
-  auto* panel4 = new QHBoxLayout;
-  panel4->addWidget(lblLoading);
-  panel4->addWidget(lblNOData);
-  panel4->addStretch(1);
-  right->addLayout(panel4);
-
-  auto* body = new QHBoxLayout;
-  body->addLayout(left, 0);
-  body->addLayout(right, 1);
-  auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(4, 4, 4, 4);
-  v->addWidget(Panel1);
-  v->addLayout(body, 1);
-  v->addLayout(buttonRow(nullptr));
+  layOutTopBar({Label3, rdoFX, rdoSort});
+  layOutWindow(accountColumn(1), gridColumn({chkLockToZY}, true), buttonRow(nullptr));
   chkLstKjdm->setFixedWidth(250);
   resize(1000, 700);
 

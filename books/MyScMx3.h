@@ -15,7 +15,6 @@ class TfrmScMx3 : public LedgerWindow {
   explicit TfrmScMx3(QWidget* parent = nullptr);
   ~TfrmScMx3() override;
 
-  QLabel* lblTitle = nullptr;
   QLabel* Label3 = nullptr;
   RadioGroup* rdoFX = nullptr;
   RadioGroup* rdoSort = nullptr;

@@ -30,13 +30,7 @@ constexpr int kItemGap = 50;
 
 TfrmScMxAndFz::TfrmScMxAndFz(QWidget* parent)
     : LedgerWindow(parent, "frmScMxAndFz", QStringLiteral("明细分类账")) {
-  Panel1 = named(new QWidget(this), "Panel1");
-  paintGrey(Panel1);
-  lblTitle = titleLabel(Panel1, QStringLiteral("明细分类账"));
-  lblTitle->setObjectName(QStringLiteral("lblTitle"));
-  lblTitle->setAlignment(Qt::AlignCenter);
-  makeSetChoice();
-  makePeriod(true);
+  makeTopBar(QStringLiteral("明细分类账"));
   chkDspSLWB = named(new QCheckBox(QStringLiteral("显示数量或外币信息"), Panel1), "chkDspSLWB");
   chkDspYJLJ = named(new QCheckBox(QStringLiteral("只显示月计累计，不显示明细数据"), Panel1), "chkDspYJLJ");
   connect(chkDspSLWB, &QCheckBox::clicked, this, [this] { ApplyQuantityColumns(); });
@@ -69,9 +63,7 @@ TfrmScMxAndFz::TfrmScMxAndFz(QWidget* parent)
     if (!ticked) m_auxiliary = true;
   });
   lblFzkmNum = namedLabel(this, "lblFzkmNum");
-  btnALLYes = namedButton(this, "btnALLYes", QStringLiteral("全选"));
-  btnALLNO = namedButton(this, "btnALLNO", QStringLiteral("全不选"));
-  for (QPushButton* b : {btnALLYes, btnALLNO}) b->setAutoDefault(false);
+  QHBoxLayout* ticks = tickButtons();
   connect(btnALLYes, &QPushButton::clicked, this,
           [this] { (m_auxiliary || m_sx > 0 ? chkLstFzdm : chkLstKjdm)->tickAll(true); });
   connect(btnALLNO, &QPushButton::clicked, this, [this] {
@@ -81,25 +73,8 @@ TfrmScMxAndFz::TfrmScMxAndFz(QWidget* parent)
   auto* note = namedLabel(this, "Panel5",
                           QStringLiteral("打勾的科目用于打印，不会更新显示；不打勾而高亮的科目才显示"));
 
-  auto* top = new QVBoxLayout(Panel1);
-  top->setContentsMargins(8, 4, 8, 4);
-  top->addWidget(lblTitle);
-  top->addLayout(setChoiceRow());
-  QHBoxLayout* period = periodRow();
-  period->addSpacing(16);
-  period->addWidget(chkDspSLWB);
-  period->addWidget(chkDspYJLJ);
-  period->addStretch(1);
-  top->addLayout(period);
-
-  auto* left = new QVBoxLayout;
-  left->addWidget(Panel2);
-  auto* filter = new QHBoxLayout;
-  filter->addWidget(edtFilter_Kjkm, 1);
-  filter->addWidget(btnFilter_Kjkm);
-  left->addLayout(filter);
-  left->addWidget(rdoGrpKjkmUse);
-  left->addWidget(chkLstKjdm, 3);
+  layOutTopBar({chkDspSLWB, chkDspYJLJ});
+  QVBoxLayout* left = accountColumn(3);
   left->addWidget(Panel6);
   auto* itemFilter = new QHBoxLayout;
   itemFilter->addWidget(edtFilter_Fzkm, 1);
@@ -108,35 +83,8 @@ TfrmScMxAndFz::TfrmScMxAndFz(QWidget* parent)
   left->addWidget(rdoGrpFzkmUse);
   left->addWidget(chkLstFzdm, 2);
   left->addWidget(lblFzkmNum);
-  auto* ticks = new QHBoxLayout;
-  ticks->addWidget(btnALLYes);
-  ticks->addWidget(btnALLNO);
   left->addLayout(ticks);
-
-  auto* right = new QVBoxLayout;
-  auto* account = new QHBoxLayout;
-  account->addWidget(Panel3, 1);
-  account->addWidget(chkLockToZY);
-  account->addSpacing(12);
-  account->addWidget(lblYeFx);
-  right->addLayout(account);
-  right->addWidget(StringGrid1, 1);
-  auto* panel4 = new QHBoxLayout;
-  panel4->addWidget(lblLoading);
-  panel4->addWidget(lblNOData);
-  panel4->addStretch(1);
-  panel4->addWidget(lblSearch);
-  panel4->addWidget(edtSearch);
-  right->addLayout(panel4);
-
-  auto* body = new QHBoxLayout;
-  body->addLayout(left, 0);
-  body->addLayout(right, 1);
-  auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(4, 4, 4, 4);
-  v->addWidget(Panel1);
-  v->addLayout(body, 1);
-  v->addLayout(buttonRow(note, {btnHelp}));
+  layOutWindow(left, gridColumn({chkLockToZY}, true), buttonRow(note, {btnHelp}));
   chkLstKjdm->setFixedWidth(260);
   chkLstFzdm->setFixedWidth(260);
   resize(1000, 700);

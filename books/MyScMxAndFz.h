@@ -14,7 +14,6 @@ class TfrmScMxAndFz : public LedgerWindow {
   explicit TfrmScMxAndFz(QWidget* parent = nullptr);
   ~TfrmScMxAndFz() override;
 
-  QLabel* lblTitle = nullptr;
   QCheckBox* chkDspSLWB = nullptr;
   QCheckBox* chkDspYJLJ = nullptr;
   QCheckBox* chkLockToZY = nullptr;
@@ -24,8 +23,6 @@ class TfrmScMxAndFz : public LedgerWindow {
   RadioGroup* rdoGrpFzkmUse = nullptr;
   LedgerList* chkLstFzdm = nullptr;
   QLabel* lblFzkmNum = nullptr;
-  QPushButton* btnALLYes = nullptr;
-  QPushButton* btnALLNO = nullptr;
   QPushButton* btnHelp = nullptr;
 
   void cmbZTSelect() override;

@@ -29,13 +29,7 @@ constexpr int kItemGap = 30;
 
 TfrmScRjz2::TfrmScRjz2(QWidget* parent) : LedgerWindow(parent, "frmScRjz2", QStringLiteral("日记账")) {
   m_quietDrillDown = true;
-  Panel1 = named(new QWidget(this), "Panel1");
-  paintGrey(Panel1);
-  lblTitle = titleLabel(Panel1, QStringLiteral("日记账"));
-  lblTitle->setObjectName(QStringLiteral("lblTitle"));
-  lblTitle->setAlignment(Qt::AlignCenter);
-  makeSetChoice();
-  makePeriod(true);
+  makeTopBar(QStringLiteral("日记账"));
   chkDspALL = named(new QCheckBox(QStringLiteral("显示外币信息"), Panel1), "chkDspALL");
   chkDspALL->hide();
   connect(chkDspALL, &QCheckBox::clicked, this, [this] { ApplyColumnRule(); });
@@ -52,9 +46,7 @@ TfrmScRjz2::TfrmScRjz2(QWidget* parent) : LedgerWindow(parent, "frmScRjz2", QStr
   paintGrey(Panel6);
   chkLstFzdm = makeList(this, "chkLstFzdm");
   connect(chkLstFzdm, &LedgerList::entryClicked, this, [this](int row) { chkLstFzdmClick(row); });
-  btnALLYes = namedButton(this, "btnALLYes", QStringLiteral("全选"));
-  btnALLNO = namedButton(this, "btnALLNO", QStringLiteral("全不选"));
-  for (QPushButton* b : {btnALLYes, btnALLNO}) b->setAutoDefault(false);
+  QHBoxLayout* ticks = tickButtons();
   connect(btnALLYes, &QPushButton::clicked, this, [this] { chkLstFzdm->tickAll(true); });
   connect(btnALLNO, &QPushButton::clicked, this, [this] { chkLstFzdm->tickAll(false); });
   auto* note = namedLabel(
@@ -63,43 +55,14 @@ TfrmScRjz2::TfrmScRjz2(QWidget* parent) : LedgerWindow(parent, "frmScRjz2", QStr
                      "科目才显示"));
   note->setWordWrap(true);
 
-  auto* top = new QVBoxLayout(Panel1);
-  top->setContentsMargins(8, 4, 8, 4);
-  top->addWidget(lblTitle);
-  top->addLayout(setChoiceRow());
-  QHBoxLayout* period = periodRow();
-  period->addSpacing(16);
-  period->addWidget(chkDspALL);
-  period->addStretch(1);
-  top->addLayout(period);
-
+  layOutTopBar({chkDspALL});
   auto* left = new QVBoxLayout;
   left->addWidget(Panel2);
   left->addWidget(lstKjdm, 1);
   left->addWidget(Panel6);
   left->addWidget(chkLstFzdm, 2);
-  auto* ticks = new QHBoxLayout;
-  ticks->addWidget(btnALLYes);
-  ticks->addWidget(btnALLNO);
   left->addLayout(ticks);
-
-  auto* right = new QVBoxLayout;
-  right->addWidget(Panel3);
-  right->addWidget(StringGrid1, 1);
-  auto* panel4 = new QHBoxLayout;
-  panel4->addWidget(lblLoading);
-  panel4->addWidget(lblNOData);
-  panel4->addStretch(1);
-  right->addLayout(panel4);
-
-  auto* body = new QHBoxLayout;
-  body->addLayout(left, 0);
-  body->addLayout(right, 1);
-  auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(4, 4, 4, 4);
-  v->addWidget(Panel1);
-  v->addLayout(body, 1);
-  v->addLayout(buttonRow(note));
+  layOutWindow(left, gridColumn({}, false), buttonRow(note));
   lstKjdm->setFixedWidth(250);
   chkLstFzdm->setFixedWidth(250);
   resize(1000, 700);

@@ -14,13 +14,10 @@ class TfrmScRjz2 : public LedgerWindow {
   explicit TfrmScRjz2(QWidget* parent = nullptr);
   ~TfrmScRjz2() override;
 
-  QLabel* lblTitle = nullptr;
   QCheckBox* chkDspALL = nullptr;
   QListWidget* lstKjdm = nullptr;
   LedgerList* chkLstFzdm = nullptr;
   QLabel* Panel6 = nullptr;
-  QPushButton* btnALLYes = nullptr;
-  QPushButton* btnALLNO = nullptr;
 
   void cmbZTSelect() override;
   void btnPrintClick() override;

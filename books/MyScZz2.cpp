@@ -34,72 +34,23 @@ bool overChart() { return ScZz2AccountTable.compare(QStringLiteral("kjkmgl"), Qt
 
 TfrmScZz2::TfrmScZz2(QWidget* parent) : LedgerWindow(parent, "frmScZz2", QStringLiteral("总分类账")) {
   frmScZz2 = this;
-  Panel1 = named(new QWidget(this), "Panel1");
-  paintGrey(Panel1);
-  lblTitle = titleLabel(Panel1, QStringLiteral("总分类账"));
-  lblTitle->setObjectName(QStringLiteral("lblTitle"));
-  lblTitle->setAlignment(Qt::AlignCenter);
-  makeSetChoice();
-  makePeriod(true);
+  makeTopBar(QStringLiteral("总分类账"));
   chkDspYJLJ = named(new QCheckBox(QStringLiteral("只显示月计累计，不显示明细数据"), Panel1), "chkDspYJLJ");
   connect(chkDspYJLJ, &QCheckBox::clicked, this, [this] { chkDspYJLJClick(); });
   makeGrid(kCols, QStringLiteral("正在导入数据，请稍候......"));
   makeAccountList(QStringLiteral("会计科目"));
   makeSearch();
   makeButtons(QStringLiteral("预览及打印"), QStringLiteral("导出到Excel"));
-  btnALLYes = namedButton(this, "btnALLYes", QStringLiteral("全选"));
-  btnALLNO = namedButton(this, "btnALLNO", QStringLiteral("全不选"));
-  for (QPushButton* b : {btnALLYes, btnALLNO}) b->setAutoDefault(false);
+  QHBoxLayout* ticks = tickButtons();
   connect(btnALLYes, &QPushButton::clicked, this, [this] { chkLstKjdm->tickAll(true); });
   connect(btnALLNO, &QPushButton::clicked, this, [this] { chkLstKjdm->tickAll(false); });
   auto* note = namedLabel(this, "Panel5",
                           QStringLiteral("打勾的科目用于打印，不会更新显示；不打勾而高亮的科目才显示"));
 
-  auto* top = new QVBoxLayout(Panel1);
-  top->setContentsMargins(8, 4, 8, 4);
-  top->addWidget(lblTitle);
-  top->addLayout(setChoiceRow());
-  QHBoxLayout* period = periodRow();
-  period->addSpacing(16);
-  period->addWidget(chkDspYJLJ);
-  period->addStretch(1);
-  top->addLayout(period);
-
-  auto* left = new QVBoxLayout;
-  left->addWidget(Panel2);
-  auto* filter = new QHBoxLayout;
-  filter->addWidget(edtFilter_Kjkm, 1);
-  filter->addWidget(btnFilter_Kjkm);
-  left->addLayout(filter);
-  left->addWidget(rdoGrpKjkmUse);
-  left->addWidget(chkLstKjdm, 1);
-  auto* ticks = new QHBoxLayout;
-  ticks->addWidget(btnALLYes);
-  ticks->addWidget(btnALLNO);
+  layOutTopBar({chkDspYJLJ});
+  QVBoxLayout* left = accountColumn(1);
   left->addLayout(ticks);
-
-  auto* right = new QVBoxLayout;
-  auto* account = new QHBoxLayout;
-  account->addWidget(Panel3, 1);
-  account->addWidget(lblYeFx);
-  right->addLayout(account);
-  right->addWidget(StringGrid1, 1);
-  auto* panel4 = new QHBoxLayout;
-  panel4->addWidget(lblLoading);
-  panel4->addWidget(lblNOData);
-  panel4->addStretch(1);
-  panel4->addWidget(lblSearch);
-  panel4->addWidget(edtSearch);
-  right->addLayout(panel4);
-
-  auto* body = new QHBoxLayout;
-  body->addLayout(left, 0);
-  body->addLayout(right, 1);
-  auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(4, 4, 4, 4);
-  v->addWidget(Panel1);
-  v->addLayout(body, 1);
-  v->addLayout(buttonRow(note));
+  layOutWindow(left, gridColumn({}, true), buttonRow(note));
   chkLstKjdm->setFixedWidth(250);
   resize(1000, 700);
 

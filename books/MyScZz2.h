@@ -22,10 +22,7 @@ class TfrmScZz2 : public LedgerWindow {
   explicit TfrmScZz2(QWidget* parent = nullptr);
   ~TfrmScZz2() override;
 
-  QLabel* lblTitle = nullptr;
   QCheckBox* chkDspYJLJ = nullptr;
-  QPushButton* btnALLYes = nullptr;
-  QPushButton* btnALLNO = nullptr;
 
   void cmbZTSelect() override;
   void btnPrintClick() override;
