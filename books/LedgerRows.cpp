@@ -283,6 +283,21 @@ QStringList BookRowTexts(const LedgerQueryRow& row, int rowNo, const BookGridCol
   return t;
 }
 
+QList<QStringList> BookGridTexts(const QList<LedgerQueryRow>& rows, const BookGridColumns& cols,
+                                 bool totalsOnly, const MonthEndBalances* balances) {
+  QList<QStringList> texts;
+  texts.reserve(rows.size());
+  for (const LedgerQueryRow& r : rows) {
+    if (totalsOnly && r.flag == LedgerQueryRow::Line) continue;
+    const QString monthEnd =
+        totalsOnly && balances && r.flag == LedgerQueryRow::MonthTotal && !r.month.isEmpty()
+            ? balances->of(r.month, r.kjfx)
+            : QString();
+    texts << BookRowTexts(r, int(texts.size()) + 1, cols, monthEnd);
+  }
+  return texts;
+}
+
 MonthEndBalances::MonthEndBalances(const QList<LedgerQueryRow>& rows) {
   for (const LedgerQueryRow& r : rows)
     if (r.flag < LedgerQueryRow::MonthTotal) m_last.insert(r.month, Last{r.yeje, r.kjfx});

@@ -107,6 +107,13 @@ QString RoundedText(double value, int places);
 QStringList BookRowTexts(const LedgerQueryRow& row, int rowNo, const BookGridColumns& cols,
                          const QString& monthEndBalance = {});
 
+class MonthEndBalances;
+// The texts of the grid rows, numbered from 1. With totalsOnly the lines are
+// left out and each month total shows its month's end from balances (when
+// given).
+QList<QStringList> BookGridTexts(const QList<LedgerQueryRow>& rows, const BookGridColumns& cols,
+                                 bool totalsOnly = false, const MonthEndBalances* balances = nullptr);
+
 // The balance each month ended with: that of the month's last carried-forward
 // row or line. A month total shows it when only the totals are shown, since
 // the rows that carried it are filtered out. A general ledger over leaves of

@@ -458,6 +458,14 @@ void LedgerWindow::makeSearch() {
   });
 }
 
+bool LedgerWindow::ReadCodes(const QString& sql, const QString& field, QSet<QString>* codes) {
+  DbQuery q;
+  if (!OpenQuery(q, m_set.dbName, sql, false, {}, {}, {}, {}, true)) return false;
+  for (q->first(); !q->eof(); q->next()) codes->insert(q->fieldByName(field).asString().trimmed());
+  CloseQuery(q, true);
+  return true;
+}
+
 LedgerList* LedgerWindow::makeList(QWidget* parent, const char* name) {
   auto* list = new LedgerList(parent ? parent : this, name);
   // Taller entries than the standard ones: the text's height, its size and 3.

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QSet>
 #include <QStyledItemDelegate>
 
 #include "books/LedgerRows.h"
@@ -236,6 +237,9 @@ class LedgerWindow : public FormDialog {
   bool m_quietDrillDown = false;
 
   // ---- the lists
+  // The trimmed texts of field in the rows of a statement on the set; false
+  // when it cannot be opened.
+  bool ReadCodes(const QString& sql, const QString& field, QSet<QString>* codes);
   LedgerList* makeList(QWidget* parent, const char* name);
 
   bool eventFilter(QObject* watched, QEvent* event) override;

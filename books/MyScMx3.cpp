@@ -155,7 +155,7 @@ void TfrmScMx3::FillAccountList() {
   chkLstKjdm->clear();
   if (!m_accountsOpen) return;
   const int choice = rdoGrpKjkmUse->itemIndex();
-  QStringList used;
+  QSet<QString> used;
   if (choice == 1 || choice == 2) {
     int year = 0;
     if (choice == 2 && !ParseYear(edtY1->text(), &year)) return;
@@ -167,11 +167,7 @@ void TfrmScMx3::FillAccountList() {
                           " SELECT DISTINCT * FROM (SELECT DISTINCT kjdm FROM pzGL where (year=%1) union  "
                           "SELECT DISTINCT kjdm FROM yeGL where (year=%1))")
                           .arg(year);
-    DbQuery q;
-    if (!OpenQuery(q, m_set.dbName, sql, false, {}, {}, {}, {}, true)) return;
-    for (q->first(); !q->eof(); q->next())
-      used << q->fieldByName(QStringLiteral("kjdm")).asString().trimmed();
-    CloseQuery(q, true);
+    if (!ReadCodes(sql, QStringLiteral("kjdm"), &used)) return;
   }
   const QString filter = edtFilter_Kjkm->text().trimmed();
   for (const LedgerAccount& a : m_accounts) {

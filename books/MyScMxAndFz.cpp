@@ -218,11 +218,7 @@ void TfrmScMxAndFz::FillAccountList() {
                           "SELECT distinct kjdm as dm from yeGL WHERE (year=%1) UNION SELECT distinct kjdm "
                           "as dm from pzGL WHERE (year=%1) ORDER BY dm ")
                           .arg(year);
-    DbQuery q;
-    if (!OpenQuery(q, m_set.dbName, sql, false, {}, {}, {}, {}, true)) return;
-    for (q->first(); !q->eof(); q->next())
-      inUse.insert(q->fieldByName(QStringLiteral("dm")).asString().trimmed());
-    CloseQuery(q, true);
+    if (!ReadCodes(sql, QStringLiteral("dm"), &inUse)) return;
   }
   const QString filter = edtFilter_Kjkm->text().trimmed();
   for (const LedgerAccount& a : m_accounts) {
@@ -409,16 +405,7 @@ void TfrmScMxAndFz::ShowRows() {
   BookGridColumns cols;
   cols.count = kCols;
   if (m_auxiliary) cols.quantityFrom = 10;
-  QList<QStringList> texts;
-  texts.reserve(m_rows.size());
-  for (const LedgerQueryRow& r : m_rows) {
-    if (totalsOnly && r.flag == LedgerQueryRow::Line) continue;
-    const QString balance = totalsOnly && !m_auxiliary && r.flag == LedgerQueryRow::MonthTotal
-                                ? m_balances.of(r.month, r.kjfx)
-                                : QString();
-    texts << BookRowTexts(r, int(texts.size()) + 1, cols, balance);
-  }
-  FillGrid(texts);
+  FillGrid(BookGridTexts(m_rows, cols, totalsOnly, m_auxiliary ? nullptr : &m_balances));
 }
 
 void TfrmScMxAndFz::chkDspYJLJClick() {

@@ -237,11 +237,8 @@ void TfrmScRjz2::chkLstFzdmClick(int row) {
   cols.journal = true;
   cols.quantityFrom = 13;
   cols.quantityPlaces = 2;
-  QList<QStringList> texts;
-  texts.reserve(rows.size());
-  for (const LedgerQueryRow& r : rows) texts << BookRowTexts(r, int(texts.size()) + 1, cols);
   ClearGrid();
-  FillGrid(texts);
+  FillGrid(BookGridTexts(rows, cols));
   ApplyColumnRule();
   lblLoading->hide();
   if (rows.isEmpty()) lblNOData->show();

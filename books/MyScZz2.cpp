@@ -158,11 +158,7 @@ void TfrmScZz2::FillAccountList(int choice, const QString& filter) {
                           "(year=%2)) ")
                           .arg(level1)
                           .arg(y);
-    DbQuery q;
-    if (!OpenQuery(q, m_set.dbName, sql, false, {}, {}, {}, {}, true)) return;
-    for (q->first(); !q->eof(); q->next())
-      inUse.insert(q->fieldByName(QStringLiteral("dm")).asString().trimmed());
-    CloseQuery(q, true);
+    if (!ReadCodes(sql, QStringLiteral("dm"), &inUse)) return;
   }
   const int width = codeWidth();
   for (const LedgerAccount& a : m_accounts) {
@@ -231,16 +227,7 @@ void TfrmScZz2::ShowRows() {
   if (!m_rowsOpen) return;
   const bool totalsOnly = chkDspYJLJ->isChecked();
   BookGridColumns cols;
-  QList<QStringList> texts;
-  texts.reserve(m_rows.size());
-  for (const LedgerQueryRow& r : m_rows) {
-    if (totalsOnly && r.flag == LedgerQueryRow::Line) continue;
-    const QString balance = totalsOnly && r.flag == LedgerQueryRow::MonthTotal && !r.month.isEmpty()
-                                ? m_balances.of(r.month, r.kjfx)
-                                : QString();
-    texts << BookRowTexts(r, int(texts.size()) + 1, cols, balance);
-  }
-  FillGrid(texts);
+  FillGrid(BookGridTexts(m_rows, cols, totalsOnly, &m_balances));
 }
 
 void TfrmScZz2::chkDspYJLJClick() {

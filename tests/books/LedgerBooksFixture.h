@@ -91,6 +91,13 @@ inline void ClickEntry(QListWidget* list, int row) {
   QCoreApplication::processEvents();
 }
 
+// A click on the text of the entry that starts with head and a blank.
+inline void ClickEntryOf(QListWidget* list, const QString& head) {
+  const int row = EntryRow(list, head + QLatin1Char(' '));
+  QVERIFY2(row >= 0, qPrintable(head));
+  ClickEntry(list, row);
+}
+
 // A click on an entry's box: it is ticked or unticked, nothing more.
 inline void ClickEntryBox(QListWidget* list, int row) {
   QListWidgetItem* it = list->item(row);

@@ -29,11 +29,7 @@ class TstScMx3 : public TemplateSetTest {
   std::unique_ptr<TfrmScMx3> m_w;
   StringGrid* g() { return m_w->StringGrid1; }
 
-  void showAccount(const QString& code) {
-    const int row = EntryRow(m_w->chkLstKjdm, code + QLatin1Char(' '));
-    QVERIFY2(row >= 0, qPrintable(code));
-    ClickEntry(m_w->chkLstKjdm, row);
-  }
+  void showAccount(const QString& code) { ClickEntryOf(m_w->chkLstKjdm, code); }
   // The analysis titles that show.
   QStringList shownAnalysis() {
     QStringList out;

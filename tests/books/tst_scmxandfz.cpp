@@ -28,16 +28,8 @@ class TstScMxAndFz : public TemplateSetTest {
   std::unique_ptr<TfrmScMxAndFz> m_w;
   StringGrid* g() { return m_w->StringGrid1; }
 
-  void showAccount(const QString& code) {
-    const int row = EntryRow(m_w->chkLstKjdm, code + QLatin1Char(' '));
-    QVERIFY2(row >= 0, qPrintable(code));
-    ClickEntry(m_w->chkLstKjdm, row);
-  }
-  void showItem(const QString& name) {
-    const int row = EntryRow(m_w->chkLstFzdm, name + QLatin1Char(' '));
-    QVERIFY2(row >= 0, qPrintable(name));
-    ClickEntry(m_w->chkLstFzdm, row);
-  }
+  void showAccount(const QString& code) { ClickEntryOf(m_w->chkLstKjdm, code); }
+  void showItem(const QString& name) { ClickEntryOf(m_w->chkLstFzdm, name); }
   QStringList items() {
     QStringList out;
     for (int r = 0; r < m_w->chkLstFzdm->count(); ++r)

@@ -26,16 +26,8 @@ class TstScRjz2 : public TemplateSetTest {
   std::unique_ptr<TfrmScRjz2> m_w;
   StringGrid* g() { return m_w->StringGrid1; }
 
-  void showAccount(const QString& code) {
-    const int row = EntryRow(m_w->lstKjdm, code + QLatin1Char(' '));
-    QVERIFY2(row >= 0, qPrintable(code));
-    ClickEntry(m_w->lstKjdm, row);
-  }
-  void showItem(const QString& name) {
-    const int row = EntryRow(m_w->chkLstFzdm, name + QLatin1Char(' '));
-    QVERIFY2(row >= 0, qPrintable(name));
-    ClickEntry(m_w->chkLstFzdm, row);
-  }
+  void showAccount(const QString& code) { ClickEntryOf(m_w->lstKjdm, code); }
+  void showItem(const QString& name) { ClickEntryOf(m_w->chkLstFzdm, name); }
 
  private Q_SLOTS:
   void init() {

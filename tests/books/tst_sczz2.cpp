@@ -44,11 +44,7 @@ class TstScZz2 : public TemplateSetTest {
     m_w->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
   }
-  void showAccount(const QString& code) {
-    const int row = EntryRow(m_w->chkLstKjdm, code + QLatin1Char(' '));
-    QVERIFY2(row >= 0, qPrintable(code));
-    ClickEntry(m_w->chkLstKjdm, row);
-  }
+  void showAccount(const QString& code) { ClickEntryOf(m_w->chkLstKjdm, code); }
   QStringList entries() {
     QStringList out;
     for (int r = 0; r < m_w->chkLstKjdm->count(); ++r)
