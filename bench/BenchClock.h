@@ -6,7 +6,9 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <vector>
 
 // Processor time (user and system) of this process and its finished children.
 inline double processorSeconds() {
@@ -28,4 +30,25 @@ inline double seconds(const std::function<void()>& f, int runs) {
     best = std::min(best, processorSeconds() - start);
   }
   return best;
+}
+
+// Processor and wall seconds of one run.
+struct Spent {
+  double cpu = 0;
+  double wall = 0;
+};
+
+inline Spent spent(const std::function<void()>& f) {
+  const double cpu = processorSeconds();
+  const auto wall = std::chrono::steady_clock::now();
+  f();
+  return {processorSeconds() - cpu,
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count()};
+}
+
+inline double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
