@@ -88,11 +88,6 @@ int rowOf(QListWidget* list, const QString& code) {
   std::abort();
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 struct Scenario {
   const char* name;
   std::function<void()> window;
