@@ -126,7 +126,7 @@ QStringList EnvironmentReportLines(const EnvFindings& f) {
   }
   if (!f.printer) {
     lines << QStringLiteral("●你的机器没有安装打印机。")
-          << QStringLiteral("  你无法打印任何东西，也无法进行打印预览。");
+          << QStringLiteral("  打印预览照常进行；打印时内容保存为 PDF 文件，可拿到有打印机的电脑上打印。");
     ok = false;
   }
   if (!f.sheetProgram)

@@ -1,27 +1,21 @@
 #include "books/print/MyPreview_top.h"
 
-#include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "books/print/MyPreview_body.h"
 #include "books/print/MyPrintPZ2.h"
 #include "books/print/MyPrintUtils.h"
 #include "foundation/FormKit.h"
-#include "foundation/MessageFacade.h"
 #include "foundation/MyScreenFit.h"
 
 TfrmPreview_top* frmPreview_top = nullptr;
 int PreviewCurrentPage = 1;
 int PreviewPageCount = 0;
 
-TfrmPreview_top::TfrmPreview_top(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
-  setObjectName(QStringLiteral("frmPreview_top"));
-  setWindowTitle(QStringLiteral("打印预览"));
+TfrmPreview_top::TfrmPreview_top(QWidget* parent) : PreviewToolbar(parent, "frmPreview_top") {
   lblPgNO = namedLabel(this, "lblPgNO");
   lblPgNO->setAlignment(Qt::AlignCenter);
   btnFirst = namedButton(this, "btnFirst", QStringLiteral("首页"));
@@ -56,14 +50,6 @@ TfrmPreview_top::~TfrmPreview_top() {
   if (frmPreview_top == this) frmPreview_top = nullptr;
 }
 
-void TfrmPreview_top::PlaceOnScreen() {
-  adjustSize();
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect s = screen->availableGeometry();
-  move(s.x() + s.width() - frameGeometry().width(), s.y() + s.height() / 3);
-}
-
 void TfrmPreview_top::ShowPreviewPageLabel() {
   lblPgNO->setText(QStringLiteral("第") + QString::number(PreviewCurrentPage) + QStringLiteral("页，共") +
                    QString::number(PreviewPageCount) + QStringLiteral("页"));
@@ -76,35 +62,15 @@ void TfrmPreview_top::GoTo(int page) {
 }
 
 void TfrmPreview_top::PrintCurrent() {
-  if (!PrinterInstalled(false)) {
-    ShowMessage(QStringLiteral("电脑未安装打印机，无法打印！"));
-    return;
-  }
+  if (!ReadyToPrint()) return;
   if (frmPreview_body) frmPreview_body->ShowPreviewPage(true, PreviewCurrentPage);
 }
 
 void TfrmPreview_top::PrintAll() {
-  if (!PrinterInstalled(false)) {
-    ShowMessage(QStringLiteral("电脑未安装打印机，无法打印！"));
-    return;
-  }
+  if (!ReadyToPrint()) return;
   PrintVouchers(2);
 }
 
-void TfrmPreview_top::closeEvent(QCloseEvent* event) {
-  QWidget::closeEvent(event);
-  // The preview ends with its toolbar.
-  if (frmPreview_body) {
-    frmPreview_body->hide();
-    delete frmPreview_body;
-    frmPreview_body = nullptr;
-  }
-  CloseVoucherPrintQueries();
-}
+void TfrmPreview_top::EndPreview() { EndVoucherPreview(); }
 
-void FreePreviewWindows() {
-  delete frmPreview_top;
-  frmPreview_top = nullptr;
-  delete frmPreview_body;
-  frmPreview_body = nullptr;
-}
+void FreePreviewWindows() { DeletePreviewWindows(frmPreview_body, frmPreview_top); }

@@ -1,8 +1,9 @@
 #pragma once
-// TfrmPreview_top: the small tool window that pages through the preview and
-// prints the current page or all pages. Closing it ends the preview.
+// TfrmPreview_top: the small tool window that pages through the voucher
+// preview and prints the current page or all pages. Closing it, or Escape,
+// ends the preview.
 
-#include <QWidget>
+#include "books/print/PreviewWindows.h"
 
 class QLabel;
 class QPushButton;
@@ -12,7 +13,7 @@ extern TfrmPreview_top* frmPreview_top;
 extern int PreviewCurrentPage;
 extern int PreviewPageCount;
 
-class TfrmPreview_top : public QWidget {
+class TfrmPreview_top : public PreviewToolbar {
   Q_OBJECT
 
  public:
@@ -28,11 +29,9 @@ class TfrmPreview_top : public QWidget {
   QPushButton* btnPrn_ALL = nullptr;
 
   void ShowPreviewPageLabel();
-  // Places the window a third down the screen at its right edge.
-  void PlaceOnScreen();
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
+  void EndPreview() override;
 
  private:
   void GoTo(int page);

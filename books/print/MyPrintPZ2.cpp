@@ -1,13 +1,7 @@
 #include "books/print/MyPrintPZ2.h"
 
-#include <QFont>
-#include <QFontMetrics>
-#include <QPaintDevice>
-#include <QPainter>
-#include <QPen>
-#include <QPrinter>
+#include <optional>
 
-#include "books/print/MyPrintUtils.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
@@ -23,135 +17,91 @@ DbQuery g_totals;
 DbQuery g_lines;
 VoucherRun g_run;
 
-QPaintDevice* g_previewDevice = nullptr;
-int g_previewWidth = 768, g_previewHeight = 1092, g_previewDpi = 96;
-// The painter of a run that puts every page into one file.
-QPainter* g_runPainter = nullptr;
-
-const QString kPauseText = QStringLiteral(
-    "页间暂停！\r\r点击 [OK] 继续打印\r\r（若不需该提示，可在设置界面不勾选 [每次打印完一张纸后暂停]）");
+PrintCanvas* g_preview = nullptr;
 
 QString n(int v) { return QString::number(v); }
 
-QFont fontAt(int size) {
-  QFont f(VoucherPrint.fontName);
-  f.setPointSize(std::max(size, 1));
-  return f;
+VoucherMetrics metricsFor(PrintCanvas& c) {
+  const int cw = c.textWidth(QStringLiteral("汉"), VoucherPrint.baseSize);
+  const int ch = c.textHeight(VoucherPrint.baseSize);
+  return ComputeVoucherMetrics(VoucherPrint, g_run.columns, cw, ch, c.width(), c.height(),
+                               c.mmToPixels(VoucherPrint.left, false), c.mmToPixels(VoucherPrint.top, true));
 }
 
-// Draws text fitted into a box of width at (x, y), y the top of the text.
-void drawFitted(QPainter& p, int width, int x, int y, int size, const QString& text, VoucherAlign align) {
-  if (text.isEmpty()) return;
-  QPaintDevice* dev = p.device();
-  auto widthAt = [dev](const QString& t, int s) { return QFontMetrics(fontAt(s), dev).horizontalAdvance(t); };
-  const FittedText fit = FitText(text, width, size, align, widthAt);
-  const QFont f = fontAt(fit.size);
-  const QFontMetrics fm(f, dev);
-  p.setFont(f);
-  if (fit.splitAt > 0) {
-    const int w = QFontMetrics(fontAt(size), dev).horizontalAdvance(QStringLiteral("汉"));
-    const int ws = fm.horizontalAdvance(QStringLiteral("汉"));
-    p.drawText(x, y + w / 2 - ws - 2 + fm.ascent(), text.left(fit.splitAt));
-    p.drawText(x, y + w / 2 + 2 + fm.ascent(), text.mid(fit.splitAt));
-  } else {
-    const int tw = fm.horizontalAdvance(text);
-    int tx = x;
-    if (align == AlignRight) tx = x + width - tw;
-    if (align == AlignCentre) tx = x + int(width / 2.0 - tw / 2.0);
-    p.drawText(tx, y + fm.ascent(), text);
-  }
-  p.setFont(fontAt(size));
-}
-
-VoucherMetrics metricsFor(QPaintDevice* dev, int mode, int pageWidth, int pageHeight) {
-  const QFontMetrics fm(fontAt(VoucherPrint.baseSize), dev);
-  const int cw = fm.horizontalAdvance(QStringLiteral("汉"));
-  const int ch = fm.height();
-  int leftPx, topPx;
-  if (mode == 2) {
-    leftPx = MmToPixels(false, VoucherPrint.left);
-    topPx = MmToPixels(true, VoucherPrint.top);
-  } else {
-    leftPx = int(VoucherPrint.left * g_previewDpi / 25.4);
-    topPx = int(VoucherPrint.top * g_previewDpi / 25.4);
-  }
-  return ComputeVoucherMetrics(VoucherPrint, g_run.columns, cw, ch, pageWidth, pageHeight, leftPx, topPx);
-}
-
-void drawGrid(QPainter& p, const VoucherMetrics& m, int slot) {
+void drawGrid(PrintCanvas& c, const VoucherMetrics& m, int slot) {
   const int lns = VoucherPrint.lnsPerSht;
   const int y0 = VoucherRowY(m, slot, 7, false, true);
-  for (int k = 0; k <= lns + 2; ++k) p.drawLine(m.left, y0 + 2 * k * m.rh, m.left + m.tw, y0 + 2 * k * m.rh);
+  for (int k = 0; k <= lns + 2; ++k) c.drawLine(m.left, y0 + 2 * k * m.rh, m.left + m.tw, y0 + 2 * k * m.rh);
   const int y1 = y0 + 2 * (lns + 2) * m.rh;
-  for (int x : m.x) p.drawLine(x, y0, x, y1);
-  p.drawLine(m.left + m.tw, y0, m.left + m.tw, y1);
+  for (int x : m.x) c.drawLine(x, y0, x, y1);
+  c.drawLine(m.left + m.tw, y0, m.left + m.tw, y1);
 }
 
-void drawVoucher(QPainter& p, const VoucherMetrics& m, const VoucherPart& part, int mode, int pageWidth,
-                 int pageHeight) {
+void drawVoucher(PrintCanvas& c, const VoucherMetrics& m, const VoucherPart& part) {
   const int slot = part.slot;
   const int base = VoucherPrint.baseSize;
-  if (mode == 1) {
+  if (!c.isPrinter()) {
     const int top = (slot - 1) * m.slotHeight;
-    p.fillRect(0, top, pageWidth, pageHeight - top, Qt::white);
+    c.fillWhite(QRect(0, top, c.width(), c.height() - top));
   }
   if (!part.valid) return;
   // Lines.
   for (const PrintedLine& line : part.lines) {
     const int y = VoucherRowY(m, slot, line.lineNo, true, false);
     for (int i = 0; i < g_run.columns.size(); ++i)
-      drawFitted(p, m.w[i], m.x[i] + m.cw - 3, y, base, line.cells.value(i), g_run.columns[i].align);
+      DrawFittedText(c, m.w[i], m.x[i] + m.cw - 3, y, base, line.cells.value(i), g_run.columns[i].align);
   }
   // Totals under the last part of a voucher.
   if (part.endsVoucher) {
     const int y = VoucherRowY(m, slot, TotalsRow(VoucherPrint), false, false);
-    const int c = g_run.columns.size();
+    const int k = g_run.columns.size();
     if (!part.totalsLabel.isEmpty())
-      drawFitted(p, m.w[0], m.x[0] + m.cw - 3, y, base, part.totalsLabel, AlignCentre);
-    drawFitted(p, m.w[c - 2], m.x[c - 2] + m.cw - 3, y, base, part.debitTotal, AlignRight);
-    drawFitted(p, m.w[c - 1], m.x[c - 1] + m.cw - 3, y, base, part.creditTotal, AlignRight);
+      DrawFittedText(c, m.w[0], m.x[0] + m.cw - 3, y, base, part.totalsLabel, AlignCentre);
+    DrawFittedText(c, m.w[k - 2], m.x[k - 2] + m.cw - 3, y, base, part.debitTotal, AlignRight);
+    DrawFittedText(c, m.w[k - 1], m.x[k - 1] + m.cw - 3, y, base, part.creditTotal, AlignRight);
   }
   // Column titles.
   const int yt = VoucherRowY(m, slot, ColumnTitleRow, false, false);
   for (int i = 0; i < g_run.columns.size(); ++i)
-    drawFitted(p, m.w[i], m.x[i] + m.cw - 3, yt, base, part.columnTitles.value(i), AlignCentre);
+    DrawFittedText(c, m.w[i], m.x[i] + m.cw - 3, yt, base, part.columnTitles.value(i), AlignCentre);
   // Title.
-  drawFitted(p, m.tw, m.left, VoucherRowY(m, slot, TitleRow, false, false), base + 8, part.title,
-             AlignCentre);
+  DrawFittedText(c, m.tw, m.left, VoucherRowY(m, slot, TitleRow, false, false), base + 8, part.title,
+                 AlignCentre);
   // Number, attachments, date, unit.
   const int numberX = m.numberX - (part.budgetShift ? 3 * m.cw : 0);
   const int yn = VoucherRowY(m, slot, NumberRow, false, false);
-  drawFitted(p, m.tw, numberX, yn, base, part.numberText, AlignLeft);
+  DrawFittedText(c, m.tw, numberX, yn, base, part.numberText, AlignLeft);
   const int yd = VoucherRowY(m, slot, DateRow, false, false);
-  drawFitted(p, m.tw, m.numberX, yd, base, part.attachmentsText, AlignLeft);
-  drawFitted(p, m.tw, m.dateX, yd, base, part.dateText, AlignLeft);
-  drawFitted(p, m.tw, m.unitX, yd, base, part.unitLabel, AlignLeft);
-  drawFitted(p, m.unitBoxW, m.unitBoxX, yd, base, part.unitName, AlignLeft);
+  DrawFittedText(c, m.tw, m.numberX, yd, base, part.attachmentsText, AlignLeft);
+  DrawFittedText(c, m.tw, m.dateX, yd, base, part.dateText, AlignLeft);
+  DrawFittedText(c, m.tw, m.unitX, yd, base, part.unitLabel, AlignLeft);
+  DrawFittedText(c, m.unitBoxW, m.unitBoxX, yd, base, part.unitName, AlignLeft);
   // Signatures.
   const int ys = VoucherRowY(m, slot, SignatureRow(VoucherPrint), false, false);
   for (int i = 0; i < 4; ++i)
-    drawFitted(p, m.tw, m.signatureX[i], ys, base, part.signatures.value(i), AlignLeft);
-  if (VoucherPrint.gridLine) drawGrid(p, m, slot);
+    DrawFittedText(c, m.tw, m.signatureX[i], ys, base, part.signatures.value(i), AlignLeft);
+  if (VoucherPrint.gridLine) drawGrid(c, m, slot);
 }
 
-// Draws one page with the painter on its target.
-void drawSheet(QPainter& p, int mode, int page, int pageWidth, int pageHeight) {
-  const VoucherMetrics m = metricsFor(p.device(), mode, pageWidth, pageHeight);
-  p.setFont(fontAt(VoucherPrint.baseSize));
-  p.setPen(QPen(Qt::black, mode == 2 ? 2 : 1));
+// Draws one page on the canvas.
+void drawSheet(PrintCanvas& c, int page) {
+  c.setFontName(VoucherPrint.fontName);
+  const VoucherMetrics m = metricsFor(c);
+  c.setPen(PrintCanvas::Pen::Solid, c.isPrinter() ? 2 : 1);
   const QString title = VoucherTitle.isEmpty() ? QStringLiteral("记  账  凭  证") : VoucherTitle;
   for (const VoucherPart& part : LayOutVoucherSheet(g_run, VoucherPrint, title, page))
-    drawVoucher(p, m, part, mode, pageWidth, pageHeight);
-  if (mode == 2) {
+    drawVoucher(c, m, part);
+  if (c.isPrinter()) {
     for (int k = 1; k < VoucherPrint.shtsPerPg; ++k) {
       const int y = k * m.slotHeight;
-      for (int x : {m.left, m.tw / 2, m.tw - 3}) p.drawText(x, y, QStringLiteral("..."));
+      for (int x : {m.left, m.tw / 2, m.tw - 3})
+        c.drawText(x, y, QStringLiteral("..."), VoucherPrint.baseSize);
     }
   } else {
-    p.setPen(QPen(Qt::green, 1, Qt::DashDotLine));
+    c.setPen(PrintCanvas::Pen::Guide, 1);
     for (int k = 1; k < VoucherPrint.shtsPerPg; ++k)
-      p.drawLine(0, k * m.slotHeight, pageWidth, k * m.slotHeight);
-    p.setPen(QPen(Qt::black, 1, Qt::SolidLine));
+      c.drawLine(0, k * m.slotHeight, c.width(), k * m.slotHeight);
+    c.setPen(PrintCanvas::Pen::Solid, 1);
   }
 }
 
@@ -162,11 +112,6 @@ bool prepare() {
   if (!QueryVoucherPrintLines()) return false;
   CountVoucherParts(g_run, VoucherPrint);
   return true;
-}
-
-QSize printerPage() {
-  const QRect r = CurrentPrinter().pageRect(QPrinter::DevicePixel).toRect();
-  return r.size();
 }
 
 }  // namespace
@@ -297,52 +242,29 @@ int VoucherPrintPageCount() {
   return g_run.pages;
 }
 
-void SetVoucherPreviewTarget(QPaintDevice* device, int width, int height, int dpi) {
-  g_previewDevice = device;
-  g_previewWidth = width;
-  g_previewHeight = height;
-  g_previewDpi = dpi > 0 ? dpi : 96;
-}
+void SetVoucherPreviewTarget(PrintCanvas* canvas) { g_preview = canvas; }
 
 void PrintVoucherSheet(int Mode, int Page) {
   if (!prepare()) return;
   VoucherPrintMode = Mode;
   if (Mode == 2) {
-    if (g_runPainter) {
-      const QSize page = printerPage();
-      drawSheet(*g_runPainter, 2, Page, page.width(), page.height());
-      return;
-    }
-    QPainter p;
-    if (!p.begin(&CurrentPrinter())) return;  // one print job per page
-    const QSize page = printerPage();
-    drawSheet(p, 2, Page, page.width(), page.height());
-    p.end();
+    PrinterRun run;  // one print job for the sheet, unless a run holds them all
+    PrintCanvas& c = run.canvas();
+    if (!c.beginPage()) return;
+    drawSheet(c, Page);
+    c.endPage();
     return;
   }
-  if (!g_previewDevice) return;
-  QPainter p(g_previewDevice);
-  drawSheet(p, 1, Page, g_previewWidth, g_previewHeight);
+  if (g_preview) drawSheet(*g_preview, Page);
 }
 
 void PrintVouchers(int Mode) {
   if (!prepare()) return;
   VoucherPrintMode = Mode;
-  // A file holds the whole run; a printer gets one job per page.
-  QPrinter& printer = CurrentPrinter();
-  QPainter filePainter;
-  const bool toFile = Mode == 2 && printer.outputFormat() == QPrinter::PdfFormat;
-  if (toFile) {
-    if (!filePainter.begin(&printer)) return;
-    g_runPainter = &filePainter;
-  }
+  std::optional<PrinterRun> run;
+  if (Mode == 2) run.emplace();
   for (int page = 1; page <= g_run.pages; ++page) {
-    if (toFile && page > 1) printer.newPage();
     PrintVoucherSheet(Mode, page);
-    if (VoucherPrint.pause && page < g_run.pages) ShowMessage(kPauseText);
-  }
-  if (toFile) {
-    g_runPainter = nullptr;
-    filePainter.end();
+    if (VoucherPrint.pause && page < g_run.pages) PauseBetweenSheets();
   }
 }

@@ -8,9 +8,6 @@
 
 #include "books/print/VoucherLayout.h"
 
-class QPaintDevice;
-class QPainter;
-
 // The engine's settings and range, loaded by ApplyVoucherPrintSettings.
 extern VoucherPrintConfig VoucherPrint;
 // 0 nothing queried yet, 1 preview, 2 printer.
@@ -28,9 +25,8 @@ void CloseVoucherPrintQueries();
 // yet); 0 when the range holds no voucher.
 int VoucherPrintPageCount();
 
-// The preview surface: where Mode 1 draws, its size in pixels and its
-// resolution.
-void SetVoucherPreviewTarget(QPaintDevice* device, int width, int height, int dpi);
+// Where Mode 1 draws: the preview surface's canvas; nullptr draws nowhere.
+void SetVoucherPreviewTarget(PrintCanvas* canvas);
 
 // Runs the queries of the range; false (with the message of an empty range)
 // when it holds no voucher.

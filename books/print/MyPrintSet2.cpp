@@ -2,23 +2,18 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <tuple>
 
 #include "books/print/MyPreview_body.h"
 #include "books/print/MyPreview_top.h"
+#include "books/print/PrintSettings.h"
 #include "foundation/MessageFacade.h"
-#include "foundation/MyCheckInput.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyScreenFit.h"
 #include "shell/MyHelp.h"
@@ -32,15 +27,9 @@ TfrmPrintSet2* frmPrintSet2 = nullptr;
 
 namespace {
 
-const QString kNoPrinter = QStringLiteral("电脑未安装打印机，无法打印！");
 const QString kBadRange = QStringLiteral("请正确输入要打印的范围（年、月、起止凭证号）！");
 
-struct RangeCheck {
-  const char* edit;
-  const char16_t* caption;
-  double low, high;
-};
-const RangeCheck kRanges[] = {
+const PrintEditChecks::Range kRanges[] = {
     {"edtLeft", u"左边边距", 0, 100},
     {"edtTop", u"上边边距", 0, 300},
     {"edtShtsPerPg", u"每张纸打印的凭证张数", 1, 5},
@@ -64,12 +53,7 @@ TfrmPrintSet2::TfrmPrintSet2(QWidget* parent) : FormDialog(parent) {
   setObjectName(QStringLiteral("frmPrintSet2"));
   setWindowTitle(QStringLiteral("凭证打印设置"));
 
-  auto digits = [this](const char* name, int maxLength) {
-    QLineEdit* e = namedEdit(this, name, maxLength);
-    e->setMaximumWidth(60);
-    e->installEventFilter(this);
-    return e;
-  };
+  auto digits = [this](const char* name, int maxLength) { return PrintDigitsEdit(this, name, maxLength); };
   edtY = digits("edtY", 4);
   edtM = digits("edtM", 2);
   edtPzh1 = digits("edtPzh1", 6);
@@ -77,26 +61,7 @@ TfrmPrintSet2::TfrmPrintSet2(QWidget* parent) : FormDialog(parent) {
   edtShtsPerPg = digits("edtShtsPerPg", 2);
   edtLnsPerSht = digits("edtLnsPerSht", 3);
 
-  Panel1 = named(new QGroupBox(QStringLiteral("纸张"), this), "Panel1");
-  Panel1->setAutoFillBackground(true);
-  QPalette pal = Panel1->palette();
-  pal.setColor(QPalette::Window, QColor(211, 211, 211));
-  Panel1->setPalette(pal);
-  edtPaper = namedEdit(Panel1, "edtPaper", 20);
-  edtHeight = namedEdit(Panel1, "edtHeight", 6);
-  edtWidth = namedEdit(Panel1, "edtWidth", 6);
-  edtOrient = namedEdit(Panel1, "edtOrient", 4);
-  for (QLineEdit* e : {edtPaper, edtHeight, edtWidth, edtOrient}) {
-    e->setReadOnly(true);
-    e->setMaximumWidth(70);
-  }
-  btnPrnAttr = namedButton(Panel1, "btnPrnAttr", QStringLiteral("打印机属性"));
-  lblPrnAttr = namedLabel(Panel1, "lblPrnAttr");
-  lblPrnAttr->setWordWrap(true);
-  edtLeft = digits("edtLeft", 3);
-  edtTop = digits("edtTop", 3);
-  chkCenter_W = named(new QCheckBox(QStringLiteral("页面水平居中"), this), "chkCenter_W");
-  chkCenter_H = named(new QCheckBox(QStringLiteral("页面垂直居中"), this), "chkCenter_H");
+  static_cast<PaperControls&>(*this) = BuildPaperControls(this);
 
   chkPause = named(new QCheckBox(QStringLiteral("每次打印完一张纸后暂停"), this), "chkPause");
   chkFzkm = named(new QCheckBox(QStringLiteral("打印辅助科目名称栏"), this), "chkFzkm");
@@ -120,13 +85,8 @@ TfrmPrintSet2::TfrmPrintSet2(QWidget* parent) : FormDialog(parent) {
   edtColWidth_JE_PZ = digits("edtColWidth_JE_PZ", 2);
   edtDotSL_PZ = digits("edtDotSL_PZ", 1);
   edtRowHeight_enlarge_PZ = digits("edtRowHeight_enlarge_PZ", 3);
-  cmbFontName_PZ = named(new QComboBox(this), "cmbFontName_PZ");
-  cmbFontName_PZ->setEditable(true);
-  cmbFontName_PZ->addItems(QFontDatabase::families());
-  cmbFontName_PZ->setMaximumWidth(200);
-  cmbZoom = named(new QComboBox(this), "cmbZoom");
-  cmbZoom->addItems(VoucherZoomItems());
-  cmbZoom->setCurrentIndex(0);
+  cmbFontName_PZ = PrintFontCombo(this, "cmbFontName_PZ");
+  cmbZoom = PrintZoomCombo(this);
   lblMemo = namedLabel(this, "lblMemo");
   lblMemo->setWordWrap(true);
 
@@ -136,7 +96,7 @@ TfrmPrintSet2::TfrmPrintSet2(QWidget* parent) : FormDialog(parent) {
   btnDefault = namedButton(this, "btnDefault", QStringLiteral("恢复默认设置"));
   btnPreview = namedButton(this, "btnPreview", QStringLiteral("打印预览"));
   btnHow2Set = namedButton(this, "btnHow2Set", QStringLiteral("如何设置？"));
-  for (QPushButton* b : {btnPrint, btnNO, btnSavePara, btnDefault, btnPreview, btnHow2Set, btnPrnAttr})
+  for (QPushButton* b : {btnPrint, btnNO, btnSavePara, btnDefault, btnPreview, btnHow2Set})
     b->setAutoDefault(false);
   connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
   connect(btnNO, &QPushButton::clicked, this, [this] { btnNOClick(); });
@@ -145,8 +105,6 @@ TfrmPrintSet2::TfrmPrintSet2(QWidget* parent) : FormDialog(parent) {
   connect(btnPreview, &QPushButton::clicked, this, [this] { btnPreviewClick(); });
   connect(btnHow2Set, &QPushButton::clicked, this, [this] { btnHow2SetClick(); });
   connect(btnPrnAttr, &QPushButton::clicked, this, [this] { btnPrnAttrClick(); });
-  connect(chkCenter_W, &QCheckBox::toggled, this, [this](bool on) { edtLeft->setEnabled(!on); });
-  connect(chkCenter_H, &QCheckBox::toggled, this, [this](bool on) { edtTop->setEnabled(!on); });
   connect(chkFzkm, &QCheckBox::clicked, this, [this] { UpdateCheckMemo(); });
   connect(chkMerge, &QCheckBox::clicked, this, [this] { UpdateCheckMemo(); });
 
@@ -174,39 +132,6 @@ TfrmPrintSet2::TfrmPrintSet2(QWidget* parent) : FormDialog(parent) {
   rg->addWidget(text(range, QStringLiteral("每页凭证打印几行内容：")), 3, 0);
   rg->addWidget(edtLnsPerSht, 3, 1);
 
-  // Paper and margins.
-  auto* pg = new QGridLayout(Panel1);
-  pg->addWidget(text(Panel1, QStringLiteral("纸张类型：")), 0, 0);
-  pg->addWidget(edtPaper, 0, 1);
-  pg->addWidget(btnPrnAttr, 0, 2, 1, 2);
-  pg->addWidget(text(Panel1, QStringLiteral("纸张高宽(毫米)：")), 1, 0);
-  auto* hw = new QHBoxLayout;
-  hw->addWidget(edtHeight);
-  hw->addWidget(edtWidth);
-  hw->addStretch();
-  pg->addLayout(hw, 1, 1, 1, 3);
-  pg->addWidget(text(Panel1, QStringLiteral("打印方向：")), 2, 0);
-  pg->addWidget(edtOrient, 2, 1);
-  pg->addWidget(lblPrnAttr, 3, 0, 1, 4);
-  pg->addWidget(text(Panel1, QStringLiteral("左边边距：")), 4, 0);
-  auto* lm = new QHBoxLayout;
-  lm->addWidget(edtLeft);
-  lm->addWidget(text(Panel1, QStringLiteral("毫米")));
-  lm->addWidget(chkCenter_W);
-  lm->addStretch();
-  pg->addLayout(lm, 4, 1, 1, 3);
-  pg->addWidget(text(Panel1, QStringLiteral("上边边距：")), 5, 0);
-  auto* tm = new QHBoxLayout;
-  tm->addWidget(edtTop);
-  tm->addWidget(text(Panel1, QStringLiteral("毫米")));
-  tm->addWidget(chkCenter_H);
-  tm->addStretch();
-  pg->addLayout(tm, 5, 1, 1, 3);
-  chkCenter_W->setParent(Panel1);
-  chkCenter_H->setParent(Panel1);
-  edtLeft->setParent(Panel1);
-  edtTop->setParent(Panel1);
-
   // Options.
   auto* options = new QGroupBox(QStringLiteral("打印选项"), this);
   auto* og = new QVBoxLayout(options);
@@ -219,23 +144,16 @@ TfrmPrintSet2::TfrmPrintSet2(QWidget* parent) : FormDialog(parent) {
   // Columns and font.
   auto* columns = new QGroupBox(QStringLiteral("栏宽与字体"), this);
   auto* cg = new QGridLayout(columns);
-  const QList<std::tuple<QString, QLineEdit*, QString>> rows = {
-      {QStringLiteral("[　摘　　要　]栏可容纳："), edtColWidth_ZY_PZ, QStringLiteral("个汉字")},
-      {QStringLiteral("[会计科目名称]栏可容纳："), edtColWidth_kjmc_PZ, QStringLiteral("个汉字")},
-      {QStringLiteral("[辅助科目名称]栏可容纳："), edtColWidth_fzmc_PZ, QStringLiteral("个汉字")},
-      {QStringLiteral("[会计科目代码]栏可容纳："), edtColWidth_kjdm_PZ, QStringLiteral("个数字")},
-      {QStringLiteral("[数量或外币]栏可容纳："), edtColWidth_SLWB_PZ, QStringLiteral("个数字")},
-      {QStringLiteral("[　金　　额　]栏可容纳："), edtColWidth_JE_PZ, QStringLiteral("个数字")},
-      {QStringLiteral("[数量或外币]的小数位数："), edtDotSL_PZ, QStringLiteral("位")},
-  };
-  int r = 0;
-  for (const auto& [caption, edit, unit] : rows) {
-    edit->setParent(columns);
-    cg->addWidget(text(columns, caption), r, 0);
-    cg->addWidget(edit, r, 1);
-    cg->addWidget(text(columns, unit), r, 2);
-    ++r;
-  }
+  int r = AddCaptionedEdits(
+      cg, {
+              {QStringLiteral("[　摘　　要　]栏可容纳："), edtColWidth_ZY_PZ, QStringLiteral("个汉字")},
+              {QStringLiteral("[会计科目名称]栏可容纳："), edtColWidth_kjmc_PZ, QStringLiteral("个汉字")},
+              {QStringLiteral("[辅助科目名称]栏可容纳："), edtColWidth_fzmc_PZ, QStringLiteral("个汉字")},
+              {QStringLiteral("[会计科目代码]栏可容纳："), edtColWidth_kjdm_PZ, QStringLiteral("个数字")},
+              {QStringLiteral("[数量或外币]栏可容纳："), edtColWidth_SLWB_PZ, QStringLiteral("个数字")},
+              {QStringLiteral("[　金　　额　]栏可容纳："), edtColWidth_JE_PZ, QStringLiteral("个数字")},
+              {QStringLiteral("[数量或外币]的小数位数："), edtDotSL_PZ, QStringLiteral("位")},
+          });
   cg->addWidget(text(columns, QStringLiteral("凭证标题及内容的[字体]：")), r, 0);
   cmbFontName_PZ->setParent(columns);
   cg->addWidget(cmbFontName_PZ, r, 1, 1, 2);
@@ -244,36 +162,20 @@ TfrmPrintSet2::TfrmPrintSet2(QWidget* parent) : FormDialog(parent) {
   cmbZoom->setParent(columns);
   cg->addWidget(cmbZoom, r, 1);
   ++r;
-  cg->addWidget(text(columns, QStringLiteral("行高放大百分比：")), r, 0);
-  edtRowHeight_enlarge_PZ->setParent(columns);
-  cg->addWidget(edtRowHeight_enlarge_PZ, r, 1);
-  cg->addWidget(text(columns, QStringLiteral("％")), r, 2);
+  AddCaptionedEdits(cg, {{QStringLiteral("行高放大百分比："), edtRowHeight_enlarge_PZ, QStringLiteral("％")}},
+                    r);
 
   for (QLineEdit* e : {edtY, edtM, edtPzh1, edtPzh2, edtShtsPerPg, edtLnsPerSht}) e->setParent(range);
+  m_checks = new PrintEditChecks(this, {std::begin(kRanges), std::end(kRanges)});
+  m_checks->setYearEdit(edtY);
+  for (QLineEdit* e : {edtY, edtPzh1, edtPzh2}) m_checks->watch(e, true);
+  for (QLineEdit* e : {edtM, edtShtsPerPg, edtLnsPerSht, edtLeft, edtTop, edtColWidth_ZY_PZ,
+                       edtColWidth_kjmc_PZ, edtColWidth_fzmc_PZ, edtColWidth_kjdm_PZ, edtColWidth_SLWB_PZ,
+                       edtColWidth_JE_PZ, edtDotSL_PZ, edtRowHeight_enlarge_PZ})
+    m_checks->watch(e);
 
-  auto* left = new QVBoxLayout;
-  left->addWidget(range);
-  left->addWidget(Panel1);
-  left->addStretch();
-  auto* right = new QVBoxLayout;
-  right->addWidget(options);
-  right->addWidget(columns);
-  right->addWidget(lblMemo);
-  right->addStretch();
-  auto* body = new QHBoxLayout;
-  body->addLayout(left, 1);
-  body->addLayout(right, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(btnHow2Set);
-  buttons->addWidget(btnDefault);
-  buttons->addWidget(btnSavePara);
-  buttons->addStretch();
-  buttons->addWidget(btnPreview);
-  buttons->addWidget(btnPrint);
-  buttons->addWidget(btnNO);
-  auto* v = new QVBoxLayout(this);
-  v->addLayout(body);
-  v->addLayout(buttons);
+  LayOutPrintSettings(this, {range, Panel1}, {options, columns}, lblMemo,
+                      {btnHow2Set, btnDefault, btnSavePara}, {btnPreview, btnPrint, btnNO});
 
   PutValues(DefaultPrintPZValues());
   FitFormToScreen(this);
@@ -316,14 +218,12 @@ void TfrmPrintSet2::FormShow() {
   v.gridLine = v.pause = v.kjdm = true;
   v.fzkm = v.slwb = false;
   if (IniFileExists(false)) {
-    const bool printer = PrinterInstalled(false);
-    // Measured before the saved paper is applied.
-    if (printer) {
-      v.height = QString::number(int(PhysicalPageSize(3, true)));
-      v.width = QString::number(int(PhysicalPageSize(3, false)));
-    }
+    // Measured before the saved paper is applied; the printer, or the PDF
+    // file that stands for it, takes the saved paper.
+    v.height = QString::number(int(PhysicalPageSize(3, true)));
+    v.width = QString::number(int(PhysicalPageSize(3, false)));
     const int orientation = ReadPrintPZ(IniFileName(), v);
-    if (printer) SetPaper(v.paper, orientation, 100, 100);
+    SetPaper(v.paper, orientation, 100, 100);
   }
   PutValues(v);
 
@@ -415,22 +315,11 @@ void TfrmPrintSet2::ApplyVoucherPrintSettings(int Mode) {
   VoucherPrintMode = 0;
   CloseVoucherPrintQueries();
   if (Mode != 1) return;
-  FreePreviewWindows();
-  // Children of this window, so that they take input while it is modal.
-  frmPreview_body = new TfrmPreview_body(this);
-  frmPreview_top = new TfrmPreview_top(this);
-  frmPreview_body->showMaximized();
-  frmPreview_top->show();
-  frmPreview_top->PlaceOnScreen();
-  frmPreview_top->raise();
+  StartPreviewWindows(this, frmPreview_body, frmPreview_top);
 }
 
 void TfrmPrintSet2::btnPrintClick() {
-  if (!PrinterInstalled(false)) {
-    ShowMessage(kNoPrinter);
-    return;
-  }
-  if (!RangeOk()) return;
+  if (!RangeOk() || !ReadyToPrint()) return;
   ApplyVoucherPrintSettings(2);
   VoucherPrintAction = 2;
   accept();
@@ -462,22 +351,7 @@ void TfrmPrintSet2::btnDefaultClick() {
   PutValues(DefaultPrintPZValues());
 }
 
-void TfrmPrintSet2::ShowPaperOfPrinter() {
-  edtPaper->setText(GetPaperName());
-  edtHeight->setText(QString::number(int(PhysicalPageSize(3, true))));
-  edtWidth->setText(QString::number(int(PhysicalPageSize(3, false))));
-  edtOrient->setText(PrinterOrientation() != 0 ? QStringLiteral("纵向") : QStringLiteral("横向"));
-}
-
-void TfrmPrintSet2::btnPrnAttrClick() {
-  // The system's printer dialog: which printer (or a PDF file), its paper
-  // and orientation; the choice holds for the next print job.
-  QPrintDialog dialog(&CurrentPrinter(), this);
-  dialog.setObjectName(QStringLiteral("PrinterSetupDialog1"));
-  dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-  dialog.exec();
-  ShowPaperOfPrinter();
-}
+void TfrmPrintSet2::btnPrnAttrClick() { RunPrinterSetup(this, *this); }
 
 void TfrmPrintSet2::btnHow2SetClick() {
   if (!frmHelp) frmHelp = new TfrmHelp(nullptr);
@@ -487,40 +361,4 @@ void TfrmPrintSet2::btnHow2SetClick() {
 
 void TfrmPrintSet2::UpdateCheckMemo() {
   lblCheckMemo->setVisible(chkFzkm->isChecked() && chkMerge->isChecked());
-}
-
-bool TfrmPrintSet2::CheckEdit(QLineEdit* edit) const {
-  if (edit == edtY)
-    return CheckTextRange(QStringLiteral("年"), edit->text(), 4, 4, QStringLiteral("-1"),
-                          QStringLiteral("-1"));
-  for (const RangeCheck& r : kRanges)
-    if (edit->objectName() == QLatin1String(r.edit))
-      return CheckFloatRange(QString::fromUtf16(r.caption), edit->text(), r.low, r.high);
-  return true;
-}
-
-bool TfrmPrintSet2::eventFilter(QObject* watched, QEvent* event) {
-  auto* edit = qobject_cast<QLineEdit*>(watched);
-  if (edit && event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (!shortcut && key->text().size() == 1 && key->text().at(0).isPrint()) {
-      QChar c = key->text().at(0);
-      const int start = edit->selectionStart() >= 0 ? edit->selectionStart() : edit->cursorPosition();
-      if (edit == edtY || edit == edtPzh1 || edit == edtPzh2)
-        FilterTextKey(edit->text(), start, int(edit->selectedText().size()), c, 3);
-      else
-        FilterNumberKey(edit->text(), start, int(edit->selectedText().size()), c, 1, 0);
-      if (c.isNull()) return true;
-    }
-  }
-  if (edit && event->type() == QEvent::FocusOut && !m_checking) {
-    const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !CheckEdit(edit)) {
-      m_checking = true;
-      edit->setFocus();
-      m_checking = false;
-    }
-  }
-  return FormDialog::eventFilter(watched, event);
 }

@@ -15,6 +15,7 @@
 
 #include "books/print/MyPrintPZ2.h"
 #include "books/print/MyPrintUtils.h"
+#include "books/print/PrintSettingsForm.h"
 #include "books/print/VoucherPrintSettings.h"
 #include "foundation/FormKit.h"
 
@@ -36,7 +37,9 @@ extern int VoucherPrintAction;
 class TfrmPrintSet2;
 extern TfrmPrintSet2* frmPrintSet2;
 
-class TfrmPrintSet2 : public FormDialog {
+// The paper group's controls (Panel1, edtPaper … chkCenter_H) are members
+// by the names the form gives them.
+class TfrmPrintSet2 : public FormDialog, public PaperControls {
   Q_OBJECT
 
  public:
@@ -50,18 +53,6 @@ class TfrmPrintSet2 : public FormDialog {
   QLineEdit* edtPzh2 = nullptr;
   QLineEdit* edtShtsPerPg = nullptr;
   QLineEdit* edtLnsPerSht = nullptr;
-  // Paper.
-  QWidget* Panel1 = nullptr;
-  QLineEdit* edtPaper = nullptr;
-  QLineEdit* edtHeight = nullptr;
-  QLineEdit* edtWidth = nullptr;
-  QLineEdit* edtOrient = nullptr;
-  QPushButton* btnPrnAttr = nullptr;
-  QLabel* lblPrnAttr = nullptr;
-  QLineEdit* edtLeft = nullptr;
-  QLineEdit* edtTop = nullptr;
-  QCheckBox* chkCenter_W = nullptr;
-  QCheckBox* chkCenter_H = nullptr;
   // Options.
   QCheckBox* chkPause = nullptr;
   QCheckBox* chkFzkm = nullptr;
@@ -107,16 +98,13 @@ class TfrmPrintSet2 : public FormDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void FormClose() override;
 
  private:
   void FormShow();
   void PutValues(const PrintPZValues& v);
   bool RangeOk() const;
-  bool CheckEdit(QLineEdit* edit) const;
-  void ShowPaperOfPrinter();
   void UpdateCheckMemo();
 
-  bool m_checking = false;
+  PrintEditChecks* m_checks = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "books/print/MyPrintUtils.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -8,6 +10,7 @@
 #include <memory>
 
 #include "foundation/MessageFacade.h"
+#include "foundation/MyDataDirs.h"
 
 namespace {
 
@@ -55,6 +58,19 @@ bool PrinterInstalled(bool ShowMessage) {
   return false;
 }
 
+bool ReadyToPrint() {
+  QPrinter& printer = CurrentPrinter();
+  if (printer.outputFormat() == QPrinter::NativeFormat && PrinterInstalled(false)) return true;
+  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) return true;
+  const QString start = (OtherDir.isEmpty() ? QDir::homePath() : OtherDir) + QStringLiteral("/打印.pdf");
+  QString file = ChooseSaveFile(QStringLiteral("打印到文件(PDF)"), start, QStringLiteral("PDF (*.pdf)"));
+  if (file.isEmpty()) return false;
+  if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".pdf");
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(file);
+  return true;
+}
+
 int PaperCodeOfName(const QString& PaperName) {
   for (const PaperEntry& p : kPapers)
     if (PaperName == QString::fromUtf16(p.name)) return p.code;
@@ -78,18 +94,13 @@ int CurrentPaperCode() {
   return 0;
 }
 
-QString GetPaperName() {
-  if (!PrinterInstalled(false)) return {};
-  return PaperNameOfCode(CurrentPaperCode());
-}
+QString GetPaperName() { return PaperNameOfCode(CurrentPaperCode()); }
 
 int PrinterOrientation() {
-  if (!PrinterInstalled(false)) return -1;
   return CurrentPrinter().pageLayout().orientation() == QPageLayout::Landscape ? 0 : 1;
 }
 
 bool SetPaper(const QString& PaperName, int Orientation, short CustomLength, short CustomWidth) {
-  if (!PrinterInstalled(false)) return false;
   QPrinter& printer = CurrentPrinter();
   const int code = PaperCodeOfName(PaperName);
   if (code == kCustomCode) {

@@ -3,6 +3,10 @@
 // (the selected printer), its paper and orientation, and conversions between
 // millimetres and printer pixels. The list of installed printers comes from
 // the system unless a test puts its own list in place.
+//
+// PDF output is always at hand: without an installed printer, or when the
+// user chose it in the printer's dialog, the process printer writes a PDF
+// file. Its paper and orientation are kept and used either way.
 
 #include <QString>
 #include <QStringList>
@@ -22,6 +26,11 @@ QStringList InstalledPrinters();
 // ShowMessage, "您的系统未安装打印机！".
 bool PrinterInstalled(bool ShowMessage);
 
+// True when a print can go ahead: it goes to the installed printer, or to
+// the PDF file chosen in the printer's dialog. Otherwise asks for the PDF
+// file to write; false when the user cancels.
+bool ReadyToPrint();
+
 // Paper names of the settings windows and their paper codes: "A3" 8, "A4" 9,
 // "A5" 11, "B4" 12, "B5" 13, "自定义" 256; "其他" for any other code. -1 for a
 // name outside the table.
@@ -30,13 +39,14 @@ QString PaperNameOfCode(int PaperCode);
 
 // The current printer's paper code (256 for a custom size).
 int CurrentPaperCode();
-// Empty without a printer; else the name of the current paper code.
+// The name of the current paper code.
 QString GetPaperName();
-// -1 without a printer, 0 landscape, 1 portrait.
+// 0 landscape, 1 portrait.
 int PrinterOrientation();
 // Paper by name (a name outside the table keeps the paper; "自定义" takes the
 // length and width in tenths of a millimetre), orientation 0 landscape, 1
-// portrait, any other value unchanged. False without a printer.
+// portrait, any other value unchanged. Always true: a PDF file takes any
+// paper.
 bool SetPaper(const QString& PaperName, int Orientation, short CustomLength, short CustomWidth);
 
 int PrinterDpi(bool Vertical);

@@ -1,7 +1,6 @@
 #include "books/print/VoucherLayout.h"
 
 #include "foundation/AmountText.h"
-#include "foundation/MyStrUtils.h"
 #include "platform/os/Decimal15.h"
 
 namespace {
@@ -29,7 +28,7 @@ int capacityOf(const VoucherPrintConfig& c, VoucherField f) {
 struct ColumnTitle {
   const char16_t* form;
   int blanks;
-  VoucherAlign align;
+  PrintAlign align;
 };
 const ColumnTitle kTitles[7] = {
     {u"摘    要", 8, AlignLeft}, {u"科目代码", 8, AlignLeft},     {u"会计科目", 8, AlignLeft},
@@ -248,28 +247,4 @@ int VoucherRowY(const VoucherMetrics& m, int slot, int n, bool lineMode, bool at
   int y = (slot - 1) * m.slotHeight + m.top + (r - 1) * m.rh;
   if (!atTop) y -= m.rh / 2;
   return y;
-}
-
-int SmallFontSize(int size) { return size > 11 ? size - 3 : size - 2; }
-
-FittedText FitText(const QString& text, int width, int size, VoucherAlign align,
-                   const std::function<int(const QString&, int)>& widthAt) {
-  FittedText f;
-  f.size = size;
-  const QString head = Left(text, 500);
-  if (widthAt(head, size) <= width) return f;
-  f.size = SmallFontSize(size);
-  if (align != AlignLeft || widthAt(head, f.size) <= width) return f;
-  for (int i = 1; i <= head.size(); ++i) {
-    const int w = widthAt(head.left(i), f.size);
-    if (w == width) {
-      f.splitAt = i;
-      break;
-    }
-    if (w > width) {
-      f.splitAt = i - 1;
-      break;
-    }
-  }
-  return f;
 }

@@ -11,7 +11,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <functional>
+
+#include "books/print/PrintCanvas.h"
 
 // The engine's settings and range.
 struct VoucherPrintConfig {
@@ -47,9 +48,6 @@ struct VoucherLine {
   double jfsl = 0, dfsl = 0, jfje = 0, dfje = 0;
 };
 
-// Alignment of a text in its box.
-enum VoucherAlign { AlignLeft = 0, AlignRight = 1, AlignCentre = 2 };
-
 // The seven possible columns, in print order.
 enum VoucherField { FieldZy, FieldKjdm, FieldKjmc, FieldFzmc, FieldSlwb, FieldDebit, FieldCredit };
 
@@ -57,7 +55,7 @@ struct VoucherColumn {
   VoucherField field = FieldZy;
   QString title;  // with the form, or the blanks that stand for it
   int cells = 0;  // width in character cells
-  VoucherAlign align = AlignLeft;
+  PrintAlign align = AlignLeft;
 };
 
 // "1010011" … "1111111": which of the seven columns print.
@@ -148,15 +146,3 @@ VoucherMetrics ComputeVoucherMetrics(const VoucherPrintConfig& config, const QLi
 // The y of row N of a slot (lineMode: N is a line number), half a row up
 // unless atTop.
 int VoucherRowY(const VoucherMetrics& m, int slot, int n, bool lineMode, bool atTop);
-
-// How a text fits a box: the size used and, for a left-aligned text too wide
-// even at the small size, the characters of its first line (0: one line).
-struct FittedText {
-  int size = 0;
-  int splitAt = 0;
-};
-// The small size: two below, three below above 11.
-int SmallFontSize(int size);
-// widthAt(text, size): the text's width in pixels at a font size.
-FittedText FitText(const QString& text, int width, int size, VoucherAlign align,
-                   const std::function<int(const QString&, int)>& widthAt);

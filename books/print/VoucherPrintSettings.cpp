@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "books/print/PrintSettings.h"
 #include "foundation/MyIniFile.h"
 
 namespace {
@@ -12,26 +13,7 @@ QString read(const QString& file, const char* key, const char* fallback) {
   return IniReadString(file, kSection, QLatin1String(key), QString::fromUtf8(fallback));
 }
 
-QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
-
-// Digits only (the edits take nothing else), else the fixed value.
-int intOr(const QString& text, int fallback) {
-  const QString t = text.trimmed();
-  if (t.isEmpty() || t.size() > 9) return fallback;
-  for (QChar c : t)
-    if (c < u'0' || c > u'9') return fallback;
-  return t.toInt();
-}
-
 }  // namespace
-
-QStringList VoucherZoomItems() {
-  return {QStringLiteral("100"), QStringLiteral("70"),  QStringLiteral("80"),
-          QStringLiteral("90"),  QStringLiteral("110"), QStringLiteral("120"),
-          QStringLiteral("130"), QStringLiteral("140"), QStringLiteral("150")};
-}
-
-int BaseFontSizeOfZoom(const QString& zoomText) { return intOr(zoomText, 100) / 10 - 1; }
 
 PrintPZValues DefaultPrintPZValues() {
   PrintPZValues v;
@@ -43,14 +25,13 @@ PrintPZValues DefaultPrintPZValues() {
 int ReadPrintPZ(const QString& iniFile, PrintPZValues& v) {
   v.paper = read(iniFile, "Paper", "A4");
   const bool portrait = read(iniFile, "Orient", "1") != QLatin1String("0");
-  v.orient = portrait ? QStringLiteral("纵向") : QStringLiteral("横向");
+  v.orient = OrientTextOfKey(read(iniFile, "Orient", "1"));
   v.left = read(iniFile, "Left", "15");
   v.top = read(iniFile, "Top", "15");
   v.shtsPerPg = read(iniFile, "ShtsPerPg", "1");
   v.lnsPerSht = read(iniFile, "LnsPerSht", "5");
   v.rowHeightEnlarge = read(iniFile, "RowHeight_enlarge", "30");
-  const int zoom = intOr(read(iniFile, "Zoom", "0"), 0);
-  v.zoomIndex = zoom < VoucherZoomItems().size() ? zoom : 0;
+  v.zoomIndex = ZoomIndexOfText(read(iniFile, "Zoom", "0"));
   // Only the stored value that differs from the start value counts.
   if (read(iniFile, "Center_W", "0") == QLatin1String("1")) v.centerW = true;
   if (read(iniFile, "Center_H", "0") == QLatin1String("1")) v.centerH = true;
@@ -73,59 +54,57 @@ int ReadPrintPZ(const QString& iniFile, PrintPZValues& v) {
 }
 
 bool WritePrintPZ(const QString& iniFile, const PrintPZValues& v) {
-  const QList<QPair<const char*, QString>> keys = {
-      {"Paper", v.paper},
-      {"Orient", v.orient == QLatin1String("横向") ? QStringLiteral("0") : QStringLiteral("1")},
-      {"Left", v.left},
-      {"Top", v.top},
-      {"ShtsPerPg", v.shtsPerPg},
-      {"LnsPerSht", v.lnsPerSht},
-      {"RowHeight_enlarge", v.rowHeightEnlarge},
-      {"Zoom", QString::number(v.zoomIndex)},
-      {"Center_W", flag(v.centerW)},
-      {"Center_H", flag(v.centerH)},
-      {"GridLine", flag(v.gridLine)},
-      {"Pzh2", flag(v.pzh2)},
-      {"Pause", flag(v.pause)},
-      {"Kjdm", flag(v.kjdm)},
-      {"Fzkm", flag(v.fzkm)},
-      {"SLWB", flag(v.slwb)},
-      {"MERGE", flag(v.merge)},
-      {"FontName_PZ", v.fontName},
-      {"ColWidth_ZY_PZ", v.colZY},
-      {"ColWidth_kjmc_PZ", v.colKjmc},
-      {"ColWidth_fzmc_PZ", v.colFzmc},
-      {"ColWidth_kjdm_PZ", v.colKjdm},
-      {"ColWidth_SLWB_PZ", v.colSLWB},
-      {"ColWidth_JE_PZ", v.colJE},
-      {"DotSL_PZ", v.dotSL},
-  };
-  for (const auto& [key, value] : keys)
-    if (!IniWriteString(iniFile, kSection, QLatin1String(key), value)) return false;
-  return true;
+  return WriteIniKeys(iniFile, kSection,
+                      {
+                          {"Paper", v.paper},
+                          {"Orient", OrientKeyOfText(v.orient)},
+                          {"Left", v.left},
+                          {"Top", v.top},
+                          {"ShtsPerPg", v.shtsPerPg},
+                          {"LnsPerSht", v.lnsPerSht},
+                          {"RowHeight_enlarge", v.rowHeightEnlarge},
+                          {"Zoom", QString::number(v.zoomIndex)},
+                          {"Center_W", FlagText(v.centerW)},
+                          {"Center_H", FlagText(v.centerH)},
+                          {"GridLine", FlagText(v.gridLine)},
+                          {"Pzh2", FlagText(v.pzh2)},
+                          {"Pause", FlagText(v.pause)},
+                          {"Kjdm", FlagText(v.kjdm)},
+                          {"Fzkm", FlagText(v.fzkm)},
+                          {"SLWB", FlagText(v.slwb)},
+                          {"MERGE", FlagText(v.merge)},
+                          {"FontName_PZ", v.fontName},
+                          {"ColWidth_ZY_PZ", v.colZY},
+                          {"ColWidth_kjmc_PZ", v.colKjmc},
+                          {"ColWidth_fzmc_PZ", v.colFzmc},
+                          {"ColWidth_kjdm_PZ", v.colKjdm},
+                          {"ColWidth_SLWB_PZ", v.colSLWB},
+                          {"ColWidth_JE_PZ", v.colJE},
+                          {"DotSL_PZ", v.dotSL},
+                      });
 }
 
 VoucherPrintConfig VoucherPrintConfigOf(const PrintPZValues& v, const QString& year, const QString& month,
                                         const QString& firstNo, const QString& lastNo) {
   VoucherPrintConfig c;
-  c.year = intOr(year, 0);
-  c.month = intOr(month, 0);
-  c.firstNo = intOr(firstNo, 0);
-  c.lastNo = intOr(lastNo, 0);
+  c.year = IntegerOr(year, 0);
+  c.month = IntegerOr(month, 0);
+  c.firstNo = IntegerOr(firstNo, 0);
+  c.lastNo = IntegerOr(lastNo, 0);
   c.fontName = v.fontName;
-  c.baseSize = BaseFontSizeOfZoom(VoucherZoomItems().value(v.zoomIndex, QStringLiteral("100")));
-  c.rowHeightEnlarge = intOr(v.rowHeightEnlarge, 30);
-  c.left = intOr(v.left, 15);
-  c.top = intOr(v.top, 15);
-  c.shtsPerPg = intOr(v.shtsPerPg, 1);
-  c.lnsPerSht = intOr(v.lnsPerSht, 5);
-  c.colWidthZY = intOr(v.colZY, 20);
-  c.colWidthKjmc = intOr(v.colKjmc, 22);
-  c.colWidthFzmc = intOr(v.colFzmc, 18);
-  c.colWidthKjdm = intOr(v.colKjdm, 16);
-  c.colWidthSLWB = intOr(v.colSLWB, 16);
-  c.colWidthJE = intOr(v.colJE, 16);
-  c.dotSL = intOr(v.dotSL, 2);
+  c.baseSize = BaseFontSizeOfZoomIndex(v.zoomIndex);
+  c.rowHeightEnlarge = IntegerOr(v.rowHeightEnlarge, 30);
+  c.left = IntegerOr(v.left, 15);
+  c.top = IntegerOr(v.top, 15);
+  c.shtsPerPg = IntegerOr(v.shtsPerPg, 1);
+  c.lnsPerSht = IntegerOr(v.lnsPerSht, 5);
+  c.colWidthZY = IntegerOr(v.colZY, 20);
+  c.colWidthKjmc = IntegerOr(v.colKjmc, 22);
+  c.colWidthFzmc = IntegerOr(v.colFzmc, 18);
+  c.colWidthKjdm = IntegerOr(v.colKjdm, 16);
+  c.colWidthSLWB = IntegerOr(v.colSLWB, 16);
+  c.colWidthJE = IntegerOr(v.colJE, 16);
+  c.dotSL = IntegerOr(v.dotSL, 2);
   c.centerW = v.centerW;
   c.centerH = v.centerH;
   c.gridLine = v.gridLine;

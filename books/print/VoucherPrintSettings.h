@@ -23,11 +23,6 @@ struct PrintPZValues {
   QString dotSL = QStringLiteral("2");
 };
 
-// The items of the zoom list, in order.
-QStringList VoucherZoomItems();
-// Trunc(zoom ÷ 10) − 1: "100" 9, "150" 14, "70" 6.
-int BaseFontSizeOfZoom(const QString& zoomText);
-
 // What 恢复默认设置 puts in the window.
 PrintPZValues DefaultPrintPZValues();
 // Applies the stored keys to the values as a showing does (missing keys take

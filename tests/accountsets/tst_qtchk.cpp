@@ -55,9 +55,12 @@ class TstQtChk : public QObject {
     const QString blank;
     QTest::newRow("everything there") << "" << QStringList{blank, kFits};
     QTest::newRow("no printer") << "printer"
-                                << QStringList{kNoPrinter,
-                                               QStringLiteral("  你无法打印任何东西，也无法进行打印预览。"),
-                                               blank};
+                                << QStringList{
+                                       kNoPrinter,
+                                       QStringLiteral(
+                                           "  打印预览照常进行；打印时内容保存为 PDF 文件，可拿到有打印机的"
+                                           "电脑上打印。"),
+                                       blank};
     // The built-in engine makes the reports; an outside program is only for opening them.
     QTest::newRow("no spreadsheet program")
         << "sheets"

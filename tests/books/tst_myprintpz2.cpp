@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,29 +14,13 @@
 #include "books/print/MyPrintUtils.h"
 #include "foundation/MyIniFile.h"
 #include "tests/accountsets/TemplateSetFixture.h"
+#include "tests/support/PdfText.h"
 
 namespace {
 
 QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// Text as compared with a PDF's: without white space and in compatibility
-// form (a font may map a character to its radical's code point, 一 to ⼀).
-QString flat(const QString& text) {
-  return text.normalized(QString::NormalizationForm_KC).remove(QRegularExpression(QStringLiteral("\\s")));
-}
-QString f(const char* utf8) { return flat(QString::fromUtf8(utf8)); }
-
-// The PDF's text flattened, its pages split at form feeds.
-QStringList pdfPages(const QString& file) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
-                                        QStringLiteral("UTF-8"), file, QStringLiteral("-")});
-  if (!p.waitForFinished(60000) || p.exitCode() != 0) return {QStringLiteral("pdftotext failed")};
-  QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QChar(u'\f'));
-  if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-  for (QString& page : pages) page = flat(page);
-  return pages;
-}
+QString f(const char* utf8) { return FlatText(QString::fromUtf8(utf8)); }
 
 QString joined(const QList<VoucherLine>& lines) {
   QStringList out;
@@ -186,7 +169,7 @@ class TstMyPrintPZ2 : public TemplateSetTest {
     VoucherPrint.shtsPerPg = sheets;
     VoucherPrint.pause = true;
     ScriptedResponder responder;
-    const QStringList text = pdfPages(printToPdf(QStringLiteral("pause%1.pdf").arg(sheets)));
+    const QStringList text = PdfPages(printToPdf(QStringLiteral("pause%1.pdf").arg(sheets)));
     QCOMPARE(text.size(), pages);
     QCOMPARE(responder.shown().size(), pages - 1);
     QVERIFY(responder.shown().first().startsWith(s("页间暂停！")));
@@ -199,7 +182,7 @@ class TstMyPrintPZ2 : public TemplateSetTest {
     VoucherPrint.pzh2 = true;
     VoucherPrint.setKind = 1;
     VoucherPrint.slwb = true;
-    const QStringList pages = pdfPages(printToPdf(QStringLiteral("vouchers.pdf")));
+    const QStringList pages = PdfPages(printToPdf(QStringLiteral("vouchers.pdf")));
     QCOMPARE(pages.size(), 8);
     for (const QString& page : pages) {
       QVERIFY2(page.contains(f("记账凭证")), qPrintable(page));
@@ -245,7 +228,7 @@ class TstMyPrintPZ2 : public TemplateSetTest {
   void valuesOnly() {
     configure(6, 2, 2);
     VoucherPrint.gridLine = false;
-    const QStringList pages = pdfPages(printToPdf(QStringLiteral("values.pdf")));
+    const QStringList pages = PdfPages(printToPdf(QStringLiteral("values.pdf")));
     QCOMPARE(pages.size(), 1);
     const QString& p = pages.first();
     QVERIFY(p.contains(f("记账凭证")));
@@ -262,14 +245,17 @@ class TstMyPrintPZ2 : public TemplateSetTest {
     configure(6, 1, 3);
     QImage surface(768, 1092, QImage::Format_RGB32);
     surface.fill(Qt::white);
-    SetVoucherPreviewTarget(&surface, 768, 1092, 96);
-    PrintVoucherSheet(1, 2);
+    {
+      PainterCanvas canvas(&surface, 768, 1092, 96);
+      SetVoucherPreviewTarget(&canvas);
+      PrintVoucherSheet(1, 2);
+      SetVoucherPreviewTarget(nullptr);
+    }
     QCOMPARE(VoucherPrintMode, 1);
     int dark = 0;
     for (int y = 0; y < surface.height(); y += 2)
       for (int x = 0; x < surface.width(); x += 2) dark += qGray(surface.pixel(x, y)) < 128;
     QVERIFY(dark > 500);
-    SetVoucherPreviewTarget(nullptr, 768, 1092, 96);
     CloseVoucherPrintQueries();
   }
 };

@@ -11,10 +11,11 @@
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,34 +25,13 @@
 #include "foundation/MyIniFile.h"
 #include "shell/MyHelp.h"
 #include "tests/accountsets/TemplateSetFixture.h"
+#include "tests/books/PrintFormTest.h"
 #include "tests/support/OnModal.h"
+#include "tests/support/PdfText.h"
 
 namespace {
 
 QString s(const char* utf8) { return QString::fromUtf8(utf8); }
-
-// On the button's left part: a check box's box and caption may not reach
-// the middle of its row.
-void click(QAbstractButton* b) {
-  QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(std::min(8, b->width() / 2), b->height() / 2));
-  QCoreApplication::processEvents();
-}
-
-// Replaces an edit's text as a user does: focus, select all, type.
-void retype(QLineEdit* e, const QString& text) {
-  e->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(e, Qt::Key_Backspace);
-  QTest::keyClicks(e, text);
-}
-
-int pdfPageCount(const QString& file) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-  if (!p.waitForFinished(60000) || p.exitCode() != 0) return -1;
-  QString text = QString::fromUtf8(p.readAllStandardOutput());
-  return int(text.count(QChar(u'\f')));
-}
 
 QString key(const char* name) {
   return IniReadString(IniFileName(), QStringLiteral("PrintPZ"), QLatin1String(name),
@@ -121,6 +101,7 @@ class TstMyPrintSet2 : public TemplateSetTest {
       IniDeleteKey(IniFileName(), QStringLiteral("PrintPZ"), QLatin1String(k));
     CurrentPrinter().setPageSize(QPageSize(QPageSize::A4));
     CurrentPrinter().setPageOrientation(QPageLayout::Portrait);
+    pdfTarget(QStringLiteral("printed.pdf"));
     VoucherPrintAction = -1;
   }
   void cleanupTestCase() {
@@ -136,7 +117,7 @@ class TstMyPrintSet2 : public TemplateSetTest {
     QTest::addColumn<bool>("printer");
     QTest::addColumn<QString>("height");
     QTest::newRow("printer") << 0 << true << "297";
-    QTest::newRow("no printer") << 0 << false << "296";
+    QTest::newRow("no printer, the PDF file's paper") << 0 << false << "297";
     QTest::newRow("government set") << 1 << true << "297";
   }
   void firstShowing() {
@@ -363,20 +344,7 @@ class TstMyPrintSet2 : public TemplateSetTest {
     handOver(w, "1", "1");
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    auto* e = w.findChild<QLineEdit*>(QString::fromLatin1(edit));
-    QVERIFY(e);
-    retype(e, text);
-    QCOMPARE(e->text(), text);
-    QTest::keyClick(e, Qt::Key_Tab);
-    QCoreApplication::processEvents();
-    if (message.isEmpty()) {
-      QVERIFY(r.shown().isEmpty());
-      QVERIFY(QApplication::focusWidget() != e);
-    } else {
-      QCOMPARE(r.shown().size(), 1);
-      QVERIFY2(r.shown().first().startsWith(message), qPrintable(r.shown().first()));
-      QCOMPARE(QApplication::focusWidget(), e);
-    }
+    CheckLeaving(w.findChild<QLineEdit*>(QString::fromLatin1(edit)), text, message, r);
   }
 
   void keyFilter() {
@@ -405,24 +373,19 @@ class TstMyPrintSet2 : public TemplateSetTest {
   }
 
   void refusals_data() {
-    QTest::addColumn<bool>("printer");
     QTest::addColumn<QByteArray>("button");
     QTest::addColumn<QString>("message");
     QTest::newRow("print, empty number")
-        << true << QByteArray("btnPrint") << s("请正确输入要打印的范围（年、月、起止凭证号）！");
+        << QByteArray("btnPrint") << s("请正确输入要打印的范围（年、月、起止凭证号）！");
     QTest::newRow("preview, empty number")
-        << true << QByteArray("btnPreview") << s("请正确输入要打印的范围（年、月、起止凭证号）！");
-    QTest::newRow("print, no printer")
-        << false << QByteArray("btnPrint") << s("电脑未安装打印机，无法打印！");
+        << QByteArray("btnPreview") << s("请正确输入要打印的范围（年、月、起止凭证号）！");
   }
   void refusals() {
-    QFETCH(bool, printer);
     QFETCH(QByteArray, button);
     QFETCH(QString, message);
-    if (!printer) m_printers.clear();
     ScriptedResponder r;
     TfrmPrintSet2 w;
-    handOver(w, "1", printer ? "" : "1");
+    handOver(w, "1", "");
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     click(w.findChild<QPushButton*>(QString::fromLatin1(button)));
@@ -430,6 +393,70 @@ class TstMyPrintSet2 : public TemplateSetTest {
     QCOMPARE(VoucherPrintAction, 0);
     QVERIFY(w.isVisible());
     QVERIFY(!frmPreview_body && !frmPreview_top);
+  }
+
+  // No printer installed and no file chosen yet: 打印&D asks for the PDF file
+  // to write; cancelled, nothing is chosen; answered, the vouchers go there.
+  void printWithoutPrinter() {
+    m_printers.clear();
+    CurrentPrinter().setOutputFileName(QString());
+    ScriptedResponder r;
+    TfrmPrintSet2 w;
+    handOver(w, "2", "2");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    r.answerCancel();
+    click(w.btnPrint);
+    QCOMPARE(r.shown(), QStringList{s("打印到文件(PDF)")});
+    QCOMPARE(r.requests().first().kind, PromptKind::SaveFile);
+    QCOMPARE(VoucherPrintAction, 0);
+    QVERIFY(w.isVisible());
+    const QString file = m_dir.filePath(QStringLiteral("nopdfprinter.pdf"));
+    r.answerPath(file);
+    click(w.btnPrint);
+    QCOMPARE(VoucherPrintAction, 2);
+    QVERIFY(!w.isVisible());
+    PrintVouchers(2);
+    CloseVoucherPrintQueries();
+    QCOMPARE(PdfPageCount(file), 1);
+    QCOMPARE(r.shown().size(), 2);
+  }
+
+  // No printer installed: 打印到文件(PDF) in the printer's dialog keeps the
+  // paper as chosen and prints to that file without a question.
+  void pdfChosenInThePrinterDialog() {
+    m_printers.clear();
+    CurrentPrinter().setOutputFileName(QString());
+    ScriptedResponder r;
+    TfrmPrintSet2 w;
+    handOver(w, "2", "2");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    CurrentPrinter().setPageSize(QPageSize(QPageSize::B5));
+    const QString file = m_dir.filePath(QStringLiteral("fromdialog.pdf"));
+    QString found;
+    onModal<QPrintDialog>(&w, [&](QPrintDialog* d) {
+      auto* printers = d->findChild<QComboBox*>(QStringLiteral("printers"));
+      auto* name = d->findChild<QLineEdit*>(QStringLiteral("filename"));
+      if (printers && name) {
+        const int pdf = printers->findText(QStringLiteral("PDF"), Qt::MatchContains);
+        printers->setCurrentIndex(pdf);
+        found = printers->currentText();
+        name->setText(file);
+      }
+      d->accept();
+    });
+    click(w.btnPrnAttr);
+    QVERIFY2(found.contains(QStringLiteral("PDF")), qPrintable(found));
+    QCOMPARE(w.edtPaper->text(), QStringLiteral("B5"));
+    QCOMPARE(w.edtOrient->text(), s("纵向"));
+    QCOMPARE(CurrentPrinter().outputFileName(), file);
+    click(w.btnPrint);
+    QCOMPARE(VoucherPrintAction, 2);
+    QVERIFY(r.shown().isEmpty());
+    PrintVouchers(2);
+    CloseVoucherPrintQueries();
+    QCOMPARE(PdfPageCount(file), 1);
   }
 
   // The caller's road: the window shown modally, 打印&D, then the run.
@@ -443,7 +470,7 @@ class TstMyPrintSet2 : public TemplateSetTest {
     const QString file = pdfTarget(QStringLiteral("caller.pdf"));
     PrintVouchers(2);
     CloseVoucherPrintQueries();
-    QCOMPARE(pdfPageCount(file), 1);
+    QCOMPARE(PdfPageCount(file), 1);
 
     onModal<TfrmPrintSet2>(&w, [](TfrmPrintSet2* d) { click(d->btnNO); });
     w.exec();
@@ -526,7 +553,7 @@ class TstMyPrintSet2 : public TemplateSetTest {
     // The current page to paper, then paging on draws on the screen again.
     const QString one = pdfTarget(QStringLiteral("current.pdf"));
     click(top->btnPrn_Cur);
-    QCOMPARE(pdfPageCount(one), 1);
+    QCOMPARE(PdfPageCount(one), 1);
     QCOMPARE(VoucherPrintMode, 2);
     click(top->btnNext);
     QCOMPARE(VoucherPrintMode, 1);
@@ -535,13 +562,19 @@ class TstMyPrintSet2 : public TemplateSetTest {
 
     const QString all = pdfTarget(QStringLiteral("all.pdf"));
     click(top->btnPrn_ALL);
-    QCOMPARE(pdfPageCount(all), 8);
+    QCOMPARE(PdfPageCount(all), 8);
     QVERIFY(r.shown().isEmpty());
 
+    // No printer and no file: the file is asked for; cancelled, nothing prints.
     m_printers.clear();
+    CurrentPrinter().setOutputFileName(QString());
+    r.answerCancel();
     click(top->btnPrn_Cur);
+    QCOMPARE(r.shown(), QStringList{s("打印到文件(PDF)")});
+    const QString asked = m_dir.filePath(QStringLiteral("asked.pdf"));
+    r.answerPath(asked);
     click(top->btnPrn_ALL);
-    QCOMPARE(r.shown(), (QStringList{s("电脑未安装打印机，无法打印！"), s("电脑未安装打印机，无法打印！")}));
+    QCOMPARE(PdfPageCount(asked), 8);
 
     top->close();
     QVERIFY(!frmPreview_body);
@@ -577,18 +610,55 @@ class TstMyPrintSet2 : public TemplateSetTest {
     QVERIFY2(large > normal * 11 / 10, qPrintable(QStringLiteral("%1 %2").arg(normal).arg(large)));
   }
 
-  // Without a printer the surface has its fixed size.
+  // Without a printer the surface holds the page of the PDF file that
+  // stands for it, in the paper chosen.
   void previewWithoutPrinter() {
+    auto surfaceSize = [this] {
+      ScriptedResponder r;
+      TfrmPrintSet2 w;
+      handOver(w, "2", "2");
+      w.show();
+      if (!QTest::qWaitForWindowExposed(&w)) return QSize();
+      click(w.btnPreview);
+      if (!frmPreview_body || !frmPreview_top) return QSize();
+      if (frmPreview_top->lblPgNO->text() != s("第1页，共1页")) return QSize();
+      return frmPreview_body->Surface().size();
+    };
+    const QSize withPrinter = surfaceSize();
     m_printers.clear();
+    QCOMPARE(surfaceSize(), withPrinter);
+    QVERIFY(!frmPreview_body && !frmPreview_top);
+    IniWriteString(IniFileName(), QStringLiteral("PrintPZ"), QStringLiteral("Orient"), QStringLiteral("0"));
+    const QSize landscape = surfaceSize();
+    QVERIFY(landscape.width() > landscape.height());
+  }
+
+  // Escape in either window, or closing either, ends the preview: both
+  // windows go and nothing shows them again; a new preview starts afresh.
+  void previewEnds_data() { PreviewEndRows(); }
+  void previewEnds() {
+    QFETCH(int, how);
     ScriptedResponder r;
     TfrmPrintSet2 w;
-    handOver(w, "2", "2");
+    handOver(w, "1", "3");
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     click(w.btnPreview);
-    QVERIFY(frmPreview_body);
-    QCOMPARE(frmPreview_body->Surface().size(), QSize(768, 1092));
-    QCOMPARE(frmPreview_top->lblPgNO->text(), s("第1页，共1页"));
+    QPointer<QWidget> body = frmPreview_body;
+    QPointer<QWidget> top = frmPreview_top;
+    QVERIFY(body && top && body->isVisible() && top->isVisible());
+    QPushButton* next = frmPreview_top->btnNext;
+    EndPreview(how, body, frmPreview_body->ScrollBox1, top, next);
+    QVERIFY(!frmPreview_body && !frmPreview_top);
+    QVERIFY(!body || !body->isVisible());
+    QVERIFY(!top || !top->isVisible());
+    QVERIFY(w.isVisible());
+    // The toolbar's buttons, were they reached still, draw nowhere.
+    if (top) QTest::mouseClick(next, Qt::LeftButton);
+    QVERIFY(!body || !body->isVisible());
+    click(w.btnPreview);
+    QVERIFY(frmPreview_body && frmPreview_body->isVisible());
+    QCOMPARE(frmPreview_top->lblPgNO->text(), s("第1页，共8页"));
     w.close();
     QVERIFY(!frmPreview_body && !frmPreview_top);
   }

@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "books/print/MyPrintUtils.h"
@@ -46,12 +47,58 @@ class TstMyPrintUtils : public QObject {
     QTEST(responder.shown(), "shown");
   }
 
+  // Without an installed printer the process printer writes a PDF file:
+  // its paper and orientation are read and set all the same.
   void withoutPrinter() {
     SetPrinterListSource([] { return QStringList{}; });
-    QCOMPARE(GetPaperName(), QString());
-    QCOMPARE(PrinterOrientation(), -1);
-    QVERIFY(!SetPaper(s("A3"), 0, 0, 0));
-    QCOMPARE(CurrentPaperCode(), 9);
+    QCOMPARE(GetPaperName(), s("A4"));
+    QCOMPARE(PrinterOrientation(), 1);
+    QVERIFY(SetPaper(s("A3"), 0, 0, 0));
+    QCOMPARE(GetPaperName(), s("A3"));
+    QCOMPARE(PrinterOrientation(), 0);
+    QCOMPARE(CurrentPaperCode(), 8);
+  }
+
+  // Whether a print can go ahead, and the PDF file asked for when nothing
+  // says where it goes.
+  void readyToPrint_data() {
+    QTest::addColumn<QStringList>("printers");
+    QTest::addColumn<QString>("file");    // the PDF file already chosen
+    QTest::addColumn<QString>("answer");  // the file the user picks; empty: cancels
+    QTest::addColumn<bool>("ready");
+    QTest::addColumn<QString>("written");  // where the print goes afterwards
+    QTest::addColumn<int>("asked");
+    QTest::newRow("no printer, file chosen") << QStringList{} << "chosen.pdf"
+                                             << "" << true << "chosen.pdf" << 0;
+    QTest::newRow("no printer, asked") << QStringList{} << ""
+                                       << "picked.pdf" << true << "picked.pdf" << 1;
+    QTest::newRow("no printer, the suffix added") << QStringList{} << ""
+                                                  << "picked" << true << "picked.pdf" << 1;
+    QTest::newRow("no printer, cancelled") << QStringList{} << ""
+                                           << "" << false << "" << 1;
+    QTest::newRow("printer, PDF without a file") << QStringList{"Office"} << ""
+                                                 << "picked.pdf" << true << "picked.pdf" << 1;
+  }
+  void readyToPrint() {
+    QFETCH(QStringList, printers);
+    QFETCH(QString, file);
+    QFETCH(QString, answer);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    const auto path = [&dir](const QString& name) { return name.isEmpty() ? QString() : dir.filePath(name); };
+    SetPrinterListSource([printers] { return printers; });
+    CurrentPrinter().setOutputFileName(path(file));
+    ScriptedResponder responder;
+    if (!answer.isEmpty())
+      responder.answerPath(path(answer));
+    else if (file.isEmpty())
+      responder.answerCancel();
+    QTEST(ReadyToPrint(), "ready");
+    QTEST(int(responder.requests().size()), "asked");
+    QCOMPARE(CurrentPrinter().outputFileName(), path(written));
+    QCOMPARE(CurrentPrinter().outputFormat(), QPrinter::PdfFormat);
+    QCOMPARE(CurrentPrinter().pageLayout().pageSize().id(), QPageSize::A4);  // the paper stays
+    CurrentPrinter().setOutputFileName(QString());
   }
 
   void paperTable_data() {

@@ -303,7 +303,7 @@ class TstVoucherLayout : public QObject {
     QFETCH(int, width);
     QFETCH(int, align);
     auto widthAt = [](const QString& t, int size) { return int(t.size()) * size * 10 / 9; };
-    const FittedText f = FitText(text, width, 9, VoucherAlign(align), widthAt);
+    const FittedText f = FitText(text, width, 9, PrintAlign(align), widthAt);
     QTEST(f.size, "size");
     QTEST(f.splitAt, "split");
   }

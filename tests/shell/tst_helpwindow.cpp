@@ -54,6 +54,7 @@ class TstHelpWindow : public QObject {
     QTest::newRow("201") << 201 << s("●会计科目的属性的设置例子：");
     QTest::newRow("203") << 203 << s("关于用公式定义凭证的说明");
     QTest::newRow("312") << 312 << s("关于如何进行凭证打印设置的说明");
+    QTest::newRow("313") << 313 << s("关于如何进行账簿打印设置的说明");
     QTest::newRow("411") << 411 << s("★★★★★★★★ 报表问题主要有以下几种情况　★★★★★★★★");
     QTest::newRow("505") << 505 << s("关于汇总统计的说明");
     QTest::newRow("511") << 511 << s("●对于某一笔财务凭证，按照以下规则产生预算分录：");
@@ -94,7 +95,7 @@ class TstHelpWindow : public QObject {
 
   void everyTopicListed() {
     QCOMPARE(HelpTopicNumbers(),
-             (QList<int>{0, 2, 5, 8, 9, 47, 52, 55, 201, 203, 312, 411, 505, 511, 523, 525, 2032}));
+             (QList<int>{0, 2, 5, 8, 9, 47, 52, 55, 201, 203, 312, 313, 411, 505, 511, 523, 525, 2032}));
   }
 
   // A showing empties the caption and the pane before it adds its topic.

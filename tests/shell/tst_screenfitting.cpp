@@ -37,9 +37,12 @@
 #include "accountsets/MyZtAdd.h"
 #include "accountsets/MyZtDel.h"
 #include "accountsets/MyZtModi.h"
+#include "books/print/MyPreviewZB_body.h"
+#include "books/print/MyPreviewZB_top.h"
 #include "books/print/MyPreview_body.h"
 #include "books/print/MyPreview_top.h"
 #include "books/print/MyPrintSet2.h"
+#include "books/print/MyPrintZBSet.h"
 #include "foundation/AppTitle.h"
 #include "foundation/FontSubstitutes.h"
 #include "foundation/GuiResponder.h"
@@ -595,6 +598,21 @@ class TstScreenFitting : public QObject {
       check(&toolbar, QStringLiteral("voucher-preview-toolbar"));
       TfrmPreview_body surface;
       check(&surface, QStringLiteral("voucher-preview"));
+    }
+    {
+      BookPrintDbName = db;
+      TfrmPrintZBSet print;
+      check(&print, QStringLiteral("book-print-settings"));
+      BookPreviewCurrentBook = 12;
+      BookPreviewBookCount = 128;
+      BookPreviewCurrentPage = 10;
+      BookPreviewPageCount = 25;
+      TfrmPreviewZB_top toolbar;
+      toolbar.ShowBookLabel();
+      toolbar.ShowBookPageLabel();
+      check(&toolbar, QStringLiteral("book-preview-toolbar"));
+      TfrmPreviewZB_body surface;
+      check(&surface, QStringLiteral("book-preview"));
     }
     {
       TfrmBackUp backup;

@@ -1,15 +1,14 @@
 // A saved voucher printed from the entry window to a PDF file, on a set made
 // from system 51 as the creation wizard makes it: 打印 opens the print
-// settings on the shown voucher; printed from the preview and printed
-// straight away, the paper shows the unit, date, number, every line, the
-// totals and the signatures.
+// settings on the shown voucher; printed from the preview, printed straight
+// away, and printed on a machine without printers, the paper shows the unit,
+// date, number, every line, the totals and the signatures.
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -26,6 +25,7 @@
 #include "foundation/SharedPickers.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/OnModal.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
 #include "vouchers/MyPzSr.h"
@@ -41,24 +41,6 @@ void settle() {
 void click(QPushButton* b) {
   QTest::mouseClick(b, Qt::LeftButton);
   settle();
-}
-
-// Text as compared with a PDF's: without white space and in compatibility
-// form (a font may map a character to its radical's code point).
-QString flat(const QString& text) {
-  return text.normalized(QString::NormalizationForm_KC).remove(QRegularExpression(QStringLiteral("\\s")));
-}
-
-// The PDF's pages as flattened text.
-QStringList pdfPages(const QString& file) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
-                                        QStringLiteral("UTF-8"), file, QStringLiteral("-")});
-  if (!p.waitForFinished(60000) || p.exitCode() != 0) return {QStringLiteral("pdftotext failed")};
-  QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QChar(u'\f'));
-  if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-  for (QString& page : pages) page = flat(page);
-  return pages;
 }
 
 void pdfTarget(const QString& file) {
@@ -81,7 +63,7 @@ class TstVoucherPrintPdf : public QObject {
 
   // What the voucher's sheet must show.
   void checkSheet(const QString& file) {
-    const QStringList pages = pdfPages(file);
+    const QStringList pages = PdfPages(file);
     QCOMPARE(pages.size(), 1);
     const QString& p = pages.first();
     for (const char* t : {"记账凭证",     "单位名称：澄川市第一商贸有限公司",
@@ -94,9 +76,9 @@ class TstVoucherPrintPdf : public QObject {
                           "1,330.50",     "合计",
                           "主管：赵六",   "记账：王五",
                           "审核：李四",   "制单：张三"})
-      QVERIFY2(p.contains(flat(s(t))), qPrintable(s(t) + QStringLiteral(" not in ") + p));
+      QVERIFY2(p.contains(FlatText(s(t))), qPrintable(s(t) + QStringLiteral(" not in ") + p));
     QCOMPARE(p.count(QStringLiteral("1,330.50")), 3);  // the credit line and both totals
-    QVERIFY(!p.contains(flat(s("上一笔"))));           // voucher 1 is not on it
+    QVERIFY(!p.contains(FlatText(s("上一笔"))));       // voucher 1 is not on it
   }
 
  private Q_SLOTS:
@@ -190,6 +172,26 @@ class TstVoucherPrintPdf : public QObject {
     click(w.btnPrint);
     QCOMPARE(VoucherPrintAction, 2);
     QVERIFY2(r.shown().isEmpty(), qPrintable(r.shown().join(QLatin1Char('|'))));
+    QVERIFY(QFile::exists(file));
+    checkSheet(file);
+  }
+
+  // No printer installed and nothing chosen: 打印&D asks where the PDF file
+  // goes, and the voucher is there.
+  void withoutPrinter() {
+    SetPrinterListSource([] { return QStringList{}; });
+    pdfTarget(QString());
+    ScriptedResponder r;
+    TfrmPzSr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const QString file = m_dir.filePath(QStringLiteral("noprinter.pdf"));
+    r.answerPath(file);
+    onModal<TfrmPrintSet2>(&w, [](TfrmPrintSet2* d) { click(d->btnPrint); });
+    click(w.btnPrint);
+    SetPrinterListSource([] { return QStringList{QStringLiteral("PDF")}; });
+    QCOMPARE(VoucherPrintAction, 2);
+    QCOMPARE(r.shown(), QStringList{s("打印到文件(PDF)")});
     QVERIFY(QFile::exists(file));
     checkSheet(file);
   }
