@@ -162,7 +162,9 @@ bool BuildStatementSheet(const TemplateStatement& st, const TemplateSheetRef& re
                          QString* error) {
   const bool twoSides = st.sides.size() == 2;
   const int amounts = int(ref.columns.size());
-  const int perSide = 2 + amounts;
+  // A form without line numbers keeps them as keys of its totals only.
+  const int numberColumns = st.numbersShown ? 1 : 0;
+  const int perSide = 1 + numberColumns + amounts;
   const int lastColumn = perSide * (twoSides ? 2 : 1);
   const int headerRow = 4, firstLineRow = 5;
 
@@ -198,7 +200,7 @@ bool BuildStatementSheet(const TemplateStatement& st, const TemplateSheetRef& re
     ws.setHorizontalAlignment(CellRange(2, lastColumn), HAlign::Right);
   }
   ws.setValue(3, 1, sheets::Value::text(QStringLiteral("?单位2()")));
-  const int periodFrom = twoSides ? 3 : 2, periodTo = twoSides ? 6 : lastColumn - 1;
+  const int periodFrom = twoSides ? 3 : 2, periodTo = twoSides ? lastColumn - 2 : lastColumn - 1;
   if (!ref.period.isEmpty()) {
     ws.setValue(3, periodFrom, sheets::Value::text(ref.period));
     if (periodTo > periodFrom) ws.merge(CellRange(3, periodFrom, 3, periodTo));
@@ -209,9 +211,9 @@ bool BuildStatementSheet(const TemplateStatement& st, const TemplateSheetRef& re
   for (int side = 0; side < (twoSides ? 2 : 1); ++side) {
     const int c0 = side * perSide + 1;
     ws.setValue(headerRow, c0, sheets::Value::text(st.sides.value(side, QStringLiteral("项目"))));
-    ws.setValue(headerRow, c0 + 1, sheets::Value::text(QStringLiteral("行次")));
+    if (numberColumns) ws.setValue(headerRow, c0 + 1, sheets::Value::text(QStringLiteral("行次")));
     for (int i = 0; i < amounts; ++i)
-      ws.setValue(headerRow, c0 + 2 + i, sheets::Value::text(HeaderOf(ref.columns[i])));
+      ws.setValue(headerRow, c0 + 1 + numberColumns + i, sheets::Value::text(HeaderOf(ref.columns[i])));
   }
   StyleChange head = Bordered();
   head.bold = true;
@@ -224,7 +226,7 @@ bool BuildStatementSheet(const TemplateStatement& st, const TemplateSheetRef& re
   QList<QStringList> letters;  // [side][amount]
   for (int side = 0; side < 2; ++side) {
     QStringList l;
-    for (int i = 0; i < amounts; ++i) l << sheets::columnName(side * perSide + 3 + i);
+    for (int i = 0; i < amounts; ++i) l << sheets::columnName(side * perSide + 2 + numberColumns + i);
     letters << l;
   }
   for (qsizetype i = 0; i < st.lines.size(); ++i) {
@@ -233,7 +235,7 @@ bool BuildStatementSheet(const TemplateStatement& st, const TemplateSheetRef& re
     const int r = rowOfLine[i];
     const int c0 = side * perSide + 1;
     if (!l.label.isEmpty()) ws.setValue(r, c0, sheets::Value::text(l.label));
-    if (!l.number.isEmpty()) ws.setText(r, c0 + 1, l.number);
+    if (numberColumns && !l.number.isEmpty()) ws.setText(r, c0 + 1, l.number);
     if (l.figure.isEmpty()) continue;
     for (int a = 0; a < amounts; ++a) {
       QString formula, why;
@@ -242,9 +244,9 @@ bool BuildStatementSheet(const TemplateStatement& st, const TemplateSheetRef& re
       if (formula.startsWith(QLatin1Char('='))) {
         // Each line added up in the same amount column of its own side.
         for (int s = 0; s < 2; ++s) formula.replace(QStringLiteral("{%1}").arg(s), letters[s][a]);
-        ws.setFormula(r, c0 + 2 + a, formula);
+        ws.setFormula(r, c0 + 1 + numberColumns + a, formula);
       } else {
-        ws.setValue(r, c0 + 2 + a, sheets::Value::text(formula));
+        ws.setValue(r, c0 + 1 + numberColumns + a, sheets::Value::text(formula));
       }
     }
   }
@@ -253,12 +255,14 @@ bool BuildStatementSheet(const TemplateStatement& st, const TemplateSheetRef& re
   ws.applyStyle(CellRange(firstLineRow, 1, lastRow, lastColumn), Bordered());
   for (int side = 0; side < (twoSides ? 2 : 1); ++side) {
     const int c0 = side * perSide + 1;
-    ws.setHorizontalAlignment(CellRange(firstLineRow, c0 + 1, lastRow, c0 + 1), HAlign::Center);
-    ws.setNumberFormat(CellRange(firstLineRow, c0 + 2, lastRow, c0 + 1 + amounts),
-                       QStringLiteral("#,##0.00"));
-    ws.setColumnWidth(c0, twoSides ? 30 : 44);
-    ws.setColumnWidth(c0 + 1, 6);
-    ws.setColumnWidth(c0 + 2, c0 + 1 + amounts, twoSides ? 15 : 18);
+    const int a0 = c0 + 1 + numberColumns;
+    if (numberColumns) {
+      ws.setHorizontalAlignment(CellRange(firstLineRow, c0 + 1, lastRow, c0 + 1), HAlign::Center);
+      ws.setColumnWidth(c0 + 1, 6);
+    }
+    ws.setNumberFormat(CellRange(firstLineRow, a0, lastRow, a0 + amounts - 1), QStringLiteral("#,##0.00"));
+    ws.setColumnWidth(c0, numberColumns ? (twoSides ? 30 : 44) : (twoSides ? 40 : 50));
+    ws.setColumnWidth(a0, a0 + amounts - 1, twoSides ? 15 : 18);
   }
   ws.setRowHeight(firstLineRow, lastRow, 18);
   ws.setFontName(CellRange(1, 1, lastRow, lastColumn), QStringLiteral("宋体"));
@@ -398,6 +402,10 @@ bool ParseTemplateSource(const QString& text, TemplateSource& source, QString* e
           st.code = value;
         } else if (key == QLatin1String("profit")) {
           st.profit = value;
+        } else if (key == QLatin1String("numbers")) {
+          if (value != QLatin1String("shown") && value != QLatin1String("hidden"))
+            return fail(QStringLiteral("numbers shown or hidden"));
+          st.numbersShown = value == QLatin1String("shown");
         } else if (key == QLatin1String("sides")) {
           st.sides.clear();
           for (const QString& s : value.split(QLatin1Char(','))) st.sides << s.trimmed();

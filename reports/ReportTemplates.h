@@ -8,6 +8,7 @@
 //   title = 资产负债表
 //   code = 会小企01表
 //   profit = 3103                        the account the profit and loss moves to
+//   numbers = hidden                     a form without 行次: numbers key the totals only
 //   sides = 资产, 负债和所有者权益         two sides side by side, or one
 //   line = L | 货币资金 | 1 | B1001 + B1002 + B1012
 //   line = L | 流动资产合计 | 15 | #1~9 + 14
@@ -50,6 +51,7 @@ struct TemplateStatement {
   QString title;
   QString code;
   QString profit;
+  bool numbersShown = true;  // false: the numbers only key the totals
   QStringList sides;
   QList<TemplateLine> lines;
 };

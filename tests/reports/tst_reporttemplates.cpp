@@ -116,6 +116,24 @@ class StatementSheet {
   sheets::Worksheet* m_ws;
 };
 
+// The amounts of a statement sheet without line numbers, by label (blanks
+// in front dropped) and the header of the amount column on the label's side:
+// label|header → value. A side starts at the header that names it.
+QMap<QString, double> LabelledAmounts(sheets::Worksheet* ws, const QStringList& sides) {
+  QMap<QString, double> out;
+  const sheets::CellRange used = ws->usedRange();
+  for (int c = 1; c <= used.right; ++c) {
+    if (!sides.contains(ws->valueText(4, c))) continue;
+    for (int a = c + 1; a <= used.right && !sides.contains(ws->valueText(4, a)); ++a)
+      for (int r = 5; r <= used.bottom; ++r) {
+        QString label = ws->valueText(r, c);
+        while (label.startsWith(QChar(0x3000))) label.remove(0, 1);
+        if (!label.isEmpty()) out[label + u'|' + ws->valueText(4, a)] = ws->value(r, a).toNumber();
+      }
+  }
+  return out;
+}
+
 // Shares out the movement of the money accounts as the cash-flow functions
 // do: every non-money leaf is matched by exactly one counter-account entry
 // of exactly one line.
@@ -374,6 +392,43 @@ class TstReportTemplates : public QObject {
     // The cash-flow statement ends on the money accounts' balance.
     StatementSheet cf(book.sheet(s("现金流量表")));
     QVERIFY(Cents(cf.value(s("22"), s("本月金额")), bs.value(s("1"), s("期末余额"))));
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // The same month on the general enterprise chart: the forms without line
+  // numbers, by label.
+  void enterpriseMonth() {
+    InstallFixture install;
+    QVERIFY(install.isValid());
+    StartOnInstallation(install);
+    ScriptedResponder r;
+    const QString db = MakeSystemSet(s("商贸"), 1);
+    QVERIFY(!db.isEmpty());
+    QVERIFY(RunFixture(db, s("trading1.sql")));
+    const QString target = install.path(s("报表_帐套1_202601.xlsx"));
+    const ReportFillResult filled = Fill(db, 2026, 1, SysDataDir + ReportDefinitionFileName(1), target);
+    QVERIFY2(filled.filled(), qPrintable(filled.error));
+    QCOMPARE(filled.counts.failed, 0);
+    sheets::Workbook book;
+    QVERIFY(book.open(target));
+    const seedcsv::Table expected = seedcsv::parseCsv(
+        readText(QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/reports/trading1_202601.csv")));
+    QVERIFY(expected.rows.size() > 40);
+    for (const auto& [sheetName, statement] : {std::pair{"资产负债表", "BS1"}, std::pair{"利润表", "PL1"}}) {
+      QVERIFY(book.sheet(s(sheetName)));
+      const QMap<QString, double> got =
+          LabelledAmounts(book.sheet(s(sheetName)), m_source.statements[s(statement)].sides);
+      QVERIFY(got.size() > 60);
+      QMap<QString, double> want;
+      for (const QStringList& e : expected.rows)
+        if (e[0] == s(sheetName)) want[e[1] + u'|' + e[2]] = e[3].toDouble();
+      for (auto it = want.begin(); it != want.end(); ++it)
+        QVERIFY2(got.contains(it.key()), qPrintable(it.key()));
+      // listed lines as worked out, every other line empty or 0
+      for (auto it = got.begin(); it != got.end(); ++it)
+        QVERIFY2(Cents(it.value(), want.value(it.key())),
+                 qPrintable(it.key() + QStringLiteral(" got %1").arg(it.value(), 0, 'f', 2)));
+    }
     QVERIFY(r.shown().isEmpty());
   }
 
