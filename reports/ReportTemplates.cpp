@@ -252,6 +252,7 @@ bool BuildStatementSheet(const TemplateStatement& st, const TemplateSheetRef& re
   }
 
   // Formats of the table.
+  const int labelWidth = numberColumns ? (twoSides ? 30 : 44) : (twoSides ? 40 : 50);
   ws.applyStyle(CellRange(firstLineRow, 1, lastRow, lastColumn), Bordered());
   for (int side = 0; side < (twoSides ? 2 : 1); ++side) {
     const int c0 = side * perSide + 1;
@@ -261,10 +262,20 @@ bool BuildStatementSheet(const TemplateStatement& st, const TemplateSheetRef& re
       ws.setColumnWidth(c0 + 1, 6);
     }
     ws.setNumberFormat(CellRange(firstLineRow, a0, lastRow, a0 + amounts - 1), QStringLiteral("#,##0.00"));
-    ws.setColumnWidth(c0, numberColumns ? (twoSides ? 30 : 44) : (twoSides ? 40 : 50));
+    ws.setColumnWidth(c0, labelWidth);
     ws.setColumnWidth(a0, a0 + amounts - 1, twoSides ? 15 : 18);
   }
   ws.setRowHeight(firstLineRow, lastRow, 18);
+  // A label wider than its column wraps onto a second line of a taller row,
+  // so no filled amount beside it cuts it off.
+  for (qsizetype i = 0; i < st.lines.size(); ++i) {
+    int units = 0;
+    for (QChar ch : st.lines[i].label) units += ch.unicode() >= 0x2E80 ? 2 : 1;
+    if (units <= labelWidth - 2) continue;
+    const int c0 = (twoSides ? st.lines[i].side : 0) * perSide + 1;
+    ws.setWrapText(CellRange(rowOfLine[i], c0), true);
+    ws.setRowHeight(rowOfLine[i], 30);
+  }
   ws.setFontName(CellRange(1, 1, lastRow, lastColumn), QStringLiteral("宋体"));
   ws.setPaperSize(sheets::PaperA4);
   ws.setOrientation(twoSides ? sheets::Orientation::Landscape : sheets::Orientation::Portrait);

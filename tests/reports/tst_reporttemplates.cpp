@@ -223,6 +223,15 @@ double Sum(const QString& db, const QString& sql) {
 
 bool Cents(double a, double b) { return std::llround(a * 100) == std::llround(b * 100); }
 
+// With LEDGERLY_KEEP_FILLED naming a folder, a filled workbook is also copied
+// there, for scripts/check_libreoffice.sh to open in another program.
+void KeepFilled(const QString& path, const QString& name) {
+  const QString folder = qEnvironmentVariable("LEDGERLY_KEEP_FILLED");
+  if (folder.isEmpty()) return;
+  QFile::remove(folder + u'/' + name);
+  QFile::copy(path, folder + u'/' + name);
+}
+
 }  // namespace
 
 class TstReportTemplates : public QObject {
@@ -337,6 +346,7 @@ class TstReportTemplates : public QObject {
     const QString definition = SysDataDir + ReportDefinitionFileName(1);
     const QString target = install.path(s("报表_帐套1_202601.xlsx"));
     QVERIFY(Fill(db, 2026, 1, definition, target).filled());
+    KeepFilled(target, s("trading51_202601.xlsx"));
     sheets::Workbook book;
     QVERIFY(book.open(target));
 
@@ -409,6 +419,7 @@ class TstReportTemplates : public QObject {
     const ReportFillResult filled = Fill(db, 2026, 1, SysDataDir + ReportDefinitionFileName(1), target);
     QVERIFY2(filled.filled(), qPrintable(filled.error));
     QCOMPARE(filled.counts.failed, 0);
+    KeepFilled(target, s("trading1_202601.xlsx"));
     sheets::Workbook book;
     QVERIFY(book.open(target));
     const seedcsv::Table expected = seedcsv::parseCsv(
