@@ -5,8 +5,10 @@
 
 #include <sys/resource.h>
 
+#include <QElapsedTimer>
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 // Processor time (user and system) of this process and its finished children.
 inline double processorSeconds() {
@@ -28,4 +30,22 @@ inline double seconds(const std::function<void()>& f, int runs) {
     best = std::min(best, processorSeconds() - start);
   }
   return best;
+}
+
+// Processor and wall seconds of one run.
+struct Timing {
+  double cpu = 0, wall = 0;
+};
+inline Timing Timed(const std::function<void()>& f) {
+  QElapsedTimer w;
+  w.start();
+  const double start = processorSeconds();
+  f();
+  return {processorSeconds() - start, double(w.nsecsElapsed()) / 1e9};
+}
+
+// The median of the runs' figures.
+inline double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }

@@ -301,23 +301,6 @@ std::vector<qint64> EngineCells(const std::vector<Cell>& cells, int year, int mo
   return out;
 }
 
-struct Timing {
-  double cpu = 0, wall = 0;
-};
-
-Timing Timed(const std::function<void()>& f) {
-  QElapsedTimer w;
-  w.start();
-  const double start = processorSeconds();
-  f();
-  return {processorSeconds() - start, double(w.nsecsElapsed()) / 1e9};
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 // The same figures from the balance query the engine reads, read once per
 // period through the data layer and summed in a plain pass: the least the
 // engine can do with that query.

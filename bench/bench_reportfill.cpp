@@ -275,21 +275,6 @@ QHash<QString, qint64> FilledLines(sheets::Worksheet* ws, const QString& column)
   return out;
 }
 
-struct Timing {
-  double cpu = 0, wall = 0;
-};
-Timing Timed(const std::function<void()>& f) {
-  QElapsedTimer w;
-  w.start();
-  const double start = processorSeconds();
-  f();
-  return {processorSeconds() - start, double(w.nsecsElapsed()) / 1e9};
-}
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 QString ReadText(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();

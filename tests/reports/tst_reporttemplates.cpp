@@ -200,16 +200,51 @@ ReportFillResult Fill(const QString& db, int year, int month, const QString& sou
   return FillReportWorkbook(ctx, source, target, ReportSheets::All);
 }
 
-bool RunFixture(const QString& db, const QString& file) {
+// Runs a fixture on the set, each account code quoted in it ('5001')
+// replaced as codes says.
+bool RunFixture(const QString& db, const QString& file, const QMap<QString, QString>& codes = {}) {
   QList<SourceStep> steps;
   QString error;
   if (!ParseSqlSource(readText(QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/accountsets/") + file),
                       &steps, &error))
     return false;
   QStringList statements;
-  for (const SourceStep& st : steps)
-    if (st.kind == SourceStep::Statement) statements << st.sql;
+  for (const SourceStep& st : steps) {
+    if (st.kind != SourceStep::Statement) continue;
+    QString sql = st.sql;
+    for (auto it = codes.begin(); it != codes.end(); ++it)
+      sql.replace(u'\'' + it.key() + u'\'', u'\'' + it.value() + u'\'');
+    statements << sql;
+  }
   return ExecSqlBatch(db, statements, {}, s("fixture failed"));
+}
+
+// The trading company's accounts on the general enterprise chart (the fine
+// becomes a loss booked to 营业外支出—非常损失, for which that chart has no fine).
+const QMap<QString, QString> kEnterpriseCodes = {
+    {QStringLiteral("5001"), QStringLiteral("6001")},
+    {QStringLiteral("5401"), QStringLiteral("6401")},
+    {QStringLiteral("5403008"), QStringLiteral("6403008")},
+    {QStringLiteral("5602005"), QStringLiteral("6602005")},
+    {QStringLiteral("5603001"), QStringLiteral("6603001")},
+    {QStringLiteral("5603003"), QStringLiteral("6603003")},
+    {QStringLiteral("5602002"), QStringLiteral("6602002")},
+    {QStringLiteral("5601001"), QStringLiteral("6601001")},
+    {QStringLiteral("5602003"), QStringLiteral("6602015")},
+    {QStringLiteral("5711009"), QStringLiteral("6711005")},
+    {QStringLiteral("3001"), QStringLiteral("4001")},
+    {QStringLiteral("3104005"), QStringLiteral("4104006")},
+};
+
+// A set of the system with the trading company's January (its codes mapped),
+// its report definition filled into target.
+ReportFillResult FillTradingMonth(int system, const QMap<QString, QString>& codes, const QString& target,
+                                  QString* db) {
+  *db = MakeSystemSet(s("商贸"), system);
+  ReportFillResult failed;
+  failed.outcome = ReportFillResult::Outcome::SourceUnreadable;
+  if (db->isEmpty() || !RunFixture(*db, s("trading51.sql"), codes)) return failed;
+  return Fill(*db, 2026, 1, SysDataDir + ReportDefinitionFileName(1), target);
 }
 
 // One number from the set's database.
@@ -340,12 +375,9 @@ class TstReportTemplates : public QObject {
     QVERIFY(install.isValid());
     StartOnInstallation(install);
     ScriptedResponder r;
-    const QString db = MakeSystemSet(s("商贸"), 51);
-    QVERIFY(!db.isEmpty());
-    QVERIFY(RunFixture(db, s("trading51.sql")));
-    const QString definition = SysDataDir + ReportDefinitionFileName(1);
+    QString db;
     const QString target = install.path(s("报表_帐套1_202601.xlsx"));
-    QVERIFY(Fill(db, 2026, 1, definition, target).filled());
+    QVERIFY(FillTradingMonth(51, {}, target, &db).filled());
     KeepFilled(target, s("trading51_202601.xlsx"));
     sheets::Workbook book;
     QVERIFY(book.open(target));
@@ -412,11 +444,9 @@ class TstReportTemplates : public QObject {
     QVERIFY(install.isValid());
     StartOnInstallation(install);
     ScriptedResponder r;
-    const QString db = MakeSystemSet(s("商贸"), 1);
-    QVERIFY(!db.isEmpty());
-    QVERIFY(RunFixture(db, s("trading1.sql")));
+    QString db;
     const QString target = install.path(s("报表_帐套1_202601.xlsx"));
-    const ReportFillResult filled = Fill(db, 2026, 1, SysDataDir + ReportDefinitionFileName(1), target);
+    const ReportFillResult filled = FillTradingMonth(1, kEnterpriseCodes, target, &db);
     QVERIFY2(filled.filled(), qPrintable(filled.error));
     QCOMPARE(filled.counts.failed, 0);
     KeepFilled(target, s("trading1_202601.xlsx"));
