@@ -320,7 +320,9 @@ bool TfrmSelect2::InputKey(int key) {
   if (key == Qt::Key_PageDown || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down) {
     StringGrid1->setFocus();
     const int row = std::max(StringGrid1->currentRow(), 1);
-    StringGrid1->setCurrentCell(row, ColPinyin);
+    // ↓ goes on from the row drawn chosen, as it does in the grid.
+    const int next = key == Qt::Key_Down ? std::min(row + 1, StringGrid1->rowCount() - 1) : row;
+    StringGrid1->setCurrentCell(next, ColPinyin);
     return true;
   }
   return false;

@@ -31,6 +31,7 @@ QString SelectKm2SetName;
 QString SelectKm2Where;
 bool SelectKm2Reload = false;
 int SelectKm2MaxLevel = 4;
+std::optional<QString> SelectKm2StartText;
 bool SelectKm2Picked = false;
 DbQuery SelectKm2DataSet;
 QString SelectKm2SetupSetName;
@@ -38,6 +39,7 @@ bool SelectKm2SetupUsed = false;
 bool SelectKm2RefreshPending = false;
 int SelectKm2LastTopRow = 1;
 int SelectKm2LastRow = 1;
+QString SelectKm2LastInput;
 
 bool TfrmSelectKm2::DemoRunning = false;
 
@@ -187,6 +189,15 @@ void TfrmSelectKm2::FormShow() {
     FillGrid();
     SelectKm2Reload = false;
     txtInput->clear();
+    // A position in the list that was reloaded names another account.
+    SelectKm2LastTopRow = SelectKm2LastRow = 1;
+    SelectKm2LastInput.clear();
+  }
+  const bool fresh = SelectKm2StartText.has_value();
+  if (fresh) {
+    txtInput->setText(*SelectKm2StartText);
+    SelectKm2StartText.reset();
+    txtInputChange();
   }
   ApplyRowHeights();
 
@@ -194,9 +205,12 @@ void TfrmSelectKm2::FormShow() {
   txtInput->selectAll();
   StringGrid1->setCurrentCell(1, 1);
   SetTopRow(1);
+  // The last choice's row comes back only on the list it was made on.
   const int rows = StringGrid1->rowCount();
-  if (SelectKm2LastRow >= 1 && SelectKm2LastRow < rows) StringGrid1->setCurrentCell(SelectKm2LastRow, 1);
-  if (SelectKm2LastTopRow >= 1 && SelectKm2LastTopRow < rows) SetTopRow(SelectKm2LastTopRow);
+  if (!fresh && txtInput->text() == SelectKm2LastInput) {
+    if (SelectKm2LastRow >= 1 && SelectKm2LastRow < rows) StringGrid1->setCurrentCell(SelectKm2LastRow, 1);
+    if (SelectKm2LastTopRow >= 1 && SelectKm2LastTopRow < rows) SetTopRow(SelectKm2LastTopRow);
+  }
 
   // First use: the help shows, unless the demonstration runs.
   if (!DemoRunning && !m_firstKeyExisted) {
@@ -273,9 +287,12 @@ void TfrmSelectKm2::txtInputChange() {
   FillGrid();
 }
 
-void TfrmSelectKm2::InputToGrid() {
+void TfrmSelectKm2::InputToGrid(int key) {
   StringGrid1->setFocus();
-  StringGrid1->setCurrentCell(std::max(StringGrid1->currentRow(), 1), 1);
+  const int row = std::max(StringGrid1->currentRow(), 1);
+  // ↓ goes on from the row drawn chosen, as it does in the grid.
+  const int next = key == Qt::Key_Down ? std::min(row + 1, StringGrid1->rowCount() - 1) : row;
+  StringGrid1->setCurrentCell(next, 1);
 }
 
 void TfrmSelectKm2::GridToInput() {
@@ -307,7 +324,7 @@ bool TfrmSelectKm2::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       if (key == Qt::Key_PageDown || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down) {
-        InputToGrid();
+        InputToGrid(key);
         return true;
       }
     }
@@ -362,6 +379,7 @@ void TfrmSelectKm2::btnConfirmClick() {
   }
   SelectKm2LastTopRow = TopRow();
   SelectKm2LastRow = row;
+  SelectKm2LastInput = txtInput->text();
   SelectKm2Picked = true;
   accept();
 }

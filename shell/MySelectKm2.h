@@ -19,6 +19,7 @@
 // is reloaded.
 
 #include <QString>
+#include <optional>
 
 #include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
@@ -34,6 +35,9 @@ extern QString SelectKm2SetName;  // its name, handed to the chart-of-accounts w
 extern QString SelectKm2Where;    // appended to the list's SQL, e.g. " Where (sx=9)"
 extern bool SelectKm2Reload;      // the next showing reopens the list (and clears this)
 extern int SelectKm2MaxLevel;     // above 4 rows are taller and names wrap
+// When set, the next showing starts afresh: filtered by this text (empty:
+// the whole list), on the first row. The showing clears it.
+extern std::optional<QString> SelectKm2StartText;
 // Results.
 extern bool SelectKm2Picked;
 extern DbQuery SelectKm2DataSet;  // after a choice it stands on the chosen account
@@ -41,9 +45,11 @@ extern DbQuery SelectKm2DataSet;  // after a choice it stands on the chosen acco
 extern QString SelectKm2SetupSetName;
 extern bool SelectKm2SetupUsed;       // the chart was used; voucher entry reads it when saving
 extern bool SelectKm2RefreshPending;  // the chart was used; voucher entry re-reads its voucher
-// Grid position of the last choice.
+// Grid position of the last choice, and the filter text it was made under:
+// a showing with another list starts at its first row.
 extern int SelectKm2LastTopRow;
 extern int SelectKm2LastRow;
+extern QString SelectKm2LastInput;
 
 class TfrmSelectKm2 : public FormDialog {
   Q_OBJECT
@@ -88,7 +94,8 @@ class TfrmSelectKm2 : public FormDialog {
   void ApplyRowHeights();
   void FitColumnsToCodes();
   void GridToInput();
-  void InputToGrid();
+  // Into the grid from the input box by key (PageDown, Up, Right or Down).
+  void InputToGrid(int key);
   int TopRow() const;
   void SetTopRow(int row);
 

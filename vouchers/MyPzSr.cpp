@@ -26,6 +26,7 @@
 #include "foundation/MyScreenFit.h"
 #include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
+#include "foundation/NamedColours.h"
 #include "foundation/SharedPickers.h"
 #include "foundation/StringGrid.h"
 #include "platform/db/JetValue.h"
@@ -135,10 +136,17 @@ TfrmPzSr::TfrmPzSr(QWidget* parent) : FormDialog(parent, Escape::Ignored) {
   StringGrid1->setItemDelegate(m_delegate);
   StringGrid1->setFixedCols(1);
 
-  Panel2 = captionPanel(this, "Panel2", QStringLiteral("合                    计"), Qt::AlignCenter);
-  Panel9 = captionPanel(this, "Panel9", {}, Qt::AlignCenter);
-  Panel3 = captionPanel(this, "Panel3", {}, Qt::AlignRight);
-  Panel4 = captionPanel(this, "Panel4", {}, Qt::AlignRight);
+  // The totals lie under the grid's columns, placed by FillGridWidth.
+  m_totals = new QWidget(this);
+  Panel2 = captionPanel(m_totals, "Panel2", QStringLiteral("合                    计"), Qt::AlignCenter);
+  Panel9 = captionPanel(Panel2, "Panel9", {}, Qt::AlignCenter);
+  Panel3 = captionPanel(m_totals, "Panel3", {}, Qt::AlignRight);
+  Panel4 = captionPanel(m_totals, "Panel4", {}, Qt::AlignRight);
+  Panel2_ys =
+      captionPanel(m_totals, "Panel2_ys", QStringLiteral("预      算      合      计"), Qt::AlignCenter);
+  Panel9_ys = captionPanel(Panel2_ys, "Panel9_ys", {}, Qt::AlignCenter);
+  Panel3_ys = captionPanel(m_totals, "Panel3_ys", {}, Qt::AlignRight);
+  Panel4_ys = captionPanel(m_totals, "Panel4_ys", {}, Qt::AlignRight);
 
   Panel8 = panel(this, "Panel8");
   lblZG = namedLabel(Panel8, "lblZG");
@@ -235,26 +243,27 @@ void TfrmPzSr::LayoutControls() {
   gov->addWidget(new QLabel(QStringLiteral("平行分录："), pnl_zfkjzd));
   gov->addWidget(btnGenYsFL);
   gov->addWidget(btnSetYsFL);
-  keyRow->addWidget(pnl_zfkjzd);
+  gov->addStretch(1);
   for (QPushButton* b : {btnFirst, btnPre, btnNext, btnLast}) keyRow->addWidget(b);
+  // The government rules' bar takes a row of its own (empty, and so no row,
+  // for other sets): beside the key fields it would widen the window past
+  // a 1024-pixel screen.
+  auto* govRow = new QHBoxLayout;
+  govRow->addWidget(pnl_zfkjzd, 1);
   auto* head = new QVBoxLayout(Panel1);
   head->setContentsMargins(6, 4, 6, 4);
   head->addLayout(setRow);
   head->addLayout(keyRow);
+  head->addLayout(govRow);
 
-  // The totals sit under the amount columns; the difference inside 合计.
-  auto* totals = new QHBoxLayout;
-  totals->setSpacing(0);
-  totals->addWidget(Panel2);
-  totals->addWidget(Panel3);
-  totals->addWidget(Panel4);
-  totals->addStretch(1);
-  Panel9->setParent(Panel2);
-  Panel9->setFrameShape(QFrame::NoFrame);
-  auto* inTotal = new QHBoxLayout(Panel2);
-  inTotal->setContentsMargins(2, 0, 2, 0);
-  inTotal->addStretch(1);
-  inTotal->addWidget(Panel9);
+  // The difference shows inside 合计 (and inside 预算合计).
+  for (auto [caption, difference] : {std::pair{Panel2, Panel9}, std::pair{Panel2_ys, Panel9_ys}}) {
+    difference->setFrameShape(QFrame::NoFrame);
+    auto* inTotal = new QHBoxLayout(caption);
+    inTotal->setContentsMargins(2, 0, 2, 0);
+    inTotal->addStretch(1);
+    inTotal->addWidget(difference);
+  }
 
   auto* sign = new QHBoxLayout(Panel8);
   sign->setContentsMargins(6, 2, 6, 2);
@@ -291,19 +300,27 @@ void TfrmPzSr::LayoutControls() {
   quick->setContentsMargins(0, 0, 0, 0);
   for (QPushButton* b : {btn1, btn2, btn3, btn4, btn5, btn6}) quick->addWidget(b);
 
-  auto* buttons = new QHBoxLayout(Panel7);
-  buttons->setContentsMargins(4, 2, 4, 2);
-  buttons->addWidget(pnl_custom);
+  // The quick buttons, when there are any, take a row above the window's
+  // own: six long names beside the nine buttons pass a 1024-pixel screen.
+  auto* quickRow = new QHBoxLayout;
+  quickRow->addWidget(pnl_custom);
+  quickRow->addStretch(1);
+  auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   for (QPushButton* b : {btnAdd1, btnDel1, btnModi, btnAdd2, btnDel2, btnSave, btnCancel, btnHelp, btnClose})
     buttons->addWidget(b);
+  auto* bottom = new QVBoxLayout(Panel7);
+  bottom->setContentsMargins(4, 2, 4, 2);
+  bottom->setSpacing(2);
+  bottom->addLayout(quickRow);
+  bottom->addLayout(buttons);
 
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(4, 4, 4, 4);
   v->setSpacing(2);
   v->addWidget(Panel1);
   v->addWidget(StringGrid1, 1);
-  v->addLayout(totals);
+  v->addWidget(m_totals);
   v->addWidget(Panel8);
   v->addWidget(Panel5);
   v->addWidget(Panel6);
@@ -357,15 +374,13 @@ void TfrmPzSr::WireEvents() {
     if (row == CurRow() && col == CurCol()) StringGrid1Click();
   });
   connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
+  connect(StringGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceTotals(); });
   connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
     if (row < 1 || col < 1) return;
     SelectCellLayout(col);
     if (!Filling) StringGrid1Click();
-    if (m_editable && col <= ColDfJe) {
-      static_cast<QAbstractItemView*>(StringGrid1)->edit(StringGrid1->currentIndex());
-      // Typing replaces what the cell held.
-      if (QLineEdit* e = m_delegate->editor()) e->selectAll();
-    }
+    // Typing replaces what the cell held.
+    if (QLineEdit* e = EditCurrentCell()) e->selectAll();
   });
 }
 
@@ -411,6 +426,9 @@ void TfrmPzSr::FormCreate() {
   colourBackground(pnl_zfkjzd, kPanelGrey);
   colourBackground(lblPzh2, palette().color(QPalette::Button));
   SetTextColour(Panel9, Qt::red);
+  SetTextColour(Panel9_ys, Qt::red);
+  // The budget totals in the budget lines' colour; shown for government-rules sets.
+  for (QLabel* l : {Panel2_ys, Panel3_ys, Panel4_ys}) colourBackground(l, kSkyBlue);
 
   SetDbName.clear();
   FillAccountSetCombo(SetList, cmbZT, false);
@@ -421,20 +439,57 @@ void TfrmPzSr::FormCreate() {
   ShowCurrentLineInfo();
   ShowCellHint();
   FitFormToScreen(this);
-  FitGridToScreen(StringGrid1);
-  int headWidth = StringGrid1->frameWidth();
-  for (int c = ColNo; c <= ColFzMc; ++c) headWidth += StringGrid1->colWidth(c);
-  Panel2->setFixedWidth(headWidth);
-  Panel3->setFixedWidth(StringGrid1->colWidth(ColJfJe));
-  Panel4->setFixedWidth(StringGrid1->colWidth(ColDfJe));
+  // The budget number shows whole: room for five digits.
+  lblPzh2->setMinimumWidth(lblPzh2->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 8);
+  lblPzh2->setAlignment(Qt::AlignCenter);
+  for (int c = ColNo; c <= ColDfJe; ++c) m_columnWidths[c] = StringGrid1->colWidth(c);
   // The window holds the whole grid where the screen allows it.
-  int gridWidth = headWidth + StringGrid1->colWidth(ColJfJe) + StringGrid1->colWidth(ColDfJe) +
-                  StringGrid1->frameWidth() + StringGrid1->verticalScrollBar()->sizeHint().width();
+  int gridWidth = 2 * StringGrid1->frameWidth() + StringGrid1->verticalScrollBar()->sizeHint().width();
+  for (int w : m_columnWidths) gridWidth += w;
   const int margins = layout()->contentsMargins().left() + layout()->contentsMargins().right();
   const QScreen* screen = QGuiApplication::primaryScreen();
   const int available = screen ? screen->availableGeometry().width() : 1024;
   if (width() < gridWidth + margins) resize(std::min(gridWidth + margins, available), height());
+  FillGridWidth();
   PlaceSideTab(false);
+}
+
+// The shown columns share the grid's width as designed, the line number
+// keeping its own; the totals follow the amount columns.
+void TfrmPzSr::FillGridWidth() {
+  int designed = 0;
+  for (int w : m_columnWidths) designed += w;
+  const int room = StringGrid1->viewport()->width();
+  const int extra = std::max(room - designed, 0);
+  const int shared = designed - m_columnWidths[ColNo];
+  int given = 0;
+  for (int c = ColZy; c <= ColDfJe; ++c) {
+    const int more = c == ColDfJe || shared <= 0 ? extra - given : extra * m_columnWidths[c] / shared;
+    given += more;
+    if (StringGrid1->colWidth(c) != m_columnWidths[c] + more)
+      StringGrid1->setColWidth(c, m_columnWidths[c] + more);
+  }
+  PlaceTotals();
+}
+
+// 合计 under the text columns, the totals under the amount columns; the
+// budget row below it for a government-rules set.
+void TfrmPzSr::PlaceTotals() {
+  const int h = std::max(Panel2->minimumHeight(), Panel2->sizeHint().height());
+  const bool budget = SetKind == 1 && !SetDbName.isEmpty();
+  m_totals->setFixedHeight(budget ? 2 * h : h);
+  // Under the columns as they show: a grid wider than the window scrolls sideways.
+  const int frame = StringGrid1->frameWidth();
+  const int head = std::max(frame + StringGrid1->columnViewportPosition(ColJfJe), 0);
+  const int creditAt = frame + StringGrid1->columnViewportPosition(ColDfJe);
+  const int debit = StringGrid1->colWidth(ColJfJe), credit = StringGrid1->colWidth(ColDfJe);
+  const QList<QList<QLabel*>> rows{{Panel2, Panel3, Panel4}, {Panel2_ys, Panel3_ys, Panel4_ys}};
+  for (int r = 0; r < rows.size(); ++r) {
+    rows[r][0]->setGeometry(0, r * h, head, h);
+    rows[r][1]->setGeometry(head, r * h, debit, h);
+    rows[r][2]->setGeometry(creditAt, r * h, credit, h);
+    for (QLabel* l : rows[r]) l->setVisible(r == 0 || budget);
+  }
 }
 
 // The side tab lies beyond the right edge until the pointer comes near it.
@@ -546,6 +601,7 @@ void TfrmPzSr::cmbZTSelect() {
     return;
   }
   pnl_zfkjzd->setVisible(SetKind == 1);
+  PlaceTotals();
   if (!AccountSetDbExists(SetDbName, true)) {
     SetDbName.clear();
     m_closing = true;
@@ -557,21 +613,7 @@ void TfrmPzSr::cmbZTSelect() {
                        .arg(StartMonth)
                        .arg(JzYear)
                        .arg(JzMonth));
-  {
-    DbQuery last;
-    if (OpenQuery(last, SetDbName,
-                  QStringLiteral("select top 1 [year],[month],[pzh] from pzGL ORDER BY [year] DESC,[month] "
-                                 "DESC,[pzh] DESC"))) {
-      if (last->isEmpty())
-        lblLLastPzh->setText(QStringLiteral("[ 本账套暂无凭证 ]"));
-      else
-        lblLLastPzh->setText(QStringLiteral("[ 本账套最后凭证号: %1.%2 #%3]")
-                                 .arg(last->fieldByName(QStringLiteral("year")).asString(),
-                                      last->fieldByName(QStringLiteral("month")).asString(),
-                                      last->fieldByName(QStringLiteral("pzh")).asString()));
-    }
-    CloseQuery(last, true);
-  }
+  ShowLastVoucherNumber();
   edtY->setText(QString::number(JzYear));
   edtM->setText(QString::number(JzMonth));
   UpDownY->setPosition(JzYear);
@@ -604,6 +646,22 @@ void TfrmPzSr::cmbZTSelect() {
   ApplyEntryState();
   ShowCurrentLineInfo();
   edtY->setFocus();
+}
+
+void TfrmPzSr::ShowLastVoucherNumber() {
+  DbQuery last;
+  if (OpenQuery(last, SetDbName,
+                QStringLiteral("select top 1 [year],[month],[pzh] from pzGL ORDER BY [year] DESC,[month] "
+                               "DESC,[pzh] DESC"))) {
+    if (last->isEmpty())
+      lblLLastPzh->setText(QStringLiteral("[ 本账套暂无凭证 ]"));
+    else
+      lblLLastPzh->setText(QStringLiteral("[ 本账套最后凭证号: %1.%2 #%3]")
+                               .arg(last->fieldByName(QStringLiteral("year")).asString(),
+                                    last->fieldByName(QStringLiteral("month")).asString(),
+                                    last->fieldByName(QStringLiteral("pzh")).asString()));
+  }
+  CloseQuery(last, true);
 }
 
 void TfrmPzSr::pnlZT_filterClick() {
@@ -681,7 +739,11 @@ void TfrmPzSr::ReloadEntryCaches(bool accounts, bool items, bool monthSummary, b
                                  bool voucher) {
   if (accounts) OpenAccountCache();
   if (items) OpenItemCache();
-  if (monthSummary) OpenMonthSummary();
+  if (monthSummary) {
+    // The tools that change a month's vouchers may have changed the set's last one.
+    OpenMonthSummary();
+    ShowLastVoucherNumber();
+  }
   if (numberList) OpenNumberList();
   if (voucher) {
     LoadVoucherRows(edtY->text(), edtM->text(), edtPzh->text(), true);
@@ -891,7 +953,10 @@ void TfrmPzSr::SetEditingOptions(bool on) {
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return;
   }
-  StringGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  // Without the start delayed for a double click: keys typed meanwhile
+  // would find no editor to take them.
+  StringGrid1->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
+                               QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
 }
 
 bool TfrmPzSr::GridEditable() const { return m_editable; }
@@ -969,7 +1034,8 @@ void TfrmPzSr::ClearVoucherGrid() {
   RenumberLines();
   m_delegate->refreshEditor();
   if (EntryState != StateAdd) edtFjs->setText(QStringLiteral("0"));
-  for (QLabel* l : {Panel3, Panel4, Panel6, lblZG, lblJZ, lblSH, lblZD, lblModiZD}) l->clear();
+  for (QLabel* l : {Panel3, Panel4, Panel3_ys, Panel4_ys, Panel6, lblZG, lblJZ, lblSH, lblZD, lblModiZD})
+    l->clear();
   for (QLabel* l :
        {lblCurLn, lblKjdm, lblKjsx, lblJfsl, lblJfdj, lblDfsl, lblDfdj, lblRjz0, lblRjz1, lblRjz2, lblRjz3})
     l->hide();
@@ -1079,19 +1145,33 @@ void TfrmPzSr::ShowVoucher() {
 
 void TfrmPzSr::RecalcVoucherTotals() {
   if (SetDbName.isEmpty()) {
-    Panel3->clear();
-    Panel4->clear();
-    DebitTotal = CreditTotal = 0;
+    ClearVoucherTotals();
     return;
   }
   QList<Line> lines;
   for (int r = 1; r < StringGrid1->rowCount(); ++r) lines.append(LineAt(r));
-  const Totals t = SumLines(lines);
-  DebitTotal = t.debit;
-  CreditTotal = t.credit;
-  Panel3->setText(AmountDisplayText(NumberCellText(t.debit)));
-  Panel4->setText(AmountDisplayText(NumberCellText(t.credit)));
-  Panel9->setText(DifferenceText(t));
+  const VoucherTotals t = SumVoucherLines(lines, SetKind == 1);
+  DebitTotal = t.financial.debit;
+  CreditTotal = t.financial.credit;
+  BudgetDebitTotal = t.budget.debit;
+  BudgetCreditTotal = t.budget.credit;
+  Panel3->setText(AmountDisplayText(NumberCellText(t.financial.debit)));
+  Panel4->setText(AmountDisplayText(NumberCellText(t.financial.credit)));
+  Panel9->setText(DifferenceText(t.financial));
+  Panel3_ys->setText(AmountDisplayText(NumberCellText(t.budget.debit)));
+  Panel4_ys->setText(AmountDisplayText(NumberCellText(t.budget.credit)));
+  Panel9_ys->setText(DifferenceText(t.budget));
+}
+
+void TfrmPzSr::ClearVoucherTotals() {
+  DebitTotal = CreditTotal = BudgetDebitTotal = BudgetCreditTotal = 0;
+  for (QLabel* l : {Panel3, Panel4, Panel9, Panel3_ys, Panel4_ys, Panel9_ys}) l->clear();
+}
+
+Totals TfrmPzSr::TotalsOfLine(int Row) const {
+  if (SetKind == 1 && Row >= 1 && Row < StringGrid1->rowCount() && BudgetLine(LineAt(Row)))
+    return {BudgetDebitTotal, BudgetCreditTotal};
+  return {DebitTotal, CreditTotal};
 }
 
 // ---------------------------------------------------------------- current line

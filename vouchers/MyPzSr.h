@@ -69,6 +69,11 @@ class TfrmPzSr : public FormDialog {
   QLabel* Panel9 = nullptr;  // difference
   QLabel* Panel3 = nullptr;  // debit total
   QLabel* Panel4 = nullptr;  // credit total
+  // Government rules: the budget lines' totals, apart from the financial ones above.
+  QLabel* Panel2_ys = nullptr;  // 预算合计
+  QLabel* Panel9_ys = nullptr;  // difference
+  QLabel* Panel3_ys = nullptr;  // debit total
+  QLabel* Panel4_ys = nullptr;  // credit total
 
   QFrame* Panel8 = nullptr;  // signatures
   QLabel* lblZG = nullptr;
@@ -138,8 +143,12 @@ class TfrmPzSr : public FormDialog {
     QString year, month, pzh, day, fjs;
   };
   VoucherKey LoadedKey;
+  // The totals of 合计: every line, or under the government rules the
+  // financial lines; the budget lines' own totals beside them.
   double DebitTotal = 0;
   double CreditTotal = 0;
+  double BudgetDebitTotal = 0;
+  double BudgetCreditTotal = 0;
   // Run parameters, read at every show.
   bool AutoAddPZ = false;    // [RunParams] AutoAddPZ = "1"
   bool AutoBalance = false;  // [RunParams] AutoBalance = "1"
@@ -172,6 +181,13 @@ class TfrmPzSr : public FormDialog {
   void ClearVoucherGrid();
   void ShowVoucher();
   void RecalcVoucherTotals();
+  // Totals and their panels to zero and empty (a new voucher starts).
+  void ClearVoucherTotals();
+  // The totals a line balances against: the budget lines' for a budget line
+  // of a government-rules set, else those of 合计.
+  pzsr::Totals TotalsOfLine(int Row) const;
+  // lblLLastPzh: the set's last voucher, read again (after a set choice, a save, a deletion).
+  void ShowLastVoucherNumber();
   void ReloadEntryCaches(bool Accounts, bool Items, bool MonthSummary, bool NumberList, bool Voucher);
   void ShowCurrentLineInfo();
   QString LineUnitName(int Row);
@@ -282,6 +298,8 @@ class TfrmPzSr : public FormDialog {
   void FormShow();
   void LayoutControls();
   void PlaceSideTab(bool in);
+  void FillGridWidth();
+  void PlaceTotals();
   void WireEvents();
   // Header edits.
   void HeaderEditEnter(QLineEdit* edit);
@@ -295,7 +313,9 @@ class TfrmPzSr : public FormDialog {
   void RecordWatchedRow();
   void GoToCell(int Row, int Col);
   void OpenEntryTextPicker(int Row);
-  void OpenAccountPicker(int Row);
+  // The account picker for the line, starting afresh filtered by Typed
+  // (empty: the whole list).
+  void OpenAccountPicker(int Row, const QString& Typed = {});
   void OpenItemPicker(int Row);
   void OpenCalculator();
   // The line detail dialog for an amount cell.
@@ -304,11 +324,16 @@ class TfrmPzSr : public FormDialog {
   void MoveLine(int From, int To);
   void SpaceKey(int Col, int Row);
   void SetEditingOptions(bool on);
+  // The editor of the current cell, opened unless it is open already; none
+  // where the cell is not edited (browse state, the line numbers, hidden columns).
+  QLineEdit* EditCurrentCell();
   bool GridEditable() const;
   void SelectCellLayout(int col);
   void SetTextColour(QLabel* label, const QColor& colour);
 
   PzSrCellDelegate* m_delegate = nullptr;
+  QWidget* m_totals = nullptr;  // holds the totals rows
+  int m_columnWidths[6] = {};   // the shown columns as designed and fitted to the screen
   QColor m_gridFontColour;
   bool m_shown = false;
   bool m_closing = false;

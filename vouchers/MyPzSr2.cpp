@@ -513,6 +513,9 @@ bool TfrmPzSr2::edtFzmc2KeyUp(QKeyEvent* event) {
   units.setName = Select2SetName;
   units.dbName = LineDetailDbName;
   units.sql = QStringLiteral(" select py,wb,mc,id,sx from fzkmGL where bh = 7 ");
+  // The class the picker's 增加 adds to (the list's query takes no parameter):
+  // a new set has no units yet, and the line cannot be finished without one.
+  units.param1 = QStringLiteral("7");
   SetSelect2Request(units);
   frmSelect2->exec();
   if (!Select2Picked || !Select2DataSet) return true;

@@ -90,6 +90,7 @@ void TfrmPzSr::btnSaveClick() {
     if (choice == CollisionCancelled) return;
     if (!ApplyNumberCollision(SetDbName, h->year, h->month, TwoPzhOld, h->number, choice)) return;
     BalanceCacheKey.clear();
+    ShowLastVoucherNumber();
     OpenMonthSummary();
     OpenNumberList();
     LoadVoucherRows(edtY->text(), edtM->text(), edtPzh->text(), true);
@@ -159,6 +160,7 @@ void TfrmPzSr::btnSaveClick() {
   }
   LoadVoucherRows(edtY->text(), edtM->text(), edtPzh->text(), true);
   BalanceCacheKey.clear();
+  ShowLastVoucherNumber();
 
   if (SelectKm2SetupUsed || Select2ItemsEdited) {
     OpenAccountCache();
@@ -187,9 +189,7 @@ void TfrmPzSr::btnAdd1Click() {
   g_pendingInsert = {};
   EntryState = StateAdd;
   Modified = false;
-  DebitTotal = CreditTotal = 0;
-  Panel3->clear();
-  Panel4->clear();
+  ClearVoucherTotals();
   lblIsAuto->clear();
   ApplyEntryState();
 
@@ -260,6 +260,7 @@ void TfrmPzSr::btnDel1Click() {
     }
   }
   g_pendingInsert = {};
+  ShowLastVoucherNumber();
   EntryState = StateBrowse;
   Modified = false;
   ApplyEntryState();

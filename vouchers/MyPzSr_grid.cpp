@@ -74,9 +74,15 @@ bool TfrmPzSr::eventFilter(QObject* watched, QEvent* event) {
       const int key = ke->key();
       const QString text = ke->text();
       const bool printable = !text.isEmpty() && text.at(0).isPrint() && key != Qt::Key_Space;
-      // A character typed on the grid opens the editor, which then sees the key.
-      if (!editor && printable && GridEditable() && !SetDbName.isEmpty() && EntryState != StateBrowse)
-        return false;
+      // A character typed on the grid goes to the current cell's editor, opened
+      // for it: the item view's own opening keeps only the first of them.
+      if (!editor && printable && GridEditable() && !SetDbName.isEmpty() && EntryState != StateBrowse) {
+        QLineEdit* e = EditCurrentCell();
+        if (!e) return false;
+        e->setFocus();
+        QApplication::sendEvent(e, event);
+        return true;
+      }
       m_keyDown = key;
       ShowFirstUseTip(CurCol(), CurRow());
       if (StringGrid1KeyDown(key)) return true;
@@ -104,6 +110,17 @@ bool TfrmPzSr::eventFilter(QObject* watched, QEvent* event) {
       StringGrid1DblClick();
       return true;
     }
+    if (!editor && type == QEvent::InputMethod && GridEditable() && EntryState != StateBrowse &&
+        !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty() &&
+        !m_delegate->edits(CurRow(), CurCol())) {
+      // An input method's text committed on the grid itself: the item view
+      // would open the editor without it.
+      if (QLineEdit* e = EditCurrentCell()) {
+        e->setFocus();
+        QApplication::sendEvent(e, event);
+        return true;
+      }
+    }
     if (editor && type == QEvent::InputMethod) {
       // Text from the input method counts as typed characters.
       const QString commit = static_cast<QInputMethodEvent*>(event)->commitString();
@@ -115,13 +132,14 @@ bool TfrmPzSr::eventFilter(QObject* watched, QEvent* event) {
     if (watched == StringGrid1 && type == QEvent::FocusIn && GridEditable() && CurRow() >= 1 &&
         CurCol() >= 1 && CurCol() <= ColDfJe)
       QTimer::singleShot(0, this, [this] {
-        if (GridEditable() && StringGrid1->hasFocus())
-          static_cast<QAbstractItemView*>(StringGrid1)->edit(StringGrid1->currentIndex());
+        if (GridEditable() && StringGrid1->hasFocus()) EditCurrentCell();
       });
     return FormDialog::eventFilter(watched, event);
   }
   if (watched == StringGrid1->viewport()) {
-    if (type == QEvent::MouseButtonPress) {
+    if (type == QEvent::Resize) {
+      FillGridWidth();
+    } else if (type == QEvent::MouseButtonPress) {
       auto* me = static_cast<QMouseEvent*>(event);
       const QModelIndex at = StringGrid1->indexAt(me->position().toPoint());
       m_dragRow = (at.isValid() && at.column() == ColNo && at.row() >= 1) ? at.row() : -1;
@@ -148,6 +166,14 @@ bool TfrmPzSr::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------- cells
 
+QLineEdit* TfrmPzSr::EditCurrentCell() {
+  const int row = CurRow(), col = CurCol();
+  if (!m_editable || row < 1 || col < ColZy || col > ColDfJe) return nullptr;
+  if (!m_delegate->edits(row, col))
+    static_cast<QAbstractItemView*>(StringGrid1)->edit(StringGrid1->currentIndex());
+  return m_delegate->edits(row, col) ? m_delegate->editor() : nullptr;
+}
+
 bool TfrmPzSr::IsCellValid(int Column, int Row) {
   if (SetDbName.isEmpty() || Row < 1 || Row >= StringGrid1->rowCount()) return false;
   NormalizeLineCells(CurRow());
@@ -169,7 +195,7 @@ void TfrmPzSr::AutoBalanceLine(int Row) {
   if (DemoRunning || !AutoBalance || m_autoBalanceOff) return;
   RecalcVoucherTotals();
   if (Row <= 0 || Row >= StringGrid1->rowCount()) return;
-  const BalanceFill fill = AutoBalanceAmounts(LineAt(Row), Totals{DebitTotal, CreditTotal});
+  const BalanceFill fill = AutoBalanceAmounts(LineAt(Row), TotalsOfLine(Row));
   if (!fill.apply) return;
   StringGrid1->setCell(ColJfJe, Row, fill.debit);
   StringGrid1->setCell(ColDfJe, Row, fill.credit);
@@ -288,16 +314,25 @@ bool TfrmPzSr::StringGrid1KeyDown(int Key) {
 
   if (col == ColZy && f5) OpenEntryTextPicker(row);
 
+  // The picker starts from the cell: filtered by text typed there that
+  // names no account by itself (a mnemonic several accounts share, a part of
+  // a code or a name), else with the whole list; never on the row of an
+  // earlier search.
+  QString typed;
+  if (col == ColKmMc && (f5 || enter) && !IsCellValid(ColKmMc, row))
+    typed = StringGrid1->cell(ColKmMc, row).trimmed();
   if (col == ColKmMc && enter) {
     const QString key = TypedAccountKey(StringGrid1->cell(ColKmMc, row));
     if (!key.isEmpty()) {
-      const int found = FindTypedAccount(Accounts, key);
-      if (found >= 0) {
-        const CachedAccount& a = Accounts[found];
+      const QList<int> found = FindTypedAccounts(Accounts, key);
+      if (found.size() == 1) {
+        const CachedAccount& a = Accounts[found.first()];
         Line l = LineAt(row);
         PutAccount(l, a.dm, a.sx, a.lb, a.fx, a.mc);
         SetLine(row, l);
         MarkLine(row);
+        // The amounts went with the account before.
+        RecalcVoucherTotals();
         AutoBalanceLine(row);
         return true;
       }
@@ -305,7 +340,7 @@ bool TfrmPzSr::StringGrid1KeyDown(int Key) {
       m_delegate->refreshEditor();
     }
   }
-  if (col == ColKmMc && (f5 || (enter && !IsCellValid(ColKmMc, row)))) OpenAccountPicker(row);
+  if (col == ColKmMc && (f5 || (enter && !IsCellValid(ColKmMc, row)))) OpenAccountPicker(row, typed);
 
   if (col == ColFzMc && (f5 || enter)) {
     Line l = LineAt(row);
@@ -343,7 +378,7 @@ void TfrmPzSr::StringGrid1KeyUp(int Key) {
       if (StringGrid1->cell(ColZy, row + 1).trimmed().isEmpty())
         StringGrid1->setCell(ColZy, row + 1, StringGrid1->cell(ColZy, row));
       GoToCell(row + 1, ColZy);
-    } else if (DebitTotal != CreditTotal) {
+    } else if (const Totals t = TotalsOfLine(row); t.debit != t.credit) {
       btnAdd2Click();
     }
   }
@@ -352,7 +387,7 @@ void TfrmPzSr::StringGrid1KeyUp(int Key) {
 void TfrmPzSr::SpaceKey(int Col, int Row) {
   RecalcVoucherTotals();
   Line l = LineAt(Row);
-  const SpaceMove move = ApplySpace(l, Col, Totals{DebitTotal, CreditTotal});
+  const SpaceMove move = ApplySpace(l, Col, TotalsOfLine(Row));
   if (move == SpaceMove::None) return;
   SetLine(Row, l);
   RecalcVoucherTotals();
@@ -403,12 +438,13 @@ void TfrmPzSr::OpenEntryTextPicker(int Row) {
   MarkLine(Row);
 }
 
-void TfrmPzSr::OpenAccountPicker(int Row) {
+void TfrmPzSr::OpenAccountPicker(int Row, const QString& Typed) {
   const bool existed = !frmSelectKm2.isNull();
   TfrmSelectKm2* picker = SelectKm2Form();
   if (!existed) SelectKm2DbName = SetDbName;
   SelectKm2Picked = false;
   SelectKm2SetName = cmbZT->currentText();
+  SelectKm2StartText = Typed;
   picker->exec();
   if (SelectKm2RefreshPending) {
     LoadVoucherRows(edtY->text(), edtM->text(), edtPzh->text(), true);
@@ -422,6 +458,8 @@ void TfrmPzSr::OpenAccountPicker(int Row) {
     PutAccount(l, f("dm"), f("sx"), f("lb"), f("fx"), f("mc"));
     SetLine(Row, l);
     MarkLine(Row);
+    // The amounts went with the account before.
+    RecalcVoucherTotals();
   } catch (const jetdb::Error& e) {
     ShowDbError(e.message(), SetDbName);
   }

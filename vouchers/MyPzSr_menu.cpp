@@ -225,9 +225,7 @@ void TfrmPzSr::CopyOrReverseAsNew(bool Reverse) {
   if (!HasRight(50, 52)) return;
 
   EntryState = StateAdd;
-  DebitTotal = CreditTotal = 0;
-  Panel3->clear();
-  Panel4->clear();
+  ClearVoucherTotals();
   lblIsAuto->clear();
   ApplyEntryState();
   edtY->setText(QString::number(JzYear));

@@ -46,6 +46,12 @@ void PzSrCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
 // The text already reached the cell with each keystroke.
 void PzSrCellDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const {}
 
+void PzSrCellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+  // The grid let go of it: closing it again would be closing a stranger.
+  if (editor == m_editor) m_editor = nullptr;
+  QStyledItemDelegate::destroyEditor(editor, index);
+}
+
 void PzSrCellDelegate::refreshEditor() {
   if (!m_editor || !m_form) return;
   const QString text = m_form->StringGrid1->cell(m_editorCol, m_editorRow);
@@ -65,14 +71,19 @@ bool PzSrCellDelegate::eventFilter(QObject* watched, QEvent* event) {
   return QStyledItemDelegate::eventFilter(watched, event);
 }
 
+QString PzSrCellDelegate::cellText(int row, int col) const {
+  const QString text = m_form->StringGrid1->cell(col, row).trimmed();
+  if (row >= 1 && (col == ColJfJe || col == ColDfJe)) return LineAmountText(text);
+  return text;
+}
+
 void PzSrCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
   StringGrid* g = m_form->StringGrid1;
   const int row = index.row(), col = index.column();
   const QRect r = option.rect;
   painter->save();
-  const QString raw = g->cell(col, row);
-  QString text = raw.trimmed();
+  const QString text = cellText(row, col);
   const bool heading = row == 0 || col == 0;
   if (heading) {
     painter->fillRect(r, g->palette().button());
@@ -101,7 +112,7 @@ void PzSrCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
   painter->setPen(pen);
   const QRect tr = r.adjusted(3, 1, -3, -1);
   if (col == ColJfJe || col == ColDfJe) {
-    painter->drawText(tr, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, AmountDisplayText(text));
+    painter->drawText(tr, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, text);
   } else if (gbk::byteLength(text) < 33) {
     painter->drawText(tr, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
   } else {

@@ -19,10 +19,16 @@ class PzSrCellDelegate : public QStyledItemDelegate {
                         const QModelIndex& index) const override;
   void setEditorData(QWidget* editor, const QModelIndex& index) const override;
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+  void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-  // The open editor, if any.
+  // The text a line cell is drawn with.
+  QString cellText(int row, int col) const;
+
+  // The open editor, if any (one the grid has let go of is none).
   QLineEdit* editor() const { return m_editor.data(); }
+  // Whether the open editor is the one of that cell.
+  bool edits(int row, int col) const { return m_editor && m_editorRow == row && m_editorCol == col; }
   // The editor shows its cell's text again after the window changed it.
   void refreshEditor();
   // The window is going: its editor's events stay with the editor.

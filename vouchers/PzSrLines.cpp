@@ -36,6 +36,11 @@ QString NumberCellText(double value) { return jetdb::numberText(value == 0 ? 0.0
 
 QString AmountDisplayText(const QString& text) { return FormatAmountText(text.trimmed(), 2); }
 
+QString LineAmountText(const QString& text) {
+  const QString shown = AmountDisplayText(text);
+  return shown == QLatin1String("0.00") ? QString() : shown;
+}
+
 void NormalizeLineCells(Line& line) {
   PadLine(line);
   for (int c : {ColJfJe, ColDfJe, ColKjsx, ColFzdm1, ColFzsx, ColFzdm2, ColJfSl, ColJfDj, ColDfSl, ColDfDj})
@@ -92,6 +97,12 @@ Totals SumLines(const QList<Line>& lines) {
     s.credit = RoundToDecimals(s.credit + CellNumber(t(l, ColDfJe)), 2);
   }
   return s;
+}
+
+VoucherTotals SumVoucherLines(const QList<Line>& lines, bool governmentRules) {
+  QList<Line> financial, budget;
+  for (const Line& l : lines) (governmentRules && BudgetLine(l) ? budget : financial).append(l);
+  return {SumLines(financial), SumLines(budget)};
 }
 
 QString DifferenceText(const Totals& totals) {
@@ -162,16 +173,22 @@ QString TypedAccountKey(const QString& cellText) {
   return key;
 }
 
-int FindTypedAccount(const QList<CachedAccount>& accounts, const QString& key) {
-  if (key.isEmpty()) return -1;
+QList<int> FindTypedAccounts(const QList<CachedAccount>& accounts, const QString& key) {
+  QList<int> found;
+  if (key.isEmpty()) return found;
   for (int i = 0; i < accounts.size(); ++i) {
     const CachedAccount& a = accounts[i];
     if (a.dm.trimmed().compare(key, Qt::CaseInsensitive) == 0 ||
         a.py.trimmed().compare(key, Qt::CaseInsensitive) == 0 ||
         a.wb.trimmed().compare(key, Qt::CaseInsensitive) == 0)
-      return i;
+      found.append(i);
   }
-  return -1;
+  return found;
+}
+
+int FindTypedAccount(const QList<CachedAccount>& accounts, const QString& key) {
+  const QList<int> found = FindTypedAccounts(accounts, key);
+  return found.isEmpty() ? -1 : found.first();
 }
 
 void PutAccount(Line& line, const QString& dm, const QString& sx, const QString& lb, const QString& fx,

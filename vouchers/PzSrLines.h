@@ -50,6 +50,9 @@ QString NumberCellText(double value);
 // "%12.2n" of a numeric text, trimmed: thousands separators, 2 decimals;
 // any other text as it is.
 QString AmountDisplayText(const QString& text);
+// An amount cell of a line as the grid draws it: blank for zero (the side
+// not booked, a new line's cells once checked), else as AmountDisplayText.
+QString LineAmountText(const QString& text);
 
 // "0" into each of columns 4, 5, 7, 8, 9, 10, 13-16 whose trimmed text is empty.
 void NormalizeLineCells(Line& line);
@@ -65,6 +68,14 @@ struct Totals {
   double credit = 0;
 };
 Totals SumLines(const QList<Line>& lines);
+// A voucher's totals. Under the government rules the budget lines (budget
+// categories) balance among themselves and are summed apart; otherwise every
+// line counts as financial.
+struct VoucherTotals {
+  Totals financial;
+  Totals budget;
+};
+VoucherTotals SumVoucherLines(const QList<Line>& lines, bool governmentRules);
 // "借贷差＝" and the difference when the totals differ, else empty.
 QString DifferenceText(const Totals& totals);
 
@@ -93,8 +104,10 @@ struct CachedAccount {
 // The text looked up for a typed account: the first 20 bytes, trimmed,
 // lower-cased; empty when it starts with a double-byte character.
 QString TypedAccountKey(const QString& cellText);
-// The first account whose code, pinyin or Wubi code equals the key (letter
-// case ignored); -1 when none.
+// Every account whose code, pinyin or Wubi code equals the key (letter case
+// ignored), in the cache's order.
+QList<int> FindTypedAccounts(const QList<CachedAccount>& accounts, const QString& key);
+// The first of them; -1 when none.
 int FindTypedAccount(const QList<CachedAccount>& accounts, const QString& key);
 // Writes a chosen account into the line: columns 2-17 and 20-24 emptied,
 // then code, attributes, category, side and name.

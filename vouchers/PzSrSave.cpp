@@ -16,6 +16,19 @@ namespace pzsr {
 
 namespace {
 
+// How a list without the needed item is helped: a new set has none yet.
+const QString kAddFromList =
+    QStringLiteral("\n\n（列表中还没有的，可在选择窗口中点击[增加]，加入后再选择。）");
+
+// A journal line (not in a foreign currency) whose counterpart unit was not
+// chosen from the list.
+bool CounterpartMissing(const QStringList& row) {
+  const QString counterpart = row.value(ColFzdm2).trimmed();
+  return row.value(ColKjsx).trimmed() == QLatin1String("2") &&
+         row.value(ColFzsx).trimmed() != QLatin1String("1") &&
+         (counterpart.isEmpty() || counterpart == QLatin1String("0"));
+}
+
 QString cell(const LineGrid& grid, int row, int column) {
   return row < grid.size() ? grid[row].value(column) : QString();
 }
@@ -320,7 +333,14 @@ bool ValidateVoucher(LineGrid& grid, const ValidateInput& in, CellPos* cursor) {
       else if (c == ColFzMc)
         ShowMessage(head + QStringLiteral("该行的会计科目：") + p + QStringLiteral("\n") +
                     QStringLiteral("\n") + QStringLiteral("所以，请在该行的[辅助科目]栏处按 F5 或回车，") +
-                    QStringLiteral("\n") + QStringLiteral("以便选择一个具体的辅助科目！"));
+                    QStringLiteral("\n") + QStringLiteral("以便选择一个具体的辅助科目！") + kAddFromList);
+      else if (CounterpartMissing(row))
+        ShowMessage(
+            head + QStringLiteral("该行的会计科目：") + p + QStringLiteral("  还缺少对方单位，") +
+            QStringLiteral("\n") + QStringLiteral("\n") +
+            QStringLiteral("所以，请在该行的借方或贷方金额栏处按 F5 ，") + QStringLiteral("\n") +
+            QStringLiteral("在[对方单位]框中按 F5，从列表中选择一个对方单位（手工录入的名称无效）！") +
+            kAddFromList);
       else
         ShowMessage(head + QStringLiteral("该行的会计科目：") + p +
                     QStringLiteral("  需要录入额外的辅助账数据，") + QStringLiteral("\n") +

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -177,6 +178,26 @@ QStringList clipped(QWidget* window) {
   return out;
 }
 
+// The window larger than the screen, or a shown control lying outside the window.
+QStringList offScreen(QWidget* window, QSize screen) {
+  QStringList out;
+  if (window->width() > screen.width() || window->height() > screen.height())
+    out << QStringLiteral("%1 is %2x%3 on a %4x%5 screen")
+               .arg(window->objectName())
+               .arg(window->width())
+               .arg(window->height())
+               .arg(screen.width())
+               .arg(screen.height());
+  for (QWidget* c : window->findChildren<QWidget*>()) {
+    if (!c->isVisibleTo(window) || c->objectName().startsWith(QLatin1String("qt_"))) continue;
+    const QRect r(c->mapTo(window, QPoint(0, 0)), c->size());
+    if (!window->rect().contains(r))
+      out << describe(c) +
+                 QStringLiteral("\" at %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+  }
+  return out;
+}
+
 void settle(QWidget* w) {
   w->show();
   QApplication::setActiveWindow(w);
@@ -215,6 +236,13 @@ class TstScreenFitting : public QObject {
     m_screen = QString::fromLatin1(QTest::currentDataTag())
                    .replace(QRegularExpression(QStringLiteral("[^0-9A-Za-z]+")), QStringLiteral("_"));
     if (qEnvironmentVariableIsSet(kChildVariable)) m_screen += QStringLiteral("@2x");
+  }
+
+  // Checks that the window and all its shown controls lie on the screen.
+  void checkOnScreen(QWidget* w, QSize screen, const QString& name) {
+    settle(w);
+    const QStringList off = offScreen(w, screen);
+    QVERIFY2(off.isEmpty(), qPrintable(name + QStringLiteral(": ") + off.join(QStringLiteral("; "))));
   }
 
   // Checks the window as it shows now.
@@ -455,6 +483,7 @@ class TstScreenFitting : public QObject {
               "从税票等生成/复制出新凭证1/冲销出新凭证2/复冲出新凭证2/批量复制凭证3/取XLS局部数/"));
       TfrmPzSr vouchers;
       check(&vouchers, QStringLiteral("voucher-entry"));
+      checkOnScreen(&vouchers, screen, QStringLiteral("voucher-entry"));
       TfrmPzSr_zj depreciation(&vouchers);
       depreciation.FormShow();
       check(&depreciation, QStringLiteral("depreciation-voucher"));
@@ -469,6 +498,21 @@ class TstScreenFitting : public QObject {
       TfrmPzSr_setQuick quick;
       quick.CustomText = QStringLiteral("存为模板/调出模板/");
       check(&quick, QStringLiteral("quick-button-settings"));
+    }
+    {
+      // A government-rules set: its budget bar and budget totals join the window.
+      const QString gov = MakeGovSeedSet(QStringLiteral("事业单位"));
+      QVERIFY(!gov.isEmpty());
+      TfrmPzSr vouchers;
+      settle(&vouchers);
+      const int index = vouchers.cmbZT->findText(QStringLiteral("事业单位"));
+      QVERIFY(index >= 0);
+      vouchers.cmbZT->setCurrentIndex(index);
+      vouchers.cmbZTSelect();
+      QVERIFY(vouchers.pnl_zfkjzd->isVisibleTo(&vouchers));
+      vouchers.lblPzh2->setText(QStringLiteral("1234"));
+      check(&vouchers, QStringLiteral("voucher-entry-government"));
+      checkOnScreen(&vouchers, screen, QStringLiteral("voucher-entry-government"));
     }
     for (int mode : {1, 3}) {
       FrmOtherMode = mode;

@@ -210,8 +210,9 @@ class TstSelect2 : public QObject {
         typeInto(input(), QStringLiteral("c"));
         QCOMPARE(names().size(), 0);
         QTest::keyClick(input(), Qt::Key_Backspace);
+        // The first ↓ goes on from row 1, drawn chosen while typing, to row 2.
         QTest::keyClick(input(), Qt::Key_Down);
-        QTest::keyClick(grid(), Qt::Key_Down);
+        QCOMPARE(grid()->currentRow(), 2);
         QTest::keyClick(grid(), Qt::Key_Down);
         QTest::keyClick(grid(), Qt::Key_Up);
         QTest::keyClick(grid(), Qt::Key_Down);
@@ -222,10 +223,7 @@ class TstSelect2 : public QObject {
       }
       QTest::keyClick(input(), Qt::Key_Down);
       QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid()));
-      if (how != QLatin1String("double-click")) {
-        QTest::keyClick(grid(), Qt::Key_Down);
-        QTest::keyClick(grid(), Qt::Key_Down);
-      }
+      if (how != QLatin1String("double-click")) QTest::keyClick(grid(), Qt::Key_Down);
       if (how == QLatin1String("enter-grid")) {
         QTest::keyPress(grid(), Qt::Key_Return);
         QVERIFY(d->isVisible());  // it confirms when the key is let go
@@ -303,7 +301,6 @@ class TstSelect2 : public QObject {
     typeInto(input(), QStringLiteral("b"));
     QTest::keyClick(input(), Qt::Key_Down);
     QTest::keyClick(grid(), Qt::Key_Down);
-    QTest::keyClick(grid(), Qt::Key_Down);
     QTest::keyClick(grid(), Qt::Key_Return);
     QVERIFY(Select2Picked);
 
@@ -332,7 +329,7 @@ class TstSelect2 : public QObject {
     useItems(QStringLiteral("5"));
     TfrmSelect2* w = showPicker();
     QTest::keyClick(input(), Qt::Key_Down);
-    for (int i = 0; i < 30; ++i) QTest::keyClick(grid(), Qt::Key_Down);
+    for (int i = 0; i < 29; ++i) QTest::keyClick(grid(), Qt::Key_Down);
     QCOMPARE(grid()->currentRow(), 31);
     const int top = grid()->rowAt(0);
     QVERIFY(top > 1);

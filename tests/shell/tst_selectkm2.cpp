@@ -175,6 +175,8 @@ class TstSelectKm2 : public QObject {
     SelectKm2RefreshPending = false;
     SelectKm2LastTopRow = 1;
     SelectKm2LastRow = 1;
+    SelectKm2LastInput.clear();
+    SelectKm2StartText.reset();
     OperatorRights.clear();
     // Only the first-use cases want the help.
     TfrmSelectKm2::DemoRunning = true;
@@ -294,7 +296,8 @@ class TstSelectKm2 : public QObject {
     QTest::addColumn<int>("row");  // 0: nothing chosen
     QTest::newRow("Enter in the input box") << s("enter") << 1;
     QTest::newRow("confirm button") << s("button") << 1;
-    QTest::newRow("Down twice, Enter in the grid") << s("grid enter") << 2;
+    QTest::newRow("Down, Enter in the grid") << s("grid enter") << 2;
+    QTest::newRow("Down twice, Enter in the grid") << s("grid enter twice") << 3;
     QTest::newRow("double click") << s("double click") << 3;
     QTest::newRow("Escape in the input box") << s("escape") << 0;
     QTest::newRow("Escape in the grid") << s("grid escape") << 0;
@@ -313,10 +316,12 @@ class TstSelectKm2 : public QObject {
         QTest::keyClick(f.txtInput, Qt::Key_Return);
       } else if (how == s("button")) {
         QTest::mouseClick(f.btnConfirm, Qt::LeftButton);
-      } else if (how == s("grid enter")) {
+      } else if (how.startsWith(s("grid enter"))) {
+        // The first ↓ leaves row 1, drawn chosen while typing, for row 2.
         QTest::keyClick(f.txtInput, Qt::Key_Down);
         QCOMPARE(f.focusWidget(), f.StringGrid1);
-        QTest::keyClick(f.StringGrid1, Qt::Key_Down);
+        QCOMPARE(f.StringGrid1->currentRow(), 2);
+        if (how == s("grid enter twice")) QTest::keyClick(f.StringGrid1, Qt::Key_Down);
         QTest::keyClick(f.StringGrid1, Qt::Key_Return);
       } else if (how == s("double click")) {
         doubleClick(f.StringGrid1, 4, 3);
@@ -358,15 +363,16 @@ class TstSelectKm2 : public QObject {
     QTest::addColumn<QList<int>>("keys");  // the first goes to the input box, the rest to the grid
     QTest::addColumn<bool>("backInBox");
     QTest::addColumn<int>("row");
-    QTest::newRow("Down, Up on row 1") << QList<int>{Qt::Key_Down, Qt::Key_Up} << true << 1;
+    QTest::newRow("Down: row 2, Up: row 1") << QList<int>{Qt::Key_Down, Qt::Key_Up} << false << 1;
+    QTest::newRow("Down, Up, Up on row 1") << QList<int>{Qt::Key_Down, Qt::Key_Up, Qt::Key_Up} << true << 1;
     QTest::newRow("Page Down, Page Up on row 1") << QList<int>{Qt::Key_PageDown, Qt::Key_PageUp} << true << 1;
     QTest::newRow("Right, Left in column 1") << QList<int>{Qt::Key_Right, Qt::Key_Left} << true << 1;
     QTest::newRow("Up, Down, Up: row 2 goes to row 1")
         << QList<int>{Qt::Key_Up, Qt::Key_Down, Qt::Key_Up} << false << 1;
-    QTest::newRow("Down, Down, Down, Up on row 1 after row 2")
-        << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up} << true << 1;
+    QTest::newRow("Down, Down, Up, Up, Up on row 1 after rows 3 and 2")
+        << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up} << true << 1;
     QTest::newRow("Down, Right: column 2 then Left stays in the grid")
-        << QList<int>{Qt::Key_Down, Qt::Key_Right, Qt::Key_Left} << false << 1;
+        << QList<int>{Qt::Key_Down, Qt::Key_Right, Qt::Key_Left} << false << 2;
   }
   void keysBetweenBoxAndGrid() {
     QFETCH(QList<int>, keys);
@@ -392,7 +398,6 @@ class TstSelectKm2 : public QObject {
       typeText(f.txtInput, QStringLiteral("5602"));
       QTest::keyClick(f.txtInput, Qt::Key_Down);
       QTest::keyClick(f.StringGrid1, Qt::Key_Down);
-      QTest::keyClick(f.StringGrid1, Qt::Key_Down);
       chosen = f.StringGrid1->cell(1, 3);
       QTest::keyClick(f.StringGrid1, Qt::Key_Return);
     });
@@ -412,14 +417,53 @@ class TstSelectKm2 : public QObject {
     QCOMPARE(SelectKm2DataSet->fieldByName(QStringLiteral("dm")).asString(), chosen);
     QCOMPARE(listed, codes(m_db, QStringLiteral("select dm from kjkmGL where mj=True and dm like '5602%' "
                                                 "order by dm")));
-    // A reload starts over: empty box, every account, the remembered row.
+    // A reload starts over: empty box, every account, the first row (the
+    // remembered one would name another account on this list).
     SelectKm2Reload = true;
     showAndClose([&](TfrmSelectKm2& f) {
       QVERIFY(f.txtInput->text().isEmpty());
       QCOMPARE(f.StringGrid1->rowCount(), int(m_leavesCount()) + 1);
-      QCOMPARE(f.StringGrid1->currentRow(), 3);
+      QCOMPARE(f.StringGrid1->currentRow(), 1);
     });
     QVERIFY(!SelectKm2Reload);
+    QCOMPARE(SelectKm2LastRow, 1);
+  }
+
+  // A caller's start text filters the list from its first row; the row
+  // remembered under another text does not come back.
+  void startText() {
+    showPicker([](TfrmSelectKm2& f) {
+      typeText(f.txtInput, QStringLiteral("5602"));
+      QTest::keyClick(f.txtInput, Qt::Key_Down);
+      QTest::keyClick(f.StringGrid1, Qt::Key_Return);
+    });
+    QCOMPARE(SelectKm2LastRow, 2);
+    SelectKm2StartText = s("xxse");
+    QString second;
+    showPicker([&](TfrmSelectKm2& f) {
+      QCOMPARE(f.txtInput->text(), s("xxse"));
+      QCOMPARE(f.txtInput->selectedText(), s("xxse"));
+      QVERIFY(gridCodes(f).size() >= 2);
+      QCOMPARE(f.StringGrid1->currentRow(), 1);
+      second = f.StringGrid1->cell(1, 2);
+      QTest::keyClick(f.txtInput, Qt::Key_Down);
+      QTest::keyClick(f.StringGrid1, Qt::Key_Return);
+    });
+    QVERIFY(!SelectKm2StartText);
+    QVERIFY(SelectKm2Picked);
+    QCOMPARE(SelectKm2DataSet->fieldByName(QStringLiteral("dm")).asString(), second);
+    // Shown again with the same text kept: the choice's row again.
+    showAndClose([](TfrmSelectKm2& f) {
+      QCOMPARE(f.txtInput->text(), s("xxse"));
+      QCOMPARE(f.StringGrid1->currentRow(), 2);
+    });
+    // An empty start text: the whole list from its first row, whatever was chosen before.
+    SelectKm2StartText = QString();
+    showAndClose([this](TfrmSelectKm2& f) {
+      QVERIFY(f.txtInput->text().isEmpty());
+      QCOMPARE(f.StringGrid1->rowCount(), int(m_leavesCount()) + 1);
+      QCOMPARE(f.StringGrid1->currentRow(), 1);
+    });
   }
 
   void conditionNarrowsTheList() {

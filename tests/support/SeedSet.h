@@ -1,6 +1,7 @@
 #pragma once
 // An account set made as the creation wizard makes it, from system 51's seed
-// chart, in the installation the test uses as its data root. Tests that
+// chart (or system 41's, the government rules), in the installation the test
+// uses as its data root. Tests that
 // include this link the accountsets library.
 
 #include <QString>
@@ -36,5 +37,21 @@ inline NewAccountSet SeedSetInput(const QString& name, const QString& codeRule =
 inline QString MakeSeedSet(const QString& name, const QString& codeRule = QStringLiteral("433333"),
                            int beginMonth = 1) {
   const CreateResult created = CreateAccountSet(SeedSetInput(name, codeRule, beginMonth));
+  return created.outcome == CreateOutcome::Created ? created.dbname : QString();
+}
+
+// A set of system 41, the government accounting rules, starting in January 2026.
+inline NewAccountSet GovSeedSetInput(const QString& name) {
+  NewAccountSet input = SeedSetInput(name, QStringLiteral("42222222"));
+  input.dwmc = QStringLiteral("澄川市第一中学");
+  input.zdbh = 41;
+  input.zdLX = 1;
+  input.systemEntry = QStringLiteral("41    政府会计制度");
+  return input;
+}
+
+// The new government-rules set's database file name; empty when it was not created.
+inline QString MakeGovSeedSet(const QString& name) {
+  const CreateResult created = CreateAccountSet(GovSeedSetInput(name));
   return created.outcome == CreateOutcome::Created ? created.dbname : QString();
 }

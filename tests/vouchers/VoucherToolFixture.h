@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -21,6 +20,7 @@
 #include "foundation/StringGrid.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/SeedSet.h"
+#include "tests/vouchers/EntryGridKeys.h"
 #include "vouchers/MyPzSr.h"
 
 namespace tooltest {
@@ -86,15 +86,7 @@ inline void typeText(QWidget* w, const QString& text) {
   settle();
   QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(w, Qt::Key_Delete);
-  if (text.isEmpty()) return;
-  if (text.at(0).unicode() < 0x80) {
-    QTest::keyClicks(w, text);
-  } else {
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(w, &commit);
-  }
-  settle();
+  entrygrid::typeInto(w, text);
 }
 
 inline void typeHeader(QLineEdit* edit, const QString& text) {

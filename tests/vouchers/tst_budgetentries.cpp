@@ -295,24 +295,11 @@ class TstBudgetEntries : public QObject {
     return out;
   }
 
-  // A set made as the wizard makes it from the government system, with the
-  // template rules.
-  static QString governmentSet(const QString& name) {
-    NewAccountSet input = SeedSetInput(name, QStringLiteral("42222222"));
-    input.dwmc = QStringLiteral("澄川市第一中学");
-    input.zdbh = 41;
-    input.zdLX = 1;
-    input.systemEntry = QStringLiteral("41    政府会计制度");
-    const CreateResult created = CreateAccountSet(input);
-    if (created.outcome != CreateOutcome::Created) return {};
-    return created.dbname;
-  }
-
   // The published vouchers as January 2026 of a government set, voucher n
   // being case n, generated once for the month.
   QString publishedMonth() {
     if (!m_published.isEmpty()) return m_published;
-    const QString db = governmentSet(QStringLiteral("平行记账"));
+    const QString db = MakeGovSeedSet(QStringLiteral("平行记账"));
     if (db.isEmpty()) return {};
     QStringList s;
     int pzh = 0;
@@ -873,7 +860,7 @@ class TstBudgetEntries : public QObject {
   // rule takes that voucher first, and it gets all of the rule's budget
   // lines, none zero, balanced.
   void templateRulesFitTheirOwnVouchers() {
-    const QString db = governmentSet(QStringLiteral("规则自检"));
+    const QString db = MakeGovSeedSet(QStringLiteral("规则自检"));
     QVERIFY(!db.isEmpty());
     const BudgetRuleSet rules = LoadBudgetRules(db);
     QVERIFY(!rules.rules.isEmpty());

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -29,64 +30,18 @@
 #include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
+#include "tests/vouchers/EntryGridKeys.h"
 #include "vouchers/MyPzSr.h"
 #include "vouchers/MyPzSr2.h"
+#include "vouchers/PzSrCellDelegate.h"
 #include "vouchers/PzSrLines.h"
 
 using namespace pzsr;
+using namespace entrygrid;
 
 namespace {
 
 QString s(const char* utf8) { return QString::fromUtf8(utf8); }
-
-// The window takes the keys again once a picker it opened has gone.
-QWidget* focus(QWidget* fallback) {
-  QWidget* window = fallback->window();
-  if (!window->isActiveWindow()) {
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window)) qWarning("window not active");
-  }
-  QWidget* f = QApplication::focusWidget();
-  return f ? f : fallback;
-}
-
-void settle() {
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
-}
-
-// Rows added by the window have no cell items yet: go by the model's index.
-void clickCell(StringGrid* g, int row, int col) {
-  focus(g);
-  const QModelIndex index = g->model()->index(row, col);
-  g->scrollTo(index);
-  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(index).center());
-  settle();
-}
-
-void press(StringGrid* g, int key, Qt::KeyboardModifiers mods = {}) {
-  QTest::keyClick(focus(g), Qt::Key(key), mods);
-  settle();
-}
-
-// Latin text comes as keys, Chinese text as the input method's commit.
-void type(StringGrid* g, const QString& text) {
-  if (text.at(0).unicode() < 0x80) {
-    QTest::keyClicks(focus(g), text);
-  } else {
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(focus(g), &commit);
-  }
-  settle();
-}
-
-// Clicks the cell, types the text and presses Enter.
-void enterCell(StringGrid* g, int row, int col, const QString& text) {
-  clickCell(g, row, col);
-  type(g, text);
-  press(g, Qt::Key_Return);
-}
 
 void typeHeader(QLineEdit* edit, const QString& text) {
   edit->setFocus();
@@ -137,6 +92,8 @@ class TstPzSr : public QObject {
     setIni("AutoBalance", "0");
     setIni("PZOrder", "0");
     TfrmPzSr::DemoRunning = false;
+    // The grid edits its cells without the item view's complaints.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("editing failed|does not belong to this view")));
   }
 
   void cleanup() { FreeSharedPickers(); }
@@ -467,6 +424,178 @@ class TstPzSr : public QObject {
     QCOMPARE(g->cell(ColJfJe, 2), debit);
     QCOMPARE(g->cell(ColDfJe, 2), credit);
     QVERIFY(r.shown().isEmpty());
+  }
+
+  // Text typed on a cell whose editor is closed (Escape closed it, and the
+  // typing comes before the grid reopened it) opens the editor and keeps
+  // every character, keys and an input method's commit alike.
+  void typingIntoClosedCell_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("entry text, keys") << int(ColZy) << QStringLiteral("abc");
+    QTest::newRow("entry text, input method") << int(ColZy) << s("收到货款");
+    QTest::newRow("account, keys") << int(ColKmMc) << QStringLiteral("1131");
+    QTest::newRow("debit, keys") << int(ColJfJe) << QStringLiteral("125.5");
+  }
+  void typingIntoClosedCell() {
+    QFETCH(int, col);
+    QFETCH(QString, text);
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    StringGrid* g = w.StringGrid1;
+    clickCell(g, 1, col);
+    QTest::keyClick(focus(g), Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g));
+    type(g, text);
+    QCOMPARE(g->cell(col, 1), text);
+    QCOMPARE(g->cell(ColMark, 1), QStringLiteral("*"));
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // A mnemonic several accounts share (办公费 of 制造费用 and of 管理费用)
+  // opens the picker filtered by it; ↓ and Enter take its second row.
+  void sharedMnemonicOpensFilteredPicker() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    StringGrid* g = w.StringGrid1;
+    QStringList listed;
+    QString typedInPicker;
+    onModal<TfrmSelectKm2>(&w, [&](TfrmSelectKm2* p) {
+      typedInPicker = p->txtInput->text();
+      for (int row = 1; row < p->StringGrid1->rowCount(); ++row) listed << p->StringGrid1->cell(1, row);
+      QCOMPARE(p->StringGrid1->currentRow(), 1);
+      QTest::keyClick(p->txtInput, Qt::Key_Down);
+      QTest::keyClick(p->StringGrid1, Qt::Key_Return);
+    });
+    enterCell(g, 1, ColKmMc, QStringLiteral("bgf"));
+    QCOMPARE(typedInPicker, QStringLiteral("bgf"));
+    QVERIFY(listed.contains(QStringLiteral("4101004")));
+    QVERIFY(listed.contains(QStringLiteral("5602005")));
+    QCOMPARE(g->cell(ColKjdm, 1), listed.value(1));
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // Enter on an empty account cell starts the picker on the whole list at
+  // its first row, not on the row an earlier search was left on.
+  void emptyCellStartsThePickerAfresh() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    StringGrid* g = w.StringGrid1;
+    onModal<TfrmSelectKm2>(&w, [](TfrmSelectKm2* p) {
+      p->txtInput->selectAll();
+      QTest::keyClicks(p->txtInput, QStringLiteral("5602"));
+      QTest::keyClick(p->txtInput, Qt::Key_Down);
+      QTest::keyClick(p->StringGrid1, Qt::Key_Return);
+    });
+    clickCell(g, 1, ColKmMc);
+    press(g, Qt::Key_Return);
+    QVERIFY(g->cell(ColKjdm, 1).startsWith(QStringLiteral("5602")));
+    QTest::mouseClick(w.btnAdd2, Qt::LeftButton);
+    settle();
+    QString input;
+    int row = 0;
+    QString first;
+    onModal<TfrmSelectKm2>(&w, [&](TfrmSelectKm2* p) {
+      input = p->txtInput->text();
+      row = p->StringGrid1->currentRow();
+      first = p->StringGrid1->cell(1, 1);
+      QTest::keyClick(p->txtInput, Qt::Key_Return);
+    });
+    clickCell(g, 2, ColKmMc);
+    press(g, Qt::Key_Return);
+    QCOMPARE(input, QString());
+    QCOMPARE(row, 1);
+    QCOMPARE(g->cell(ColKjdm, 2), first);
+    QCOMPARE(first, QStringLiteral("1001"));
+  }
+
+  // Another account for a line takes its amounts away: 合计 and 借贷差 follow.
+  void repickedAccountTotals_data() {
+    QTest::addColumn<bool>("byPicker");
+    QTest::newRow("typed code") << false;
+    QTest::newRow("picker") << true;
+  }
+  void repickedAccountTotals() {
+    QFETCH(bool, byPicker);
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    StringGrid* g = w.StringGrid1;
+    enterLine(w.btnAdd2, g, 1, QStringLiteral("1131"), ColJfJe, QStringLiteral("300"));
+    QCOMPARE(w.Panel3->text(), QStringLiteral("300.00"));
+    QCOMPARE(w.Panel9->text(), s("借贷差＝300.00"));
+    if (byPicker) {
+      onModal<TfrmSelectKm2>(&w, [](TfrmSelectKm2* p) {
+        p->txtInput->selectAll();
+        QTest::keyClicks(p->txtInput, QStringLiteral("dqjk"));
+        QTest::keyClick(p->txtInput, Qt::Key_Return);
+      });
+      clickCell(g, 1, ColKmMc);
+      press(g, Qt::Key_F5);
+    } else {
+      enterCell(g, 1, ColKmMc, QStringLiteral("2001"));
+    }
+    QCOMPARE(g->cell(ColKjdm, 1), QStringLiteral("2001"));
+    QCOMPARE(CellNumber(g->cell(ColJfJe, 1)), 0.0);
+    QCOMPARE(w.Panel3->text(), QStringLiteral("0.00"));
+    QCOMPARE(w.Panel9->text(), QString());
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // Amounts are drawn with separators, and a zero amount blank: a new line
+  // shows empty amount cells once the window has checked it, a stored line
+  // its one side.
+  void zeroAmountsDrawBlank() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    StringGrid* g = w.StringGrid1;
+    auto* painter = qobject_cast<PzSrCellDelegate*>(g->itemDelegate());
+    QVERIFY(painter);
+    enterCell(g, 1, ColKmMc, QStringLiteral("1131"));
+    clickCell(g, 1, ColZy);
+    QCOMPARE(g->cell(ColJfJe, 1), QStringLiteral("0"));
+    QCOMPARE(painter->cellText(1, ColJfJe), QString());
+    QCOMPARE(painter->cellText(1, ColDfJe), QString());
+    enterCell(g, 1, ColJfJe, QStringLiteral("1234.5"));
+    QCOMPARE(painter->cellText(1, ColJfJe), QStringLiteral("1,234.50"));
+    QTest::mouseClick(w.btnAdd2, Qt::LeftButton);
+    settle();
+    QCOMPARE(painter->cellText(2, ColJfJe), QString());
+    QCOMPARE(painter->cellText(2, ColDfJe), QString());
+    r.answerYes();
+    QTest::mouseClick(w.btnCancel, Qt::LeftButton);
+    typeHeader(w.edtPzh, QStringLiteral("1"));
+    QCOMPARE(g->cell(ColJfJe, 2).toDouble(), 0.0);
+    QCOMPARE(painter->cellText(2, ColJfJe), QString());
+    QCOMPARE(painter->cellText(2, ColDfJe), QStringLiteral("1,234.50"));
+  }
+
+  // The mark of the set's last voucher follows a save and a deletion.
+  void lastVoucherMark() {
+    QVERIFY(ExecSql(m_db, QStringLiteral("DELETE FROM pzGL")));
+    ScriptedResponder r;
+    TfrmPzSr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(w.lblLLastPzh->text(), s("[ 本账套暂无凭证 ]"));
+    QTest::mouseClick(w.btnAdd1, Qt::LeftButton);
+    settle();
+    StringGrid* g = w.StringGrid1;
+    enterLine(w.btnAdd2, g, 1, QStringLiteral("1131"), ColJfJe, QStringLiteral("100"));
+    enterLine(w.btnAdd2, g, 2, QStringLiteral("2001"), ColDfJe, QStringLiteral("100"));
+    QTest::mouseClick(w.btnSave, Qt::LeftButton);
+    settle();
+    QCOMPARE(r.shown(), QStringList{s("保存成功！")});
+    QCOMPARE(w.lblLLastPzh->text(), s("[ 本账套最后凭证号: 2026.1 #1]"));
+    r.answerYes();
+    QTest::mouseClick(w.btnDel1, Qt::LeftButton);
+    settle();
+    QCOMPARE(r.shown().last(), s("删除完毕！"));
+    QCOMPARE(w.lblLLastPzh->text(), s("[ 本账套暂无凭证 ]"));
   }
 
   // With balancing off (or the demonstration running) a new line stays empty.

@@ -1,6 +1,6 @@
 // The voucher lines without the grid: complete cells, lines needing detail
-// data, automatic balancing, the space bar, totals, amount drawing, the
-// typed account lookup and the checks of 新增一行.
+// data, automatic balancing, the space bar, totals (the budget lines' apart),
+// amount drawing, the typed account lookup and the checks of 新增一行.
 
 #include <QTest>
 
@@ -182,6 +182,25 @@ class TstPzSrLines : public QObject {
     QFETCH(QString, text);
     QFETCH(QString, shown);
     QCOMPARE(AmountDisplayText(text), shown);
+    // A line's amount cell draws zero blank, anything else the same.
+    const bool zero = shown == QLatin1String("0.00");
+    QCOMPARE(LineAmountText(text), zero ? QString() : shown);
+  }
+
+  // Under the government rules the budget lines are summed apart.
+  void voucherTotals() {
+    const QList<Line> lines{lineOf({{ColJfJe, "50"}, {ColLb, "0"}}), lineOf({{ColDfJe, "50"}, {ColLb, "3"}}),
+                            lineOf({{ColJfJe, "50"}, {ColLb, "12"}}),
+                            lineOf({{ColDfJe, "20"}, {ColLb, "13"}})};
+    const VoucherTotals government = SumVoucherLines(lines, true);
+    QCOMPARE(government.financial.debit, 50.0);
+    QCOMPARE(government.financial.credit, 50.0);
+    QCOMPARE(government.budget.debit, 50.0);
+    QCOMPARE(government.budget.credit, 20.0);
+    const VoucherTotals other = SumVoucherLines(lines, false);
+    QCOMPARE(other.financial.debit, 100.0);
+    QCOMPARE(other.financial.credit, 70.0);
+    QCOMPARE(other.budget.debit, 0.0);
   }
 
   void autoBalance_data() {
@@ -298,6 +317,10 @@ class TstPzSrLines : public QObject {
     accounts[4].dm = QStringLiteral("9");
     accounts[4].py = QStringLiteral("abcdefghijklmnopqrst");
     QCOMPARE(FindTypedAccount(accounts, TypedAccountKey(typed)), found);
+    // All that match, for the picker when there are several.
+    const QList<int> all = FindTypedAccounts(accounts, TypedAccountKey(typed));
+    QCOMPARE(all.value(0, -1), found);
+    QCOMPARE(all.size(), typed == QLatin1String("dup") ? 2 : found < 0 ? 0 : 1);
   }
 
   void putAccountAndItem() {

@@ -345,8 +345,24 @@ class TstPzSrSave : public TemplateSetTest {
         << "" << false
         << QStringList{s(
                "第2行非法！\n\n该行的会计科目：11220101 n11220101 属性为：单位\n\n所以，请在该行的[辅助科目]"
-               "栏处按 F5 或回车，\n以便选择一个具体的辅助科目！")}
+               "栏处按 F5 "
+               "或回车，\n以便选择一个具体的辅助科目！\n\n（列表中还没有的，可在选择窗口中点击[增加]，"
+               "加入后再选择。）")}
         << 2 << 3 << QStringList{"10|0", "0|10"};
+    // A journal line names what it lacks: a counterpart chosen from the list.
+    const QList<std::pair<int, QString>> bank{{ColKjsx, "2"}, {ColFzdm1, "9"}, {ColFzMc, s("基本户")}};
+    QTest::newRow("journal line without counterpart")
+        << add << 0 << Lines{lineRow("5001", "10", "0"), lineRow("1002", "0", "10", bank)} << "" << false
+        << QStringList{s(
+               "第2行非法！\n\n该行的会计科目：1002 n1002 属性为：日记账  还缺少对方单位，\n\n所以，"
+               "请在该行的借方或贷方金额栏处按 F5 ，\n在[对方单位]框中按 F5，从列表中选择一个对方单位"
+               "（手工录入的名称无效）！\n\n（列表中还没有的，可在选择窗口中点击[增加]，加入后再选择。）")}
+        << 2 << 5 << QStringList{"10|0", "0|10"};
+    QList<std::pair<int, QString>> paid = bank;
+    paid.append({ColFzdm2, "3"});
+    QTest::newRow("journal line with its counterpart")
+        << add << 0 << Lines{lineRow("5001", "10", "0"), lineRow("1002", "0", "10", paid)} << "" << true
+        << none << 0 << 0 << QStringList{"10|0", "0|10"};
     QTest::newRow("account cell refused")
         << add << 0 << Lines{lineRow("5001", "10", "0", {{ColKmMc, ""}}), lineRow("2202", "0", "10")} << ""
         << false << QStringList{s("第1行非法！\n\n请在该行的[会计科目]栏处按 F5 重新选择一个会计科目！")} << 1

@@ -1,14 +1,14 @@
 // A voucher's whole life in the entry window, on a set made as the creation
 // wizard makes it from system 51 with two units and an opening balance on
-// 甲公司: typed (an account by its pinyin initials and its unit from the item
-// picker, the other from the account picker and balanced by the window),
+// 甲公司: typed (an account by pinyin initials it shares with another, chosen
+// in the account picker they open, its unit from the item picker, the other
+// account from the account picker and balanced by the window),
 // saved, shown again in a new window, modified, deleted; refused vouchers
 // write nothing; F6 and F7 on a saved line show what the trial balance's
 // saved queries show.
 
 #include <QApplication>
 #include <QFile>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +31,7 @@
 #include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
+#include "tests/vouchers/EntryGridKeys.h"
 #include "vouchers/MyPzSr.h"
 #include "vouchers/PzSrLines.h"
 
@@ -44,16 +45,8 @@ void settle() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
-// The window takes the keys again once a picker it opened has gone.
-QWidget* focus(QWidget* fallback) {
-  QWidget* window = fallback->window();
-  if (!window->isActiveWindow()) {
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window)) qWarning("window not active");
-  }
-  QWidget* f = QApplication::focusWidget();
-  return f ? f : fallback;
-}
+using entrygrid::clickCell;
+using entrygrid::focus;
 
 void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods = {}) {
   QTest::keyClick(focus(w), k, mods);
@@ -61,27 +54,10 @@ void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods = {}) {
 }
 
 // Latin text comes as keys, Chinese text as the input method's commit.
-void type(QWidget* w, const QString& text) {
-  if (text.at(0).unicode() < 0x80) {
-    QTest::keyClicks(focus(w), text);
-  } else {
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(focus(w), &commit);
-  }
-  settle();
-}
+void type(QWidget* w, const QString& text) { entrygrid::typeInto(focus(w), text); }
 
 void click(QPushButton* b) {
   QTest::mouseClick(b, Qt::LeftButton);
-  settle();
-}
-
-void clickCell(StringGrid* g, int row, int col) {
-  focus(g);
-  const QModelIndex index = g->model()->index(row, col);
-  g->scrollTo(index);
-  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(index).center());
   settle();
 }
 
@@ -369,7 +345,22 @@ class TstVoucherRound : public QObject {
       QTest::keyClicks(input, QStringLiteral("jgs"));
       QTest::mouseClick(child<QPushButton>(p, "btnConfirm"), Qt::LeftButton);
     });
+    // yszk stands for 应收账款 and 预收账款 alike: the account picker lists
+    // both, and 应收账款 is chosen there.
+    QString filter;
+    onModal<TfrmSelectKm2>(&w, [&filter](TfrmSelectKm2* p) {
+      filter = p->txtInput->text();
+      // ↓ from the input box to the next row, then in the list.
+      QWidget* keys = p->txtInput;
+      for (int row = 1;
+           row < p->StringGrid1->rowCount() && p->StringGrid1->cell(1, row) != QLatin1String("1122"); ++row) {
+        QTest::keyClick(keys, Qt::Key_Down);
+        keys = p->StringGrid1;
+      }
+      QTest::keyClick(keys, Qt::Key_Return);
+    });
     key(g, Qt::Key_Return);  // the account, then the empty unit cell opens the picker
+    QCOMPARE(filter, QStringLiteral("yszk"));
     QCOMPARE(g->cell(ColKjdm, 1), QStringLiteral("1122"));
     if (g->cell(ColFzMc, 1).isEmpty() && g->currentColumn() == ColFzMc) key(g, Qt::Key_Return);
     QCOMPARE(listed, s("甲公司"));
