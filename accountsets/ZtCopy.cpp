@@ -427,6 +427,7 @@ CopyResult CopyAccountSet(const CopySource& source, const QString& name, const C
         target->execute(QStringLiteral("delete * from pzGL where true "));
         edits.commit();
       }
+      target->analyze();  // the planner's statistics of what the copy kept
       target->close();
     }
 

@@ -325,6 +325,7 @@ CreateResult CreateAccountSet(const NewAccountSet& input, const std::function<vo
         }
         seeding.commit();
       }
+      target->analyze();  // the planner's statistics of the seeded chart
       target->close();
       target.reset();
     } catch (const jetdb::Error&) {

@@ -5,8 +5,8 @@
 
 #include <sys/resource.h>
 
-#include <QElapsedTimer>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -33,19 +33,22 @@ inline double seconds(const std::function<void()>& f, int runs) {
 }
 
 // Processor and wall seconds of one run.
-struct Timing {
-  double cpu = 0, wall = 0;
+struct Spent {
+  double cpu = 0;
+  double wall = 0;
 };
-inline Timing Timed(const std::function<void()>& f) {
-  QElapsedTimer w;
-  w.start();
-  const double start = processorSeconds();
+
+inline Spent spent(const std::function<void()>& f) {
+  const double cpu = processorSeconds();
+  const auto wall = std::chrono::steady_clock::now();
   f();
-  return {processorSeconds() - start, double(w.nsecsElapsed()) / 1e9};
+  return {processorSeconds() - cpu,
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count()};
 }
 
-// The median of the runs' figures.
-inline double Median(std::vector<double> v) {
+inline double median(std::vector<double> v) {
+  if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }

@@ -327,7 +327,7 @@ int main(int argc, char** argv) {
     ReportFillResult filled;
     std::vector<double> floorCpu, floorWall, fillCpu, fillWall;
     for (int run = 0; run < 3; ++run) {
-      const Timing f = Timed([&] {
+      const Spent f = spent([&] {
         floorRows = RunFloor(h);
         for (const auto& c : compared)
           for (const char* col : c.columns)
@@ -335,7 +335,7 @@ int main(int argc, char** argv) {
       });
       floorCpu.push_back(f.cpu);
       floorWall.push_back(f.wall);
-      const Timing e = Timed([&] {
+      const Spent e = spent([&] {
         FormulaSettings s;
         s.dbName = db;
         s.year = kYear;
@@ -385,11 +385,11 @@ int main(int argc, char** argv) {
                             Term(floorRows, QStringLiteral("B1012"), QStringLiteral("期末余额"))) *
                      100);
 
-    const double floor = Median(floorCpu);
+    const double floor = median(floorCpu);
     std::printf("%-9d %-36s %9.3f %9.3f %7.2fx  %d figures\n", lines, "floor: one statement, plain sums",
-                floor, Median(floorWall), 1.0, figures);
+                floor, median(floorWall), 1.0, figures);
     std::printf("%-9d %-36s %9.3f %9.3f %7.2fx  %s; cash flow %s\n", lines, "fill: three statements, saved",
-                Median(fillCpu), Median(fillWall), Median(fillCpu) / floor,
+                median(fillCpu), median(fillWall), median(fillCpu) / floor,
                 differ == 0 ? "every figure equal to the floor's" : "DIFFER",
                 cash == moneyBalance ? "ends on the money balance" : "does NOT end on the money balance");
     std::fflush(stdout);

@@ -1,8 +1,10 @@
 // Voucher entry on a busy set: saving a 10-line voucher into a set of
 // 200,000 voucher lines, opening a month of 2,000 vouchers, moving to the
-// next voucher and a line's balances after the move, each driven through the
-// entry window as a user drives it (clicks, typed header, Enter), and each
-// against the same writes or reads done by hand in SQLite on the same file.
+// next voucher and a line's balances after the move and after another month
+// opens, each driven through the entry window as a user drives it (clicks,
+// typed header, Enter), and each against the same writes or reads done by
+// hand in SQLite on the same file. The set carries the statistics the
+// program itself keeps, nothing more.
 //   build/bench/bench_vouchers [lines]     (scripts/bench.sh vouchers builds and runs it)
 // Times are processor seconds of this process per action, averaged over
 // several actions, so the absolute figures say whether it feels instant and
@@ -140,7 +142,7 @@ int readAll(sqlite3* h, sqlite3_stmt* st) {
 }
 
 void report(const char* action, double window, double limit, int runs) {
-  std::printf("%-34s %9.2f ms %9.3f ms %8.1fx  (%d runs)\n", action, window * 1000, limit * 1000,
+  std::printf("%-40s %9.2f ms %9.3f ms %8.1fx  (%d runs)\n", action, window * 1000, limit * 1000,
               window / limit, runs);
 }
 
@@ -184,10 +186,9 @@ int main(int argc, char** argv) {
     written = fill(h, leaves, lines);
     t.commit();
   }
-  check(sqlite3_exec(h, "ANALYZE", nullptr, nullptr, nullptr), h);
   std::printf("%d voucher lines, %d vouchers a month, %d leaf accounts\n\n", written, kPerMonth,
               int(leaves.size()));
-  std::printf("%-34s %12s %12s %9s\n", "action", "window", "by hand", "ratio");
+  std::printf("%-40s %12s %12s %9s\n", "action", "window", "by hand", "ratio");
 
   TfrmPzSr w;
   w.show();
@@ -365,17 +366,17 @@ int main(int argc, char** argv) {
   }
   lookWindow /= looks;
 
-  // By hand: the account's opening and its lines of the year before the voucher.
+  // By hand: the account's opening and its lines of the year before the
+  // voucher, read from the index that holds a year's lines by account.
   double lookLimit = 0;
   {
     sqlite3_stmt* sum = nullptr;
-    check(
-        sqlite3_prepare_v2(h,
-                           "SELECT (SELECT sum(JE) FROM yeGL WHERE kjdm = ?1 AND year = ?2), sum(jfJE), "
-                           "sum(dfJE) FROM pzGL WHERE kjdm = ?1 AND year = ?2 AND (month < ?3 OR (month = ?3 "
-                           "AND pzh < ?4))",
-                           -1, &sum, nullptr),
-        h);
+    check(sqlite3_prepare_v2(h,
+                             "SELECT (SELECT sum(JE) FROM yeGL WHERE kjdm = ?1 AND year = ?2), sum(jfJE), "
+                             "sum(dfJE) FROM pzGL INDEXED BY pzGL_pzGL_balance WHERE year = ?2 AND kjdm = ?1 "
+                             "AND (month < ?3 OR (month = ?3 AND pzh < ?4))",
+                             -1, &sum, nullptr),
+          h);
     const double start = processorSeconds();
     for (int i = 0; i < looks * 10; ++i) {
       const QByteArray dm = leaves[i % leaves.size()].toUtf8();
@@ -390,6 +391,31 @@ int main(int argc, char** argv) {
     sqlite3_finalize(sum);
   }
   report("a line's balances after a move", lookWindow, lookLimit, looks);
+
+  // ---- the first click on a line after another month opens: the month's
+  // opening balances of the line's account are read anew
+  double monthLookWindow = 0;
+  for (int i = 0; i < looks; ++i) {
+    const int month = i % 2 ? kBusyMonth : kOtherMonth;
+    QTest::mouseClick(w.edtM, Qt::LeftButton);
+    w.edtM->selectAll();
+    settle();
+    QTest::keyClicks(w.edtM, QString::number(month));
+    key(w.edtM, Qt::Key_Return);
+    StringGrid* g = w.StringGrid1;
+    const QPoint at = g->visualItemRect(g->item(1, pzsr::ColZy)).center();
+    w.lblYE1->clear();
+    const double start = processorSeconds();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+    settle();
+    monthLookWindow += processorSeconds() - start;
+    if (w.edtM->text() != QString::number(month) || w.lblYE1->text().isEmpty()) {
+      std::fprintf(stderr, "no balances shown after month %d opened\n", month);
+      return 1;
+    }
+  }
+  monthLookWindow /= looks;
+  report("a line's balances after a month change", monthLookWindow, lookLimit, looks);
   sqlite3_finalize(voucher);
   w.close();
   return 0;

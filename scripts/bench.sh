@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds and runs a benchmark.
-#   scripts/bench.sh [lines ...]        the queries: the engine against one plain
-#                                       SQLite aggregate, and hledger and ledger on
-#                                       the same postings (default 20000 200000 2000000)
+#   scripts/bench.sh [lines ...]        the queries: the engine against the floor (the
+#                                       tightest statement on the set's own file and
+#                                       indexes, and a plain pass in C over the index),
+#                                       against one plain aggregate over plain copies,
+#                                       and hledger and ledger on the same postings
+#                                       (default 20000 200000 2000000)
 #   scripts/bench.sh vouchers [lines]   voucher entry: save, open a month, next
 #                                       voucher, against the same statements by hand
 #                                       (default 200000)

@@ -651,8 +651,12 @@ void TfrmPzSr::cmbZTSelect() {
 void TfrmPzSr::ShowLastVoucherNumber() {
   DbQuery last;
   if (OpenQuery(last, SetDbName,
-                QStringLiteral("select top 1 [year],[month],[pzh] from pzGL ORDER BY [year] DESC,[month] "
-                               "DESC,[pzh] DESC"))) {
+                // Each max reads one end of the (year, month, pzh) index; TOP 1 with ORDER BY keeps
+                // ties and so ranks every line of the set on each save.
+                QStringLiteral("select [year],[month],max([pzh]) as pzh from pzGL "
+                               "where [year]=(select max([year]) from pzGL) and [month]=(select "
+                               "max([month]) from pzGL where [year]=(select max([year]) from pzGL)) "
+                               "group by [year],[month]"))) {
     if (last->isEmpty())
       lblLLastPzh->setText(QStringLiteral("[ 本账套暂无凭证 ]"));
     else

@@ -324,17 +324,9 @@ void TfrmPzSr::ShowLineBalances() {
   if (!itemOk) return;
 
   const int year = intOf(edtY->text()), month = intOf(edtM->text()), number = intOf(edtPzh->text());
-  const QString key = BalanceSourcesKey(SetDbName, year, month, number);
-  if (key != BalanceCacheKey) {
-    // Moving to another voucher of the same month keeps the month opening.
-    const bool sameMonth =
-        BalanceCacheKey.startsWith(BalanceMonthKey(SetDbName, year, month) + QLatin1Char('|'));
-    BalanceCacheKey.clear();
-    if (!OpenBalanceSources(BalanceOpening, BalanceEarlier, SetDbName, StartYear, StartMonth, year, month,
-                            number, !sameMonth))
-      return;
-    BalanceCacheKey = key;
-  }
+  if (!OpenBalanceSources(BalanceOpening, BalanceEarlier, BalanceCacheKey, SetDbName, StartYear, StartMonth,
+                          year, month, number, code))
+    return;
   pzsr::LineBalances b;
   try {
     b = ComputeLineBalances(*BalanceOpening, *BalanceEarlier, year == StartYear && month == StartMonth, code,

@@ -9,31 +9,44 @@ double UnitPrice(double amount, double quantity) {
   return quantity != 0 ? RoundToDecimals(amount / quantity, 4) : 0.0;
 }
 
-QString BalanceMonthKey(const QString& dbName, int year, int month) {
-  return dbName + QLatin1Char('|') + QString::number(year) + QLatin1Char('|') + QString::number(month);
+namespace {
+
+// The parts of a key: set, year and month; voucher number; account.
+QStringList keyParts(const QString& dbName, int year, int month, int number, const QString& code) {
+  return {dbName + QLatin1Char('|') + QString::number(year) + QLatin1Char('|') + QString::number(month),
+          QString::number(number), code};
 }
 
-QString BalanceSourcesKey(const QString& dbName, int year, int month, int number) {
-  return BalanceMonthKey(dbName, year, month) + QLatin1Char('|') + QString::number(number);
-}
+}  // namespace
 
-bool OpenBalanceSources(DbQuery& opening, DbQuery& earlier, const QString& dbName, int beginYear,
-                        int beginMonth, int year, int month, int number, bool openingToo) {
+bool OpenBalanceSources(DbQuery& opening, DbQuery& earlier, QString& key, const QString& dbName,
+                        int beginYear, int beginMonth, int year, int month, int number, const QString& code) {
+  const QStringList want = keyParts(dbName, year, month, number, code);
+  const QStringList have = key.isEmpty() ? QStringList() : key.split(QLatin1Char('\n'));
+  const bool sameMonth = have.size() == 3 && have[0] == want[0];
+  const bool openingOk = sameMonth && have[2] == want[2];
+  const bool earlierOk = sameMonth && have[1] == want[1];
+  if (openingOk && earlierOk) return true;
+  key.clear();
   int prevYear = year, prevMonth = month;
   PreviousPeriod(beginYear, beginMonth, year, month, prevYear, prevMonth, true);
-  if (openingToo &&
+  // The account's own rows: a line reads only its account and item, and a
+  // range of one code gives them as the whole chart would.
+  if (!openingOk &&
       !OpenQuery(opening, dbName, QStringLiteral("SELECT kjdm,fzdm1,SL,JE,slYE,jeYE FROM jdy_ym_kmfz5"),
-                 false, QStringLiteral("0"), QStringLiteral("z"), QString::number(prevYear),
-                 QString::number(prevMonth), true))
+                 false, code, code, QString::number(prevYear), QString::number(prevMonth), true))
     return false;
-  return OpenQuery(
-      earlier, dbName,
-      QStringLiteral("SELECT kjdm,fzdm1,       sum([jfSL]) AS jfSL1, sum([jfJE]) AS jfJE1,       "
-                     "sum([dfSL]) AS dfSL1, sum([dfJE]) AS dfJE1 FROM   pzGL WHERE (year = ") +
-          QString::number(year) + QStringLiteral(") and ") + QStringLiteral("(month= ") +
-          QString::number(month) + QStringLiteral(") and ") + QStringLiteral("(pzh  < ") +
-          QString::number(number) + QStringLiteral(") ") + QStringLiteral("GROUP BY kjdm,fzdm1"),
-      false, {}, {}, {}, {}, true);
+  if (!earlierOk &&
+      !OpenQuery(earlier, dbName,
+                 QStringLiteral("SELECT kjdm,fzdm1,       sum([jfSL]) AS jfSL1, sum([jfJE]) AS jfJE1,       "
+                                "sum([dfSL]) AS dfSL1, sum([dfJE]) AS dfJE1 FROM   pzGL WHERE (year = ") +
+                     QString::number(year) + QStringLiteral(") and ") + QStringLiteral("(month= ") +
+                     QString::number(month) + QStringLiteral(") and ") + QStringLiteral("(pzh  < ") +
+                     QString::number(number) + QStringLiteral(") ") + QStringLiteral("GROUP BY kjdm,fzdm1"),
+                 false, {}, {}, {}, {}, true))
+    return false;
+  key = want.join(QLatin1Char('\n'));
+  return true;
 }
 
 LineBalances ComputeLineBalances(jetdb::Dataset& opening, jetdb::Dataset& earlier, bool startMonth,

@@ -2,8 +2,10 @@
 // The balances of a voucher line's account (or account and item) that the
 // entry window shows under the grid: at the start of the voucher's month and
 // before this voucher. The two source datasets are the window's: the month
-// opening is read again only when the set, year or month changes, the
-// earlier vouchers also when the voucher number changes.
+// opening holds the balances of the line's account and is read again when
+// the set, year, month or account changes; the earlier vouchers hold the
+// whole month's sums before the voucher and are read again when the set,
+// year, month or voucher number changes.
 
 #include <QString>
 
@@ -17,18 +19,14 @@ struct LineBalances {
   double beforeQuantity = 0, beforePrice = 0, beforeAmount = 0;
 };
 
-// The key the two datasets were opened for; it begins with the month's key
-// and '|'.
-QString BalanceSourcesKey(const QString& dbName, int year, int month, int number);
-QString BalanceMonthKey(const QString& dbName, int year, int month);
-
-// Opens the month-opening balances (JDY_YM_Kmfz5 of the period before the
-// voucher's month, never before the start month) and the sums of the
-// month's vouchers numbered below the voucher; false after the data layer's
-// message. Without openingToo the opening stays as it is: it holds the
-// whole set's balances, which other vouchers of the same month leave alone.
-bool OpenBalanceSources(DbQuery& opening, DbQuery& earlier, const QString& dbName, int beginYear,
-                        int beginMonth, int year, int month, int number, bool openingToo = true);
+// Opens what the line of code in voucher number of the month needs and is
+// not open for it yet: the month opening (JDY_YM_Kmfz5 of the period before
+// the voucher's month, never before the start month, for the account alone)
+// and the sums of the month's vouchers numbered below the voucher. key
+// names what is open; an empty key opens both. False after the data layer's
+// message, with key emptied.
+bool OpenBalanceSources(DbQuery& opening, DbQuery& earlier, QString& key, const QString& dbName,
+                        int beginYear, int beginMonth, int year, int month, int number, const QString& code);
 
 // The balances of the code and item (0 none) on the account's normal side
 // (0 debit, 1 credit). In the start month the month opening is the opening

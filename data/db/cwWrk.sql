@@ -42,8 +42,12 @@ CREATE INDEX pzGL_kjdm ON pzGL (kjdm, [year]);
 -- The balances and the ledgers read a year's lines by account and item from
 -- this index alone, never from the table: at millions of lines the table's
 -- rows lie scattered and a ledger would read a page for each of them.
-CREATE INDEX pzGL_balance ON pzGL ([year], kjdm, fzdm1, [month], [day], pzh, fjs, zy, jfSL, jfJE, dfSL, dfJE);
+CREATE INDEX pzGL_balance ON pzGL ([year], kjdm, fzdm1, [month], [day], pzh, fjs, zy, jfSL, jfJE, dfSL, dfJE, kjsx);
 CREATE INDEX pzGL_pzh ON pzGL ([year], [month], pzh);
+-- A month's lines by account and item, also for the vouchers before one: the
+-- month's movements of every balance and the line balances of voucher entry
+-- read a twelfth of the year, already in the order they are grouped in.
+CREATE INDEX pzGL_month ON pzGL ([year], [month], kjdm, fzdm1, pzh, jfSL, jfJE, dfSL, dfJE);
 
 -- Chart of accounts; codes are unique.
 CREATE TABLE kjkmGL (
@@ -126,7 +130,8 @@ CREATE TABLE yeGL (
   dfslLJ  double DEFAULT 0,
   SL      double DEFAULT 0
 );
-CREATE INDEX yeGL_kjdm ON yeGL (kjdm, [year]);
+-- An account's opening rows of a year, and the one of an item among them.
+CREATE INDEX yeGL_kjdm ON yeGL (kjdm, [year], fzdm1);
 
 -- Voucher templates (bh 1 to 125) and fetch schemes (126 to 255).
 CREATE TABLE pzmodelMcGL (

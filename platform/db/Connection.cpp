@@ -40,7 +40,7 @@ std::atomic<int> g_busyTimeout{10000};
 
 // The saved queries of a file are stored translated. A file whose queries an
 // earlier translator wrote has them translated again when it is opened.
-const char* const kTranslatorVersion = "5";
+const char* const kTranslatorVersion = "6";
 
 // Datasets hold every row in memory and are freed and opened again on every
 // refresh. Keeping freed memory in the process (instead of giving the top of
@@ -522,6 +522,7 @@ bool Connection::compact(const QString& path, const QString& password) {
   auto c = openUnmarked(resolved, password);
   const QString tmp = resolved + kCompactTag + randomId().left(8);
   try {
+    c->analyze();
     os::crashPoint("compact.copy");
     SqliteStatement st(c->m_db, QStringLiteral("VACUUM INTO ?"));
     st.bindText(1, tmp);
@@ -615,12 +616,25 @@ void Connection::close() {
   m_statements.clear();
   sqlite3_finalize(m_schemaVersion);
   m_schemaVersion = nullptr;
+  // A connection that changed rows leaves the planner's statistics current,
+  // as SQLite recommends before closing: a table its queries read is
+  // analysed when it has none or has grown 25-fold since. The analysis reads
+  // a bounded sample; a file another process is using is left as it is.
+  if (sqlite3_total_changes64(m_db) > 0 && sqlite3_get_autocommit(m_db)) {
+    sqlite3_busy_timeout(m_db, 0);
+    sqlite3_exec(m_db, "PRAGMA analysis_limit=2000; PRAGMA optimize", nullptr, nullptr, nullptr);
+  }
   sqlite3_close_v2(m_db);
   m_db = nullptr;
   for (const QString& attached : std::as_const(m_attached)) releaseInUseMark(attached);
   m_attached.clear();
   if (m_marked) releaseInUseMark(m_path);
   m_marked = false;
+}
+
+void Connection::analyze() {
+  if (!m_db) throw Error(QStringLiteral("连接已关闭。"));
+  execSqlite(m_db, QStringLiteral("PRAGMA analysis_limit=2000; ANALYZE"));
 }
 
 bool Connection::openedWith(const QString& path, const QString& password) const {

@@ -51,9 +51,10 @@ class Connection {
   static void create(const QString& path, const QString& password);
   // Compacts a file in place: a fresh copy, renamed over it. Throws when the
   // file is missing, in use, or the password is wrong; false when the copy
-  // cannot take the file's place. The file is unchanged in both cases. No
-  // connection can open the file meanwhile (it waits); copies an earlier,
-  // interrupted compaction left beside the file are removed.
+  // cannot take the file's place. The file is unchanged in both cases but
+  // for the planner's statistics, which it takes along. No connection can
+  // open the file meanwhile (it waits); copies an earlier, interrupted
+  // compaction left beside the file are removed.
   static bool compact(const QString& path, const QString& password);
   // Removes the copies interrupted compactions left in a folder, except
   // those of a compaction running now.
@@ -70,8 +71,13 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
+  // Closing a connection that changed rows also brings the statistics of
+  // the tables it read up to date (SQLite's PRAGMA optimize).
   void close();
   bool isOpen() const { return m_db != nullptr; }
+  // Statistics for the query planner from a bounded sample of every table
+  // and index: after compaction, and when a new file has been filled.
+  void analyze();
   const QString& path() const { return m_path; }
   bool openedWith(const QString& path, const QString& password) const;
 

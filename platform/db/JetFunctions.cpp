@@ -102,27 +102,6 @@ void resultError(sqlite3_context* ctx, const QString& message) {
   sqlite3_result_error(ctx, u.constData(), int(u.size()));
 }
 
-void resultVariant(sqlite3_context* ctx, const QVariant& v) {
-  if (v.isNull() || !v.isValid()) {
-    sqlite3_result_null(ctx);
-    return;
-  }
-  switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::Bool:
-      sqlite3_result_int64(ctx, v.toLongLong());
-      return;
-    case QMetaType::Double:
-    case QMetaType::Float:
-      sqlite3_result_double(ctx, v.toDouble());
-      return;
-    default:
-      resultText(ctx, v.toString());
-  }
-}
-
 // The argument as a number, or false (after setting the type error) when it
 // is text that is not one.
 bool numberArg(sqlite3_context* ctx, sqlite3_value* v, double* out) {
@@ -143,7 +122,61 @@ const QString& nullError() {
   return s;
 }
 
+// A parameter's value as the statement reads it.
+struct ParamValue {
+  int type = SQLITE_NULL;
+  qint64 integer = 0;
+  double real = 0;
+  QByteArray text;
+};
+
+ParamValue paramValue(const QVariant& v) {
+  ParamValue out;
+  if (v.isNull() || !v.isValid()) return out;
+  switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+      out.type = SQLITE_INTEGER;
+      out.integer = v.toLongLong();
+      break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      out.type = SQLITE_FLOAT;
+      out.real = v.toDouble();
+      break;
+    default:
+      out.type = SQLITE_TEXT;
+      out.text = v.toString().toUtf8();
+  }
+  return out;
+}
+
+void resultParam(sqlite3_context* ctx, const ParamValue& v) {
+  switch (v.type) {
+    case SQLITE_INTEGER:
+      sqlite3_result_int64(ctx, v.integer);
+      return;
+    case SQLITE_FLOAT:
+      sqlite3_result_double(ctx, v.real);
+      return;
+    case SQLITE_TEXT:
+      sqlite3_result_text(ctx, v.text.constData(), int(v.text.size()), SQLITE_TRANSIENT);
+      return;
+    default:
+      sqlite3_result_null(ctx);
+  }
+}
+
 void fnParam(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  // The values do not change while a statement runs, and SQLite keeps what a
+  // call leaves beside a constant argument until the statement ends: a
+  // parameter read once for each row of a join is looked up only once.
+  if (const auto* kept = static_cast<const ParamValue*>(sqlite3_get_auxdata(ctx, 0))) {
+    resultParam(ctx, *kept);
+    return;
+  }
   const auto* store = static_cast<const ParamStore*>(sqlite3_user_data(ctx));
   const QString name = textOf(argv[0]).toLower();
   const auto it = store->constFind(name);
@@ -151,7 +184,9 @@ void fnParam(sqlite3_context* ctx, int, sqlite3_value** argv) {
     resultError(ctx, QStringLiteral("参数 %1 没有值。").arg(name));
     return;
   }
-  resultVariant(ctx, it.value());
+  auto* value = new ParamValue(paramValue(it.value()));
+  resultParam(ctx, *value);
+  sqlite3_set_auxdata(ctx, 0, value, [](void* p) { delete static_cast<ParamValue*>(p); });
 }
 
 void fnCat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {

@@ -434,16 +434,19 @@ Translation withSavedQueries(const QString& jetSql, const Catalogue* catalogue) 
   if (!ok || order.isEmpty()) return t;
 
   // A grouping read more than once is worked out once; the rest are read in
-  // place, where SQLite can push the caller's conditions into them.
+  // place, where SQLite can push the caller's conditions into them. Columns
+  // the statement does not use are left out of each.
+  const QHash<QString, QString> pruned = prunedQueries(jetSql, order, *catalogue);
   QStringList ctes;
   for (const QString& r : order) {
     const SavedQuery* q = catalogue->find(r);
-    const Translation body = translate(q->jetSql, catalogue);
+    const Translation body = translate(pruned.value(r, q->jetSql), catalogue);
     if (body.kind != StatementKind::Select) return t;
     const bool once = groups.value(r) && uses.value(r) > 1;
+    // Whoever reads a query in an order it records sorts by it itself.
     ctes << sql::quoteName(q->name) +
                 (once ? QStringLiteral(" AS MATERIALIZED (") : QStringLiteral(" AS NOT MATERIALIZED (")) +
-                body.sql + QLatin1Char(')');
+                (body.sqlUnordered.isEmpty() ? body.sql : body.sqlUnordered) + QLatin1Char(')');
   }
   const QString with = QStringLiteral("WITH ") + ctes.join(QStringLiteral(", ")) + QLatin1Char(' ');
   t.sql = with + t.sql;

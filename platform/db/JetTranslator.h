@@ -31,6 +31,10 @@ struct Translation {
   // select with that table's rowid as its last column.
   QString baseTable;
   QString sqlWithRowid;
+  // Select: the same without its final ORDER BY, when that order is all in
+  // orderCols (a reader that wants it sorts by those columns itself);
+  // otherwise empty.
+  QString sqlUnordered;
 
   // SelectInto
   bool intoOtherDatabase = false;

@@ -1,10 +1,13 @@
 #pragma once
 // The parts of the translator that its files share. JetTranslator.cpp holds
 // the helpers, expressions and the dispatch of a statement;
-// JetTranslatorSelect.cpp the queries; JetTranslatorChanges.cpp DELETE,
-// UPDATE and INSERT; JetTranslatorDefinitions.cpp CREATE, ALTER and DROP.
+// JetTranslatorSelect.cpp the queries; JetTranslatorGroups.cpp groupings
+// rewritten for SQLite's plans; JetTranslatorPrune.cpp the saved queries'
+// unused columns; JetTranslatorChanges.cpp DELETE, UPDATE and INSERT;
+// JetTranslatorDefinitions.cpp CREATE, ALTER and DROP.
 // Only the translator's own files include this.
 
+#include <QHash>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -70,6 +73,10 @@ struct Core {
 };
 
 Core parseCore(const Tokens& s, int b, int e);
+// JetTranslatorPrune.cpp: for a statement and the saved queries it reads
+// (lower case, each after those it reads), the texts of those with columns
+// no reader uses set to Null, by lower-case name; the others are left out.
+QHash<QString, QString> prunedQueries(const QString& jetSql, const QStringList& order, const Catalogue& cat);
 Item analyzeItem(const Tokens& s, Range r);
 Tokens substituteAliases(const Tokens& s, Range r, const std::vector<std::pair<QString, Tokens>>& aliases);
 
@@ -101,6 +108,8 @@ class Translator {
   QueryOut core(const Tokens& s, int b, int e, Role role);
   bool runningSum(const Tokens& s, const Core& c, Role role, QueryOut& out);
   bool prefixJoin(const Tokens& s, int b, int e, const Core& c, Tokens& out);
+  // JetTranslatorGroups.cpp
+  bool groupApart(const Tokens& s, const Core& c, Tokens& out);
   Tokens from(const Tokens& s, int b, int e, std::vector<Source>* sources);
   Translation select(const Tokens& s);
   Translation deleteStatement(const Tokens& s, int b);

@@ -773,11 +773,23 @@ bool Translator::prefixJoin(const Tokens& s, int b, int e, const Core& c, Tokens
   }
   if (!rewritten) return false;
   append(where, s, at, c.where.e);
+  // The tables whose values are cut come first, the codes after them by
+  // CROSS JOIN: with statistics at hand the planner would otherwise loop
+  // over the lengths outside the lines and index the lines for each length.
   append(out, s, b, c.from.b);
+  bool first = true;
   for (const Range& r : fromList) {
-    if (r.b != c.from.b) append(out, tokenize(QStringLiteral(",")));
-    if (beforeTable.contains(r.b)) append(out, beforeTable.value(r.b));
+    if (beforeTable.contains(r.b)) continue;
+    if (!first) append(out, tokenize(QStringLiteral(",")));
     append(out, s, r.b, r.e);
+    first = false;
+  }
+  for (const Range& r : fromList) {
+    if (!beforeTable.contains(r.b)) continue;
+    if (!first) append(out, tokenize(QStringLiteral("CROSS JOIN")));
+    append(out, beforeTable.value(r.b));
+    append(out, s, r.b, r.e);
+    first = false;
   }
   append(out, s, c.from.e, c.where.b);
   append(out, where);
@@ -790,6 +802,7 @@ QueryOut Translator::core(const Tokens& s, int b, int e, Role role) {
   if (c.into.valid()) syntaxError(QStringLiteral("此处不能使用 SELECT … INTO"));
   if (Tokens joined; prefixJoin(s, b, e, c, joined)) return core(joined, 0, int(joined.size()), role);
   if (QueryOut rs; runningSum(s, c, role, rs)) return rs;
+  if (Tokens apart; groupApart(s, c, apart)) return core(apart, 0, int(apart.size()), role);
 
   // Select list, with earlier aliases put in place of their names.
   std::vector<Item> items;
@@ -1067,6 +1080,32 @@ QueryOut Translator::core(const Tokens& s, int b, int e, Role role) {
   return out;
 }
 
+namespace {
+
+// The query without its final ORDER BY when every term of that order is one
+// of its recorded order columns; else empty.
+QString unordered(const QueryOut& q) {
+  if (q.orderCols.isEmpty()) return QString();
+  const Tokens& t = q.toks;
+  int order = -1;
+  for (int i = 0, depth = 0; i < int(t.size()); ++i) {
+    const Token& k = t[size_t(i)];
+    if (k.kind == Tk::LParen) ++depth;
+    if (k.kind == Tk::RParen) --depth;
+    if (depth) continue;
+    if (k.is(Kw::Order) && i + 1 < int(t.size()) && t[size_t(i + 1)].is(Kw::By)) order = i;
+    // TOP n: the order chooses the rows
+    if ((k.kind == Tk::Func && k.text == QLatin1String("LIMIT")) ||
+        (k.isName() && k.text.startsWith(QLatin1String("__jet_"))))
+      if (order >= 0) return QString();
+  }
+  if (order < 0 || int(splitCommas(t, order + 2, int(t.size())).size()) != q.orderCols.size())
+    return QString();
+  return render(t, 0, order);
+}
+
+}  // namespace
+
 Translation Translator::select(const Tokens& s) {
   const int n = int(s.size());
   // SELECT … INTO target FROM …
@@ -1138,8 +1177,10 @@ Translation Translator::select(const Tokens& s) {
     m_writable.clear();
     QueryOut plain = query(s, 0, n, Role::Top);
     t.sql = render(plain.toks);
+    t.sqlUnordered = unordered(plain);
   } else {
     t.sql = render(q.toks);
+    t.sqlUnordered = unordered(q);
   }
   finish(t);
   return t;

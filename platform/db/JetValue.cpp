@@ -32,7 +32,10 @@ QString valueText(const QVariant& v) {
 
 double roundHalfEven(double x, int decimals) {
   if (!std::isfinite(x)) return x;
-  const double scale = std::pow(10.0, decimals);
+  // Powers of ten up to 10^22 are exact doubles, as pow gives them.
+  static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const double scale = decimals >= 0 && decimals <= 22 ? kTens[decimals] : std::pow(10.0, decimals);
   const double q = x * scale;
   if (std::fabs(q) >= 1e15) return x;  // nothing below the rounding point is held
   if (decimals >= 0 && decimals <= 15) {

@@ -44,18 +44,53 @@ class TstPzSrBalances : public TemplateSetTest {
     QFETCH(int, side);
     QFETCH(QList<double>, values);
     ScriptedResponder r;
-    auto check = [&](bool fromFirstVoucher) {
+    // What was open before: nothing, the month's first voucher on the same
+    // account, the same voucher on another account, another month.
+    const QList<QPair<int, QString>> before{{0, QString()}, {1, code}, {number, QStringLiteral("1001")}};
+    for (const auto& [from, fromCode] : before) {
       DbQuery opening, earlier;
-      // Moving on from the month's first voucher keeps the month opening.
-      if (fromFirstVoucher) QVERIFY(OpenBalanceSources(opening, earlier, db(), 2024, 4, 2024, month, 1));
-      QVERIFY(OpenBalanceSources(opening, earlier, db(), 2024, 4, 2024, month, number, !fromFirstVoucher));
+      QString key;
+      if (from > 0) {
+        QVERIFY(OpenBalanceSources(opening, earlier, key, db(), 2024, 4, 2024, month, from, fromCode));
+        QVERIFY(!key.isEmpty());
+      }
+      QVERIFY(OpenBalanceSources(opening, earlier, key, db(), 2024, 4, 2024, month, number, code));
       const LineBalances b = ComputeLineBalances(*opening, *earlier, month == 4, code, item, side);
       QCOMPARE((QList<double>{b.openQuantity, b.openPrice, b.openAmount, b.beforeQuantity, b.beforePrice,
                               b.beforeAmount}),
                values);
-    };
-    check(false);
-    check(true);
+    }
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // The month opening read for the line's account alone gives every account
+  // and item what the whole chart's balances give it.
+  void oneAccountAsTheWholeChart() {
+    ScriptedResponder r;
+    for (int month = 4; month <= 6; ++month) {
+      DbQuery chart, opening, earlier;
+      QVERIFY(OpenQuery(chart, db(), QStringLiteral("SELECT kjdm,fzdm1,SL,JE,slYE,jeYE FROM jdy_ym_kmfz5"),
+                        false, QStringLiteral("0"), QStringLiteral("z"), QStringLiteral("2024"),
+                        QString::number(month == 4 ? 4 : month - 1)));
+      QList<QPair<QString, qlonglong>> keys{{QStringLiteral("100201"), 0}, {QStringLiteral("1405"), 0}};
+      for (chart->first(); !chart->eof(); chart->next())
+        keys.append({chart->fieldByName(QStringLiteral("kjdm")).asString(),
+                     chart->fieldByName(QStringLiteral("fzdm1")).asInteger()});
+      QVERIFY(keys.size() > 3);
+      for (int number = 1; number <= 4; ++number) {
+        for (const auto& [code, item] : keys) {
+          QString key;
+          QVERIFY(OpenBalanceSources(opening, earlier, key, db(), 2024, 4, 2024, month, number, code));
+          for (int side = 0; side <= 1; ++side) {
+            const LineBalances mine = ComputeLineBalances(*opening, *earlier, month == 4, code, item, side);
+            const LineBalances all = ComputeLineBalances(*chart, *earlier, month == 4, code, item, side);
+            QCOMPARE(
+                (QList<double>{mine.openQuantity, mine.openAmount, mine.beforeQuantity, mine.beforeAmount}),
+                (QList<double>{all.openQuantity, all.openAmount, all.beforeQuantity, all.beforeAmount}));
+          }
+        }
+      }
+    }
     QVERIFY(r.shown().isEmpty());
   }
 
@@ -72,14 +107,6 @@ class TstPzSrBalances : public TemplateSetTest {
     QFETCH(double, quantity);
     QFETCH(double, price);
     QCOMPARE(UnitPrice(amount, quantity), price);
-  }
-
-  void keyNamesTheVoucher() {
-    QVERIFY(BalanceSourcesKey("cw1.mdb", 2024, 4, 3) != BalanceSourcesKey("cw1.mdb", 2024, 4, 4));
-    QVERIFY(BalanceSourcesKey("cw1.mdb", 2024, 4, 3) != BalanceSourcesKey("cw2.mdb", 2024, 4, 3));
-    QCOMPARE(BalanceSourcesKey("cw1.mdb", 2024, 4, 3), BalanceSourcesKey("cw1.mdb", 2024, 4, 3));
-    QVERIFY(BalanceSourcesKey("cw1.mdb", 2024, 4, 3).startsWith(BalanceMonthKey("cw1.mdb", 2024, 4) + '|'));
-    QVERIFY(!BalanceSourcesKey("cw1.mdb", 2024, 4, 3).startsWith(BalanceMonthKey("cw1.mdb", 2024, 1) + '|'));
   }
 };
 

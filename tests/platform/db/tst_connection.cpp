@@ -22,6 +22,25 @@ class TstConnection : public QObject {
   int m_case = 0;
 
   QString fresh() { return m_files->copy(QStringLiteral("c%1.mdb").arg(m_case++)); }
+  // The query planner's statistics a file holds for a table (empty: none).
+  static QStringList statistics(const QString& path, const QString& table) {
+    sqlite3* h = nullptr;
+    QStringList out;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(h, "SELECT stat FROM sqlite_stat1 WHERE tbl = ?", -1, &st, nullptr) ==
+          SQLITE_OK) {
+        const QByteArray t = table.toUtf8();
+        sqlite3_bind_text(st, 1, t.constData(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW)
+          out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+      }
+      sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(h);
+    return out;
+  }
   static QStringList filesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files, QDir::Name); }
 
  private Q_SLOTS:
@@ -260,6 +279,42 @@ class TstConnection : public QObject {
     QCOMPARE(db->fieldNames(QStringLiteral("q")), QStringList{"kjdm"});
   }
 
+  // A connection that changed rows leaves, when it closes, the planner's
+  // statistics of the tables its queries read; one that only read leaves
+  // the file as it was.
+  void statisticsOnClose() {
+    const QString path = fresh();
+    auto count = [](const jetdb::ConnectionPtr& db) {
+      return dbfixture::query(db, QStringLiteral("select count(*) from pzGL where kjdm='1001'"));
+    };
+    {
+      auto db = Connection::open(path, dbfixture::kPassword);
+      db->beginTransaction();
+      for (int i = 0; i < 30; ++i)
+        db->execute(QStringLiteral("insert into pzGL (zy, kjdm) values ('x', '%1')").arg(1001 + i % 3));
+      db->commit();
+    }
+    const QByteArray written = [&] {
+      QFile f(path);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    {
+      auto db = Connection::open(path, dbfixture::kPassword);
+      QCOMPARE(count(db), QStringList{"10"});
+    }
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), written);
+    f.close();
+    QVERIFY(statistics(path, QStringLiteral("pzGL")).isEmpty());
+    {
+      auto db = Connection::open(path, dbfixture::kPassword);
+      db->execute(QStringLiteral("insert into pzGL (zy, kjdm) values ('x', '1001')"));
+      QCOMPARE(count(db), QStringList{"11"});
+    }
+    QCOMPARE(statistics(path, QStringLiteral("pzGL")), QStringList{"31 11"});
+  }
+
   // Compaction: the rows stay, the file shrinks, no copy is left behind; a
   // file in use or a wrong password leaves it untouched.
   void compact() {
@@ -285,8 +340,18 @@ class TstConnection : public QObject {
     }
     QVERIFY_THROWS_EXCEPTION(jetdb::Error, Connection::compact(path, QStringLiteral("wrong")));
     QCOMPARE(QFileInfo(path).size(), before);
+    {
+      // The statistics come with the compacted file, whatever it had before.
+      sqlite3* h = nullptr;
+      QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr),
+               SQLITE_OK);
+      sqlite3_exec(h, "DELETE FROM sqlite_stat1", nullptr, nullptr, nullptr);
+      sqlite3_close_v2(h);
+    }
+    QVERIFY(statistics(path, QStringLiteral("pzGL")).isEmpty());
     QVERIFY(Connection::compact(path, dbfixture::kPassword));
     QVERIFY(QFileInfo(path).size() < before);
+    QCOMPARE(statistics(path, QStringLiteral("pzGL")), QStringList{"10 10"});
     QCOMPARE(QFile::permissions(path), rights);
     QCOMPARE(filesIn(m_files->dir()), filesBefore);
     auto db = Connection::open(path, dbfixture::kPassword);

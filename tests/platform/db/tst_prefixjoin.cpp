@@ -108,6 +108,11 @@ class TstPrefixJoin : public QObject {
                              QStringLiteral("^SEARCH b USING (COVERING )?INDEX codes_codes_c \\(c=\\?\\)$")))
                      .size() == 1,
              qPrintable(plan.join(QLatin1Char('\n'))));
+    // The lines are the outer loop: a loop over the lengths outside them
+    // lets the planner, once it has statistics, index the lines anew.
+    const qsizetype lines = plan.indexOf(QRegularExpression(QStringLiteral("^SCAN a\\b")));
+    const qsizetype lengths = plan.indexOf(QRegularExpression(QStringLiteral("^SCAN __jet_lens1")));
+    QVERIFY2(lines >= 0 && lengths > lines, qPrintable(plan.join(QLatin1Char('\n'))));
   }
 
   // Forms whose meaning the extra table would change stay as they are.

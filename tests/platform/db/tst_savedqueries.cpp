@@ -144,6 +144,21 @@ class TstSavedQueries : public QObject {
     QCOMPARE(dbfixture::query(db, sql, params), expected);
   }
 
+  // The same statement on one connection, run again with other values: a
+  // parameter that a join reads for each row takes each run's value.
+  void valuesChangeBetweenRuns() {
+    auto db = fresh();
+    seed(db);
+    const QString sql = QStringLiteral("select kjdm, fzdm1, jeYE from JDY_YM_Kmfz5");
+    const QStringList february{"1001|0|1130", "2202|1|330", "2202|2|50", "6001|0|100"};
+    QCOMPARE(dbfixture::query(db, sql, {"0", "z", "2024", "2"}), february);
+    QCOMPARE(dbfixture::query(db, sql, {"0", "z", "2024", "13"}),
+             (QStringList{"1001|0|1110", "2202|1|330", "2202|2|30", "6001|0|100"}));
+    QCOMPARE(dbfixture::query(db, sql, {"2202", "2202z", "2024", "0"}),
+             (QStringList{"2202|1|300", "2202|2|50"}));
+    QCOMPARE(dbfixture::query(db, sql, {"0", "z", "2024", "2"}), february);
+  }
+
   // Names resolve without regard to letter case, with a trailing blank.
   void namesIgnoreCase() {
     auto db = fresh();
