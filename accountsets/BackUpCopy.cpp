@@ -20,17 +20,6 @@ bool isLockMark(const QString& name) {
   return name.right(4).compare(QLatin1String(".ldb"), Qt::CaseInsensitive) == 0;
 }
 
-// Through a temporary file beside the target, so that a failed copy leaves
-// the earlier backup's file as it was.
-bool copyOver(const QString& from, const QString& to) {
-  const QString temp = atomicfile::temporaryPath(to);
-  if (!QFile::copy(from, temp)) {
-    QFile::remove(temp);
-    return false;
-  }
-  return atomicfile::replace(temp, to);
-}
-
 }  // namespace
 
 QString CheckBackUpTarget(const QString& target, const QString& dataRoot, int runningPrograms) {
@@ -82,7 +71,10 @@ void CopyFolderFiles(const QString& source, const QString& target, bool create,
     }
     if (isLockMark(e.fileName())) continue;
     if (progress) progress(e.fileName());
-    if (!copyOver(e.filePath(), to + e.fileName())) failed << e.filePath();
+    // Through a temporary file beside the target, so that a failed copy
+    // leaves the earlier backup's file as it was (and a killed one only a
+    // temporary that the next start from that folder removes).
+    if (!atomicfile::copy(e.filePath(), to + e.fileName())) failed << e.filePath();
   }
 }
 

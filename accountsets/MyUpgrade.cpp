@@ -12,6 +12,8 @@
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyIniFile.h"
+#include "foundation/SetFileCheck.h"
+#include "foundation/ZtCreateFiles.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
@@ -22,7 +24,6 @@
 namespace {
 
 const QString kGeneral = QStringLiteral("general");
-const QString kScratch = QStringLiteral("cwTmp.mdb");
 
 QString dataRootIni() { return DataRoot + QStringLiteral("cw.ini"); }
 
@@ -401,16 +402,17 @@ bool RebuildAccountSetDatabase(const QString& DbName) {
     innerEnd();
     return true;
   }
-  const QString scratch = SysDataDir + kScratch;
+  const QString scratch = UpgradeScratchPath();
   const auto fail = [&scratch] {
-    QFile::remove(scratch);
+    RemoveUpgradeScratch();
     innerEnd();
     return false;
   };
   try {
-    // A file some connection holds must not change under it.
-    if (jetdb::Connection::isInUse(file)) return fail();
-    if (QFileInfo::exists(scratch) && !QFile::remove(scratch)) return fail();
+    // A file some connection holds must not change under it; one that is no
+    // set's database (cut short by a copy) is not made into an empty set.
+    if (jetdb::Connection::isInUse(file) || !AccountSetFileFault(file).isEmpty()) return fail();
+    if (!RemoveUpgradeScratch()) return fail();
     if (!QFile::copy(SysDataDir + WorkTemplateDbFile, scratch)) return fail();
     QFile(scratch).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     // Only a table the old file lacks is left out of the carrying; any other

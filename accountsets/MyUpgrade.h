@@ -25,7 +25,8 @@ bool WidenAccountSetColumns();
 
 // One set's file made a copy of the template holding the set's rows. Only a
 // table the old file lacks is skipped; the file is replaced only when every
-// table came over whole (same row counts), and not while it is in use.
+// table came over whole (same row counts), not while it is in use, and not
+// when it is no set's database (empty, without tables, of another program).
 bool RebuildAccountSetDatabase(const QString& DbName);
 // One set's missing tables created, the old transfer tables moved over and dropped.
 bool CreateMissingTables(const QString& DbName);

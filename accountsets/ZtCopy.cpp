@@ -13,6 +13,7 @@
 #include "foundation/MyHzUtils.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyStrUtils.h"
+#include "foundation/SetFileCheck.h"
 #include "foundation/ZtCreateFiles.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -251,6 +252,40 @@ QString receiveBadFileMessage(const QString& name) {
   return QStringLiteral("所要接收的账套：【") + name + QStringLiteral("】的数据库文件名不正确，无法接收！");
 }
 
+// A set file taken from elsewhere must be a set of this program: a cut-short
+// backup or copy leaves files of 0 bytes or without tables, which would be
+// received as sets without accounts.
+QString receiveBadDatabaseMessage(const QString& name, const QString& dbname, const QString& reason) {
+  return QStringLiteral("所要接收的账套：【") + name + QStringLiteral("】的数据库文件（") + dbname +
+         QStringLiteral("）") + reason + QStringLiteral("，无法接收！");
+}
+
+QString receiveNewerVersionMessage(const QString& name, int version) {
+  return QStringLiteral("所要接收的账套：【") + name + QStringLiteral("】的数据版本（") + num(version) +
+         QStringLiteral("）比本软件的数据版本（") + num(CurrentDataVersion) +
+         QStringLiteral("）新，无法接收！") + QStringLiteral("\n\n") +
+         QStringLiteral("请先将本软件升级到最新版本，再接收。");
+}
+
+// Why the set cannot come, or empty: its data version and its file, when it has one.
+QString receiveRefusal(const OtherInstallation& other, const OtherSet& s) {
+  const QString name = s.name().trimmed();
+  bool numeric = false;
+  const int version = s.fields.value(QStringLiteral("bbmode")).trimmed().toInt(&numeric);
+  if (numeric && version > CurrentDataVersion) return receiveNewerVersionMessage(name, version);
+  const QString from = resolved(other.sysData + s.dbname());
+  if (!plainFile(from)) return {};
+  if (const QString fault = AccountSetFileFault(from); !fault.isEmpty())
+    return receiveBadDatabaseMessage(name, s.dbname(), fault);
+  try {
+    openSetFile(from)->close();
+  } catch (const jetdb::Error& e) {
+    return receiveBadDatabaseMessage(
+        name, s.dbname(), QStringLiteral("不是本软件的账套数据（") + e.message() + QStringLiteral("）"));
+  }
+  return {};
+}
+
 QString receiveFailedMessage(const QString& reason) {
   return QStringLiteral("接收失败！没有接收任何账套。") + QStringLiteral("\n\n") + reason;
 }
@@ -330,6 +365,9 @@ CopyResult CopyAccountSet(const CopySource& source, const QString& name, const C
   const QString srcPath = resolved(SysDataDir + srcName);
   if (!PlainSetFileName(srcName) || !plainFile(srcPath))
     return fail(CopyOutcome::SourceMissing, CopySourceMissingMessage());
+  if (const QString fault = AccountSetFileFault(srcPath); !fault.isEmpty())
+    return fail(CopyOutcome::Failed, QStringLiteral("源账套的数据库文件（") + srcName + QStringLiteral("）") +
+                                         fault + QStringLiteral("，无法复制！"));
   const QString newName = name.trimmed();
   const int beginYear = o.full ? src.beginYear : o.beginYear;
   const int beginMonth = o.full ? src.beginMonth : o.beginMonth;
@@ -558,6 +596,9 @@ ReceiveResult ReceiveAccountSets(const OtherInstallation& other, const QList<Oth
     for (const OtherSet& s : chosen)
       if (!PlainSetFileName(s.dbname()) || s.id() <= 0)
         return fail(ReceiveOutcome::BadFile, receiveBadFileMessage(s.name().trimmed()));
+    for (const OtherSet& s : chosen)
+      if (const QString refusal = receiveRefusal(other, s); !refusal.isEmpty())
+        return fail(ReceiveOutcome::BadFile, refusal);
 
     jetdb::Transaction rows(*sys);
     jetdb::Dataset sets;
@@ -590,7 +631,6 @@ ReceiveResult ReceiveAccountSets(const OtherInstallation& other, const QList<Oth
       // A set whose file is missing there comes without one, as it was.
       const QString from = resolved(other.sysData + s.dbname());
       if (plainFile(from)) {
-        openSetFile(from)->close();
         const QString temp = files.add(dbPath);
         os::crashPoint("receive.file");
         if (!QFile::copy(from, temp))

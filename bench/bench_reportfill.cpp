@@ -348,6 +348,7 @@ int main(int argc, char** argv) {
         ctx.SetContext(s);
         ctx.OpenCwCache();
         ctx.OpenAuxItemCache();
+        ctx.OpenCashFlowCache();
         filled = FillReportWorkbook(ctx, definition, target, ReportSheets::All);
       });
       fillCpu.push_back(e.cpu);

@@ -10,6 +10,7 @@
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/StringGrid.h"
+#include "foundation/WorkbookWait.h"
 #include "platform/sheets/SheetPrinter.h"
 #include "platform/sheets/WorkbookViewer.h"
 
@@ -163,10 +164,7 @@ Workbook* SpreadsheetApp::addWorkbook() {
 
 Workbook* SpreadsheetApp::openWorkbook(const QString& path) {
   auto book = std::make_shared<Workbook>(1);
-  if (!book->open(path)) {
-    m_error = book->errorString();
-    return nullptr;
-  }
+  if (!OpenWorkbookWaiting(*book, path, nullptr, &m_error)) return nullptr;
   m_books.push_back(book);
   m_active = book.get();
   return m_active;

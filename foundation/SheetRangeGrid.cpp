@@ -7,6 +7,8 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+#include "foundation/WorkbookWait.h"
+#include "platform/sheets/CellRange.h"
 #include "platform/sheets/Workbook.h"
 
 namespace {
@@ -59,10 +61,7 @@ void SheetRangeGrid::showEmpty() {
 
 bool SheetRangeGrid::loadFile(const QString& path, QString* error) {
   sheets::Workbook book(1);
-  if (!book.open(path)) {
-    if (error) *error = book.errorString();
-    return false;
-  }
+  if (!OpenWorkbookWaiting(book, path, window(), error)) return false;
   const sheets::Worksheet* sheet = nullptr;
   for (int i = 0; i < book.sheetCount() && !sheet; ++i)
     if (book.sheet(i)->isWorksheet()) sheet = book.sheet(i);
@@ -85,8 +84,15 @@ bool SheetRangeGrid::loadFile(const QString& path, QString* error) {
   };
   std::vector<Text> texts;
   bool tooMany = false;
+  QStringList damaged;
+  int damagedCount = 0;
   sheet->forEachHeldCell(sheets::CellRange(1, 1, int(rows), columns), [&](int r, int c) {
     if (tooMany) return;
+    // Bytes that are no text would show as U+FFFD: the cell is named instead.
+    if (sheet->isTextDamaged(r, c)) {
+      if (++damagedCount <= 10) damaged << sheets::cellName(r, c);
+      return;
+    }
     bool readable = true;
     const QString t = sheet->valueText(r, c, &readable).trimmed();
     if (!readable || t.isEmpty()) return;
@@ -99,6 +105,14 @@ bool SheetRangeGrid::loadFile(const QString& path, QString* error) {
   if (tooMany) {
     if (error)
       *error = QStringLiteral("第一个工作表的数据太多（超过 %1 个单元格），无法读入。").arg(kMaxSheetCells);
+    return false;
+  }
+  if (!damaged.isEmpty()) {
+    if (error)
+      *error = QStringLiteral("第一个工作表中有文字已经损坏的单元格（不是有效的 UTF-8 编码），无法读入：") +
+               damaged.join(QStringLiteral("、")) +
+               (damagedCount > damaged.size() ? QStringLiteral(" 等 %1 个").arg(damagedCount) : QString()) +
+               QStringLiteral("\n\n请在电子表软件中改正这些单元格，保存后再读取。");
     return false;
   }
 
@@ -183,6 +197,12 @@ QString SheetRangeGrid::text(int row, int column) const {
   if (r < 0 || c < 0 || c == columnCount() - 1) return {};
   const QTableWidgetItem* it = item(r, c);
   return it ? it->text() : QString();
+}
+
+QString SheetRangeGrid::cellAddress(int row, int column) const {
+  const int r = logicalRow(row), c = logicalColumn(column);
+  if (r < 0 || c < 0 || c == columnCount() - 1 || !hasSheet()) return {};
+  return sheets::cellName(r + 1, c + 1);
 }
 
 QString SheetRangeGrid::marker(int row) const {

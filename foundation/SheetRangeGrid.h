@@ -56,6 +56,9 @@ class SheetRangeGrid : public QTableWidget {
   void selectRange(const SheetGridRange& range);
   // The trimmed text shown at grid row, column; empty outside.
   QString text(int row, int column) const;
+  // The workbook's address of the cell shown at grid row, column ("C7"),
+  // wherever rows and columns were moved; empty outside.
+  QString cellAddress(int row, int column) const;
   // The marker of a grid row.
   QString marker(int row) const;
   void setMarker(int row, const QString& mark);

@@ -13,9 +13,11 @@
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DatabaseFiles.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 #include "platform/db/LockFile.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/CrashPoint.h"
 
 namespace {
@@ -136,13 +138,42 @@ bool MoveIntoPlace(const QString& from, const QString& to) {
   return true;
 }
 
+QString UpgradeScratchPath() { return SysDataDir + QStringLiteral("cwTmp.mdb"); }
+
+bool RemoveUpgradeScratch() {
+  // The journal first: left beside a fresh copy of the template, it would be
+  // played back into it.
+  const QString scratch = UpgradeScratchPath();
+  for (const QString& f : QStringList{scratch + QStringLiteral("-journal"), scratch})
+    if (QFileInfo::exists(f) && !QFile::remove(f)) return false;
+  return true;
+}
+
 void RecoverInterruptedWork() {
   if (SysDataDir.isEmpty()) return;
   jetdb::Connection::removeCompactLeftovers(SysDataDir);
+  // An upgrade running now (another process) holds its scratch copy.
+  if (jetdb::acquireExclusiveMark(UpgradeScratchPath())) {
+    RemoveUpgradeScratch();
+    jetdb::releaseInUseMark(UpgradeScratchPath());
+  }
   try {
     const QString path = DbFilePath(SystemDbFile);
     recoverCreations(jetdb::Connection::open(path, SystemDbPassword()));
   } catch (const jetdb::Error&) {
     // left for the next start
+  }
+  jetdb::settleJournals(SysDataDir);
+  // In-use marks of processes that ended without removing them.
+  for (const QString& mark :
+       QDir(SysDataDir).entryList({QStringLiteral("*.ldb")}, QDir::Files | QDir::Hidden))
+    jetdb::isDatabaseInUse(SysDataDir + mark.chopped(4) + QStringLiteral(".mdb"));
+}
+
+void RemoveInterruptedFileWrites() {
+  if (!DataRoot.isEmpty()) atomicfile::removeLeftovers(DataRoot, false);
+  for (const QString& folder : DataSubFolderNames()) {
+    const QString path = DataRoot + folder;
+    if (!DataRoot.isEmpty() && QFileInfo(path).isDir()) atomicfile::removeLeftovers(path, true);
   }
 }

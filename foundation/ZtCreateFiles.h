@@ -23,9 +23,22 @@ bool SyncPath(const QString& path);
 // is synced after. False (from unchanged) when to exists or the rename fails.
 bool MoveIntoPlace(const QString& from, const QString& to);
 
+// The data upgrade's scratch copy of the template ("cwTmp.mdb" in the
+// system-data folder); removed with its journal, false when one stays.
+QString UpgradeScratchPath();
+bool RemoveUpgradeScratch();
+
 // Start-up: in the system-data folder, removes the rows and temporary files
 // of creations that were interrupted, finishes those that lacked only the
-// final move, and removes copies of interrupted compactions. Creations and
-// compactions running in another process are left alone. Silent; a failure
-// leaves the rest for the next start.
+// final move, removes copies of interrupted compactions and the upgrade's
+// scratch copy, and settles the journals of transactions cut short (those
+// over two files too: the start-month change, the upgrade). Work running in
+// another process is left alone. Silent; a failure leaves the rest for the
+// next start.
 void RecoverInterruptedWork();
+
+// Start-up, before anything is read: removes the temporary files of file
+// writes cut short (a killed backup leaves full-size ones in the folder it
+// copied to, from which the program may start) in the data root and below
+// the four data folders. Temporaries a running write holds stay.
+void RemoveInterruptedFileWrites();

@@ -41,9 +41,27 @@ bool isIntColumn(int c) {
          c == GdzcCol::UseY;
 }
 
+// The width of the fzkmGL column a text cell is stored in; 0 for others.
+int textColumnWidth(int c) {
+  switch (c) {
+    case GdzcCol::Unit:
+      return 50;  // dwmc
+    case GdzcCol::Firm:
+      return 40;         // f_firm
+    case GdzcCol::Note:  // bz
+    case GdzcCol::No:
+    case GdzcCol::Lb:
+    case GdzcCol::Depart:
+    case GdzcCol::Status:
+      return 20;
+    default:
+      return 0;
+  }
+}
+
 // Digits only in the year, month and years-of-use columns; a signed number
 // with at most 2 decimals in the two money columns, which show their figures
-// with thousands separators.
+// with thousands separators; texts no longer than their columns.
 class AssetCellDelegate : public AmountDelegate {
  public:
   AssetCellDelegate(StringGrid* grid, bool figures) : AmountDelegate(grid), m_figures(figures) {}
@@ -58,6 +76,8 @@ class AssetCellDelegate : public AmountDelegate {
     else if (c == GdzcCol::Resi || c == GdzcCol::PerPer)
       edit->setValidator(new QRegularExpressionValidator(
           QRegularExpression(QStringLiteral("[-+]?\\d*(\\.\\d{0,2})?")), edit));
+    else if (const int width = textColumnWidth(c); width > 0)
+      edit->setMaxLength(width);
     return w;
   }
 
@@ -109,7 +129,8 @@ TfrmJcFz2S_set_gdzc::TfrmJcFz2S_set_gdzc(QWidget* parent) : FormDialog(parent) {
   StringGrid1 = named(new StringGrid(this), "StringGrid1");
   StringGrid1->setToolTip(QStringLiteral("▲按 F6 可以显示当前行固定资产数量等信息"));
   auto* whole = new AssetCellDelegate(StringGrid1, false);
-  for (int c : {GdzcCol::Y1, GdzcCol::M1, GdzcCol::BuyY, GdzcCol::BuyM, GdzcCol::UseY})
+  for (int c : {GdzcCol::Y1, GdzcCol::M1, GdzcCol::BuyY, GdzcCol::BuyM, GdzcCol::UseY, GdzcCol::Unit,
+                GdzcCol::Note, GdzcCol::No, GdzcCol::Lb, GdzcCol::Firm, GdzcCol::Depart, GdzcCol::Status})
     StringGrid1->setItemDelegateForColumn(c, whole);
   auto* figures = new AssetCellDelegate(StringGrid1, true);
   for (int c : {GdzcCol::Resi, GdzcCol::PerPer}) StringGrid1->setItemDelegateForColumn(c, figures);

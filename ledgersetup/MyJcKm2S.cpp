@@ -124,7 +124,8 @@ void TfrmJcKm2S::FormCreate() {
   // Digits only, pasted text included.
   edtKjdm->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtKjdm));
-  edtKmmc = namedEdit(this, "edtKmmc", 60);
+  // The column holds 50 characters; a longer name could not be stored.
+  edtKmmc = namedEdit(this, "edtKmmc", 50);
   edtKmmc->setToolTip(imeHint);
   edtBZ = namedEdit(this, "edtBZ", 20);
   fields->addWidget(new QLabel(QStringLiteral("科目代码"), this), 0, 0);

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "foundation/AmountText.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyIme.h"
@@ -73,7 +74,15 @@ class OpeningAmountDelegate : public QStyledItemDelegate {
   }
 
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-    QStyledItemDelegate::setModelData(editor, model, index);
+    // Pasted text is read as the figure it means; text that is none, or a
+    // figure that would not be kept, leaves the cell as it was.
+    auto* e = qobject_cast<QLineEdit*>(editor);
+    QString figure;
+    if (e && isAmountCol(index.column()) && !AcceptFigureText(e->text(), 2, true, &figure)) return;
+    if (e && isAmountCol(index.column()))
+      model->setData(index, figure, Qt::EditRole);
+    else
+      QStyledItemDelegate::setModelData(editor, model, index);
     Q_EMIT m_grid->cellEdited(index.column(), index.row(), index.data(Qt::DisplayRole).toString());
   }
 
@@ -646,6 +655,7 @@ bool TfrmJcYe3::StringGrid1KeyPress(QKeyEvent* event, QLineEdit* editor) {
       editor ? (editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition()) : 0;
   const int selLength = editor ? int(editor->selectedText().size()) : 0;
   FilterNumberKey(current, selStart, selLength, ch, 3, 2);
+  RefuseFigureKey(current, selStart, selLength, ch, 2);
   return ch.isNull();
 }
 

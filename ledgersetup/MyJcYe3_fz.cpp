@@ -80,8 +80,15 @@ class JcYe3FzDelegate : public QStyledItemDelegate {
     editor->setObjectName(QStringLiteral("StringGrid1_editor"));
     const int col = index.column(), row = index.row();
     TfrmJcYe3_fz* form = m_form;
-    QObject::connect(editor, &QLineEdit::textEdited, form, [form, col, row](const QString& text) {
-      form->StringGrid1->setCell(col, row, text);
+    QObject::connect(editor, &QLineEdit::textEdited, form, [form, editor, col, row](const QString& text) {
+      // Pasted text is read as the figure it means; text that is none, or a
+      // figure that would not be kept, stays out of the cell.
+      QString figure = text;
+      if (figureCol(col) && !AcceptFigureText(text, quantityCol(col) ? 4 : 2, true, &figure)) {
+        editor->setText(form->StringGrid1->cell(col, row));
+        return;
+      }
+      form->StringGrid1->setCell(col, row, figure);
       form->StringGrid1SetEditText(col, row);
     });
     m_editor = editor;
@@ -559,6 +566,7 @@ bool TfrmJcYe3_fz::GridKeyPress(QKeyEvent* event) {
       editor ? (editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition()) : 0;
   const int selLength = editor ? int(editor->selectedText().size()) : int(cellText.size());
   FilterNumberKey(cellText, selStart, selLength, ch, 3, quantityCol(col) ? 4 : 2);
+  RefuseFigureKey(cellText, selStart, selLength, ch, quantityCol(col) ? 4 : 2);
   return ch.isNull();
 }
 

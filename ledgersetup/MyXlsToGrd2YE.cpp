@@ -211,8 +211,11 @@ void TfrmXlsToGrd2YE::btnFillClick() {
   const SheetGridRange r = StringGrid1->selectedRange();
   QList<RangeYeRow> rows;
   for (int row = r.top; r.isValid() && row <= r.bottom; ++row) {
-    RangeYeRow line{row, {}};
-    for (int col = r.left; col <= r.right; ++col) line.cells << StringGrid1->text(row, col);
+    RangeYeRow line{row, {}, {}};
+    for (int col = r.left; col <= r.right; ++col) {
+      line.cells << StringGrid1->text(row, col);
+      line.addresses << StringGrid1->cellAddress(row, col);
+    }
     rows << line;
   }
   const RangeYeOutcome out =

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/AmountText.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyHzUtils.h"
@@ -15,6 +16,8 @@
 namespace {
 
 const QString kNl = QStringLiteral("\n");
+// fzkmGL.mc
+constexpr int kItemNameWidth = 50;
 
 void OpenOn(jetdb::Dataset& ds, const DbConnection& conn, const QString& sql) {
   ds.setConnection(conn);
@@ -27,11 +30,11 @@ DbConnection Connect(const QString& dbName) {
   return jetdb::Connection::open(DbFilePath(dbName), DbPassword);
 }
 
-// A cell holding no number counts as 0.
-double Figure(const QString& text) {
-  double v = 0;
-  if (!decimal15::readNumber(text.trimmed().toLatin1(), &v) || !std::isfinite(v)) return 0;
-  return v;
+// "C7", or the grid's row and column when the workbook's address is unknown.
+QString cellName(const RangeYeRow& row, int index) {
+  const QString a = row.addresses.value(index);
+  if (!a.isEmpty()) return a;
+  return QStringLiteral("第%1行第%2列").arg(row.gridRow).arg(index + 1);
 }
 
 struct Stored {
@@ -41,6 +44,19 @@ struct Stored {
 };
 
 }  // namespace
+
+bool RangeYeFigure(const QString& text, int decimals, double* value) {
+  QString plain, rounded;
+  if (!CleanAmountText(text, &plain) || !RoundNumberText(plain, decimals, &rounded)) return false;
+  double v = 0;
+  if (plain.isEmpty() || plain == QLatin1String("-") || plain == QLatin1String("+")) {
+    *value = 0;
+    return true;
+  }
+  if (!decimal15::readNumber(rounded.toLatin1(), &v) || !std::isfinite(v)) return false;
+  *value = v == 0 ? 0.0 : v;
+  return true;
+}
 
 QString RangeYeMarkText(RangeYeMark mark) {
   switch (mark) {
@@ -199,6 +215,42 @@ RangeYeOutcome FillOpeningFromRange(const RangeYeParams& params, RangeYeOptions&
     }
   }
 
+  // Every figure that would be written must be a number the program keeps;
+  // one that is not stops the fill before anything is written.
+  const int figureDecimals = items && options.quantity ? 4 : 2;
+  QStringList bad;
+  int badCount = 0;
+  for (int i = 0; i < rows.size(); ++i) {
+    const QString key = rows[i].cells.value(0).trimmed();
+    if (key.isEmpty() || (!items && marks[i] != RangeYeMark::None) ||
+        (items && marks[i] != RangeYeMark::None && !options.autoAdd))
+      continue;
+    for (int f = 1; f < c; ++f) {
+      double v = 0;
+      const QString text = rows[i].cells.value(f).trimmed();
+      if (RangeYeFigure(text, figureDecimals, &v)) continue;
+      if (++badCount <= 10)
+        bad << QStringLiteral("　") + cellName(rows[i], f) + QStringLiteral("：") + text.left(40);
+    }
+  }
+  // An item added from a name holds it whole, or is not added.
+  for (int i = 0; items && options.autoAdd && bad.isEmpty() && i < rows.size(); ++i) {
+    const QString name = rows[i].cells.value(0).trimmed();
+    if (marks[i] == RangeYeMark::None || name.size() <= kItemNameWidth) continue;
+    ShowMessage(QStringLiteral("单元格 ") + cellName(rows[i], 0) + QStringLiteral(" 的") + caption +
+                QStringLiteral("太长（最多 %1 个字），无法自动增加！").arg(kItemNameWidth) + kNl + kNl +
+                name.left(60));
+    return out;
+  }
+  if (!bad.isEmpty()) {
+    if (badCount > bad.size()) bad << QStringLiteral("　……（共 %1 个）").arg(badCount);
+    ShowMessage(QStringLiteral("以下单元格不是有效的数值，无法填入！") + kNl + kNl + bad.join(kNl) + kNl +
+                kNl + QStringLiteral("（数值中可以有千分位逗号、空格和全角数字；") +
+                (figureDecimals == 2 ? AmountLimitNote() : AmountLimitNote(4)) + QStringLiteral("）") + kNl +
+                QStringLiteral("请改正电子表后点击 [→重取 XLS]，再填入。"));
+    return out;
+  }
+
   // The ticked boxes in their fixed order take the figure columns in turn.
   QStringList fields;
   const bool ticks[4] = {options.nc, options.jf, options.df, options.yc};
@@ -270,7 +322,8 @@ RangeYeOutcome FillOpeningFromRange(const RangeYeParams& params, RangeYeOptions&
       QStringList values;
       bool nonZero = false;
       for (int f = 0; f < fields.size(); ++f) {
-        const double v = RoundToDecimals(Figure(rows[i].cells.value(f + 1)), decimals);
+        double v = 0;
+        RangeYeFigure(rows[i].cells.value(f + 1).trimmed(), decimals, &v);
         nonZero = nonZero || v != 0;
         values << SqlNumber(v);
       }

@@ -32,11 +32,19 @@ struct RangeYeOptions {
 };
 
 // One selected row: its row number in the grid and its texts, the code or
-// name first, then the figures.
+// name first, then the figures, with each cell's address in the workbook
+// ("C7"; when missing the cell is named by its grid row and column).
 struct RangeYeRow {
   int gridRow = 0;
   QStringList cells;
+  QStringList addresses;
 };
+
+// The number a figure cell means, read as voucher entry reads amounts
+// (foundation/AmountText.h: separators, blanks, full-width digits); an empty
+// cell is 0. False when the text is no number, or one that would not keep
+// decimals places once stored.
+bool RangeYeFigure(const QString& text, int decimals, double* value);
 
 enum class RangeYeMark { None, Missing, Grey };
 

@@ -151,3 +151,10 @@ double SignFiltered(double value, int sign) {
       return value < 0 ? -value : 0;
   }
 }
+
+bool SequenceFetchCode(int code) {
+  int base = 0, sign = 0;
+  if (code >= 100) return SplitSignedCode(code, base, sign);
+  return (code >= 1 && code <= 17) || (code >= 32 && code <= 35) || code == 38 || code == 39 ||
+         (code >= 41 && code <= 46) || (code >= 51 && code <= 56) || code == 62 || code == 63;
+}

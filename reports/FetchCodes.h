@@ -51,3 +51,7 @@ int FormulaInteger(const QString& argument);
 
 // The first month of the quarter of month (1, 4, 7, 10).
 int QuarterFirstMonth(int month);
+
+// The fetch codes the sequences' amounts offer: 1 to 17, 32 to 35, 38, 39,
+// 41 to 46, 51 to 56, 62, 63, and from 100 those of SplitSignedCode.
+bool SequenceFetchCode(int code);

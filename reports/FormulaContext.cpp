@@ -1,5 +1,8 @@
 #include "reports/FormulaContext.h"
 
+#include <QSet>
+#include <tuple>
+
 #include "platform/db/Dataset.h"
 
 namespace {
@@ -95,6 +98,8 @@ FormulaContext::~FormulaContext() = default;
 void FormulaContext::SetContext(const FormulaSettings& settings) {
   CloseCwCache();
   CloseAuxItemCache();
+  CloseCashFlowCache();
+  CloseAuxSequenceCache();
   m_settings = settings;
   if (!m_ownSource) {
     m_database = std::make_unique<DatabaseLedgerSource>(settings.dbName);
@@ -125,6 +130,33 @@ void FormulaContext::CloseAuxItemCache() {
   m_itemBalances.clear();
   m_itemMonthSums.reset();
 }
+
+void FormulaContext::OpenCashFlowCache() {
+  CloseCashFlowCache();
+  m_cashOpen = true;
+  QStringList codes;
+  if (m_source) m_source->moneyAccounts(codes);
+  for (const QString& code : codes) {
+    const QString c = code.trimmed();
+    if (c.isEmpty()) break;
+    m_moneyAccounts << c;
+  }
+}
+
+void FormulaContext::CloseCashFlowCache() {
+  m_cashOpen = false;
+  m_moneyAccounts.clear();
+  for (auto& t : m_flowVouchers) t.reset();
+}
+
+void FormulaContext::CloseAccountSequenceCache() { m_chart.reset(); }
+
+void FormulaContext::CloseAuxSequenceCache() {
+  m_auxItems.reset();
+  m_itemUses.clear();
+}
+
+void FormulaContext::CloseAuxSequence2Cache() { CloseAuxSequenceCache(); }
 
 const CodeTable<AccountBalance>& FormulaContext::accountBalances(int year, int month) {
   if (!m_cwOpen || !m_source) return Empty<AccountBalance>();
@@ -160,6 +192,87 @@ const CodeTable<ChartAccount>& FormulaContext::chart() {
                    [&](std::vector<ChartAccount>& rows) { return m_source->chart(rows); });
 }
 
+namespace {
+
+// The rows grouped into vouchers by year, month and number, in that order;
+// within a voucher by account.
+VoucherTable Vouchers(bool ok, const std::vector<VoucherAccountSum>& rows, const QStringList& money) {
+  VoucherTable t;
+  t.ok = ok;
+  QSet<QString> moneyKeys;
+  for (const QString& m : money) moneyKeys.insert(Folded(m));
+  std::vector<size_t> order(rows.size());
+  std::vector<QString> keys(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    order[i] = i;
+    keys[i] = Folded(rows[i].kjdm);
+  }
+  auto voucherOf = [&](size_t i) { return std::make_tuple(rows[i].year, rows[i].month, rows[i].pzh); };
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const auto va = voucherOf(a), vb = voucherOf(b);
+    return va != vb ? va < vb : keys[a] < keys[b];
+  });
+  t.rows.reserve(rows.size());
+  for (size_t n = 0; n < order.size(); ++n) {
+    const size_t i = order[n];
+    if (n == 0 || voucherOf(order[n - 1]) != voucherOf(i))
+      t.vouchers.push_back({rows[i].month, t.rows.size(), t.rows.size(), false});
+    FlowRow r{keys[i], rows[i].jfje1, rows[i].dfje1, moneyKeys.contains(keys[i])};
+    FlowVoucher& v = t.vouchers.back();
+    v.money = v.money || r.money;
+    t.rows.push_back(std::move(r));
+    v.end = t.rows.size();
+  }
+  return t;
+}
+
+}  // namespace
+
+const VoucherTable& FormulaContext::flowVouchers(bool lastYear) {
+  static const VoucherTable empty;
+  if (!m_cashOpen || !m_source) return empty;
+  std::unique_ptr<VoucherTable>& table = m_flowVouchers[lastYear ? 1 : 0];
+  if (!table) {
+    std::vector<VoucherAccountSum> rows;
+    bool ok = true;
+    if (lastYear)
+      ok = m_source->voucherAccountSums(m_settings.year - 1, 0, m_settings.government, rows);
+    else if (m_settings.month > 0)  // months up to the context month
+      ok = m_source->voucherAccountSums(m_settings.year, m_settings.month, m_settings.government, rows);
+    table = std::make_unique<VoucherTable>(Vouchers(ok, rows, m_moneyAccounts));
+  }
+  return *table;
+}
+
+const AuxItemList& FormulaContext::auxItems() {
+  if (!m_auxItems) {
+    m_auxItems = std::make_unique<AuxItemList>();
+    if (m_source) m_auxItems->ok = m_source->auxItems(m_auxItems->rows);
+    for (size_t i = 0; i < m_auxItems->rows.size(); ++i)
+      if (!m_auxItems->byId.contains(m_auxItems->rows[i].id))
+        m_auxItems->byId.insert(m_auxItems->rows[i].id, i);
+  }
+  return *m_auxItems;
+}
+
+const std::vector<ItemUse>& FormulaContext::itemUses(int years) {
+  years = std::clamp(years, 0, 2);
+  auto it = m_itemUses.find(years);
+  if (it == m_itemUses.end()) {
+    std::vector<ItemUse> rows;
+    if (m_source && years > 0) m_source->itemUses(m_settings.year - years, m_settings.year, rows);
+    for (ItemUse& u : rows) u.kjdm = Folded(u.kjdm);
+    it = m_itemUses.emplace(years, std::move(rows)).first;
+  }
+  return it->second;
+}
+
+bool IsAccountCode(const QString& code) {
+  for (QChar c : code)
+    if (!IsCodeCharacter(c)) return false;
+  return true;
+}
+
 QStringList AccountPrefixes(const QString& argument, bool allowList) {
   QString text = argument;
   text.remove(QLatin1Char(' '));
@@ -171,8 +284,7 @@ QStringList AccountPrefixes(const QString& argument, bool allowList) {
   for (QString code : parts) {
     if (code.endsWith(QLatin1Char('*'))) code.chop(1);
     if (code.isEmpty()) continue;  // "", "*" and an empty place in a list match nothing
-    for (QChar c : code)
-      if (!IsCodeCharacter(c)) throw FormulaCallError();
+    if (!IsAccountCode(code)) throw FormulaCallError();
     codes << Folded(code);
   }
   // Shortest first; a code that begins with one already kept adds nothing.

@@ -8,18 +8,27 @@
 //   ctx.SetContext(settings);                // from the set's ztGL row
 //   ctx.OpenCwCache();
 //   ctx.OpenAuxItemCache();
+//   ctx.OpenCashFlowCache();                 // moneyAccounts() empty: no cash flows
 //   EvaluateFormula(ctx, "cw(1001,6)+cw(1002,6)", value, error);   // MyFuns_Calc.h
+//   ExpandAccountSequence(ctx, "会计科目名称序列()", values, 3000, count, error);
 //   …
+//   ctx.CloseAccountSequenceCache();
 //   ctx.CloseAuxItemCache();
 //   ctx.CloseCwCache();
+//   ctx.CloseAuxSequenceCache();
+//   ctx.CloseAuxSequence2Cache();
+//   ctx.CloseCashFlowCache();
 //
-// Opening a cache reads the balances of the context month at once; every
-// other dataset (voucher sums, other periods, the chart) is read when a
-// formula first needs it and kept until the cache is opened again or closed.
+// Opening a cache reads the balances of the context month (and the money
+// accounts) at once; every other dataset (voucher sums, other periods, the
+// chart, the items) is read when a formula first needs it and kept until the
+// cache is opened again or closed. The sequences read their amounts from the
+// first two caches, so a context that expands sequences opens them.
 // So each balance is read once per context, not once per cell, and every
 // reopening (after vouchers were written) drops them all: a formula sees the
 // ledger as it was when its datasets were read after the last opening.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -71,6 +80,38 @@ struct CodeTable {
   std::vector<QString> keys;
 };
 
+// The voucher sums per voucher and account of one year that the cash and
+// account flows walk: the rows of each voucher lie together, and the
+// vouchers follow their month and number, whatever order the rows came in.
+struct FlowRow {
+  QString key;  // the account's code, folded
+  double debit = 0;
+  double credit = 0;
+  bool money = false;  // the account is one of the money accounts
+};
+struct FlowVoucher {
+  int month = 0;
+  size_t begin = 0;  // its rows
+  size_t end = 0;
+  bool money = false;  // it has a row of a money account
+};
+struct VoucherTable {
+  bool ok = true;
+  std::vector<FlowRow> rows;
+  std::vector<FlowVoucher> vouchers;
+};
+
+// The auxiliary items by class and pinyin code, found by id.
+struct AuxItemList {
+  bool ok = true;
+  std::vector<AuxItem> rows;
+  QHash<qint64, size_t> byId;
+  const AuxItem* find(qint64 id) const {
+    const auto it = byId.find(id);
+    return it == byId.end() ? nullptr : &rows[*it];
+  }
+};
+
 class FormulaContext {
  public:
   // Reads the database that the settings name.
@@ -93,6 +134,18 @@ class FormulaContext {
   void CloseAuxItemCache();
   bool cwCacheOpen() const { return m_cwOpen; }
   bool auxItemCacheOpen() const { return m_auxOpen; }
+  // The money accounts (read at once) and the voucher sums of the flows.
+  void OpenCashFlowCache();
+  void CloseCashFlowCache();
+  bool cashFlowCacheOpen() const { return m_cashOpen; }
+  // The codes of the money accounts, trimmed, up to the first empty one.
+  const QStringList& moneyAccounts() const { return m_moneyAccounts; }
+  // The lists the sequences read: each sequence formula drops its list so
+  // that it is read afresh. The account sequences read the chart, the
+  // auxiliary sequences the items and where they were used.
+  void CloseAccountSequenceCache();
+  void CloseAuxSequenceCache();
+  void CloseAuxSequence2Cache();
 
   // Whether formulas may take the script route (the sandboxed JavaScript
   // evaluation); without it the own evaluator finishes every formula and a
@@ -109,6 +162,15 @@ class FormulaContext {
   const CodeTable<ItemMonthSum>& itemMonthSums();
   // The chart by code; empty when it cannot be read.
   const CodeTable<ChartAccount>& chart();
+  // Voucher sums per voucher and account: this year's up to the context
+  // month, or last year's whole year; empty while the cash-flow cache is
+  // closed.
+  const VoucherTable& flowVouchers(bool lastYear);
+  // Every auxiliary item.
+  const AuxItemList& auxItems();
+  // Where items were used in the window of years that ends with the context
+  // year (1: this year, 2: this and last year); codes folded.
+  const std::vector<ItemUse>& itemUses(int years);
 
  private:
   std::unique_ptr<LedgerSource> m_ownSource;
@@ -123,6 +185,11 @@ class FormulaContext {
   std::unique_ptr<CodeTable<ChartAccount>> m_chart;
   std::map<std::pair<int, int>, CodeTable<ItemBalance>> m_itemBalances;
   std::unique_ptr<CodeTable<ItemMonthSum>> m_itemMonthSums;
+  bool m_cashOpen = false;
+  QStringList m_moneyAccounts;
+  std::unique_ptr<VoucherTable> m_flowVouchers[2];  // this year, last year
+  std::unique_ptr<AuxItemList> m_auxItems;
+  std::map<int, std::vector<ItemUse>> m_itemUses;
 };
 
 // The account argument of a formula function: the codes a leaf account's
@@ -133,6 +200,10 @@ class FormulaContext {
 // one is a mistake the user should see), and for a list when lists are not
 // allowed or it holds more than 100 codes. Lists join codes with "或".
 QStringList AccountPrefixes(const QString& argument, bool allowList);
+
+// Whether the text is an account code of a formula: ASCII letters and
+// digits only.
+bool IsAccountCode(const QString& code);
 
 // Calls f(row) for each row whose code begins with one of the prefixes, each
 // row once.

@@ -5,10 +5,13 @@
 #include <optional>
 
 #include "platform/db/JetError.h"
-#include "reports/MyFuns_1Fz.h"
+#include "reports/MyFuns_AnyFlow.h"
 #include "reports/MyFuns_Calc.h"
+#include "reports/MyFuns_CashFlow.h"
 #include "reports/MyFuns_Cw.h"
 #include "reports/MyFuns_CwText.h"
+#include "reports/MyFuns_Fz.h"
+#include "reports/MyFuns_Kj.h"
 
 namespace {
 
@@ -22,6 +25,7 @@ class Arguments {
     const QString v = (*this)(position);
     return v.isEmpty() ? std::nullopt : std::optional<QString>(v);
   }
+  const QStringList& all() const { return m_values; }
 
  private:
   QStringList m_values;
@@ -45,6 +49,39 @@ FormulaValue Counted(const QString& t, const QString& flag) {
 
 // The period-date functions read a blank format as "1".
 QString DateFormat(const Arguments& a) { return a(1).trimmed().isEmpty() ? QStringLiteral("1") : a(1); }
+
+// The cash and account flows take their period code from their name.
+template <int Code>
+FormulaValue CashIn(FormulaContext& c, const Arguments& a) {
+  return Number(CashInflow(c, Code, a.all()));
+}
+template <int Code>
+FormulaValue CashOut(FormulaContext& c, const Arguments& a) {
+  return Number(CashOutflow(c, Code, a.all()));
+}
+template <int Code>
+FormulaValue Flow(FormulaContext& c, const Arguments& a) {
+  return Number(AccountFlow(c, Code, a(1), a(2)));
+}
+
+// The elements of the sequences: argument 1 is the row's account code or
+// item id, the others the parameters the expanders wrote.
+template <AccountTextKind Kind>
+FormulaValue AccountElement(FormulaContext& c, const Arguments& a) {
+  return Text(AccountText(c, a(1), Kind));
+}
+template <AuxTextKind Kind>
+FormulaValue AuxTextElement(FormulaContext& c, const Arguments& a) {
+  return Text(AuxItemText(c, a(1), Kind));
+}
+template <AuxKind Kind>
+FormulaValue AuxAmountElement(FormulaContext& c, const Arguments& a) {
+  return Number(AuxSequenceAmount(c, a(1), a(2), a(3), Kind));
+}
+template <AuxKind Kind>
+FormulaValue AuxAmount2Element(FormulaContext& c, const Arguments& a) {
+  return Number(AuxSequence2Amount(c, a(1), a(2), a(3), a(4), Kind));
+}
 
 const FunctionEntry kFunctions[] = {
     {"DWMC|单位|单位名称", [](FormulaContext& c, const Arguments&) { return Text(c.settings().unitName); }},
@@ -134,6 +171,57 @@ const FunctionEntry kFunctions[] = {
      [](FormulaContext& c, const Arguments& a) {
        return Number(AuxItemAmount(c, a(1), a(2), a(3), a(4), a(5), AuxKind::Price));
      }},
+    {"CASHIN_THIS_YM|本年本月流入|本年本月现金流入", CashIn<11>},
+    {"CASHOUT_THIS_YM|本年本月流出|本年本月现金流出", CashOut<11>},
+    {"CASHIN|CASHIN_THIS_YM1M2|流入|现金流入|本年起止月流入|本年起止月现金流入", CashIn<12>},
+    {"CASHOUT|CASHOUT_THIS_YM1M2|流出|现金流出|本年起止月流出|本年起止月现金流出", CashOut<12>},
+    {"CASHIN_THIS_Y1M|本年累计现金流入|本年一月至本月流入|本年一月至本月现金流入", CashIn<13>},
+    {"CASHOUT_THIS_Y1M|本年累计现金流出|本年一月至本月流出|本年一月至本月现金流出", CashOut<13>},
+    {"本年本季流入|本年本季度流入|本年本季现金流入|本年本季度现金流入", CashIn<14>},
+    {"本年本季流出|本年本季度流出|本年本季现金流出|本年本季度现金流出", CashOut<14>},
+    {"CASHIN_THIS_YM0|本年上月流入|本年上月现金流入", CashIn<16>},
+    {"CASHOUT_THIS_YM0|本年上月流出|本年上月现金流出", CashOut<16>},
+    {"CASHIN_LAST_YM|上年本月流入|上年本月现金流入", CashIn<21>},
+    {"CASHOUT_LAST_YM|上年本月流出|上年本月现金流出", CashOut<21>},
+    {"CASHIN_LAST_YM1M2|上年同期流入|上年同期现金流入|上年起止月流入|上年起止月现金流入", CashIn<22>},
+    {"CASHOUT_LAST_YM1M2|上年同期流出|上年同期现金流出|上年起止月流出|上年起止月现金流出", CashOut<22>},
+    {"上年一月至本月流入|上年一月至本月现金流入", CashIn<23>},
+    {"上年一月至本月流出|上年一月至本月现金流出", CashOut<23>},
+    {"上年本季流入|上年本季度流入|上年本季现金流入|上年本季度现金流入", CashIn<24>},
+    {"上年本季流出|上年本季度流出|上年本季现金流出|上年本季度现金流出", CashOut<24>},
+    {"CASHIN_LAST_Y|上年全年流入|上年全年现金流入", CashIn<25>},
+    {"CASHOUT_LAST_Y|上年全年流出|上年全年现金流出", CashOut<25>},
+    {"FLOW_THIS_YM|本月科目流动|本年本月科目流动", Flow<11>},
+    {"FLOW_THIS_YM1M2|科目流动|本年起止月科目流动", Flow<12>},
+    {"FLOW_THIS_Y1M|本年累计科目流动|本年一月至本月科目流动", Flow<13>},
+    {"本年本季科目流动|本年本季度科目流动", Flow<14>},
+    {"FLOW_LAST_YM|上年本月科目流动", Flow<21>},
+    {"FLOW_LAST_YM1M2|上年同期科目流动|上年起止月科目流动", Flow<22>},
+    {"上年一月至本月科目流动", Flow<23>},
+    {"上年本季科目流动|上年本季度科目流动", Flow<24>},
+    {"FLOW_LAST_Y|上年全年科目流动", Flow<25>},
+    {"会计科目代码序列", AccountElement<AccountTextKind::Code>},
+    {"会计科目名称序列", AccountElement<AccountTextKind::Name>},
+    {"会计科目方向序列", AccountElement<AccountTextKind::Side>},
+    {"会计科目金额序列",
+     [](FormulaContext& c, const Arguments& a) {
+       return Number(AccountSequenceAmount(c, a(1), a(3), a(5)));
+     }},
+    {"辅助科目名称序列|辅助科目名称横向序列|辅助科目名称序列2|辅助科目名称横向序列2",
+     AuxTextElement<AuxTextKind::Name>},
+    {"辅助科目备注序列|辅助科目备注横向序列|辅助科目备注序列2|辅助科目备注横向序列2",
+     AuxTextElement<AuxTextKind::Note>},
+    {"辅助科目计量单位序列|辅助科目计量单位横向序列|辅助科目计量单位序列2|辅助科目计量单位横向序列2",
+     AuxTextElement<AuxTextKind::Unit>},
+    {"辅助科目金额序列|辅助科目金额横向序列", AuxAmountElement<AuxKind::Amount>},
+    {"辅助科目数量序列|辅助科目数量横向序列", AuxAmountElement<AuxKind::Quantity>},
+    {"辅助科目单价序列|辅助科目单价横向序列", AuxAmountElement<AuxKind::Price>},
+    {"辅助科目金额序列2|辅助科目金额横向序列2", AuxAmount2Element<AuxKind::Amount>},
+    {"辅助科目数量序列2|辅助科目数量横向序列2", AuxAmount2Element<AuxKind::Quantity>},
+    {"辅助科目单价序列2|辅助科目单价横向序列2", AuxAmount2Element<AuxKind::Price>},
+    // IN, OUT, 本年累计流入, 本年累计流出, 上年累计流入, 上年累计现金流入,
+    // 上年累计流出 and 上年累计现金流出 are known names without a function:
+    // like any unknown name they give nothing.
 };
 
 // Every name, upper-cased, to its function.

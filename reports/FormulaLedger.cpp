@@ -19,6 +19,7 @@ class Columns {
   double number(int k) const { return m_q.field(m_index[size_t(k)]).asFloat(); }
   qlonglong integer(int k) const { return m_q.field(m_index[size_t(k)]).asInteger(); }
   QString text(int k) const { return m_q.field(m_index[size_t(k)]).asString(); }
+  bool boolean(int k) const { return m_q.field(m_index[size_t(k)]).asBoolean(); }
 
  private:
   jetdb::Dataset& m_q;
@@ -144,11 +145,79 @@ bool DatabaseLedgerSource::itemMonthSums(int afterYear, int toYear, std::vector<
 bool DatabaseLedgerSource::chart(std::vector<ChartAccount>& rows) {
   rows.clear();
   std::unique_ptr<Columns> c;
-  const bool ok = ReadRows(m_dbName, QStringLiteral("select dm,mc,jc from kjkmGL order by dm"), {},
+  const bool ok = ReadRows(m_dbName, QStringLiteral("select dm,mc,jc,fx,mj,sx from kjkmGL order by dm"), {},
                            [&](jetdb::Dataset& q) {
-                             if (!c) c.reset(new Columns(q, {"dm", "mc", "jc"}));
-                             rows.push_back({c->text(0), c->text(1), int(c->integer(2))});
+                             if (!c) c.reset(new Columns(q, {"dm", "mc", "jc", "fx", "mj", "sx"}));
+                             rows.push_back({c->text(0), c->text(1), int(c->integer(2)), int(c->integer(3)),
+                                             c->boolean(4), int(c->integer(5))});
                            });
+  if (!ok) rows.clear();
+  return ok;
+}
+
+bool DatabaseLedgerSource::moneyAccounts(QStringList& codes) {
+  codes.clear();
+  const bool ok =
+      ReadRows(m_dbName, QStringLiteral("select dm from kjkmGL where hb"), {},
+               [&](jetdb::Dataset& q) { codes << q.fieldByName(QStringLiteral("dm")).asString(); });
+  if (!ok) codes.clear();
+  return ok;
+}
+
+bool DatabaseLedgerSource::voucherAccountSums(int year, int throughMonth, bool withoutBudget,
+                                              std::vector<VoucherAccountSum>& rows) {
+  rows.clear();
+  // The walks take a voucher as the rows of one year, month and number: the
+  // order is stated on the outermost select, whatever the join does to it.
+  QString where = QStringLiteral("(year = %1)").arg(year);
+  if (throughMonth > 0) where += QStringLiteral(" and (month <= %1)").arg(throughMonth);
+  const QString sums =
+      QStringLiteral(
+          "SELECT [year], [month], [pzh], [kjdm], sum([jfje]) AS jfje1, sum([dfje]) AS dfje1 "
+          "FROM pzGL WHERE %1 GROUP BY [year], [month], [pzh], [kjdm]")
+          .arg(where);
+  const QString sql = withoutBudget
+                          ? QStringLiteral(
+                                "SELECT a.*, b.lb FROM (%1) AS a LEFT JOIN kjkmGL AS b ON a.kjdm=b.dm "
+                                "WHERE b.lb<=6 ORDER BY a.[year], a.[month], a.[pzh], a.[kjdm]")
+                                .arg(sums)
+                          : sums + QStringLiteral(" ORDER BY [year], [month], [pzh], [kjdm]");
+  std::unique_ptr<Columns> c;
+  const bool ok = ReadRows(m_dbName, sql, {}, [&](jetdb::Dataset& q) {
+    if (!c) c.reset(new Columns(q, {"year", "month", "pzh", "kjdm", "jfje1", "dfje1"}));
+    rows.push_back(
+        {int(c->integer(0)), int(c->integer(1)), int(c->integer(2)), c->text(3), c->number(4), c->number(5)});
+  });
+  if (!ok) rows.clear();
+  return ok;
+}
+
+bool DatabaseLedgerSource::auxItems(std::vector<AuxItem>& rows) {
+  rows.clear();
+  std::unique_ptr<Columns> c;
+  const bool ok = ReadRows(
+      m_dbName, QStringLiteral("select id,bh,mc,bz,dwmc,py from fzkmGL order by bh,py,id"), {},
+      [&](jetdb::Dataset& q) {
+        if (!c) c.reset(new Columns(q, {"id", "bh", "mc", "bz", "dwmc", "py"}));
+        rows.push_back({c->integer(0), int(c->integer(1)), c->text(2), c->text(3), c->text(4), c->text(5)});
+      });
+  if (!ok) rows.clear();
+  return ok;
+}
+
+bool DatabaseLedgerSource::itemUses(int afterYear, int toYear, std::vector<ItemUse>& rows) {
+  rows.clear();
+  const QString sql = QStringLiteral(
+                          "SELECT DISTINCT kjdm, fzdm1 FROM yeGL WHERE (year > %1) AND (year <= %2) AND "
+                          "(fzdm1>0) UNION SELECT DISTINCT kjdm, fzdm1 FROM pzGL WHERE (year > %1) AND "
+                          "(year <= %2) AND (fzdm1>0)")
+                          .arg(afterYear)
+                          .arg(toYear);
+  std::unique_ptr<Columns> c;
+  const bool ok = ReadRows(m_dbName, sql, {}, [&](jetdb::Dataset& q) {
+    if (!c) c.reset(new Columns(q, {"kjdm", "fzdm1"}));
+    rows.push_back({c->text(0), c->integer(1)});
+  });
   if (!ok) rows.clear();
   return ok;
 }

@@ -2,11 +2,14 @@
 // The rows the report formula functions read from an account set: balances
 // per account and per account and auxiliary item for one year and month (the
 // template's balance queries), voucher sums per account (and item) and month
-// over the years before, and the chart. A LedgerSource hands them over; the
+// over the years before, voucher sums per voucher and account for the flows,
+// the chart with its money accounts, and the auxiliary items with where they
+// were used. A LedgerSource hands them over; the
 // one the program uses reads the account set's database through its saved
 // queries, a test or a fuzz target may hand over rows of its own.
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // One account of JDY_YM_Kmmx1: its figures for the year and month, rounded
@@ -57,8 +60,38 @@ struct ItemMonthSum {
 // An account of the chart.
 struct ChartAccount {
   QString dm;
-  QString mc;  // the name of its own level
-  int jc = 0;  // level, 1 = first
+  QString mc;       // the name of its own level
+  int jc = 0;       // level, 1 = first
+  int fx = 0;       // normal side, 0 debit
+  bool mj = false;  // leaf
+  int sx = 0;       // attribute
+};
+
+// The lines of one account in one voucher, summed (not rounded).
+struct VoucherAccountSum {
+  int year = 0;
+  int month = 0;
+  int pzh = 0;
+  QString kjdm;
+  double jfje1 = 0;
+  double dfje1 = 0;
+};
+
+// An auxiliary item of fzkmGL.
+struct AuxItem {
+  qint64 id = 0;
+  int bh = 0;  // class
+  QString mc;
+  QString bz;
+  QString dwmc;  // unit of goods
+  QString py;
+};
+
+// An account and an item that an opening balance or a voucher line names
+// together.
+struct ItemUse {
+  QString kjdm;
+  qint64 fzdm1 = 0;
 };
 
 // Where the rows come from. Each read returns false when the rows cannot be
@@ -67,11 +100,23 @@ class LedgerSource {
  public:
   virtual ~LedgerSource() = default;
   virtual bool accountBalances(int year, int month, std::vector<AccountBalance>& rows) = 0;
-  // Voucher sums of the years after fromYear up to toYear.
+  // Voucher sums of the years after afterYear up to toYear.
   virtual bool accountMonthSums(int afterYear, int toYear, std::vector<AccountMonthSum>& rows) = 0;
   virtual bool itemBalances(int year, int month, std::vector<ItemBalance>& rows) = 0;
   virtual bool itemMonthSums(int afterYear, int toYear, std::vector<ItemMonthSum>& rows) = 0;
   virtual bool chart(std::vector<ChartAccount>& rows) = 0;
+  // The codes of the accounts with the money flag.
+  virtual bool moneyAccounts(QStringList& codes) = 0;
+  // Voucher sums of one year, of the months up to throughMonth (0: all);
+  // withoutBudget leaves out the accounts of the budget categories and codes
+  // missing from the chart (sets under the government rules).
+  virtual bool voucherAccountSums(int year, int throughMonth, bool withoutBudget,
+                                  std::vector<VoucherAccountSum>& rows) = 0;
+  // Every item, by class and pinyin code.
+  virtual bool auxItems(std::vector<AuxItem>& rows) = 0;
+  // The accounts and items of the opening balances and voucher lines of the
+  // years after afterYear up to toYear (each pair once, items only).
+  virtual bool itemUses(int afterYear, int toYear, std::vector<ItemUse>& rows) = 0;
 };
 
 // Reads an account set's database (a bare file name lies in SysDataDir)
@@ -84,6 +129,11 @@ class DatabaseLedgerSource final : public LedgerSource {
   bool itemBalances(int year, int month, std::vector<ItemBalance>& rows) override;
   bool itemMonthSums(int afterYear, int toYear, std::vector<ItemMonthSum>& rows) override;
   bool chart(std::vector<ChartAccount>& rows) override;
+  bool moneyAccounts(QStringList& codes) override;
+  bool voucherAccountSums(int year, int throughMonth, bool withoutBudget,
+                          std::vector<VoucherAccountSum>& rows) override;
+  bool auxItems(std::vector<AuxItem>& rows) override;
+  bool itemUses(int afterYear, int toYear, std::vector<ItemUse>& rows) override;
 
  private:
   QString m_dbName;

@@ -1,7 +1,5 @@
 #include "reports/MyFuns_1Fz.h"
 
-#include <functional>
-
 #include "foundation/MyStrUtils.h"
 
 namespace {
@@ -36,21 +34,20 @@ struct Totals {
   long double quantity = 0;
 };
 
-Totals Read(FormulaContext& ctx, const QStringList& prefixes, const FetchPlan& p,
-            const std::function<bool(const QString&)>& nameMatches) {
+Totals Read(FormulaContext& ctx, const QStringList& prefixes, const FetchPlan& p, const ItemMatch& matches) {
   Totals t;
   if (p.kind == FetchPlan::Kind::Balances) {
     const CodeTable<ItemBalance>& rows = ctx.itemBalances(p.year, p.month);
     if (!rows.ok && !p.context) throw FormulaCallError();
     const ItemColumns c = ColumnsOf(p.figure);
     ForEachMatchingRow(rows, prefixes, [&](const ItemBalance& r) {
-      if (!nameMatches(r.fzkmmc)) return;
+      if (!matches(r.fzdm1, r.fzkmmc)) return;
       t.amount += r.*c.amount;
       t.quantity += r.*c.quantity;
     });
   } else if (p.kind == FetchPlan::Kind::VoucherSums) {
     ForEachMatchingRow(ctx.itemMonthSums(), prefixes, [&](const ItemMonthSum& r) {
-      if (r.year != p.year || r.month < p.from || r.month > p.to || !nameMatches(r.fzkmmc)) return;
+      if (r.year != p.year || r.month < p.from || r.month > p.to || !matches(r.fzdm1, r.fzkmmc)) return;
       t.amount += p.debit ? r.jfjeHJ : r.dfjeHJ;
       t.quantity += p.debit ? r.jfslHJ : r.dfslHJ;
     });
@@ -64,8 +61,14 @@ double AuxItemAmount(FormulaContext& ctx, const QString& account, const QString&
                      const QString& fetchCode, const QString& month, const QString& prefixFlag,
                      AuxKind kind) {
   const QStringList prefixes = AccountPrefixes(account, false);
-  const int code = FormulaInteger(fetchCode);
-  int k = FormulaInteger(month);
+  const bool byPrefix = !prefixFlag.isEmpty();
+  return AuxAmount(
+      ctx, prefixes, FormulaInteger(fetchCode), FormulaInteger(month), kind,
+      [&](qint64, const QString& name) { return byPrefix ? name.startsWith(itemName) : name == itemName; });
+}
+
+double AuxAmount(FormulaContext& ctx, const QStringList& prefixes, int code, int k, AuxKind kind,
+                 const ItemMatch& matches) {
   int base = code, sign = 0;
   if (code >= 100 && !SplitSignedCode(code, base, sign)) throw FormulaCallError();
   PlanFetch(ctx.settings(), base, 0, FetchTarget::AuxItems);  // refuses an unknown code
@@ -74,12 +77,7 @@ double AuxItemAmount(FormulaContext& ctx, const QString& account, const QString&
   if (sign) k = 0;  // codes from 100 read their own period
   if (prefixes.isEmpty()) return 0;
 
-  const bool byPrefix = !prefixFlag.isEmpty();
-  auto nameMatches = [&](const QString& name) {
-    return byPrefix ? name.startsWith(itemName) : name == itemName;
-  };
-  const Totals t =
-      Read(ctx, prefixes, PlanFetch(ctx.settings(), base, k, FetchTarget::AuxItems), nameMatches);
+  const Totals t = Read(ctx, prefixes, PlanFetch(ctx.settings(), base, k, FetchTarget::AuxItems), matches);
   double value = 0;
   switch (kind) {
     case AuxKind::Amount:

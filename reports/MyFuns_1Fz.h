@@ -4,6 +4,7 @@
 // read from the balances and voucher sums per account and item.
 
 #include <QString>
+#include <functional>
 
 #include "reports/FetchCodes.h"
 
@@ -16,3 +17,12 @@ enum class AuxKind { Amount, Quantity, Price };
 // the call cannot be answered.
 double AuxItemAmount(FormulaContext& ctx, const QString& account, const QString& itemName,
                      const QString& fetchCode, const QString& month, const QString& prefixFlag, AuxKind kind);
+
+// Which item rows count, by the item's id and name.
+using ItemMatch = std::function<bool(qint64 id, const QString& name)>;
+
+// The same for the rows of the accounts that begin with one of the prefixes
+// (an empty prefix: every account) and the items that match, with the fetch
+// code and month argument as numbers.
+double AuxAmount(FormulaContext& ctx, const QStringList& prefixes, int fetchCode, int month, AuxKind kind,
+                 const ItemMatch& matches);

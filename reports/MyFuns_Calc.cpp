@@ -157,10 +157,9 @@ bool SubstituteFunctionCalls(FormulaContext& ctx, const QString& text, Substitut
   const QList<FormulaCall> calls = ScanFormulaCalls(text, true, kMaxFormulaCalls);
   if (calls.size() > kMaxFormulaCalls) return false;
   QHash<QString, FormulaValue> known;  // a call written twice is worked out once
-  QString result;
   qsizetype pos = 0;
   for (const FormulaCall& call : calls) {
-    result += QStringView(text).mid(pos, call.start - pos);
+    out.text += QStringView(text).mid(pos, call.start - pos);
     const QString callText = text.mid(call.start, call.length);
     const QString key = callText.toUpper();
     auto it = known.find(key);
@@ -173,23 +172,36 @@ bool SubstituteFunctionCalls(FormulaContext& ctx, const QString& text, Substitut
       }
       it = known.insert(key, v);
     }
-    switch (it->kind) {
-      case FormulaValue::Kind::Number:
-        result += FormulaNumberText(it->number);
-        break;
-      case FormulaValue::Kind::Text:
-        result += it->text;
-        out.hasText = true;
-        break;
-      case FormulaValue::Kind::Empty:
-        break;
-    }
-    if (result.size() > kMaxSubstitutedLength) return false;
+    AppendCallValue(out, *it);
+    if (out.text.size() > kMaxSubstitutedLength) return false;
     pos = call.start + call.length;
   }
-  result += QStringView(text).mid(pos);
-  if (result.size() > kMaxSubstitutedLength) return false;
-  out.text = result;
+  out.text += QStringView(text).mid(pos);
+  return out.text.size() <= kMaxSubstitutedLength;
+}
+
+void AppendCallValue(Substituted& out, const FormulaValue& value) {
+  switch (value.kind) {
+    case FormulaValue::Kind::Number:
+      out.text += FormulaNumberText(value.number);
+      break;
+    case FormulaValue::Kind::Text:
+      out.text += value.text;
+      out.hasText = true;
+      break;
+    case FormulaValue::Kind::Empty:
+      break;
+  }
+}
+
+bool OwnArithmeticValue(const Substituted& s, QString& valueText) {
+  if (s.hasText) {  // names, units, dates and the failure text stay as they are
+    valueText = s.text;
+    return true;
+  }
+  QString result;
+  if (s.text.size() > kMaxSubstitutedLength || !EvalFormulaArithmetic(s.text, result)) return false;
+  valueText = ArithmeticValue(result);
   return true;
 }
 
@@ -247,20 +259,14 @@ bool EvaluateFormula(FormulaContext& ctx, const QString& formula, QString& value
     errorText = QString::fromUtf8(kCallsFailed);
     return false;
   }
-  if (s.hasText) {  // names, units, dates and the failure text stay as they are
-    valueText = s.text;
-    return true;
-  }
   double v = 0;
-  if (ctx.scriptRoute && TakesScriptRoute(f) && ScriptEvalNumber(s.text, v)) {
+  if (!s.hasText && ctx.scriptRoute && TakesScriptRoute(f) && ScriptEvalNumber(s.text, v)) {
     valueText = FormulaValue::ofNumber(v).valueText();
     return true;
   }
-  QString result;
-  if (!EvalFormulaArithmetic(s.text, result)) {
+  if (!OwnArithmeticValue(s, valueText)) {
     errorText = QString::fromUtf8(kArithmeticFailed);
     return false;
   }
-  valueText = ArithmeticValue(result);
   return true;
 }

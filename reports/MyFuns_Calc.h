@@ -21,6 +21,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "reports/FormulaContext.h"
 
@@ -98,9 +99,70 @@ bool SubstituteFunctionCalls(FormulaContext& ctx, const QString& text, Substitut
 // arguments.
 bool CallFormulaFunction(FormulaContext& ctx, const QString& callText, FormulaValue& value);
 
+// Appends a call's value to a text being substituted: a number in its
+// formula form, a text as it is (and marked), nothing for an empty value.
+void AppendCallValue(Substituted& out, const FormulaValue& value);
+
+// The value of a substituted text by the own evaluator: a text as it
+// stands, else its arithmetic worked out. False on an arithmetic error, or
+// when the text is too long for the arithmetic.
+bool OwnArithmeticValue(const Substituted& s, QString& valueText);
+
 // The conditional form "cwif(condition,value-if-true,value-if-false)" as the
 // whole formula: the condition's calls replaced and the condition evaluated
 // in the script sandbox, then the chosen branch's calls replaced. Without
 // exactly two separating commas the value is empty. False when the formula
 // is not of this form or the condition cannot be evaluated.
 bool EvaluateCwIf(FormulaContext& ctx, const QString& text, Substituted& out);
+
+// Sequences: a formula that yields one value per account of the chart or
+// per auxiliary item, so that a report lists every customer with its
+// balance without a formula per row.
+//
+//   QStringList values; int count = 0; QString error;
+//   ExpandAuxSequence(ctx, "辅助科目金额序列(1122,6)", values, 3000, count, error);
+//   // true and error empty: count values, one per item, in values
+//
+// Each call whose name holds "序列" is rewritten with its parameters and
+// evaluated once per row with the row's account code or item id as its first
+// argument; every other call is evaluated once for all rows. A row whose call
+// fails is "函数计算出错！", one whose arithmetic fails "四则运算出现错误".
+// False with the error text when maxCount is below 0, the formula does not
+// pass the syntax check or its arithmetic fails before the expansion, or a
+// code in its parameters is none (letters and digits only).
+
+inline constexpr char kSequenceBadCall[] = "（传入错误！）";
+inline constexpr char kSequenceArithmeticFailed[] = "（四则运算出现错误）";
+inline constexpr char kSequenceTooFewArguments[] = "参数太少";
+// What stands for the row's code or id in a sequence call.
+inline constexpr char kSequenceMarker[] = "此处转为真实辅助ID";
+// Calls of a sequence formula, and the rows the fillers take.
+inline constexpr int kMaxSequenceCalls = 100;
+inline constexpr int kMaxSequenceRows = 3000;
+
+// Progress of an expansion: before the first row and after each one, with
+// "↑　正在提取：" and the formula upper-cased.
+using SequenceProgress = std::function<void(const QString& label, int done, int total)>;
+
+// Account sequences (会计科目代码序列, 名称序列, 方向序列, 金额序列 with the
+// parameters 过滤科目, 取数级别, 取数代号, 取数月份 written name=value): the
+// accounts of the chart by code, below the filter account (itself left out)
+// and of the level or higher; at most maxCount + 1. count 0 when none passes.
+bool ExpandAccountSequence(FormulaContext& ctx, const QString& formula, QStringList& results, int maxCount,
+                           int& count, QString& errorText, const SequenceProgress& progress = {});
+
+// Auxiliary sequences (辅助科目名称序列, 备注序列, 计量单位序列 with a class word,
+// rows and account codes; 金额序列, 数量序列, 单价序列 with an account, a fetch
+// code, rows and account codes; each also 横向): the items of the class used
+// in the last two years under the accounts, by class and pinyin code. True
+// with "参数太少" when arguments are missing; one empty value for a class
+// that is not known or has no item used.
+bool ExpandAuxSequence(FormulaContext& ctx, const QString& formula, QStringList& results, int maxCount,
+                       int& count, QString& errorText, const SequenceProgress& progress = {});
+
+// Second auxiliary sequences (the same names with the suffix 2 and the
+// parameters 过滤科目, 过滤行数, 过滤年份, 科目代码 or 取数科目, 取数代号,
+// 取数月份 written name=value): the items of every class used in the last one
+// or two years under the filter accounts; one empty value when none.
+bool ExpandAuxSequence2(FormulaContext& ctx, const QString& formula, QStringList& results, int maxCount,
+                        int& count, QString& errorText, const SequenceProgress& progress = {});

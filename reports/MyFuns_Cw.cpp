@@ -51,7 +51,9 @@ double ApplyBounds(double value, const std::optional<QString>& low, const std::o
   return value;  // the same amount written two ways
 }
 
-double CwAmountBasic(FormulaContext& ctx, const QStringList& prefixes, int code, int k) {
+}  // namespace
+
+double AccountAmount(FormulaContext& ctx, const QStringList& prefixes, int code, int k) {
   const FetchPlan p = PlanFetch(ctx.settings(), code, k, FetchTarget::Accounts);
   switch (p.kind) {
     case FetchPlan::Kind::Balances:
@@ -63,6 +65,8 @@ double CwAmountBasic(FormulaContext& ctx, const QStringList& prefixes, int code,
   }
   return 0;
 }
+
+namespace {
 
 // Codes from 100: each account and item row of the period passes the sign
 // filter before the rows are summed.
@@ -113,7 +117,7 @@ double CwAmount(FormulaContext& ctx, const QString& account, const QString& fetc
   if (k < -11) k = -11;
   if (prefixes.isEmpty()) return 0;
   if (code >= 100) return CwAmountSigned(ctx, prefixes, base, sign);
-  return ApplyBounds(CwAmountBasic(ctx, prefixes, code, k), low, high);
+  return ApplyBounds(AccountAmount(ctx, prefixes, code, k), low, high);
 }
 
 namespace {

@@ -29,5 +29,10 @@ double MonthDebitCredit(FormulaContext& ctx, MonthKind kind, Side side, const QS
 // YE1, YE2: the balance at the end of one month of one account (no list).
 double MonthBalance(FormulaContext& ctx, MonthKind kind, const QString& account, const QString& month);
 
+// A fetch code below 100 of the accounts that begin with one of the
+// prefixes, with a month argument from -11 to 12 that is not after the
+// context month; amount bounds aside, what CW gives.
+double AccountAmount(FormulaContext& ctx, const QStringList& prefixes, int code, int month);
+
 // The figure's column of the per-account balances.
 double AccountBalance::*AccountColumn(BalanceFigure figure);

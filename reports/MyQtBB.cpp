@@ -482,6 +482,7 @@ void TfrmQtBB::btnRunClick() {
   ctx.SetContext(s);
   ctx.OpenCwCache();
   ctx.OpenAuxItemCache();
+  ctx.OpenCashFlowCache();
   if (!HasMoneyAccounts(m_dbName))
     ShowMessage(QStringLiteral(
         "产生错误！\r\r在[基础设置]－[会计科目设置]中，\r将现金、银行存款等科目的货币属性设为：是。"));
@@ -497,8 +498,12 @@ void TfrmQtBB::btnRunClick() {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   };
   const ReportFillResult r = FillReportWorkbook(ctx, source, target, ReportSheets::First, progress);
-  ctx.CloseAuxItemCache();
   ctx.CloseCwCache();
+  ctx.CloseAccountSequenceCache();
+  ctx.CloseAuxItemCache();
+  ctx.CloseAuxSequenceCache();
+  ctx.CloseAuxSequence2Cache();
+  ctx.CloseCashFlowCache();
   prgBar1->setValue(prgBar1->maximum());
   prgBar2->setValue(0);
   prgBar2->hide();

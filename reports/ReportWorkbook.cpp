@@ -71,7 +71,20 @@ ReportScanArea ScanArea(const sheets::Worksheet& sheet) {
   return a;
 }
 
-ReportSequences StandardSequences() { return {}; }
+ReportSequences StandardSequences() {
+  using Expand =
+      bool (*)(FormulaContext&, const QString&, QStringList&, int, int&, QString&, const SequenceProgress&);
+  auto wrap = [](Expand expand) -> SequenceExpander {
+    return [expand](FormulaContext& ctx, const QString& formula, int maxCount, QStringList& values,
+                    QString& errorText) {
+      int count = 0;
+      if (!expand(ctx, formula, values, maxCount, count, errorText, {})) return false;
+      if (values.size() > maxCount) values.resize(maxCount);
+      return true;
+    };
+  };
+  return {wrap(&ExpandAuxSequence), wrap(&ExpandAuxSequence2), wrap(&ExpandAccountSequence)};
+}
 
 void FillReportSheet(FormulaContext& ctx, sheets::Worksheet& sheet, const ReportSequences& sequences,
                      const ReportFillProgress& progress, ReportFillCounts* counts) {

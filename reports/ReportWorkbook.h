@@ -13,9 +13,9 @@
 // workbook they read:
 //
 //   ctx.SetContext(settings);            // the set and month
-//   ctx.OpenCwCache();  ctx.OpenAuxItemCache();
+//   ctx.OpenCwCache();  ctx.OpenAuxItemCache();  ctx.OpenCashFlowCache();
 //   const ReportFillResult r = FillReportWorkbook(ctx, definition, target, ReportSheets::All);
-//   ctx.CloseAuxItemCache();  ctx.CloseCwCache();
+//   ctx.CloseCwCache();  …  ctx.CloseCashFlowCache();   // every cache
 //
 // The caches must be opened after the last voucher of the month was written
 // (the period-end run opens them again after its automatic vouchers): a

@@ -13,6 +13,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "foundation/AmountText.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyScreenFit.h"
 #include "foundation/StringGrid.h"
@@ -293,6 +294,14 @@ void TfrmCalc::btnSendClick() {
   if (!CalcErrorText.isEmpty() || !CalcRoundedTotal(edtJG->text(), 2, &cents) ||
       !CalcRoundedTotal(edtJG->text(), 4, &fourPlaces)) {
     ShowMessage(QString::fromUtf8(CalcSendErrorText));
+    return;
+  }
+  // An amount beyond what is kept to the cent, or a quantity beyond its four
+  // places, would be changed by the save.
+  const bool amount = CalcTarget == 0 || CalcTarget == 2;
+  if ((amount && !NumberKeepsDigits(cents, 2)) || (CalcTarget == 1 && !NumberKeepsDigits(fourPlaces, 4))) {
+    ShowMessage(QStringLiteral("计算结果为非法数值,请检查!") + QStringLiteral("\n\n") +
+                AmountLimitNote(amount ? 2 : 4));
     return;
   }
   if (CalcTarget == 0) {

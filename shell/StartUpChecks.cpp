@@ -2,11 +2,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QList>
+#include <QPair>
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
+#include "foundation/SetFileCheck.h"
 #include "foundation/ZtCreateFiles.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/JetError.h"
 
 namespace {
 
@@ -18,6 +23,11 @@ bool fileExists(const QString& path) { return QFileInfo(path).isFile(); }
 QString moveHint() {
   return QStringLiteral("注：该问题很可能是由于不正确的移动软件位置所引起，") + nl + nl +
          QStringLiteral("　　移动软件位置时应文件夹整体移动！不能随意删减里面的文件！");
+}
+
+QString damagedHint() {
+  return QStringLiteral("注：备份没有完成、或复制软件文件夹时中断，都可能造成这种情况；") + nl + nl +
+         QStringLiteral("　　请换用一份完整的备份。");
 }
 
 }  // namespace
@@ -43,7 +53,48 @@ QString CheckSystemDatabases() {
            nl + nl + moveHint() + nl + nl + QStringLiteral("解决办法：") + nl + nl +
            QStringLiteral("　　下载最新版本升级[即便已经是最新也必须再升级]，可以自动补上丢失的文件。");
   }
+  // A backup or a copy of the folder cut short leaves files of 0 bytes or
+  // databases without their tables.
+  const QList<QPair<QString, QStringList>> contents{
+      {SystemDbFile, {QStringLiteral("ztGL"), QStringLiteral("urGL")}},
+      {TemplatesDbFile, {QStringLiteral("zdGL0"), QStringLiteral("kjkmGL0")}},
+      {WorkTemplateDbFile, AccountSetCoreTables()}};
+  for (const auto& [file, tables] : contents) {
+    const QString fault = DatabaseFileFault(SysDataDir + file, tables);
+    if (fault.isEmpty()) continue;
+    return QStringLiteral("严重错误！系统运行所必须的文件已损坏！\n\n文件夹 ") + SysDataDir +
+           QStringLiteral(" 下：") + nl + nl + QStringLiteral("　　") + file + QStringLiteral("　") + fault +
+           QStringLiteral("！无法运行！") + nl + nl + damagedHint();
+  }
   return {};
+}
+
+QString CheckAccountSetFiles() {
+  QStringList damaged;
+  try {
+    DbConnection sys = jetdb::Connection::open(DbFilePath(SystemDbFile), SystemDbPassword());
+    jetdb::Dataset q;
+    q.setConnection(sys);
+    q.setSql(QStringLiteral("select id, mc, dbname from ztGL order by id"));
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+      const QString dbname = q.fieldByName(QStringLiteral("dbname")).asString().trimmed();
+      // Only a set's own file in the system-data folder; a missing one is
+      // reported where the set is chosen.
+      if (dbname.isEmpty() || QFileInfo(dbname).fileName() != dbname) continue;
+      const QString path = jetdb::Connection::resolvePath(SysDataDir + dbname);
+      if (!fileExists(path)) continue;
+      const QString fault = AccountSetFileFault(path);
+      if (!fault.isEmpty())
+        damaged << QStringLiteral("【") + q.fieldByName(QStringLiteral("mc")).asString().trimmed() +
+                       QStringLiteral("】") + dbname + QStringLiteral("：") + fault;
+    }
+  } catch (const jetdb::Error&) {
+    return {};
+  }
+  if (damaged.isEmpty()) return {};
+  return QStringLiteral("以下账套的数据库文件不完整或已损坏，不能使用：") + nl + nl + damaged.join(nl) + nl +
+         nl + damagedHint();
 }
 
 QString CheckNestedInstallation() {
@@ -105,12 +156,16 @@ bool RunStartUpChecks(const StartUpHooks& hooks, QSize screen) {
   if (!CheckFolderName(DataRoot)) return false;
   if (hooks.migrateDataFolders) hooks.migrateDataFolders();
   InitDataSubDirs();
+  // What file writes cut short left: also in a folder a killed backup wrote,
+  // when the program starts from it.
+  RemoveInterruptedFileWrites();
   if (const QString m = CheckSystemDatabases(); !m.isEmpty()) {
     ShowMessage(m);
     return false;
   }
-  // What a creation or compaction cut short by a crash left behind.
+  // What a creation, compaction or transaction cut short by a crash left behind.
   RecoverInterruptedWork();
+  if (const QString m = CheckAccountSetFiles(); !m.isEmpty()) ShowMessage(m);
   if (hooks.upgradeData && !hooks.upgradeData()) ShowMessage(UpgradeFailedMessage());
   if (const QString m = CheckNestedInstallation(); !m.isEmpty()) {
     ShowMessage(m);

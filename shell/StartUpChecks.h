@@ -15,8 +15,12 @@ struct StartUpHooks {
 
 // cw.ini beside the program.
 QString CheckIniPresent();
-// cwSys.mdb, then cwFrm.mdb and cwWrk.mdb in SysDataDir.
+// cwSys.mdb, then cwFrm.mdb and cwWrk.mdb in SysDataDir: present, and
+// databases of the program holding their tables.
 QString CheckSystemDatabases();
+// The account sets whose database file is there but is no set's database
+// (0 bytes, no tables, another program's); the program goes on after it.
+QString CheckAccountSetFiles();
 // A second installation below DataRoot.
 QString CheckNestedInstallation();
 // The primary screen's size in pixels; the program goes on after this one.

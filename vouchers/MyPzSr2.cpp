@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "foundation/AmountText.h"
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyIme.h"
@@ -198,6 +199,7 @@ TfrmPzSr2::TfrmPzSr2(QWidget* parent) : FormDialog(parent) {
   cmbQtxx1 = named(new QComboBox(Panel2), "cmbQtxx1");
   cmbQtxx1->setEditable(true);
   cmbQtxx1->setInsertPolicy(QComboBox::NoInsert);
+  cmbQtxx1->lineEdit()->setMaxLength(20);  // the width of pzGL.qtxx1
   lblQtxx1SM = namedLabel(Panel2, "lblQtxx1SM", QStringLiteral("( 直接输入或上下箭头选择 )"));
   edtQtxx2 = namedEdit(Panel2, "edtQtxx2", 8);
   edtFzmc2->setFixedWidth(kEditWidth);
@@ -472,6 +474,7 @@ static bool filterNumberKey(QLineEdit* edit, QKeyEvent* event, int MaxDecimals) 
   QChar key = text.at(0);
   const int selStart = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
   FilterNumberKey(edit->text(), selStart, int(edit->selectedText().size()), key, 3, MaxDecimals);
+  RefuseFigureKey(edit->text(), selStart, int(edit->selectedText().size()), key, MaxDecimals);
   return key.isNull();
 }
 

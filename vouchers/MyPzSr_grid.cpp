@@ -23,6 +23,7 @@
 #include "vouchers/MyPzSr.h"
 #include "vouchers/MyPzSr2.h"
 #include "vouchers/PzSrCellDelegate.h"
+#include "vouchers/PzSrSave.h"
 
 using namespace pzsr;
 
@@ -277,6 +278,15 @@ bool TfrmPzSr::StringGrid1KeyPress(QChar& Key) {
       selLength = int(e->selectedText().size());
     }
     if (Key != QChar(u'\r')) FilterNumberKey(text, selStart, selLength, Key, 3, 2);
+    // A digit that would make an amount the program cannot keep to the cent
+    // is refused at the cell, not changed silently at the save.
+    if (Key.isDigit()) {
+      const QString after = text.left(selStart) + Key + text.mid(selStart + selLength);
+      if (const QString refusal = AmountCellRefusal(after, row, col, true); !refusal.isEmpty()) {
+        Key = QChar();
+        ShowMessage(refusal);
+      }
+    }
     return Key.isNull();
   }
   return false;

@@ -4,10 +4,12 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "foundation/MessageFacade.h"
 #include "foundation/NamedColours.h"
 #include "foundation/StringGrid.h"
 #include "platform/os/Gbk.h"
 #include "vouchers/MyPzSr.h"
+#include "vouchers/PzSrSave.h"
 
 using namespace pzsr;
 
@@ -26,8 +28,18 @@ QWidget* PzSrCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
   editor->setObjectName(QStringLiteral("StringGrid1_editor"));
   const int col = index.column(), row = index.row();
   if (col == ColJfJe || col == ColDfJe) editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  if (col == ColZy) editor->setMaxLength(120);  // the width of pzGL.zy
   TfrmPzSr* form = m_form;
-  QObject::connect(editor, &QLineEdit::textEdited, form, [form, col, row](const QString& text) {
+  QObject::connect(editor, &QLineEdit::textEdited, form, [form, editor, col, row](const QString& text) {
+    // Pasted text that is no amount the program keeps to the cent stays out
+    // of the cell; the cell still holds what it held.
+    if (col == ColJfJe || col == ColDfJe) {
+      if (const QString refusal = AmountCellRefusal(text, row, col, true); !refusal.isEmpty()) {
+        editor->setText(form->StringGrid1->cell(col, row));
+        ShowMessage(refusal);
+        return;
+      }
+    }
     form->StringGrid1->setCell(col, row, text);
     form->StringGrid1SetEditText(col, row, text);
   });

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <cmath>
 
+#include "foundation/AmountText.h"
 #include "foundation/Decimal15.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
@@ -199,15 +200,26 @@ std::optional<HeaderNumbers> CheckSaveHeader(SaveCheckInput& in, const LineGrid&
   return n;
 }
 
-bool CleanAmountText(const QString& text, QString* cleaned) {
-  QString t;
-  t.reserve(text.size());
-  for (const QChar ch : text)
-    if (ch != QLatin1Char(',') && !ch.isSpace()) t.append(ch);
-  *cleaned = t;
-  if (t.isEmpty() || t == QLatin1String("-") || t == QLatin1String("+")) return true;
-  double v = 0;
-  return readNumber(t, &v);
+QString AmountCellRefusal(const QString& text, int row, int col, bool typing) {
+  const QString side = col == ColJfJe ? QStringLiteral("借方") : QStringLiteral("贷方");
+  QString cleaned;
+  bool plain = CleanAmountText(text, &cleaned);
+  // A number half typed: a sign or a point with no digit after it yet.
+  if (!plain && typing && (cleaned.endsWith(QLatin1Char('.')) || cleaned.endsWith(QLatin1Char('-')))) {
+    QString whole = cleaned;
+    whole.chop(1);
+    plain = whole.isEmpty() || whole == QLatin1String("-") || whole == QLatin1String("+") ||
+            CleanAmountText(whole, &whole);
+    cleaned = whole;
+  }
+  if (!plain)
+    return QStringLiteral("第 ") + line(row) + QStringLiteral(" 行的") + side +
+           QStringLiteral("含有非法字符，无法保存！") + QStringLiteral("\r") + QStringLiteral("\r") +
+           QStringLiteral("注：从电子表复制而来的数字，往往包含非法字符。");
+  if (!NumberKeepsDigits(cleaned, 2))
+    return QStringLiteral("第 ") + line(row) + QStringLiteral(" 行的") + side +
+           QStringLiteral("金额为非法数值,请检查!") + QStringLiteral("\n\n") + AmountLimitNote();
+  return {};
 }
 
 bool ValidateVoucher(LineGrid& grid, const ValidateInput& in, CellPos* cursor) {
@@ -221,15 +233,18 @@ bool ValidateVoucher(LineGrid& grid, const ValidateInput& in, CellPos* cursor) {
   for (int r = 1; r < lines; ++r) {
     for (const int c : {ColJfJe, ColDfJe}) {
       const QString text = cell(grid, r, c);
-      QString cleaned;
-      if (!CleanAmountText(text, &cleaned)) {
-        ShowMessage(QStringLiteral("第 ") + line(r) + QStringLiteral(" 行的") +
-                    (c == ColJfJe ? QStringLiteral("借方") : QStringLiteral("贷方")) +
-                    QStringLiteral("含有非法字符，无法保存！") + QStringLiteral("\r") + QStringLiteral("\r") +
-                    QStringLiteral("注：从电子表复制而来的数字，往往包含非法字符。"));
+      if (const QString refusal = AmountCellRefusal(text, r, c, false); !refusal.isEmpty()) {
+        ShowMessage(refusal);
         return stop(r, c);
       }
+      QString cleaned;
+      CleanAmountText(text, &cleaned);
       if (cleaned != text.trimmed()) setCell(grid, r, ColMark, QStringLiteral("*"));
+      // More decimals than cents are rounded on the digits as written, so
+      // that a long pasted number is not rounded by way of a binary value
+      // near it.
+      const qsizetype point = cleaned.indexOf(QLatin1Char('.'));
+      if (point >= 0 && cleaned.size() - point - 1 > 2) RoundNumberText(cleaned, 2, &cleaned);
       if (cleaned != text) setCell(grid, r, c, cleaned);
     }
   }

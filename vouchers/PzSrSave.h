@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "foundation/AmountText.h"
 #include "vouchers/PzSrLines.h"
 
 namespace pzsr {
@@ -69,10 +70,12 @@ void MarkAllLines(LineGrid& grid);
 // The grid holds one line and it has no account.
 bool IsSingleEmptyLine(const LineGrid& grid);
 
-// The amount text cleaned of thousands separators and blanks; false when
-// what is left is not a plain number (digits, one sign, one point). Empty
-// text and a lone sign count as 0.
-bool CleanAmountText(const QString& text, QString* cleaned);
+// Why the text of an amount cell (row, ColJfJe or ColDfJe) cannot stand, or
+// empty: text that is no number once cleaned (foundation/AmountText.h:
+// separators, blanks, full-width digits) gets the save's illegal-character
+// message, an amount that would not keep its cents the illegal-number one.
+// While typing, a number half typed ("-", "12.") passes.
+QString AmountCellRefusal(const QString& text, int row, int col, bool typing);
 
 struct CellPos {
   int row = 0, col = 0;

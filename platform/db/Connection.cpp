@@ -27,6 +27,7 @@
 #include "platform/db/LockFile.h"
 #include "platform/db/PasswordHash.h"
 #include "platform/db/SqlName.h"
+#include "platform/db/SqliteSetup.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/AtomicFile.h"
@@ -49,16 +50,6 @@ const char* const kTranslatorVersion = "6";
 void keepFreedMemory() {
   static const bool done = [] {
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-    return true;
-  }();
-  Q_UNUSED(done);
-}
-
-// SQLite's memory statistics take a global mutex on every allocation, some
-// 7% of a ledger query; nothing here reads them. Set before SQLite starts.
-void configureSqlite() {
-  static const bool done = [] {
-    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     return true;
   }();
   Q_UNUSED(done);

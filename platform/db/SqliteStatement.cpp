@@ -1,9 +1,60 @@
 #include "platform/db/SqliteStatement.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 namespace jetdb {
 
+namespace {
+
+// A field named in SQLite's words: "t"."c", t.c or "c".
+QString fieldOf(QString name) {
+  name = name.trimmed();
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  if (dot >= 0) name = name.mid(dot + 1);
+  if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
+    name = name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+  return name;
+}
+
+}  // namespace
+
+QString constraintMessage(const QString& message) {
+  // The limits the tables carry: text widths, number ranges, unique keys.
+  static const QRegularExpression width(
+      QStringLiteral("^CHECK constraint failed: length\\((.+)\\)<=([0-9]+)$"));
+  static const QRegularExpression range(
+      QStringLiteral("^CHECK constraint failed: (.+) BETWEEN (-?[0-9]+) AND (-?[0-9]+)$"));
+  // SQLite names a column's range check by the column alone.
+  static const QRegularExpression column(
+      QStringLiteral("^CHECK constraint failed: (\"?[A-Za-z_][A-Za-z0-9_]*\"?)$"));
+  static const QRegularExpression unique(QStringLiteral("^UNIQUE constraint failed: (.+)$"));
+  static const QRegularExpression notNull(QStringLiteral("^NOT NULL constraint failed: (.+)$"));
+  QRegularExpressionMatch m = width.match(message);
+  if (m.hasMatch())
+    return QStringLiteral("字段 [%1] 的内容太长，最多只能有 %2 个字符。")
+        .arg(fieldOf(m.captured(1)), m.captured(2));
+  m = range.match(message);
+  if (m.hasMatch())
+    return QStringLiteral("字段 [%1] 的数值超出了范围（%2 到 %3）。")
+        .arg(fieldOf(m.captured(1)), m.captured(2), m.captured(3));
+  m = column.match(message);
+  if (m.hasMatch()) return QStringLiteral("字段 [%1] 的数值超出了允许的范围。").arg(fieldOf(m.captured(1)));
+  m = unique.match(message);
+  if (m.hasMatch()) {
+    QStringList fields;
+    for (const QString& f : m.captured(1).split(QLatin1Char(','))) fields << fieldOf(f);
+    return QStringLiteral("字段 [%1] 的值与已有的记录重复，不能保存。")
+        .arg(fields.join(QStringLiteral("、")));
+  }
+  m = notNull.match(message);
+  if (m.hasMatch()) return QStringLiteral("字段 [%1] 不能为空。").arg(fieldOf(m.captured(1)));
+  return message;
+}
+
 void throwSqlite(sqlite3* db, int rc, const QString& context) {
-  QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+  QString message =
+      constraintMessage(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
   if (!context.isEmpty()) message = context + QStringLiteral("：") + message;
   throw Error(message);
 }
@@ -30,7 +81,7 @@ bool SqliteStatement::step() {
   const int rc = sqlite3_step(m_stmt);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+  const QString message = constraintMessage(QString::fromUtf8(sqlite3_errmsg(m_db)));
   sqlite3_reset(m_stmt);
   throw Error(message);
 }
@@ -98,7 +149,8 @@ void execSqlite(sqlite3* db, const QString& sql) {
   char* err = nullptr;
   const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
   if (rc != SQLITE_OK) {
-    const QString message = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString message =
+        constraintMessage(err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc)));
     sqlite3_free(err);
     throw Error(message);
   }

@@ -11,6 +11,10 @@
 namespace jetdb {
 
 [[noreturn]] void throwSqlite(sqlite3* db, int rc, const QString& context = {});
+// SQLite's message for a broken limit of a table (a text longer than its
+// column, a number out of its column's range, a duplicate key, a missing
+// value) in the engine's own words; any other message as it is.
+QString constraintMessage(const QString& message);
 
 class SqliteStatement {
  public:

@@ -1,14 +1,20 @@
 #include "platform/os/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/os/CrashPoint.h"
 
 namespace atomicfile {
 
@@ -63,6 +69,14 @@ bool writeInPlace(const QString& target, const QByteArray& data, QString* error)
   return ok;
 }
 
+// A new temporary file, locked for as long as this process writes it, so
+// that removeLeftovers leaves it alone. -1 with errno set on failure.
+int createTemporary(const QString& temp) {
+  const int fd = ::open(native(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
+  return fd;
+}
+
 }  // namespace
 
 QString temporaryPath(const QString& target) {
@@ -99,20 +113,90 @@ bool replace(const QString& temporary, const QString& target, QString* error) {
 
 bool write(const QString& target, const QByteArray& data, Fallback fallback, QString* error) {
   const QString temp = temporaryPath(target);
-  const int fd = ::open(native(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int fd = createTemporary(temp);
   if (fd < 0) {
     if (fallback == Fallback::WriteInPlace && (errno == EACCES || errno == EPERM || errno == EROFS) &&
         QFileInfo(finalTarget(target)).isWritable())
       return writeInPlace(finalTarget(target), data, error);
     return fail(error, reason(QStringLiteral("cannot create a temporary file for"), target));
   }
-  const bool written = writeAll(fd, data);
-  const QString why = written ? QString() : reason(QStringLiteral("cannot write"), temp);
-  if (::close(fd) != 0 || !written) {
+  if (!writeAll(fd, data)) {
+    const QString why = reason(QStringLiteral("cannot write"), temp);
     QFile::remove(temp);
-    return fail(error, why.isEmpty() ? reason(QStringLiteral("cannot write"), temp) : why);
+    ::close(fd);
+    return fail(error, why);
   }
-  return replace(temp, target, error);
+  // The lock stays until the temporary has taken the target's place.
+  const bool ok = replace(temp, target, error);
+  ::close(fd);
+  return ok;
+}
+
+bool copy(const QString& source, const QString& target, QString* error) {
+  const int in = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return fail(error, reason(QStringLiteral("cannot read"), source));
+  struct stat st;
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    errno = EINVAL;
+    return fail(error, reason(QStringLiteral("cannot read"), source));
+  }
+  const QString temp = temporaryPath(target);
+  const int fd = createTemporary(temp);
+  if (fd < 0) {
+    const QString why = reason(QStringLiteral("cannot create a temporary file for"), target);
+    ::close(in);
+    return fail(error, why);
+  }
+  ::fchmod(fd, st.st_mode & 07777);
+  os::crashPoint("copy.data");
+  QByteArray buffer(1 << 20, Qt::Uninitialized);
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ok = fail(error, reason(QStringLiteral("cannot read"), source));
+      break;
+    }
+    if (n == 0) break;
+    if (!writeAll(fd, QByteArray::fromRawData(buffer.constData(), n))) {
+      ok = fail(error, reason(QStringLiteral("cannot write"), temp));
+      break;
+    }
+  }
+  ::close(in);
+  if (!ok) {
+    QFile::remove(temp);
+    ::close(fd);
+    return false;
+  }
+  os::crashPoint("copy.replace");
+  ok = replace(temp, target, error);
+  ::close(fd);
+  return ok;
+}
+
+void removeLeftovers(const QString& folder, bool subfolders) {
+  static const QRegularExpression leftover(QStringLiteral("^\\.~.+\\.[0-9a-f]{8}\\.tmp$"));
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                  subfolders ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+  while (it.hasNext()) {
+    it.next();
+    const QFileInfo& fi = it.fileInfo();
+    if (fi.isSymLink() || !leftover.match(fi.fileName()).hasMatch()) continue;
+    const QByteArray path = native(fi.filePath());
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    // A write still running holds its temporary locked.
+    struct stat opened, named;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+        ::lstat(path.constData(), &named) == 0 && opened.st_ino == named.st_ino &&
+        opened.st_dev == named.st_dev)
+      ::unlink(path.constData());
+    ::close(fd);
+  }
 }
 
 }  // namespace atomicfile

@@ -29,4 +29,14 @@ enum class Fallback {
 bool write(const QString& target, const QByteArray& data, Fallback fallback = Fallback::None,
            QString* error = nullptr);
 
+// Copies source over target through a temporary file beside it (the
+// source's permissions, or an existing target's). On failure target is as
+// it was and no temporary stays.
+bool copy(const QString& source, const QString& target, QString* error = nullptr);
+
+// Removes the temporary files of writes that a process ending cut short
+// (".~name.1a2b3c4d.tmp") in folder, and with subfolders below it too; a
+// temporary that a running write holds is left alone.
+void removeLeftovers(const QString& folder, bool subfolders);
+
 }  // namespace atomicfile

@@ -155,7 +155,7 @@ Value Cell::value(const SharedStrings& strings) const {
 
 void Cell::setValue(const Value& v) {
   type = v.type();
-  flags &= std::uint8_t(~SharedText);
+  flags &= std::uint8_t(~(SharedText | DamagedText));
   number = 0;
   switch (type) {
     case Value::Type::Number:
@@ -364,9 +364,13 @@ struct CellReader {
       if (hasV) std::from_chars(v.data(), v.data() + v.size(), idx);
       if (idx >= 0 && idx < strings.size()) cell.setSharedText(idx);
     } else if (type == "str") {
-      cell.setValue(Value::text(decodeEscapes(QString::fromStdString(v))));
+      bool damaged = false;
+      cell.setValue(Value::text(decodeEscapes(utf8Text(v, &damaged))));
+      if (damaged) cell.flags |= Cell::DamagedText;
     } else if (type == "inlineStr") {
-      if (!inlineXml.empty()) cell.setValue(Value::text(decodeEscapes(QString::fromStdString(inlineText))));
+      bool damaged = false;
+      if (!inlineXml.empty()) cell.setValue(Value::text(decodeEscapes(utf8Text(inlineText, &damaged))));
+      if (damaged) cell.flags |= Cell::DamagedText;
     } else if (type == "b") {
       if (hasV) cell.setValue(Value::boolean(std::atoi(v.c_str()) != 0));
     } else if (type == "e") {

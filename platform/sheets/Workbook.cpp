@@ -194,8 +194,10 @@ bool SharedStrings::load(const QByteArray& xml, QString* error) {
       if (error) *error = QString::fromStdString(sc.error());
       return false;
     }
-    const QString item = decodeEscapes(QString::fromStdString(text));
+    bool damaged = false;
+    const QString item = decodeEscapes(utf8Text(text, &damaged));
     if (m_chars.size() + size_t(item.size()) > 0xFFFFFFF0u) return false;
+    if (damaged) m_damaged.push_back(size());
     m_chars.insert(m_chars.end(), item.utf16(), item.utf16() + item.size());
     // Items that are more than one plain text keep their markup.
     if (!plain) m_raw.emplace_hint(m_raw.end(), size(), std::string(begin, sc.tokenEnd()));

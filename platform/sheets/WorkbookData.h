@@ -49,11 +49,12 @@ struct CellDetail {
 struct Cell {
   enum Flag : std::uint8_t {
     HasFormula = 1,
-    SharedText = 2,     // the text is the shared string number `number`
-    Stale = 4,          // a formula result that may be out of date: saved without it
-    NotComputed = 8,    // a formula the engine does not calculate (its result is the file's)
-    ArrayFormula = 16,  // t="array"
-    ResultChanged = 32  // the engine's result differs from the one read
+    SharedText = 2,      // the text is the shared string number `number`
+    Stale = 4,           // a formula result that may be out of date: saved without it
+    NotComputed = 8,     // a formula the engine does not calculate (its result is the file's)
+    ArrayFormula = 16,   // t="array"
+    ResultChanged = 32,  // the engine's result differs from the one read
+    DamagedText = 64     // its text was no UTF-8 in the file (read with U+FFFD)
   };
   std::uint16_t col = 0;
   Value::Type type = Value::Type::Empty;
@@ -69,7 +70,7 @@ struct Cell {
   void setValue(const Value& v);
   void setSharedText(int index) {
     type = Value::Type::Text;
-    flags |= SharedText;
+    flags = std::uint8_t((flags | SharedText) & ~DamagedText);
     number = index;
     if (detail) detail->text.clear();
   }
@@ -221,6 +222,8 @@ struct SharedStrings {
   int size() const { return int(m_starts.size()) - 1; }
   QString text(int index) const;
   QStringView view(int index) const;  // valid until the next add
+  // An item whose text was no UTF-8 in the file.
+  bool isDamaged(int index) const { return std::binary_search(m_damaged.begin(), m_damaged.end(), index); }
 
  private:
   void grow();
@@ -229,6 +232,7 @@ struct SharedStrings {
   std::vector<std::uint32_t> m_starts{0};  // item i is m_chars[m_starts[i], m_starts[i + 1])
   std::map<int, std::string> m_raw;        // the <si> of items kept as they were (rich text)
   std::vector<int> m_table;                // open hash of plain items, -1 empty; built on the first add
+  std::vector<int> m_damaged;              // items read with U+FFFD, ascending
 };
 
 struct WorkbookData {

@@ -364,6 +364,14 @@ Value Worksheet::value(int row, int column) const {
   return unknown ? notCalculated() : v;
 }
 
+bool Worksheet::isTextDamaged(int row, int column) const {
+  const Cell* c = findCell(m_entry->load(), row, column);
+  if (!c || c->type != Value::Type::Text) return false;
+  if (c->flags & Cell::DamagedText) return true;
+  const int sst = c->sst();
+  return sst >= 0 && m_entry->wb->strings.isDamaged(sst);
+}
+
 QString Worksheet::valueText(int row, int column, bool* readable) const {
   if (readable) *readable = true;
   const Value v = value(row, column);

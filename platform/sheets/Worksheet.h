@@ -81,6 +81,9 @@ class Worksheet {
   QString valueText(int row, int column, bool* readable = nullptr) const;
   // The text the cell shows under its number format.
   QString displayText(int row, int column) const;
+  // The cell's text was no UTF-8 in the file: its value shows U+FFFD where
+  // the damaged bytes were.
+  bool isTextDamaged(int row, int column) const;
   // The formula with its "=", or an empty text.
   QString formula(int row, int column) const;
   bool hasFormula(int row, int column) const;

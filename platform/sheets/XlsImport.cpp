@@ -8,10 +8,13 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/sheets/NumberFormat.h"
 #include "platform/sheets/WorkbookData.h"
@@ -25,6 +28,7 @@ namespace {
 constexpr qint64 kMaxXlsFileBytes = qint64(1) << 30;
 
 QString g_readerFolder;
+XlsWaitHook g_waitHook;
 
 // Whether a date-time code shows a time of day (hours, seconds or AM/PM).
 bool hasTimePart(const QString& code) {
@@ -55,6 +59,10 @@ bool hasTimePart(const QString& code) {
 }  // namespace
 
 void setXlsReaderFolder(const QString& folder) { g_readerFolder = folder; }
+
+XlsWaitHook setXlsWaitHook(XlsWaitHook hook) { return std::exchange(g_waitHook, std::move(hook)); }
+
+QString xlsCancelledText() { return QStringLiteral("the reading of the .xls file was cancelled"); }
 
 QString xlsReaderProgram() {
   const QString folder = !g_readerFolder.isEmpty()      ? g_readerFolder
@@ -103,10 +111,16 @@ bool readXlsFile(const QString& file, const XlsLimits& limits, XlsBook& book, QS
 
   QByteArray out;
   const QDeadlineTimer deadline{std::chrono::seconds(seconds)};
-  bool timedOut = false, tooMuch = false;
+  QElapsedTimer waited;
+  waited.start();
+  bool timedOut = false, tooMuch = false, cancelled = false;
   while (p.state() != QProcess::NotRunning) {
     if (deadline.hasExpired()) {
       timedOut = true;
+      break;
+    }
+    if (g_waitHook && !g_waitHook(int(std::min<qint64>(waited.elapsed(), INT_MAX)))) {
+      cancelled = true;
       break;
     }
     const int wait = int(std::min<qint64>(deadline.remainingTime(), 200));
@@ -117,9 +131,10 @@ bool readXlsFile(const QString& file, const XlsLimits& limits, XlsBook& book, QS
       break;
     }
   }
-  if (timedOut || tooMuch) {
+  if (timedOut || tooMuch || cancelled) {
     p.kill();
     p.waitForFinished(5000);
+    if (cancelled) return failed(xlsCancelledText() + QStringLiteral(": ") + file);
     if (timedOut) return failed(QStringLiteral("the .xls file takes too long to read: ") + file);
     return failed(QStringLiteral("the .xls file cannot be read (the reader's answer is too long): ") + file);
   }

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace sheets {
@@ -36,6 +37,15 @@ struct XlsLimits {
   qint64 memoryBytes = 0;  // address space of the helper; 0: from the file's size
   int seconds = 60;        // CPU and wall-clock time
 };
+
+// Called about five times a second while the helper reads a file, with the
+// milliseconds waited so far; returning false stops the reading (a user's
+// cancel). Without one a read waits silently up to its time limit.
+using XlsWaitHook = std::function<bool(int elapsedMs)>;
+// Installs the hook of the reads that follow; returns the one before.
+XlsWaitHook setXlsWaitHook(XlsWaitHook hook);
+// The error text of a read stopped by the hook begins with this.
+QString xlsCancelledText();
 
 // The folder that holds the helper; empty (the default): the running program's folder.
 void setXlsReaderFolder(const QString& folder);

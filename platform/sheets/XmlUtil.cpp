@@ -1,6 +1,7 @@
 #include "platform/sheets/XmlUtil.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <sstream>
 
 namespace sheets::xml {
@@ -41,6 +42,13 @@ QString itemText(const pugi::xml_node& item) {
     }
   }
   return decodeEscapes(out);
+}
+
+QString utf8Text(std::string_view s, bool* damaged) {
+  QStringDecoder decode(QStringDecoder::Utf8);
+  const QString text = decode(QByteArrayView(s.data(), qsizetype(s.size())));
+  if (damaged) *damaged = decode.hasError();
+  return text;
 }
 
 QString decodeEscapes(const QString& s) {

@@ -49,6 +49,9 @@ QString itemText(const pugi::xml_node& item);
 
 // "_xHHHH_" escapes of the file format.
 QString decodeEscapes(const QString& s);
+// Text of the file (UTF-8); bytes that are no UTF-8 read as U+FFFD and set
+// *damaged.
+QString utf8Text(std::string_view s, bool* damaged);
 QString encodeEscapes(const QString& s);
 
 // Appends text with the XML escapes of element content or attribute values.

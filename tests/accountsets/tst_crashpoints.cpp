@@ -1,12 +1,15 @@
-// Account-set creation and compaction ended by a kill before each step that
-// changes a file, in turn: the next start finds either no trace of the set or
-// the complete set, and the old or the new compacted file, never a copy.
+// Account-set creation, compaction and backup ended by a kill before each
+// step that changes a file, in turn: the next start finds either no trace of
+// the set or the complete set, the old or the new compacted file, and whole
+// copies in the backup folder, never a temporary copy.
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 
+#include "accountsets/BackUpCopy.h"
 #include "accountsets/ZtCreate.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
@@ -61,6 +64,26 @@ int createSet(const QStringList& args) {
 int compactSet(const QStringList& args) {
   useInstallation(args.value(0));
   return CompactDatabase(QStringLiteral("cw1.mdb"), false) ? 0 : 1;
+}
+
+// args: the installation folder, the backup folder.
+int backUp(const QStringList& args) {
+  useInstallation(args.value(0));
+  return RunBackUp(DataRoot, args.value(1), nullptr).isEmpty() ? 0 : 1;
+}
+
+// The files below folder, by their path in it.
+QStringList filesBelow(const QString& folder) {
+  QStringList out;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) out << QDir(folder).relativeFilePath(it.next());
+  out.sort();
+  return out;
+}
+
+QByteArray bytesOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 int count(const QString& db, const QString& sql) {
@@ -190,11 +213,44 @@ class TstCrashPoints : public QObject {
         steps.contains(QStringLiteral("compact.copy")) && steps.contains(QStringLiteral("compact.rename")),
         qPrintable(steps.join(' ')));
   }
+
+  // Killed at each step of a backup, then started from the backup folder:
+  // every file there is a whole copy, and no temporary copy is left.
+  void backUpStartedFrom() {
+    restore();
+    for (const QString& folder : DataSubFolderNames()) QVERIFY(QDir(DataRoot).mkpath(folder));
+    QFile report(DataRoot + QStringLiteral("报表/报表_帐套1_2026_1.xlsx"));
+    QVERIFY(report.open(QIODevice::WriteOnly));
+    report.write(QByteArray(300000, 'r'));
+    report.close();
+    const QString source = DataRoot;
+    const QString target = m_install->path(QStringLiteral("backup")) + QLatin1Char('/');
+    const QStringList steps = KillAtEveryStep(
+        QStringLiteral("backup"), {m_install->dir(), target}, kMostSteps,
+        [&target] {
+          QDir(target).removeRecursively();
+          QVERIFY(QDir().mkpath(target));
+        },
+        [&](const ChildEnd&, const QString& where) {
+          DataRoot = target;
+          RemoveInterruptedFileWrites();
+          DataRoot = source;
+          for (const QString& f : filesBelow(target)) {
+            QVERIFY2(!f.contains(QStringLiteral("/.~")) && !f.startsWith(QStringLiteral(".~")),
+                     qPrintable(where + QStringLiteral(": ") + f));
+            QVERIFY2(bytesOf(target + f) == bytesOf(source + f),
+                     qPrintable(where + QStringLiteral(": ") + f));
+          }
+        });
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY2(steps.contains(QStringLiteral("copy.replace")), qPrintable(steps.join(' ')));
+  }
 };
 
 int main(int argc, char** argv) {
   const QHash<QString, ChildRoutine> routines{{QStringLiteral("create"), &createSet},
-                                              {QStringLiteral("compact"), &compactSet}};
+                                              {QStringLiteral("compact"), &compactSet},
+                                              {QStringLiteral("backup"), &backUp}};
   if (const int rc = RunIfChild(argc, argv, routines); rc >= 0) return rc;
   QApplication app(argc, argv);
   TstCrashPoints t;

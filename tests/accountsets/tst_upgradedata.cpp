@@ -3,18 +3,23 @@
 // layout, the passes and their markers, and the failures that must leave a
 // set's file as it was.
 
+#include <QApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "accountsets/MyUpgrade.h"
 #include "accountsets/SystemDbSource.h"
 #include "foundation/MyDataMigrate.h"
 #include "foundation/MyIniFile.h"
+#include "foundation/ZtCreateFiles.h"
 #include "platform/db/Connection.h"
 #include "shell/StartUpChecks.h"
 #include "tests/accountsets/MaintFixture.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/InstallFixture.h"
 
 namespace {
@@ -117,12 +122,22 @@ bool hasField(const QString& db, const char* table, const char* field) {
   return c->fieldNames(QLatin1String(table)).contains(QLatin1String(field), Qt::CaseInsensitive);
 }
 
+// Child routine; args: the data root. One set's upgrade, step by step.
+int upgradeOldSet(const QStringList& args) {
+  DataRoot = args.value(0);
+  SysDataDir = DataRoot + QStringLiteral("sysdata/");
+  return RebuildAccountSetDatabase(kOld) && CreateMissingTables(kOld) && WidenColumns(kOld) ? 0 : 1;
+}
+
+QStringList sysDataFiles() { return QDir(SysDataDir).entryList(QDir::Files | QDir::Hidden); }
+
 }  // namespace
 
 class TstUpgradeData : public QObject {
   Q_OBJECT
 
   std::unique_ptr<MaintFixture> m_fx;
+  QTemporaryDir m_saved;
 
  private Q_SLOTS:
   void initTestCase() {
@@ -244,18 +259,25 @@ class TstUpgradeData : public QObject {
   // A set whose file cannot be carried over keeps its file byte for byte,
   // is not marked, and ver stays so that the next start tries again.
   void failuresKeepTheFile_data() {
-    QTest::addColumn<int>("fault");  // 0 not a database, 1 in use
+    QTest::addColumn<int>(
+        "fault");  // 0 not a database, 1 in use, 2 empty, 3 the engine's file without tables
     QTest::newRow("not a database") << 0;
     QTest::newRow("in use") << 1;
+    // What a cut-short copy leaves is not made into an empty set.
+    QTest::newRow("0 bytes") << 2;
+    QTest::newRow("without tables") << 3;
   }
   void failuresKeepTheFile() {
     QFETCH(int, fault);
     const QString path = SysDataDir + kOld;
     std::shared_ptr<jetdb::Connection> held;
-    if (fault == 0) {
+    if (fault == 0 || fault == 2) {
       QFile f(path);
       QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-      f.write(QByteArray(4096, 'x'));
+      f.write(QByteArray(fault == 0 ? 4096 : 0, 'x'));
+    } else if (fault == 3) {
+      QVERIFY(QFile::remove(path));
+      jetdb::Connection::create(path, AccountSetDbPassword());
     } else {
       held = jetdb::Connection::open(path, AccountSetDbPassword());
     }
@@ -270,6 +292,36 @@ class TstUpgradeData : public QObject {
     QCOMPARE(iniValue("ver"), QStringLiteral("82"));
     QCOMPARE(iniValue("upgrade"), QStringLiteral("<none>"));
     QVERIFY(!QFile::exists(SysDataDir + QStringLiteral("cwTmp.mdb")));
+  }
+
+  // Killed at any step of a set's upgrade (the copy of its tables into the
+  // fresh template is a transaction over two files), the next start finds
+  // the set with all its rows, in the old layout or the new, and no journal,
+  // scratch copy or in-use mark beside it.
+  void killedUpgradeLeavesNothingBehind() {
+    const QString saved = m_saved.filePath(kOld);
+    QFile::remove(saved);
+    QVERIFY(QFile::copy(SysDataDir + kOld, saved));
+    const QStringList files = sysDataFiles();
+    const QStringList steps = KillAtEveryStep(
+        QStringLiteral("upgrade"), {DataRoot}, 400,
+        [&saved] {
+          QFile::remove(SysDataDir + kOld);
+          QVERIFY(QFile::copy(saved, SysDataDir + kOld));
+        },
+        [&files](const ChildEnd& end, const QString& where) {
+          if (end.crashed) RecoverInterruptedWork();
+          QVERIFY2(sysDataFiles() == files, qPrintable(where + QLatin1Char(' ') + sysDataFiles().join(' ')));
+          QCOMPARE(value(kOld, QStringLiteral("select count(*) from kjkmGL")), QStringLiteral("2"));
+          QCOMPARE(value(kOld, QStringLiteral("select sum(JE) from yeGL")), QStringLiteral("2001"));
+          QCOMPARE(value(kOld, QStringLiteral("select count(*) & '|' & sum(jfJE) from pzGL")),
+                   QStringLiteral("2|300.25"));
+        });
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(hasField(kOld, "pzGL", "pzh2"));
+    QVERIFY2(
+        steps.contains(QStringLiteral("journal.super")) && steps.contains(QStringLiteral("journal.commit")),
+        qPrintable(steps.join(' ')));
   }
 
   void templateWithoutImportTables() {
@@ -344,5 +396,12 @@ class TstUpgradeData : public QObject {
   }
 };
 
-QTEST_MAIN(TstUpgradeData)
+int main(int argc, char** argv) {
+  if (const int rc = RunIfChild(argc, argv, {{QStringLiteral("upgrade"), &upgradeOldSet}}); rc >= 0)
+    return rc;
+  QApplication app(argc, argv);
+  TstUpgradeData t;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&t, argc, argv);
+}
 #include "tst_upgradedata.moc"

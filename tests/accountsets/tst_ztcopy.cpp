@@ -4,6 +4,8 @@
 // May 2024 (tests/fixtures/accountsets/chart.sql, balances.sql, foreign.sql
 // and an August voucher).
 
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,6 +59,14 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 QByteArray readFile(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool plainSqliteFile(const QString& path, const char* sql) {
+  sqlite3* db = nullptr;
+  const bool ok = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK &&
+                  sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return ok;
 }
 
 int count(const QString& db, const QString& table) {
@@ -204,21 +214,12 @@ int receiveRoutine(const QStringList& args) {
 template <typename Check>
 void killedAtEveryStep(const QString& routine, const QStringList& args, const std::function<void()>& reset,
                        const Check& check) {
-  for (int at = 1;; ++at) {
-    QVERIFY2(at <= 100, "the work never ran to its end");
-    reset();
-    const ChildEnd end = RunChild(routine, args, at);
-    QVERIFY2(!end.crashed || !end.step.isEmpty(), qPrintable(end.output));
-    const QString where = QStringLiteral("killed at %1 (%2)").arg(at).arg(end.step);
+  KillAtEveryStep(routine, args, 100, reset, [&check](const ChildEnd& end, const QString& where) {
     if (end.crashed) RecoverInterruptedWork();
     QVERIFY2(sysDataLeftovers().isEmpty(),
              qPrintable(where + QLatin1Char(' ') + sysDataLeftovers().join(' ')));
     check(where);
-    if (!end.crashed) {
-      QCOMPARE(end.exitCode, 0);
-      break;
-    }
-  }
+  });
 }
 
 }  // namespace
@@ -254,6 +255,19 @@ class TstZTCopy : public QObject {
     w.cmbZT->setFocus();
     QTest::keyClick(w.cmbZT, Qt::Key_Down);
     QCOMPARE(w.cmbZT->currentText(), s("源账套"));
+  }
+
+  // On the receive page: the other installation chosen, every set ticked
+  // and 开始接收 pressed; whether the window stayed open.
+  bool receiveAll(ScriptedResponder& r, const OtherInstall& other) {
+    TfrmZTCopy w;
+    w.show();
+    toPage(w, 1);
+    r.answerPath(other.root());
+    QTest::mouseClick(w.btnOtherDir, Qt::LeftButton);
+    QTest::mouseClick(w.btnAllYes, Qt::LeftButton);
+    QTest::mouseClick(w.btnAccept, Qt::LeftButton);
+    return w.isVisible();
   }
 
   void copyPartly(ScriptedResponder& r, int year, int month) {
@@ -524,7 +538,8 @@ class TstZTCopy : public QObject {
     QTest::newRow("the new file name is taken")
         << "taken" << s("系统要产生的文件：cw3.mdb已存在同名文件，无法创建！");
     QTest::newRow("a table missing halfway") << "table" << s("复制失败！");
-    QTest::newRow("the source is no database") << "garbage" << s("复制失败！");
+    QTest::newRow("the source is no database")
+        << "garbage" << s("源账套的数据库文件（cw1.mdb）不是数据库文件，或文件已经损坏，无法复制！");
   }
   void failedCopyLeavesNothing() {
     QFETCH(QString, setup);
@@ -632,21 +647,68 @@ class TstZTCopy : public QObject {
     QVERIFY(other.addSet(s("外单位甲"), QStringLiteral("cw1.mdb")));
     QVERIFY(other.addSet(name, dbname, QStringLiteral("0,0,'_'"), false));
     ScriptedResponder r;
-    {
-      TfrmZTCopy w;
-      w.show();
-      toPage(w, 1);
-      r.answerPath(other.root());
-      QTest::mouseClick(w.btnOtherDir, Qt::LeftButton);
-      QTest::mouseClick(w.btnAllYes, Qt::LeftButton);
-      QTest::mouseClick(w.btnAccept, Qt::LeftButton);
-      QVERIFY2(r.last().startsWith(message), qPrintable(r.last()));
-      QVERIFY(w.isVisible());
-    }
+    QVERIFY(receiveAll(r, other));
+    QVERIFY2(r.last().startsWith(message), qPrintable(r.last()));
     QFile::remove(outside);
     QCOMPARE(count(SystemDbFile, QStringLiteral("ztGL")), 2);
     QVERIFY(!QFile::exists(SysDataDir + kNew));
     QCOMPARE(sysDataLeftovers(), QStringList());
+  }
+
+  // A file that is no set of this program (what a cut-short backup or copy
+  // leaves, another program's database) or a set of a newer data version is
+  // refused before anything is received, with the reason.
+  void receiveRefusesWhatIsNoSet_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    const QString head = s("所要接收的账套：【外单位乙】的数据库文件（cw2.mdb）");
+    QTest::newRow("0 bytes") << "empty"
+                             << head + s("文件是空的（0 字节），可能是备份或复制没有完成，无法接收！");
+    QTest::newRow("no tables") << "tableless"
+                               << head + s("数据库里没有任何数据表，可能是备份或复制没有完成，无法接收！");
+    QTest::newRow("another program's database") << "foreign" << head + s("不是本软件的数据文件，无法接收！");
+    QTest::newRow("the other system database") << "system" << head + s("不是本软件的账套数据，无法接收！");
+    QTest::newRow("a set under another password")
+        << "password" << head + s("不是本软件的账套数据（不是有效的密码。），无法接收！");
+    QTest::newRow("a newer data version")
+        << "newer"
+        << s("所要接收的账套：【外单位乙】的数据版本（96）比本软件的数据版本（95）新，无法接收！\n\n"
+             "请先将本软件升级到最新版本，再接收。");
+  }
+  void receiveRefusesWhatIsNoSet() {
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    OtherInstall other;
+    QVERIFY(other.isValid());
+    QVERIFY(other.addSet(s("外单位甲"), QStringLiteral("cw1.mdb")));
+    const QString bad = other.sysData() + QStringLiteral("cw2.mdb");
+    QVERIFY(other.addSet(s("外单位乙"), QStringLiteral("cw2.mdb"), QStringLiteral("0,0,'_'"),
+                         kind == QLatin1String("newer")));
+    if (kind == QLatin1String("empty")) QVERIFY(writeFile(bad, {}));
+    // A database whose tables never came, and another program's database.
+    if (kind == QLatin1String("tableless")) QVERIFY(plainSqliteFile(bad, "PRAGMA user_version=1"));
+    if (kind == QLatin1String("foreign")) QVERIFY(plainSqliteFile(bad, "create table notes (a text)"));
+    if (kind == QLatin1String("system"))
+      QVERIFY(QFile::copy(other.sysData() + QStringLiteral("cwFrm.mdb"), bad));
+    if (kind == QLatin1String("password")) {
+      jetdb::Connection::create(bad, QStringLiteral("another"));
+      auto c = jetdb::Connection::open(bad, QStringLiteral("another"));
+      for (const char* t : {"kjkmGL", "fzkmGL", "yeGL", "pzGL"})
+        c->execute(QStringLiteral("create table ") + QLatin1String(t) + QStringLiteral(" (ID counter)"));
+    }
+    if (kind == QLatin1String("newer"))
+      QVERIFY(ExecSql(
+          other.sysData() + QStringLiteral("cwSys.mdb"),
+          QStringLiteral("update ztGL set bbMode=96 where mc='") + s("外单位乙") + QStringLiteral("'")));
+    const QByteArray before = readFile(bad);
+    ScriptedResponder r;
+    QVERIFY(receiveAll(r, other));
+    QCOMPARE(r.last(), message);
+    QVERIFY(!r.shown().contains(s("接收完毕！")));
+    QCOMPARE(count(SystemDbFile, QStringLiteral("ztGL")), 2);
+    QCOMPARE(QDir(SysDataDir).entryList({QStringLiteral("cw3*"), QStringLiteral("cw4*")}), QStringList());
+    QCOMPARE(sysDataLeftovers(), QStringList());
+    QCOMPARE(readFile(bad), before);
   }
 
   // One set that cannot come undoes the others.
@@ -658,16 +720,10 @@ class TstZTCopy : public QObject {
     QVERIFY(writeFile(other.sysData() + QStringLiteral("cw2.mdb"), QByteArray(4096, 'x')));
     QVERIFY(writeFile(other.sysData() + s("报表定义_帐套1.xlsx"), "definition"));
     ScriptedResponder r;
-    {
-      TfrmZTCopy w;
-      w.show();
-      toPage(w, 1);
-      r.answerPath(other.root());
-      QTest::mouseClick(w.btnOtherDir, Qt::LeftButton);
-      QTest::mouseClick(w.btnAllYes, Qt::LeftButton);
-      QTest::mouseClick(w.btnAccept, Qt::LeftButton);
-      QVERIFY2(r.last().startsWith(s("接收失败！没有接收任何账套。")), qPrintable(r.last()));
-    }
+    receiveAll(r, other);
+    // The file that is no database is found before anything is written.
+    QVERIFY2(r.last().startsWith(s("所要接收的账套：【外单位乙】的数据库文件（cw2.mdb）不是数据库文件")),
+             qPrintable(r.last()));
     QCOMPARE(count(SystemDbFile, QStringLiteral("ztGL")), 2);
     QStringList made = QDir(SysDataDir)
                            .entryList({QStringLiteral("cw3*"), QStringLiteral("cw4*"), s("报表定义_帐套3*"),

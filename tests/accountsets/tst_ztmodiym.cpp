@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 
 #include "accountsets/MyZTModiYM.h"
 #include "accountsets/ZtMaint.h"
+#include "foundation/ZtCreateFiles.h"
 #include "tests/accountsets/MaintFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/InstallFixture.h"
@@ -125,11 +127,14 @@ class TstZTModiYM : public QObject {
   void cleanupTestCase() { m_fx.reset(); }
 
   // A kill at any step of the change leaves the months and the balances
-  // both as they were or both moved, never the one without the other.
+  // both as they were or both moved, never the one without the other; the
+  // next start leaves no journal of the two files behind.
   void killedChangeLeavesOldOrNew() {
     const QStringList oldRows = balances();
     const QString oldMonths = months();
     const QStringList newRows{"2011.12 1001 5/5/0", "2014.5 1001 300/100/200", "2014.5 1002 70/40/30"};
+    const QStringList files = QDir(SysDataDir).entryList(QDir::Files | QDir::Hidden);
+    QStringList steps;
     bool finished = false;
     for (int step = 1; step <= 20 && !finished; ++step) {
       if (step > 1) init();
@@ -137,6 +142,12 @@ class TstZTModiYM : public QObject {
       finished = !end.crashed;
       if (finished) QCOMPARE(end.exitCode, 0);
       const QString where = QStringLiteral("killed at step %1 (%2)").arg(step).arg(end.step);
+      if (end.crashed) {
+        steps << end.step;
+        RecoverInterruptedWork();
+      }
+      const QStringList now = QDir(SysDataDir).entryList(QDir::Files | QDir::Hidden);
+      QVERIFY2(now == files, qPrintable(where + QLatin1Char(' ') + now.join(QLatin1Char(' '))));
       if (months() == oldMonths)
         QVERIFY2(balances() == oldRows, qPrintable(where));
       else
@@ -144,6 +155,10 @@ class TstZTModiYM : public QObject {
     }
     QVERIFY(finished);
     QCOMPARE(months(), QStringLiteral("2014.5 2014.5"));
+    // The commit of both files was cut at each of its steps.
+    QVERIFY2(
+        steps.contains(QStringLiteral("journal.super")) && steps.contains(QStringLiteral("journal.commit")),
+        qPrintable(steps.join(QLatin1Char(' '))));
   }
 
   void moves_data() {

@@ -1,8 +1,10 @@
 // Report formulas from outside (workbook cells, definition rows): the
-// normaliser, the syntax check, the arithmetic passes, the call scanner and
-// the whole evaluation against a small ledger held in memory, with the
-// script route on for one input in eight (its sandbox costs an engine per
-// formula). No crash, no hang, bounded time per formula.
+// normaliser, the syntax check, the arithmetic passes, the call scanner, the
+// whole evaluation (cash and account flows included) and the three sequence
+// expanders against a small ledger held in memory, with the script route on
+// for one input in eight (its sandbox costs an engine per formula). The
+// first byte chooses the route and the expander. No crash, no hang, bounded
+// time per formula.
 
 #include <QCoreApplication>
 #include <QString>
@@ -51,10 +53,49 @@ class MemoryLedger final : public LedgerSource {
     return true;
   }
   bool chart(std::vector<ChartAccount>& rows) override {
-    rows = {{QStringLiteral("6602"), QStringLiteral("管理费用"), 1},
-            {QStringLiteral("660201"), QStringLiteral("办公费"), 2},
-            {QStringLiteral("66020101"), QStringLiteral("2024-1"), 3},
-            {QStringLiteral("67"), QStringLiteral("深"), 200000000}};
+    rows = {{QStringLiteral("1001"), QStringLiteral("库存现金"), 1, 0, true, 0},
+            {QStringLiteral("1122"), QStringLiteral("应收账款"), 1, 0, true, 7},
+            {QStringLiteral("1405"), QStringLiteral("库存商品"), 1, 0, true, 4},
+            {QStringLiteral("6602"), QStringLiteral("管理费用"), 1, 0, false, 0},
+            {QStringLiteral("660201"), QStringLiteral("办公费"), 2, 1, false, 2},
+            {QStringLiteral("66020101"), QStringLiteral("2024-1"), 3, 0, true, 14},
+            {QStringLiteral("67"), QStringLiteral("深"), 200000000, -5, true, -1}};
+    return true;
+  }
+  bool moneyAccounts(QStringList& codes) override {
+    codes = {QStringLiteral(" 1001 "), QStringLiteral("100201"), QString(), QStringLiteral("2202")};
+    return true;
+  }
+  bool voucherAccountSums(int year, int throughMonth, bool, std::vector<VoucherAccountSum>& rows) override {
+    if (throughMonth == 0) return false;  // last year cannot be read
+    const double inf = std::numeric_limits<double>::infinity();
+    rows = {{year, 5, 2, QStringLiteral("1001"), 300, -30},
+            {year, 1, 1, QStringLiteral("100201"), -200, 0},
+            {year, 5, 2, QStringLiteral("6001"), 0, 270},
+            {year, 1, 1, QStringLiteral("1122"), 0, -200},
+            {year, 3, 1, QStringLiteral("1001"), 1e300, 1e300},
+            {year, 3, 1, QStringLiteral("6001"), -1e300, 0},
+            {year, 4, 7, QStringLiteral(""), 5, 5},
+            {year, 4, 7, QStringLiteral("1001"), 0, 0},
+            {year, 2, 9, QStringLiteral("1001"), inf, 0},
+            {year, 2, 9, QStringLiteral("2202"), 0, 1},
+            {year, 13, 1, QStringLiteral("1001"), 1, 0},
+            {year, -1, 1, QStringLiteral("6001"), 0, 1}};
+    return true;
+  }
+  bool auxItems(std::vector<AuxItem>& rows) override {
+    rows = {{2, 7, QStringLiteral("2024-1"), QStringLiteral("备注"), {}, QStringLiteral("a")},
+            {1, 7, QStringLiteral("甲公司"), {}, QStringLiteral("件"), QStringLiteral("j")},
+            {1, 3, QStringLiteral("重复"), {}, {}, {}},
+            {std::numeric_limits<qint64>::max(), 13, QStringLiteral("大"), {}, {}, {}}};
+    return true;
+  }
+  bool itemUses(int, int, std::vector<ItemUse>& rows) override {
+    rows = {{QStringLiteral("1122"), 1},
+            {QStringLiteral("1122"), 2},
+            {QStringLiteral("66020101"), 1},
+            {QStringLiteral("1405"), std::numeric_limits<qint64>::max()},
+            {QString(), 2}};
     return true;
   }
 };
@@ -77,6 +118,7 @@ FormulaContext& Context() {
     c->SetContext(s);
     c->OpenCwCache();
     c->OpenAuxItemCache();
+    c->OpenCashFlowCache();
     return c;
   }();
   return *ctx;
@@ -100,5 +142,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   QString value;
   EvaluateFormula(ctx, text, value, error);
+
+  QStringList values;
+  int count = 0;
+  constexpr int kRows = 40;  // enough rows to reach the limits, few enough to stay quick
+  switch ((data[0] >> 3) & 3) {
+    case 1:
+      ExpandAccountSequence(ctx, text, values, kRows, count, error);
+      break;
+    case 2:
+      ExpandAuxSequence(ctx, text, values, kRows, count, error);
+      break;
+    case 3:
+      ExpandAuxSequence2(ctx, text, values, kRows, count, error);
+      break;
+    default:
+      break;
+  }
+  if (count != values.size() || count > kRows + 1) __builtin_trap();
   return 0;
 }

@@ -64,6 +64,7 @@ void readAll(Workbook& wb) {
       for (int c = used.left; c <= std::min(used.right, used.left + 20); ++c) {
         (void)ws->displayText(r, c);
         (void)ws->valueText(r, c);
+        (void)ws->isTextDamaged(r, c);
         (void)ws->formula(r, c);
         (void)ws->cellStyle(r, c);
       }

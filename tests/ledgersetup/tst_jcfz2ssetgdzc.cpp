@@ -238,6 +238,35 @@ class TstJcFz2SSetGdzc : public QObject {
              QStringList{QStringLiteral("WS-2|1234.5")});
   }
 
+  // A text typed past its column's width stops at the width and is saved
+  // so, never refused by the database.
+  void textsStopAtTheirWidth_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("width");
+    QTest::newRow("unit") << int(GdzcCol::Unit) << "dwmc" << 50;
+    QTest::newRow("note") << int(GdzcCol::Note) << "bz" << 20;
+    QTest::newRow("maker") << int(GdzcCol::Firm) << "f_firm" << 40;
+    QTest::newRow("department") << int(GdzcCol::Depart) << "f_depart" << 20;
+  }
+  void textsStopAtTheirWidth() {
+    QFETCH(int, col);
+    QFETCH(QString, field);
+    QFETCH(int, width);
+    auto* all = m_w->findChild<QCheckBox*>(QStringLiteral("chkDspNoUse"));
+    QVERIFY(all);
+    if (col >= GdzcCol::No) QTest::mouseClick(all, Qt::LeftButton, {}, QPoint(4, all->height() / 2));
+    const QString typed = QStringLiteral("0123456789").repeated(6);
+    typeInto(rowOf(QStringLiteral("车床")), col, typed);
+    QCOMPARE(grid()->cell(col, rowOf(QStringLiteral("车床"))), typed.left(width));
+    responder().clear();
+    click(m_w.get(), "btnSave");
+    QCOMPARE(responder().last().left(5), QStringLiteral("保存完毕！"));
+    QCOMPARE(QueryRows(db(), QStringLiteral("select * from fzkmGL where (id=7)"),
+                       Columns(field.toUtf8().constData())),
+             QStringList{typed.left(width)});
+  }
+
   void leavingWithChanges() {
     typeInto(rowOf(QStringLiteral("车床")), GdzcCol::Note, QStringLiteral("WS-1"));
     responder().answerYes();

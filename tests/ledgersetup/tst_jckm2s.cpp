@@ -363,6 +363,19 @@ class TstJcKm2S : public TemplateSetTest {
              QStringLiteral("False"));
   }
 
+  // The name box holds what the name column holds: typing on past 50
+  // characters adds nothing, and the saved name is the one shown.
+  void nameHeldToItsColumn() {
+    auto d = open(0);
+    QVERIFY(d);
+    fill(d.get(), {QStringLiteral("4001001"), QString(60, QChar(u'名')), 2, 1, -1, 0});
+    QCOMPARE(d->edtKmmc->text(), QString(50, QChar(u'名')));
+    save(d.get());
+    QCOMPARE(responder().shown(), QStringList{QStringLiteral("增加成功！")});
+    QCOMPARE(rows(QStringLiteral("select mc from kjkmGL where dm='4001001'"), "mc"),
+             QStringList{QString(50, QChar(u'名'))});
+  }
+
   // Refusals of 增加, each through the controls; nothing is written.
   void addRefused_data() {
     QTest::addColumn<QString>("code");

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -190,6 +191,48 @@ class TstJcYe3 : public QObject {
     QCOMPARE(r.last(), s("没有修改，不必保存！"));
     QTest::mouseClick(w.btnClose, Qt::LeftButton);
     QVERIFY(!w.isVisible());
+  }
+
+  // A figure pasted into an amount cell is read as the number it means; text
+  // that is none, or a figure beyond what is kept to the cent, is refused and
+  // the cell keeps what it held.
+  void pastedFigures_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("separators") << "1,234.5"
+                                << "1234.5"
+                                << "";
+    QTest::newRow("full-width digits") << s("１２．５") << "12.5"
+                                       << "";
+    QTest::newRow("words") << s("壹佰") << "7" << s("所输入的数值为非法数值,请检查!");
+    QTest::newRow("16 digits") << "12345678901234.56"
+                               << "7" << s("所输入的数值为非法数值,请检查!\n\n金额最多");
+  }
+  void pastedFigures() {
+    QFETCH(QString, pasted);
+    QFETCH(QString, cell);
+    QFETCH(QString, message);
+    ScriptedResponder r;
+    TfrmJcYe3 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    StringGrid* g = w.StringGrid1;
+    const int bank = rowOf(g, QStringLiteral("1012001"));
+    typeRow(g, bank, {"7"});
+    clickCell(g, bank, ColYear);
+    QTest::keyClicks(focus(g), QStringLiteral("8"));
+    // Ctrl+A and Ctrl+V as a keyboard gives them: their texts are control characters.
+    QTest::sendKeyEvent(QTest::Click, focus(g), Qt::Key_A, QString(QChar(0x01)), Qt::ControlModifier);
+    QApplication::clipboard()->setText(pasted);
+    QTest::sendKeyEvent(QTest::Click, focus(g), Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
+    r.clear();
+    pressEnter(g);
+    QCOMPARE(g->cell(ColYear, bank), cell);
+    if (message.isEmpty())
+      QCOMPARE(r.shown(), QStringList());
+    else
+      QVERIFY2(r.shown().size() == 1 && r.last().startsWith(message), qPrintable(r.shown().join('|')));
   }
 
   // The titles and the three total rows stay at the top while the wheel

@@ -5,7 +5,10 @@
 
 #include <sqlite3.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
@@ -388,6 +391,43 @@ class TestJcYe3Fz : public TemplateSetTest {
     QCOMPARE(m_set->responder().last(), QStringLiteral("保存完毕"));
     QCOMPARE(QueryRows(db(), "select * from yeGL where kjdm='1406' order by fzdm1", kColumns),
              (QStringList{"1406|201|3|0|7|0|0|7|0|0|0|0", "1406|203|3|0|12.34|0|0|12.34|0|0|0|0"}));
+  }
+
+  // A figure pasted through the editor's menu (the window takes no other
+  // keys than figures) is read as the number it means and saved so; text
+  // that is none stays out of the cell.
+  void pastedFigures() {
+    StringGrid* g = open("1406", "借", 3, 1);
+    const int r = rowOf(g, "丙材料");
+    typeInto(g, r, 4, "5");
+    const auto paste = [g](const QString& text) {
+      auto* editor = g->findChild<QLineEdit*>(QStringLiteral("StringGrid1_editor"));
+      QVERIFY(editor);
+      editor->selectAll();
+      QApplication::clipboard()->setText(text);
+      QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(5, 5), editor->mapToGlobal(QPoint(5, 5)));
+      QCoreApplication::sendEvent(editor, &open);
+      QVERIFY(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+      QWidget* menu = QApplication::activePopupWidget();
+      for (QAction* a : menu->actions())
+        if (a->text().endsWith(QLatin1String("\tCtrl+V"))) {
+          menu->close();
+          a->trigger();
+        }
+      QCoreApplication::processEvents();
+    };
+    paste(QStringLiteral("壹佰"));
+    QCOMPARE(m_set->responder().last(), QStringLiteral("所输入的数值为非法数值,请检查!"));
+    QCOMPARE(g->cell(4, r), QStringLiteral("5"));
+    paste(QStringLiteral("１,２３４．５"));
+    QCOMPARE(g->cell(4, r), QStringLiteral("1234.5"));
+    // The closed menu gives the window back its keys.
+    m_w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+    click(m_w.get(), "btnSave");
+    QCOMPARE(m_set->responder().last(), QStringLiteral("保存完毕"));
+    QCOMPARE(QueryRows(db(), "select * from yeGL where kjdm='1406' order by fzdm1", kColumns),
+             (QStringList{"1406|203|3|0|1234.5|0|0|1234.5|0|0|0|0"}));
   }
 
   // Amount only with start month 3: each of the four amount columns names

@@ -33,7 +33,7 @@ const QStringList kChart = {
 
 QList<RangeYeRow> Rows(const QList<QStringList>& cells, int firstRow = 2) {
   QList<RangeYeRow> rows;
-  for (const QStringList& c : cells) rows << RangeYeRow{firstRow++, c};
+  for (const QStringList& c : cells) rows << RangeYeRow{firstRow++, c, {}};
   return rows;
 }
 
@@ -112,6 +112,19 @@ class TstXlsRangeYe : public TemplateSetTest {
                                      << QList<QStringList>{{"1001", "5"}, {"1002", "1"}, {" 1001 ", "6"}}
                                      << QStringLiteral(
                                             "所选区域的名称有重名！请检查：\n\n第2行与第4行均为：1001");
+    // A figure that is still no number once cleaned, or one that would not
+    // keep its cents, named by its place; a marked row's figure is not read.
+    QTest::newRow("figures that are no numbers")
+        << 1 << 3 << 9 << true << 3
+        << QList<QStringList>{{"1001", "abc", "1,234.5"},
+                              {"1002", "1", "12345678901234.56"},
+                              {"1122", "x", "y"}}
+        << QStringLiteral(
+               "以下单元格不是有效的数值，无法填入！\n\n　第2行第2列：abc\n　第3行第3列：12345678901234."
+               "56\n\n"
+               "（数值中可以有千分位逗号、空格和全角数字；金额最多 13 位整数、2 位小数（不超过 "
+               "9,999,999,999,999.99），更大的金额无法精确到分。）\n请改正电子表后点击 [→重取 "
+               "XLS]，再填入。");
   }
   void refusals() {
     QFETCH(int, mode);
@@ -145,7 +158,7 @@ class TstXlsRangeYe : public TemplateSetTest {
         << 1 << 15 << QList<QStringList>{{"1001", "1234.567"}, {"1122", "9"}, {"4444", "1"}}
         << QStringList{"1001|0|0|0|1234.57|0|0|1234.57|0|0", "1002|0|0|0|5|6|0|7|0|0"};
     QTest::newRow("march: year and month opening")
-        << 3 << 9 << QList<QStringList>{{"1001", "100", "abc"}, {"1002", "0", "0"}, {"", "1", "1"}}
+        << 3 << 9 << QList<QStringList>{{"1001", "100", ""}, {"1002", "0", "0"}, {"", "1", "1"}}
         << QStringList{"1001|0|0|0|100|0|0|0|0|0", "1002|0|0|0|0|6|0|0|0|0"};
     QTest::newRow("march: zero without a balance writes nothing")
         << 3 << 1 << QList<QStringList>{{"1001", "0"}, {"1002", "3.005"}}

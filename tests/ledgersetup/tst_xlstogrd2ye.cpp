@@ -160,6 +160,85 @@ class TstXlsToGrd2YE : public TemplateSetTest {
     QVERIFY(XlsToGrd2YEWritten);
   }
 
+  // Figures as workbooks hold them, as text too: the number a user means is
+  // stored to the cent, and a cell that is none, or would not keep its
+  // cents, is named and nothing is written (the stored balance stays).
+  void hostileFigures_data() {
+    QTest::addColumn<QString>("figure");  // "#" before a figure writes it as a number, else as text
+    QTest::addColumn<QString>("stored");  // ncJE afterwards
+    QTest::addColumn<QString>("message");
+    const QString done = QStringLiteral("填入成功！\n\n你可以继续操作以便填入，或者退出。");
+    const QString refused = QStringLiteral("以下单元格不是有效的数值，无法填入！\n\n　B2：");
+    QTest::newRow("thousands separators") << "1,234.56"
+                                          << "1234.56" << done;
+    QTest::newRow("blanks and a line break") << QString::fromUtf8(" 1 234.5\r\n") << "1234.5" << done;
+    QTest::newRow("full-width digits") << QString::fromUtf8("１，２３４．５６") << "1234.56" << done;
+    QTest::newRow("full-width minus") << QString::fromUtf8("－８８") << "-88" << done;
+    QTest::newRow("a number cell") << "#1234.567"
+                                   << "1234.57" << done;
+    QTest::newRow("the largest amount") << "9,999,999,999,999.99"
+                                        << "9999999999999.99" << done;
+    QTest::newRow("an empty cell is 0") << ""
+                                        << "0" << done;
+    QTest::newRow("16 significant digits") << "12345678901234.56"
+                                           << "500" << refused + "12345678901234.56";
+    QTest::newRow("16 digits in a number cell") << "#12345678901234.56"
+                                                << "500" << refused;
+    QTest::newRow("exponent") << "1E15"
+                              << "500" << refused + "1E15";
+    QTest::newRow("words") << QString::fromUtf8("壹佰元") << "500" << refused + QString::fromUtf8("壹佰元");
+  }
+  void hostileFigures() {
+    QFETCH(QString, figure);
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
+    QVERIFY(ExecSql(db(), QStringLiteral("insert into yeGL ([year],[month],kjdm,ncJE,JE) values "
+                                         "(2026,1,'1001',500,500)")));
+    sheets::Workbook book(1);
+    sheets::Worksheet* sheet = book.sheet(0);
+    sheet->setText(1, 1, QStringLiteral("代码"));
+    sheet->setText(2, 1, QStringLiteral("1001"));
+    if (figure.startsWith(QLatin1Char('#')))
+      sheet->setNumber(2, 2, figure.mid(1).toDouble());
+    else if (!figure.isEmpty())
+      sheet->setValue(2, 2, sheets::Value::text(figure));
+    sheet->setText(3, 1, QStringLiteral("1122"));  // grey: passed over, its text never read
+    sheet->setValue(3, 2, sheets::Value::text(QStringLiteral("x")));
+    m_book = m_set->install().dir() + QStringLiteral("/期初.xlsx");
+    QVERIFY(book.saveAs(m_book));
+    setParams(1, 1);
+    TfrmXlsToGrd2YE w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    responder().answerPath(m_book);
+    QTest::mouseClick(child<QPushButton>(&w, "btnOpenXLS"), Qt::LeftButton);
+    drag(child<SheetRangeGrid>(&w, "StringGrid1"), 2, 1, 3, 2);
+    QTest::mouseClick(child<QPushButton>(&w, "btnFill"), Qt::LeftButton);
+    QVERIFY2(responder().last().startsWith(message), qPrintable(responder().last()));
+    QCOMPARE(balances(), QStringList{QStringLiteral("1001|0|0|0|") + stored + QLatin1Char('|') + stored +
+                                     QStringLiteral("|0|0")});
+  }
+
+  // An item name longer than its column is refused whole, naming the cell
+  // and the field; no item and no balance is written.
+  void overlongItemName() {
+    writeBook({{QString(51, QChar(u'长')), "3"}});
+    setParams(2, 1, QStringLiteral("1405"), 4);
+    TfrmXlsToGrd2YE w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    responder().answerPath(m_book);
+    QTest::mouseClick(child<QPushButton>(&w, "btnOpenXLS"), Qt::LeftButton);
+    drag(child<SheetRangeGrid>(&w, "StringGrid1"), 1, 1, 1, 2);
+    QTest::mouseClick(child<QCheckBox>(&w, "chkAutoAddFz"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&w, "btnFill"), Qt::LeftButton);
+    QVERIFY2(responder().last().startsWith(
+                 QStringLiteral("单元格 A1 的辅助科目名称太长（最多 50 个字），无法自动增加！")),
+             qPrintable(responder().last()));
+    QCOMPARE(QueryRows(db(), QStringLiteral("select mc from fzkmGL"), Columns("mc")), QStringList{"钢材"});
+    QCOMPARE(balances(), QStringList());
+  }
+
   // A damaged workbook: a clear message, the grid and the balances as they were.
   void damagedWorkbook() {
     setParams(1, 3);

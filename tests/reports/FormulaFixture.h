@@ -35,17 +35,24 @@ inline QString Evaluated(FormulaContext& ctx, const QString& formula) {
   return value;
 }
 
-// A context on the fixture set for the month, both caches open.
+// A context on the fixture set for the month (or the settings), every cache
+// open.
 class OpenContext {
  public:
-  OpenContext(int year, int month) {
-    m_ctx.SetContext(FixtureSettings(year, month));
+  OpenContext(int year, int month) : OpenContext(FixtureSettings(year, month)) {}
+  explicit OpenContext(const FormulaSettings& settings) {
+    m_ctx.SetContext(settings);
     m_ctx.OpenCwCache();
     m_ctx.OpenAuxItemCache();
+    m_ctx.OpenCashFlowCache();
   }
   ~OpenContext() {
+    m_ctx.CloseAccountSequenceCache();
     m_ctx.CloseAuxItemCache();
     m_ctx.CloseCwCache();
+    m_ctx.CloseAuxSequenceCache();
+    m_ctx.CloseAuxSequence2Cache();
+    m_ctx.CloseCashFlowCache();
   }
   FormulaContext& operator*() { return m_ctx; }
   FormulaContext* operator->() { return &m_ctx; }

@@ -39,8 +39,26 @@ class CountingSource final : public LedgerSource {
     ++chartReads;
     return m_db.chart(rows);
   }
+  bool moneyAccounts(QStringList& codes) override {
+    ++moneyReads;
+    return m_db.moneyAccounts(codes);
+  }
+  bool voucherAccountSums(int year, int throughMonth, bool withoutBudget,
+                          std::vector<VoucherAccountSum>& rows) override {
+    ++flowReads;
+    return m_db.voucherAccountSums(year, throughMonth, withoutBudget, rows);
+  }
+  bool auxItems(std::vector<AuxItem>& rows) override {
+    ++itemListReads;
+    return m_db.auxItems(rows);
+  }
+  bool itemUses(int afterYear, int toYear, std::vector<ItemUse>& rows) override {
+    ++itemListReads;
+    return m_db.itemUses(afterYear, toYear, rows);
+  }
 
-  int balanceReads = 0, sumReads = 0, itemReads = 0, chartReads = 0;
+  int balanceReads = 0, sumReads = 0, itemReads = 0, chartReads = 0, moneyReads = 0, flowReads = 0,
+      itemListReads = 0;
   QStringList failing;
 
  private:
@@ -74,6 +92,43 @@ class TstFormulaContext : public FormulaSetTest {
     QCOMPARE(s.sumReads, 1);
     QCOMPARE(s.chartReads, 1);
     QCOMPARE(s.itemReads, 0);
+  }
+
+  // The flows read the money accounts at opening and each year's vouchers
+  // once, whatever the number of cells; a sequence reads its lists afresh
+  // once per formula, not once per row.
+  void flowsAndSequencesReadTheirListsOnce() {
+    auto source = std::make_unique<CountingSource>(db());
+    CountingSource& s = *source;
+    FormulaContext ctx(std::move(source));
+    ctx.SetContext(FixtureSettings(2024, 5));
+    ctx.OpenCwCache();
+    ctx.OpenCashFlowCache();
+    QCOMPARE(s.moneyReads, 1);
+    QCOMPARE(s.flowReads + s.itemListReads + s.chartReads, 0);
+    QString first;
+    for (int round = 0; round < 3; ++round) {
+      const QString v =
+          Evaluated(ctx, QStringLiteral("本年本月现金流入()+本年累计现金流出(6601)+上年全年现金流入()+"
+                                        "本年本月科目流动(6001,1122)"));
+      if (round == 0) first = v;
+      QCOMPARE(v, first);
+    }
+    QCOMPARE(s.flowReads, 2);  // this year and last year
+    QCOMPARE(s.moneyReads, 1);
+
+    for (int round = 1; round <= 2; ++round) {
+      QStringList values;
+      int count = 0;
+      QString error;
+      QVERIFY(ExpandAuxSequence(ctx, QStringLiteral("辅助科目名称序列(单位)"), values, 3000, count, error));
+      QCOMPARE(count, 3);
+      QCOMPARE(s.itemListReads, 2 * round);  // the items and where they were used
+      QVERIFY(ExpandAccountSequence(ctx, QStringLiteral("会计科目名称序列()"), values, 3000, count, error));
+      QCOMPARE(count, 19);
+      QCOMPARE(s.chartReads, round);
+    }
+    QCOMPARE(s.flowReads, 2);
   }
 
   // A voucher written after a dataset was read is seen once the caches are

@@ -25,6 +25,10 @@ class HugeBalance final : public LedgerSource {
   bool itemBalances(int, int, std::vector<ItemBalance>&) override { return true; }
   bool itemMonthSums(int, int, std::vector<ItemMonthSum>&) override { return true; }
   bool chart(std::vector<ChartAccount>&) override { return true; }
+  bool moneyAccounts(QStringList&) override { return true; }
+  bool voucherAccountSums(int, int, bool, std::vector<VoucherAccountSum>&) override { return true; }
+  bool auxItems(std::vector<AuxItem>&) override { return true; }
+  bool itemUses(int, int, std::vector<ItemUse>&) override { return true; }
 };
 
 const QString kPairs =

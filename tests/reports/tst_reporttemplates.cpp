@@ -197,6 +197,7 @@ ReportFillResult Fill(const QString& db, int year, int month, const QString& sou
   ctx.SetContext(Month(db, year, month));
   ctx.OpenCwCache();
   ctx.OpenAuxItemCache();
+  ctx.OpenCashFlowCache();
   return FillReportWorkbook(ctx, source, target, ReportSheets::All);
 }
 

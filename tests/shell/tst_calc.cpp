@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "foundation/AmountText.h"
 #include "foundation/StringGrid.h"
 #include "shell/CalcLines.h"
 #include "shell/MyCalc.h"
@@ -374,6 +375,38 @@ class TstCalc : public QObject {
     QCOMPARE(m_responder.shown(), QStringList({kSendError}));
     QVERIFY(!CalcSent);
     QCOMPARE(dialog.edtSL->text(), s("3"));
+  }
+
+  // A total the program would not keep to its last place (an amount of
+  // 10,000,000,000,000 or more, a quantity of 100,000,000,000 or more) is
+  // refused and nothing is written.
+  void totalBeyondWhatIsKeptBlocksSending_data() {
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("decimals");
+    QTest::newRow("voucher amount") << 0 << QStringList{"9999999999999.99", "0.01"} << 2;
+    QTest::newRow("line quantity") << 1 << QStringList{"99999999999", "1"} << 4;
+    QTest::newRow("line amount") << 2 << QStringList{"9999999999999", "1"} << 2;
+  }
+  void totalBeyondWhatIsKeptBlocksSending() {
+    QFETCH(int, target);
+    QFETCH(QStringList, lines);
+    QFETCH(int, decimals);
+    VoucherGrid voucher;
+    voucher.grid->setCurrentCell(2, 4);
+    const QStringList line = voucher.grid->rowTexts(2);
+    LineDialog dialog;
+    TfrmCalc* f = open(target);
+    typeLines(lines);
+    press(Qt::Key_Return);
+    QCOMPARE(m_responder.shown(),
+             QStringList{s("计算结果为非法数值,请检查!\n\n") + AmountLimitNote(decimals)});
+    QVERIFY(f->isVisible());
+    QVERIFY(!CalcSent);
+    QCOMPARE(voucher.grid->rowTexts(2), line);
+    QVERIFY(voucher.calls.isEmpty());
+    QCOMPARE(dialog.edtSL->text(), s("3"));
+    QCOMPARE(dialog.edtJE->text(), s("60"));
   }
 
   // Target 0: the current amount cell takes the total to cents, the other

@@ -1,7 +1,10 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyIniFile.h"
 #include "shell/StartUpChecks.h"
@@ -18,16 +21,28 @@ bool touch(const QString& path) {
   return f.exists() || f.open(QIODevice::WriteOnly);
 }
 
+// The system databases as an installation ships them.
+QString g_shipped;
+
+bool shipped(const QString& path) {
+  return QFile::exists(path) || QFile::copy(g_shipped + QFileInfo(path).fileName(), path);
+}
+
 // Makes <root>/sysdata hold exactly the named system databases.
 void systemDatabases(const QString& root, const QStringList& present) {
   const QString dir = root + QStringLiteral("/sysdata/");
   QVERIFY(QDir().mkpath(dir));
   for (const QString& name : kSystemDatabases) {
     if (present.contains(name))
-      QVERIFY(touch(dir + name));
+      QVERIFY(shipped(dir + name));
     else
       QFile::remove(dir + name);
   }
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 const QSize kScreen(1024, 768);
@@ -36,7 +51,17 @@ const QSize kScreen(1024, 768);
 
 class TstStartUpChecks : public QObject {
   Q_OBJECT
+  QTemporaryDir m_shipped;
+
  private Q_SLOTS:
+  void initTestCase() {
+    InstallFixture fx;
+    QVERIFY(fx.isValid());
+    g_shipped = m_shipped.path() + QLatin1Char('/');
+    for (const QString& name : kSystemDatabases)
+      QVERIFY(QFile::copy(fx.path(QStringLiteral("sysdata/") + name), g_shipped + name));
+  }
+
   void completeInstallationPasses() {
     InstallFixture fx;
     QVERIFY(fx.isValid());
@@ -140,10 +165,77 @@ class TstStartUpChecks : public QObject {
     QCOMPARE(r.shown(), QStringList{expected});
   }
 
+  // A folder a backup or a copy did not finish: a system database of 0
+  // bytes or without its tables ends start-up with the file named; an
+  // account set's damaged database is named and start-up goes on.
+  void damagedSystemDatabases_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("content");  // "empty", or another file's name to put there
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("cwSys.mdb of 0 bytes")
+        << "cwSys.mdb"
+        << "empty" << QStringLiteral("文件是空的（0 字节），可能是备份或复制没有完成");
+    QTest::newRow("cwFrm.mdb of 0 bytes")
+        << "cwFrm.mdb"
+        << "empty" << QStringLiteral("文件是空的（0 字节），可能是备份或复制没有完成");
+    QTest::newRow("cwWrk.mdb holding the system database")
+        << "cwWrk.mdb"
+        << "cwSys.mdb" << QStringLiteral("缺少数据表：kjkmGL、fzkmGL、yeGL、pzGL");
+    QTest::newRow("cwSys.mdb holding the templates")
+        << "cwSys.mdb"
+        << "cwFrm.mdb" << QStringLiteral("缺少数据表：ztGL、urGL");
+  }
+  void damagedSystemDatabases() {
+    QFETCH(QString, file);
+    QFETCH(QString, content);
+    QFETCH(QString, fault);
+    InstallFixture fx;
+    const QString sys = fx.dir() + QStringLiteral("/sysdata/");
+    if (content == QLatin1String("empty")) {
+      QVERIFY(writeBytes(sys + file, {}));
+    } else {
+      QVERIFY(QFile::remove(sys + file));
+      QVERIFY(QFile::copy(g_shipped + content, sys + file));
+    }
+    ScriptedResponder r;
+    bool upgraded = false;
+    QVERIFY(!RunStartUpChecks({{}, [&] { return upgraded = true; }}, kScreen));
+    QVERIFY(!upgraded);
+    QCOMPARE(r.shown(),
+             QStringList{QStringLiteral("严重错误！系统运行所必须的文件已损坏！\n\n文件夹 ") + sys +
+                         QStringLiteral(" 下：\n\n　　") + file + QStringLiteral("　") + fault +
+                         QStringLiteral("！无法运行！\n\n注：备份没有完成、或复制软件文件夹时中断，"
+                                        "都可能造成这种情况；\n\n　　请换用一份完整的备份。")});
+  }
+
+  void damagedAccountSetsAreNamed() {
+    InstallFixture fx;
+    const QString sys = fx.dir() + QStringLiteral("/sysdata/");
+    QVERIFY(QFile::copy(sys + QStringLiteral("cwWrk.mdb"), sys + QStringLiteral("cw1.mdb")));
+    QVERIFY(writeBytes(sys + QStringLiteral("cw2.mdb"), {}));
+    QVERIFY(QFile::copy(sys + QStringLiteral("cwFrm.mdb"), sys + QStringLiteral("cw3.mdb")));
+    for (const char* row : {"1,'甲','cw1.mdb'", "2,'乙','cw2.mdb'", "3,'丙','cw3.mdb'", "4,'丁','cw4.mdb'"}) {
+      QVERIFY(ExecSql(sys + QStringLiteral("cwSys.mdb"),
+                      QStringLiteral("insert into ztGL (id,mc,dbname) values (") + QString::fromUtf8(row) +
+                          QStringLiteral(")")));
+    }
+    ScriptedResponder r;
+    bool upgraded = false;
+    QVERIFY(RunStartUpChecks({{}, [&] { return upgraded = true; }}, kScreen));
+    QVERIFY(upgraded);
+    QCOMPARE(r.shown(),
+             QStringList{QStringLiteral("以下账套的数据库文件不完整或已损坏，不能使用：\n\n"
+                                        "【乙】cw2.mdb：文件是空的（0 字节），可能是备份或复制没有完成\n"
+                                        "【丙】cw3.mdb：不是本软件的账套数据\n\n"
+                                        "注：备份没有完成、或复制软件文件夹时中断，都可能造成这种情况；"
+                                        "\n\n　　请换用一份完整的备份。")});
+    QCOMPARE(QFileInfo(sys + QStringLiteral("cw2.mdb")).size(), 0);
+  }
+
   void withoutSysdataTheDataRootIsSearched() {
     InstallFixture fx;
     QDir(fx.path(QStringLiteral("sysdata"))).removeRecursively();
-    for (const QString& name : kSystemDatabases) QVERIFY(touch(fx.path(name)));
+    for (const QString& name : kSystemDatabases) QVERIFY(shipped(fx.path(name)));
     ScriptedResponder r;
     QVERIFY(RunStartUpChecks({}, kScreen));
     QCOMPARE(SysDataDir, DataRoot);

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <functional>
 #include <memory>
 
@@ -37,3 +38,34 @@ std::unique_ptr<QProcess> StartChild(const QString& routine, const QStringList& 
 // Waits for the child to end.
 ChildEnd FinishChild(QProcess& child);
 ChildEnd RunChild(const QString& routine, const QStringList& args, int crashAt = 0);
+
+// The loop above: the routine killed at its first crash point, then at its
+// second, and so on until it runs to its end with exit code 0, at most most
+// runs; reset() before each run, check(end, where) after it, where naming
+// the run and its step. The steps it was killed at; the test fails when the
+// routine crashed by itself, never ended or ended with another code.
+template <typename Reset, typename Check>
+QStringList KillAtEveryStep(const QString& routine, const QStringList& args, int most, const Reset& reset,
+                            const Check& check) {
+  QStringList steps;
+  for (int at = 1; at <= most; ++at) {
+    reset();
+    const ChildEnd end = RunChild(routine, args, at);
+    const QString where = QStringLiteral("killed at %1 (%2)").arg(at).arg(end.step);
+    if (end.crashed && end.step.isEmpty()) {
+      QTest::qFail(qPrintable(routine + QStringLiteral(" crashed by itself: ") + end.output), __FILE__,
+                   __LINE__);
+      return steps;
+    }
+    if (end.crashed) steps << end.step;
+    check(end, where);
+    if (QTest::currentTestFailed()) return steps;
+    if (end.crashed) continue;
+    if (end.exitCode != 0)
+      QTest::qFail(qPrintable(routine + QStringLiteral(" ended with ") + QString::number(end.exitCode)),
+                   __FILE__, __LINE__);
+    return steps;
+  }
+  QTest::qFail(qPrintable(routine + QStringLiteral(" never ran to its end")), __FILE__, __LINE__);
+  return steps;
+}

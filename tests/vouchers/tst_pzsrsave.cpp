@@ -244,33 +244,6 @@ class TstPzSrSave : public TemplateSetTest {
     }
   }
 
-  void cleaning_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("ok");
-    QTest::addColumn<QString>("cleaned");
-    QTest::newRow("pasted with line break") << "1,234.50\r\n" << true << "1234.50";
-    QTest::newRow("thousands") << "1,234.50" << true << "1234.50";
-    QTest::newRow("twelve thousand") << "12,000" << true << "12000";
-    QTest::newRow("blanks") << QString::fromUtf8(" 1 000\t.5　") << true << "1000.5";
-    QTest::newRow("negative") << "-3.5" << true << "-3.5";
-    QTest::newRow("lone sign") << "-" << true << "-";
-    QTest::newRow("empty") << "" << true << "";
-    QTest::newRow("slash") << "1/2" << false << "1/2";
-    QTest::newRow("letters") << "12a" << false << "12a";
-    QTest::newRow("exponent") << "1e5" << false << "1e5";
-    QTest::newRow("two signs") << "--3" << false << "--3";
-    QTest::newRow("two points") << "1.2.3" << false << "1.2.3";
-    QTest::newRow("currency sign") << QString::fromUtf8("￥100") << false << QString::fromUtf8("￥100");
-  }
-  void cleaning() {
-    QFETCH(QString, text);
-    QFETCH(bool, ok);
-    QFETCH(QString, cleaned);
-    QString out;
-    QCOMPARE(CleanAmountText(text, &out), ok);
-    QCOMPARE(out, cleaned);
-  }
-
   // The phases of the whole-voucher check: messages, answers, the cell the
   // cursor goes to, and what the amounts become.
   void validate_data() {

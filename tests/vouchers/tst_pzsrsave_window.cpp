@@ -2,12 +2,14 @@
 // a user drives them, on a set made from system 51's chart whose
 // bookkeeping month is March 2026: a voucher typed and saved, the order of
 // the save's refusals, modify without change, the closed-month question,
-// numbers inserted and collisions through the collision dialog, deleting a
+// numbers inserted and collisions through the collision dialog, amounts
+// typed and pasted beyond what is kept to the cent, deleting a
 // voucher and an empty number, automatic vouchers, the line balances under
 // the grid, F6, F7 and the print settings.
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -103,6 +105,15 @@ void typeLine(StringGrid* g, const QString& zy, const QString& code, const QStri
   key(g, Qt::Key_Return);
   if (!credit.isEmpty()) type(g, credit);
   key(g, Qt::Key_Return);
+}
+
+// Shows the window, starts a new voucher and goes on to its first line.
+bool startNewVoucher(TfrmPzSr& w) {
+  w.show();
+  if (!QTest::qWaitForWindowActive(&w)) return false;
+  click(w.btnAdd1);
+  toGrid(w);
+  return true;
 }
 
 QStringList rows(const QString& db, const QString& where, const char* columns) {
@@ -436,6 +447,95 @@ class TstPzSrSaveWindow : public QObject {
     QCOMPARE(rows(m_db, "year=2026 and month=3 and pzh=3", "id kjdm jfJE dfJE"),
              QStringList({ids[0] + QStringLiteral("|1001|7.5|0"), ids[1] + QStringLiteral("|2001|0|7.5")}));
     QCOMPARE(numbers(m_db), QStringLiteral("1:A 2:B 3:C"));
+  }
+
+  // Amounts typed and pasted as a user gives them: the figure stored to the
+  // cent, or a refusal at the cell naming the line, the cell left as it was
+  // (a refused digit is not typed).
+  void hostileAmounts_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QString>("cell");     // the debit cell afterwards
+    QTest::addColumn<QString>("message");  // the refusal's beginning; empty: none
+    QTest::addColumn<QString>("stored");   // jfJE once saved; empty: not saved
+    const QString illegal = s("第 1 行的借方金额为非法数值,请检查!\n\n金额最多 13 位整数");
+    const QString characters = s("第 1 行的借方含有非法字符，无法保存！");
+    QTest::newRow("the largest amount") << "9999999999999.99" << false << "9999999999999.99"
+                                        << ""
+                                        << "9999999999999.99";
+    QTest::newRow("a 14th integer digit")
+        << "12345678901234.56" << false << "1234567890123.56" << illegal << "";
+    QTest::newRow("1E15 typed as digits") << "1000000000000000" << false << "1000000000000" << illegal << "";
+    QTest::newRow("pasted with separators") << "1,234.56" << true << "1,234.56"
+                                            << ""
+                                            << "1234.56";
+    QTest::newRow("pasted full-width") << s("１２３４．５") << true << s("１２３４．５") << ""
+                                       << "1234.5";
+    QTest::newRow("pasted 16 digits") << "12345678901234.56" << true << "" << illegal << "";
+    QTest::newRow("pasted exponent") << "1E15" << true << "" << characters << "";
+    QTest::newRow("pasted words") << s("一千元") << true << "" << characters << "";
+  }
+  void hostileAmounts() {
+    QFETCH(QString, input);
+    QFETCH(bool, paste);
+    QFETCH(QString, cell);
+    QFETCH(QString, message);
+    QFETCH(QString, stored);
+    ScriptedResponder r;
+    TfrmPzSr w;
+    QVERIFY(startNewVoucher(w));
+    StringGrid* g = w.StringGrid1;
+    type(g, QStringLiteral("x"));
+    key(g, Qt::Key_Return);
+    type(g, QStringLiteral("1001"));
+    key(g, Qt::Key_Return);
+    key(g, Qt::Key_Return);
+    QCOMPARE(g->currentColumn(), int(ColJfJe));
+    if (paste) {
+      type(g, QStringLiteral("0"));  // the cell's editor opens on a typed key
+      key(g, Qt::Key_Backspace);
+      QApplication::clipboard()->setText(input);
+      // Ctrl+V as a keyboard gives it: its text is the control character.
+      QTest::sendKeyEvent(QTest::Click, focus(g), Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
+      settle();
+    } else {
+      type(g, input);
+    }
+    QCOMPARE(g->cell(ColJfJe, 1), cell);
+    if (message.isEmpty()) QCOMPARE(r.shown(), QStringList());
+    // One refusal for each refused digit.
+    for (const QString& m : r.shown()) QVERIFY2(!message.isEmpty() && m.startsWith(message), qPrintable(m));
+    if (stored.isEmpty()) return;
+    // Text that is cleaned at the save counts as 0 in the running totals, so
+    // the second line is added by hand.
+    if (g->rowCount() < 3) click(w.btnAdd2);
+    clickCell(g, 2, ColZy);
+    key(g, Qt::Key_Return);
+    type(g, QStringLiteral("2001"));
+    for (int i = 0; i < 3; ++i) key(g, Qt::Key_Return);
+    type(g, stored);
+    click(w.btnSave);
+    QCOMPARE(r.last(), s("保存成功！"));
+    QCOMPARE(rows(m_db, "year=2026 and month=3 and pzh=4", "kjdm jfJE dfJE"),
+             QStringList({QStringLiteral("1001|") + stored + QStringLiteral("|0"),
+                          QStringLiteral("2001|0|") + stored}));
+  }
+
+  // An entry text typed past its column's width stops at the width; the
+  // voucher saves with what the cell shows.
+  void overlongEntryTextStopsAtTheWidth() {
+    ScriptedResponder r;
+    TfrmPzSr w;
+    QVERIFY(startNewVoucher(w));
+    StringGrid* g = w.StringGrid1;
+    const QString text = QStringLiteral("paid-in,").repeated(16);
+    typeLine(g, text, QStringLiteral("1001"), QStringLiteral("5"), QString());
+    typeLine(g, QString(), QStringLiteral("2001"), QString(), QStringLiteral("5"));
+    QCOMPARE(g->cell(ColZy, 1), text.left(120));
+    click(w.btnSave);
+    QCOMPARE(r.last(), s("保存成功！"));
+    QCOMPARE(rows(m_db, "year=2026 and month=3 and pzh=4 and kjdm='1001'", "zy"),
+             QStringList{text.left(120)});
   }
 
   // A number changed onto a taken one together with the day is refused.

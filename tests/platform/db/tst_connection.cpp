@@ -9,6 +9,7 @@
 
 #include <QTest>
 
+#include "platform/db/DatabaseFiles.h"
 #include "platform/db/LockFile.h"
 #include "tests/platform/db/DbFixture.h"
 
@@ -181,6 +182,78 @@ class TstConnection : public QObject {
     QCOMPARE(dbfixture::query(db, QStringLiteral("select dm from kjkmGL")), QStringList{"1"});
     auto o = Connection::open(other, dbfixture::kPassword);
     QCOMPARE(dbfixture::query(o, QStringLiteral("select dm from kjkmGL")), QStringList{"3"});
+  }
+
+  // The limits of the tables reach the user in the engine's words, naming
+  // the field.
+  void limitsInWords_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("text past its width") << QStringLiteral("insert into kjkmGL (dm, mc) values ('9', '") +
+                                                QString(51, QChar(u'名')) + QStringLiteral("')")
+                                         << QStringLiteral("字段 [mc] 的内容太长，最多只能有 50 个字符。");
+    QTest::newRow("number out of its range") << QStringLiteral("insert into pzGL (pzh) values (40000)")
+                                             << QStringLiteral("字段 [pzh] 的数值超出了允许的范围。");
+    QTest::newRow("a key taken") << QStringLiteral("insert into kjkmGL (dm) values ('1')")
+                                 << QStringLiteral("字段 [dm] 的值与已有的记录重复，不能保存。");
+  }
+  void limitsInWords() {
+    QFETCH(QString, sql);
+    QFETCH(QString, message);
+    auto db = Connection::open(fresh(), dbfixture::kPassword);
+    db->execute(QStringLiteral("insert into kjkmGL (dm) values ('1')"));
+    try {
+      db->execute(sql);
+      QFAIL("written");
+    } catch (const jetdb::Error& e) {
+      QCOMPARE(e.message(), message);
+    }
+  }
+
+  // Journals a process ending in a transaction left: each file is brought
+  // back to before the transaction and nothing stays beside it; a
+  // multi-file journal goes once no journal it names is left, and not while
+  // a file it names is in use.
+  void journalsLeftBehind() {
+    const QString main = fresh(), other = fresh();
+    const QString cut = m_files->dir() + QStringLiteral("/cut");
+    QVERIFY(QDir().mkpath(cut));
+    {
+      auto db = Connection::open(main, dbfixture::kPassword);
+      db->attach(other, dbfixture::kPassword, QStringLiteral("o"));
+      db->beginTransaction();
+      db->execute(QStringLiteral("insert into kjkmGL (dm) values ('1')"));
+      QCOMPARE(
+          sqlite3_exec(db->handle(), "insert into o.kjkmGL (dm) values ('2')", nullptr, nullptr, nullptr),
+          SQLITE_OK);
+      // The files as a kill in the middle of the transaction leaves them.
+      for (const QString& f :
+           QStringList{main, main + QStringLiteral("-journal"), other, other + QStringLiteral("-journal")})
+        QVERIFY2(QFile::copy(f, cut + QLatin1Char('/') + QFileInfo(f).fileName()), qPrintable(f));
+      db->rollback();
+    }
+    const QString a = cut + QLatin1Char('/') + QFileInfo(main).fileName();
+    const QString b = cut + QLatin1Char('/') + QFileInfo(other).fileName();
+    const auto put = [](const QString& path, const QByteArray& bytes) {
+      QFile f(path);
+      return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const QByteArray names = QFile::encodeName(a + QStringLiteral("-journal")) + '\0' +
+                             QFile::encodeName(b + QStringLiteral("-journal")) + '\0';
+    QVERIFY(put(a + QStringLiteral("-mj0123459AB"), names));
+    QVERIFY(put(cut + QStringLiteral("/gone.mdb-journal"), "stale"));
+    // While a file it names is in use, the multi-file journal and that file's journal stay.
+    {
+      auto held = Connection::open(b, dbfixture::kPassword);
+      jetdb::settleJournals(cut);
+      QVERIFY(QFile::exists(a + QStringLiteral("-mj0123459AB")));
+    }
+    jetdb::settleJournals(cut);
+    QCOMPARE(filesIn(cut), (QStringList{QFileInfo(a).fileName(), QFileInfo(b).fileName()}));
+    for (const QString& f : {a, b}) {
+      auto db = Connection::open(f, dbfixture::kPassword);
+      QCOMPARE(dbfixture::query(db, QStringLiteral("select count(*) from kjkmGL")), QStringList{"0"});
+    }
   }
 
   void transactions() {

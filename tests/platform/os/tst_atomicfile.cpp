@@ -1,6 +1,10 @@
 // Replacing a file whole: the new content or the old, never a torn file and
 // never a temporary left behind.
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -96,6 +100,46 @@ class TstAtomicFile : public QObject {
     // No folder to write in.
     QVERIFY(!atomicfile::write(path("missing/a.ini"), "new", atomicfile::Fallback::None, &error));
     QCOMPARE(entries(m_dir.path()), QStringList{"busy"});
+  }
+
+  // A copy over an older one: the source's bytes and permissions, no temporary.
+  void copyReplaces() {
+    QVERIFY(put(path("from.mdb"), QByteArray(3 << 20, 'n')));
+    QVERIFY(QFile::setPermissions(path("from.mdb"), QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(put(path("to.mdb"), "old"));
+    QString error;
+    QVERIFY2(atomicfile::copy(path("from.mdb"), path("to.mdb"), &error), qPrintable(error));
+    QCOMPARE(contents(path("to.mdb")), contents(path("from.mdb")));
+    QCOMPARE(entries(m_dir.path()), (QStringList{"from.mdb", "to.mdb"}));
+    QVERIFY(!atomicfile::copy(path("missing.mdb"), path("to.mdb"), &error));
+    QCOMPARE(contents(path("to.mdb")), contents(path("from.mdb")));
+    QCOMPARE(entries(m_dir.path()), (QStringList{"from.mdb", "to.mdb"}));
+  }
+
+  // What writes cut short left is removed, below the folder too; a
+  // temporary that a running write holds, and names of other files, stay.
+  void leftoversGo() {
+    QVERIFY(QDir(m_dir.path()).mkpath("sub/deeper"));
+    const QStringList left{".~cw1.mdb.0badf00d.tmp", "sub/.~报表.xlsx.12345678.tmp",
+                           "sub/deeper/.~a.ini.abcdef01.tmp"};
+    const QStringList kept{".~cw1.mdb.tmp", "cw1.mdb.0badf00d.tmp", ".~a.ini.ABCDEF01.tmp", "held"};
+    for (const QString& f : left + kept) QVERIFY(put(path(f), "x"));
+    // A write of another process holding its temporary: this process's lock
+    // on its own file counts the same.
+    const QString heldTemp = path(".~held.ini.00000001.tmp");
+    const int fd = ::open(QFile::encodeName(heldTemp).constData(), O_WRONLY | O_CREAT, 0666);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    atomicfile::removeLeftovers(m_dir.path(), false);
+    QVERIFY(!QFile::exists(path(left[0])));
+    QVERIFY(QFile::exists(path(left[1])));
+    atomicfile::removeLeftovers(m_dir.path(), true);
+    for (const QString& f : left) QVERIFY2(!QFile::exists(path(f)), qPrintable(f));
+    for (const QString& f : kept) QVERIFY2(QFile::exists(path(f)), qPrintable(f));
+    QVERIFY(QFile::exists(heldTemp));
+    ::close(fd);
+    atomicfile::removeLeftovers(m_dir.path(), false);
+    QVERIFY(!QFile::exists(heldTemp));
   }
 
   // A folder that takes no new file: only with the fallback is the writable

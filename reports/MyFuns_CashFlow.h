@@ -1,0 +1,59 @@
+#pragma once
+// Cash flows of the formula language: how much money came in from, or went
+// out to, given counter-accounts. The ledger does not pair them, so each
+// voucher with a line on a money account shares its money movement out over
+// its counter-accounts in proportion to their amounts on the other side.
+// The period comes from the function's name as a period code:
+//
+//   code  vouchers    months          code  vouchers    months
+//   11    this year   M               21    last year   M
+//   12    this year   m1 to m2        22    last year   m1 to m2
+//   13    this year   1 to M          23    last year   1 to M
+//   14    this year   q to M          24    last year   q to M
+//   16    this year   M-1 (January: December of last year)
+//                                     25    last year   all
+//
+// (M the context month, m1 and m2 its range, q the first month of its
+// quarter.) A call that cannot be answered throws FormulaCallError.
+
+#include <QString>
+#include <QStringList>
+
+#include "reports/FormulaContext.h"
+
+// The vouchers and months a period code reads; zero when it reads nothing
+// (codes 12 and 22 with a range of 0 to 0).
+struct FlowPeriod {
+  bool zero = false;
+  bool lastYear = false;
+  int from = 0;
+  int to = 0;
+};
+FlowPeriod PlanFlowPeriod(const FormulaSettings& s, int code);
+
+// The counter-accounts of a call: its non-empty arguments, each a code
+// matched as a prefix (a trailing "*" ignored); none, or an empty one,
+// matches every account. Throws for more than 100, or one that holds
+// anything but letters and digits.
+QStringList CounterAccounts(const QStringList& arguments);
+
+// The inflow from, or the outflow to, the counter-accounts in the period,
+// rounded to the cent; 0 without money accounts.
+double CashInflow(FormulaContext& ctx, int periodCode, const QStringList& arguments);
+double CashOutflow(FormulaContext& ctx, int periodCode, const QStringList& arguments);
+
+// The walk over the vouchers of the months from..to. In each voucher a
+// negative debit counts as a credit and a negative credit as a debit; a
+// voucher with a money row and a counter row adds, for an inflow, its money
+// debits times its counter credits over its credits, for an outflow, its
+// money credits times its counter debits over its debits. Not rounded.
+double ComputeCashFlow(bool inflow, const VoucherTable& vouchers, int from, int to,
+                       const QStringList& counter);
+
+// Calls f(voucher) for each voucher of the months from..to.
+template <class F>
+void ForEachVoucher(const VoucherTable& t, int from, int to, F f) {
+  auto it = std::lower_bound(t.vouchers.begin(), t.vouchers.end(), from,
+                             [](const FlowVoucher& v, int month) { return v.month < month; });
+  for (; it != t.vouchers.end() && it->month <= to; ++it) f(*it);
+}
