@@ -40,6 +40,10 @@ class SmallLedger final : public LedgerSource {
             {QStringLiteral("1002"), QStringLiteral("银行存款"), 1}};
     return true;
   }
+  bool moneyAccounts(QStringList&) override { return true; }
+  bool voucherAccountSums(int, int, bool, std::vector<VoucherAccountSum>&) override { return true; }
+  bool auxItems(std::vector<AuxItem>&) override { return true; }
+  bool itemUses(int, int, std::vector<ItemUse>&) override { return true; }
 };
 
 FormulaSettings May2024() {
