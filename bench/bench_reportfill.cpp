@@ -392,7 +392,12 @@ int main(int argc, char** argv) {
     std::printf("%-9d %-36s %9.3f %9.3f %7.2fx  %s; cash flow %s\n", lines, "fill: three statements, saved",
                 median(fillCpu), median(fillWall), median(fillCpu) / floor,
                 differ == 0 ? "every figure equal to the floor's" : "DIFFER",
-                cash == moneyBalance ? "ends on the money balance" : "does NOT end on the money balance");
+                cash == moneyBalance ? QByteArray("ends on the money balance").constData()
+                                     : QStringLiteral("ends on %1, the money balance is %2")
+                                           .arg(double(cash) / 100, 0, 'f', 2)
+                                           .arg(double(moneyBalance) / 100, 0, 'f', 2)
+                                           .toUtf8()
+                                           .constData());
     std::fflush(stdout);
   }
   return 0;
