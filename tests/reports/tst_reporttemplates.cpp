@@ -438,6 +438,41 @@ class TstReportTemplates : public QObject {
     QVERIFY(r.shown().isEmpty());
   }
 
+  // A sequence in a quick report lists the set's accounts with their
+  // figures through the formula language's own expanders.
+  void sequencesOnTheSet() {
+    InstallFixture install;
+    QVERIFY(install.isValid());
+    StartOnInstallation(install);
+    ScriptedResponder r;
+    QString db;
+    QVERIFY(FillTradingMonth(51, {}, install.path(s("月.xlsx")), &db).filled());
+    const QString source = install.path(s("序列.xlsx")), target = install.path(s("序列_填.xlsx"));
+    {
+      sheets::Workbook book;
+      book.sheet(0)->setText(1, 1, s("?会计科目代码序列(过滤科目=2221001)"));
+      book.sheet(0)->setText(1, 2, s("?会计科目金额序列(过滤科目=2221001)"));
+      QVERIFY(book.saveAs(source));
+    }
+    FormulaContext ctx;
+    ctx.SetContext(Month(db, 2026, 1));
+    ctx.OpenCwCache();
+    ctx.OpenAuxItemCache();
+    const ReportFillResult filled = FillReportWorkbook(ctx, source, target, ReportSheets::First);
+    QVERIFY2(filled.filled(), qPrintable(filled.error));
+    QCOMPARE(filled.counts.failed, 0);
+    sheets::Workbook book;
+    QVERIFY(book.open(target));
+    sheets::Worksheet* ws = book.sheet(0);
+    for (int i = 1; i <= 10; ++i)
+      QCOMPARE(ws->valueText(i, 1), QStringLiteral("2221001%1").arg(i, 3, 10, QLatin1Char('0')));
+    QVERIFY(ws->valueText(11, 1).isEmpty());
+    // 进项税额 2,600 in debit, 销项税额 1,560 in credit, on a credit account
+    QCOMPARE(ws->value(1, 2).toNumber(), -2600.0);
+    QCOMPARE(ws->value(7, 2).toNumber(), 1560.0);
+    QVERIFY(r.shown().isEmpty());
+  }
+
   // The same month on the general enterprise chart: the forms without line
   // numbers, by label.
   void enterpriseMonth() {
