@@ -23,6 +23,7 @@
 #include "books/MyScZz2.h"
 #include "ledgersetup/MyJcKjFz.h"
 #include "ledgersetup/MyJcYe3.h"
+#include "reports/MyQtBB.h"
 #include "shell/TileWindows.h"
 #include "vouchers/MyPzSr.h"
 
@@ -129,5 +130,9 @@ void InstallTileWindows() {
   SetTileWindow(QStringLiteral("TfrmParams"), TileWindow{[] { return new TfrmParams; }, {}, {}});
   SetTileWindow(QStringLiteral("TfrmQtChk"), TileWindow{[] { return new TfrmQtChk; }, {}, {}});
   SetTileWindow(QStringLiteral("TfrmQtXls"), TileWindow{[] { return new TfrmQtXls; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmQtBB"),
+                TileWindow{[] { return new TfrmQtBB; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmQtBB*>(w)->HasAccountSets(); }});
   // The guided demonstration: SetDemoWindowFactory once it exists.
 }

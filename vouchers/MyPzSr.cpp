@@ -114,8 +114,8 @@ TfrmPzSr::TfrmPzSr(QWidget* parent) : FormDialog(parent, Escape::Ignored) {
   edtY->setFixedWidth(48);
   for (QLineEdit* e : {edtM, edtD, edtFjs}) e->setFixedWidth(32);
   edtPzh->setFixedWidth(56);
-  UpDownY = new PzSrUpDown(Panel1, "UpDownY", 1972, 3000);
-  UpDownM = new PzSrUpDown(Panel1, "UpDownM", 1, 12);
+  UpDownY = new UpDown(Panel1, "UpDownY", 1972, 3000);
+  UpDownM = new UpDown(Panel1, "UpDownM", 1, 12);
   UpDownY->setAssociate(edtY);
   UpDownM->setAssociate(edtM);
   lblJzYM = namedLabel(Panel1, "lblJzYM");
@@ -355,10 +355,10 @@ void TfrmPzSr::WireEvents() {
   connect(btnGenPzh2, &QPushButton::clicked, this, [this] { btnGenPzh2Click(); });
   connect(btnGenYsFL, &QPushButton::clicked, this, [this] { btnGenYsFLClick(); });
   connect(btnSetYsFL, &QPushButton::clicked, this, [this] { btnSetYsFLClick(); });
-  connect(UpDownY, &PzSrUpDown::released, this, [this] {
+  connect(UpDownY, &UpDown::released, this, [this] {
     if (EntryState == StateBrowse) LoadAndShowHeader();
   });
-  connect(UpDownM, &PzSrUpDown::clicked, this, [this] {
+  connect(UpDownM, &UpDown::clicked, this, [this] {
     if (EntryState == StateBrowse) LoadAndShowHeader();
   });
   for (QLineEdit* e : {edtY, edtM, edtD, edtPzh, edtFjs}) e->installEventFilter(this);

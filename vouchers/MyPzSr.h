@@ -27,12 +27,6 @@ class QToolButton;
 class StringGrid;
 class PzSrCellDelegate;
 
-// The voucher windows' year and month up-downs.
-class PzSrUpDown : public UpDown {
- public:
-  using UpDown::UpDown;
-};
-
 class TfrmPzSr : public FormDialog {
   Q_OBJECT
 
@@ -55,9 +49,9 @@ class TfrmPzSr : public FormDialog {
   QComboBox* cmbZT = nullptr;
   QPushButton* pnlZT_filter = nullptr;  // 搜
   QLineEdit* edtY = nullptr;
-  PzSrUpDown* UpDownY = nullptr;
+  UpDown* UpDownY = nullptr;
   QLineEdit* edtM = nullptr;
-  PzSrUpDown* UpDownM = nullptr;
+  UpDown* UpDownM = nullptr;
   QLineEdit* edtD = nullptr;
   QLineEdit* edtPzh = nullptr;
   QLineEdit* edtFjs = nullptr;

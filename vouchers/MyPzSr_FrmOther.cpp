@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/AppTitle.h"
+#include "foundation/FieldEdits.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyRights.h"
@@ -24,7 +25,6 @@
 #include "foundation/MyZtUtils.h"
 #include "foundation/RadioGroup.h"
 #include "vouchers/PzCopyVouchers.h"
-#include "vouchers/PzToolEdits.h"
 
 int FrmOtherMode = 3;
 QString FrmOtherTargetDb;
@@ -71,7 +71,7 @@ bool sameFolder(const QString& a, const QString& b) {
 TfrmPzSr_FrmOther::TfrmPzSr_FrmOther(QWidget* parent) : FormDialog(parent) {
   setObjectName(QStringLiteral("frmPzSr_FrmOther"));
   setWindowFlag(Qt::Tool, true);
-  m_edits = new PzToolEdits(this);
+  m_edits = new FieldEdits(this);
 
   pnlDir_frm = panel(this, "pnlDir_frm");
   lblDir_frm = namedLabel(pnlDir_frm, "lblDir_frm");

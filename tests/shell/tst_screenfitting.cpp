@@ -75,6 +75,8 @@
 #include "ledgersetup/MyScNcYe2.h"
 #include "ledgersetup/MyXlsToGrd2YE.h"
 #include "platform/os/QtTranslations.h"
+#include "reports/MyFuns_List.h"
+#include "reports/MyQtBB.h"
 #include "shell/MyCalc.h"
 #include "shell/MyDspMxAndFz.h"
 #include "shell/MyDspPz.h"
@@ -722,6 +724,12 @@ class TstScreenFitting : public QObject {
       check(&environment, QStringLiteral("environment-check"));
       TfrmQtXls handy;
       check(&handy, QStringLiteral("handy-spreadsheets"));
+    }
+    {
+      TfrmQtBB quick;
+      check(&quick, QStringLiteral("quick-reports"));
+      TfrmFuns_List formulas;  // opens maximised
+      check(&formulas, QStringLiteral("formula-list"));
     }
     {
       TfrmZfkjzd_genYSFL lines;

@@ -1,4 +1,4 @@
-#include "vouchers/PzToolEdits.h"
+#include "foundation/FieldEdits.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -8,12 +8,12 @@
 
 #include "foundation/MyCheckInput.h"
 
-void PzToolEdits::watch(QLineEdit* edit, bool yearKey, std::function<bool(const QString&)> check) {
+void FieldEdits::watch(QLineEdit* edit, bool yearKey, std::function<bool(const QString&)> check) {
   m_edits.append({edit, yearKey, std::move(check)});
   edit->installEventFilter(this);
 }
 
-bool PzToolEdits::eventFilter(QObject* watched, QEvent* event) {
+bool FieldEdits::eventFilter(QObject* watched, QEvent* event) {
   for (const Watched& w : m_edits) {
     if (w.edit != watched) continue;
     if (event->type() == QEvent::KeyPress) {
