@@ -3,6 +3,7 @@
 // where its tile needs an account set, hasAccountSet); until then its tile
 // says that the function is not there yet.
 
+#include <QLabel>
 #include <QStringList>
 
 #include "accountsets/MyBackUp.h"
@@ -16,8 +17,13 @@
 #include "accountsets/MyZtAdd.h"
 #include "accountsets/MyZtDel.h"
 #include "accountsets/MyZtModi.h"
+#include "books/MyScMx3.h"
+#include "books/MyScMxAndFz.h"
+#include "books/MyScRjz2.h"
+#include "books/MyScZz2.h"
 #include "ledgersetup/MyJcKjFz.h"
 #include "ledgersetup/MyJcYe3.h"
+#include "reports/widgets/MyQtBB.h"
 #include "shell/TileWindows.h"
 #include "vouchers/MyPzSr.h"
 
@@ -38,7 +44,7 @@ void InstallTileWindows() {
       QStringLiteral("TfrmPzSr"),
       QStringLiteral("TfrmPzJc"),
       QStringLiteral("TfrmPzQm"),
-      // basic output (TfrmScZz2's prepare sets lblTitle, GeneralLedgerQuery and GeneralLedgerTable)
+      // basic output (TfrmScZz2's prepare sets lblTitle, ScZz2QueryName and ScZz2AccountTable)
       QStringLiteral("TfrmScPz2"),
       QStringLiteral("TfrmScPz4"),
       QStringLiteral("TfrmScJd2"),
@@ -96,6 +102,26 @@ void InstallTileWindows() {
                 TileWindow{[] { return new TfrmPzSr; },
                            {},
                            [](QDialog* w) { return static_cast<TfrmPzSr*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmScZz2"),
+                TileWindow{[] { return new TfrmScZz2; },
+                           [](QDialog* w) {
+                             static_cast<TfrmScZz2*>(w)->lblTitle->setText(QStringLiteral("总分类账"));
+                             ScZz2QueryName = QStringLiteral("zbzz13");
+                             ScZz2AccountTable = QStringLiteral("kjkmGL");
+                           },
+                           [](QDialog* w) { return static_cast<TfrmScZz2*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmScMxAndFz"),
+                TileWindow{[] { return new TfrmScMxAndFz; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmScMxAndFz*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmScMx3"),
+                TileWindow{[] { return new TfrmScMx3; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmScMx3*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmScRjz2"),
+                TileWindow{[] { return new TfrmScRjz2; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmScRjz2*>(w)->HasAccountSets(); }});
   SetTileWindow(QStringLiteral("TfrmBackUp"), TileWindow{[] { return new TfrmBackUp; }, {}, {}});
   SetTileWindow(QStringLiteral("TfrmQtClrDB"),
                 TileWindow{[] { return new TfrmQtClrDB; },
@@ -104,5 +130,9 @@ void InstallTileWindows() {
   SetTileWindow(QStringLiteral("TfrmParams"), TileWindow{[] { return new TfrmParams; }, {}, {}});
   SetTileWindow(QStringLiteral("TfrmQtChk"), TileWindow{[] { return new TfrmQtChk; }, {}, {}});
   SetTileWindow(QStringLiteral("TfrmQtXls"), TileWindow{[] { return new TfrmQtXls; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmQtBB"),
+                TileWindow{[] { return new TfrmQtBB; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmQtBB*>(w)->HasAccountSets(); }});
   // The guided demonstration: SetDemoWindowFactory once it exists.
 }

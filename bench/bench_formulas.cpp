@@ -301,23 +301,6 @@ std::vector<qint64> EngineCells(const std::vector<Cell>& cells, int year, int mo
   return out;
 }
 
-struct Timing {
-  double cpu = 0, wall = 0;
-};
-
-Timing Timed(const std::function<void()>& f) {
-  QElapsedTimer w;
-  w.start();
-  const double start = processorSeconds();
-  f();
-  return {processorSeconds() - start, double(w.nsecsElapsed()) / 1e9};
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 // The same figures from the balance query the engine reads, read once per
 // period through the data layer and summed in a plain pass: the least the
 // engine can do with that query.
@@ -389,13 +372,13 @@ int main(int argc, char** argv) {
     };
     for (int run = 0; run < 3; ++run) {
       for (Side& side : sides) {
-        const Timing t = Timed([&] { side.figures = side.run(); });
+        const Spent t = spent([&] { side.figures = side.run(); });
         side.cpu.push_back(t.cpu);
         side.wall.push_back(t.wall);
       }
       cachesCpu.push_back(caches);
     }
-    const double floorCpu = Median(sides[0].cpu);
+    const double floorCpu = median(sides[0].cpu);
     for (const Side& side : sides) {
       int differ = 0;
       for (size_t i = 0; i < cells.size(); ++i) {
@@ -404,12 +387,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s, %s: %lld, floor %lld cents\n", side.name, qPrintable(cells[i].formula),
                      static_cast<long long>(side.figures[i]), static_cast<long long>(sides[0].figures[i]));
       }
-      std::printf("%-9d %-32s %9.3f %9.3f %7.2fx  %s\n", lines, side.name, Median(side.cpu),
-                  Median(side.wall), Median(side.cpu) / floorCpu,
+      std::printf("%-9d %-32s %9.3f %9.3f %7.2fx  %s\n", lines, side.name, median(side.cpu),
+                  median(side.wall), median(side.cpu) / floorCpu,
                   differ == 0 ? "every figure equal to the floor's" : "DIFFER");
     }
     std::printf("%-9s engine ÷ balance query once: %.2fx; of the engine's time %.3f s opened the caches\n",
-                "", Median(sides[2].cpu) / Median(sides[1].cpu), Median(cachesCpu));
+                "", median(sides[2].cpu) / median(sides[1].cpu), median(cachesCpu));
     std::fflush(stdout);
     sqlite3_close_v2(h);
   }

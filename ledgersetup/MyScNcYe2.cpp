@@ -370,18 +370,7 @@ void TfrmScNcYe2::pnlZT_filterClick() {
 void TfrmScNcYe2::gridRightClick() {
   const QString text = StringGrid1->cell(StringGrid1->currentColumn(), StringGrid1->currentRow()).trimmed();
   if (text.isEmpty()) return;
-  double v = 0;
-  if (frmCalc && jetdb::parseNumber(text, &v)) {
-    StringGrid* cg = frmCalc->StringGrid1;
-    const int last = cg->rowCount() - 1;
-    cg->setCell(1, last, text);
-    cg->setRowCount(last + 2);
-    cg->setCurrentCell(last + 1, 1);
-    for (int r = 1; r < cg->rowCount(); ++r) cg->setCell(0, r, QString::number(r));
-    frmCalc->show();
-    return;
-  }
-  CopyToClipboard(text, true);
+  if (!AppendToCalcTape(text)) CopyToClipboard(text, true);
 }
 
 void TfrmScNcYe2::keyPressEvent(QKeyEvent* event) {
@@ -390,11 +379,7 @@ void TfrmScNcYe2::keyPressEvent(QKeyEvent* event) {
 
 bool TfrmScNcYe2::CalcKey(QKeyEvent* event) {
   if (event->text() != QStringLiteral("=")) return false;
-  if (!frmCalc) {
-    frmCalc = new TfrmCalc(this);
-    CalcTarget = 3;
-  }
-  frmCalc->show();
+  ShowCalculator(this);
   return true;
 }
 

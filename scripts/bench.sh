@@ -12,13 +12,17 @@
 #   scripts/bench.sh formulas [lines]   the report formulas of a balance sheet and an
 #                                       income statement against one statement
 #                                       (default 200000 2000000)
+#   scripts/bench.sh ledgers [lines]    the ledger windows against the queries they run
+#                                       (default 200000 2000000)
+#   scripts/bench.sh reportfill [lines] filling the small-enterprise report definition
+#                                       against the same kind of statement (default 200000)
 # The two peers are benchmark-only tools: only this script asks deps.sh for them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 
 target=bench_queries
-if [ "${1:-}" = vouchers ] || [ "${1:-}" = formulas ]; then
+if [ "${1:-}" = vouchers ] || [ "${1:-}" = formulas ] || [ "${1:-}" = ledgers ] || [ "${1:-}" = reportfill ]; then
   target=bench_$1
   shift
 else

@@ -17,6 +17,7 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/widgets/MyScreenFit.h"
 #include "foundation/widgets/StringGrid.h"
+#include "platform/db/JetValue.h"
 #include "shell/CalcLines.h"
 
 QPointer<TfrmCalc> frmCalc;
@@ -328,4 +329,25 @@ void TfrmCalc::btnSendClick() {
   }
   CalcSent = true;
   accept();
+}
+
+void ShowCalculator(QWidget* owner) {
+  if (!frmCalc) {
+    frmCalc = new TfrmCalc(owner);
+    CalcTarget = 3;
+  }
+  frmCalc->show();
+}
+
+bool AppendToCalcTape(const QString& text) {
+  double v = 0;
+  if (!frmCalc || !jetdb::parseNumber(text.trimmed(), &v)) return false;
+  StringGrid* tape = frmCalc->StringGrid1;
+  const int last = tape->rowCount() - 1;
+  tape->setCell(1, last, text.trimmed());
+  tape->setRowCount(last + 2);
+  tape->setCurrentCell(last + 1, 1);
+  for (int r = 1; r < tape->rowCount(); ++r) tape->setCell(0, r, QString::number(r));
+  frmCalc->show();
+  return true;
 }

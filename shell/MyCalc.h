@@ -100,5 +100,13 @@ extern QString CalcErrorText;
 extern CalcVoucherGrid CalcPzSr;
 extern CalcLineDialog CalcPzSr2;
 
+// The calculator of the book and output windows, which only calculates
+// (target 3): made with owner when there is none, shown without waiting.
+void ShowCalculator(QWidget* owner);
+// A figure put onto the open calculator's tape: into its last line, a line
+// added and made current, the lines renumbered, the calculator shown. False
+// (and nothing done) when there is no calculator or text is no number.
+bool AppendToCalcTape(const QString& text);
+
 // Shown when the lines hold an error and the user sends.
 extern const char* const CalcSendErrorText;

@@ -147,7 +147,7 @@ TfrmPzSr_dtyt::TfrmPzSr_dtyt(TfrmPzSr* entry, QWidget* parent) : FormDialog(pare
   lblYM = namedLabel(this, "lblYM");
   edtPzh1 = namedEdit(this, "edtPzh1", 3);
   edtPzh1->setFixedWidth(60);
-  UpDownPzh1 = new PzSrUpDown(this, "UpDownPzh1", 1, 500);
+  UpDownPzh1 = new UpDown(this, "UpDownPzh1", 1, 500);
   UpDownPzh1->setAssociate(edtPzh1);
   mem_pzh = memo(this, "mem_pzh");
   mem_pzh->setStyleSheet(QStringLiteral("color: blue"));

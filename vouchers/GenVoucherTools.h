@@ -14,7 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class PzSrUpDown;
+class UpDown;
 class TfrmPzSr;
 
 namespace pzsr {
@@ -62,7 +62,7 @@ class TfrmPzSr_dtyt : public FormDialog {
   QLabel* lblZtmc = nullptr;
   QLabel* lblYM = nullptr;
   QLineEdit* edtPzh1 = nullptr;
-  PzSrUpDown* UpDownPzh1 = nullptr;
+  UpDown* UpDownPzh1 = nullptr;
   QPlainTextEdit* mem_pzh = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
   QPushButton* btnYES = nullptr;

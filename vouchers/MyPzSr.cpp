@@ -91,47 +91,6 @@ void colourBackground(QWidget* w, const QColor& colour) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- up-down
-
-PzSrUpDown::PzSrUpDown(QWidget* parent, const char* name, int min, int max)
-    : QWidget(parent), m_min(min), m_max(max), m_pos(min) {
-  setObjectName(QLatin1String(name));
-  m_up = new QToolButton(this);
-  m_down = new QToolButton(this);
-  m_up->setArrowType(Qt::UpArrow);
-  m_down->setArrowType(Qt::DownArrow);
-  for (QToolButton* b : {m_up, m_down}) {
-    b->setFixedSize(16, 11);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoRepeat(true);
-  }
-  m_up->setObjectName(QLatin1String(name) + QStringLiteral("_up"));
-  m_down->setObjectName(QLatin1String(name) + QStringLiteral("_down"));
-  auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(0, 0, 0, 0);
-  v->setSpacing(0);
-  v->addWidget(m_up);
-  v->addWidget(m_down);
-  connect(m_up, &QToolButton::clicked, this, [this] { step(1); });
-  connect(m_down, &QToolButton::clicked, this, [this] { step(-1); });
-  connect(m_up, &QToolButton::released, this, &PzSrUpDown::released);
-  connect(m_down, &QToolButton::released, this, &PzSrUpDown::released);
-}
-
-int PzSrUpDown::position() const { return m_pos; }
-
-void PzSrUpDown::setPosition(int value) { m_pos = std::clamp(value, m_min, m_max); }
-
-void PzSrUpDown::step(int delta) {
-  // The edit's own number is the starting point, as the user may have typed one.
-  bool ok = false;
-  const int typed = m_edit ? m_edit->text().trimmed().toInt(&ok) : 0;
-  if (ok) m_pos = std::clamp(typed, m_min, m_max);
-  m_pos = std::clamp(m_pos + delta, m_min, m_max);
-  if (m_edit) m_edit->setText(QString::number(m_pos));
-  Q_EMIT clicked();
-}
-
 // ---------------------------------------------------------------- creation
 
 TfrmPzSr::TfrmPzSr(QWidget* parent) : FormDialog(parent, Escape::Ignored) {
@@ -155,8 +114,8 @@ TfrmPzSr::TfrmPzSr(QWidget* parent) : FormDialog(parent, Escape::Ignored) {
   edtY->setFixedWidth(48);
   for (QLineEdit* e : {edtM, edtD, edtFjs}) e->setFixedWidth(32);
   edtPzh->setFixedWidth(56);
-  UpDownY = new PzSrUpDown(Panel1, "UpDownY", 1972, 3000);
-  UpDownM = new PzSrUpDown(Panel1, "UpDownM", 1, 12);
+  UpDownY = new UpDown(Panel1, "UpDownY", 1972, 3000);
+  UpDownM = new UpDown(Panel1, "UpDownM", 1, 12);
   UpDownY->setAssociate(edtY);
   UpDownM->setAssociate(edtM);
   lblJzYM = namedLabel(Panel1, "lblJzYM");
@@ -386,10 +345,10 @@ void TfrmPzSr::WireEvents() {
   connect(btnGenPzh2, &QPushButton::clicked, this, [this] { btnGenPzh2Click(); });
   connect(btnGenYsFL, &QPushButton::clicked, this, [this] { btnGenYsFLClick(); });
   connect(btnSetYsFL, &QPushButton::clicked, this, [this] { btnSetYsFLClick(); });
-  connect(UpDownY, &PzSrUpDown::released, this, [this] {
+  connect(UpDownY, &UpDown::released, this, [this] {
     if (EntryState == StateBrowse) LoadAndShowHeader();
   });
-  connect(UpDownM, &PzSrUpDown::clicked, this, [this] {
+  connect(UpDownM, &UpDown::clicked, this, [this] {
     if (EntryState == StateBrowse) LoadAndShowHeader();
   });
   for (QLineEdit* e : {edtY, edtM, edtD, edtPzh, edtFjs}) e->installEventFilter(this);

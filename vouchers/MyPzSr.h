@@ -13,6 +13,7 @@
 
 #include "foundation/MyDBUtils.h"
 #include "foundation/widgets/FormKit.h"
+#include "foundation/widgets/UpDown.h"
 #include "shell/LineInfoLabels.h"
 #include "vouchers/LineDetail.h"
 #include "vouchers/PzSrLines.h"
@@ -26,36 +27,6 @@ class QPushButton;
 class QToolButton;
 class StringGrid;
 class PzSrCellDelegate;
-
-// A year or month up-down beside its edit: arrows that step the number
-// within its range and write it into the edit.
-class PzSrUpDown : public QWidget {
-  Q_OBJECT
- public:
-  PzSrUpDown(QWidget* parent, const char* name, int min, int max);
-  void setAssociate(QLineEdit* edit) { m_edit = edit; }
-  int position() const;
-  void setPosition(int value);
-  int minimum() const { return m_min; }
-  int maximum() const { return m_max; }
-  QToolButton* upButton() const { return m_up; }
-  QToolButton* downButton() const { return m_down; }
-
- Q_SIGNALS:
-  // One step was taken (a click on an arrow).
-  void clicked();
-  // The mouse button was released over an arrow.
-  void released();
-
- private:
-  void step(int delta);
-  QLineEdit* m_edit = nullptr;
-  QToolButton* m_up = nullptr;
-  QToolButton* m_down = nullptr;
-  int m_min;
-  int m_max;
-  int m_pos;
-};
 
 class TfrmPzSr : public FormDialog, public LineInfoLabels {
   Q_OBJECT
@@ -79,9 +50,9 @@ class TfrmPzSr : public FormDialog, public LineInfoLabels {
   QComboBox* cmbZT = nullptr;
   QPushButton* pnlZT_filter = nullptr;  // 搜
   QLineEdit* edtY = nullptr;
-  PzSrUpDown* UpDownY = nullptr;
+  UpDown* UpDownY = nullptr;
   QLineEdit* edtM = nullptr;
-  PzSrUpDown* UpDownM = nullptr;
+  UpDown* UpDownM = nullptr;
   QLineEdit* edtD = nullptr;
   QLineEdit* edtPzh = nullptr;
   QLineEdit* edtFjs = nullptr;

@@ -61,7 +61,7 @@ TfrmPzSr_CopyReverse::TfrmPzSr_CopyReverse(QWidget* parent) : FormDialog(parent)
   lblJzYM = namedLabel(this, "lblJzYM");
   edtY = namedEdit(this, "edtY", 4);
   edtY->setFixedWidth(60);
-  UpDownY = new PzSrUpDown(this, "UpDownY", 1972, 3000);
+  UpDownY = new UpDown(this, "UpDownY", 1972, 3000);
   UpDownY->setAssociate(edtY);
   edtFilter = namedEdit(this, "edtFilter", 60);
   btnFilter = namedButton(this, "btnFilter", QStringLiteral("查找摘要"));

@@ -18,7 +18,7 @@ class QLineEdit;
 class QPushButton;
 class RadioGroup;
 class StringGrid;
-class PzSrUpDown;
+class UpDown;
 class TfrmPzSr;
 
 // Set before the window is shown.
@@ -36,7 +36,7 @@ class TfrmPzSr_CopyReverse : public FormDialog {
   QComboBox* cmbZT = nullptr;
   QLabel* lblJzYM = nullptr;
   QLineEdit* edtY = nullptr;
-  PzSrUpDown* UpDownY = nullptr;
+  UpDown* UpDownY = nullptr;
   QLineEdit* edtFilter = nullptr;
   QPushButton* btnFilter = nullptr;
   RadioGroup* rdoGrp1 = nullptr;

@@ -7,9 +7,9 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyRights.h"
+#include "foundation/widgets/FieldEdits.h"
 #include "foundation/widgets/MyScreenFit.h"
 #include "vouchers/PzDelSome.h"
-#include "vouchers/PzToolEdits.h"
 
 QString DelSomeDb;
 int DelSomeBookYear = 0, DelSomeBookMonth = 0;
@@ -28,7 +28,7 @@ bool checkLast(const QString& t) { return CheckNumberRange(QStringLiteral("[ 结
 TfrmPzSr_DelSome::TfrmPzSr_DelSome(QWidget* parent) : FormDialog(parent) {
   setObjectName(QStringLiteral("frmPzSr_DelSome"));
   setWindowTitle(QStringLiteral("批量删除凭证"));
-  m_edits = new PzToolEdits(this);
+  m_edits = new FieldEdits(this);
   lblZtmc = namedLabel(this, "lblZtmc");
   lblYM = namedLabel(this, "lblYM");
   edtY = namedEdit(this, "edtY", 4);

@@ -16,7 +16,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class PzToolEdits;
+class FieldEdits;
 
 extern QString DelSomeDb;
 extern int DelSomeBookYear, DelSomeBookMonth;
@@ -43,7 +43,7 @@ class TfrmPzSr_DelSome : public FormDialog {
   void btnNOClick();
 
  private:
-  PzToolEdits* m_edits = nullptr;
+  FieldEdits* m_edits = nullptr;
 };
 
 extern QPointer<TfrmPzSr_DelSome> frmPzSr_DelSome;

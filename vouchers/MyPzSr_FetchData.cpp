@@ -184,11 +184,11 @@ TfrmPzSr_FetchData::TfrmPzSr_FetchData(TfrmPzSr* entry, QWidget* parent)
 void TfrmPzSr_FetchData::BuildPeriodControls() {
   edtY = namedEdit(this, "edtY", 4);
   edtY->setFixedWidth(60);
-  UpDownY = new PzSrUpDown(this, "UpDownY", 1972, 3000);
+  UpDownY = new UpDown(this, "UpDownY", 1972, 3000);
   UpDownY->setAssociate(edtY);
   edtM = namedEdit(this, "edtM", 2);
   edtM->setFixedWidth(40);
-  UpDownM = new PzSrUpDown(this, "UpDownM", 1, 12);
+  UpDownM = new UpDown(this, "UpDownM", 1, 12);
   UpDownM->setAssociate(edtM);
   cmbDataLB = named(new QComboBox(this), "cmbDataLB");
   cmbDataLB->addItems(FigureKindCaptions(false));
@@ -318,8 +318,8 @@ void TfrmPzSr_FetchData::ConnectEvents() {
   for (QWidget* w : {static_cast<QWidget*>(edtY), static_cast<QWidget*>(edtM)}) w->installEventFilter(this);
   StringGrid1->installEventFilter(this);
   pnl_item->installEventFilter(this);
-  connect(UpDownY, &PzSrUpDown::released, this, [this] { PeriodEditLeft(); });
-  connect(UpDownM, &PzSrUpDown::released, this, [this] { PeriodEditLeft(); });
+  connect(UpDownY, &UpDown::released, this, [this] { PeriodEditLeft(); });
+  connect(UpDownM, &UpDown::released, this, [this] { PeriodEditLeft(); });
   connect(cmbDataLB, &QComboBox::currentIndexChanged, this, [this] {
     if (!m_loading) FillFetchGrid();
   });

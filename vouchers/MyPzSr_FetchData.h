@@ -26,7 +26,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class PzSrUpDown;
+class UpDown;
 class RadioGroup;
 class StringGrid;
 class TfrmPzSr;
@@ -104,9 +104,9 @@ class TfrmPzSr_FetchData : public FormDialog {
   };
 
   QLineEdit* edtY = nullptr;
-  PzSrUpDown* UpDownY = nullptr;
+  UpDown* UpDownY = nullptr;
   QLineEdit* edtM = nullptr;
-  PzSrUpDown* UpDownM = nullptr;
+  UpDown* UpDownM = nullptr;
   QComboBox* cmbDataLB = nullptr;
   RadioGroup* rdoGrpFX = nullptr;
   QCheckBox* chkCalc = nullptr;

@@ -20,11 +20,11 @@
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyRights.h"
 #include "foundation/MyZtUtils.h"
+#include "foundation/widgets/FieldEdits.h"
 #include "foundation/widgets/MyScreenFit.h"
 #include "foundation/widgets/MyZtBoxes.h"
 #include "foundation/widgets/RadioGroup.h"
 #include "vouchers/PzCopyVouchers.h"
-#include "vouchers/PzToolEdits.h"
 
 int FrmOtherMode = 3;
 QString FrmOtherTargetDb;
@@ -71,7 +71,7 @@ bool sameFolder(const QString& a, const QString& b) {
 TfrmPzSr_FrmOther::TfrmPzSr_FrmOther(QWidget* parent) : FormDialog(parent) {
   setObjectName(QStringLiteral("frmPzSr_FrmOther"));
   setWindowFlag(Qt::Tool, true);
-  m_edits = new PzToolEdits(this);
+  m_edits = new FieldEdits(this);
 
   pnlDir_frm = panel(this, "pnlDir_frm");
   lblDir_frm = namedLabel(pnlDir_frm, "lblDir_frm");

@@ -25,7 +25,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class RadioGroup;
-class PzToolEdits;
+class FieldEdits;
 
 extern int FrmOtherMode;  // 1, 2 or 3
 extern QString FrmOtherTargetDb;
@@ -88,7 +88,7 @@ class TfrmPzSr_FrmOther : public FormDialog {
   void step(int n = 1);
 
   DbQuery m_sets;
-  PzToolEdits* m_edits = nullptr;
+  FieldEdits* m_edits = nullptr;
 };
 
 extern QPointer<TfrmPzSr_FrmOther> frmPzSr_FrmOther;

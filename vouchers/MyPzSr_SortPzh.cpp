@@ -7,8 +7,8 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyPzhRenumber.h"
+#include "foundation/widgets/FieldEdits.h"
 #include "foundation/widgets/MyScreenFit.h"
-#include "vouchers/PzToolEdits.h"
 
 QString SortPzhDb;
 bool SortPzhDone = false;
@@ -24,7 +24,7 @@ bool checkMonth(const QString& t) { return CheckNumberRange(QStringLiteral(" 月
 TfrmPzSr_SortPzh::TfrmPzSr_SortPzh(QWidget* parent) : FormDialog(parent) {
   setObjectName(QStringLiteral("frmPzSr_SortPzh"));
   setWindowTitle(QStringLiteral("按凭证日期重排凭证号"));
-  m_edits = new PzToolEdits(this);
+  m_edits = new FieldEdits(this);
   lblZtmc = namedLabel(this, "lblZtmc");
   lblYM = namedLabel(this, "lblYM");
   edtY = namedEdit(this, "edtY", 4);

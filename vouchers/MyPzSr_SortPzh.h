@@ -13,7 +13,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class PzToolEdits;
+class FieldEdits;
 
 extern QString SortPzhDb;
 extern bool SortPzhDone;
@@ -36,7 +36,7 @@ class TfrmPzSr_SortPzh : public FormDialog {
   void btnNOClick();
 
  private:
-  PzToolEdits* m_edits = nullptr;
+  FieldEdits* m_edits = nullptr;
 };
 
 extern QPointer<TfrmPzSr_SortPzh> frmPzSr_SortPzh;

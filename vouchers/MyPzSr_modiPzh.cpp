@@ -11,13 +11,13 @@
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FieldEdits.h"
 #include "foundation/widgets/FormKit.h"
 #include "foundation/widgets/MyIme.h"
 #include "foundation/widgets/MyScreenFit.h"
 #include "foundation/widgets/RadioGroup.h"
 #include "foundation/widgets/StringGrid.h"
 #include "vouchers/MyPzSr.h"
-#include "vouchers/PzToolEdits.h"
 
 QString ModiPzhDb;
 int ModiPzhStartYear = 0, ModiPzhStartMonth = 0, ModiPzhBookYear = 0, ModiPzhBookMonth = 0;
@@ -34,18 +34,18 @@ const QString kGap = QStringLiteral("断号");
 TfrmPzSr_modiPzh::TfrmPzSr_modiPzh(QWidget* parent) : FormDialog(parent) {
   setObjectName(QStringLiteral("frmPzSr_modiPzh"));
   setWindowTitle(QStringLiteral("修改凭证号、日、附件数"));
-  m_edits = new PzToolEdits(this);
+  m_edits = new FieldEdits(this);
   lblZTmc = namedLabel(this, "lblZTmc");
   lblJzYM = namedLabel(this, "lblJzYM");
   rdoGrpModiWhat = new RadioGroup(this, "rdoGrpModiWhat", QStringLiteral("要修改什么？"), 3);
   Panel1 = named(new QFrame(this), "Panel1");
   edtY = namedEdit(Panel1, "edtY", 4);
   edtY->setFixedWidth(60);
-  UpDownY = new PzSrUpDown(Panel1, "UpDownY", 1972, 3000);
+  UpDownY = new UpDown(Panel1, "UpDownY", 1972, 3000);
   UpDownY->setAssociate(edtY);
   edtM = namedEdit(Panel1, "edtM", 2);
   edtM->setFixedWidth(40);
-  UpDownM = new PzSrUpDown(Panel1, "UpDownM", 1, 12);
+  UpDownM = new UpDown(Panel1, "UpDownM", 1, 12);
   UpDownM->setAssociate(edtM);
   {
     auto* l = new QHBoxLayout(Panel1);

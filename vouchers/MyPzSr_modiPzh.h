@@ -20,8 +20,8 @@ class QLineEdit;
 class QPushButton;
 class RadioGroup;
 class StringGrid;
-class PzSrUpDown;
-class PzToolEdits;
+class UpDown;
+class FieldEdits;
 
 extern QString ModiPzhDb;
 extern int ModiPzhStartYear, ModiPzhStartMonth, ModiPzhBookYear, ModiPzhBookMonth;
@@ -40,9 +40,9 @@ class TfrmPzSr_modiPzh : public FormDialog {
   RadioGroup* rdoGrpModiWhat = nullptr;
   QFrame* Panel1 = nullptr;  // year and month
   QLineEdit* edtY = nullptr;
-  PzSrUpDown* UpDownY = nullptr;
+  UpDown* UpDownY = nullptr;
   QLineEdit* edtM = nullptr;
-  PzSrUpDown* UpDownM = nullptr;
+  UpDown* UpDownM = nullptr;
   QFrame* Panel2 = nullptr;  // buttons
   StringGrid* StringGrid1 = nullptr;
   QPushButton* btnYES = nullptr;
@@ -62,7 +62,7 @@ class TfrmPzSr_modiPzh : public FormDialog {
   void paintRow(int row);
   int m_mode = -1;
   int m_typingRow = -1;  // the cell whose first digit replaced its text
-  PzToolEdits* m_edits = nullptr;
+  FieldEdits* m_edits = nullptr;
 };
 
 extern QPointer<TfrmPzSr_modiPzh> frmPzSr_modiPzh;

@@ -271,24 +271,29 @@ QString ColumnLetters(int n) {
   return sheets::columnName(n);
 }
 
+QString ChooseExportPath(const QString& fileName) {
+  QString folder = ChooseFolder(QStringLiteral("请选择数据要导出的文件夹"));
+  if (folder.isEmpty()) return {};
+  if (!folder.endsWith(u'/')) folder += u'/';
+  if (samePath(folder, SysDataDir)) {
+    ShowMessage(QStringLiteral("请不要将数据导到系统所在文件夹！"));
+    return {};
+  }
+  QString name = SafeFileName(fileName);
+  if (!name.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive) &&
+      !name.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+    name += QStringLiteral(".xlsx");
+  return folder + name;
+}
+
 void ExportGridToExcel(StringGrid* grid, const QString& fileName, const QString& title, int formatCode,
                        const QString& unitName, const QString& accountText, const QString& direction) {
   if (!grid || grid->rowCount() <= 2) {
     ShowMessage(QStringLiteral("没有数据或数据太少，不予导出（请先查询出数据再导出！"));
     return;
   }
-  QString folder = ChooseFolder(QStringLiteral("请选择数据要导出的文件夹"));
-  if (folder.isEmpty()) return;
-  if (!folder.endsWith(u'/')) folder += u'/';
-  if (samePath(folder, SysDataDir)) {
-    ShowMessage(QStringLiteral("请不要将数据导到系统所在文件夹！"));
-    return;
-  }
-  QString name = SafeFileName(fileName);
-  if (!name.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive) &&
-      !name.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-    name += QStringLiteral(".xlsx");
-  const QString asked = folder + name;
+  const QString asked = ChooseExportPath(fileName);
+  if (asked.isEmpty()) return;
   const QString path = Workbook::writableFileName(asked);
 
   if (title.isEmpty()) formatCode = 0;

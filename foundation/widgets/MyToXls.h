@@ -77,6 +77,12 @@ void KillSpreadsheetProcesses();
 // missing-spreadsheet message when showMessage) when none takes it.
 bool OpenInSpreadsheetProgram(const QString& path, bool showMessage);
 
+// Asks for a folder ("请选择数据要导出的文件夹") and makes an export's path
+// there: the name through SafeFileName (so it stays in that folder), ".xlsx"
+// added unless it ends in ".xls" or ".xlsx". Empty when the user cancels, or
+// chooses the system-data folder (after saying so).
+QString ChooseExportPath(const QString& fileName);
+
 // Exports the grid to the workbook fileName in a folder the user chooses.
 // formatCode 0: plain table; 1: with title; 11-14, 21-24: ledger layouts
 // with title, unit, account and direction lines and print formatting.

@@ -13,8 +13,18 @@
 // A grid whose fixed rows are frozen keeps them at its top while the rows
 // below scroll (titles and total rows of a long list); they are drawn with
 // the grid's own delegates and scroll sideways with the columns.
+//
+// In a grid whose fixed rows are frozen the user may also be let widen or
+// narrow a column by dragging its border in the band.
+//
+// A grid whose fixed columns are frozen keeps them at its left while the
+// columns to their right scroll sideways (a ledger's date, number and entry
+// text beside its many figure columns); they scroll up and down with the rows.
 
 #include <QTableWidget>
+
+class FrozenColsPane;
+class QStyleOptionViewItem;
 
 class StringGrid : public QTableWidget {
   Q_OBJECT
@@ -27,6 +37,12 @@ class StringGrid : public QTableWidget {
   void setFixedCols(int n);
   bool fixedRowsFrozen() const { return m_frozen; }
   void setFixedRowsFrozen(bool on);
+  bool columnsResizable() const { return m_resizable; }
+  void setColumnsResizable(bool on);
+  bool fixedColsFrozen() const { return m_frozenCols != nullptr; }
+  void setFixedColsFrozen(bool on);
+  // Width of the frozen fixed columns that show; 0 when they are not frozen.
+  int frozenWidth() const;
   // Whether the cell lies in a fixed row or a fixed column.
   bool isFixedCell(int col, int row) const { return row < m_fixedRows || col < m_fixedCols; }
 
@@ -39,6 +55,9 @@ class StringGrid : public QTableWidget {
   // Column i takes texts[i]; columns beyond the list become empty, texts
   // beyond the last column are ignored.
   void setRowTexts(int row, const QStringList& texts);
+  // Rows from firstRow on take the lists as setRowTexts does, with one change
+  // signal for the block (rows beyond the grid are ignored).
+  void setRowsTexts(int firstRow, const QList<QStringList>& rows);
 
   // Width 0 hides a column; a positive width shows it at that width.
   int colWidth(int col) const;
@@ -64,10 +83,17 @@ class StringGrid : public QTableWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ public:
+  // A cell shown under the frozen columns is brought out to their right.
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
  private:
   friend class StringGridDelegate;
   friend class FrozenRowsHeader;
+  friend class FrozenColsPane;
   bool isFixedIndex(const QModelIndex& index) const;
   // Gives the fixed cells of the given rows and columns their header items.
   void styleFixedRange(int firstRow, int lastRow, int firstCol, int lastCol);
@@ -76,11 +102,18 @@ class StringGrid : public QTableWidget {
   int frozenHeight() const;
   // Draws the fixed rows into the band (its painter, in band coordinates).
   void paintFrozenRows(QPainter& painter, const QRect& area) const;
+  // Draws one cell as the grid draws it (its delegate and grid lines).
+  void paintCell(QPainter& painter, const QStyleOptionViewItem& base, const QModelIndex& index,
+                 const QRect& cellRect) const;
+  // Places the pane of frozen columns over the left of the grid.
+  void placeFrozenCols();
   // The fixed cell under a point of the band; invalid outside one.
   QModelIndex frozenIndexAt(const QPoint& pos) const;
 
   int m_fixedRows = 1;
   int m_fixedCols = 0;
   bool m_frozen = false;
+  bool m_resizable = false;
+  FrozenColsPane* m_frozenCols = nullptr;
   QPersistentModelIndex m_pressedFixed;
 };

@@ -402,7 +402,12 @@ struct CellReader {
         cell.ensureDetail().formula = text;
         formulaAttrs = fattrs;
         // The engine evaluates cell by cell; an array formula keeps the result the file has.
-        if (ftype == "array") cell.flags |= Cell::ArrayFormula | Cell::NotComputed;
+        if (ftype == "array") {
+          cell.flags |= Cell::ArrayFormula | Cell::NotComputed;
+          const CellRange range = arrayRangeOf(fattrs);
+          if (range.isValid() && !range.isSingleCell() && range.top == rowNo && range.left == cc)
+            m.arrays.push_back(range);
+        }
       }
     }
     if (!cellAttrs.empty() || !formulaAttrs.empty() || !inlineXml.empty() || !tailXml.empty()) {
@@ -938,6 +943,14 @@ void updateModelledElements(SheetModel& m, double standardWidth) {
 
 }  // namespace
 
+CellRange arrayRangeOf(const std::string& a) {
+  const size_t at = a.find(" ref=\"");
+  if (at == std::string::npos) return {};
+  const size_t end = a.find('"', at + 6);
+  if (end == std::string::npos) return {};
+  return CellRange::fromString(QString::fromStdString(a.substr(at + 6, end - at - 6)));
+}
+
 // The cells of an array formula's range other than its own take its state:
 // when its result may be out of date, so may theirs.
 bool markStaleArrays(SheetModel& m) {
@@ -946,11 +959,7 @@ bool markStaleArrays(SheetModel& m) {
     for (const Cell& c : row.cells) {
       if ((c.flags & (Cell::ArrayFormula | Cell::Stale)) != (Cell::ArrayFormula | Cell::Stale) || !c.xml())
         continue;
-      const std::string& a = c.xml()->formulaAttrs;
-      const size_t at = a.find(" ref=\"");
-      if (at == std::string::npos) continue;
-      const size_t end = a.find('"', at + 6);
-      const CellRange range = CellRange::fromString(QString::fromStdString(a.substr(at + 6, end - at - 6)));
+      const CellRange range = arrayRangeOf(c.xml()->formulaAttrs);
       if (range.isValid() && !range.isSingleCell()) ranges.push_back(range);
     }
   std::sort(ranges.begin(), ranges.end(), [](const CellRange& a, const CellRange& b) {

@@ -1232,6 +1232,48 @@ Worksheet* WorkbookData::insertSheet(int index, const QString& nameIn) {
   return api;
 }
 
+bool Workbook::renameSheet(int index, const QString& name) {
+  if (index < 0 || index >= int(d->sheets.size())) return false;
+  static const QString kForbidden = QStringLiteral(":\\/?*[]");
+  if (name.isEmpty() || name.size() > 31 || name.startsWith(u'\'') || name.endsWith(u'\'')) return false;
+  for (QChar c : name)
+    if (kForbidden.contains(c)) return false;
+  SheetEntry* e = d->sheets[size_t(index)].get();
+  if (SheetEntry* other = d->entryOf(name, nullptr); other && other != e) return false;
+  pugi::xml_node wb = d->workbookXml.document_element();
+  int i = 0;
+  for (pugi::xml_node s = child(child(wb, "sheets"), "sheet"); s; s = s.next_sibling()) {
+    if (localName(s) != "sheet") continue;
+    if (i++ == index) {
+      attr(s, "name").set_value(name.toStdString().c_str());
+      break;
+    }
+  }
+  // Defined names refer to the sheet as 'old'! or old!.
+  const QString quotedOld = quoteSheetName(e->name) + u'!', plainOld = e->name + u'!';
+  const QString quotedNew = quoteSheetName(name) + u'!';
+  for (pugi::xml_node n = child(child(wb, "definedNames"), "definedName"); n; n = n.next_sibling()) {
+    QString text = qstr(n.child_value());
+    const QString before = text;
+    text.replace(quotedOld, quotedNew);
+    QString out;
+    qsizetype at = 0;
+    while (true) {
+      const qsizetype k = text.indexOf(plainOld, at);
+      if (k < 0) break;
+      const bool starts = k == 0 || QStringLiteral(",(=+-*/ ").contains(text[k - 1]);
+      out += text.mid(at, k - at) + (starts ? quotedNew : plainOld);
+      at = k + plainOld.size();
+    }
+    out += text.mid(at);
+    if (out != before) n.first_child().set_value(out.toStdString().c_str());
+  }
+  e->name = name;
+  d->workbookDirty = true;
+  d->modified = true;
+  return true;
+}
+
 bool Workbook::date1904() const { return d->date1904; }
 
 void Workbook::setCellMemoryLimit(int cells) { d->spillCells = size_t(std::max(cells, 1)); }

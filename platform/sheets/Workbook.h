@@ -61,6 +61,12 @@ class Workbook {
   // A new empty sheet at index (at the end when out of range), named
   // "Sheet<n>" with the next free n when name is empty. It becomes active.
   Worksheet* insertSheet(int index, const QString& name = {});
+  // Gives the sheet at index a new name: 1 to 31 characters, none of
+  // : \\ / ? * [ ], not beginning or ending with an apostrophe, and no other
+  // sheet's name (letter case ignored). The workbook's defined names (print
+  // titles) follow; formulas in cells that name the sheet do not. False, and
+  // nothing changes, for a name that may not be used.
+  bool renameSheet(int index, const QString& name);
   // What a spreadsheet's "add a worksheet" does: a new sheet in front of the
   // active one, which it becomes.
   Worksheet* addSheet() { return insertSheet(activeSheetIndex()); }

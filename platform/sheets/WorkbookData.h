@@ -177,6 +177,9 @@ struct SheetModel {
   int mdw = 7;  // pixels of the widest digit of the workbook's standard font
   std::map<int, SharedFormula> shared;
   std::set<int> brokenShared;  // shared formula groups no longer intact
+  // The ranges of the array formulas over more than one cell: none of their
+  // cells takes a value of its own.
+  std::vector<CellRange> arrays;
   size_t cellCount = 0;
   size_t* tally = nullptr;  // the workbook's count of cells in memory
 
@@ -316,6 +319,8 @@ bool parseSheetXml(const QByteArray& xml, SheetModel& model, const SharedStrings
 // Writes the model as a worksheet part; texts without a shared-string index
 // get one. selected: the sheet carries the mark of the selected sheet.
 std::string writeSheetXml(SheetModel& model, SharedStrings& strings, bool selected);
+// The range an array formula's <f> attributes name; invalid when none.
+CellRange arrayRangeOf(const std::string& formulaAttrs);
 // Marks the cells of the ranges of array formulas whose results may be out
 // of date as such too; true when it marked any.
 bool markStaleArrays(SheetModel& model);

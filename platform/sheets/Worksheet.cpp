@@ -47,6 +47,25 @@ bool typedNumber(const QString& typed, double& out) {
   return true;
 }
 
+// The value of a result that is not known.
+const Value& notCalculated() {
+  static const Value v = Value::error(QStringLiteral("#N/A"));
+  return v;
+}
+
+const Cell* findCell(const SheetModel* m, int row, int col) {
+  if (!m) return nullptr;
+  auto it = m->rows.find(row);
+  return it == m->rows.end() ? nullptr : it->second.find(col);
+}
+
+// Whether an array formula's result is known: the file has one and no cell
+// changed since.
+bool arrayKnown(const SheetModel& m, const CellRange& a, const WorkbookData& wb) {
+  const Cell* master = findCell(&m, a.top, a.left);
+  return master && master->hasValue() && !wb.inputsChanged && !(master->flags & Cell::Stale);
+}
+
 class SheetContext final : public FormulaContext {
  public:
   SheetContext(WorkbookData* wb, SheetEntry* self) : m_wb(wb), m_self(self) {}
@@ -61,6 +80,12 @@ class SheetContext final : public FormulaContext {
     if (!e) return false;
     SheetModel* m = e->load();
     if (!m) return true;
+    // An array's cells show its result, held by the sheet or not.
+    for (const CellRange& a : m->arrays)
+      if (a.intersects(range) && !arrayKnown(*m, a, *m_wb)) {
+        m_wb->taint = true;
+        visit(notCalculated());
+      }
     // Collect positions first: evaluating a formula may add cells elsewhere.
     std::vector<std::pair<int, int>> cells;
     for (auto it = m->rows.lower_bound(range.top); it != m->rows.end() && it->first <= range.bottom; ++it) {
@@ -120,59 +145,65 @@ Cell& writable(SheetModel& m, int row, int col) {
   return c;
 }
 
-const Cell* findCell(const SheetModel* m, int row, int col) {
-  if (!m) return nullptr;
-  auto it = m->rows.find(row);
-  return it == m->rows.end() ? nullptr : it->second.find(col);
-}
-
-// Forgets what the file said about a cell whose contents change.
-void resetContents(SheetModel& m, Cell& c) {
+// Forgets what the file said about a cell whose contents change; an array
+// formula over several cells leaves with its range.
+void resetContents(SheetModel& m, int row, Cell& c) {
   if (c.sharedGroup() >= 0) m.brokenShared.insert(c.sharedGroup());
+  if (c.flags & Cell::ArrayFormula)
+    std::erase_if(m.arrays, [&](const CellRange& a) { return a.top == row && a.left == c.col; });
   c.detail.reset();
   c.flags = 0;
   c.type = Value::Type::Empty;
   c.number = 0;
 }
 
+// Whether the cell lies in the range of an array formula over several cells.
+bool inArray(const SheetModel& m, int row, int col) {
+  for (const CellRange& a : m.arrays)
+    if (a.contains(row, col)) return true;
+  return false;
+}
+
+// Whether emptying the range would empty part of an array's range only.
+bool splitsArray(const SheetModel& m, const CellRange& range) {
+  for (const CellRange& a : m.arrays)
+    if (a.intersects(range) && !(range.contains(a.top, a.left) && range.contains(a.bottom, a.right)))
+      return true;
+  return false;
+}
+
 }  // namespace
 
-void Worksheet::setText(int row, int column, const QString& typed) {
-  if (typed.isEmpty()) {
-    clearContents(CellRange(row, column));
-    return;
-  }
+bool Worksheet::setText(int row, int column, const QString& typed) {
+  if (typed.isEmpty()) return clearContents(CellRange(row, column));
   if (typed.startsWith(u'\'')) {
-    setValue(row, column, Value::text(typed.mid(1)));
+    if (!setValue(row, column, Value::text(typed.mid(1)))) return false;
     SheetModel* m = m_entry->load();
-    if (!m) return;
     StyleChange q;
     q.quotePrefix = true;
     Cell& c = writable(*m, row, column);
     c.style = m_entry->wb->styles.derive(c.style, q);
-    return;
+    return true;
   }
   double v = 0;
-  if (typedNumber(typed, v))
-    setValue(row, column, Value::number(v));
-  else
-    setValue(row, column, Value::text(typed));
+  if (typedNumber(typed, v)) return setValue(row, column, Value::number(v));
+  return setValue(row, column, Value::text(typed));
 }
 
-void Worksheet::setNumber(int row, int column, double value) {
-  setValue(row, column, std::isfinite(value) ? Value::number(value) : Value::error(QStringLiteral("#NUM!")));
+bool Worksheet::setNumber(int row, int column, double value) {
+  return setValue(row, column,
+                  std::isfinite(value) ? Value::number(value) : Value::error(QStringLiteral("#NUM!")));
 }
 
-void Worksheet::setValue(int row, int column, const Value& value) {
+bool Worksheet::setValue(int row, int column, const Value& value) {
   SheetModel* m = m_entry->load();
-  if (!m || !inSheet(row, column)) return;
-  if (value.isEmpty()) {
-    clearContents(CellRange(row, column));
-    return;
-  }
+  if (!m || !inSheet(row, column)) return false;
+  if (value.isEmpty()) return clearContents(CellRange(row, column));
+  // A value in part of an array would be lost when the array is calculated.
+  if (inArray(*m, row, column)) return false;
   Cell& c = writable(*m, row, column);
   if (c.hasFormula()) m_entry->wb->formulasChanged = true;
-  resetContents(*m, c);
+  resetContents(*m, row, c);
   // A text goes straight into the shared strings: no text of its own per cell.
   if (value.isText())
     c.setSharedText(m_entry->wb->strings.add(value.textValue()));
@@ -184,27 +215,28 @@ void Worksheet::setValue(int row, int column, const Value& value) {
     c.style = m_entry->wb->styles.derive(c.style, q);
   }
   m_entry->wb->changed(m_entry, true);
+  return true;
 }
 
-void Worksheet::setFormula(int row, int column, const QString& formula) {
+bool Worksheet::setFormula(int row, int column, const QString& formula) {
   SheetModel* m = m_entry->load();
-  if (!m || !inSheet(row, column)) return;
+  if (!m || !inSheet(row, column)) return false;
   const QString text = normalizeFormula(formula);
-  if (text.isEmpty()) {
-    clearContents(CellRange(row, column));
-    return;
-  }
+  if (text.isEmpty()) return clearContents(CellRange(row, column));
+  if (inArray(*m, row, column)) return false;
   Cell& c = writable(*m, row, column);
-  resetContents(*m, c);
+  resetContents(*m, row, c);
   c.ensureDetail().formula = text;
   c.flags |= Cell::HasFormula;
   m_entry->wb->formulasChanged = true;
   m_entry->wb->changed(m_entry, true);
+  return true;
 }
 
-void Worksheet::clearContents(const CellRange& range) {
+bool Worksheet::clearContents(const CellRange& range) {
   SheetModel* m = m_entry->load();
-  if (!m || !range.isValid()) return;
+  if (!m || !range.isValid()) return false;
+  if (splitsArray(*m, range)) return false;
   bool any = false;
   for (auto it = m->rows.lower_bound(range.top); it != m->rows.end() && it->first <= range.bottom; ++it) {
     auto& cells = it->second.cells;
@@ -215,7 +247,7 @@ void Worksheet::clearContents(const CellRange& range) {
       }
       if (c->hasFormula()) m_entry->wb->formulasChanged = true;
       if (c->hasFormula() || c->hasValue() || c->detail) any = true;
-      resetContents(*m, *c);
+      resetContents(*m, it->first, *c);
       if (c->style == 0) {
         c = cells.erase(c);
         --m->cellCount;
@@ -226,15 +258,37 @@ void Worksheet::clearContents(const CellRange& range) {
     }
   }
   if (any) m_entry->wb->changed(m_entry, true);
+  return true;
 }
+
+bool Worksheet::isCalculated(int row, int column) const { return !(value(row, column) == notCalculated()); }
 
 Value Worksheet::value(int row, int column) const {
   SheetModel* m = m_entry->load();
   const Cell* c = findCell(m, row, column);
-  if (!c) return {};
   WorkbookData* wb = m_entry->wb;
+  if (m && !m->arrays.empty() && (!c || !c->hasFormula())) {
+    // A cell of an array formula's range shows the array's result: not
+    // known while the array's is not (none in the file, or cells changed).
+    for (const CellRange& a : m->arrays)
+      if (a.contains(row, column) && !arrayKnown(*m, a, *wb)) {
+        wb->taint = true;
+        return notCalculated();
+      }
+  }
+  if (!c) return {};
   if (!c->hasFormula() || c->detail->calcGen == wb->calcGen) {
-    if (c->flags & Cell::Stale) wb->taint = true;  // a result that may be out of date is read
+    if (c->flags & Cell::Stale) {
+      // A result that may be out of date is no figure, nor is what is
+      // calculated from it.
+      wb->taint = true;
+      return notCalculated();
+    }
+    if ((c->flags & Cell::NotComputed) && !c->hasValue()) {
+      wb->taint = true;
+      return wb->formula(m->formulaOf(row, *c))->isValid() ? notCalculated()
+                                                           : Value::error(QStringLiteral("#NAME?"));
+    }
     return c->value(wb->strings);
   }
   Cell* cell = const_cast<Cell*>(c);
@@ -246,11 +300,12 @@ Value Worksheet::value(int row, int column) const {
     // may be out of date, and is saved without it for readers to calculate.
     cell->flags |= Cell::NotComputed;
     cell->detail->calcGen = wb->calcGen;
-    if (wb->inputsChanged) {
-      cell->flags |= Cell::Stale;
+    if (wb->inputsChanged) cell->flags |= Cell::Stale;
+    if ((cell->flags & Cell::Stale) || !c->hasValue()) {
+      // Neither the engine nor the file has the result.
       wb->taint = true;
+      return f->isValid() ? notCalculated() : Value::error(QStringLiteral("#NAME?"));
     }
-    if (!c->hasValue() && !f->isValid()) return Value::error(QStringLiteral("#NAME?"));
     return c->value(wb->strings);
   }
   const auto key = std::make_tuple(static_cast<const SheetEntry*>(m_entry), row, column);
@@ -297,14 +352,16 @@ Value Worksheet::value(int row, int column) const {
       }
       wb->taint = tainted;
     } else if (at) {
-      v = at->value(wb->strings);
       wb->taint = (at->flags & Cell::Stale) != 0;
+      v = wb->taint ? notCalculated() : at->value(wb->strings);
     }
     wb->evaluating.erase(work.back());
     work.pop_back();
   }
+  // Calculated from a result that is not known: not known either.
+  const bool unknown = wb->taint;
   wb->taint = outerTaint || wb->taint;
-  return v;
+  return unknown ? notCalculated() : v;
 }
 
 bool Worksheet::isTextDamaged(int row, int column) const {
@@ -617,13 +674,16 @@ bool Worksheet::merge(const CellRange& range) {
   SheetModel* m = m_entry->load();
   if (!m || !range.isValid() || range.isSingleCell() || range.wholeRows() || range.wholeColumns())
     return false;
+  // Merging empties cells: never those of an array formula.
+  for (const CellRange& a : m->arrays)
+    if (a.intersects(range)) return false;
   unmerge(range);
   for (auto it = m->rows.lower_bound(range.top); it != m->rows.end() && it->first <= range.bottom; ++it) {
     for (Cell& c : it->second.cells) {
       if (c.col < range.left || c.col > range.right) continue;
       if (it->first == range.top && c.col == range.left) continue;
       if (c.hasFormula()) m_entry->wb->formulasChanged = true;
-      resetContents(*m, c);
+      resetContents(*m, it->first, c);
     }
   }
   m->merges.push_back(range);

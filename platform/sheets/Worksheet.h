@@ -46,23 +46,34 @@ class Worksheet {
   bool isWorksheet() const;
 
   // ---- contents
+  // Each write is refused (false, nothing changes) outside the sheet, on a
+  // sheet that could not be read, and inside the range of an array formula
+  // over several cells (whose cells only the array formula fills); clearing
+  // is refused when it would empty part of such a range but not all of it.
+  //
   // Writes text as a user types it: a number in plain notation (sign, digits
   // with "," groups, decimals, exponent) becomes a number unless it is an
   // integer with a leading zero or has more than 15 significant digits; a
   // leading apostrophe keeps the rest as text; an empty text empties the
   // cell. Text starting with "=" stays text (setFormula writes formulas).
-  void setText(int row, int column, const QString& typed);
-  void setNumber(int row, int column, double value);
+  bool setText(int row, int column, const QString& typed);
+  bool setNumber(int row, int column, double value);
   // Stores the value as it is (a text stays text).
-  void setValue(int row, int column, const Value& value);
+  bool setValue(int row, int column, const Value& value);
   // "=SUM(A1:A3)" or "SUM(A1:A3)"; function names and references may be in
   // any letter case and are stored in capitals.
-  void setFormula(int row, int column, const QString& formula);
+  bool setFormula(int row, int column, const QString& formula);
   // Empties the cells (formats stay).
-  void clearContents(const CellRange& range);
+  bool clearContents(const CellRange& range);
 
-  // The cell's value; a formula gives its result.
+  // The cell's value; a formula gives its result. A result neither the
+  // engine nor the file can give (a function the engine does not calculate,
+  // a defined name or an array formula without a result in the file, or one
+  // that may be out of date since cells changed), and every result
+  // calculated from one, is the error "#N/A": never a figure.
   Value value(int row, int column) const;
+  // Whether the value is known: false for the results just described.
+  bool isCalculated(int row, int column) const;
   // The value as text: numbers with at most 15 significant digits and no
   // trailing zeros, dates as "yyyy-MM-dd" (with " hh:mm:ss" when the time is
   // not midnight), logical values as TRUE and FALSE. An error value gives an
@@ -117,8 +128,8 @@ class Worksheet {
 
   // ---- merged cells
   // Merges the range; merged areas it overlaps are undone first. The values
-  // of all but the top-left cell are emptied. False for an invalid range or
-  // a single cell.
+  // of all but the top-left cell are emptied. False for an invalid range, a
+  // single cell or a range over part of an array formula's cells.
   bool merge(const CellRange& range);
   // Undoes every merged area that overlaps the range.
   void unmerge(const CellRange& range);

@@ -122,6 +122,26 @@ class TstStringGrid : public QObject {
     QCOMPARE(g.rowTexts(1), (QStringList{QStringLiteral("only"), QString(), QString()}));
   }
 
+  // A block of rows: one change signal over the block (what a view repaints
+  // on), the fixed column still fixed, rows beyond the grid ignored.
+  void blockOfRowsAnnouncedOnce() {
+    Grid grid;
+    StringGrid& g = grid.g;
+    g.setEditTriggers(QAbstractItemView::AllEditTriggers);
+    QSignalSpy changed(g.model(), &QAbstractItemModel::dataChanged);
+    g.setRowsTexts(3, {{QStringLiteral("3"), QStringLiteral("a"), QString(), QStringLiteral("c")},
+                       {QStringLiteral("4"), QStringLiteral("x")},
+                       {QStringLiteral("5"), QStringLiteral("beyond")}});
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed[0][0].toModelIndex(), g.model()->index(3, 0));
+    QCOMPARE(changed[0][1].toModelIndex(), g.model()->index(4, 3));
+    QCOMPARE(g.rowCount(), 5);
+    QCOMPARE(g.rowTexts(3), (QStringList{"3", "a", "", "c"}));
+    QCOMPARE(g.rowTexts(4), (QStringList{"4", "x", "", ""}));
+    QVERIFY(!(g.model()->flags(g.model()->index(3, 0)) & Qt::ItemIsEditable));
+    QVERIFY(g.model()->flags(g.model()->index(3, 1)) & Qt::ItemIsEditable);
+  }
+
   void widthZeroHidesAColumnAndKeepsItsText() {
     StringGrid g;
     g.setColumnCount(3);
@@ -279,6 +299,76 @@ class TstStringGrid : public QObject {
     QCoreApplication::sendEvent(band, &wheel);
     QVERIFY(t.g.verticalScrollBar()->value() > top);
     QVERIFY(t.firstRowShown() > 2);
+  }
+
+  // Frozen fixed columns stay at the left while the others scroll sideways;
+  // the cell the keys move to comes out to their right, never under them;
+  // a click on one reports its fixed cell.
+  void frozenColumnsStayWhileTheOthersScroll() {
+    StringGrid g;
+    g.setColumnCount(12);
+    g.setRowCount(20);
+    g.setFixedCols(3);
+    for (int c = 0; c < 12; ++c) {
+      g.setCell(c, 0, QStringLiteral("H%1").arg(c));
+      g.setColumnWidth(c, 90);
+    }
+    for (int r = 1; r < 20; ++r)
+      for (int c = 0; c < 12; ++c) g.setCell(c, r, QStringLiteral("%1.%2").arg(r).arg(c));
+    g.setFixedColsFrozen(true);
+    g.resize(500, 300);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QCOMPARE(g.frozenWidth(), 270);
+    auto left = [&] {
+      QCoreApplication::processEvents();
+      return g.grab().toImage().copy(g.frameWidth(), g.frameWidth(), g.frozenWidth(), 200);
+    };
+    const QImage before = left();
+    g.setFocus();
+    g.setCurrentCell(5, 3);
+    QTest::keyClick(&g, Qt::Key_End);
+    QCOMPARE(g.currentColumn(), 11);
+    QVERIFY(g.horizontalScrollBar()->value() > 0);
+    QVERIFY(g.visualRect(g.currentIndex()).left() >= g.frozenWidth());
+    QCOMPARE(left(), before);
+    QTest::keyClick(&g, Qt::Key_Home);
+    QCOMPARE(g.currentColumn(), 3);
+    QVERIFY(g.visualRect(g.currentIndex()).left() >= g.frozenWidth());
+    QVERIFY(g.viewport()->rect().contains(g.visualRect(g.currentIndex())));
+
+    QSignalSpy clicks(&g, &QTableWidget::cellClicked);
+    const QPoint onFrozen(g.frameWidth() + 135, g.frameWidth() + g.rowViewportPosition(2) + 5);
+    QWidget* pane = g.childAt(onFrozen);
+    QVERIFY(pane && pane != g.viewport());
+    QTest::mouseClick(pane, Qt::LeftButton, {}, pane->mapFrom(&g, onFrozen));
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(clicks.at(0).at(0).toInt(), 2);
+    QCOMPARE(clicks.at(0).at(1).toInt(), 1);
+    QCOMPARE(g.currentColumn(), 3);
+
+    g.setFixedColsFrozen(false);
+    QCOMPARE(g.frozenWidth(), 0);
+    QCOMPARE(g.childAt(onFrozen), g.viewport());
+  }
+
+  // Where the user may, a column widens by dragging its border in the band;
+  // elsewhere the band only reports clicks.
+  void columnBorderDragResizes() {
+    FrozenGrid t;
+    QWidget* band = t.g.horizontalHeader()->viewport();
+    const int border = t.g.columnViewportPosition(1) + t.g.columnWidth(1) - 1;
+    const int before = t.g.columnWidth(1);
+    auto drag = [&] {
+      QTest::mousePress(band, Qt::LeftButton, {}, QPoint(border, 5));
+      QTest::mouseMove(band, QPoint(border + 30, 5));
+      QTest::mouseRelease(band, Qt::LeftButton, {}, QPoint(border + 30, 5));
+    };
+    drag();
+    QCOMPARE(t.g.columnWidth(1), before);
+    t.g.setColumnsResizable(true);
+    drag();
+    QVERIFY(t.g.columnWidth(1) > before + 20);
   }
 };
 

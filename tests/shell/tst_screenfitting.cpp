@@ -38,6 +38,10 @@
 #include "accountsets/MyZtAdd.h"
 #include "accountsets/MyZtDel.h"
 #include "accountsets/MyZtModi.h"
+#include "books/MyScMx3.h"
+#include "books/MyScMxAndFz.h"
+#include "books/MyScRjz2.h"
+#include "books/MyScZz2.h"
 #include "books/print/MyPreviewZB_body.h"
 #include "books/print/MyPreviewZB_top.h"
 #include "books/print/MyPreview_body.h"
@@ -73,6 +77,8 @@
 #include "ledgersetup/MyXlsToGrd2YE.h"
 #include "platform/db/Connection.h"
 #include "platform/os/QtTranslations.h"
+#include "reports/widgets/MyFuns_List.h"
+#include "reports/widgets/MyQtBB.h"
 #include "shell/MyCalc.h"
 #include "shell/MyDspMxAndFz.h"
 #include "shell/MyDspPz.h"
@@ -88,6 +94,8 @@
 #include "shell/MySelectKm2.h"
 #include "shell/MyUserQX.h"
 #include "shell/MyZt_search.h"
+#include "tests/accountsets/TemplateSetFixture.h"
+#include "tests/books/LedgerBooksFixture.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
@@ -607,6 +615,18 @@ class TstScreenFitting : public QObject {
       check(&handy, QStringLiteral("handy-spreadsheets"));
     }
     {
+      TfrmQtBB quick;
+      check(&quick, QStringLiteral("quick-reports"));
+      TfrmFuns_List formulas;  // opens maximised
+      check(&formulas, QStringLiteral("formula-list"));
+    }
+    {
+      TfrmQtBB quick;
+      check(&quick, QStringLiteral("quick-reports"));
+      TfrmFuns_List formulas;  // opens maximised
+      check(&formulas, QStringLiteral("formula-list"));
+    }
+    {
       TfrmZfkjzd_genYSFL lines;
       check(&lines, QStringLiteral("budget-lines"));
       lines.lblPrg->show();
@@ -798,6 +818,53 @@ class TstScreenFitting : public QObject {
       TfrmLoginPwd password;
       check(&password, QStringLiteral("password"));
     }
+  }
+
+  // The ledger windows, each showing a ledger of the books' set.
+  void ledgerWindowsFit_data() { captionsFit_data(); }
+  void ledgerWindowsFit() {
+    QFETCH(QSize, screen);
+    QFETCH(bool, bigger);
+    fitTo(screen, bigger);
+    TemplateSetFixture books({QStringLiteral("ledgerbooks.sql")});
+    QVERIFY(books.isValid());
+    QVERIFY(AddLedgerBooksSet());
+    SetToday(QDate(2026, 3, 1));
+    auto show = [](QListWidget* list, const QString& text) {
+      const int row = EntryRow(list, text);
+      QVERIFY2(row >= 0, qPrintable(text));
+      ClickEntry(list, row);
+    };
+    {
+      TfrmScZz2 ledger;
+      settle(&ledger);
+      show(ledger.chkLstKjdm, QStringLiteral("1122 "));
+      check(&ledger, QStringLiteral("general-ledger"));
+    }
+    {
+      TfrmScMxAndFz ledger;
+      settle(&ledger);
+      show(ledger.chkLstKjdm, QStringLiteral("1405 "));
+      show(ledger.chkLstFzdm, QStringLiteral("商品A "));
+      check(&ledger, QStringLiteral("detail-ledger"));
+      QTest::mouseClick(ledger.chkLockToZY, Qt::LeftButton, {}, QPoint(8, ledger.chkLockToZY->height() / 2));
+      check(&ledger, QStringLiteral("detail-ledger-locked"));
+    }
+    {
+      TfrmScMx3 ledger;
+      settle(&ledger);
+      show(ledger.chkLstKjdm, QStringLiteral("1122 "));
+      check(&ledger, QStringLiteral("multi-column-ledger"));
+    }
+    {
+      TfrmScRjz2 journal;
+      settle(&journal);
+      show(journal.lstKjdm, QStringLiteral("100202 "));
+      show(journal.chkLstFzdm, QStringLiteral("美元户 "));
+      QTest::mouseClick(journal.chkDspALL, Qt::LeftButton, {}, QPoint(8, journal.chkDspALL->height() / 2));
+      check(&journal, QStringLiteral("journal"));
+    }
+    SetToday(QDate());
   }
 
   // The windows of the chart of accounts and the shared pickers and tools,

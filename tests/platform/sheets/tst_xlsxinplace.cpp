@@ -467,6 +467,97 @@ class TstXlsxInPlace : public QObject {
     QCOMPARE(again.sheet(1)->value(1, 1), Value::number(100));
   }
 
+  // Without the file's results, what the engine cannot calculate (a function
+  // it lacks, a defined name, an array formula) is not known, and neither is
+  // what is calculated from it, on this sheet or another: no figure is made
+  // up from an empty cell. What needs none of them is calculated.
+  void resultsNeitherSideKnowsAreNoFigures() {
+    const QByteArray data = sheetXml(
+        R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><f>SUMIF(A1:A3,"&gt;1")</f></c><c r="C1"><f t="array" ref="C1:C3">A1:A3*2</f></c><c r="D1"><f>税率*A1</f></c></row>)"
+        R"(<row r="2"><c r="A2"><v>2</v></c><c r="B2"><f>VLOOKUP(2,A1:A3,1,FALSE)</f></c></row>)"
+        R"(<row r="3"><c r="A3"><v>3</v></c><c r="B3"><f>SUM(B1:B2)</f></c><c r="D3"><f>A3*2</f></c></row>)"
+        R"(<row r="4"><c r="C4"><f>SUM(C2:C3)</f></c><c r="D4"><f>D1+1</f></c></row>)");
+    const QByteArray other = sheetXml(R"(<row r="1"><c r="A1"><f>数据!B1*10</f></c></row>)");
+    ZipParts parts = bookParts({data, other}, {}, {QStringLiteral("数据"), QStringLiteral("汇总")});
+    for (auto& p : parts)
+      if (p.first == u"xl/workbook.xml")
+        p.second.replace(
+            "</sheets>",
+            "</sheets><definedNames><definedName name=\"税率\">0.13</definedName></definedNames>");
+    const QString path = m_dir.filePath(QStringLiteral("uncached.xlsx"));
+    QVERIFY(writeZip(path, parts));
+    Workbook wb;
+    QVERIFY2(wb.open(path), qPrintable(wb.errorString()));
+    Worksheet* ws = wb.sheet(0);
+    const Value notKnown = Value::error(QStringLiteral("#N/A"));
+    const struct {
+      int sheet, row, col;
+    } unknown[] = {{0, 1, 2}, {0, 2, 2}, {0, 1, 4}, {0, 1, 3}, {0, 2, 3},
+                   {0, 3, 3}, {0, 3, 2}, {0, 4, 3}, {0, 4, 4}, {1, 1, 1}};
+    for (const auto& u : unknown) {
+      Worksheet* w = wb.sheet(u.sheet);
+      QCOMPARE(w->value(u.row, u.col), notKnown);
+      QVERIFY(!w->isCalculated(u.row, u.col));
+      bool readable = true;
+      QCOMPARE(w->valueText(u.row, u.col, &readable), QString());
+      QVERIFY(!readable);
+    }
+    QCOMPARE(ws->value(3, 4), Value::number(6));
+    QVERIFY(ws->isCalculated(3, 4));
+    // Saved, none of them carries a result: the reader calculates them.
+    const QString out = m_dir.filePath(QStringLiteral("uncached-saved.xlsx"));
+    ws->setBold(CellRange(5, 1), true);
+    QVERIFY2(wb.saveAs(out), qPrintable(wb.errorString()));
+    const QString sheet = QString::fromUtf8(partOf(readZip(out), QStringLiteral("xl/worksheets/sheet1.xml")));
+    QVERIFY(sheet.contains(QStringLiteral(R"(<c r="B3"><f>SUM(B1:B2)</f></c>)")));
+    QVERIFY(!sheet.contains(QStringLiteral("t=\"e\"")));
+  }
+
+  // Once a cell changes, a result the engine cannot calculate may be out of
+  // date: it reads as not known, with all that is calculated from it.
+  void resultsOutOfDateAreNoFigures() {
+    const QString path = m_dir.filePath(QStringLiteral("stale.xlsx"));
+    QVERIFY(writeZip(path, calculationParts()));
+    Workbook wb;
+    QVERIFY(wb.open(path));
+    Worksheet* ws = wb.sheet(0);
+    QCOMPARE(ws->value(3, 2), Value::number(7));  // from the file's results, while nothing changed
+    ws->setNumber(1, 1, 10);
+    QVERIFY(!ws->isCalculated(1, 2));
+    QVERIFY(!ws->isCalculated(3, 2));                        // the sum over them
+    QCOMPARE(wb.sheet(1)->value(1, 1), Value::number(100));  // the engine's own result follows
+    QCOMPARE(ws->value(3, 4), Value::number(6));
+  }
+
+  // The cells of an array formula over several cells take no value of their
+  // own (the array's next calculation would drop it): writing one is refused
+  // and nothing changes; emptying the whole range is allowed.
+  void arrayCellsRefuseValues() {
+    const QString path = m_dir.filePath(QStringLiteral("array.xlsx"));
+    QVERIFY(writeZip(path, calculationParts()));
+    Workbook wb;
+    QVERIFY(wb.open(path));
+    Worksheet* ws = wb.sheet(0);
+    QVERIFY(!ws->setNumber(2, 3, 5));
+    QVERIFY(!ws->setText(3, 3, QStringLiteral("7")));
+    QVERIFY(!ws->setFormula(1, 3, QStringLiteral("=A1")));
+    QVERIFY(!ws->setValue(2, 3, Value::text(QStringLiteral("x"))));
+    QVERIFY(!ws->clearContents(CellRange(2, 3)));
+    QVERIFY(!ws->clearContents(CellRange::fromString(u"C2:D9")));
+    QVERIFY(!wb.isModified());
+    QCOMPARE(ws->value(2, 3), Value::number(4));
+    QCOMPARE(ws->formula(1, 3), QStringLiteral("=A1:A3*2"));
+    QVERIFY(ws->setNumber(2, 1, 9));  // next to it: no array
+    QVERIFY(ws->clearContents(CellRange::fromString(u"C1:C3")));
+    QVERIFY(ws->setNumber(2, 3, 5));
+    const QString out = m_dir.filePath(QStringLiteral("array-saved.xlsx"));
+    QVERIFY2(wb.saveAs(out), qPrintable(wb.errorString()));
+    Workbook again;
+    QVERIFY(again.open(out));
+    QCOMPARE(again.sheet(0)->value(2, 3), Value::number(5));
+    QCOMPARE(again.sheet(0)->formula(1, 3), QString());
+  }
+
   void failedSaveLeavesTheTargetAlone() {
     Workbook wb;
     QVERIFY(wb.open(m_fixture));

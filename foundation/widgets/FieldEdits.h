@@ -1,8 +1,8 @@
 #pragma once
-// The year, month and number edits of the voucher tool windows: digits only
-// as typed, and a check when the edit is left whose failure shows its message
-// and takes the focus back. An empty edit is not checked on leaving (the
-// window's confirmation asks for it).
+// Year, month and number edits: digits only as typed, and a check when the
+// edit is left whose failure shows its message and takes the focus back. An
+// empty edit is not checked on leaving (the window's confirmation asks for
+// it).
 
 #include <QObject>
 #include <QString>
@@ -14,11 +14,11 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-class PzToolEdits : public QObject {
+class FieldEdits : public QObject {
   Q_OBJECT
 
  public:
-  explicit PzToolEdits(QObject* parent) : QObject(parent) {}
+  explicit FieldEdits(QObject* parent) : QObject(parent) {}
 
   // yearKey: the year filter (FilterTextKey, digits) rather than the number
   // filter (FilterNumberKey, digits, no decimals). check returns false after
@@ -58,6 +58,6 @@ class PzToolEdits : public QObject {
   bool m_checking = false;
 };
 
-// The leave checks of the tool windows.
+// The leave checks of year and number edits.
 bool CheckYearText(const QString& caption, const QString& text);
 bool CheckNumberRange(const QString& caption, const QString& text, double low, double high);

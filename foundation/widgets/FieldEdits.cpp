@@ -1,4 +1,4 @@
-#include "vouchers/PzToolEdits.h"
+#include "foundation/widgets/FieldEdits.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -14,15 +14,15 @@
 #include "foundation/MyCheckInput.h"
 #include "foundation/widgets/FormKit.h"
 
-void PzToolEdits::watch(QLineEdit* edit, bool yearKey, std::function<bool(const QString&)> check) {
+void FieldEdits::watch(QLineEdit* edit, bool yearKey, std::function<bool(const QString&)> check) {
   m_edits.append({edit, yearKey, std::move(check)});
   edit->installEventFilter(this);
 }
 
-void PzToolEdits::layOutMonthWindow(QDialog* window, QLabel* setName, QLabel* bookMonth,
-                                    const QString& caption, const QList<EditWord>& row, QPushButton* yes,
-                                    QPushButton* no, const std::function<void()>& confirm,
-                                    const std::function<void()>& cancel) {
+void FieldEdits::layOutMonthWindow(QDialog* window, QLabel* setName, QLabel* bookMonth,
+                                   const QString& caption, const QList<EditWord>& row, QPushButton* yes,
+                                   QPushButton* no, const std::function<void()>& confirm,
+                                   const std::function<void()>& cancel) {
   auto* grid = new QGridLayout(window);
   grid->setContentsMargins(16, 16, 16, 16);
   grid->setVerticalSpacing(12);
@@ -44,7 +44,7 @@ void PzToolEdits::layOutMonthWindow(QDialog* window, QLabel* setName, QLabel* bo
   QObject::connect(no, &QPushButton::clicked, window, cancel);
 }
 
-void PzToolEdits::finish(QDialog* window, bool accepted) {
+void FieldEdits::finish(QDialog* window, bool accepted) {
   setQuiet(true);
   if (accepted)
     window->accept();
@@ -52,7 +52,7 @@ void PzToolEdits::finish(QDialog* window, bool accepted) {
     window->reject();
 }
 
-bool PzToolEdits::eventFilter(QObject* watched, QEvent* event) {
+bool FieldEdits::eventFilter(QObject* watched, QEvent* event) {
   for (const Watched& w : m_edits) {
     if (w.edit != watched) continue;
     if (event->type() == QEvent::KeyPress) {

@@ -1,0 +1,570 @@
+// The shipped report workbooks: each is laid down by the build, every
+// formula in it parses and names only accounts of its system's chart, a
+// cash-flow statement's lines share out every account (so the lines add up
+// to the change of the money accounts), and each template fills on a set of
+// its system without a failed formula. On the January of a small trading
+// company (system 51) the statements are those worked out by hand: the
+// balance sheet balances at the start and the end of the month, the income
+// statement nets an income booked on the expense side, its net profit is
+// what the carry-forward moves into 本年利润, every line is the ledger's
+// figure for its accounts, and a carry-forward (in either shape the period
+// end writes it) changes none of them.
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+#include <cmath>
+
+#include "accountsets/SystemDbSource.h"
+#include "accountsets/ZtCreate.h"
+#include "foundation/MyDBUtils.h"
+#include "foundation/MyDataDirs.h"
+#include "platform/sheets/Workbook.h"
+#include "reports/FormulaContext.h"
+#include "reports/MyFuns_Calc.h"
+#include "reports/ReportTemplates.h"
+#include "reports/ReportWorkbook.h"
+#include "tests/data/SeedCsv.h"
+#include "tests/support/InstallFixture.h"
+#include "tests/support/ScriptedResponder.h"
+#include "tests/support/SeedSet.h"
+
+namespace {
+
+QString s(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString readText(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+TemplateSource Sources() {
+  TemplateSource source;
+  const QDir dir(QStringLiteral(LEDGERLY_SOURCE_DIR "/data/reports"));
+  for (const QString& f : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
+    QString error;
+    if (!ParseTemplateSource(readText(dir.filePath(f)), source, &error))
+      qWarning("%s: %s", qPrintable(f), qPrintable(error));
+  }
+  return source;
+}
+
+struct ChartRow {
+  QString dm;
+  bool leaf = false;
+  bool money = false;
+};
+
+// The seed chart of a system.
+QList<ChartRow> Chart(int system) {
+  const seedcsv::Table t =
+      seedcsv::parseCsv(readText(QStringLiteral(LEDGERLY_SOURCE_DIR "/data/seed/kjkm/%1.csv").arg(system)));
+  QList<ChartRow> out;
+  const qsizetype dm = t.header.indexOf(QStringLiteral("dm")), mj = t.header.indexOf(QStringLiteral("mj")),
+                  hb = t.header.indexOf(QStringLiteral("hb"));
+  for (const QStringList& r : t.rows)
+    out.append({r[dm], r[mj] == QLatin1String("1"), r[hb] == QLatin1String("1")});
+  return out;
+}
+
+// The folder of the installation a shipped workbook lies in.
+QString Folder(const QString& file) { return file.startsWith(s("快捷表_")) ? s("快捷报表") : s("sysdata"); }
+
+// The account codes a formula names: in the account, flow and name functions.
+QStringList NamedCodes(const QString& formula) {
+  QStringList codes;
+  const QString f = NormalizeFormula(formula);
+  for (const FormulaCall& c : ScanFormulaCalls(f)) {
+    const QString call = f.mid(c.start, c.length);
+    const qsizetype open = call.indexOf(QLatin1Char('('));
+    if (open < 0) continue;
+    const QString name = call.left(open).toUpper();
+    const QStringList args = call.mid(open + 1).chopped(1).split(QLatin1Char(','));
+    if (name == QLatin1String("CW") || name == QLatin1String("KM")) {
+      for (const QString& code : args.value(0).split(s("或"))) codes << code;
+    } else if (name.endsWith(s("科目流动"))) {
+      codes << args.value(0) << args.value(1);
+    } else if (name.endsWith(s("现金流入")) || name.endsWith(s("现金流出"))) {
+      codes << args;
+    }
+  }
+  codes.removeAll(QString());
+  return codes;
+}
+
+// Where the lines of a statement sheet lie: line number → row, and the
+// columns of each amount header on the side of that line.
+class StatementSheet {
+ public:
+  explicit StatementSheet(sheets::Worksheet* ws) : m_ws(ws) {}
+  // The value of the line's amount column; NaN when the line or column is missing.
+  double value(const QString& line, const QString& column) const {
+    const sheets::CellRange used = m_ws->usedRange();
+    for (int c = 1; c <= used.right; ++c) {
+      if (m_ws->valueText(4, c) != s("行次")) continue;
+      for (int r = 5; r <= used.bottom; ++r) {
+        if (m_ws->valueText(r, c) != line) continue;
+        for (int a = c + 1; a <= used.right && m_ws->valueText(4, a) != s("行次"); ++a)
+          if (m_ws->valueText(4, a) == column) return m_ws->value(r, a).toNumber();
+      }
+    }
+    return std::nan("");
+  }
+
+ private:
+  sheets::Worksheet* m_ws;
+};
+
+// The amounts of a statement sheet without line numbers, by label (blanks
+// in front dropped) and the header of the amount column on the label's side:
+// label|header → value. A side starts at the header that names it.
+QMap<QString, double> LabelledAmounts(sheets::Worksheet* ws, const QStringList& sides) {
+  QMap<QString, double> out;
+  const sheets::CellRange used = ws->usedRange();
+  for (int c = 1; c <= used.right; ++c) {
+    if (!sides.contains(ws->valueText(4, c))) continue;
+    for (int a = c + 1; a <= used.right && !sides.contains(ws->valueText(4, a)); ++a)
+      for (int r = 5; r <= used.bottom; ++r) {
+        QString label = ws->valueText(r, c);
+        while (label.startsWith(QChar(0x3000))) label.remove(0, 1);
+        if (!label.isEmpty()) out[label + u'|' + ws->valueText(4, a)] = ws->value(r, a).toNumber();
+      }
+  }
+  return out;
+}
+
+// Shares out the movement of the money accounts as the cash-flow functions
+// do: every non-money leaf is matched by exactly one counter-account entry
+// of exactly one line.
+QStringList SharingFaults(const TemplateStatement& st, const QList<ChartRow>& chart, const QString& kind) {
+  QList<QStringList> lines;
+  static const QRegularExpression call(QStringLiteral("(CI|CO)\\(([^)]*)\\)"));
+  for (const TemplateLine& l : st.lines) {
+    QStringList entries;
+    for (auto it = call.globalMatch(l.figure); it.hasNext();) {
+      const auto m = it.next();
+      if (m.captured(1) == kind) entries << m.captured(2).split(QLatin1Char(','));
+    }
+    lines << entries;
+  }
+  QStringList faults;
+  for (const ChartRow& a : chart) {
+    if (!a.leaf || a.money) continue;
+    int hits = 0;
+    for (const QStringList& entries : lines)
+      for (const QString& e : entries)
+        if (a.dm.startsWith(e.trimmed())) ++hits;
+    if (hits != 1) faults << QStringLiteral("%1 %2×").arg(a.dm).arg(hits);
+  }
+  return faults;
+}
+
+QString ZdEntry(int system) {
+  const seedcsv::Table t =
+      seedcsv::parseCsv(readText(QStringLiteral(LEDGERLY_SOURCE_DIR "/data/seed/zdGL0.csv")));
+  for (const QStringList& r : t.rows)
+    if (r[0].toInt() == system) return r[4];  // kjgs
+  return {};
+}
+
+// A set of the system, made as the wizard makes it, with its report template.
+QString MakeSystemSet(const QString& name, int system) {
+  NewAccountSet input = SeedSetInput(name, ZdEntry(system));
+  input.zdbh = system;
+  input.zdLX = system == 41 ? 1 : 0;
+  input.systemEntry = QString::number(system);
+  input.templateFile = QStringLiteral("bbdy_zd%1.xlsx").arg(system);
+  const CreateResult r = CreateAccountSet(input);
+  return r.outcome == CreateOutcome::Created ? r.dbname : QString();
+}
+
+FormulaSettings Month(const QString& db, int year, int month) {
+  FormulaSettings st;
+  st.dbName = db;
+  st.year = year;
+  st.month = month;
+  st.rangeTo = month;
+  st.beginYear = 2026;
+  st.beginMonth = 1;
+  st.unitName = s("澄川市第一商贸有限公司");
+  return st;
+}
+
+// Fills a workbook of the installation for the set and month.
+ReportFillResult Fill(const QString& db, int year, int month, const QString& source, const QString& target) {
+  FormulaContext ctx;
+  ctx.SetContext(Month(db, year, month));
+  ctx.OpenCwCache();
+  ctx.OpenAuxItemCache();
+  ctx.OpenCashFlowCache();
+  return FillReportWorkbook(ctx, source, target, ReportSheets::All);
+}
+
+// Runs a fixture on the set, each account code quoted in it ('5001')
+// replaced as codes says.
+bool RunFixture(const QString& db, const QString& file, const QMap<QString, QString>& codes = {}) {
+  QList<SourceStep> steps;
+  QString error;
+  if (!ParseSqlSource(readText(QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/accountsets/") + file),
+                      &steps, &error))
+    return false;
+  QStringList statements;
+  for (const SourceStep& st : steps) {
+    if (st.kind != SourceStep::Statement) continue;
+    QString sql = st.sql;
+    for (auto it = codes.begin(); it != codes.end(); ++it)
+      sql.replace(u'\'' + it.key() + u'\'', u'\'' + it.value() + u'\'');
+    statements << sql;
+  }
+  return ExecSqlBatch(db, statements, {}, s("fixture failed"));
+}
+
+// The trading company's accounts on the general enterprise chart (the fine
+// becomes a loss booked to 营业外支出—非常损失, for which that chart has no fine).
+const QMap<QString, QString> kEnterpriseCodes = {
+    {QStringLiteral("5001"), QStringLiteral("6001")},
+    {QStringLiteral("5401"), QStringLiteral("6401")},
+    {QStringLiteral("5403008"), QStringLiteral("6403008")},
+    {QStringLiteral("5602005"), QStringLiteral("6602005")},
+    {QStringLiteral("5603001"), QStringLiteral("6603001")},
+    {QStringLiteral("5603003"), QStringLiteral("6603003")},
+    {QStringLiteral("5602002"), QStringLiteral("6602002")},
+    {QStringLiteral("5601001"), QStringLiteral("6601001")},
+    {QStringLiteral("5602003"), QStringLiteral("6602015")},
+    {QStringLiteral("5711009"), QStringLiteral("6711005")},
+    {QStringLiteral("3001"), QStringLiteral("4001")},
+    {QStringLiteral("3104005"), QStringLiteral("4104006")},
+};
+
+// A set of the system with the trading company's January (its codes mapped),
+// its report definition filled into target.
+ReportFillResult FillTradingMonth(int system, const QMap<QString, QString>& codes, const QString& target,
+                                  QString* db) {
+  *db = MakeSystemSet(s("商贸"), system);
+  ReportFillResult failed;
+  failed.outcome = ReportFillResult::Outcome::SourceUnreadable;
+  if (db->isEmpty() || !RunFixture(*db, s("trading51.sql"), codes)) return failed;
+  return Fill(*db, 2026, 1, SysDataDir + ReportDefinitionFileName(1), target);
+}
+
+// One number from the set's database.
+double Sum(const QString& db, const QString& sql) {
+  DbQuery q;
+  if (!OpenQuery(q, db, sql)) return std::nan("");
+  const double v = q->isEmpty() ? 0 : q->field(0).asFloat();
+  CloseQuery(q, true);
+  return v;
+}
+
+bool Cents(double a, double b) { return std::llround(a * 100) == std::llround(b * 100); }
+
+// With LEDGERLY_KEEP_FILLED naming a folder, a filled workbook is also copied
+// there, for scripts/check_libreoffice.sh to open in another program.
+void KeepFilled(const QString& path, const QString& name) {
+  const QString folder = qEnvironmentVariable("LEDGERLY_KEEP_FILLED");
+  if (folder.isEmpty()) return;
+  QFile::remove(folder + u'/' + name);
+  QFile::copy(path, folder + u'/' + name);
+}
+
+}  // namespace
+
+class TstReportTemplates : public QObject {
+  Q_OBJECT
+
+  TemplateSource m_source = Sources();
+
+ private Q_SLOTS:
+  void sourcesRead() {
+    QVERIFY(!m_source.workbooks.isEmpty());
+    QStringList names;
+    for (const TemplateWorkbook& wb : m_source.workbooks) names << wb.file;
+    for (const char* f : {"bbdy_zd51.xlsx", "快捷表_小企业准则_负债表.xlsx",
+                          "快捷表_小企业准则_利润表_月报.xlsx", "快捷表_小企业准则_利润表_季报.xlsx",
+                          "快捷表_小企业准则_利润表_年报.xlsx", "快捷表_小企业准则_流量表_月报.xlsx",
+                          "快捷表_小企业准则_流量表_季报.xlsx", "快捷表_小企业准则_流量表_年报.xlsx"})
+      QVERIFY2(names.contains(s(f)), f);
+  }
+
+  // What the build laid down: every formula parses, every account it names
+  // is in the chart of its system.
+  void formulasAndAccounts_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("system");
+    for (const TemplateWorkbook& wb : m_source.workbooks)
+      QTest::newRow(qPrintable(wb.file)) << wb.file << wb.system;
+  }
+  void formulasAndAccounts() {
+    QFETCH(QString, file);
+    QFETCH(int, system);
+    InstallFixture install;
+    QVERIFY(install.isValid());
+    sheets::Workbook book;
+    QVERIFY2(book.open(install.path(Folder(file) + QLatin1Char('/') + file)), qPrintable(book.errorString()));
+    QStringList codes;
+    for (const ChartRow& a : system ? Chart(system) : QList<ChartRow>{}) codes << a.dm;
+    int formulas = 0;
+    for (int i = 0; i < book.sheetCount(); ++i) {
+      sheets::Worksheet* ws = book.sheet(i);
+      const sheets::CellRange used = ws->usedRange();
+      for (int r = 1; r <= used.bottom; ++r)
+        for (int c = 1; c <= used.right; ++c) {
+          QString formula;
+          if (!ReportCellFormula(ws->valueText(r, c), &formula)) continue;
+          ++formulas;
+          QString error;
+          QVERIFY2(CheckFormulaSyntax(NormalizeFormula(formula), error), qPrintable(formula + u' ' + error));
+          if (!system) continue;
+          for (const QString& code : NamedCodes(formula))
+            QVERIFY2(codes.contains(code), qPrintable(ws->name() + u' ' + code + u' ' + formula));
+        }
+    }
+    QVERIFY(formulas > 0);
+  }
+
+  void cashFlowSharesEveryAccount_data() {
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<int>("system");
+    for (const TemplateWorkbook& wb : m_source.workbooks)
+      for (const TemplateSheetRef& ref : wb.sheets)
+        if (m_source.statements.contains(ref.statement) && m_source.statements[ref.statement].lines.size() &&
+            std::any_of(m_source.statements[ref.statement].lines.begin(),
+                        m_source.statements[ref.statement].lines.end(),
+                        [](const TemplateLine& l) { return l.figure.startsWith(QLatin1String("CI")); }))
+          QTest::newRow(qPrintable(wb.file + u' ' + ref.statement)) << ref.statement << wb.system;
+  }
+  void cashFlowSharesEveryAccount() {
+    QFETCH(QString, statement);
+    QFETCH(int, system);
+    const QList<ChartRow> chart = Chart(system);
+    QCOMPARE(SharingFaults(m_source.statements[statement], chart, s("CI")), QStringList());
+    QCOMPARE(SharingFaults(m_source.statements[statement], chart, s("CO")), QStringList());
+  }
+
+  // Each template: a new set of its system gets it as its report definition,
+  // and it fills without a failed formula.
+  void templatesFill_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("system");
+    for (const TemplateWorkbook& wb : m_source.workbooks)
+      if (wb.file.startsWith(QLatin1String("bbdy_zd")))
+        QTest::newRow(qPrintable(wb.file)) << wb.file << wb.system;
+  }
+  void templatesFill() {
+    QFETCH(QString, file);
+    QFETCH(int, system);
+    InstallFixture install;
+    QVERIFY(install.isValid());
+    StartOnInstallation(install);
+    ScriptedResponder r;
+    const QString db = MakeSystemSet(s("模板"), system);
+    QVERIFY(!db.isEmpty());
+    const QString definition = SysDataDir + ReportDefinitionFileName(1);
+    QVERIFY(QFileInfo::exists(definition));
+    const QString target = install.path(s("报表_帐套1_202601.xlsx"));
+    const ReportFillResult filled = Fill(db, 2026, 1, definition, target);
+    QVERIFY2(filled.filled(), qPrintable(filled.error));
+    QCOMPARE(filled.counts.failed, 0);
+    QVERIFY(!filled.blank);
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // The trading company's January, by hand.
+  void tradingMonth() {
+    InstallFixture install;
+    QVERIFY(install.isValid());
+    StartOnInstallation(install);
+    ScriptedResponder r;
+    QString db;
+    const QString target = install.path(s("报表_帐套1_202601.xlsx"));
+    QVERIFY(FillTradingMonth(51, {}, target, &db).filled());
+    KeepFilled(target, s("trading51_202601.xlsx"));
+    sheets::Workbook book;
+    QVERIFY(book.open(target));
+
+    const seedcsv::Table expected = seedcsv::parseCsv(
+        readText(QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/reports/trading51_202601.csv")));
+    QVERIFY(expected.rows.size() > 50);
+    QMap<QString, double> listed;
+    for (const QStringList& e : expected.rows) {
+      StatementSheet sheet(book.sheet(e[0]));
+      const double v = sheet.value(e[1], e[2]);
+      QVERIFY2(Cents(v, e[3].toDouble()),
+               qPrintable(e.join(u' ') + QStringLiteral(" got %1").arg(v, 0, 'f', 2)));
+      listed[e.mid(0, 3).join(u'|')] = v;
+    }
+    // Every other line is empty.
+    for (const char* sheetName : {"资产负债表", "利润表", "现金流量表"}) {
+      sheets::Worksheet* ws = book.sheet(s(sheetName));
+      QVERIFY(ws);
+      for (int row = 5; row <= ws->usedRange().bottom; ++row)
+        for (int c = 1; c <= ws->usedRange().right; ++c) {
+          const sheets::Value v = ws->value(row, c);
+          QVERIFY2(!v.isText() || !v.textValue().contains(s("公式错误")), sheetName);
+        }
+    }
+
+    // The balance sheet balances at the start and at the end of the month.
+    StatementSheet bs(book.sheet(s("资产负债表")));
+    for (const char* column : {"期末余额", "年初余额"})
+      QVERIFY(Cents(bs.value(s("30"), s(column)), bs.value(s("53"), s(column))));
+
+    // Net profit: what a carry-forward moves into 本年利润, from the ledger.
+    const double netFromLedger =
+        Sum(db, s("select sum(dfJE)-sum(jfJE) from pzGL where [year]=2026 and [month]=1 and "
+                  "(left(kjdm,1)='5')"));
+    StatementSheet pl(book.sheet(s("利润表")));
+    QVERIFY(Cents(pl.value(s("32"), s("本月金额")), netFromLedger));
+    // Each income statement line is its accounts' net movement in the ledger.
+    const struct {
+      const char* line;
+      const char* accounts;  // account prefixes, credit side positive
+      int sign;
+    } lines[] = {{"1", "5001|5051", 1}, {"2", "5401|5402", -1}, {"3", "5403", -1},     {"11", "5601", -1},
+                 {"14", "5602", -1},    {"18", "5603", -1},     {"19", "5603001", -1}, {"20", "5111", 1},
+                 {"22", "5301", 1},     {"24", "5711", -1},     {"31", "5801", -1}};
+    for (const auto& l : lines) {
+      QStringList terms;
+      for (const QString& a : s(l.accounts).split(u'|')) terms << QStringLiteral("kjdm like '%1%'").arg(a);
+      const double ledger =
+          l.sign * Sum(db, s("select sum(dfJE)-sum(jfJE) from pzGL where [year]=2026 and [month]=1 and (") +
+                               terms.join(s(" or ")) + u')');
+      QVERIFY2(Cents(pl.value(s(l.line), s("本月金额")), ledger), l.line);
+    }
+    // The cash-flow statement ends on the money accounts' balance.
+    StatementSheet cf(book.sheet(s("现金流量表")));
+    QVERIFY(Cents(cf.value(s("22"), s("本月金额")), bs.value(s("1"), s("期末余额"))));
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // A sequence in a quick report lists the set's accounts with their
+  // figures through the formula language's own expanders.
+  void sequencesOnTheSet() {
+    InstallFixture install;
+    QVERIFY(install.isValid());
+    StartOnInstallation(install);
+    ScriptedResponder r;
+    QString db;
+    QVERIFY(FillTradingMonth(51, {}, install.path(s("月.xlsx")), &db).filled());
+    const QString source = install.path(s("序列.xlsx")), target = install.path(s("序列_填.xlsx"));
+    {
+      sheets::Workbook book;
+      book.sheet(0)->setText(1, 1, s("?会计科目代码序列(过滤科目=2221001)"));
+      book.sheet(0)->setText(1, 2, s("?会计科目金额序列(过滤科目=2221001)"));
+      QVERIFY(book.saveAs(source));
+    }
+    FormulaContext ctx;
+    ctx.SetContext(Month(db, 2026, 1));
+    ctx.OpenCwCache();
+    ctx.OpenAuxItemCache();
+    const ReportFillResult filled = FillReportWorkbook(ctx, source, target, ReportSheets::First);
+    QVERIFY2(filled.filled(), qPrintable(filled.error));
+    QCOMPARE(filled.counts.failed, 0);
+    sheets::Workbook book;
+    QVERIFY(book.open(target));
+    sheets::Worksheet* ws = book.sheet(0);
+    for (int i = 1; i <= 10; ++i)
+      QCOMPARE(ws->valueText(i, 1), QStringLiteral("2221001%1").arg(i, 3, 10, QLatin1Char('0')));
+    QVERIFY(ws->valueText(11, 1).isEmpty());
+    // 进项税额 2,600 in debit, 销项税额 1,560 in credit, on a credit account
+    QCOMPARE(ws->value(1, 2).toNumber(), -2600.0);
+    QCOMPARE(ws->value(7, 2).toNumber(), 1560.0);
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // The same month on the general enterprise chart: the forms without line
+  // numbers, by label.
+  void enterpriseMonth() {
+    InstallFixture install;
+    QVERIFY(install.isValid());
+    StartOnInstallation(install);
+    ScriptedResponder r;
+    QString db;
+    const QString target = install.path(s("报表_帐套1_202601.xlsx"));
+    const ReportFillResult filled = FillTradingMonth(1, kEnterpriseCodes, target, &db);
+    QVERIFY2(filled.filled(), qPrintable(filled.error));
+    QCOMPARE(filled.counts.failed, 0);
+    KeepFilled(target, s("trading1_202601.xlsx"));
+    sheets::Workbook book;
+    QVERIFY(book.open(target));
+    const seedcsv::Table expected = seedcsv::parseCsv(
+        readText(QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/reports/trading1_202601.csv")));
+    QVERIFY(expected.rows.size() > 40);
+    for (const auto& [sheetName, statement] : {std::pair{"资产负债表", "BS1"}, std::pair{"利润表", "PL1"}}) {
+      QVERIFY(book.sheet(s(sheetName)));
+      const QMap<QString, double> got =
+          LabelledAmounts(book.sheet(s(sheetName)), m_source.statements[s(statement)].sides);
+      QVERIFY(got.size() > 60);
+      QMap<QString, double> want;
+      for (const QStringList& e : expected.rows)
+        if (e[0] == s(sheetName)) want[e[1] + u'|' + e[2]] = e[3].toDouble();
+      for (auto it = want.begin(); it != want.end(); ++it)
+        QVERIFY2(got.contains(it.key()), qPrintable(it.key()));
+      // listed lines as worked out, every other line empty or 0
+      for (auto it = got.begin(); it != got.end(); ++it)
+        QVERIFY2(Cents(it.value(), want.value(it.key())),
+                 qPrintable(it.key() + QStringLiteral(" got %1").arg(it.value(), 0, 'f', 2)));
+    }
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // A carry-forward into 本年利润 changes no statement line: in one voucher
+  // over incomes and expenses, or in one voucher each.
+  void carryForward_data() {
+    QTest::addColumn<QStringList>("vouchers");
+    const QString combined =
+        s("16|5001|12000|0;16|5401|-7200|0;16|5403008|-30|0;16|5601001|-5000|0;16|5602002|-8000|0;"
+          "16|5602003|-1000|0;16|5602005|-800|0;16|5603001|150|0;16|5603003|-50|0;16|5711009|-200|0;"
+          "16|3103|0|-10130");
+    const QString split =
+        s("16|5001|12000|0;16|3103|0|12000;"
+          "17|5401|0|7200;17|5403008|0|30;17|5601001|0|5000;17|5602002|0|8000;17|5602003|0|1000;"
+          "17|5602005|0|800;17|5603001|0|-150;17|5603003|0|50;17|5711009|0|200;17|3103|22130|0");
+    QTest::newRow("one voucher") << combined.split(u';');
+    QTest::newRow("incomes and expenses apart") << split.split(u';');
+  }
+  void carryForward() {
+    QFETCH(QStringList, vouchers);
+    InstallFixture install;
+    QVERIFY(install.isValid());
+    StartOnInstallation(install);
+    ScriptedResponder r;
+    const QString db = MakeSystemSet(s("商贸"), 51);
+    QVERIFY(!db.isEmpty());
+    QVERIFY(RunFixture(db, s("trading51.sql")));
+    const QString definition = SysDataDir + ReportDefinitionFileName(1);
+    const QString before = install.path(s("前.xlsx")), after = install.path(s("后.xlsx"));
+    QVERIFY(Fill(db, 2026, 1, definition, before).filled());
+    QStringList insert;
+    int order = 0;
+    for (const QString& v : vouchers) {
+      const QStringList f = v.split(u'|');
+      insert << QStringLiteral(
+                    "INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,jfJE,dfJE,IsAuto) "
+                    "VALUES (2026,1,31,%1,%2,'结转损益','%3',%4,%5,-1)")
+                    .arg(f[0])
+                    .arg(++order)
+                    .arg(f[1], f[2], f[3]);
+    }
+    QVERIFY(ExecSqlBatch(db, insert, {}, s("carry-forward failed")));
+    // The profit and loss accounts stand at 0, 本年利润 holds the month's result.
+    QVERIFY(Cents(Sum(db, s("select sum(jfJE)-sum(dfJE) from pzGL where left(kjdm,1)='5'")), 0));
+    QVERIFY(Fill(db, 2026, 1, definition, after).filled());
+    sheets::Workbook a, b;
+    QVERIFY(a.open(before));
+    QVERIFY(b.open(after));
+    for (const char* sheetName : {"资产负债表", "利润表", "现金流量表"}) {
+      sheets::Worksheet* x = a.sheet(s(sheetName));
+      sheets::Worksheet* y = b.sheet(s(sheetName));
+      const sheets::CellRange used = x->usedRange();
+      for (int row = 5; row <= used.bottom; ++row)
+        for (int c = 1; c <= used.right; ++c)
+          QVERIFY2(Cents(x->value(row, c).toNumber(), y->value(row, c).toNumber()),
+                   qPrintable(QStringLiteral("%1 %2").arg(s(sheetName), sheets::cellName(row, c))));
+    }
+  }
+};
+
+QTEST_MAIN(TstReportTemplates)
+#include "tst_reporttemplates.moc"
