@@ -11,7 +11,7 @@
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyProcess.h"
-#include "foundation/MyToXls.h"
+#include "foundation/widgets/MyToXls.h"
 #include "platform/db/JetError.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/sheets/Workbook.h"

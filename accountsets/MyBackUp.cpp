@@ -18,7 +18,7 @@
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyProcess.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/MyScreenFit.h"
 #include "platform/os/DateText.h"
 
 TfrmBackUp* frmBackUp = nullptr;
@@ -141,7 +141,7 @@ void TfrmBackUp::btnStartClick() {
   const QString target = shownTarget.isEmpty()    ? QString()
                          : BackUpTarget.isEmpty() ? shownTarget
                                                   : BackUpTarget;
-  const QString refusal = CheckBackUpTarget(target, DataRoot, CountProcesses(ProgramFileName()));
+  const QString refusal = CheckBackUpTarget(target, DataRoot, CountProgramProcesses(DataRoot));
   if (!refusal.isEmpty()) {
     ShowMessage(refusal);
     return;
@@ -171,8 +171,8 @@ void TfrmBackUp::btnStartClick() {
   }
   ShowMessage(QStringLiteral("备份结束！"));
   const QString time = datetext::storedText(Now());
-  IniWriteString(IniFileName(), QStringLiteral("Dir"), QStringLiteral("BackUpDir"), BackUpTarget);
-  IniWriteString(IniFileName(), QStringLiteral("Dir"), QStringLiteral("BackUpTime"), time);
+  IniNote(IniFileName(), QStringLiteral("Dir"), QStringLiteral("BackUpDir"), BackUpTarget);
+  IniNote(IniFileName(), QStringLiteral("Dir"), QStringLiteral("BackUpTime"), time);
   lblOldMemo->show();
   lblTo->setText(BackUpTarget);
   lblToTime->setText(time);

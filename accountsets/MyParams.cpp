@@ -17,10 +17,10 @@
 #include <algorithm>
 
 #include "accountsets/RunParams.h"
-#include "foundation/MyIme.h"
 #include "foundation/MyIniFile.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/RadioGroup.h"
+#include "foundation/widgets/MyIme.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/RadioGroup.h"
 #include "shell/MyMain.h"
 
 TfrmParams* frmParams = nullptr;
@@ -35,8 +35,10 @@ ColourChooser& chooser() {
 const QString kScreen = QStringLiteral("Screen");
 const QString kDefaultFont = QStringLiteral("默认");
 
+// Screen settings apply as they are written; one that cannot be written
+// leaves the screen as it was.
 void writeScreen(const char* key, const QString& value) {
-  IniWriteString(IniFileName(), kScreen, QLatin1String(key), value);
+  IniNote(IniFileName(), kScreen, QLatin1String(key), value);
 }
 
 QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
@@ -324,7 +326,10 @@ void TfrmParams::btnConfirmClick() {
   p.imeSelectFZ = rdoGrpFZ_IME->itemIndex() == 1;
   p.imeForce = chkIME_force->isChecked();
   p.qmMultiMonth = chkQM_multimon->isChecked();
-  WriteRunParams(IniFileName(), p);
+  if (!WriteRunParams(IniFileName(), p)) {
+    ShowIniWriteFailed(IniFileName());
+    return;
+  }
   writeScreen("FontName", cmbFontName->currentText());
   LoadScreenFitSettings();
   ImeChineseIndex = p.imeChn;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "foundation/FormKit.h"
+#include "foundation/widgets/FormKit.h"
 
 class QCheckBox;
 class QComboBox;

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "accountsets/EnvCheck.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/MyScreenFit.h"
 
 TfrmQtChk* frmQtChk = nullptr;
 

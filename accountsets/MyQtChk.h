@@ -2,7 +2,7 @@
 // TfrmQtChk: checks whether this computer can run the program and reports
 // what is missing. It changes nothing outside the installation.
 
-#include "foundation/FormKit.h"
+#include "foundation/widgets/FormKit.h"
 
 class QPlainTextEdit;
 class QProgressBar;

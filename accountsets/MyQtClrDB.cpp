@@ -10,8 +10,8 @@
 
 #include "accountsets/ClrDbRun.h"
 #include "foundation/MessageFacade.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/MyZtBoxes.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/MyZtBoxes.h"
 #include "platform/db/Dataset.h"
 
 TfrmQtClrDB* frmQtClrDB = nullptr;

@@ -2,8 +2,8 @@
 // TfrmQtClrDB: compacts the databases of the account sets the user ticks,
 // passing over any set whose database is open.
 
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FormKit.h"
 
 class QLabel;
 class QListWidget;

@@ -13,7 +13,7 @@
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDataDirs.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/MyScreenFit.h"
 
 TfrmQtXls* frmQtXls = nullptr;
 

@@ -5,8 +5,8 @@
 
 #include <QStringList>
 
-#include "foundation/FormKit.h"
-#include "foundation/MyToXls.h"
+#include "foundation/widgets/FormKit.h"
+#include "foundation/widgets/MyToXls.h"
 
 class QCheckBox;
 class QLabel;

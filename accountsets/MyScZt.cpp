@@ -10,9 +10,9 @@
 
 #include "accountsets/ZtMaint.h"
 #include "foundation/MyDataDirs.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/MyZtBoxes.h"
 #include "platform/db/Dataset.h"
 #include "shell/MyZt_search.h"
 

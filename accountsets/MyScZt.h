@@ -1,8 +1,8 @@
 #pragma once
 // TfrmScZt: the read-only status and information of an account set.
 
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FormKit.h"
 
 class QLabel;
 class QListWidget;

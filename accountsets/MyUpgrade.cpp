@@ -79,6 +79,38 @@ DbConnection openFile(const QString& path) {
   return jetdb::Connection::open(path, DbPassword);
 }
 
+// Adds a column when the table lacks it. An error of the statement counts
+// only when the column is not there afterwards (another run may have added
+// it meanwhile); then it throws.
+void addMissingColumn(const DbConnection& db, const QString& table, const QString& column) {
+  const QString name = column.section(QLatin1Char(' '), 0, 0);
+  const auto present = [&] { return db->fieldNames(table).contains(name, Qt::CaseInsensitive); };
+  if (present()) return;
+  QString error;
+  try {
+    db->execute(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN ") + column);
+  } catch (const jetdb::Error& e) {
+    error = e.message();
+  }
+  if (!present())
+    throw jetdb::Error(error.isEmpty()
+                           ? QStringLiteral("无法在表 ") + table + QStringLiteral(" 中增加字段 ") + name
+                           : error);
+}
+
+// Records in cwSys.mdb that the set has the current data version; false
+// when the row does not say so afterwards.
+bool markUpgraded(int id) {
+  DbConnection sys = openFile(DbFilePath(SystemDbFile));
+  const QString where = QStringLiteral(" WHERE id = ") + QString::number(id);
+  sys->execute(QStringLiteral("UPDATE ztGL SET bbMode = ") + QString::number(CurrentDataVersion) + where);
+  jetdb::Dataset q;
+  q.setConnection(sys);
+  q.setSql(QStringLiteral("select bbMode from ztGL") + where);
+  q.open();
+  return !q.isEmpty() && q.fieldByName(QStringLiteral("bbMode")).asInteger() == CurrentDataVersion;
+}
+
 struct SetRow {
   int id = 0;
   QString mc, dbname, kjgs;
@@ -106,7 +138,7 @@ QList<SetRow> readSets() {
 
 // The frame the three passes share.
 template <typename Routine>
-bool runPass(Routine routine, bool markUpgraded) {
+bool runPass(Routine routine, bool markSet) {
   QList<SetRow> sets;
   try {
     sets = readSets();
@@ -130,10 +162,10 @@ bool runPass(Routine routine, bool markUpgraded) {
         ok = false;
         continue;
       }
-      if (markUpgraded && !g_failedSets.contains(set.id)) {
-        ExecSql(SystemDbFile, QStringLiteral("UPDATE ztGL SET bbMode = ") +
-                                  QString::number(CurrentDataVersion) + QStringLiteral(" WHERE id = ") +
-                                  QString::number(set.id));
+      // A set whose mark did not take is not upgraded, and the run not complete.
+      if (markSet && !g_failedSets.contains(set.id) && !markUpgraded(set.id)) {
+        g_failedSets.insert(set.id);
+        ok = false;
       }
     } catch (const jetdb::Error&) {
       g_failedSets.insert(set.id);
@@ -302,18 +334,8 @@ bool UpgradeData() {
   int sets = 0;
   try {
     DbConnection sys = openFile(DbFilePath(SystemDbFile));
-    const QStringList fields = sys->fieldNames(QStringLiteral("ztGL"));
-    const auto has = [&fields](const char* f) {
-      return fields.contains(QLatin1String(f), Qt::CaseInsensitive);
-    };
-    try {
-      if (!has("zdLX")) sys->execute(QStringLiteral("ALTER TABLE ztGL ADD COLUMN zdLX short default 0"));
-    } catch (const jetdb::Error&) {
-    }
-    try {
-      if (!has("TID")) sys->execute(QStringLiteral("ALTER TABLE ztGL ADD COLUMN TID string(50)"));
-    } catch (const jetdb::Error&) {
-    }
+    addMissingColumn(sys, QStringLiteral("ztGL"), QStringLiteral("zdLX short default 0"));
+    addMissingColumn(sys, QStringLiteral("ztGL"), QStringLiteral("TID string(50)"));
     jetdb::Dataset q;
     q.setConnection(sys);
     q.setSql(QStringLiteral("select id,dbname,bbMode from ztGL"));
@@ -323,17 +345,20 @@ bool UpgradeData() {
     ShowDbError(e.message(), DbFilePath(SystemDbFile));
     return false;
   }
+  // A switch that cannot be deleted, or a version that cannot be written,
+  // makes the next start run the passes again; they skip the sets already
+  // upgraded.
   if (sets == 0) {
-    IniDeleteKey(ini, kGeneral, QStringLiteral("upgrade"));
+    static_cast<void>(IniDeleteKey(ini, kGeneral, QStringLiteral("upgrade")));
     return true;
   }
   g_failedSets.clear();
   const bool rebuilt = RebuildAccountSets();
   const bool completed = UpgradeAccountSetTables();
   const bool widened = WidenAccountSetColumns();
-  IniDeleteKey(ini, kGeneral, QStringLiteral("upgrade"));
+  static_cast<void>(IniDeleteKey(ini, kGeneral, QStringLiteral("upgrade")));
   const bool ok = rebuilt && completed && widened;
-  if (ok) IniWriteString(ini, kGeneral, QStringLiteral("ver"), QString::number(CurrentDataVersion));
+  if (ok) IniNote(ini, kGeneral, QStringLiteral("ver"), QString::number(CurrentDataVersion));
   return ok;
 }
 
@@ -566,8 +591,7 @@ bool WidenColumns(const QString& DbName) {
       return db->fieldNames(QLatin1String(table)).contains(QLatin1String(field), Qt::CaseInsensitive);
     };
     jetdb::Transaction tx(*db);
-    if (!hasField("fzkmGL", "wbMC"))
-      db->execute(QStringLiteral("ALTER TABLE fzkmGL ADD COLUMN wbMC       string(20)"));
+    addMissingColumn(db, QStringLiteral("fzkmGL"), QStringLiteral("wbMC       string(20)"));
     if (!hasField("fzkmGL", "f_y1")) {
       const QStringList added{
           QStringLiteral("f_m1 short default 0"),     QStringLiteral("f_y2 short default 0"),
@@ -580,14 +604,9 @@ bool WidenColumns(const QString& DbName) {
           QStringLiteral("f_depart string(20)"),      QStringLiteral("f_deprmode string(20)"),
           QStringLiteral("f_addmode string(20)"),     QStringLiteral("f_status string(20)"),
           QStringLiteral("f_tmp string(20)"),         QStringLiteral("f_y1 short default 0")};
-      for (const QString& column : added) {
-        const QString name = column.section(QLatin1Char(' '), 0, 0);
-        if (!hasField("fzkmGL", qPrintable(name)))
-          db->execute(QStringLiteral("ALTER TABLE fzkmGL ADD COLUMN ") + column);
-      }
+      for (const QString& column : added) addMissingColumn(db, QStringLiteral("fzkmGL"), column);
     }
-    if (!hasField("pzGL", "pzh2"))
-      db->execute(QStringLiteral("ALTER TABLE pzGL ADD COLUMN pzh2 short default 0"));
+    addMissingColumn(db, QStringLiteral("pzGL"), QStringLiteral("pzh2 short default 0"));
     tx.commit();
   } catch (const jetdb::Error&) {
     return false;

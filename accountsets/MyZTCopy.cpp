@@ -23,9 +23,9 @@
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyRights.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/MyZtBoxes.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 #include "shell/MyHelp.h"
@@ -48,8 +48,15 @@ TfrmZTCopy::TfrmZTCopy(QWidget* parent) : FormDialog(parent) {
   setObjectName(QStringLiteral("frmZTCopy"));
   setWindowTitle(QStringLiteral("复制与接收账套"));
   PageControl1 = named(new QTabWidget(this), "PageControl1");
+  BuildCopyPage();
+  BuildReceivePage();
+  LayOutAndConnect();
 
-  // page 复制账套
+  FormCreate();
+}
+
+// The page 复制账套.
+void TfrmZTCopy::BuildCopyPage() {
   auto* page1 = named(new QWidget, "TabSheet1");
   cmbZT = named(new QComboBox(page1), "cmbZT");
   cmbZT->setMinimumWidth(220);
@@ -131,8 +138,10 @@ TfrmZTCopy::TfrmZTCopy(QWidget* parent) : FormDialog(parent) {
     v->addLayout(buttons);
   }
   PageControl1->addTab(page1, QStringLiteral("复制账套"));
+}
 
-  // page 接收账套
+// The page 接收账套.
+void TfrmZTCopy::BuildReceivePage() {
   auto* page2 = named(new QWidget, "TabSheet2");
   lblCurDir = namedLabel(page2, "lblCurDir");
   lblCurDir->setWordWrap(true);
@@ -181,7 +190,9 @@ TfrmZTCopy::TfrmZTCopy(QWidget* parent) : FormDialog(parent) {
     v->addLayout(buttons);
   }
   PageControl1->addTab(page2, QStringLiteral("接收账套"));
+}
 
+void TfrmZTCopy::LayOutAndConnect() {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(PageControl1);
   resize(640, 560);
@@ -207,8 +218,6 @@ TfrmZTCopy::TfrmZTCopy(QWidget* parent) : FormDialog(parent) {
   connect(btnAllYes, &QPushButton::clicked, this, &TfrmZTCopy::btnAllYesClick);
   connect(btnAllNo, &QPushButton::clicked, this, &TfrmZTCopy::btnAllNoClick);
   connect(btnClose2, &QPushButton::clicked, this, [this] { close(); });
-
-  FormCreate();
 }
 
 TfrmZTCopy::~TfrmZTCopy() { FormClose(); }
@@ -438,8 +447,9 @@ void TfrmZTCopy::btnAcceptClick() {
     return;
   }
   CloseQuery(m_sets, true);
-  UpgradeReceivedSets();
-  ShowMessage(QStringLiteral("接收完毕！"));
+  // The sets are in either way; a failed upgrade has named them, and the
+  // next start tries it again.
+  if (UpgradeReceivedSets()) ShowMessage(QStringLiteral("接收完毕！"));
   accept();
 }
 

@@ -6,8 +6,8 @@
 #include <QList>
 
 #include "accountsets/ZtCopy.h"
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FormKit.h"
 
 class QCheckBox;
 class QComboBox;
@@ -85,6 +85,10 @@ class TfrmZTCopy : public FormDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The constructor's sections.
+  void BuildCopyPage();
+  void BuildReceivePage();
+  void LayOutAndConnect();
   void FormCreate();
   void FormShow() override;
   void FormClose() override;

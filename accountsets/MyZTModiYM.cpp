@@ -14,9 +14,9 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyPassword.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/MyZtBoxes.h"
 #include "platform/db/Dataset.h"
 
 TfrmZTModiYM::TfrmZTModiYM(QWidget* parent) : FormDialog(parent) {

@@ -3,8 +3,8 @@
 // balances to it and sets its bookkeeping month.
 
 #include "accountsets/ZtMaint.h"
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FormKit.h"
 
 class QComboBox;
 class QLineEdit;

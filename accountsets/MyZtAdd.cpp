@@ -20,8 +20,8 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyDataDirs.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/StringGrid.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 
@@ -106,8 +106,17 @@ TfrmZtAdd::TfrmZtAdd(QWidget* parent) : FormDialog(parent) {
   setWindowTitle(QStringLiteral("创建新账套"));
 
   PageControl1 = named(new QTabWidget(this), "PageControl1");
+  BuildNamePage();
+  BuildUnitPage();
+  BuildSystemPage();
+  BuildConfirmPage();
+  LayOutAndConnect();
 
-  // page 1
+  FormCreate();
+}
+
+// Page 1: the set's name and start month.
+void TfrmZtAdd::BuildNamePage() {
   auto* page1 = named(new QWidget, "TabSheet1");
   EditA1 = namedEdit(page1, "EditA1", 40);
   EditA2 = namedEdit(page1, "EditA2", 4);
@@ -132,8 +141,10 @@ TfrmZtAdd::TfrmZtAdd(QWidget* parent) : FormDialog(parent) {
     v->addLayout(buttons);
   }
   PageControl1->addTab(page1, QStringLiteral("第一步 设定账套名称与启用年月"));
+}
 
-  // page 2
+// Page 2: the unit's details.
+void TfrmZtAdd::BuildUnitPage() {
   auto* page2 = named(new QWidget, "TabSheet2");
   lblBMemo = named(new QLabel(page2), "lblBMemo");
   lblBMemo->setWordWrap(true);
@@ -168,8 +179,10 @@ TfrmZtAdd::TfrmZtAdd(QWidget* parent) : FormDialog(parent) {
     v->addLayout(buttons);
   }
   PageControl1->addTab(page2, QStringLiteral("第二步 输入单位信息"));
+}
 
-  // page 3
+// Page 3: the accounting system and its coding rule.
+void TfrmZtAdd::BuildSystemPage() {
   auto* page3 = named(new QWidget, "TabSheet3");
   lstZD = named(new QListWidget(page3), "lstZD");
   EditC1 = namedEdit(page3, "EditC1", 8);
@@ -208,8 +221,10 @@ TfrmZtAdd::TfrmZtAdd(QWidget* parent) : FormDialog(parent) {
     v->addLayout(buttons);
   }
   PageControl1->addTab(page3, QStringLiteral("第三步 选择一套会计科目体系"));
+}
 
-  // page 4
+// Page 4: confirm or give up.
+void TfrmZtAdd::BuildConfirmPage() {
   auto* page4 = named(new QWidget, "TabSheet4");
   prgBar1 = named(new QProgressBar(page4), "prgBar1");
   ButtonD1 = namedButton(page4, "ButtonD1", QStringLiteral("上一步"));
@@ -228,7 +243,9 @@ TfrmZtAdd::TfrmZtAdd(QWidget* parent) : FormDialog(parent) {
     v->addLayout(buttons);
   }
   PageControl1->addTab(page4, QStringLiteral("第四步 确认或放弃？"));
+}
 
+void TfrmZtAdd::LayOutAndConnect() {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(PageControl1);
 
@@ -255,8 +272,6 @@ TfrmZtAdd::TfrmZtAdd(QWidget* parent) : FormDialog(parent) {
   });
   connect(chkPause_zd, &QCheckBox::clicked, this, &TfrmZtAdd::chkPause_zdClick);
   connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
-
-  FormCreate();
 }
 
 TfrmZtAdd::~TfrmZtAdd() { FormClose(); }

@@ -7,9 +7,9 @@
 #include <QList>
 
 #include "accountsets/ZtCreate.h"
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
-#include "foundation/MyToXls.h"
+#include "foundation/widgets/FormKit.h"
+#include "foundation/widgets/MyToXls.h"
 
 class QCheckBox;
 class QLabel;
@@ -57,6 +57,12 @@ class TfrmZtAdd : public FormDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The constructor's sections.
+  void BuildNamePage();
+  void BuildUnitPage();
+  void BuildSystemPage();
+  void BuildConfirmPage();
+  void LayOutAndConnect();
   void FormCreate();
   void FormShow() override;
   void FormClose() override;

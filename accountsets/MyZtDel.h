@@ -2,8 +2,8 @@
 // TfrmZtDel: pauses, resumes or deletes an account set; F8 opens TfrmZtDel2,
 // which hides sets from every list or shows them again.
 
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FormKit.h"
 
 class QLabel;
 class QListWidget;

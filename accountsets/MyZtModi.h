@@ -4,8 +4,8 @@
 
 #include <QList>
 
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FormKit.h"
 
 class QCheckBox;
 class QLabel;

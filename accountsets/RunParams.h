@@ -20,7 +20,7 @@ struct RunParams {
 
 RunParams ReadRunParams(const QString& iniFile);
 // The ten keys; false when the file could not be written.
-bool WriteRunParams(const QString& iniFile, const RunParams& params);
+[[nodiscard]] bool WriteRunParams(const QString& iniFile, const RunParams& params);
 
 // A colour as cw.ini keeps it (0x00BBGGRR, decimal) and back.
 int WindowsColourValue(int red, int green, int blue);

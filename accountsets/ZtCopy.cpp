@@ -675,7 +675,11 @@ ReceiveResult ReceiveAccountSets(const OtherInstallation& other, const QList<Oth
 
 bool UpgradeReceivedSets() {
   const QString ini = DataRoot + QStringLiteral("cw.ini");
-  IniWriteString(ini, QStringLiteral("general"), QStringLiteral("upgrade"), QStringLiteral("0"));
-  IniWriteString(ini, QStringLiteral("general"), QStringLiteral("ver"), QStringLiteral("0"));
+  // Without the markers the upgrade would find nothing to do.
+  if (!IniWriteString(ini, QStringLiteral("general"), QStringLiteral("upgrade"), QStringLiteral("0")) ||
+      !IniWriteString(ini, QStringLiteral("general"), QStringLiteral("ver"), QStringLiteral("0"))) {
+    ShowIniWriteFailed(ini);
+    return false;
+  }
   return UpgradeData();
 }

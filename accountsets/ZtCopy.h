@@ -120,5 +120,6 @@ struct ReceiveResult {
 ReceiveResult ReceiveAccountSets(const OtherInstallation& other, const QList<OtherSet>& sets);
 
 // Marks the data root's cw.ini for a data upgrade and runs it, which brings
-// the received sets to the current layout.
-bool UpgradeReceivedSets();
+// the received sets to the current layout. False, after its messages, when
+// the markers cannot be written or the upgrade fails.
+[[nodiscard]] bool UpgradeReceivedSets();

@@ -54,10 +54,13 @@ void seedTable(const jetdb::ConnectionPtr& target, const QString& sourceSql, con
   CopyTemplateRows(source, rows);
 }
 
-// Removes the set's row; a failure here leaves nothing more to do.
+// Removes the set's row, silently: the creation's own failure message
+// follows, and a row still holding "tmp.mdb" is removed at the next start.
 void deleteSetRow(int id) {
   try {
-    ExecSql(SystemDbFile, QStringLiteral("delete * from ztGL where id=") + QString::number(id));
+    SelectDbPassword(SystemDbFile);
+    jetdb::Connection::open(DbFilePath(SystemDbFile), DbPassword)
+        ->execute(QStringLiteral("delete * from ztGL where id=") + QString::number(id));
   } catch (const jetdb::Error&) {
   }
 }

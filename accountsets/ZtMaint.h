@@ -22,7 +22,7 @@ struct AccountSetRow {
 };
 AccountSetRow ReadAccountSetRow(jetdb::Dataset& sets);
 // The row of the id; false when there is none.
-bool LoadAccountSetRow(int id, AccountSetRow& row);
+[[nodiscard]] bool LoadAccountSetRow(int id, AccountSetRow& row);
 
 // The deletion window's memo for a set; fileExists: its database file in SysDataDir.
 QStringList DeletionMemoLines(const AccountSetRow& row, bool fileExists);
@@ -87,6 +87,6 @@ bool VouchersBeforeNewStart(const StartMonthChange& c);
 // system database's months are written in a transaction on each file, and
 // the system database is restored when the set file's commit fails. False
 // after a failure; nothing is changed then.
-bool ApplyStartMonthChange(const StartMonthChange& c);
+[[nodiscard]] bool ApplyStartMonthChange(const StartMonthChange& c);
 // The window's note lines; kind 10 opening, 11 impact, 21 after success.
 QStringList PeriodNoteLines(int kind, const StartMonthChange& c);

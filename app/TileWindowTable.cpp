@@ -23,7 +23,7 @@
 #include "books/MyScZz2.h"
 #include "ledgersetup/MyJcKjFz.h"
 #include "ledgersetup/MyJcYe3.h"
-#include "reports/MyQtBB.h"
+#include "reports/widgets/MyQtBB.h"
 #include "shell/TileWindows.h"
 #include "vouchers/MyPzSr.h"
 

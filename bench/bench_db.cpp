@@ -231,8 +231,9 @@ void BM_BalanceChain_Engine(benchmark::State& state) {
   DbQuery q;
   double total = 0;
   for (auto _ : state) {
-    OpenQuery(q, g_data->path, QStringLiteral("SELECT * FROM JDY_YM_Kmfz5 "), false, QStringLiteral("0"),
-              QStringLiteral("z"), QStringLiteral("2024"), QStringLiteral("6"), true);
+    if (!OpenQuery(q, g_data->path, QStringLiteral("SELECT * FROM JDY_YM_Kmfz5 "), false, QStringLiteral("0"),
+                   QStringLiteral("z"), QStringLiteral("2024"), QStringLiteral("6"), true))
+      std::abort();
     total = 0;
     for (q->first(); !q->eof(); q->next()) total += q->fieldByName(QStringLiteral("jeYE")).asFloat();
     benchmark::DoNotOptimize(total);
@@ -266,7 +267,7 @@ const QString kFilter = QStringLiteral("(fzdm1=7) and (jfJE>50000)");
 
 void BM_Filter100k_Engine(benchmark::State& state) {
   DbQuery q;
-  OpenQuery(q, g_data->path, kFilterSql);
+  if (!OpenQuery(q, g_data->path, kFilterSql)) std::abort();
   size_t n = 0;
   for (auto _ : state) {
     q->setFiltered(false);
@@ -306,7 +307,7 @@ void BM_Filter100k_HandSqlite(benchmark::State& state) {
 void BM_Open100k_Engine(benchmark::State& state) {
   DbQuery q;
   for (auto _ : state) {
-    OpenQuery(q, g_data->path, kFilterSql, false, {}, {}, {}, {}, true);
+    if (!OpenQuery(q, g_data->path, kFilterSql, false, {}, {}, {}, {}, true)) std::abort();
     benchmark::DoNotOptimize(q->recordCount());
   }
   state.counters["rows"] = q->recordCount();

@@ -34,7 +34,7 @@
 #include "books/ScMx3Rows.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "platform/db/JetFunctions.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
@@ -112,6 +112,306 @@ QString scalar(sqlite3* h, const char* sql) {
   return out;
 }
 
+// The accounts the rows are shown on, picked from the written books.
+struct Picks {
+  QString db;        // the set's file name
+  QString leaf;      // the busiest leaf
+  QString top;       // the busiest level-1 account
+  QString itemLeaf;  // the busiest leaf with items
+  QString item;      // its busiest item
+  QString bankLeaf;  // the journal's leaf
+  QString holder;    // the journal's holder
+  QStringList tops, parents, leaves;
+};
+
+// Keeps the bank's leaves as journals, their lines and openings on one
+// holder, enters the set into the set list and picks the accounts.
+Picks prepareSet(const Books& books) {
+  Picks p;
+  p.db = QFileInfo(books.path).fileName();
+  {
+    sqlite3* h = openNative(books.path);
+    check(sqlite3_exec(h,
+                       "UPDATE kjkmGL SET sx=2 WHERE dm LIKE '1002%' AND mj<>0;"
+                       "INSERT INTO fzkmGL (bh, mc, py) VALUES (2, '基本户', 'jbh');",
+                       nullptr, nullptr, nullptr),
+          h);
+    const QString holder = scalar(h, "SELECT max(id) FROM fzkmGL WHERE bh=2");
+    check(sqlite3_exec(h,
+                       QStringLiteral("UPDATE pzGL SET kjsx=2, fzdm1=%1 WHERE kjdm LIKE '1002%';"
+                                      "UPDATE yeGL SET kjsx=2, fzdm1=%1 WHERE kjdm LIKE '1002%';")
+                           .arg(holder)
+                           .toUtf8()
+                           .constData(),
+                       nullptr, nullptr, nullptr),
+          h);
+    sqlite3_close_v2(h);
+  }
+  if (!ExecSql(
+          QStringLiteral("cwSys.mdb"),
+          QStringLiteral("insert into ztGL (mc, xh, dbname, kjgs, beginYear, beginMonth, jzYear, jzMonth, "
+                         "IsSelect, pause, dwmc) values ('基准账套', '1', ") +
+              SqlQuoted(p.db) + QStringLiteral(", '433', 2024, 1, 2024, 12, False, False, '基准单位')")))
+    std::abort();
+  sqlite3* h = openNative(books.path);
+  p.leaf = scalar(h, "SELECT kjdm FROM pzGL GROUP BY kjdm ORDER BY count(*) DESC, kjdm LIMIT 1");
+  p.top = scalar(h, "SELECT substr(kjdm,1,4) AS t FROM pzGL GROUP BY t ORDER BY count(*) DESC, t LIMIT 1");
+  p.itemLeaf = scalar(
+      h,
+      "SELECT kjdm FROM pzGL WHERE fzdm1<>0 AND kjsx=7 GROUP BY kjdm ORDER BY count(*) DESC, kjdm LIMIT 1");
+  p.item = scalar(h, QStringLiteral("SELECT fzdm1 FROM pzGL WHERE kjdm='%1' GROUP BY fzdm1 ORDER BY "
+                                    "count(*) DESC, fzdm1 LIMIT 1")
+                         .arg(p.itemLeaf)
+                         .toUtf8()
+                         .constData());
+  p.bankLeaf =
+      scalar(h, "SELECT kjdm FROM pzGL WHERE kjdm LIKE '1002%' GROUP BY kjdm ORDER BY count(*) DESC LIMIT 1");
+  p.holder = scalar(h, "SELECT max(id) FROM fzkmGL WHERE bh=2");
+  {
+    sqlite3_stmt* st = nullptr;
+    check(sqlite3_prepare_v2(h, "SELECT dm, jc, mj FROM kjkmGL ORDER BY dm", -1, &st, nullptr), h);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const QString dm = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+      if (sqlite3_column_int(st, 1) == 1) p.tops << dm;
+      if (sqlite3_column_int(st, 2) == 0)
+        p.parents << dm;
+      else
+        p.leaves << dm;
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close_v2(h);
+  return p;
+}
+
+// The statements the windows run.
+Statement setList() {
+  return {QStringLiteral("cwSys.mdb"),
+          QStringLiteral("select * from ztGL where (not IsSelect) order by xh,id"),
+          {}};
+}
+Statement codeWidth(const QString& db) {
+  return {db, QStringLiteral("SELECT max(len([dm])) AS maxLen FROM kjkmGL"), {}};
+}
+Statement generalOf(const QString& db, const QString& code) {
+  return {db,
+          QStringLiteral("select * from [zbzz13] where ") + kAllMonths,
+          {code, code + QStringLiteral("z"), kYearText}};
+}
+Statement detailOf(const QString& db, const QString& code) {
+  return {db, QStringLiteral("select * from zbmxA13 where ") + kAllMonths, {code, code, kYearText}};
+}
+Statement itemsOf(const QString& db, const QString& code) {
+  const QString c = SqlQuoted(code);
+  return {db,
+          QStringLiteral("SELECT a.* FROM (select distinct fzdm1 from pzGL WHERE (kjdm=") + c +
+              QStringLiteral(") UNION  select distinct fzdm1 from yeGL WHERE (kjdm=") + c +
+              QStringLiteral(")) AS d LEFT JOIN (SELECT py,wb,mc,id,sx,dwmc FROM fzkmGL) AS a ON "
+                             "a.id=d.fzdm1 ORDER BY a.py "),
+          {}};
+}
+QList<Statement> multiOf(const QString& db, const QString& code) {
+  const int k = int(code.size()), n = k + 3;
+  const QStringList p{code, code + QStringLiteral("z"), kYearText};
+  return {{db, Mx3AnalysisCodesSql(code, k, n), p},
+          {db, Mx3FrameSql(code, k), p},
+          {db, Mx3AmountsSql(code, k, n), p}};
+}
+
+template <typename W>
+std::unique_ptr<W> openShown() {
+  auto w = std::make_unique<W>();
+  w->show();
+  QCoreApplication::processEvents();
+  return w;
+}
+
+// General ledger.
+void addGeneralScenarios(QList<Scenario>& scenarios, const Picks& p) {
+  auto openZz2 = [] {
+    auto w = std::make_unique<TfrmScZz2>();
+    ScZz2QueryName = QStringLiteral("zbzz13");
+    ScZz2AccountTable = QStringLiteral("kjkmGL");
+    w->show();
+    QCoreApplication::processEvents();
+    return w;
+  };
+  const Statement levelOne{p.db, QStringLiteral("select * from kjkmGL where (jc = 1) order by dm"), {}};
+  QList<Scenario>* list = &scenarios;
+  const int busiest = int(scenarios.size());
+  scenarios << Scenario{"general ledger, busiest",
+                        [=] {
+                          auto w = openZz2();
+                          clickEntry(w->chkLstKjdm, rowOf(w->chkLstKjdm, p.top));
+                          draw(w.get());
+                          (*list)[busiest].grid = w->StringGrid1->rowCount() - 1;
+                        },
+                        [=] {
+                          return QList<Statement>{setList(), levelOne, generalOf(p.db, p.top)};
+                        }};
+  scenarios << Scenario{"general ledger, all accounts",
+                        [=] {
+                          auto w = openZz2();
+                          for (int r = 0; r < w->chkLstKjdm->count(); ++r) {
+                            clickEntry(w->chkLstKjdm, r);
+                            draw(w.get());
+                          }
+                        },
+                        [=] {
+                          QList<Statement> s{setList(), levelOne};
+                          for (const QString& t : p.tops) s << generalOf(p.db, t);
+                          return s;
+                        }};
+}
+
+// Detail and item ledgers.
+void addDetailScenarios(QList<Scenario>& scenarios, const Picks& p, const Books& books) {
+  const Statement endAll{p.db, QStringLiteral("select * from kjkmEndALL order by dm"), {}};
+  QList<Scenario>* list = &scenarios;
+  const int detailBusiest = int(scenarios.size());
+  scenarios << Scenario{"detail ledger, busiest",
+                        [=] {
+                          auto w = openShown<TfrmScMxAndFz>();
+                          clickEntry(w->chkLstKjdm, rowOf(w->chkLstKjdm, p.leaf));
+                          draw(w.get());
+                          (*list)[detailBusiest].grid = w->StringGrid1->rowCount() - 1;
+                        },
+                        [=] {
+                          QList<Statement> s{setList(), codeWidth(p.db), endAll, detailOf(p.db, p.leaf)};
+                          return s;
+                        }};
+  const int itemBusiest = int(scenarios.size());
+  scenarios << Scenario{"item ledger, busiest",
+                        [=] {
+                          auto w = openShown<TfrmScMxAndFz>();
+                          clickEntry(w->chkLstKjdm, rowOf(w->chkLstKjdm, p.itemLeaf));
+                          clickEntry(w->chkLstFzdm, [&] {
+                            for (int r = 0; r < w->chkLstFzdm->count(); ++r)
+                              if (w->chkLstFzdm->item(r)->text().endsWith(QLatin1Char(' ') + p.item))
+                                return r;
+                            std::abort();
+                          }());
+                          draw(w.get());
+                          (*list)[itemBusiest].grid = w->StringGrid1->rowCount() - 1;
+                        },
+                        [=] {
+                          return QList<Statement>{
+                              setList(),
+                              codeWidth(p.db),
+                              endAll,
+                              detailOf(p.db, p.itemLeaf),
+                              itemsOf(p.db, p.itemLeaf),
+                              {p.db,
+                               QStringLiteral("select * from zbmf14 where ") + kAllMonths +
+                                   QStringLiteral(" and  (fzdm1 = ") + p.item + QStringLiteral(")"),
+                               {p.itemLeaf, p.itemLeaf, kYearText}}};
+                        }};
+  const QList<Account> leaves = books.leaves;
+  scenarios << Scenario{"detail ledger, all accounts",
+                        [=] {
+                          auto w = openShown<TfrmScMxAndFz>();
+                          for (int r = 0; r < w->chkLstKjdm->count(); ++r) {
+                            clickEntry(w->chkLstKjdm, r);
+                            draw(w.get());
+                          }
+                        },
+                        [=] {
+                          QList<Statement> s{setList(), codeWidth(p.db), endAll};
+                          for (const Account& a : leaves) {
+                            s << detailOf(p.db, a.dm);
+                            if (a.sx > 0) s << itemsOf(p.db, a.dm);
+                          }
+                          return s;
+                        }};
+}
+
+// Multi-column ledger and journal.
+void addMultiAndJournalScenarios(QList<Scenario>& scenarios, const Picks& p) {
+  const Statement chart{p.db, QStringLiteral("select * from kjkmGL order by dm"), {}};
+  QList<Scenario>* list = &scenarios;
+  const int multiBusiest = int(scenarios.size());
+  scenarios << Scenario{"multi-column ledger, busiest",
+                        [=] {
+                          auto w = openShown<TfrmScMx3>();
+                          clickEntry(w->chkLstKjdm, rowOf(w->chkLstKjdm, p.top));
+                          draw(w.get());
+                          (*list)[multiBusiest].grid = w->StringGrid1->rowCount() - 1;
+                        },
+                        [=] {
+                          QList<Statement> s{setList(), chart};
+                          s << multiOf(p.db, p.top);
+                          return s;
+                        }};
+  scenarios << Scenario{"multi-column ledger, all",
+                        [=] {
+                          auto w = openShown<TfrmScMx3>();
+                          for (int r = 0; r < w->chkLstKjdm->count(); ++r) {
+                            clickEntry(w->chkLstKjdm, r);
+                            draw(w.get());
+                          }
+                        },
+                        [=] {
+                          QList<Statement> s{setList(), chart};
+                          for (const QString& parent : p.parents) s << multiOf(p.db, parent);
+                          return s;
+                        }};
+  const int journalBusiest = int(scenarios.size());
+  scenarios << Scenario{
+      "journal, busiest",
+      [=] {
+        auto w = openShown<TfrmScRjz2>();
+        clickEntry(w->lstKjdm, rowOf(w->lstKjdm, p.bankLeaf));
+        clickEntry(w->chkLstFzdm, 0);
+        draw(w.get());
+        (*list)[journalBusiest].grid = w->StringGrid1->rowCount() - 1;
+      },
+      [=] {
+        return QList<Statement>{
+            setList(),
+            codeWidth(p.db),
+            {p.db, QStringLiteral("select * from kjkmEndALL where ((sx =1) or (sx =2)) order by dm"), {}},
+            {p.db,
+             QStringLiteral("select py, wb, mc,id,sx from fzkmGL where  ((bh = 1) or (bh = 2))  order by py"),
+             {}},
+            {p.db,
+             QStringLiteral("select * from [zbmf15] where ") + kAllMonths +
+                 QStringLiteral(" and  (fzdm1 = ") + p.holder + QStringLiteral(")"),
+             {p.bankLeaf, p.bankLeaf, kYearText}}};
+      }};
+}
+
+// One row: each side once unmeasured, so that neither pays alone for
+// reading the file into the caches; then three runs, the sides taking
+// turns at going first.
+void runScenario(Scenario& s, int lines) {
+  const QList<Statement> statements = s.statements();
+  s.window();
+  runBare(statements);
+  std::vector<double> tw, tb;
+  auto timeWindow = [&] {
+    const double start = processorSeconds();
+    s.window();
+    tw.push_back(processorSeconds() - start);
+  };
+  auto timeBare = [&] {
+    const double start = processorSeconds();
+    runBare(statements);
+    tb.push_back(processorSeconds() - start);
+  };
+  for (int run = 0; run < 3; ++run) {
+    if (run % 2 == 0) {
+      timeWindow();
+      timeBare();
+    } else {
+      timeBare();
+      timeWindow();
+    }
+  }
+  const double w = median(tw), b = median(tb);
+  std::printf("%-9d %-30s %6d %10.3f %10.3f %6.2fx\n", lines, s.name, s.grid, w, b, w / b);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,271 +435,16 @@ int main(int argc, char** argv) {
     made.start();
     std::fprintf(stderr, "generating %d lines...\n", lines);
     const Books books = generate(QDir::cleanPath(SysDataDir), lines);
-    const QString db = QFileInfo(books.path).fileName();
-    // A journal: the bank's leaves kept as journals, their lines and
-    // openings on one holder.
-    {
-      sqlite3* h = openNative(books.path);
-      check(sqlite3_exec(h,
-                         "UPDATE kjkmGL SET sx=2 WHERE dm LIKE '1002%' AND mj<>0;"
-                         "INSERT INTO fzkmGL (bh, mc, py) VALUES (2, '基本户', 'jbh');",
-                         nullptr, nullptr, nullptr),
-            h);
-      const QString holder = scalar(h, "SELECT max(id) FROM fzkmGL WHERE bh=2");
-      check(sqlite3_exec(h,
-                         QStringLiteral("UPDATE pzGL SET kjsx=2, fzdm1=%1 WHERE kjdm LIKE '1002%';"
-                                        "UPDATE yeGL SET kjsx=2, fzdm1=%1 WHERE kjdm LIKE '1002%';")
-                             .arg(holder)
-                             .toUtf8()
-                             .constData(),
-                         nullptr, nullptr, nullptr),
-            h);
-      sqlite3_close_v2(h);
-    }
-    if (!ExecSql(
-            QStringLiteral("cwSys.mdb"),
-            QStringLiteral("insert into ztGL (mc, xh, dbname, kjgs, beginYear, beginMonth, jzYear, jzMonth, "
-                           "IsSelect, pause, dwmc) values ('基准账套', '1', ") +
-                SqlQuoted(db) + QStringLiteral(", '433', 2024, 1, 2024, 12, False, False, '基准单位')")))
-      std::abort();
-    // The busiest leaf, its level-1 account, the busiest item of a leaf
-    // with items, the journal's leaf and holder.
-    sqlite3* h = openNative(books.path);
-    const QString leaf =
-        scalar(h, "SELECT kjdm FROM pzGL GROUP BY kjdm ORDER BY count(*) DESC, kjdm LIMIT 1");
-    const QString top =
-        scalar(h, "SELECT substr(kjdm,1,4) AS t FROM pzGL GROUP BY t ORDER BY count(*) DESC, t LIMIT 1");
-    const QString itemLeaf = scalar(
-        h,
-        "SELECT kjdm FROM pzGL WHERE fzdm1<>0 AND kjsx=7 GROUP BY kjdm ORDER BY count(*) DESC, kjdm LIMIT 1");
-    const QString item =
-        scalar(h, QStringLiteral("SELECT fzdm1 FROM pzGL WHERE kjdm='%1' GROUP BY fzdm1 ORDER BY "
-                                 "count(*) DESC, fzdm1 LIMIT 1")
-                      .arg(itemLeaf)
-                      .toUtf8()
-                      .constData());
-    const QString bankLeaf = scalar(
-        h, "SELECT kjdm FROM pzGL WHERE kjdm LIKE '1002%' GROUP BY kjdm ORDER BY count(*) DESC LIMIT 1");
-    const QString holder = scalar(h, "SELECT max(id) FROM fzkmGL WHERE bh=2");
-    QStringList tops, parents, leaves;
-    {
-      sqlite3_stmt* st = nullptr;
-      check(sqlite3_prepare_v2(h, "SELECT dm, jc, mj FROM kjkmGL ORDER BY dm", -1, &st, nullptr), h);
-      while (sqlite3_step(st) == SQLITE_ROW) {
-        const QString dm = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        if (sqlite3_column_int(st, 1) == 1) tops << dm;
-        if (sqlite3_column_int(st, 2) == 0)
-          parents << dm;
-        else
-          leaves << dm;
-      }
-      sqlite3_finalize(st);
-    }
-    sqlite3_close_v2(h);
+    const Picks p = prepareSet(books);
     std::printf("%-9d %-30s %10.1f s to write; busiest leaf %s, level-1 %s, item %s of %s\n", lines,
-                "account set", double(made.elapsed()) / 1000.0, qPrintable(leaf), qPrintable(top),
-                qPrintable(item), qPrintable(itemLeaf));
+                "account set", double(made.elapsed()) / 1000.0, qPrintable(p.leaf), qPrintable(p.top),
+                qPrintable(p.item), qPrintable(p.itemLeaf));
     std::fflush(stdout);
 
-    const Statement setList{QStringLiteral("cwSys.mdb"),
-                            QStringLiteral("select * from ztGL where (not IsSelect) order by xh,id"),
-                            {}};
-    const Statement codeWidth{db, QStringLiteral("SELECT max(len([dm])) AS maxLen FROM kjkmGL"), {}};
-    auto general = [&](const QString& code) {
-      return Statement{db,
-                       QStringLiteral("select * from [zbzz13] where ") + kAllMonths,
-                       {code, code + QStringLiteral("z"), kYearText}};
-    };
-    auto detail = [&](const QString& code) {
-      return Statement{
-          db, QStringLiteral("select * from zbmxA13 where ") + kAllMonths, {code, code, kYearText}};
-    };
-    auto itemsOf = [&](const QString& code) {
-      const QString c = SqlQuoted(code);
-      return Statement{
-          db,
-          QStringLiteral("SELECT a.* FROM (select distinct fzdm1 from pzGL WHERE (kjdm=") + c +
-              QStringLiteral(") UNION  select distinct fzdm1 from yeGL WHERE (kjdm=") + c +
-              QStringLiteral(")) AS d LEFT JOIN (SELECT py,wb,mc,id,sx,dwmc FROM fzkmGL) AS a ON "
-                             "a.id=d.fzdm1 ORDER BY a.py "),
-          {}};
-    };
-    auto multi = [&](const QString& code) {
-      const int k = int(code.size()), n = k + 3;
-      const QStringList p{code, code + QStringLiteral("z"), kYearText};
-      return QList<Statement>{{db, Mx3AnalysisCodesSql(code, k, n), p},
-                              {db, Mx3FrameSql(code, k), p},
-                              {db, Mx3AmountsSql(code, k, n), p}};
-    };
-
     QList<Scenario> scenarios;
-    // General ledger.
-    auto openZz2 = [] {
-      auto w = std::make_unique<TfrmScZz2>();
-      ScZz2QueryName = QStringLiteral("zbzz13");
-      ScZz2AccountTable = QStringLiteral("kjkmGL");
-      w->show();
-      QCoreApplication::processEvents();
-      return w;
-    };
-    scenarios << Scenario{"general ledger, busiest",
-                          [&] {
-                            auto w = openZz2();
-                            clickEntry(w->chkLstKjdm, rowOf(w->chkLstKjdm, top));
-                            draw(w.get());
-                            scenarios[0].grid = w->StringGrid1->rowCount() - 1;
-                          },
-                          [&] {
-                            return QList<Statement>{
-                                setList,
-                                {db, QStringLiteral("select * from kjkmGL where (jc = 1) order by dm"), {}},
-                                general(top)};
-                          }};
-    scenarios << Scenario{"general ledger, all accounts",
-                          [&] {
-                            auto w = openZz2();
-                            for (int r = 0; r < w->chkLstKjdm->count(); ++r) {
-                              clickEntry(w->chkLstKjdm, r);
-                              draw(w.get());
-                            }
-                          },
-                          [&] {
-                            QList<Statement> s{
-                                setList,
-                                {db, QStringLiteral("select * from kjkmGL where (jc = 1) order by dm"), {}}};
-                            for (const QString& t : tops) s << general(t);
-                            return s;
-                          }};
-    // Detail and item ledgers.
-    auto openMx = [] {
-      auto w = std::make_unique<TfrmScMxAndFz>();
-      w->show();
-      QCoreApplication::processEvents();
-      return w;
-    };
-    const int detailBusiest = int(scenarios.size());
-    scenarios << Scenario{"detail ledger, busiest",
-                          [&] {
-                            auto w = openMx();
-                            clickEntry(w->chkLstKjdm, rowOf(w->chkLstKjdm, leaf));
-                            draw(w.get());
-                            scenarios[detailBusiest].grid = w->StringGrid1->rowCount() - 1;
-                          },
-                          [&] {
-                            QList<Statement> s{
-                                setList,
-                                codeWidth,
-                                {db, QStringLiteral("select * from kjkmEndALL order by dm"), {}},
-                                detail(leaf)};
-                            return s;
-                          }};
-    const int itemBusiest = int(scenarios.size());
-    scenarios << Scenario{"item ledger, busiest",
-                          [&] {
-                            auto w = openMx();
-                            clickEntry(w->chkLstKjdm, rowOf(w->chkLstKjdm, itemLeaf));
-                            clickEntry(w->chkLstFzdm, [&] {
-                              for (int r = 0; r < w->chkLstFzdm->count(); ++r)
-                                if (w->chkLstFzdm->item(r)->text().endsWith(QLatin1Char(' ') + item))
-                                  return r;
-                              std::abort();
-                            }());
-                            draw(w.get());
-                            scenarios[itemBusiest].grid = w->StringGrid1->rowCount() - 1;
-                          },
-                          [&] {
-                            return QList<Statement>{
-                                setList,
-                                codeWidth,
-                                {db, QStringLiteral("select * from kjkmEndALL order by dm"), {}},
-                                detail(itemLeaf),
-                                itemsOf(itemLeaf),
-                                {db,
-                                 QStringLiteral("select * from zbmf14 where ") + kAllMonths +
-                                     QStringLiteral(" and  (fzdm1 = ") + item + QStringLiteral(")"),
-                                 {itemLeaf, itemLeaf, kYearText}}};
-                          }};
-    scenarios << Scenario{
-        "detail ledger, all accounts",
-        [&] {
-          auto w = openMx();
-          for (int r = 0; r < w->chkLstKjdm->count(); ++r) {
-            clickEntry(w->chkLstKjdm, r);
-            draw(w.get());
-          }
-        },
-        [&] {
-          QList<Statement> s{
-              setList, codeWidth, {db, QStringLiteral("select * from kjkmEndALL order by dm"), {}}};
-          for (const Account& a : books.leaves) {
-            s << detail(a.dm);
-            if (a.sx > 0) s << itemsOf(a.dm);
-          }
-          return s;
-        }};
-    // Multi-column ledger.
-    auto openMx3 = [] {
-      auto w = std::make_unique<TfrmScMx3>();
-      w->show();
-      QCoreApplication::processEvents();
-      return w;
-    };
-    const int multiBusiest = int(scenarios.size());
-    scenarios << Scenario{
-        "multi-column ledger, busiest",
-        [&] {
-          auto w = openMx3();
-          clickEntry(w->chkLstKjdm, rowOf(w->chkLstKjdm, top));
-          draw(w.get());
-          scenarios[multiBusiest].grid = w->StringGrid1->rowCount() - 1;
-        },
-        [&] {
-          QList<Statement> s{setList, {db, QStringLiteral("select * from kjkmGL order by dm"), {}}};
-          s << multi(top);
-          return s;
-        }};
-    scenarios << Scenario{
-        "multi-column ledger, all",
-        [&] {
-          auto w = openMx3();
-          for (int r = 0; r < w->chkLstKjdm->count(); ++r) {
-            clickEntry(w->chkLstKjdm, r);
-            draw(w.get());
-          }
-        },
-        [&] {
-          QList<Statement> s{setList, {db, QStringLiteral("select * from kjkmGL order by dm"), {}}};
-          for (const QString& p : parents) s << multi(p);
-          return s;
-        }};
-    // Journal.
-    const int journalBusiest = int(scenarios.size());
-    scenarios << Scenario{
-        "journal, busiest",
-        [&] {
-          auto w = std::make_unique<TfrmScRjz2>();
-          w->show();
-          QCoreApplication::processEvents();
-          clickEntry(w->lstKjdm, rowOf(w->lstKjdm, bankLeaf));
-          clickEntry(w->chkLstFzdm, 0);
-          draw(w.get());
-          scenarios[journalBusiest].grid = w->StringGrid1->rowCount() - 1;
-        },
-        [&] {
-          return QList<Statement>{
-              setList,
-              codeWidth,
-              {db, QStringLiteral("select * from kjkmEndALL where ((sx =1) or (sx =2)) order by dm"), {}},
-              {db,
-               QStringLiteral("select py, wb, mc,id,sx from fzkmGL where  ((bh = 1) or (bh = 2))  "
-                              "order by py"),
-               {}},
-              {db,
-               QStringLiteral("select * from [zbmf15] where ") + kAllMonths +
-                   QStringLiteral(" and  (fzdm1 = ") + holder + QStringLiteral(")"),
-               {bankLeaf, bankLeaf, kYearText}}};
-        }};
-
+    addGeneralScenarios(scenarios, p);
+    addDetailScenarios(scenarios, p, books);
+    addMultiAndJournalScenarios(scenarios, p);
     for (Scenario& s : scenarios) {
       if (!only.isEmpty() && !QString::fromUtf8(s.name).contains(only)) continue;
       // The "all accounts" rows at 2,000,000 lines would take many minutes.
@@ -408,35 +453,7 @@ int main(int argc, char** argv) {
         std::printf("%-9d %-30s %s\n", lines, s.name, "left out (each ledger is a row above at this size)");
         continue;
       }
-      const QList<Statement> statements = s.statements();
-      // One unmeasured run of each side first, so that neither pays alone
-      // for reading the file into the caches; then the sides take turns at
-      // going first.
-      s.window();
-      runBare(statements);
-      std::vector<double> tw, tb;
-      auto timeWindow = [&] {
-        const double start = processorSeconds();
-        s.window();
-        tw.push_back(processorSeconds() - start);
-      };
-      auto timeBare = [&] {
-        const double start = processorSeconds();
-        runBare(statements);
-        tb.push_back(processorSeconds() - start);
-      };
-      for (int run = 0; run < 3; ++run) {
-        if (run % 2 == 0) {
-          timeWindow();
-          timeBare();
-        } else {
-          timeBare();
-          timeWindow();
-        }
-      }
-      const double w = median(tw), b = median(tb);
-      std::printf("%-9d %-30s %6d %10.3f %10.3f %6.2fx\n", lines, s.name, s.grid, w, b, w / b);
-      std::fflush(stdout);
+      runScenario(s, lines);
     }
   }
   return 0;

@@ -526,6 +526,69 @@ struct Figure {
   double engineCpu, engineWall, floorCpu, floorWall, goal;
 };
 
+// The set of that many lines: one an earlier run kept (LEDGERLY_BENCH_REUSE),
+// or a new one, kept when keep names a folder.
+Books setFor(const QTemporaryDir& dir, int lines, const QString& keep) {
+  Books b;
+  const QString kept = QStringLiteral("%1/bench-%2").arg(keep).arg(lines);
+  if (!keep.isEmpty() && qEnvironmentVariableIsSet("LEDGERLY_BENCH_REUSE") &&
+      QFile::exists(kept + QStringLiteral(".mdb")) && QFile::exists(kept + QStringLiteral(".journal"))) {
+    // A set an earlier run kept (made with that run's template).
+    b.path = dir.filePath(QStringLiteral("cw1.mdb"));
+    b.journal = dir.filePath(QStringLiteral("books.journal"));
+    QFile::copy(kept + QStringLiteral(".mdb"), b.path);
+    QFile::copy(kept + QStringLiteral(".journal"), b.journal);
+    QFile(b.path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    std::printf("%-9d %-22s reused %s.mdb\n", lines, "account set", qPrintable(kept));
+  } else {
+    std::fprintf(stderr, "generating %d lines...\n", lines);
+    QElapsedTimer made;
+    made.start();
+    b = generate(dir.path(), lines);
+    std::printf("%-9d %-22s %9.3f s to write, file %.1f MB\n", lines, "account set",
+                double(made.elapsed()) / 1000.0, double(QFileInfo(b.path).size()) / 1e6);
+    if (!keep.isEmpty()) {
+      for (const char* ext : {".mdb", ".journal"}) QFile::remove(kept + QLatin1String(ext));
+      QFile::copy(b.path, kept + QStringLiteral(".mdb"));
+      QFile::copy(b.journal, kept + QStringLiteral(".journal"));
+    }
+  }
+  return b;
+}
+
+// The engine's balances per account code, debit positive.
+QMap<QString, qint64> engineBalances(const QString& path, const QStringList& all) {
+  QMap<QString, qint64> mine;
+  {
+    DbQuery q;
+    if (!OpenQuery(q, path, QStringLiteral("SELECT kjdm, kjfx, jeYE FROM JDY_YM_Kmfz5"), false, all[0],
+                   all[1], all[2], all[3], true))
+      std::abort();
+    for (q->first(); !q->eof(); q->next()) {
+      const qint64 c = std::llround(q->fieldByName(QStringLiteral("jeYE")).asFloat() * 100.0);
+      mine[q->fieldByName(QStringLiteral("kjdm")).asString()] +=
+          q->fieldByName(QStringLiteral("kjfx")).asInteger() == 0 ? c : -c;
+    }
+    CloseQuery(q, true);
+    for (auto it = mine.begin(); it != mine.end();) it = it.value() == 0 ? mine.erase(it) : std::next(it);
+  }
+  return mine;
+}
+
+// The engine against the floor, with the goal of each query.
+void printFigures(const std::vector<Figure>& figures, int runs) {
+  if (!figures.empty()) {
+    std::printf("\nThe engine against the floor (one statement), medians of %d runs:\n", runs);
+    std::printf("%-9s %-22s %10s %10s %7s %10s %10s %7s %6s\n", "lines", "query", "engine cpu", "floor cpu",
+                "ratio", "engine wall", "floor wall", "ratio", "goal");
+    for (const Figure& f : figures)
+      std::printf("%-9d %-22s %10.3f %10.3f %6.2fx %10.3f %10.3f %6.2fx %5.1fx %s\n", f.lines,
+                  qPrintable(f.query), f.engineCpu, f.floorCpu, f.engineCpu / f.floorCpu, f.engineWall,
+                  f.floorWall, f.engineWall / f.floorWall, f.goal,
+                  f.engineCpu / f.floorCpu <= f.goal ? "met" : "NOT MET");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -544,30 +607,7 @@ int main(int argc, char** argv) {
   std::vector<Figure> figures;
   for (int lines : sizes) {
     QTemporaryDir dir;
-    Books b;
-    const QString kept = QStringLiteral("%1/bench-%2").arg(keep).arg(lines);
-    if (!keep.isEmpty() && qEnvironmentVariableIsSet("LEDGERLY_BENCH_REUSE") &&
-        QFile::exists(kept + QStringLiteral(".mdb")) && QFile::exists(kept + QStringLiteral(".journal"))) {
-      // A set an earlier run kept (made with that run's template).
-      b.path = dir.filePath(QStringLiteral("cw1.mdb"));
-      b.journal = dir.filePath(QStringLiteral("books.journal"));
-      QFile::copy(kept + QStringLiteral(".mdb"), b.path);
-      QFile::copy(kept + QStringLiteral(".journal"), b.journal);
-      QFile(b.path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-      std::printf("%-9d %-22s reused %s.mdb\n", lines, "account set", qPrintable(kept));
-    } else {
-      std::fprintf(stderr, "generating %d lines...\n", lines);
-      QElapsedTimer made;
-      made.start();
-      b = generate(dir.path(), lines);
-      std::printf("%-9d %-22s %9.3f s to write, file %.1f MB\n", lines, "account set",
-                  double(made.elapsed()) / 1000.0, double(QFileInfo(b.path).size()) / 1e6);
-      if (!keep.isEmpty()) {
-        for (const char* ext : {".mdb", ".journal"}) QFile::remove(kept + QLatin1String(ext));
-        QFile::copy(b.path, kept + QStringLiteral(".mdb"));
-        QFile::copy(b.journal, kept + QStringLiteral(".journal"));
-      }
-    }
+    const Books b = setFor(dir, lines, keep);
     SysDataDir = QFileInfo(b.path).absolutePath() + QLatin1Char('/');
     SelectDbPassword(b.path);
     sqlite3* h = nullptr;
@@ -689,20 +729,7 @@ int main(int argc, char** argv) {
              plainSide(limitLedger(b.detailLeaf, b.detailLeaf, true), -1, -1)},
             2.0);
 
-    // The engine's balances per account code, debit positive.
-    QMap<QString, qint64> mine;
-    {
-      DbQuery q;
-      OpenQuery(q, b.path, QStringLiteral("SELECT kjdm, kjfx, jeYE FROM JDY_YM_Kmfz5"), false, all[0], all[1],
-                all[2], all[3], true);
-      for (q->first(); !q->eof(); q->next()) {
-        const qint64 c = std::llround(q->fieldByName(QStringLiteral("jeYE")).asFloat() * 100.0);
-        mine[q->fieldByName(QStringLiteral("kjdm")).asString()] +=
-            q->fieldByName(QStringLiteral("kjfx")).asInteger() == 0 ? c : -c;
-      }
-      CloseQuery(q, true);
-      for (auto it = mine.begin(); it != mine.end();) it = it.value() == 0 ? mine.erase(it) : std::next(it);
-    }
+    const QMap<QString, qint64> mine = engineBalances(b.path, all);
     auto peer = [&](const char* name, const QString& program, const QStringList& args) {
       if (!only.isEmpty() && !QString::fromUtf8(name).contains(only)) return;
       if (program.isEmpty()) {
@@ -741,15 +768,6 @@ int main(int argc, char** argv) {
     sqlite3_close_v2(h);
   }
 
-  if (!figures.empty()) {
-    std::printf("\nThe engine against the floor (one statement), medians of %d runs:\n", runs);
-    std::printf("%-9s %-22s %10s %10s %7s %10s %10s %7s %6s\n", "lines", "query", "engine cpu", "floor cpu",
-                "ratio", "engine wall", "floor wall", "ratio", "goal");
-    for (const Figure& f : figures)
-      std::printf("%-9d %-22s %10.3f %10.3f %6.2fx %10.3f %10.3f %6.2fx %5.1fx %s\n", f.lines,
-                  qPrintable(f.query), f.engineCpu, f.floorCpu, f.engineCpu / f.floorCpu, f.engineWall,
-                  f.floorWall, f.engineWall / f.floorWall, f.goal,
-                  f.engineCpu / f.floorCpu <= f.goal ? "met" : "NOT MET");
-  }
+  printFigures(figures, runs);
   return 0;
 }

@@ -25,7 +25,7 @@
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "tests/support/InstallFixture.h"
@@ -146,6 +146,252 @@ void report(const char* action, double window, double limit, int runs) {
               window / limit, runs);
 }
 
+// What the measurements share: the entry window on the busy set, the
+// yardstick's connection to the same file and its statement reading a
+// voucher.
+struct Bench {
+  ScriptedResponder* responder = nullptr;
+  TfrmPzSr* w = nullptr;
+  sqlite3* h = nullptr;
+  QStringList leaves;
+  sqlite3_stmt* voucher = nullptr;
+  double lookLimit = 0;  // by hand: a line's balances
+
+  int readVoucher(int month, int pzh) {
+    sqlite3_bind_int(voucher, 1, kYear);
+    sqlite3_bind_int(voucher, 2, month);
+    sqlite3_bind_int(voucher, 3, pzh);
+    return readAll(h, voucher);
+  }
+};
+
+// Saving a 10-line voucher: only the click on 保存 is timed.
+bool measureSave(Bench& b) {
+  const int saves = 10;
+  double saveWindow = 0;
+  for (int s = 0; s < saves; ++s) {
+    click(b.w->btnAdd1);
+    // Enter from the header to the grid's first line.
+    for (int i = 0; i < 6 && QApplication::focusWidget() != b.w->StringGrid1 &&
+                    !b.w->StringGrid1->isAncestorOf(QApplication::focusWidget());
+         ++i)
+      key(b.w, Qt::Key_Return);
+    for (int x = 1; x <= kSaveLines; ++x) {
+      const bool last = x == kSaveLines;
+      type(b.w->StringGrid1, QStringLiteral("bench%1").arg(x));
+      key(b.w->StringGrid1, Qt::Key_Return);
+      type(b.w->StringGrid1, b.leaves[(s * kSaveLines + x) % b.leaves.size()]);
+      key(b.w->StringGrid1, Qt::Key_Return);
+      key(b.w->StringGrid1, Qt::Key_Return);
+      if (!last) type(b.w->StringGrid1, QStringLiteral("100.25"));
+      key(b.w->StringGrid1, Qt::Key_Return);
+      if (last) type(b.w->StringGrid1, QStringLiteral("902.25"));
+      key(b.w->StringGrid1, Qt::Key_Return);
+    }
+    b.responder->clear();
+    const double start = processorSeconds();
+    click(b.w->btnSave);
+    saveWindow += processorSeconds() - start;
+    if (b.responder->shown() != QStringList{QStringLiteral("保存成功！")}) {
+      std::fprintf(stderr, "save %d: %s\n", s + 1, qPrintable(b.responder->shown().join(QLatin1Char('/'))));
+      return false;
+    }
+  }
+  saveWindow /= saves;
+
+  // By hand: the next number, ten inserts, one commit.
+  double saveLimit = 0;
+  {
+    sqlite3_stmt *max = nullptr, *ins = nullptr;
+    check(
+        sqlite3_prepare_v2(b.h, "SELECT max(pzh) FROM pzGL WHERE year = ? AND month = ?", -1, &max, nullptr),
+        b.h);
+    check(sqlite3_prepare_v2(
+              b.h,
+              "INSERT INTO pzGL (year, month, day, pzh, XhInPzh, zy, kjdm, kjsx, fzdm1, jfJE, dfJE, zdRen) "
+              "VALUES (?,?,20,?,?,?,?,0,0,?,?,'x')",
+              -1, &ins, nullptr),
+          b.h);
+    const double start = processorSeconds();
+    for (int s = 0; s < saves; ++s) {
+      check(sqlite3_exec(b.h, "BEGIN", nullptr, nullptr, nullptr), b.h);
+      sqlite3_bind_int(max, 1, kYear);
+      sqlite3_bind_int(max, 2, kBusyMonth);
+      check(sqlite3_step(max), b.h);
+      const int pzh = sqlite3_column_int(max, 0) + 1;
+      sqlite3_reset(max);
+      for (int x = 1; x <= kSaveLines; ++x) {
+        const QByteArray zy = QStringLiteral("bench%1").arg(x).toUtf8();
+        const QByteArray dm = b.leaves[(s * kSaveLines + x) % b.leaves.size()].toUtf8();
+        sqlite3_bind_int(ins, 1, kYear);
+        sqlite3_bind_int(ins, 2, kBusyMonth);
+        sqlite3_bind_int(ins, 3, pzh);
+        sqlite3_bind_int(ins, 4, x);
+        sqlite3_bind_text(ins, 5, zy.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(ins, 6, dm.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(ins, 7, x == kSaveLines ? 0.0 : 100.25);
+        sqlite3_bind_double(ins, 8, x == kSaveLines ? 902.25 : 0.0);
+        check(sqlite3_step(ins), b.h);
+        sqlite3_reset(ins);
+      }
+      check(sqlite3_exec(b.h, "COMMIT", nullptr, nullptr, nullptr), b.h);
+    }
+    saveLimit = (processorSeconds() - start) / saves;
+    sqlite3_finalize(max);
+    sqlite3_finalize(ins);
+  }
+  report("save a 10-line voucher", saveWindow, saveLimit, saves);
+  return true;
+}
+
+// Opening a month: month typed in the header, Enter, voucher 1 shown.
+bool measureOpen(Bench& b) {
+  b.w->edtPzh->setText(QStringLiteral("1"));
+  const int opens = 20;
+  double openWindow = 0;
+  for (int i = 0; i < opens; ++i) {
+    const int month = i % 2 ? kBusyMonth : kOtherMonth;
+    QTest::mouseClick(b.w->edtM, Qt::LeftButton);
+    b.w->edtM->selectAll();
+    settle();
+    const double start = processorSeconds();
+    QTest::keyClicks(b.w->edtM, QString::number(month));
+    key(b.w->edtM, Qt::Key_Return);
+    openWindow += processorSeconds() - start;
+    if (b.w->edtM->text() != QString::number(month) || b.w->StringGrid1->cell(pzsr::ColZy, 1).isEmpty()) {
+      std::fprintf(stderr, "month %d did not open on voucher 1\n", month);
+      return false;
+    }
+  }
+  openWindow /= opens;
+
+  double openLimit = 0;
+  {
+    const double start = processorSeconds();
+    for (int i = 0; i < opens * 10; ++i)
+      if (b.readVoucher(i % 2 ? kBusyMonth : kOtherMonth, 1) == 0) std::abort();
+    openLimit = (processorSeconds() - start) / (opens * 10);
+  }
+  report("open a month of 2,000 vouchers", openWindow, openLimit, opens);
+  return true;
+}
+
+bool measureMove(Bench& b) {
+  const int moves = 50;
+  double moveWindow = 0;
+  for (int i = 0; i < moves; ++i) {
+    const QString before = b.w->edtPzh->text();
+    const double start = processorSeconds();
+    click(b.w->btnNext);
+    moveWindow += processorSeconds() - start;
+    if (b.w->edtPzh->text().toInt() != before.toInt() + 1) {
+      std::fprintf(stderr, "next from %s gave %s\n", qPrintable(before), qPrintable(b.w->edtPzh->text()));
+      return false;
+    }
+  }
+  moveWindow /= moves;
+
+  // By hand: the month's largest number, then the next voucher's lines.
+  double moveLimit = 0;
+  {
+    sqlite3_stmt* max = nullptr;
+    check(
+        sqlite3_prepare_v2(b.h, "SELECT max(pzh) FROM pzGL WHERE year = ? AND month = ?", -1, &max, nullptr),
+        b.h);
+    const double start = processorSeconds();
+    for (int i = 0; i < moves * 10; ++i) {
+      sqlite3_bind_int(max, 1, kYear);
+      sqlite3_bind_int(max, 2, kBusyMonth);
+      check(sqlite3_step(max), b.h);
+      sqlite3_reset(max);
+      if (b.readVoucher(kBusyMonth, 2 + i % (kPerMonth - 1)) == 0) std::abort();
+    }
+    moveLimit = (processorSeconds() - start) / (moves * 10);
+    sqlite3_finalize(max);
+  }
+  report("move to the next voucher", moveWindow, moveLimit, moves);
+  return true;
+}
+
+// A click on the first line after each move: its balances under the grid.
+bool measureLook(Bench& b) {
+  const int looks = 20;
+  double lookWindow = 0;
+  for (int i = 0; i < looks; ++i) {
+    click(b.w->btnNext);
+    StringGrid* g = b.w->StringGrid1;
+    QTableWidgetItem* cell = g->item(1, pzsr::ColZy);
+    const QPoint at = g->visualItemRect(cell).center();
+    b.w->lblYE1->clear();
+    const double start = processorSeconds();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+    settle();
+    lookWindow += processorSeconds() - start;
+    if (b.w->lblYE1->text().isEmpty()) {
+      std::fprintf(stderr, "no balances shown for voucher %s\n", qPrintable(b.w->edtPzh->text()));
+      return false;
+    }
+  }
+  lookWindow /= looks;
+
+  // By hand: the account's opening and its lines of the year before the
+  // voucher, read from the index that holds a year's lines by account.
+  double lookLimit = 0;
+  {
+    sqlite3_stmt* sum = nullptr;
+    check(sqlite3_prepare_v2(b.h,
+                             "SELECT (SELECT sum(JE) FROM yeGL WHERE kjdm = ?1 AND year = ?2), sum(jfJE), "
+                             "sum(dfJE) FROM pzGL INDEXED BY pzGL_pzGL_balance WHERE year = ?2 AND kjdm = ?1 "
+                             "AND (month < ?3 OR (month = ?3 AND pzh < ?4))",
+                             -1, &sum, nullptr),
+          b.h);
+    const double start = processorSeconds();
+    for (int i = 0; i < looks * 10; ++i) {
+      const QByteArray dm = b.leaves[i % b.leaves.size()].toUtf8();
+      sqlite3_bind_text(sum, 1, dm.constData(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(sum, 2, kYear);
+      sqlite3_bind_int(sum, 3, kBusyMonth);
+      sqlite3_bind_int(sum, 4, 1000 + i);
+      check(sqlite3_step(sum), b.h);
+      sqlite3_reset(sum);
+    }
+    lookLimit = (processorSeconds() - start) / (looks * 10);
+    sqlite3_finalize(sum);
+  }
+  report("a line's balances after a move", lookWindow, lookLimit, looks);
+  b.lookLimit = lookLimit;
+  return true;
+}
+
+// The first click on a line after another month opens: the month's opening
+// balances of the line's account are read anew.
+bool measureMonthLook(Bench& b) {
+  const int looks = 20;
+  double monthLookWindow = 0;
+  for (int i = 0; i < looks; ++i) {
+    const int month = i % 2 ? kBusyMonth : kOtherMonth;
+    QTest::mouseClick(b.w->edtM, Qt::LeftButton);
+    b.w->edtM->selectAll();
+    settle();
+    QTest::keyClicks(b.w->edtM, QString::number(month));
+    key(b.w->edtM, Qt::Key_Return);
+    StringGrid* g = b.w->StringGrid1;
+    const QPoint at = g->visualItemRect(g->item(1, pzsr::ColZy)).center();
+    b.w->lblYE1->clear();
+    const double start = processorSeconds();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+    settle();
+    monthLookWindow += processorSeconds() - start;
+    if (b.w->edtM->text() != QString::number(month) || b.w->lblYE1->text().isEmpty()) {
+      std::fprintf(stderr, "no balances shown after month %d opened\n", month);
+      return false;
+    }
+  }
+  monthLookWindow /= looks;
+  report("a line's balances after a month change", monthLookWindow, b.lookLimit, looks);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,10 +413,10 @@ int main(int argc, char** argv) {
                     {QStringLiteral("update ztGL set jzMonth=%1").arg(kBusyMonth)}, {}, {}))
     return 1;
   OperatorName = QStringLiteral("x");
-  IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("IME_chn"), QStringLiteral("0"));
+  IniNote(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("IME_chn"), QStringLiteral("0"));
   for (const char* k : {"First_pz_use_calc", "First_pz_Add_kj", "First_pz_Add_fz", "First_pz_Add_je",
                         "First_pz_Modi_zy", "First_pz_Modi_kj", "First_pz_Modi_fz", "First_pz_Modi_je"})
-    IniWriteString(IniFileName(), QStringLiteral("First"), QLatin1String(k), QStringLiteral("1"));
+    IniNote(IniFileName(), QStringLiteral("First"), QLatin1String(k), QStringLiteral("1"));
 
   // The yardstick's connection to the same file.
   const QString path = SysDataDir + db;
@@ -197,226 +443,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // ---- saving a 10-line voucher: only the click on 保存 is timed
-  const int saves = 10;
-  double saveWindow = 0;
-  for (int s = 0; s < saves; ++s) {
-    click(w.btnAdd1);
-    // Enter from the header to the grid's first line.
-    for (int i = 0; i < 6 && QApplication::focusWidget() != w.StringGrid1 &&
-                    !w.StringGrid1->isAncestorOf(QApplication::focusWidget());
-         ++i)
-      key(&w, Qt::Key_Return);
-    for (int x = 1; x <= kSaveLines; ++x) {
-      const bool last = x == kSaveLines;
-      type(w.StringGrid1, QStringLiteral("bench%1").arg(x));
-      key(w.StringGrid1, Qt::Key_Return);
-      type(w.StringGrid1, leaves[(s * kSaveLines + x) % leaves.size()]);
-      key(w.StringGrid1, Qt::Key_Return);
-      key(w.StringGrid1, Qt::Key_Return);
-      if (!last) type(w.StringGrid1, QStringLiteral("100.25"));
-      key(w.StringGrid1, Qt::Key_Return);
-      if (last) type(w.StringGrid1, QStringLiteral("902.25"));
-      key(w.StringGrid1, Qt::Key_Return);
-    }
-    responder.clear();
-    const double start = processorSeconds();
-    click(w.btnSave);
-    saveWindow += processorSeconds() - start;
-    if (responder.shown() != QStringList{QStringLiteral("保存成功！")}) {
-      std::fprintf(stderr, "save %d: %s\n", s + 1, qPrintable(responder.shown().join(QLatin1Char('/'))));
-      return 1;
-    }
-  }
-  saveWindow /= saves;
-
-  // By hand: the next number, ten inserts, one commit.
-  double saveLimit = 0;
-  {
-    sqlite3_stmt *max = nullptr, *ins = nullptr;
-    check(sqlite3_prepare_v2(h, "SELECT max(pzh) FROM pzGL WHERE year = ? AND month = ?", -1, &max, nullptr),
-          h);
-    check(sqlite3_prepare_v2(
-              h,
-              "INSERT INTO pzGL (year, month, day, pzh, XhInPzh, zy, kjdm, kjsx, fzdm1, jfJE, dfJE, zdRen) "
-              "VALUES (?,?,20,?,?,?,?,0,0,?,?,'x')",
-              -1, &ins, nullptr),
-          h);
-    const double start = processorSeconds();
-    for (int s = 0; s < saves; ++s) {
-      check(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), h);
-      sqlite3_bind_int(max, 1, kYear);
-      sqlite3_bind_int(max, 2, kBusyMonth);
-      check(sqlite3_step(max), h);
-      const int pzh = sqlite3_column_int(max, 0) + 1;
-      sqlite3_reset(max);
-      for (int x = 1; x <= kSaveLines; ++x) {
-        const QByteArray zy = QStringLiteral("bench%1").arg(x).toUtf8();
-        const QByteArray dm = leaves[(s * kSaveLines + x) % leaves.size()].toUtf8();
-        sqlite3_bind_int(ins, 1, kYear);
-        sqlite3_bind_int(ins, 2, kBusyMonth);
-        sqlite3_bind_int(ins, 3, pzh);
-        sqlite3_bind_int(ins, 4, x);
-        sqlite3_bind_text(ins, 5, zy.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(ins, 6, dm.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(ins, 7, x == kSaveLines ? 0.0 : 100.25);
-        sqlite3_bind_double(ins, 8, x == kSaveLines ? 902.25 : 0.0);
-        check(sqlite3_step(ins), h);
-        sqlite3_reset(ins);
-      }
-      check(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), h);
-    }
-    saveLimit = (processorSeconds() - start) / saves;
-    sqlite3_finalize(max);
-    sqlite3_finalize(ins);
-  }
-  report("save a 10-line voucher", saveWindow, saveLimit, saves);
-
-  // ---- opening a month: month typed in the header, Enter, voucher 1 shown
-  w.edtPzh->setText(QStringLiteral("1"));
-  const int opens = 20;
-  double openWindow = 0;
-  for (int i = 0; i < opens; ++i) {
-    const int month = i % 2 ? kBusyMonth : kOtherMonth;
-    QTest::mouseClick(w.edtM, Qt::LeftButton);
-    w.edtM->selectAll();
-    settle();
-    const double start = processorSeconds();
-    QTest::keyClicks(w.edtM, QString::number(month));
-    key(w.edtM, Qt::Key_Return);
-    openWindow += processorSeconds() - start;
-    if (w.edtM->text() != QString::number(month) || w.StringGrid1->cell(pzsr::ColZy, 1).isEmpty()) {
-      std::fprintf(stderr, "month %d did not open on voucher 1\n", month);
-      return 1;
-    }
-  }
-  openWindow /= opens;
-
-  sqlite3_stmt* voucher = nullptr;
+  Bench b{&responder, &w, h, leaves, nullptr};
   check(sqlite3_prepare_v2(h,
                            "SELECT * FROM pzGL WHERE year = ? AND month = ? AND pzh = ? ORDER BY XhInPzh, id",
-                           -1, &voucher, nullptr),
+                           -1, &b.voucher, nullptr),
         h);
-  auto readVoucher = [&](int month, int pzh) {
-    sqlite3_bind_int(voucher, 1, kYear);
-    sqlite3_bind_int(voucher, 2, month);
-    sqlite3_bind_int(voucher, 3, pzh);
-    return readAll(h, voucher);
-  };
-  double openLimit = 0;
-  {
-    const double start = processorSeconds();
-    for (int i = 0; i < opens * 10; ++i)
-      if (readVoucher(i % 2 ? kBusyMonth : kOtherMonth, 1) == 0) std::abort();
-    openLimit = (processorSeconds() - start) / (opens * 10);
-  }
-  report("open a month of 2,000 vouchers", openWindow, openLimit, opens);
-
-  // ---- moving to the next voucher
-  const int moves = 50;
-  double moveWindow = 0;
-  for (int i = 0; i < moves; ++i) {
-    const QString before = w.edtPzh->text();
-    const double start = processorSeconds();
-    click(w.btnNext);
-    moveWindow += processorSeconds() - start;
-    if (w.edtPzh->text().toInt() != before.toInt() + 1) {
-      std::fprintf(stderr, "next from %s gave %s\n", qPrintable(before), qPrintable(w.edtPzh->text()));
-      return 1;
-    }
-  }
-  moveWindow /= moves;
-
-  // By hand: the month's largest number, then the next voucher's lines.
-  double moveLimit = 0;
-  {
-    sqlite3_stmt* max = nullptr;
-    check(sqlite3_prepare_v2(h, "SELECT max(pzh) FROM pzGL WHERE year = ? AND month = ?", -1, &max, nullptr),
-          h);
-    const double start = processorSeconds();
-    for (int i = 0; i < moves * 10; ++i) {
-      sqlite3_bind_int(max, 1, kYear);
-      sqlite3_bind_int(max, 2, kBusyMonth);
-      check(sqlite3_step(max), h);
-      sqlite3_reset(max);
-      if (readVoucher(kBusyMonth, 2 + i % (kPerMonth - 1)) == 0) std::abort();
-    }
-    moveLimit = (processorSeconds() - start) / (moves * 10);
-    sqlite3_finalize(max);
-  }
-  report("move to the next voucher", moveWindow, moveLimit, moves);
-
-  // ---- a click on the first line after each move: its balances under the grid
-  const int looks = 20;
-  double lookWindow = 0;
-  for (int i = 0; i < looks; ++i) {
-    click(w.btnNext);
-    StringGrid* g = w.StringGrid1;
-    QTableWidgetItem* cell = g->item(1, pzsr::ColZy);
-    const QPoint at = g->visualItemRect(cell).center();
-    w.lblYE1->clear();
-    const double start = processorSeconds();
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
-    settle();
-    lookWindow += processorSeconds() - start;
-    if (w.lblYE1->text().isEmpty()) {
-      std::fprintf(stderr, "no balances shown for voucher %s\n", qPrintable(w.edtPzh->text()));
-      return 1;
-    }
-  }
-  lookWindow /= looks;
-
-  // By hand: the account's opening and its lines of the year before the
-  // voucher, read from the index that holds a year's lines by account.
-  double lookLimit = 0;
-  {
-    sqlite3_stmt* sum = nullptr;
-    check(sqlite3_prepare_v2(h,
-                             "SELECT (SELECT sum(JE) FROM yeGL WHERE kjdm = ?1 AND year = ?2), sum(jfJE), "
-                             "sum(dfJE) FROM pzGL INDEXED BY pzGL_pzGL_balance WHERE year = ?2 AND kjdm = ?1 "
-                             "AND (month < ?3 OR (month = ?3 AND pzh < ?4))",
-                             -1, &sum, nullptr),
-          h);
-    const double start = processorSeconds();
-    for (int i = 0; i < looks * 10; ++i) {
-      const QByteArray dm = leaves[i % leaves.size()].toUtf8();
-      sqlite3_bind_text(sum, 1, dm.constData(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int(sum, 2, kYear);
-      sqlite3_bind_int(sum, 3, kBusyMonth);
-      sqlite3_bind_int(sum, 4, 1000 + i);
-      check(sqlite3_step(sum), h);
-      sqlite3_reset(sum);
-    }
-    lookLimit = (processorSeconds() - start) / (looks * 10);
-    sqlite3_finalize(sum);
-  }
-  report("a line's balances after a move", lookWindow, lookLimit, looks);
-
-  // ---- the first click on a line after another month opens: the month's
-  // opening balances of the line's account are read anew
-  double monthLookWindow = 0;
-  for (int i = 0; i < looks; ++i) {
-    const int month = i % 2 ? kBusyMonth : kOtherMonth;
-    QTest::mouseClick(w.edtM, Qt::LeftButton);
-    w.edtM->selectAll();
-    settle();
-    QTest::keyClicks(w.edtM, QString::number(month));
-    key(w.edtM, Qt::Key_Return);
-    StringGrid* g = w.StringGrid1;
-    const QPoint at = g->visualItemRect(g->item(1, pzsr::ColZy)).center();
-    w.lblYE1->clear();
-    const double start = processorSeconds();
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
-    settle();
-    monthLookWindow += processorSeconds() - start;
-    if (w.edtM->text() != QString::number(month) || w.lblYE1->text().isEmpty()) {
-      std::fprintf(stderr, "no balances shown after month %d opened\n", month);
-      return 1;
-    }
-  }
-  monthLookWindow /= looks;
-  report("a line's balances after a month change", monthLookWindow, lookLimit, looks);
-  sqlite3_finalize(voucher);
+  const bool measured =
+      measureSave(b) && measureOpen(b) && measureMove(b) && measureLook(b) && measureMonthLook(b);
+  sqlite3_finalize(b.voucher);
   w.close();
-  return 0;
+  return measured ? 0 : 1;
 }

@@ -21,8 +21,8 @@
 #include <QStyledItemDelegate>
 
 #include "books/LedgerRows.h"
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FormKit.h"
 
 class QCheckBox;
 class QComboBox;

@@ -7,7 +7,7 @@
 
 #include "books/LedgerWindow.h"
 #include "books/ScMx3Rows.h"
-#include "foundation/MyToXls.h"
+#include "foundation/widgets/MyToXls.h"
 
 class TfrmScMx3 : public LedgerWindow {
   Q_OBJECT

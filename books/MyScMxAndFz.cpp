@@ -13,10 +13,10 @@
 #include "foundation/AppClock.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyKmUtils.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/MyToXls.h"
-#include "foundation/RadioGroup.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/MyToXls.h"
+#include "foundation/widgets/RadioGroup.h"
+#include "foundation/widgets/StringGrid.h"
 #include "shell/MyHelp.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include "books/BookPrintHandOver.h"
 #include "foundation/AppClock.h"
 #include "foundation/MessageFacade.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/MyToXls.h"
-#include "foundation/RadioGroup.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/MyToXls.h"
+#include "foundation/widgets/RadioGroup.h"
+#include "foundation/widgets/StringGrid.h"
 
 QString ScZz2QueryName = QStringLiteral("zbzz13");
 QString ScZz2AccountTable = QStringLiteral("kjkmGL");

@@ -20,23 +20,71 @@ endif()
 # Each library sees, besides the system headers, only its own folder and the
 # folders of the libraries it links: its include path is a folder of the build
 # tree holding one link to its source folder, and linking a library adds that
-# library's folder. An include of a layer above fails to compile.
+# library's folder. An include of a layer above fails to compile. A folder
+# whose sub-folder "widgets" is a library of its own (foundation,
+# platform/sheets) is shown entry by entry without it, so that the widget-free
+# library cannot reach its widgets library's files either.
 function(_ledgerly_include_view target scope)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" key "${rel}")
   set(view ${CMAKE_BINARY_DIR}/include/${key})
   get_filename_component(parent ${view}/${rel} DIRECTORY)
   file(MAKE_DIRECTORY ${parent})
-  if(NOT IS_SYMLINK ${view}/${rel})
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/widgets/CMakeLists.txt)
+    if(IS_SYMLINK ${view}/${rel})
+      file(REMOVE ${view}/${rel})
+    endif()
+    file(MAKE_DIRECTORY ${view}/${rel})
+    file(GLOB _entries RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    foreach(e IN LISTS _entries)
+      if(NOT e STREQUAL "widgets" AND NOT IS_SYMLINK ${view}/${rel}/${e})
+        file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${e} ${view}/${rel}/${e} SYMBOLIC)
+      endif()
+    endforeach()
+  elseif(NOT IS_SYMLINK ${view}/${rel})
+    if(IS_DIRECTORY ${view}/${rel})
+      file(REMOVE_RECURSE ${view}/${rel})
+    endif()
     file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${view}/${rel} SYMBOLIC)
   endif()
   target_include_directories(${target} ${scope} ${view})
 endfunction()
 
+# A widget-free library finds, before Qt's own, a header for every name of Qt
+# Widgets and Print Support that stops the compilation: <QtWidgets/QWidget>
+# does not compile there even though Qt's include folder is on its path.
+function(_ledgerly_widget_free target)
+  set(stops ${CMAKE_BINARY_DIR}/include/_widget_free)
+  get_property(done GLOBAL PROPERTY LEDGERLY_WIDGET_STOPS_WRITTEN)
+  if(NOT done)
+    foreach(qt Widgets PrintSupport OpenGLWidgets)
+      if(NOT TARGET Qt6::${qt})
+        continue()
+      endif()
+      get_target_property(dirs Qt6::${qt} INTERFACE_INCLUDE_DIRECTORIES)
+      foreach(d IN LISTS dirs)
+        if(d MATCHES "/(Qt${qt})$" AND IS_DIRECTORY ${d})
+          set(module ${CMAKE_MATCH_1})
+          file(GLOB headers RELATIVE ${d} ${d}/*)
+          foreach(h IN LISTS headers)
+            if(NOT IS_DIRECTORY ${d}/${h} AND NOT EXISTS ${stops}/${module}/${h})
+              file(WRITE ${stops}/${module}/${h}
+                   "#error \"<${module}/${h}> is a widget header; this library is widget-free\"\n")
+            endif()
+          endforeach()
+        endif()
+      endforeach()
+    endforeach()
+    set_property(GLOBAL PROPERTY LEDGERLY_WIDGET_STOPS_WRITTEN TRUE)
+  endif()
+  target_include_directories(${target} BEFORE PRIVATE ${stops})
+endfunction()
+
 # ledgerly_library(<target> [WIDGET_FREE] [SOURCES ...] [DEPS ...])
-# One library per folder (foundation and platform/sheets: a widget-free core
-# and a widgets library over the same folder). A folder with no sources yet is
-# an interface library so that its dependents can already name it.
+# One library per folder (foundation/ and platform/sheets/ are widget-free;
+# their widgets/ folders are libraries of their own). A folder with no
+# sources yet is an interface library so that its dependents can already
+# name it.
 # WIDGET_FREE libraries must not include a Qt Widgets or Print Support header;
 # scripts/check_layers.sh checks that and the direction of every include.
 function(ledgerly_library target)
@@ -44,6 +92,9 @@ function(ledgerly_library target)
   if(ARG_SOURCES)
     add_library(${target} STATIC ${ARG_SOURCES})
     _ledgerly_include_view(${target} PUBLIC)
+    if(ARG_WIDGET_FREE)
+      _ledgerly_widget_free(${target})
+    endif()
     # moc must run again when the globbed file list changes: a new header with
     # Q_OBJECT would otherwise go unnoticed until a clean build, because the
     # autogen step only tracks the files it already knows.
@@ -156,25 +207,4 @@ function(ledgerly_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
     TIMEOUT 300)
-endfunction()
-
-# Splits the sources and headers of the calling folder into a widget-free
-# core (every file not named) and the widget files named in WIDGET_FILES
-# (base names, .cpp and .h): the lists land in <core_var> and <widgets_var>.
-function(ledgerly_split_widget_files core_var widgets_var)
-  cmake_parse_arguments(ARG "" "" "WIDGET_FILES" ${ARGN})
-  file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  set(_core ${_all})
-  set(_widgets "")
-  foreach(name IN LISTS ARG_WIDGET_FILES)
-    foreach(ext cpp h)
-      set(f ${CMAKE_CURRENT_SOURCE_DIR}/${name}.${ext})
-      if(f IN_LIST _all)
-        list(REMOVE_ITEM _core ${f})
-        list(APPEND _widgets ${f})
-      endif()
-    endforeach()
-  endforeach()
-  set(${core_var} ${_core} PARENT_SCOPE)
-  set(${widgets_var} ${_widgets} PARENT_SCOPE)
 endfunction()

@@ -43,7 +43,7 @@ class MessageResponder {
 void SetMessageResponder(MessageResponder* responder);
 // The default: the console responder (the text goes to stderr and every
 // question is answered No or Cancel) until the program installs the Qt dialogs
-// of foundation/GuiResponder.h; nullptr restores the console one.
+// of foundation/widgets/GuiResponder.h; nullptr restores the console one.
 void SetDefaultMessageResponder(MessageResponder* responder);
 MessageResponder* ConsoleMessageResponder();
 MessageResponder* CurrentMessageResponder();

@@ -162,15 +162,18 @@ void CloseQuery(DbQuery& DataSet, bool FreeIt) {
 
 bool ExecSql(const QString& FileName, const QString& SQL) {
   DbConnection connection;
-  if (!OpenDbConnection(connection, FileName)) return false;
-  connection->execute(SQL);  // errors pass to the caller; the connection goes with the variable
-  return true;
+  return ExecSqlOn(connection, FileName, SQL);
 }
 
 bool ExecSqlOn(DbConnection& Connection, const QString& FileName, const QString& SQL) {
   if (!OpenDbConnection(Connection, FileName)) return false;
-  Connection->execute(SQL);
-  return true;
+  try {
+    Connection->execute(SQL);
+    return true;
+  } catch (const jetdb::Error& e) {
+    ShowDbError(e.message(), DbFilePath(FileName, 0));
+    return false;
+  }
 }
 
 bool ExecSqlBatch(const QString& FileName, const QStringList& Statements, const QString& SuccessMessage,
@@ -220,19 +223,28 @@ bool ExecCommand(const QString& FileName, const QString& CommandText, int Comman
 
 bool TableExists(const QString& FileName, const QString& TableName) {
   DbConnection connection;
-  if (!OpenDbConnection(connection, FileName)) return false;
-  return TableOrQueryExists(*connection, TableName);
+  return TableExistsOn(connection, FileName, TableName);
 }
 
 bool TableExistsOn(DbConnection& Connection, const QString& FileName, const QString& TableName) {
   if (!OpenDbConnection(Connection, FileName)) return false;
-  return TableOrQueryExists(*Connection, TableName);
+  try {
+    return TableOrQueryExists(*Connection, TableName);
+  } catch (const jetdb::Error& e) {
+    ShowDbError(e.message(), DbFilePath(FileName, 0));
+    return false;
+  }
 }
 
 bool FieldExists(DbConnection& Connection, const QString& FileName, const QString& TableName,
                  const QString& FieldName) {
   if (!OpenDbConnection(Connection, FileName)) return false;
-  return HasName(Connection->fieldNames(TableName), FieldName);
+  try {
+    return HasName(Connection->fieldNames(TableName), FieldName);
+  } catch (const jetdb::Error& e) {
+    ShowDbError(e.message(), DbFilePath(FileName, 0));
+    return false;
+  }
 }
 
 int QueryRecordCount(const QString& FileName, const QString& SQL) {
@@ -258,8 +270,7 @@ bool CompactDatabase(const QString& FileName, bool ShowMessages) {
   try {
     ok = jetdb::Connection::compact(name, DbPassword);
   } catch (const jetdb::Error&) {
-    if (ShowMessages) ShowMessage(failed);
-    throw;
+    ok = false;
   }
   if (ShowMessages)
     ShowMessage(ok ? QStringLiteral("数据库<") + name + QStringLiteral(">压缩修复成功！") : failed);

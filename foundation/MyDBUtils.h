@@ -9,7 +9,9 @@
 //   for (q->first(); !q->eof(); q->next()) … q->fieldByName("jeYE").asFloat() …
 //   CloseQuery(q, true);
 //
-// Statement errors of ExecSql and ExecSqlOn pass to the caller as jetdb::Error.
+// Every helper below has one way to fail: it shows the database error (or
+// the message its caller chose) and returns false, 0 or an empty answer. None
+// throws; a result that can fail is marked [[nodiscard]] and must be checked.
 
 #include <QString>
 #include <QStringList>
@@ -53,7 +55,7 @@ void ShowDbError(const QString& text, const QString& name);
 
 // Closes whatever the variable holds and opens a new connection; false after
 // showing the error message.
-bool OpenDbConnection(DbConnection& Connection, const QString& FileName);
+[[nodiscard]] bool OpenDbConnection(DbConnection& Connection, const QString& FileName);
 void CloseDbConnection(DbConnection& Connection, bool FreeIt);
 
 // Opens a query, or keeps the open one when the SQL (letter case ignored),
@@ -61,39 +63,41 @@ void CloseDbConnection(DbConnection& Connection, bool FreeIt);
 // stays where it was). P1 to P4 go to the statement's parameters in order,
 // as many as it takes (one to four). FreeFirst frees the old query first.
 // BatchLock is accepted for its callers; every write goes to the file at once.
-bool OpenQuery(DbQuery& DataSet, const QString& FileName, const QString& SQL, bool BatchLock = false,
-               const QString& P1 = {}, const QString& P2 = {}, const QString& P3 = {}, const QString& P4 = {},
-               bool FreeFirst = false);
+[[nodiscard]] bool OpenQuery(DbQuery& DataSet, const QString& FileName, const QString& SQL,
+                             bool BatchLock = false, const QString& P1 = {}, const QString& P2 = {},
+                             const QString& P3 = {}, const QString& P4 = {}, bool FreeFirst = false);
 void CloseQuery(DbQuery& DataSet, bool FreeIt);
 
-// Runs one statement on a connection of its own. False only when the file
-// cannot be opened; a statement error throws jetdb::Error.
-bool ExecSql(const QString& FileName, const QString& SQL);
-// The same on a fresh connection left open in the caller's variable.
-bool ExecSqlOn(DbConnection& Connection, const QString& FileName, const QString& SQL);
+// Runs one statement on a connection of its own. False after showing the
+// database error, whether the file cannot be opened or the statement fails.
+[[nodiscard]] bool ExecSql(const QString& FileName, const QString& SQL);
+// The same on a fresh connection left open in the caller's variable (also
+// after a statement error; it stays empty when the file cannot be opened).
+[[nodiscard]] bool ExecSqlOn(DbConnection& Connection, const QString& FileName, const QString& SQL);
 // Every statement (blank ones skipped) in one transaction: all or nothing.
 // Shows SuccessMessage or, after the rollback, FailMessage (each when not empty).
-bool ExecSqlBatch(const QString& FileName, const QStringList& Statements, const QString& SuccessMessage,
-                  const QString& FailMessage);
+[[nodiscard]] bool ExecSqlBatch(const QString& FileName, const QStringList& Statements,
+                                const QString& SuccessMessage, const QString& FailMessage);
 // CommandKind 0 text, 1 table, 2 saved query; its parameters (one or two)
 // take P1 and P2. Any error gives false, without a message.
-bool ExecCommand(const QString& FileName, const QString& CommandText, int CommandKind, const QString& P1 = {},
-                 const QString& P2 = {});
+[[nodiscard]] bool ExecCommand(const QString& FileName, const QString& CommandText, int CommandKind,
+                               const QString& P1 = {}, const QString& P2 = {});
 
 // Table names (system tables and saved queries without parameters included),
-// compared upper-cased.
-bool TableExists(const QString& FileName, const QString& TableName);
-bool TableExistsOn(DbConnection& Connection, const QString& FileName, const QString& TableName);
-bool FieldExists(DbConnection& Connection, const QString& FileName, const QString& TableName,
-                 const QString& FieldName);
+// compared upper-cased. A file that cannot be read shows the database error
+// and answers false.
+[[nodiscard]] bool TableExists(const QString& FileName, const QString& TableName);
+[[nodiscard]] bool TableExistsOn(DbConnection& Connection, const QString& FileName, const QString& TableName);
+[[nodiscard]] bool FieldExists(DbConnection& Connection, const QString& FileName, const QString& TableName,
+                               const QString& FieldName);
 // The number of rows of the query; 0 when it cannot be opened.
-int QueryRecordCount(const QString& FileName, const QString& SQL);
-// Compacts the file in place through a fresh copy renamed over it. A missing
-// file gives the not-found and failure messages and false, so does a copy
-// that cannot take the file's place; a failure of the engine (the file in
-// use, a wrong password) shows the failure message and throws jetdb::Error.
-// No copy is left behind.
-bool CompactDatabase(const QString& FileName, bool ShowMessages);
+[[nodiscard]] int QueryRecordCount(const QString& FileName, const QString& SQL);
+// Compacts the file in place through a fresh copy renamed over it. False,
+// with ShowMessages after the failure message, when it did not: a missing
+// file (the not-found message first), a failure of the engine (the file in
+// use, a wrong password) or a copy that cannot take the file's place. No
+// copy is left behind.
+[[nodiscard]] bool CompactDatabase(const QString& FileName, bool ShowMessages);
 
 // The one way a value typed by a user enters SQL text: a Jet text literal,
 // single quotes doubled.
@@ -102,7 +106,7 @@ QString SqlQuoted(const QString& Text);
 QString SqlNumber(double Value);
 // Text typed as a number, checked and written back plainly ("2024", "-3.5");
 // false when it is not a number.
-bool SqlNumberText(const QString& Text, QString& Out);
+[[nodiscard]] bool SqlNumberText(const QString& Text, QString& Out);
 // A table, query or field name for SQL text, bracketed; throws jetdb::Error
 // for a name that could change the statement. Check that it exists first
 // (TableExists, FieldExists).

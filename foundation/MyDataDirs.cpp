@@ -49,17 +49,39 @@ QString ProgramFileName() { return QStringLiteral("ledgerly"); }
 
 void InitExeDir() { ExeDir = programFolder(); }
 
+namespace {
+
+// cw.ini's DataRootDir of the installation, trimmed; empty when it names none.
+QString configuredDataRoot(const QString& exeFolder) {
+  const QString ini = exeFolder + QStringLiteral("cw.ini");
+  if (!QFileInfo(ini).isFile()) return {};
+  return trimControl(IniReadString(ini, QStringLiteral("DATA"), QStringLiteral("DataRootDir"), exeFolder));
+}
+
+QString dataRootFolder(const QString& exeFolder, const QString& value) {
+  return QDir::isAbsolutePath(value) ? value : exeFolder + value;
+}
+
+}  // namespace
+
+QString DataRootOfInstallation(const QString& programFolder) {
+  const QString exeFolder = withSeparator(programFolder);
+  const QString value = configuredDataRoot(exeFolder);
+  if (value.isEmpty()) return exeFolder;
+  const QString folder = dataRootFolder(exeFolder, value);
+  return QFileInfo(folder).isDir() ? withSeparator(folder) : exeFolder;
+}
+
 void LoadDataRoot() {
   const QString exeFolder = programFolder();
   DataRoot = exeFolder;
   const QString ini = exeFolder + QStringLiteral("cw.ini");
   if (!QFileInfo(ini).isFile()) return;
-  const QString raw = IniReadString(ini, QStringLiteral("DATA"), QStringLiteral("DataRootDir"), exeFolder);
-  const QString value = trimControl(raw);
+  const QString value = configuredDataRoot(exeFolder);
   VoucherTitle =
       IniReadString(ini, QStringLiteral("PzSr"), QStringLiteral("Title"), QStringLiteral("记  账  凭  证"));
   if (value.isEmpty()) return;
-  const QString folder = QDir::isAbsolutePath(value) ? value : exeFolder + value;
+  const QString folder = dataRootFolder(exeFolder, value);
   if (QFileInfo(folder).isDir()) {
     DataRoot = withSeparator(folder);
     return;

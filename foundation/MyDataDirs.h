@@ -31,6 +31,10 @@ void InitExeDir();
 // VoucherTitle := [PzSr] Title. A DataRootDir naming a missing folder is
 // reported and the program folder used.
 void LoadDataRoot();
+// The data root an installation in programFolder uses, as LoadDataRoot finds
+// it, without a message: its cw.ini's DataRootDir when that names an
+// existing folder, else programFolder. Ends with "/".
+QString DataRootOfInstallation(const QString& programFolder);
 // SysDataDir, ReportDir, QuickReportDir and OtherDir: the folder below
 // DataRoot when it exists, else DataRoot.
 void InitDataSubDirs();

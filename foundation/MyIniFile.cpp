@@ -8,6 +8,7 @@
 #include "foundation/AppClock.h"
 #include "foundation/MessageFacade.h"
 #include "platform/os/AtomicFile.h"
+#include "platform/os/FileFaults.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ QString trimBlanks(const QString& s) {
 }
 
 std::optional<Profile> load(const QString& file) {
+  if (os::filefaults::readingDenied(file)) return std::nullopt;
   QFile f(file);
   if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
   const QByteArray all = f.readAll();
@@ -203,9 +205,17 @@ bool IniWriteString(const QString& file, const QString& section, const QString& 
 
 bool IniDeleteKey(const QString& file, const QString& section, const QString& key) {
   auto p = load(file);
-  if (!p) return true;
+  if (!p) return !QFileInfo::exists(file);
   const Location loc = locate(*p, section, key);
   if (loc.key < 0) return true;
   p->lines.removeAt(loc.key);  // a key always follows its section's header
   return save(file, *p);
+}
+
+void IniNote(const QString& file, const QString& section, const QString& key, const QString& value) {
+  if (!IniWriteString(file, section, key, value)) return;  // asked or shown once more next time
+}
+
+void ShowIniWriteFailed(const QString& file) {
+  ShowMessage(QStringLiteral("配置文件") + file + QStringLiteral(" 无法写入，设置未能保存！"));
 }

@@ -22,6 +22,15 @@ QString IniReadString(const QString& file, const QString& section, const QString
 // Creates the file, the section or the key as needed. Line breaks in the value
 // become blanks so that a value can never add lines to the file. False when
 // the file could not be written; the file is then unchanged.
-bool IniWriteString(const QString& file, const QString& section, const QString& key, const QString& value);
-// Removes the key; a missing file, section or key is no failure.
-bool IniDeleteKey(const QString& file, const QString& section, const QString& key);
+[[nodiscard]] bool IniWriteString(const QString& file, const QString& section, const QString& key,
+                                  const QString& value);
+// Removes the key; a missing file, section or key is no failure, a file that
+// cannot be read or written is.
+[[nodiscard]] bool IniDeleteKey(const QString& file, const QString& section, const QString& key);
+
+// Writes a value whose loss costs only a repeat (a one-time hint shown, the
+// last picture or backup folder chosen): a file that cannot be written stays
+// as it is, and the hint shows, or the older choice stands, next time.
+void IniNote(const QString& file, const QString& section, const QString& key, const QString& value);
+// Tells the user that a setting could not be written to file.
+void ShowIniWriteFailed(const QString& file);

@@ -3,10 +3,15 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include "foundation/MyDataDirs.h"
 #include "foundation/MyIniFile.h"
-#include "platform/os/Processes.h"
 
 namespace {
+
+ProcessLister& lister() {
+  static ProcessLister l;
+  return l;
+}
 
 bool matches(const os::ProcessInfo& p, const QString& exeName) {
   for (const QString& n : p.names)
@@ -26,11 +31,28 @@ bool isOwnName(const QString& exeName) {
 
 }  // namespace
 
+void SetProcessLister(ProcessLister l) { lister() = std::move(l); }
+
+QList<os::ProcessInfo> RunningProcesses() { return lister() ? lister()() : os::runningProcesses(); }
+
 int CountProcesses(const QString& exeName) {
   if (exeName.trimmed().isEmpty()) return 0;
   int n = 0;
-  for (const os::ProcessInfo& p : os::runningProcesses())
+  for (const os::ProcessInfo& p : RunningProcesses())
     if (matches(p, exeName)) ++n;
+  return n;
+}
+
+int CountProgramProcesses(const QString& dataRoot) {
+  const QString ours = QFileInfo(dataRoot).canonicalFilePath();
+  if (ours.isEmpty()) return 0;
+  const qint64 uid = os::currentUid();
+  int n = 0;
+  for (const os::ProcessInfo& p : RunningProcesses()) {
+    if (p.uid != uid || !matches(p, ProgramFileName()) || p.paths.isEmpty()) continue;
+    const QString folder = QFileInfo(p.paths.first()).absolutePath();
+    if (QFileInfo(DataRootOfInstallation(folder)).canonicalFilePath() == ours) ++n;
+  }
   return n;
 }
 

@@ -32,7 +32,7 @@ QString AccountSetListSql(bool IncludePaused);
 // := the sets' names in list order. No set: the no-set message (its wording
 // depends on IncludePaused) and false; a database error shows its own
 // message first.
-bool OpenAccountSets(DbQuery& SetsDataSet, bool IncludePaused, QStringList& Names);
+[[nodiscard]] bool OpenAccountSets(DbQuery& SetsDataSet, bool IncludePaused, QStringList& Names);
 
 // The index in Items of the default set (the row whose fax holds "default"),
 // compared exactly with its name; -1 when there is none or it is not among
@@ -50,4 +50,4 @@ QList<int> FilterAccountSetNames(const QStringList& Names, const QString& Filter
 // Whether the account set's database file exists: an absolute name is taken
 // as it stands, any other lies in SysDataDir (letter case of the file ignored).
 // A missing file is reported when ShowMessage is true.
-bool AccountSetDbExists(const QString& DbName, bool ShowMessage);
+[[nodiscard]] bool AccountSetDbExists(const QString& DbName, bool ShowMessage);

@@ -45,7 +45,8 @@ void finishMove(const QString& temp, const QString& final) {
     removeTemp(temp);
     return;
   }
-  MoveIntoPlace(temp, final);
+  // A move that fails is tried again at the next start.
+  if (!MoveIntoPlace(temp, final)) return;
 }
 
 struct SetRow {

@@ -21,7 +21,7 @@ QString CreationMarkPath(int id);
 bool SyncPath(const QString& path);
 // Renames from over the name to, never replacing a file there; the folder
 // is synced after. False (from unchanged) when to exists or the rename fails.
-bool MoveIntoPlace(const QString& from, const QString& to);
+[[nodiscard]] bool MoveIntoPlace(const QString& from, const QString& to);
 
 // The data upgrade's scratch copy of the template ("cwTmp.mdb" in the
 // system-data folder); removed with its journal, false when one stays.

@@ -51,7 +51,7 @@ inline const QString& DtytAccrual() {
 
 // The rows of the set's class-9 items in the order of f_no, then mc. False
 // (the error shown) when the queries cannot be read.
-bool LoadDtytRows(const QString& dbName, QList<DtytRow>* rows);
+[[nodiscard]] bool LoadDtytRows(const QString& dbName, QList<DtytRow>* rows);
 
 // Empty figures, attributes and ids become "0"; account codes "0" become empty.
 void NormaliseDtytRows(QList<DtytRow>& rows);

@@ -38,7 +38,7 @@ QString GdzcRowCheckMessage(int n, const GdzcRow& row, const QList<GdzcItem>& it
 
 // Writes the marked rows' settings in one transaction and clears their marks.
 // A database error is shown after the rollback; false then.
-bool SaveGdzcRows(const QString& dbName, QList<GdzcRow>& rows);
+[[nodiscard]] bool SaveGdzcRows(const QString& dbName, QList<GdzcRow>& rows);
 
 // "保存完毕！" and the note naming the first row without an expense account.
 QString GdzcSavedMessage(const QList<GdzcRow>& rows);

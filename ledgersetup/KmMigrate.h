@@ -85,7 +85,7 @@ struct AttributeChangeRequest {
 // items), then in one transaction runs the rows' statements, moves the items
 // and writes the account; false after a refusal, a No or a failure (nothing
 // written). An account not used only writes the account row.
-bool SaveAttributeChange(jetdb::Connection& Db, const AttributeChangeRequest& Request);
+[[nodiscard]] bool SaveAttributeChange(jetdb::Connection& Db, const AttributeChangeRequest& Request);
 
 // The parent's rows (yeGL, pzGL) move to the new child, then WriteChild adds
 // the child, in one transaction. Returns 2 when moved, 1 after a failure

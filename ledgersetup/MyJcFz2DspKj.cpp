@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "foundation/MyKmUtils.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/RadioGroup.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/RadioGroup.h"
+#include "foundation/widgets/StringGrid.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 

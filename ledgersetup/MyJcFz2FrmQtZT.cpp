@@ -15,9 +15,9 @@
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/MyZtBoxes.h"
 #include "ledgersetup/FzCopyItems.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"

@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 
 #include "foundation/MessageFacade.h"
-#include "foundation/MyIme.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/RadioGroup.h"
+#include "foundation/widgets/MyIme.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/RadioGroup.h"
 #include "ledgersetup/ChartScreen.h"
 #include "ledgersetup/MyJcFz2DspKj.h"
 #include "platform/db/Dataset.h"

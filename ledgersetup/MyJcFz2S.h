@@ -7,8 +7,8 @@
 #include <QList>
 #include <QString>
 
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FormKit.h"
 #include "ledgersetup/JcFz2SRules.h"
 
 class RadioGroup;

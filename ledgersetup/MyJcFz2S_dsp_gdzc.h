@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "foundation/FormKit.h"
+#include "foundation/widgets/FormKit.h"
 
 class QLabel;
 class QPlainTextEdit;

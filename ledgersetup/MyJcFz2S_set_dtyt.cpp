@@ -13,16 +13,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "foundation/AmountDelegate.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/MyToXls.h"
-#include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
 #include "foundation/NamedColours.h"
-#include "foundation/SharedPickers.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/AmountDelegate.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/MyToXls.h"
+#include "foundation/widgets/MyZtBoxes.h"
+#include "foundation/widgets/SharedPickers.h"
+#include "foundation/widgets/StringGrid.h"
+#include "ledgersetup/ItemSettingsWindow.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 #include "shell/MyDspYE.h"
@@ -45,33 +46,6 @@ bool isPickCol(int col) {
 }
 // Cells typed into in place: the note, start year and month, the two figures.
 bool isEditCol(int col) { return col >= DtytNote && col <= DtytTotal; }
-
-// The in-place editors of the typed columns; the window filters their keys.
-// The two money columns show their figures with thousands separators.
-class DtytCellDelegate : public AmountDelegate {
- public:
-  DtytCellDelegate(StringGrid* grid, QObject* keyFilter, bool figures)
-      : AmountDelegate(grid), m_keyFilter(keyFilter), m_figures(figures) {}
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                        const QModelIndex& index) const override {
-    QWidget* w = AmountDelegate::createEditor(parent, option, index);
-    w->setObjectName(QStringLiteral("StringGrid1_editor"));
-    w->installEventFilter(m_keyFilter);
-    return w;
-  }
-
- protected:
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    if (m_figures)
-      AmountDelegate::initStyleOption(option, index);
-    else
-      QStyledItemDelegate::initStyleOption(option, index);
-  }
-
- private:
-  QObject* m_keyFilter;
-  bool m_figures;
-};
 
 }  // namespace
 
@@ -127,10 +101,15 @@ TfrmJcFz2S_set_dtyt::TfrmJcFz2S_set_dtyt(QWidget* parent) : FormDialog(parent) {
   StringGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
   StringGrid1->installEventFilter(this);
   StringGrid1->viewport()->installEventFilter(this);
+  // The window filters the keys of the typed columns' editors.
+  const auto prepare = [this](QWidget* editor, int) {
+    editor->setObjectName(QStringLiteral("StringGrid1_editor"));
+    editor->installEventFilter(this);
+  };
   for (int c : {DtytNote, DtytYear, DtytMonth})
-    StringGrid1->setItemDelegateForColumn(c, new DtytCellDelegate(StringGrid1, this, false));
+    StringGrid1->setItemDelegateForColumn(c, new ItemCellDelegate(StringGrid1, false, prepare));
   for (int c : {DtytMonthly, DtytTotal})
-    StringGrid1->setItemDelegateForColumn(c, new DtytCellDelegate(StringGrid1, this, true));
+    StringGrid1->setItemDelegateForColumn(c, new ItemCellDelegate(StringGrid1, true, prepare));
   // Only a text that really changed marks the row.
   connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int prevCol) {
     m_cellBefore = StringGrid1->cell(col, row);
@@ -217,33 +196,20 @@ void TfrmJcFz2S_set_dtyt::FormShow() {
   setMinimumSize(size());
   m_lastPickCol = -1;
   FillAccountSetCombo(m_sets, cmbZT, false);
-  const int preset = SetDtytSetName.isEmpty() ? -1 : cmbZT->findText(SetDtytSetName);
-  if (preset >= 0) {
-    cmbZT->setCurrentIndex(preset);
-    cmbZTSelect();
-    cmbZT->setEnabled(false);
-  }
+  PresetChosenSet(cmbZT, SetDtytSetName, [this] { cmbZTSelect(); });
 }
 
 void TfrmJcFz2S_set_dtyt::cmbZTSelect() {
   m_dbName.clear();
   lblYM->clear();
-  if (m_sets && LocateAccountSet(m_sets, cmbZT->currentText())) {
-    try {
-      const QString db = m_sets->fieldByName(QStringLiteral("dbname")).asString().trimmed();
-      m_beginYear = QString::number(m_sets->fieldByName(QStringLiteral("beginYear")).asInteger());
-      m_beginMonth = QString::number(m_sets->fieldByName(QStringLiteral("beginMonth")).asInteger());
-      m_jzYear = QString::number(m_sets->fieldByName(QStringLiteral("jzYear")).asInteger());
-      m_jzMonth = QString::number(m_sets->fieldByName(QStringLiteral("jzMonth")).asInteger());
-      if (AccountSetDbExists(db, true)) m_dbName = db;
-    } catch (const jetdb::Error& e) {
-      ShowDbError(e.message(), DbFilePath(QStringLiteral("cwSys.mdb")));
-    }
+  ChosenSet set;
+  if (ReadChosenSet(m_sets, cmbZT->currentText(), set)) {
+    m_jzYear = set.jzYear;
+    m_jzMonth = set.jzMonth;
+    if (AccountSetDbExists(set.dbname, true)) m_dbName = set.dbname;
   }
   SelectKm2Reload = true;
-  if (!m_dbName.isEmpty())
-    lblYM->setText(QStringLiteral("[") + m_beginYear + QStringLiteral(".") + m_beginMonth +
-                   QStringLiteral("～") + m_jzYear + QStringLiteral(".") + m_jzMonth + QStringLiteral("]"));
+  if (!m_dbName.isEmpty()) lblYM->setText(set.periodText());
   FillDtytGrid();
 }
 
@@ -663,11 +629,6 @@ void TfrmJcFz2S_set_dtyt::btnSaveClick() {
 }
 
 void TfrmJcFz2S_set_dtyt::btnCancelClick() {
-  StringGrid1->commitEditor();
-  for (int r = kFirstRow; r < StringGrid1->rowCount(); ++r)
-    if (StringGrid1->cell(DtytMark, r) == QLatin1String("*")) {
-      if (AskYesNo(QStringLiteral("你修改了内容，要保存吗？"))) return;
-      break;
-    }
+  if (StayToSave(StringGrid1, DtytMark, kFirstRow)) return;
   close();
 }

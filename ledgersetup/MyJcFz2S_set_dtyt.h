@@ -7,8 +7,8 @@
 #include <QList>
 #include <QString>
 
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FormKit.h"
 #include "ledgersetup/DtytSettings.h"
 
 class QCheckBox;
@@ -79,7 +79,7 @@ class TfrmJcFz2S_set_dtyt : public FormDialog {
 
   DbQuery m_sets;
   QString m_dbName;
-  QString m_beginYear, m_beginMonth, m_jzYear, m_jzMonth;
+  QString m_jzYear, m_jzMonth;
   int m_lastPickCol = -1;
   int m_lbRow = -1;
   QString m_cellBefore;  // the current cell's text when it became current

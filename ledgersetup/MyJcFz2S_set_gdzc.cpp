@@ -12,17 +12,18 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "foundation/AmountDelegate.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyKmUtils.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/MyToXls.h"
-#include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
 #include "foundation/NamedColours.h"
-#include "foundation/SharedPickers.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/AmountDelegate.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/MyToXls.h"
+#include "foundation/widgets/MyZtBoxes.h"
+#include "foundation/widgets/SharedPickers.h"
+#include "foundation/widgets/StringGrid.h"
 #include "ledgersetup/GdzcSettings.h"
+#include "ledgersetup/ItemSettingsWindow.h"
 #include "ledgersetup/MyJcFz2S_dsp_gdzc.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
@@ -60,38 +61,19 @@ int textColumnWidth(int c) {
 }
 
 // Digits only in the year, month and years-of-use columns; a signed number
-// with at most 2 decimals in the two money columns, which show their figures
-// with thousands separators; texts no longer than their columns.
-class AssetCellDelegate : public AmountDelegate {
- public:
-  AssetCellDelegate(StringGrid* grid, bool figures) : AmountDelegate(grid), m_figures(figures) {}
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                        const QModelIndex& index) const override {
-    QWidget* w = AmountDelegate::createEditor(parent, option, index);
-    auto* edit = qobject_cast<QLineEdit*>(w);
-    if (!edit) return w;
-    const int c = index.column();
-    if (isIntColumn(c))
-      edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edit));
-    else if (c == GdzcCol::Resi || c == GdzcCol::PerPer)
-      edit->setValidator(new QRegularExpressionValidator(
-          QRegularExpression(QStringLiteral("[-+]?\\d*(\\.\\d{0,2})?")), edit));
-    else if (const int width = textColumnWidth(c); width > 0)
-      edit->setMaxLength(width);
-    return w;
-  }
-
- protected:
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    if (m_figures)
-      AmountDelegate::initStyleOption(option, index);
-    else
-      QStyledItemDelegate::initStyleOption(option, index);
-  }
-
- private:
-  bool m_figures;
-};
+// with at most 2 decimals in the two money columns; texts no longer than
+// their columns.
+void prepareAssetEditor(QWidget* editor, int c) {
+  auto* edit = qobject_cast<QLineEdit*>(editor);
+  if (!edit) return;
+  if (isIntColumn(c))
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edit));
+  else if (c == GdzcCol::Resi || c == GdzcCol::PerPer)
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+]?\\d*(\\.\\d{0,2})?")), edit));
+  else if (const int width = textColumnWidth(c); width > 0)
+    edit->setMaxLength(width);
+}
 
 }  // namespace
 
@@ -128,11 +110,11 @@ TfrmJcFz2S_set_gdzc::TfrmJcFz2S_set_gdzc(QWidget* parent) : FormDialog(parent) {
 
   StringGrid1 = named(new StringGrid(this), "StringGrid1");
   StringGrid1->setToolTip(QStringLiteral("▲按 F6 可以显示当前行固定资产数量等信息"));
-  auto* whole = new AssetCellDelegate(StringGrid1, false);
+  auto* whole = new ItemCellDelegate(StringGrid1, false, prepareAssetEditor);
   for (int c : {GdzcCol::Y1, GdzcCol::M1, GdzcCol::BuyY, GdzcCol::BuyM, GdzcCol::UseY, GdzcCol::Unit,
                 GdzcCol::Note, GdzcCol::No, GdzcCol::Lb, GdzcCol::Firm, GdzcCol::Depart, GdzcCol::Status})
     StringGrid1->setItemDelegateForColumn(c, whole);
-  auto* figures = new AssetCellDelegate(StringGrid1, true);
+  auto* figures = new ItemCellDelegate(StringGrid1, true, prepareAssetEditor);
   for (int c : {GdzcCol::Resi, GdzcCol::PerPer}) StringGrid1->setItemDelegateForColumn(c, figures);
   StringGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
   StringGrid1->installEventFilter(this);
@@ -225,32 +207,18 @@ void TfrmJcFz2S_set_gdzc::FormShow() {
   FillAccountSetCombo(m_sets, cmbZT, false);
   LayoutAssetGrid();
   ClearAssetGrid();
-  const int preset = SetGdzcSetName.isEmpty() ? -1 : cmbZT->findText(SetGdzcSetName);
-  if (preset >= 0) {
-    cmbZT->setCurrentIndex(preset);
-    cmbZTSelect();
-    cmbZT->setEnabled(false);
-  }
+  PresetChosenSet(cmbZT, SetGdzcSetName, [this] { cmbZTSelect(); });
 }
 
 void TfrmJcFz2S_set_gdzc::cmbZTSelect() {
   m_dbName.clear();
-  if (!m_sets || !LocateAccountSet(m_sets, cmbZT->currentText().trimmed())) return;
-  QString db;
-  try {
-    db = m_sets->fieldByName(QStringLiteral("dbname")).asString().trimmed();
-    m_setName = m_sets->fieldByName(QStringLiteral("mc")).asString();
-    m_beginYear = m_sets->fieldByName(QStringLiteral("beginYear")).asString();
-    m_beginMonth = m_sets->fieldByName(QStringLiteral("beginMonth")).asString();
-    m_jzYear = m_sets->fieldByName(QStringLiteral("JzYear")).asString();
-    m_jzMonth = m_sets->fieldByName(QStringLiteral("JzMonth")).asString();
-  } catch (const jetdb::Error& e) {
-    ShowDbError(e.message(), DbFilePath(QStringLiteral("cwSys.mdb")));
-    return;
-  }
-  if (AccountSetDbExists(db, true)) m_dbName = db;
-  lblYM->setText(QStringLiteral("[") + m_beginYear + QLatin1Char('.') + m_beginMonth + QStringLiteral("～") +
-                 m_jzYear + QLatin1Char('.') + m_jzMonth + QLatin1Char(']'));
+  ChosenSet set;
+  if (!ReadChosenSet(m_sets, cmbZT->currentText().trimmed(), set)) return;
+  m_setName = set.name;
+  m_jzYear = set.jzYear;
+  m_jzMonth = set.jzMonth;
+  if (AccountSetDbExists(set.dbname, true)) m_dbName = set.dbname;
+  lblYM->setText(set.periodText());
   ClearAssetGrid();
   FillAssetGrid();
   SelectKm2Reload = true;
@@ -550,12 +518,7 @@ void TfrmJcFz2S_set_gdzc::btnSaveClick() {
 }
 
 void TfrmJcFz2S_set_gdzc::btnCancelClick() {
-  StringGrid1->commitEditor();
-  for (int r = kFirstRow; r < StringGrid1->rowCount(); ++r)
-    if (StringGrid1->cell(GdzcCol::Mark, r) == QLatin1String("*")) {
-      if (AskYesNo(QStringLiteral("你修改了内容，要保存吗？"))) return;
-      break;
-    }
+  if (StayToSave(StringGrid1, GdzcCol::Mark, kFirstRow)) return;
   close();
 }
 

@@ -6,8 +6,8 @@
 
 #include <QString>
 
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FormKit.h"
 
 class QCheckBox;
 class QComboBox;
@@ -71,7 +71,7 @@ class TfrmJcFz2S_set_gdzc : public FormDialog {
   DbQuery m_sets;
   QString m_dbName;
   QString m_setName;
-  QString m_beginYear, m_beginMonth, m_jzYear, m_jzMonth;
+  QString m_jzYear, m_jzMonth;
   bool m_filling = false;
   QString m_cellBefore;  // the current cell's text when it became current
 };

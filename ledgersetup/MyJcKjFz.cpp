@@ -23,11 +23,11 @@
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyKmUtils.h"
 #include "foundation/MyRights.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/MyToXls.h"
-#include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/MyToXls.h"
+#include "foundation/widgets/MyZtBoxes.h"
+#include "foundation/widgets/StringGrid.h"
 #include "ledgersetup/ChartScreen.h"
 #include "ledgersetup/JcFz2SRules.h"
 #include "ledgersetup/KmEditChecks.h"
@@ -115,8 +115,17 @@ TfrmJcKjFz::TfrmJcKjFz(QWidget* parent) : FormDialog(parent) {
   btnZtSearch = namedButton(this, "btnZtSearch", QStringLiteral("搜"));
   btnZtSearch->setFixedWidth(32);
   lblKjgs = namedLabel(this, "lblKjgs");
+  BuildAccountControls();
+  BuildItemControls();
+  BuildBottomControls();
+  LayOutControls();
+  BuildMenus();
+  ConnectEvents();
 
-  // accounts
+  FormCreate();
+}
+
+void TfrmJcKjFz::BuildAccountControls() {
   lblKjHint1 = namedLabel(this, "lblKjHint1");
   lblKjHint2 = namedLabel(this, "lblKjHint2");
   rdoGrpDsp = named(new QGroupBox(this), "rdoGrpDsp");
@@ -143,8 +152,9 @@ TfrmJcKjFz::TfrmJcKjFz(QWidget* parent) : FormDialog(parent) {
 
   lblArrow = namedLabel(this, "lblArrow", QStringLiteral("＝＝>"));
   lblCanUse = namedLabel(this, "lblCanUse", QStringLiteral("可用"));
+}
 
-  // items
+void TfrmJcKjFz::BuildItemControls() {
   lblFzHint1 = namedLabel(this, "lblFzHint1");
   lblFzHint2 = namedLabel(this, "lblFzHint2");
   rdoGrpFzLB = named(new QGroupBox(this), "rdoGrpFzLB");
@@ -168,8 +178,9 @@ TfrmJcKjFz::TfrmJcKjFz(QWidget* parent) : FormDialog(parent) {
   btnFzAdd = namedButton(this, "btnFzAdd", QStringLiteral("增加"));
   btnFzDel = namedButton(this, "btnFzDel", QStringLiteral("删除"));
   btnFzModi = namedButton(this, "btnFzModi", QStringLiteral("修改"));
+}
 
-  // bottom
+void TfrmJcKjFz::BuildBottomControls() {
   btnOther = namedButton(this, "btnOther", QStringLiteral("其他快捷"));
   pnlOtherHover = named(new QWidget(this), "pnlOtherHover");
   pnlOtherHover->setMinimumWidth(40);
@@ -180,8 +191,9 @@ TfrmJcKjFz::TfrmJcKjFz(QWidget* parent) : FormDialog(parent) {
   setHintColour(lblLoading, "red");
   lblLoading->hide();
   btnClose = namedButton(this, "btnClose", QStringLiteral("退出&Z"));
+}
 
-  // layout
+void TfrmJcKjFz::LayOutControls() {
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("账套："), this));
   top->addWidget(cmbZT);
@@ -257,8 +269,9 @@ TfrmJcKjFz::TfrmJcKjFz(QWidget* parent) : FormDialog(parent) {
   v->addLayout(body, 1);
   v->addLayout(buttons);
   v->addLayout(bottom);
+}
 
-  // menus
+void TfrmJcKjFz::BuildMenus() {
   PopupMenuKj = named(new QMenu(this), "PopupMenuKj");
   for (const char* n : {"mnuKjSibling", "mnuKjChild", "mnuKjDel", "mnuKjModi"}) {
     QAction* a = PopupMenuKj->addAction(QString());
@@ -290,8 +303,9 @@ TfrmJcKjFz::TfrmJcKjFz(QWidget* parent) : FormDialog(parent) {
     a->setObjectName(QStringLiteral("mnuOther%1").arg(i));
     m_otherActions << a;
   }
+}
 
-  // events
+void TfrmJcKjFz::ConnectEvents() {
   connect(cmbZT, &QComboBox::activated, this, [this] { cmbZTSelect(); });
   connect(btnZtSearch, &QPushButton::clicked, this, &TfrmJcKjFz::btnZtSearchClick);
   connect(grpDsp, &QButtonGroup::idClicked, this, [this] { rdoGrpDspClick(); });
@@ -329,8 +343,6 @@ TfrmJcKjFz::TfrmJcKjFz(QWidget* parent) : FormDialog(parent) {
   for (QWidget* w : {static_cast<QWidget*>(edtKjSearch), static_cast<QWidget*>(edtFzSearch), pnlOtherHover})
     w->installEventFilter(this);
   for (StringGrid* g : {StrGrd_kj, StrGrd_fz}) g->installEventFilter(this);
-
-  FormCreate();
 }
 
 TfrmJcKjFz::~TfrmJcKjFz() {
@@ -896,12 +908,13 @@ void TfrmJcKjFz::btnFzDelClick() {
       ShowMessage(ItemUsedRefusal(name, use));
       return;
     }
-    ExecSql(JcKjFzDbName,
-            QStringLiteral("DELETE * FROM fzkmGL WHERE id = ") + QString::number(id.toLongLong()));
   } catch (const jetdb::Error& e) {
     ShowDbError(e.message(), DbFilePath(JcKjFzDbName));
     return;
   }
+  if (!ExecSql(JcKjFzDbName,
+               QStringLiteral("DELETE * FROM fzkmGL WHERE id = ") + QString::number(id.toLongLong())))
+    return;
   LoadItems(m_itemClass);
   FillItemGrid();
   const int keep = std::min(row, StrGrd_fz->rowCount() - 1);

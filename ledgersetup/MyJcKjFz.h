@@ -10,8 +10,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FormKit.h"
 
 class QAction;
 class QButtonGroup;
@@ -114,6 +114,13 @@ class TfrmJcKjFz : public FormDialog {
   void FormClose() override;
 
  private:
+  // The constructor's sections.
+  void BuildAccountControls();
+  void BuildItemControls();
+  void BuildBottomControls();
+  void LayOutControls();
+  void BuildMenus();
+  void ConnectEvents();
   void FormCreate();
   void FormShow() override;
   // The set the account picker asked for (SelectKm2SetupSetName): chosen,

@@ -9,8 +9,8 @@
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyKmUtils.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/MyZtBoxes.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/MyZtBoxes.h"
 #include "ledgersetup/MyJcKjFz.h"
 #include "ledgersetup/ReservedItems.h"
 #include "platform/db/Dataset.h"

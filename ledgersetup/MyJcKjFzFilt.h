@@ -5,8 +5,8 @@
 
 #include <QString>
 
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FormKit.h"
 
 class QComboBox;
 class QLabel;

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "foundation/FormKit.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/FormKit.h"
+#include "foundation/widgets/MyScreenFit.h"
 
 TfrmJcKjFzHow* frmJcKjFzHow = nullptr;
 

@@ -18,10 +18,10 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyDBUtils.h"
-#include "foundation/MyIme.h"
 #include "foundation/MyKmUtils.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/RadioGroup.h"
+#include "foundation/widgets/MyIme.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/RadioGroup.h"
 #include "ledgersetup/KmMigrate.h"
 #include "platform/db/JetError.h"
 #include "platform/db/Transaction.h"
@@ -338,8 +338,7 @@ jetdb::Dataset& TfrmJcKm2S::Accounts() {
   if (JcKm2SAccounts) return *JcKm2SAccounts;
   if (!m_ownAccounts) {
     DbQuery q;
-    OpenQuery(q, JcKm2SDbName, kAccountsSql);
-    m_ownAccounts = std::move(q);
+    if (OpenQuery(q, JcKm2SDbName, kAccountsSql)) m_ownAccounts = std::move(q);
     if (!m_ownAccounts) m_ownAccounts = std::make_unique<jetdb::Dataset>();
   }
   return *m_ownAccounts;

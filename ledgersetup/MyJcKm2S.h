@@ -20,7 +20,7 @@
 #include <functional>
 #include <memory>
 
-#include "foundation/FormKit.h"
+#include "foundation/widgets/FormKit.h"
 #include "ledgersetup/KmEditChecks.h"
 #include "ledgersetup/KmLevels.h"
 #include "platform/db/Dataset.h"

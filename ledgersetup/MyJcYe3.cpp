@@ -17,13 +17,13 @@
 #include "foundation/AmountText.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
-#include "foundation/MyIme.h"
 #include "foundation/MyKmUtils.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
 #include "foundation/NamedColours.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyIme.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/MyZtBoxes.h"
+#include "foundation/widgets/StringGrid.h"
 #include "ledgersetup/MyJcYe3_fz.h"
 #include "ledgersetup/MyScNcYe2.h"
 #include "ledgersetup/MyXlsToGrd2YE.h"
@@ -368,8 +368,9 @@ void TfrmJcYe3::pnlZT_filterClick() {
 
 void TfrmJcYe3::OpenOpeningQueries() {
   if (m_dbName.isEmpty()) return;
-  OpenQuery(m_accounts, m_dbName, AccountsSql(), false, {}, {}, {}, {}, true);
-  OpenQuery(m_sums, m_dbName, StartSumsSql(m_year, m_month), false, {}, {}, {}, {}, true);
+  // The grid is filled only from two open queries; a failure has shown its error.
+  if (!OpenQuery(m_accounts, m_dbName, AccountsSql(), false, {}, {}, {}, {}, true)) return;
+  if (!OpenQuery(m_sums, m_dbName, StartSumsSql(m_year, m_month), false, {}, {}, {}, {}, true)) return;
 }
 
 void TfrmJcYe3::LayoutOpeningGrid() {

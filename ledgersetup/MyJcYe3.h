@@ -6,8 +6,8 @@
 
 #include <QString>
 
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FormKit.h"
 
 class QComboBox;
 class QKeyEvent;

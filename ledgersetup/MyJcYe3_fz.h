@@ -7,8 +7,8 @@
 
 #include <QString>
 
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FormKit.h"
 #include "ledgersetup/JcYe3FzItems.h"
 
 class QCheckBox;

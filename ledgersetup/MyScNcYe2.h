@@ -7,8 +7,8 @@
 
 #include <QString>
 
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FormKit.h"
 #include "ledgersetup/ScNcYe2Summary.h"
 
 class QCheckBox;

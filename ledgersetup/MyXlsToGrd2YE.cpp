@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "foundation/MessageFacade.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/RadioGroup.h"
-#include "foundation/SheetRangeGrid.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/RadioGroup.h"
+#include "foundation/widgets/SheetRangeGrid.h"
 
 TfrmXlsToGrd2YE* frmXlsToGrd2YE = nullptr;
 QString XlsToGrd2YEDbName;
@@ -72,11 +72,7 @@ TfrmXlsToGrd2YE::TfrmXlsToGrd2YE(QWidget* parent) : FormDialog(parent) {
   connect(btnFill, &QPushButton::clicked, this, [this] { btnFillClick(); });
   connect(btnClose, &QPushButton::clicked, this, [this] { close(); });
   connect(chkKj_Fz, &QCheckBox::clicked, this, [this] { chkKj_FzClick(); });
-  connect(StringGrid1, &SheetRangeGrid::selectionStarted, this, [this] {
-    StringGrid1->clearMarkers();
-    lblSelect->clear();
-  });
-  connect(StringGrid1, &SheetRangeGrid::selectionMade, this, [this] { markSelection(); });
+  StringGrid1->onSelection(this, lblSelect, [this] { markSelection(); });
 
   auto* top = new QHBoxLayout;
   top->addWidget(btnOpenXLS);
@@ -156,11 +152,7 @@ void TfrmXlsToGrd2YE::chkKj_FzClick() {
 }
 
 void TfrmXlsToGrd2YE::loadFile(const QString& path) {
-  QString error;
-  if (!StringGrid1->loadFile(path, &error)) {
-    ShowMessage(QStringLiteral("无法读取这个Excel文件：") + path + QStringLiteral("\n\n") + error);
-    return;
-  }
+  if (!StringGrid1->openFile(path)) return;
   lblXLS->setText(path);
   lblSelect->clear();
   lblHint->hide();
@@ -184,9 +176,7 @@ void TfrmXlsToGrd2YE::btnReLoadClick() {
 }
 
 void TfrmXlsToGrd2YE::markSelection() {
-  StringGrid1->clearMarkers();
-  const SheetGridRange r = StringGrid1->selectedRange();
-  lblSelect->setText(StringGrid1->selectionText());
+  const SheetGridRange r = StringGrid1->restartMarking(lblSelect);
   if (!r.isValid()) return;
   for (int row = r.top; row <= r.bottom; ++row) {
     const RangeYeMark mark = m_lookup.markOf(StringGrid1->text(row, r.left));
@@ -209,17 +199,8 @@ void TfrmXlsToGrd2YE::btnFillClick() {
   o.quantity = rdoGrpSL->itemIndex() == 1;
   o.autoAdd = chkAutoAddFz->isChecked();
   const SheetGridRange r = StringGrid1->selectedRange();
-  QList<RangeYeRow> rows;
-  for (int row = r.top; r.isValid() && row <= r.bottom; ++row) {
-    RangeYeRow line{row, {}, {}};
-    for (int col = r.left; col <= r.right; ++col) {
-      line.cells << StringGrid1->text(row, col);
-      line.addresses << StringGrid1->cellAddress(row, col);
-    }
-    rows << line;
-  }
-  const RangeYeOutcome out =
-      FillOpeningFromRange(p, o, rows, r.columnCount(), StringGrid1->hasSheet(), m_lookup);
+  const RangeYeOutcome out = FillOpeningFromRange(p, o, StringGrid1->selectedRows(), r.columnCount(),
+                                                  StringGrid1->hasSheet(), m_lookup);
   chkNC->setChecked(o.nc);
   chkJF->setChecked(o.jf);
   chkDF->setChecked(o.df);

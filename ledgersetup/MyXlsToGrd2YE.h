@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "foundation/FormKit.h"
+#include "foundation/widgets/FormKit.h"
 #include "ledgersetup/XlsRangeYe.h"
 
 class QCheckBox;

@@ -31,4 +31,4 @@ QString SetSxDepreciationMessage();
 // account editor's message, a batch that gives 折旧 to an account while
 // another account (stored or in the batch) has it. A database error is shown
 // after the rollback. False when nothing was written.
-bool SaveBatchAttributes(const QString& dbName, const QList<SetSxChange>& changes);
+[[nodiscard]] bool SaveBatchAttributes(const QString& dbName, const QList<SetSxChange>& changes);

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "foundation/SheetRangeRow.h"
+
 struct RangeYeParams {
   QString dbName;
   int year = 0;  // the set's start period
@@ -34,11 +36,7 @@ struct RangeYeOptions {
 // One selected row: its row number in the grid and its texts, the code or
 // name first, then the figures, with each cell's address in the workbook
 // ("C7"; when missing the cell is named by its grid row and column).
-struct RangeYeRow {
-  int gridRow = 0;
-  QStringList cells;
-  QStringList addresses;
-};
+using RangeYeRow = SheetRangeRow;
 
 // The number a figure cell means, read as voucher entry reads amounts
 // (foundation/AmountText.h: separators, blanks, full-width digits); an empty

@@ -42,6 +42,5 @@ QString FzkmProblemMessage(FzkmProblem problem, const FzkmItem& item);
 // pinyin and Wubi codes and remark; the unit only for classes with units,
 // the currency flag and name only for classes with currencies.
 QString FzkmSaveSql(const FzkmItem& item);
-// Runs it on the database. False when the file cannot be opened (the data
-// layer told the user); a database error throws jetdb::Error.
-bool SaveFzkmItem(const QString& dbName, const FzkmItem& item);
+// Runs it on the database. False after the data layer showed the error.
+[[nodiscard]] bool SaveFzkmItem(const QString& dbName, const FzkmItem& item);

@@ -15,8 +15,8 @@
 
 #include "foundation/AmountText.h"
 #include "foundation/MessageFacade.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/StringGrid.h"
 #include "platform/db/JetValue.h"
 #include "shell/CalcLines.h"
 

@@ -17,7 +17,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "foundation/FormKit.h"
+#include "foundation/widgets/FormKit.h"
 
 class QGroupBox;
 class QKeyEvent;

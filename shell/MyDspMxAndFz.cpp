@@ -16,10 +16,10 @@
 #include "foundation/AmountText.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/MyToXls.h"
 #include "foundation/NamedColours.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/MyToXls.h"
+#include "foundation/widgets/StringGrid.h"
 #include "shell/DspMxRows.h"
 #include "shell/MyDspPz.h"
 

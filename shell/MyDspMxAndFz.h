@@ -17,8 +17,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FormKit.h"
 
 class QCheckBox;
 class QLabel;

@@ -11,9 +11,9 @@
 #include "foundation/AmountText.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyKmUtils.h"
-#include "foundation/MyScreenFit.h"
 #include "foundation/NamedColours.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/StringGrid.h"
 #include "shell/DspMxRows.h"
 #include "shell/DspPzLines.h"
 
@@ -130,17 +130,7 @@ TfrmDspPz::TfrmDspPz(QWidget* parent) : FormDialog(parent) {
   totals->addStretch(1);
 
   pnlDetail = greyPanel(this, "pnlDetail");
-  lblCurLn = namedLabel(pnlDetail, "lblCurLn", QStringLiteral("当前行附加信息："));
-  lblKjdm = namedLabel(pnlDetail, "lblKjdm");
-  lblKjsx = namedLabel(pnlDetail, "lblKjsx");
-  lblJfsl = namedLabel(pnlDetail, "lblJfsl");
-  lblJfdj = namedLabel(pnlDetail, "lblJfdj");
-  lblDfsl = namedLabel(pnlDetail, "lblDfsl");
-  lblDfdj = namedLabel(pnlDetail, "lblDfdj");
-  lblRjz0 = namedLabel(pnlDetail, "lblRjz0", QStringLiteral("日记账信息："));
-  lblRjz1 = namedLabel(pnlDetail, "lblRjz1");
-  lblRjz2 = namedLabel(pnlDetail, "lblRjz2");
-  lblRjz3 = namedLabel(pnlDetail, "lblRjz3");
+  CreateLineInfoLabels(pnlDetail, QStringLiteral("当前行附加信息："));
   auto* detail = new QVBoxLayout(pnlDetail);
   auto* line1 = new QHBoxLayout;
   line1->addWidget(lblCurLn);
@@ -156,8 +146,7 @@ TfrmDspPz::TfrmDspPz(QWidget* parent) : FormDialog(parent) {
   detail->addLayout(line1);
   detail->addLayout(line2);
   detail->addLayout(line3);
-  for (QLabel* l :
-       {lblKjdm, lblKjsx, lblJfsl, lblJfdj, lblDfsl, lblDfdj, lblRjz0, lblRjz1, lblRjz2, lblRjz3}) {
+  for (QLabel* l : LineDetailLabels()) {
     l->setMinimumWidth(120);
     l->hide();
   }
@@ -235,30 +224,13 @@ void TfrmDspPz::StringGrid1Click(int row) {
   for (int c : {PzColJf, PzColDf, PzColKjsx, PzColFzdm1, PzColFzsx, PzColFzdm2, PzColJfsl, PzColJfdj,
                 PzColDfsl, PzColDfdj})
     if (StringGrid1->cell(c, row).isEmpty()) StringGrid1->setCell(c, row, QStringLiteral("0"));
-  for (QLabel* l : {lblJfsl, lblJfdj, lblDfsl, lblDfdj, lblRjz0, lblRjz1, lblRjz2, lblRjz3}) l->hide();
-  const QString attribute = StringGrid1->cell(PzColKjsx, row);
-  lblKjdm->setText(QStringLiteral("会计代码：") + StringGrid1->cell(PzColKjdm, row));
-  lblKjsx->setText(QStringLiteral("科目属性：") + AttributeName(attribute.toInt(), false));
-  lblKjdm->show();
-  lblKjsx->show();
-  QStringList heads;
-  if (attribute == QLatin1String("4") || attribute == QLatin1String("14"))
-    heads = {QStringLiteral("借方数量："), QStringLiteral("借方单价："), QStringLiteral("贷方数量："),
-             QStringLiteral("贷方单价：")};
-  if (StringGrid1->cell(PzColFzsx, row) == QLatin1String("1"))
-    heads = {QStringLiteral("借方外币："), QStringLiteral("借方汇率："), QStringLiteral("贷方外币："),
-             QStringLiteral("贷方汇率：")};
-  if (!heads.isEmpty()) {
-    QLabel* labels[4] = {lblJfsl, lblJfdj, lblDfsl, lblDfdj};
-    for (int i = 0; i < 4; ++i) {
-      labels[i]->setText(heads[i] + StringGrid1->cell(PzColJfsl + i, row));
-      labels[i]->show();
-    }
-  }
-  if (attribute == QLatin1String("2")) {
-    lblRjz1->setText(QStringLiteral("对方单位：") + StringGrid1->cell(PzColFzmc2, row));
-    lblRjz2->setText(QStringLiteral("票据类型：") + StringGrid1->cell(PzColQtxx1, row));
-    lblRjz3->setText(QStringLiteral("票据号码：") + StringGrid1->cell(PzColQtxx2, row));
-    for (QLabel* l : {lblRjz0, lblRjz1, lblRjz2, lblRjz3}) l->show();
-  }
+  ShowLineInfo({StringGrid1->cell(PzColKjdm, row),
+                StringGrid1->cell(PzColKjsx, row),
+                StringGrid1->cell(PzColFzsx, row),
+                {},
+                {StringGrid1->cell(PzColJfsl, row), StringGrid1->cell(PzColJfdj, row),
+                 StringGrid1->cell(PzColDfsl, row), StringGrid1->cell(PzColDfdj, row)},
+                StringGrid1->cell(PzColFzmc2, row),
+                StringGrid1->cell(PzColQtxx1, row),
+                StringGrid1->cell(PzColQtxx2, row)});
 }

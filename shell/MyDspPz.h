@@ -10,7 +10,8 @@
 
 #include <QString>
 
-#include "foundation/FormKit.h"
+#include "foundation/widgets/FormKit.h"
+#include "shell/LineInfoLabels.h"
 
 class QFrame;
 class QLabel;
@@ -22,7 +23,7 @@ extern QString DspPzYear;
 extern QString DspPzMonth;
 extern QString DspPzVoucherNo;
 
-class TfrmDspPz : public FormDialog {
+class TfrmDspPz : public FormDialog, public LineInfoLabels {
   Q_OBJECT
  public:
   explicit TfrmDspPz(QWidget* parent = nullptr);
@@ -40,21 +41,10 @@ class TfrmDspPz : public FormDialog {
   QLabel* lblPzh2 = nullptr;
   QLabel* lblFjs = nullptr;
   StringGrid* StringGrid1 = nullptr;
-  QLabel* pnlHj = nullptr;    // "合                计"
-  QLabel* pnlJfHj = nullptr;  // debit total
-  QLabel* pnlDfHj = nullptr;  // credit total
-  QFrame* pnlDetail = nullptr;
-  QLabel* lblCurLn = nullptr;
-  QLabel* lblKjdm = nullptr;
-  QLabel* lblKjsx = nullptr;
-  QLabel* lblJfsl = nullptr;
-  QLabel* lblJfdj = nullptr;
-  QLabel* lblDfsl = nullptr;
-  QLabel* lblDfdj = nullptr;
-  QLabel* lblRjz0 = nullptr;
-  QLabel* lblRjz1 = nullptr;
-  QLabel* lblRjz2 = nullptr;
-  QLabel* lblRjz3 = nullptr;
+  QLabel* pnlHj = nullptr;      // "合                计"
+  QLabel* pnlJfHj = nullptr;    // debit total
+  QLabel* pnlDfHj = nullptr;    // credit total
+  QFrame* pnlDetail = nullptr;  // the line-info labels
 
   // The line details of a grid row (rows 1 and below with an account code).
   void StringGrid1Click(int row);

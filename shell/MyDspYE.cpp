@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/AmountText.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/MyScreenFit.h"
 #include "shell/DspMxRows.h"
 #include "shell/DspYESums.h"
 

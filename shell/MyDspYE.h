@@ -13,7 +13,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "foundation/FormKit.h"
+#include "foundation/widgets/FormKit.h"
 
 class QLabel;
 

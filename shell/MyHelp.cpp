@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/AppTitle.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/MyScreenFit.h"
 #include "shell/MyHelpTexts.h"
 
 int HelpTopic = 0;

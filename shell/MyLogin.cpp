@@ -16,12 +16,12 @@
 #include "foundation/AppTitle.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDataDirs.h"
-#include "foundation/MyGridUtils.h"
-#include "foundation/MyIme.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyPassword.h"
 #include "foundation/MyRights.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/MyGridUtils.h"
+#include "foundation/widgets/MyIme.h"
+#include "foundation/widgets/MyScreenFit.h"
 #include "shell/MyLoginAdm.h"
 #include "shell/MyLoginPwd.h"
 #include "shell/OperatorTable.h"
@@ -219,7 +219,9 @@ bool TfrmLogin::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmLogin::OpenOperators() {
-  OpenQuery(m_query, OperatorsFile(), kOperatorsSql, false, {}, {}, {}, {}, true);
+  // A file that cannot be read has shown its error; no operator is listed.
+  if (!OpenQuery(m_query, OperatorsFile(), kOperatorsSql, false, {}, {}, {}, {}, true))
+    CloseQuery(m_query, true);
 }
 
 int TfrmLogin::OperatorCount() const { return m_query && m_query->isOpen() ? m_query->recordCount() : 0; }

@@ -4,8 +4,8 @@
 // here the operator changes his password and, as an administrator, opens
 // operator management.
 
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FormKit.h"
 
 class QFrame;
 class QLabel;

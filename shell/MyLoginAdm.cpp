@@ -13,7 +13,7 @@
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyPassword.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/MyScreenFit.h"
 #include "shell/MyUserQX.h"
 #include "shell/OperatorTable.h"
 
@@ -129,7 +129,9 @@ void TfrmLoginAdm::FormCreate() {
   lblNote2->setText(QStringLiteral("←设为管理员的操作员，才具有删除账套、设置他人操作权限等功能"));
   SetMode(Mode::View);
   EnsureOperatorPasswordColumn();
-  OpenQuery(m_query, OperatorsFile(), kOperatorsSql, false, {}, {}, {}, {}, true);
+  // A file that cannot be read has shown its error; the list stays empty.
+  if (!OpenQuery(m_query, OperatorsFile(), kOperatorsSql, false, {}, {}, {}, {}, true))
+    CloseQuery(m_query, true);
   FillList();
   resize(640, 400);
   FitFormToScreen(this);

@@ -10,7 +10,7 @@
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyPassword.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/MyScreenFit.h"
 
 bool PwdDialogConfirmed = false;
 QString PwdDialogNewPassword;

@@ -2,7 +2,7 @@
 // TfrmLoginPwd: the password dialog of the login window. The new password
 // is typed twice; the dialog hands it back through the two module values.
 
-#include "foundation/FormKit.h"
+#include "foundation/widgets/FormKit.h"
 
 class QLabel;
 class QLineEdit;

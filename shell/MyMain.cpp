@@ -19,8 +19,8 @@
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/SharedPickers.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/SharedPickers.h"
 #include "platform/os/Drives.h"
 #include "platform/os/NetState.h"
 #include "shell/MyHelp.h"
@@ -372,7 +372,7 @@ void TfrmMain::FormDblClick() {
   const QString file = ChooseOpenFile(QString(), QString(),
                                       QStringLiteral("图片文件 (*.jpg *.jpeg *.bmp *.png);;所有文件 (*)"));
   if (file.isEmpty()) return;
-  IniWriteString(m_iniFile, QStringLiteral("AppChange"), QStringLiteral("image"), file);
+  IniNote(m_iniFile, QStringLiteral("AppChange"), QStringLiteral("image"), file);
   if (!loadBackground(file)) return;
   m_imgMain->show();
   update();

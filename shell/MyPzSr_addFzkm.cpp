@@ -12,12 +12,12 @@
 #include <QVBoxLayout>
 
 #include "foundation/MessageFacade.h"
-#include "foundation/MyIme.h"
 #include "foundation/MyKmUtils.h"
 #include "foundation/MyRights.h"
-#include "foundation/MyScreenFit.h"
 #include "foundation/NamedColours.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyIme.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/StringGrid.h"
 #include "platform/db/JetError.h"
 #include "shell/AddFzkmSave.h"
 
@@ -372,12 +372,7 @@ void TfrmPzSr_addFzkm::btnYESClick() {
     (problem == FzkmProblem::NoCurrency ? edtWBMC : edtMC)->setFocus();
     return;
   }
-  try {
-    if (!SaveFzkmItem(AddItemDbName, item)) return;
-  } catch (const jetdb::Error& e) {
-    ShowDbError(e.message(), DbFilePath(AddItemDbName));
-    return;
-  }
+  if (!SaveFzkmItem(AddItemDbName, item)) return;
 
   ShowMessage(QStringLiteral("保存完毕！"));
   ClearInput();

@@ -9,8 +9,8 @@
 //   AddItemState = 1;
 //   TfrmPzSr_addFzkm(this).exec();
 
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FormKit.h"
 
 class QGroupBox;
 class QLabel;

@@ -10,11 +10,11 @@
 #include <QVBoxLayout>
 
 #include "foundation/MessageFacade.h"
-#include "foundation/MyGridUtils.h"
-#include "foundation/MyIme.h"
 #include "foundation/MyIniFile.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyGridUtils.h"
+#include "foundation/widgets/MyIme.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/StringGrid.h"
 #include "platform/db/JetError.h"
 #include "shell/MyPzSr_addFzkm.h"
 #include "shell/Select2Filter.h"
@@ -226,8 +226,7 @@ void TfrmSelect2::FormShow() {
   if (!DemoRunning && !m_firstKnown) {
     ShowHelp(true, true);
     if (!IniValueExists(IniFileName(), QStringLiteral("First"), QStringLiteral("First_select_fz")))
-      IniWriteString(IniFileName(), QStringLiteral("First"), QStringLiteral("First_select_fz"),
-                     QStringLiteral("1"));
+      IniNote(IniFileName(), QStringLiteral("First"), QStringLiteral("First_select_fz"), QStringLiteral("1"));
   }
 }
 

@@ -3,7 +3,7 @@
 // database, a query and the names of the columns to show; the user narrows
 // the list by typing part of a code, the pinyin initials, the Wubi keys or
 // the name, and confirms a row. One instance lives in frmSelect2
-// (foundation/SharedPickers.h) from its first use on; closing only hides it.
+// (foundation/widgets/SharedPickers.h) from its first use on; closing only hides it.
 //
 //   if (!frmSelect2) frmSelect2 = new TfrmSelect2;
 //   Select2DbName = set.dbname;
@@ -17,8 +17,8 @@
 
 #include <QStringList>
 
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FormKit.h"
 
 class QLabel;
 class QLineEdit;

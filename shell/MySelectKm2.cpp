@@ -14,13 +14,13 @@
 #include <algorithm>
 
 #include "foundation/MessageFacade.h"
-#include "foundation/MyGridUtils.h"
-#include "foundation/MyIme.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/SharedPickers.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyGridUtils.h"
+#include "foundation/widgets/MyIme.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/SharedPickers.h"
+#include "foundation/widgets/StringGrid.h"
 #include "shell/MyMainFrame.h"
 #include "shell/MyMainTiles.h"
 #include "shell/SelectKm2List.h"
@@ -219,8 +219,7 @@ void TfrmSelectKm2::FormShow() {
     lblMemo->setPalette(red);
     setHelpShown(true);
     if (!IniValueExists(IniFileName(), QStringLiteral("First"), QStringLiteral("First_select_kj")))
-      IniWriteString(IniFileName(), QStringLiteral("First"), QStringLiteral("First_select_kj"),
-                     QStringLiteral("1"));
+      IniNote(IniFileName(), QStringLiteral("First"), QStringLiteral("First_select_kj"), QStringLiteral("1"));
   }
 }
 

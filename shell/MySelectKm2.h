@@ -1,7 +1,7 @@
 #pragma once
 // The account picker (科目选择): the user finds a leaf account of an account
 // set by typing part of its code, pinyin initials, Wubi keys or name, and
-// confirms it. One instance, frmSelectKm2 (foundation/SharedPickers.h),
+// confirms it. One instance, frmSelectKm2 (foundation/widgets/SharedPickers.h),
 // created by its first caller without an owner and hidden, not freed, when it
 // closes; the main window frees it after each function window. Its list stays
 // loaded, with the typed text and the grid position, until a caller asks for
@@ -21,8 +21,8 @@
 #include <QString>
 #include <optional>
 
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FormKit.h"
 
 class QLabel;
 class QLineEdit;

@@ -8,7 +8,7 @@
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyRights.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/MyScreenFit.h"
 #include "shell/OperatorTable.h"
 
 TfrmUserQX::TfrmUserQX(QWidget* owner) : FormDialog(owner) {
@@ -60,9 +60,8 @@ TfrmUserQX::TfrmUserQX(QWidget* owner) : FormDialog(owner) {
 TfrmUserQX::~TfrmUserQX() { FormClose(); }
 
 void TfrmUserQX::FormCreate() {
-  OpenQuery(m_query, OperatorsFile(), QStringLiteral("select * from urGL order by mc"), false, {}, {}, {}, {},
-            true);
-  if (m_query && m_query->isOpen()) {
+  if (OpenQuery(m_query, OperatorsFile(), QStringLiteral("select * from urGL order by mc"), false, {}, {}, {},
+                {}, true)) {
     for (m_query->first(); !m_query->eof(); m_query->next()) {
       lstUser->addItem(
           m_query->fieldByName(QStringLiteral("bh")).asString().leftJustified(6, QLatin1Char(' ')) +

@@ -2,8 +2,8 @@
 // TfrmUserQX: the rights editor. One operator at a time, a tick per entry of
 // the rights catalogue; saving writes the operator's rights string.
 
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FormKit.h"
 
 class QLabel;
 class QListWidget;

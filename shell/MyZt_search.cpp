@@ -10,10 +10,10 @@
 #include <QTimer>
 #include <cmath>
 
-#include "foundation/MyIme.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
+#include "foundation/widgets/MyIme.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/MyZtBoxes.h"
 
 TfrmZt_search* frmZt_search = nullptr;
 QPointer<QWidget> ZtSearchCaller;

@@ -14,7 +14,7 @@
 
 #include <QPointer>
 
-#include "foundation/FormKit.h"
+#include "foundation/widgets/FormKit.h"
 
 class QComboBox;
 class QGroupBox;

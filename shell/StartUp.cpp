@@ -7,12 +7,12 @@
 
 #include "foundation/AppTitle.h"
 #include "foundation/FontSubstitutes.h"
-#include "foundation/GuiResponder.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDataDirs.h"
-#include "foundation/MyIme.h"
 #include "foundation/MyRights.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/GuiResponder.h"
+#include "foundation/widgets/MyIme.h"
+#include "foundation/widgets/MyScreenFit.h"
 #include "platform/os/QtTranslations.h"
 
 namespace {

@@ -94,8 +94,8 @@ BudgetRuleSet LoadBudgetRules(const QString& DbName);
 // empty. Mode 1: the generated lines (bz "ys_auto"); Mode 0: every line on a
 // budget account (category above 6). A failed deletion is reported and gives
 // false.
-bool DeleteBudgetEntries(const QString& DbName, const QString& Year, const QString& Month, int Mode,
-                         bool ShowMessage, const QString& Pzh = {});
+[[nodiscard]] bool DeleteBudgetEntries(const QString& DbName, const QString& Year, const QString& Month,
+                                       int Mode, bool ShowMessage, const QString& Pzh = {});
 
 // Budget lines for one voucher / every voucher of the month, each run in one
 // transaction. The result is the number of vouchers that matched a rule, or

@@ -70,7 +70,7 @@ struct SaveRequest {
 // written).
 int SaveRule(const QString& db, const SaveRequest& request, QString* error);
 // Deletes rule bh and its lines; false after a failure (error set).
-bool DeleteRule(const QString& db, int bh, QString* error);
+[[nodiscard]] bool DeleteRule(const QString& db, int bh, QString* error);
 // Writes the pause flag of rule bh.
 bool SetRulePaused(const QString& db, int bh, bool paused, QString* error);
 
@@ -81,7 +81,7 @@ bool SetRulePaused(const QString& db, int bh, bool paused, QString* error);
 QString CheckGroups(const QList<QStringList>& rows, int* count);
 // Brings pz2pzKmGL to exactly the given groups (appending or deleting from
 // the end of the id order) and writes their kjdm1 .. kjdm6.
-bool SaveGroups(const QString& db, const QList<QStringList>& groups, QString* error);
+[[nodiscard]] bool SaveGroups(const QString& db, const QList<QStringList>& groups, QString* error);
 
 // Copy from another set. option 1 keeps the present rules, 2 deletes the
 // rules that neither the editor added nor modified, 3 deletes every rule.

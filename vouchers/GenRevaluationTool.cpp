@@ -18,9 +18,9 @@
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyKmUtils.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/RadioGroup.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/RadioGroup.h"
+#include "foundation/widgets/StringGrid.h"
 #include "platform/os/Decimal15.h"
 #include "vouchers/GenVoucherTools.h"
 #include "vouchers/GenVouchers.h"
@@ -315,10 +315,14 @@ void TfrmPzSr_hdsy::LoadHdsyRates() {
       add << QStringLiteral("insert into wbGL2 (mc, [year]) values (") + SqlQuoted(mc) +
                  QStringLiteral(", ") + year + QStringLiteral(")");
   }
-  if (!add.isEmpty()) ExecSqlBatch(QStringLiteral("cwSys.mdb"), add, QString(), QString());
-  OpenQuery(rates, QStringLiteral("cwSys.mdb"),
-            QStringLiteral("select * from wbGL2 where ([year]=") + year + QStringLiteral(") order by mc"),
-            false, {}, {}, {}, {}, true);
+  if (!add.isEmpty() && !ExecSqlBatch(QStringLiteral("cwSys.mdb"), add, QString(), QString())) {
+    // The currencies could not be added: the grid lists the rates there are.
+  }
+  if (!OpenQuery(
+          rates, QStringLiteral("cwSys.mdb"),
+          QStringLiteral("select * from wbGL2 where ([year]=") + year + QStringLiteral(") order by mc"),
+          false, {}, {}, {}, {}, true))
+    return;
   m_loading = true;
   StringGrid1->setRowCount(std::max(2, rates->recordCount() + 1));
   for (int c = 0; c < 15; ++c) StringGrid1->setCell(c, 1, QString());

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "foundation/FormKit.h"
+#include "foundation/widgets/FormKit.h"
 
 class QComboBox;
 class QFrame;

@@ -10,12 +10,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "foundation/FormKit.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyRights.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/FormKit.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/StringGrid.h"
 #include "vouchers/GenVouchers.h"
 #include "vouchers/MyPzSr.h"
 
@@ -30,19 +30,11 @@ void AppendLinesToEntry(TfrmPzSr* entry, const QList<QStringList>& lines) {
   int last = 0;
   for (int r = 1; r < g->rowCount(); ++r)
     if (used(r)) last = r;
-  int row = last + 1;
-  for (const QStringList& l : lines) {
-    if (row >= g->rowCount()) g->setRowCount(row + 1);
-    entry->SetLine(row, l);
-    entry->MarkLine(row);
-    ++row;
-  }
+  const int row = entry->PutLines(last + 1, lines);
+  for (int r = last + 1; r < row; ++r) entry->MarkLine(r);
   // Empty rows left below the new lines go.
   while (g->rowCount() > row && g->rowCount() > 2 && !used(g->rowCount() - 1))
     g->setRowCount(g->rowCount() - 1);
-  entry->RenumberLines();
-  entry->Modified = true;
-  entry->RecalcVoucherTotals();
 }
 
 }  // namespace pzsr

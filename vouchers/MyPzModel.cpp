@@ -14,10 +14,10 @@
 #include <QVBoxLayout>
 
 #include "foundation/MessageFacade.h"
-#include "foundation/MyIme.h"
-#include "foundation/MyScreenFit.h"
 #include "foundation/NamedColours.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyIme.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/StringGrid.h"
 #include "vouchers/MyPzSr.h"
 #include "vouchers/PzSrToolFill.h"
 
@@ -273,19 +273,7 @@ void TfrmPzModel::btnAddClick() {
   try {
     jetdb::Dataset& p = *entry->VoucherLines;
     for (p.first(); !p.eof(); p.next()) {
-      auto f = [&p](const char* name) { return p.fieldByName(QLatin1String(name)).asString(); };
-      pztools::StoredLine l;
-      l.zy = f("zy");
-      l.kjdm = f("kjdm");
-      l.fzdm1 = f("fzdm1");
-      l.qtxx1 = f("qtxx1");
-      l.jfSL = f("jfSL");
-      l.jfDJ = f("jfDJ");
-      l.jfJE = f("jfJE");
-      l.dfSL = f("dfSL");
-      l.dfDJ = f("dfDJ");
-      l.dfJE = f("dfJE");
-      lines.append(l);
+      lines.append(pztools::ReadStoredLine(p, pztools::LineFields::Template));
     }
     p.first();
   } catch (const jetdb::Error& e) {

@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "foundation/FormKit.h"
+#include "foundation/widgets/FormKit.h"
 #include "vouchers/PzModel.h"
 
 class QCheckBox;

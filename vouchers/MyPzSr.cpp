@@ -19,16 +19,16 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyDataDirs.h"
-#include "foundation/MyIme.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyKmUtils.h"
 #include "foundation/MyRights.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
 #include "foundation/NamedColours.h"
-#include "foundation/SharedPickers.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyIme.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/MyZtBoxes.h"
+#include "foundation/widgets/SharedPickers.h"
+#include "foundation/widgets/StringGrid.h"
 #include "platform/db/JetValue.h"
 #include "shell/MyCalc.h"
 #include "shell/MyHelp.h"
@@ -156,17 +156,7 @@ TfrmPzSr::TfrmPzSr(QWidget* parent) : FormDialog(parent, Escape::Ignored) {
   lblModiZD = namedLabel(Panel8, "lblModiZD");
 
   Panel5 = panel(this, "Panel5");
-  lblCurLn = namedLabel(Panel5, "lblCurLn", QStringLiteral("当前行信息："));
-  lblKjdm = namedLabel(Panel5, "lblKjdm");
-  lblKjsx = namedLabel(Panel5, "lblKjsx");
-  lblJfsl = namedLabel(Panel5, "lblJfsl");
-  lblJfdj = namedLabel(Panel5, "lblJfdj");
-  lblDfsl = namedLabel(Panel5, "lblDfsl");
-  lblDfdj = namedLabel(Panel5, "lblDfdj");
-  lblRjz0 = namedLabel(Panel5, "lblRjz0", QStringLiteral("日记账信息："));
-  lblRjz1 = namedLabel(Panel5, "lblRjz1");
-  lblRjz2 = namedLabel(Panel5, "lblRjz2");
-  lblRjz3 = namedLabel(Panel5, "lblRjz3");
+  CreateLineInfoLabels(Panel5, QStringLiteral("当前行信息："));
   lblYE1 = namedLabel(Panel5, "lblYE1");
   lblYE2 = namedLabel(Panel5, "lblYE2");
   lblYE3 = namedLabel(Panel5, "lblYE3");
@@ -736,7 +726,8 @@ void TfrmPzSr::LoadVoucherRows(const QString& Year, const QString& Month, const 
   sql += PZOrder == QLatin1String("0") ? QStringLiteral(" order by XhInPzh,id")
                                        : QStringLiteral(" order by dfje,jfje,id");
   CloseQuery(VoucherLines, true);
-  OpenQuery(VoucherLines, SetDbName, sql, true);
+  // A failure has shown its error; the closed query shows no voucher.
+  if (!OpenQuery(VoucherLines, SetDbName, sql, true)) return;
 }
 
 void TfrmPzSr::ReloadEntryCaches(bool accounts, bool items, bool monthSummary, bool numberList,
@@ -1012,6 +1003,20 @@ void TfrmPzSr::SetLine(int Row, const Line& line) {
   m_delegate->refreshEditor();
 }
 
+int TfrmPzSr::PutLines(int FirstRow, const QList<Line>& lines, int SpareRows) {
+  const bool filling = Filling;
+  Filling = true;
+  const int needed = FirstRow + int(lines.size()) + SpareRows;
+  if (StringGrid1->rowCount() < needed) StringGrid1->setRowCount(needed);
+  int row = FirstRow;
+  for (const Line& l : lines) SetLine(row++, l);
+  RenumberLines();
+  Filling = filling;
+  Modified = true;
+  RecalcVoucherTotals();
+  return row;
+}
+
 int TfrmPzSr::CurRow() const { return StringGrid1->currentRow(); }
 
 int TfrmPzSr::CurCol() const { return StringGrid1->currentColumn(); }
@@ -1040,9 +1045,8 @@ void TfrmPzSr::ClearVoucherGrid() {
   if (EntryState != StateAdd) edtFjs->setText(QStringLiteral("0"));
   for (QLabel* l : {Panel3, Panel4, Panel3_ys, Panel4_ys, Panel6, lblZG, lblJZ, lblSH, lblZD, lblModiZD})
     l->clear();
-  for (QLabel* l :
-       {lblCurLn, lblKjdm, lblKjsx, lblJfsl, lblJfdj, lblDfsl, lblDfdj, lblRjz0, lblRjz1, lblRjz2, lblRjz3})
-    l->hide();
+  lblCurLn->hide();
+  for (QLabel* l : LineDetailLabels()) l->hide();
   for (QLabel* l : {lblYE1, lblYE2, lblYE3}) l->clear();
   Filling = filling;
 }
@@ -1182,41 +1186,21 @@ Totals TfrmPzSr::TotalsOfLine(int Row) const {
 
 void TfrmPzSr::ShowCurrentLineInfo() {
   const int row = CurRow();
-  for (QLabel* l :
-       {lblCurLn, lblKjdm, lblKjsx, lblJfsl, lblJfdj, lblDfsl, lblDfdj, lblRjz0, lblRjz1, lblRjz2, lblRjz3})
-    l->hide();
+  lblCurLn->hide();
+  for (QLabel* l : LineDetailLabels()) l->hide();
   if (row < 1 || row >= StringGrid1->rowCount()) return;
   if (SetDbName.isEmpty() || StringGrid1->cell(ColKjdm, row).trimmed().isEmpty()) return;
-  for (QLabel* l : {lblCurLn, lblKjdm, lblKjsx}) l->show();
+  lblCurLn->show();
   NormalizeLineCells(row);
   const Line l = LineAt(row);
-  const QString sx = l[ColKjsx].trimmed(), fzsx = l[ColFzsx].trimmed();
-  if (sx == QLatin1String("4") || sx == QLatin1String("14")) {
-    lblJfsl->setText(QStringLiteral("借方数量："));
-    lblJfdj->setText(QStringLiteral("借方单价："));
-    lblDfsl->setText(QStringLiteral("贷方数量："));
-    lblDfdj->setText(QStringLiteral("贷方单价："));
-    for (QLabel* q : {lblJfsl, lblJfdj, lblDfsl, lblDfdj}) q->show();
-  }
-  if (fzsx == QLatin1String("1")) {
-    lblJfsl->setText(QStringLiteral("借方外币："));
-    lblJfdj->setText(QStringLiteral("借方汇率："));
-    lblDfsl->setText(QStringLiteral("贷方外币："));
-    lblDfdj->setText(QStringLiteral("贷方汇率："));
-    for (QLabel* q : {lblJfsl, lblJfdj, lblDfsl, lblDfdj}) q->show();
-  }
-  if (sx == QLatin1String("2"))
-    for (QLabel* q : {lblRjz0, lblRjz1, lblRjz2, lblRjz3}) q->show();
-  lblKjdm->setText(QStringLiteral("会计代码：") + l[ColKjdm]);
-  lblKjsx->setText(QStringLiteral("科目属性：") + AttributeName(sx.toInt(), false) + QStringLiteral(" ") +
-                   LineUnitName(row));
-  lblJfsl->setText(lblJfsl->text() + l[ColJfSl]);
-  lblJfdj->setText(lblJfdj->text() + l[ColJfDj]);
-  lblDfsl->setText(lblDfsl->text() + l[ColDfSl]);
-  lblDfdj->setText(lblDfdj->text() + l[ColDfDj]);
-  lblRjz1->setText(QStringLiteral("对方单位：") + l[ColFzdm2Mc]);
-  lblRjz2->setText(QStringLiteral("票据类型：") + l[ColQtxx1]);
-  lblRjz3->setText(QStringLiteral("票据号码：") + l[ColQtxx2]);
+  ShowLineInfo({l[ColKjdm],
+                l[ColKjsx],
+                l[ColFzsx],
+                QStringLiteral(" ") + LineUnitName(row),
+                {l[ColJfSl], l[ColJfDj], l[ColDfSl], l[ColDfDj]},
+                l[ColFzdm2Mc],
+                l[ColQtxx1],
+                l[ColQtxx2]});
 }
 
 QString TfrmPzSr::LineUnitName(int Row) {

@@ -11,9 +11,10 @@
 #include <QPointer>
 #include <QString>
 
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
-#include "foundation/UpDown.h"
+#include "foundation/widgets/FormKit.h"
+#include "foundation/widgets/UpDown.h"
+#include "shell/LineInfoLabels.h"
 #include "vouchers/LineDetail.h"
 #include "vouchers/PzSrLines.h"
 
@@ -27,7 +28,7 @@ class QToolButton;
 class StringGrid;
 class PzSrCellDelegate;
 
-class TfrmPzSr : public FormDialog {
+class TfrmPzSr : public FormDialog, public LineInfoLabels {
   Q_OBJECT
 
  public:
@@ -82,18 +83,7 @@ class TfrmPzSr : public FormDialog {
   QLabel* lblZD = nullptr;
   QLabel* lblModiZD = nullptr;
 
-  QFrame* Panel5 = nullptr;  // current line
-  QLabel* lblCurLn = nullptr;
-  QLabel* lblKjdm = nullptr;
-  QLabel* lblKjsx = nullptr;
-  QLabel* lblJfsl = nullptr;
-  QLabel* lblJfdj = nullptr;
-  QLabel* lblDfsl = nullptr;
-  QLabel* lblDfdj = nullptr;
-  QLabel* lblRjz0 = nullptr;
-  QLabel* lblRjz1 = nullptr;
-  QLabel* lblRjz2 = nullptr;
-  QLabel* lblRjz3 = nullptr;
+  QFrame* Panel5 = nullptr;  // current line: the line-info labels, then its balances
   QLabel* lblYE1 = nullptr;
   QLabel* lblYE2 = nullptr;
   QLabel* lblYE3 = nullptr;
@@ -225,6 +215,10 @@ class TfrmPzSr : public FormDialog {
   int LineRows() const;
   pzsr::Line LineAt(int Row) const;
   void SetLine(int Row, const pzsr::Line& line);
+  // Writes lines from FirstRow on (rows added as needed, SpareRows empty
+  // ones kept after them), numbers the rows, marks the voucher modified and
+  // sums it again; returns the row after the last line.
+  int PutLines(int FirstRow, const QList<pzsr::Line>& lines, int SpareRows = 0);
   // Marks the line "*" and sets the modified flag.
   void MarkLine(int Row);
   // The grid's current row and column.

@@ -14,7 +14,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "foundation/FormKit.h"
+#include "foundation/widgets/FormKit.h"
 #include "vouchers/LineDetail.h"
 
 class QCheckBox;

@@ -14,12 +14,12 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyKmUtils.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
 #include "foundation/NamedColours.h"
-#include "foundation/RadioGroup.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/MyZtBoxes.h"
+#include "foundation/widgets/RadioGroup.h"
+#include "foundation/widgets/StringGrid.h"
 #include "vouchers/MyPzSr.h"
 #include "vouchers/PzCopyReverse.h"
 #include "vouchers/PzSrToolFill.h"
@@ -185,7 +185,9 @@ void TfrmPzSr_CopyReverse::cmbZTSelect() {
 void TfrmPzSr_CopyReverse::LoadList() {
   QString year;
   if (CopyRevDb.isEmpty() || !SqlNumberText(edtY->text().trimmed(), year)) return;
-  OpenQuery(VoucherList, CopyRevDb, pzcopyrev::VoucherListSql(year), false, {}, {}, {}, {}, true);
+  // A failure has shown its error; the closed list shows no voucher.
+  if (!OpenQuery(VoucherList, CopyRevDb, pzcopyrev::VoucherListSql(year), false, {}, {}, {}, {}, true))
+    return;
 }
 
 void TfrmPzSr_CopyReverse::edtYChange() {

@@ -9,8 +9,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FormKit.h"
 
 class QComboBox;
 class QLabel;

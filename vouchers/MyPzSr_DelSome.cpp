@@ -1,16 +1,14 @@
 #include "vouchers/MyPzSr_DelSome.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "foundation/FieldEdits.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyRights.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/FieldEdits.h"
+#include "foundation/widgets/MyScreenFit.h"
 #include "vouchers/PzDelSome.h"
 
 QString DelSomeDb;
@@ -43,34 +41,17 @@ TfrmPzSr_DelSome::TfrmPzSr_DelSome(QWidget* parent) : FormDialog(parent) {
   edtPzh2->setFixedWidth(60);
   btnYES = namedButton(this, "btnYES", QStringLiteral("确认&S"));
   btnNO = namedButton(this, "btnNO", QStringLiteral("退出&Z"));
-  auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(16, 16, 16, 16);
-  grid->setVerticalSpacing(12);
-  grid->addWidget(new QLabel(QStringLiteral("当前账套："), this), 0, 0);
-  grid->addWidget(lblZtmc, 0, 1);
-  grid->addWidget(lblYM, 1, 1);
-  grid->addWidget(new QLabel(QStringLiteral("删除范围："), this), 2, 0);
-  auto* range = new QHBoxLayout;
-  range->addWidget(edtY);
-  range->addWidget(new QLabel(QStringLiteral("年"), this));
-  range->addWidget(edtM);
-  range->addWidget(new QLabel(QStringLiteral("月"), this));
-  range->addWidget(edtPzh1);
-  range->addWidget(new QLabel(QStringLiteral("至"), this));
-  range->addWidget(edtPzh2);
-  range->addWidget(new QLabel(QStringLiteral("号凭证"), this));
-  range->addStretch();
-  grid->addLayout(range, 2, 1);
-  auto* buttons = centredButtonRow(btnYES, btnNO);
-  grid->addLayout(buttons, 3, 0, 1, 2);
-  grid->setColumnStretch(1, 1);
   m_edits->watch(edtY, true, checkYear);
   m_edits->watch(edtM, false, checkMonth);
   m_edits->watch(edtPzh1, false, checkFirst);
   m_edits->watch(edtPzh2, false, checkLast);
-  connect(btnYES, &QPushButton::clicked, this, [this] { btnYESClick(); });
-  m_edits->exempt(btnNO);
-  connect(btnNO, &QPushButton::clicked, this, [this] { btnNOClick(); });
+  m_edits->layOutMonthWindow(
+      this, lblZtmc, lblYM, QStringLiteral("删除范围："),
+      {{edtY, QStringLiteral("年")},
+       {edtM, QStringLiteral("月")},
+       {edtPzh1, QStringLiteral("至")},
+       {edtPzh2, QStringLiteral("号凭证")}},
+      btnYES, btnNO, [this] { btnYESClick(); }, [this] { btnNOClick(); });
   resize(560, 220);
   FitFormToScreen(this);
 }
@@ -104,12 +85,10 @@ void TfrmPzSr_DelSome::btnYESClick() {
                 QStringLiteral("】份凭证。\n\n") + QStringLiteral("删除后不可恢复！\n\n确实要删除吗？")))
     return;
   DelSomeConfirmed = true;
-  m_edits->setQuiet(true);
-  accept();
+  m_edits->finish(this, true);
 }
 
 void TfrmPzSr_DelSome::btnNOClick() {
   DelSomeConfirmed = false;
-  m_edits->setQuiet(true);
-  reject();
+  m_edits->finish(this, false);
 }

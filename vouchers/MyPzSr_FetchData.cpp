@@ -19,10 +19,10 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyDBUtils.h"
-#include "foundation/MyScreenFit.h"
 #include "foundation/NamedColours.h"
-#include "foundation/RadioGroup.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/RadioGroup.h"
+#include "foundation/widgets/StringGrid.h"
 #include "shell/MyHelp.h"
 #include "vouchers/GenVoucherTools.h"
 #include "vouchers/MyPzSr.h"
@@ -165,6 +165,23 @@ TfrmPzSr_FetchData::TfrmPzSr_FetchData(TfrmPzSr* entry, QWidget* parent)
   setWindowTitle(QStringLiteral("批量提取科目及其数据、并填入凭证"));
   setFormShow(Show::Once);
 
+  BuildPeriodControls();
+  BuildGrid();
+  BuildSchemePanel();
+  LayOutControls();
+  if (m_entry) {
+    edtY->setText(m_entry->edtY->text().trimmed());
+    edtM->setText(m_entry->edtM->text().trimmed());
+    UpDownY->setPosition(edtY->text().toInt());
+    UpDownM->setPosition(edtM->text().toInt());
+  }
+
+  ConnectEvents();
+  FitFormToScreen(this);
+  SetSchemePanel(false);
+}
+
+void TfrmPzSr_FetchData::BuildPeriodControls() {
   edtY = namedEdit(this, "edtY", 4);
   edtY->setFixedWidth(60);
   UpDownY = new UpDown(this, "UpDownY", 1972, 3000);
@@ -186,7 +203,9 @@ TfrmPzSr_FetchData::TfrmPzSr_FetchData(TfrmPzSr* entry, QWidget* parent)
   lblGS->setStyleSheet(QStringLiteral("color: blue"));
   lblGS->hide();
   lblHint = namedLabel(this, "lblHint", QStringLiteral("↓ 双击科目名称即选中、再次双击即取消；点击列头排序"));
+}
 
+void TfrmPzSr_FetchData::BuildGrid() {
   StringGrid1 = named(new StringGrid(this), "StringGrid1");
   StringGrid1->setColumnCount(ColCount);
   StringGrid1->setRowCount(2);
@@ -223,7 +242,10 @@ TfrmPzSr_FetchData::TfrmPzSr_FetchData(TfrmPzSr* entry, QWidget* parent)
   connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
     if (col == ColKjdm && row >= 1) StringGrid1->setCurrentCell(row, ColKmmc);
   });
+}
 
+// The buttons under the grid, then the scheme panel.
+void TfrmPzSr_FetchData::BuildSchemePanel() {
   chkDspOnlySel = named(new QCheckBox(QStringLiteral("仅显示已选中的科目"), this), "chkDspOnlySel");
   btnSave = namedButton(this, "btnSave", QStringLiteral("保存该设置"));
   btnWrite2PZ = namedButton(this, "btnWrite2PZ", QStringLiteral("填入凭证&Y"));
@@ -257,7 +279,9 @@ TfrmPzSr_FetchData::TfrmPzSr_FetchData(TfrmPzSr* entry, QWidget* parent)
   panelLayout->setContentsMargins(2, 4, 4, 4);
   panelLayout->addWidget(lblItemCaption);
   panelLayout->addLayout(panelBody, 1);
+}
 
+void TfrmPzSr_FetchData::LayOutControls() {
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("年"), this));
   top->addWidget(edtY);
@@ -288,14 +312,9 @@ TfrmPzSr_FetchData::TfrmPzSr_FetchData(TfrmPzSr* entry, QWidget* parent)
   layout->addWidget(StringGrid1, 1);
   layout->addLayout(bottom);
   resize(880, 600);
+}
 
-  if (m_entry) {
-    edtY->setText(m_entry->edtY->text().trimmed());
-    edtM->setText(m_entry->edtM->text().trimmed());
-    UpDownY->setPosition(edtY->text().toInt());
-    UpDownM->setPosition(edtM->text().toInt());
-  }
-
+void TfrmPzSr_FetchData::ConnectEvents() {
   for (QWidget* w : {static_cast<QWidget*>(edtY), static_cast<QWidget*>(edtM)}) w->installEventFilter(this);
   StringGrid1->installEventFilter(this);
   pnl_item->installEventFilter(this);
@@ -322,8 +341,6 @@ TfrmPzSr_FetchData::TfrmPzSr_FetchData(TfrmPzSr* entry, QWidget* parent)
   connect(btnDel, &QPushButton::clicked, this, [this] { btnDelClick(); });
   // Enter belongs to the grid and the edits, never to a button.
   for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
-  FitFormToScreen(this);
-  SetSchemePanel(false);
 }
 
 TfrmPzSr_FetchData::~TfrmPzSr_FetchData() = default;

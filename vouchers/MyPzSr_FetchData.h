@@ -14,7 +14,7 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
-#include "foundation/FormKit.h"
+#include "foundation/widgets/FormKit.h"
 #include "vouchers/PzSrFillAids.h"
 
 class QCheckBox;
@@ -145,6 +145,13 @@ class TfrmPzSr_FetchData : public FormDialog {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The constructor's sections.
+  void BuildPeriodControls();
+  void BuildGrid();
+  void BuildSchemePanel();
+  void LayOutControls();
+  void ConnectEvents();
+
   bool OpenFetchFigures();
   void FillSchemeList();
   void PeriodEditLeft();

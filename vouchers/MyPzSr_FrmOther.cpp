@@ -16,14 +16,14 @@
 #include <QVBoxLayout>
 
 #include "foundation/AppTitle.h"
-#include "foundation/FieldEdits.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyRights.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
-#include "foundation/RadioGroup.h"
+#include "foundation/widgets/FieldEdits.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/MyZtBoxes.h"
+#include "foundation/widgets/RadioGroup.h"
 #include "vouchers/PzCopyVouchers.h"
 
 int FrmOtherMode = 3;

@@ -13,8 +13,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FormKit.h"
 
 class QCheckBox;
 class QComboBox;

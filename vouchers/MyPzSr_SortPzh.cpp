@@ -1,16 +1,14 @@
 #include "vouchers/MyPzSr_SortPzh.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "foundation/FieldEdits.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyPzhRenumber.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/FieldEdits.h"
+#include "foundation/widgets/MyScreenFit.h"
 
 QString SortPzhDb;
 bool SortPzhDone = false;
@@ -35,28 +33,12 @@ TfrmPzSr_SortPzh::TfrmPzSr_SortPzh(QWidget* parent) : FormDialog(parent) {
   edtM->setFixedWidth(40);
   btnYes = namedButton(this, "btnYes", QStringLiteral("确认&S"));
   btnNO = namedButton(this, "btnNO", QStringLiteral("退出&Z"));
-  auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(16, 16, 16, 16);
-  grid->setVerticalSpacing(12);
-  grid->addWidget(new QLabel(QStringLiteral("当前账套："), this), 0, 0);
-  grid->addWidget(lblZtmc, 0, 1);
-  grid->addWidget(lblYM, 1, 1);
-  grid->addWidget(new QLabel(QStringLiteral("排序月份："), this), 2, 0);
-  auto* ym = new QHBoxLayout;
-  ym->addWidget(edtY);
-  ym->addWidget(new QLabel(QStringLiteral("年"), this));
-  ym->addWidget(edtM);
-  ym->addWidget(new QLabel(QStringLiteral("月"), this));
-  ym->addStretch();
-  grid->addLayout(ym, 2, 1);
-  auto* buttons = centredButtonRow(btnYes, btnNO);
-  grid->addLayout(buttons, 3, 0, 1, 2);
-  grid->setColumnStretch(1, 1);
   m_edits->watch(edtY, true, checkYear);
   m_edits->watch(edtM, false, checkMonth);
-  connect(btnYes, &QPushButton::clicked, this, [this] { btnYesClick(); });
-  m_edits->exempt(btnNO);
-  connect(btnNO, &QPushButton::clicked, this, [this] { btnNOClick(); });
+  m_edits->layOutMonthWindow(
+      this, lblZtmc, lblYM, QStringLiteral("排序月份："),
+      {{edtY, QStringLiteral("年")}, {edtM, QStringLiteral("月")}}, btnYes, btnNO, [this] { btnYesClick(); },
+      [this] { btnNOClick(); });
   resize(460, 220);
   FitFormToScreen(this);
 }
@@ -75,12 +57,10 @@ void TfrmPzSr_SortPzh::btnYesClick() {
     return;
   }
   SortPzhDone = true;
-  m_edits->setQuiet(true);
-  accept();
+  m_edits->finish(this, true);
 }
 
 void TfrmPzSr_SortPzh::btnNOClick() {
   SortPzhDone = false;
-  m_edits->setQuiet(true);
-  reject();
+  m_edits->finish(this, false);
 }

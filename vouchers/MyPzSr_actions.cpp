@@ -11,7 +11,7 @@
 #include "books/print/MyPrintSet2.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyRights.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "shell/MyDspMxAndFz.h"
 #include "shell/MyDspYE.h"
 #include "shell/MySelect2.h"

@@ -14,8 +14,8 @@
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
-#include "foundation/SharedPickers.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/SharedPickers.h"
+#include "foundation/widgets/StringGrid.h"
 #include "shell/MyCalc.h"
 #include "shell/MyMainFrame.h"
 #include "shell/MySelect2.h"

@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 
 #include "foundation/MessageFacade.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/RadioGroup.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/RadioGroup.h"
+#include "foundation/widgets/StringGrid.h"
 #include "platform/os/Decimal15.h"
 #include "shell/MyHelp.h"
 #include "vouchers/GenVoucherTools.h"

@@ -8,7 +8,7 @@
 #include <QList>
 #include <QString>
 
-#include "foundation/FormKit.h"
+#include "foundation/widgets/FormKit.h"
 #include "vouchers/PzSrFillAids.h"
 
 class QCheckBox;

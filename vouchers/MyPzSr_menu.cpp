@@ -12,7 +12,7 @@
 #include "foundation/MyHzUtils.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "platform/db/JetError.h"
 #include "platform/os/Gbk.h"
 #include "shell/MyMainFrame.h"
@@ -187,15 +187,10 @@ void TfrmPzSr::SaveCurrentEntryText() {
     ShowMessage(QStringLiteral("摘要库中已经有此摘要：[") + text + QStringLiteral("]"));
     return;
   }
-  try {
-    if (!ExecSql(sys, QStringLiteral("insert into zyGL (mc, py, wb) values (") + SqlQuoted(text) +
-                          QStringLiteral(", ") + SqlQuoted(PinyinInitialsMid(text, 1, 40)) +
-                          QStringLiteral(", ") + SqlQuoted(WubiCodesMid(text, 1, 40)) + QStringLiteral(")")))
-      return;
-  } catch (const jetdb::Error& e) {
-    ShowMessage(e.message());
+  if (!ExecSql(sys, QStringLiteral("insert into zyGL (mc, py, wb) values (") + SqlQuoted(text) +
+                        QStringLiteral(", ") + SqlQuoted(PinyinInitialsMid(text, 1, 40)) +
+                        QStringLiteral(", ") + SqlQuoted(WubiCodesMid(text, 1, 40)) + QStringLiteral(")")))
     return;
-  }
   ShowMessage(QStringLiteral("摘要保存完毕！"));
 }
 
@@ -236,16 +231,13 @@ void TfrmPzSr::CopyOrReverseAsNew(bool Reverse) {
   edtPzh->setText(QString::number(next));
   edtFjs->setText(QStringLiteral("0"));
   const QString reverseText = ReverseEntryText(year, month, number);
-  const bool filling = Filling;
-  Filling = true;
+  QList<Line> lines;
   for (int row = 1; row <= LineRows(); ++row) {
     Line l = LineAt(row);
     MakeCopiedLine(l, Reverse, reverseText);
-    SetLine(row, l);
+    lines << l;
   }
-  Filling = filling;
-  Modified = true;
-  RecalcVoucherTotals();
+  PutLines(1, lines);
   ShowCurrentLineInfo();
   edtY->setFocus();
 }
@@ -264,7 +256,7 @@ void TfrmPzSr::ShowFirstUseTip(int Col, int Row) {
     const QString k = QLatin1String(key);
     if (FirstShown.contains(k)) return;
     FirstShown << k;
-    IniWriteString(ini, QStringLiteral("First"), k, QStringLiteral("1"));
+    IniNote(ini, QStringLiteral("First"), k, QStringLiteral("1"));
     ShowMessage(QString::fromUtf8(message));
   };
   const char* tail = "\n\n-------- 本提示只出现这一次 --------";
@@ -273,7 +265,7 @@ void TfrmPzSr::ShowFirstUseTip(int Col, int Row) {
       case ColZy:
         if (ImeChnMissing) {
           ImeChnMissing = false;
-          IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("IME_chn"), QStringLiteral("0"));
+          IniNote(ini, QStringLiteral("RunParams"), QStringLiteral("IME_chn"), QStringLiteral("0"));
           ShowMessage(QStringLiteral("如果需要在摘要处自动出现一种固定的输入法，\n\n可从软件的主界面进入【其"
                                      "他功能－－运行参数设置】，"
                                      "\n\n在那里可以选定一种输入法") +

@@ -9,14 +9,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "foundation/FieldEdits.h"
-#include "foundation/FormKit.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
-#include "foundation/MyIme.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/RadioGroup.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/FieldEdits.h"
+#include "foundation/widgets/FormKit.h"
+#include "foundation/widgets/MyIme.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/RadioGroup.h"
+#include "foundation/widgets/StringGrid.h"
 #include "vouchers/MyPzSr.h"
 
 QString ModiPzhDb;

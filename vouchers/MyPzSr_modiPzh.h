@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "foundation/FormKit.h"
+#include "foundation/widgets/FormKit.h"
 #include "vouchers/PzModiPzh.h"
 
 class QFrame;

@@ -7,7 +7,7 @@
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyIniFile.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/MyScreenFit.h"
 #include "vouchers/PzSrMenu.h"
 
 using namespace pzsr;
@@ -54,6 +54,9 @@ void TfrmPzSr_setQuick::btnYesClick() {
   bool overflow = false;
   const QString value = QuickCustomValue(ticked, &overflow);
   if (overflow) ShowMessage(QStringLiteral("最多只能勾选6个，超过的部分无效！"));
-  IniWriteString(IniFileName(), QStringLiteral("PzSr"), QStringLiteral("custom"), value);
+  if (!IniWriteString(IniFileName(), QStringLiteral("PzSr"), QStringLiteral("custom"), value)) {
+    ShowIniWriteFailed(IniFileName());
+    return;
+  }
   accept();
 }

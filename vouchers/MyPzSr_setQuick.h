@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "foundation/FormKit.h"
+#include "foundation/widgets/FormKit.h"
 
 class QListWidget;
 class QPushButton;

@@ -10,10 +10,10 @@
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyKmUtils.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/RadioGroup.h"
-#include "foundation/SheetRangeGrid.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/RadioGroup.h"
+#include "foundation/widgets/SheetRangeGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "vouchers/MyPzSr.h"
 
 using namespace pzsr;
@@ -86,11 +86,7 @@ TfrmXlsToGrd2PZ::TfrmXlsToGrd2PZ(TfrmPzSr* entry, QWidget* parent) : FormDialog(
   connect(btnFill, &QPushButton::clicked, this, [this] { btnFillClick(); });
   connect(btnClose, &QPushButton::clicked, this, [this] { close(); });
   connect(chkAutoAddFz, &QCheckBox::clicked, this, [this] { chkAutoAddFzClick(); });
-  connect(StringGrid1, &SheetRangeGrid::selectionStarted, this, [this] {
-    StringGrid1->clearMarkers();
-    lblSelect->clear();
-  });
-  connect(StringGrid1, &SheetRangeGrid::selectionMade, this, [this] { markSelection(); });
+  StringGrid1->onSelection(this, lblSelect, [this] { markSelection(); });
 
   auto* options = new QHBoxLayout;
   options->addWidget(rdoGrpFX);
@@ -149,12 +145,7 @@ RangePzParams TfrmXlsToGrd2PZ::params() const {
 void TfrmXlsToGrd2PZ::btnOpenXLSClick() {
   const QString path = ChooseOpenFile(QStringLiteral("选择一个Excel文件"), QString(),
                                       QStringLiteral("Excel 文件(*.xls *.xlsx *.XLS *.XLSX)"));
-  if (path.isEmpty()) return;
-  QString error;
-  if (!StringGrid1->loadFile(path, &error)) {
-    ShowMessage(QStringLiteral("无法读取这个Excel文件：") + path + QStringLiteral("\n\n") + error);
-    return;
-  }
+  if (path.isEmpty() || !StringGrid1->openFile(path)) return;
   lblXLS->setText(path);
   lblSelect->clear();
 }
@@ -167,9 +158,7 @@ void TfrmXlsToGrd2PZ::chkAutoAddFzClick() {
 }
 
 void TfrmXlsToGrd2PZ::markSelection() {
-  StringGrid1->clearMarkers();
-  const SheetGridRange r = StringGrid1->selectedRange();
-  lblSelect->setText(StringGrid1->selectionText());
+  const SheetGridRange r = StringGrid1->restartMarking(lblSelect);
   if (!r.isValid()) return;
   for (int row = r.top; row <= r.bottom; ++row) {
     const QString name = StringGrid1->text(row, r.left);
@@ -185,14 +174,8 @@ void TfrmXlsToGrd2PZ::btnFillClick() {
   o.autoAdd = chkAutoAddFz->isChecked();
   o.quantityPrice = chkSLDJ->isChecked();
   const SheetGridRange r = StringGrid1->selectedRange();
-  QList<RangePzRow> rows;
   // Figures beyond the third column are never read.
-  const int right = std::min(r.right, r.left + 2);
-  for (int row = r.top; r.isValid() && row <= r.bottom; ++row) {
-    RangePzRow line{row, {}};
-    for (int col = r.left; col <= right; ++col) line.cells << StringGrid1->text(row, col);
-    rows << line;
-  }
+  const QList<RangePzRow> rows = StringGrid1->selectedRows(3);
   const RangePzOutcome out =
       FillVoucherFromRange(params(), o, rows, r.columnCount(), StringGrid1->hasSheet(), m_items);
   if (!out.addedItems.isEmpty()) {
@@ -209,17 +192,8 @@ void TfrmXlsToGrd2PZ::putLines(const QList<Line>& lines) {
   StringGrid* g = m_entry->StringGrid1;
   QList<Line> now;
   for (int row = 1; row <= m_entry->LineRows(); ++row) now << m_entry->LineAt(row);
-  int row = RangePzFirstRow(now, m_seedRow, params());
-  const bool filling = m_entry->Filling;
-  m_entry->Filling = true;
   // One empty row stays after the new lines, for the line that balances them.
-  const int needed = row + int(lines.size()) + 1;
-  if (g->rowCount() < needed) g->setRowCount(needed);
-  for (const Line& l : lines) m_entry->SetLine(row++, l);
-  m_entry->RenumberLines();
-  m_entry->Filling = filling;
-  m_entry->Modified = true;
-  m_entry->RecalcVoucherTotals();
+  const int row = m_entry->PutLines(RangePzFirstRow(now, m_seedRow, params()), lines, 1);
   g->setCurrentCell(row, ColZy);
   g->scrollToItem(g->item(row, ColZy));
   m_seedRow = row;

@@ -14,7 +14,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "foundation/FormKit.h"
+#include "foundation/widgets/FormKit.h"
 #include "vouchers/XlsToGrd2PZ.h"
 
 class QCheckBox;

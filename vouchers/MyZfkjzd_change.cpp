@@ -11,7 +11,7 @@
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/MyScreenFit.h"
 #include "vouchers/BudgetRules.h"
 
 QString ZfkjzdChangeDbName;

@@ -9,10 +9,10 @@
 #include <algorithm>
 
 #include "foundation/MessageFacade.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
-#include "foundation/RadioGroup.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/MyZtBoxes.h"
+#include "foundation/widgets/RadioGroup.h"
 #include "platform/db/JetError.h"
 #include "vouchers/BudgetRules.h"
 

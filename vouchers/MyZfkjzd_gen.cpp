@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "foundation/FormKit.h"
 #include "foundation/MyRights.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/RadioGroup.h"
+#include "foundation/widgets/FormKit.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/RadioGroup.h"
 #include "vouchers/BudgetEntries.h"
 #include "vouchers/PzSrSave.h"
 

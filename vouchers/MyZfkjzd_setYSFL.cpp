@@ -17,9 +17,9 @@
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/SharedPickers.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/SharedPickers.h"
+#include "foundation/widgets/StringGrid.h"
 #include "platform/db/JetError.h"
 #include "shell/MyHelp.h"
 #include "shell/MySelect2.h"

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "foundation/MyScreenFit.h"
-#include "foundation/MyZtBoxes.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/MyZtBoxes.h"
 
 bool ZfkjzdJeConfirmed = false;
 

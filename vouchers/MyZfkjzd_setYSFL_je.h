@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-#include "foundation/FormKit.h"
+#include "foundation/widgets/FormKit.h"
 
 class QLabel;
 class QListWidget;

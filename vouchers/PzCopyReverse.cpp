@@ -32,23 +32,7 @@ bool ReadVoucherLines(const QString& db, const QString& year, const QString& mon
     return false;
   try {
     for (q->first(); !q->eof(); q->next()) {
-      auto f = [&q](const char* name) { return q->fieldByName(QLatin1String(name)).asString(); };
-      pztools::StoredLine l;
-      l.zy = f("zy");
-      l.kjdm = f("kjdm");
-      l.kjsx = f("kjsx");
-      l.fzdm1 = f("fzdm1");
-      l.fzsx = f("fzsx");
-      l.fzdm2 = f("fzdm2");
-      l.qtxx1 = f("qtxx1");
-      l.qtxx2 = f("qtxx2");
-      l.jfSL = f("jfSL");
-      l.jfDJ = f("jfDJ");
-      l.jfJE = f("jfJE");
-      l.dfSL = f("dfSL");
-      l.dfDJ = f("dfDJ");
-      l.dfJE = f("dfJE");
-      out->append(l);
+      out->append(pztools::ReadStoredLine(*q, pztools::LineFields::Voucher));
     }
   } catch (const jetdb::Error& e) {
     ShowDbError(e.message(), db);

@@ -51,19 +51,7 @@ bool ReadTemplateLines(const QString& db, int bh, QList<pztools::StoredLine>* ou
     return false;
   try {
     for (q->first(); !q->eof(); q->next()) {
-      auto f = [&q](const char* name) { return q->fieldByName(QLatin1String(name)).asString(); };
-      pztools::StoredLine l;
-      l.zy = f("zy");
-      l.kjdm = f("kjdm");
-      l.fzdm1 = f("fzdm1");
-      l.qtxx1 = f("qtxx1");
-      l.jfSL = f("jfSL");
-      l.jfDJ = f("jfDJ");
-      l.jfJE = f("jfJE");
-      l.dfSL = f("dfSL");
-      l.dfDJ = f("dfDJ");
-      l.dfJE = f("dfJE");
-      out->append(l);
+      out->append(pztools::ReadStoredLine(*q, pztools::LineFields::Template));
     }
   } catch (const jetdb::Error& e) {
     ShowDbError(e.message(), db);

@@ -41,6 +41,6 @@ enum class SaveResult { Saved, EmptyName, Full, Failed };
 SaveResult SaveTemplate(const QString& db, const QString& name, const QList<pztools::StoredLine>& lines,
                         int* bh, QString* error);
 // Deletes the template's lines and its list row; false after the message.
-bool DeleteTemplate(const QString& db, int bh);
+[[nodiscard]] bool DeleteTemplate(const QString& db, int bh);
 
 }  // namespace pzmodel

@@ -25,8 +25,9 @@ struct LineBalances {
 // and the sums of the month's vouchers numbered below the voucher. key
 // names what is open; an empty key opens both. False after the data layer's
 // message, with key emptied.
-bool OpenBalanceSources(DbQuery& opening, DbQuery& earlier, QString& key, const QString& dbName,
-                        int beginYear, int beginMonth, int year, int month, int number, const QString& code);
+[[nodiscard]] bool OpenBalanceSources(DbQuery& opening, DbQuery& earlier, QString& key, const QString& dbName,
+                                      int beginYear, int beginMonth, int year, int month, int number,
+                                      const QString& code);
 
 // The balances of the code and item (0 none) on the account's normal side
 // (0 debit, 1 credit). In the start month the month opening is the opening

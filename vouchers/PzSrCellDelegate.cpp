@@ -6,7 +6,7 @@
 
 #include "foundation/MessageFacade.h"
 #include "foundation/NamedColours.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "platform/os/Gbk.h"
 #include "vouchers/MyPzSr.h"
 #include "vouchers/PzSrSave.h"

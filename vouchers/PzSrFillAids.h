@@ -90,8 +90,8 @@ enum class SchemeSave { Saved, EmptyName, Exists, Full, Failed };
 // the number), all rows in one transaction. Shows nothing; *error on Failed.
 SchemeSave SaveScheme(const QString& db, const QString& name, int kind, int side,
                       const QList<SchemeLine>& lines, int* bh, QString* error);
-bool RenameScheme(const QString& db, int bh, const QString& name);
-bool DeleteScheme(const QString& db, int bh);
+[[nodiscard]] bool RenameScheme(const QString& db, int bh, const QString& name);
+[[nodiscard]] bool DeleteScheme(const QString& db, int bh);
 
 // ---------------------------------------------------------------- entry lines
 

@@ -58,10 +58,10 @@ ShiftResult ShiftVoucherNumbers(const QString& dbName, int year, int month, int 
 enum CollisionChoice { CollisionSwap = 0, CollisionInsert = 1, CollisionMerge = 2, CollisionCancelled = 9 };
 // Applies a choice for the voucher OldNumber whose number was changed to
 // NewNumber; false after a message when it could not be written.
-bool ApplyNumberCollision(const QString& dbName, int year, int month, int oldNumber, int newNumber,
-                          int choice);
+[[nodiscard]] bool ApplyNumberCollision(const QString& dbName, int year, int month, int oldNumber,
+                                        int newNumber, int choice);
 
 // Deletes every line of the voucher; false after a message.
-bool DeleteVoucherLines(const QString& dbName, int year, int month, int number);
+[[nodiscard]] bool DeleteVoucherLines(const QString& dbName, int year, int month, int number);
 
 }  // namespace pzsr

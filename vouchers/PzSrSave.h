@@ -114,6 +114,6 @@ struct WriteRequest {
 // deleted, lines without id appended and marked lines rewritten. False after
 // a message; then nothing is written. A line holding a text that is no
 // number where a number belongs is refused before anything is written.
-bool WriteVoucher(const WriteRequest& request, const LineGrid& grid);
+[[nodiscard]] bool WriteVoucher(const WriteRequest& request, const LineGrid& grid);
 
 }  // namespace pzsr

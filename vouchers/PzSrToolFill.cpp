@@ -1,7 +1,7 @@
 #include "vouchers/PzSrToolFill.h"
 
 #include "foundation/MyDBUtils.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "vouchers/MyPzSr.h"
 
 pztools::AccountMap EntryAccounts(const TfrmPzSr* entry) {
@@ -28,15 +28,5 @@ pztools::ItemMap EntryItems(TfrmPzSr* entry) {
 }
 
 void PutLinesIntoEntryGrid(TfrmPzSr* entry, const QList<pzsr::Line>& lines) {
-  StringGrid* grid = entry->StringGrid1;
-  const bool filling = entry->Filling;
-  entry->Filling = true;
-  int row = pztools::FirstFillRow(entry->LineRows());
-  const int needed = row + int(lines.size());
-  if (grid->rowCount() < needed) grid->setRowCount(needed);
-  for (const pzsr::Line& l : lines) entry->SetLine(row++, l);
-  entry->RenumberLines();
-  entry->Filling = filling;
-  entry->Modified = true;
-  entry->RecalcVoucherTotals();
+  entry->PutLines(pztools::FirstFillRow(entry->LineRows()), lines);
 }

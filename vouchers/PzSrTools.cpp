@@ -6,7 +6,7 @@
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyZtUtils.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "vouchers/MyPzSr.h"
 #include "vouchers/MyPzSr_DelSome.h"
 #include "vouchers/MyPzSr_FrmOther.h"

@@ -1,5 +1,6 @@
 #include "vouchers/PzTools.h"
 
+#include "platform/db/Dataset.h"
 #include "platform/db/JetValue.h"
 
 using namespace pzsr;
@@ -7,6 +8,28 @@ using namespace pzsr;
 namespace pztools {
 
 int FirstFillRow(int lineRows) { return lineRows <= 1 ? 1 : lineRows + 1; }
+
+StoredLine ReadStoredLine(jetdb::Dataset& d, LineFields fields) {
+  auto f = [&d](const char* name) { return d.fieldByName(QLatin1String(name)).asString(); };
+  StoredLine l;
+  l.zy = f("zy");
+  l.kjdm = f("kjdm");
+  l.fzdm1 = f("fzdm1");
+  l.qtxx1 = f("qtxx1");
+  if (fields == LineFields::Voucher) {
+    l.kjsx = f("kjsx");
+    l.fzsx = f("fzsx");
+    l.fzdm2 = f("fzdm2");
+    l.qtxx2 = f("qtxx2");
+  }
+  l.jfSL = f("jfSL");
+  l.jfDJ = f("jfDJ");
+  l.jfJE = f("jfJE");
+  l.dfSL = f("dfSL");
+  l.dfDJ = f("dfDJ");
+  l.dfJE = f("dfJE");
+  return l;
+}
 
 namespace {
 

@@ -11,6 +11,10 @@
 
 #include "vouchers/PzSrLines.h"
 
+namespace jetdb {
+class Dataset;
+}
+
 namespace pztools {
 
 struct AccountInfo {
@@ -31,6 +35,12 @@ struct StoredLine {
   QString zy, kjdm, kjsx, fzdm1, fzsx, fzdm2, qtxx1, qtxx2;
   QString jfSL, jfDJ, jfJE, dfSL, dfDJ, dfJE;
 };
+
+// The current row of a dataset as a stored line. A template keeps only the
+// entry text, account, item, memo and figures (the other fields stay empty);
+// a voucher line also its attributes, counterpart item and second memo.
+enum class LineFields { Template, Voucher };
+StoredLine ReadStoredLine(jetdb::Dataset& d, LineFields fields);
 
 // A template line as the preview and the entry grid show it.
 pzsr::Line TemplateGridLine(const StoredLine& t, const AccountMap& accounts, const ItemMap& items,

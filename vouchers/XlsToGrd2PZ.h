@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "foundation/SheetRangeRow.h"
 #include "vouchers/PzSrLines.h"
 
 // What the entry window passes: its set and the current line.
@@ -36,10 +37,7 @@ struct RangePzOptions {
 
 // One selected row: its number in the sheet grid and its texts, the item
 // name first, then the figures.
-struct RangePzRow {
-  int gridRow = 0;
-  QStringList cells;
-};
+using RangePzRow = SheetRangeRow;
 
 // One fill reads at most this many selected rows.
 inline constexpr int kMaxRangePzRows = 1000;

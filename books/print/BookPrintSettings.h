@@ -32,7 +32,7 @@ PrintZBValues StartPrintZBValues();
 // their defaults); returns the stored orientation as 1 portrait, 0 landscape.
 int ReadPrintZB(const QString& iniFile, PrintZBValues& values);
 // Writes all 18 keys; false when the file could not be written.
-bool WritePrintZB(const QString& iniFile, const PrintZBValues& values);
+[[nodiscard]] bool WritePrintZB(const QString& iniFile, const PrintZBValues& values);
 
 // The engine's settings from the window's values and range texts; an integer
 // edit that does not hold an integer takes its fixed value.

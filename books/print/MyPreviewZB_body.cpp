@@ -2,7 +2,7 @@
 
 #include "books/print/MyPreviewZB_top.h"
 #include "books/print/MyPrintZB2.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/MyScreenFit.h"
 
 TfrmPreviewZB_body* frmPreviewZB_body = nullptr;
 

@@ -8,8 +8,8 @@
 #include "books/print/MyPreviewZB_body.h"
 #include "books/print/MyPrintUtils.h"
 #include "books/print/MyPrintZB2.h"
-#include "foundation/FormKit.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/FormKit.h"
+#include "foundation/widgets/MyScreenFit.h"
 
 TfrmPreviewZB_top* frmPreviewZB_top = nullptr;
 int BookPreviewCurrentBook = 1;

@@ -2,7 +2,7 @@
 
 #include "books/print/MyPreview_top.h"
 #include "books/print/MyPrintPZ2.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/MyScreenFit.h"
 
 TfrmPreview_body* frmPreview_body = nullptr;
 int PreviewSurfaceWidth = 768;

@@ -8,8 +8,8 @@
 #include "books/print/MyPreview_body.h"
 #include "books/print/MyPrintPZ2.h"
 #include "books/print/MyPrintUtils.h"
-#include "foundation/FormKit.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/FormKit.h"
+#include "foundation/widgets/MyScreenFit.h"
 
 TfrmPreview_top* frmPreview_top = nullptr;
 int PreviewCurrentPage = 1;

@@ -15,7 +15,7 @@
 #include "books/print/PrintSettings.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyIniFile.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/MyScreenFit.h"
 #include "shell/MyHelp.h"
 
 int VoucherPrintSetKind = 0;
@@ -342,7 +342,10 @@ void TfrmPrintSet2::btnNOClick() {
 
 void TfrmPrintSet2::btnSaveParaClick() {
   if (!IniFileExists(false)) return;
-  if (!WritePrintPZ(IniFileName(), CurrentValues())) return;
+  if (!WritePrintPZ(IniFileName(), CurrentValues())) {
+    ShowIniWriteFailed(IniFileName());
+    return;
+  }
   ShowMessage(QStringLiteral("保存完毕！"));
 }
 

@@ -17,7 +17,7 @@
 #include "books/print/MyPrintUtils.h"
 #include "books/print/PrintSettingsForm.h"
 #include "books/print/VoucherPrintSettings.h"
-#include "foundation/FormKit.h"
+#include "foundation/widgets/FormKit.h"
 
 class QCheckBox;
 class QComboBox;

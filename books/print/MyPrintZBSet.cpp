@@ -16,7 +16,7 @@
 #include "books/print/MyPrintZB2.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyIniFile.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/MyScreenFit.h"
 #include "shell/MyHelp.h"
 
 QString BookPrintDbName;
@@ -263,7 +263,10 @@ void TfrmPrintZBSet::btnOKClick() {
 
 void TfrmPrintZBSet::btnSaveParaClick() {
   if (!IniFileExists(false)) return;
-  if (!WritePrintZB(IniFileName(), CurrentValues())) return;
+  if (!WritePrintZB(IniFileName(), CurrentValues())) {
+    ShowIniWriteFailed(IniFileName());
+    return;
+  }
   ShowMessage(QStringLiteral("保存完毕！"));
 }
 

@@ -14,7 +14,7 @@
 
 #include "books/print/BookPrintSettings.h"
 #include "books/print/PrintSettingsForm.h"
-#include "foundation/FormKit.h"
+#include "foundation/widgets/FormKit.h"
 
 class QCheckBox;
 class QComboBox;

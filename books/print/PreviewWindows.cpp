@@ -14,7 +14,7 @@
 
 #include "books/print/MyPrintUtils.h"
 #include "books/print/PrintCanvas.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/MyScreenFit.h"
 
 PreviewSurface::PreviewSurface(QWidget* parent, const char* name) : QWidget(parent, Qt::Window) {
   setObjectName(QLatin1String(name));

@@ -26,5 +26,5 @@ QString OrientKeyOfText(const QString& orient);
 QString OrientTextOfKey(const QString& key);
 
 // Writes the keys in order; false at the first that could not be written.
-bool WriteIniKeys(const QString& iniFile, const QString& section,
-                  const QList<QPair<const char*, QString>>& keys);
+[[nodiscard]] bool WriteIniKeys(const QString& iniFile, const QString& section,
+                                const QList<QPair<const char*, QString>>& keys);

@@ -16,8 +16,8 @@
 
 #include "books/print/MyPrintUtils.h"
 #include "books/print/PrintSettings.h"
-#include "foundation/FormKit.h"
 #include "foundation/MyCheckInput.h"
+#include "foundation/widgets/FormKit.h"
 
 namespace {
 

@@ -29,7 +29,7 @@ PrintPZValues DefaultPrintPZValues();
 // their defaults); returns the stored orientation as 1 portrait, 0 landscape.
 int ReadPrintPZ(const QString& iniFile, PrintPZValues& values);
 // Writes all 25 keys; false when the file could not be written.
-bool WritePrintPZ(const QString& iniFile, const PrintPZValues& values);
+[[nodiscard]] bool WritePrintPZ(const QString& iniFile, const PrintPZValues& values);
 
 // The engine's settings from the window's values and range texts; an integer
 // edit that does not hold an integer takes its fixed value.

@@ -72,6 +72,23 @@ struct Core {
   std::vector<Range> group, order;
 };
 
+// The select list of a core as the select writes it and as it goes out.
+struct SelectList {
+  std::vector<Item> items;
+  std::vector<Tokens> rawExprs;  // after alias substitution, before rewriting
+  std::vector<Tokens> outItems;
+  std::vector<std::pair<QString, Tokens>> aliases;
+  bool star = false, aggregate = false;
+};
+
+// The row order of a core: its terms, and the output columns it sorts by
+// (mapping false once a term names none).
+struct RowOrder {
+  std::vector<Tokens> terms;
+  QStringList columns;
+  bool mapping = true;
+};
+
 Core parseCore(const Tokens& s, int b, int e);
 // JetTranslatorPrune.cpp: for a statement and the saved queries it reads
 // (lower case, each after those it reads), the texts of those with columns
@@ -106,6 +123,15 @@ class Translator {
   QueryOut query(const Tokens& s, int b, int e, Role role);
   QueryOut compound(const Tokens& s, int b, int e, const std::vector<int>& unions, Role role);
   QueryOut core(const Tokens& s, int b, int e, Role role);
+  SelectList selectList(const Tokens& s, const Core& c);
+  void addRowid(const Tokens& s, const Core& c, Role role, const std::vector<Source>& sources,
+                SelectList& list);
+  RowOrder explicitOrder(const Tokens& s, const Core& c, const SelectList& list);
+  void implicitOrder(const Tokens& s, const Core& c, Role role, const SelectList& list,
+                     const std::vector<Source>& sources, RowOrder& order);
+  void emitTail(Tokens& o, const Tokens& s, const Core& c, const Tokens& fromOut, const RowOrder* order);
+  QueryOut topWithTies(const Tokens& s, const Core& c, const SelectList& list, const RowOrder& order,
+                       const Tokens& fromOut, const QString& topN, bool named);
   bool runningSum(const Tokens& s, const Core& c, Role role, QueryOut& out);
   bool prefixJoin(const Tokens& s, int b, int e, const Core& c, Tokens& out);
   // JetTranslatorGroups.cpp

@@ -797,72 +797,66 @@ bool Translator::prefixJoin(const Tokens& s, int b, int e, const Core& c, Tokens
   return true;
 }
 
-QueryOut Translator::core(const Tokens& s, int b, int e, Role role) {
-  const Core c = parseCore(s, b, e);
-  if (c.into.valid()) syntaxError(QStringLiteral("此处不能使用 SELECT … INTO"));
-  if (Tokens joined; prefixJoin(s, b, e, c, joined)) return core(joined, 0, int(joined.size()), role);
-  if (QueryOut rs; runningSum(s, c, role, rs)) return rs;
-  if (Tokens apart; groupApart(s, c, apart)) return core(apart, 0, int(apart.size()), role);
-
-  // Select list, with earlier aliases put in place of their names.
-  std::vector<Item> items;
-  std::vector<Tokens> rawExprs;  // after alias substitution, before rewriting
-  std::vector<Tokens> outItems;
-  std::vector<std::pair<QString, Tokens>> aliases;
-  bool star = false, aggregate = false;
+// The select list: each item's expression with earlier aliases put in place
+// of their names, rewritten for SQLite.
+SelectList Translator::selectList(const Tokens& s, const Core& c) {
+  SelectList list;
   for (const Range& r : c.items) {
     if (r.empty()) syntaxError(QStringLiteral("字段列表中有空项"));
     Item it = analyzeItem(s, r);
-    star = star || it.star;
-    Tokens rawExpr = substituteAliases(s, it.expr, aliases);
+    list.star = list.star || it.star;
+    Tokens rawExpr = substituteAliases(s, it.expr, list.aliases);
     Tokens rewritten = expr(rawExpr, 0, int(rawExpr.size()));
     for (const Token& t : rewritten)
-      if (t.kind == Tk::Func && isAggregate(t.text)) aggregate = true;
+      if (t.kind == Tk::Func && isAggregate(t.text)) list.aggregate = true;
     if (!it.alias.isEmpty()) {
       const bool self = rawExpr.size() == 1 && rawExpr[0].isName() &&
                         rawExpr[0].text.compare(it.alias, Qt::CaseInsensitive) == 0;
-      if (!self) aliases.emplace_back(it.alias.toLower(), rawExpr);
+      if (!self) list.aliases.emplace_back(it.alias.toLower(), rawExpr);
     }
-    rawExprs.push_back(std::move(rawExpr));
-    outItems.push_back(std::move(rewritten));
-    items.push_back(it);
+    list.rawExprs.push_back(std::move(rawExpr));
+    list.outItems.push_back(std::move(rewritten));
+    list.items.push_back(it);
   }
+  return list;
+}
 
-  std::vector<Source> sources;
-  Tokens fromOut;
-  if (c.from.valid()) fromOut = from(s, c.from.b, c.from.e, &sources);
+// A top select over one plain table gets the table's rowid, so that its rows
+// can be written back.
+void Translator::addRowid(const Tokens& s, const Core& c, Role role, const std::vector<Source>& sources,
+                          SelectList& list) {
   const bool writable =
       m_rowid && role == Role::Top && c.from.valid() && c.group.empty() && !c.having.valid() &&
-      c.distinct < 0 && !aggregate && c.from.e - c.from.b >= 1 && sources.size() == 1 &&
+      c.distinct < 0 && !list.aggregate && c.from.e - c.from.b >= 1 && sources.size() == 1 &&
       s[size_t(c.from.b)].isName() && !savedQuery(s[size_t(c.from.b)].text) &&
       (c.from.e - c.from.b == 1 || (c.from.e - c.from.b == 2 && s[size_t(c.from.b + 1)].isName()) ||
        (c.from.e - c.from.b == 3 && s[size_t(c.from.b + 1)].is(Kw::As)));
-  if (writable) {
-    m_writable = s[size_t(c.from.b)].text;
-    Tokens rowid;
-    rowid.push_back(nameToken(sources[0].qualifier));
-    rowid.push_back(punct(Tk::Dot));
-    rowid.push_back(raw("rowid"));
-    outItems.push_back(rowid);
-    Item it;
-    it.alias = it.outName = QStringLiteral("__jet_rowid");
-    items.push_back(it);
-    rawExprs.emplace_back();
-  }
+  if (!writable) return;
+  m_writable = s[size_t(c.from.b)].text;
+  Tokens rowid;
+  rowid.push_back(nameToken(sources[0].qualifier));
+  rowid.push_back(punct(Tk::Dot));
+  rowid.push_back(raw("rowid"));
+  list.outItems.push_back(rowid);
+  Item it;
+  it.alias = it.outName = QStringLiteral("__jet_rowid");
+  list.items.push_back(it);
+  list.rawExprs.emplace_back();
+}
 
-  // Row order: the select's own, or what Jet gives without one.
-  std::vector<Tokens> orderOut;
-  QStringList orderCols;
-  bool mapping = true;
+// The select's own ORDER BY, and the output columns it sorts by while each
+// of its terms names one.
+RowOrder Translator::explicitOrder(const Tokens& s, const Core& c, const SelectList& list) {
+  RowOrder order;
   for (const Range& r : c.order) {
     if (r.empty()) syntaxError(QStringLiteral("ORDER BY 中有空项"));
-    orderOut.push_back(collated(expr(s, r.b, r.e)));
-    if (!mapping) continue;
+    order.terms.push_back(collated(expr(s, r.b, r.e)));
+    if (!order.mapping) continue;
     const bool desc = s[size_t(r.e - 1)].is(Kw::Desc);
     const int len = r.e - r.b - ((desc || s[size_t(r.e - 1)].is(Kw::Asc)) ? 1 : 0);
     const Range term{r.b, r.b + len};
     QString name;
-    for (const Item& it : items) {
+    for (const Item& it : list.items) {
       if (it.star || it.outName.isEmpty()) continue;
       if (sameTokens(s, term.b, term.e, s, it.expr.b, it.expr.e) ||
           (len == 1 && s[size_t(term.b)].isName() &&
@@ -872,7 +866,7 @@ QueryOut Translator::core(const Tokens& s, int b, int e, Role role) {
         break;
       }
     }
-    if (name.isEmpty() && star) {
+    if (name.isEmpty() && list.star) {
       if (len == 1 && s[size_t(term.b)].isName()) name = s[size_t(term.b)].text;
       if (len == 3 && s[size_t(term.b)].isName() && s[size_t(term.b + 1)].kind == Tk::Dot &&
           s[size_t(term.b + 2)].isName())
@@ -880,203 +874,231 @@ QueryOut Translator::core(const Tokens& s, int b, int e, Role role) {
     }
     if (name.isEmpty() && len == 1 && s[size_t(term.b)].kind == Tk::Number) {
       const int k = s[size_t(term.b)].text.toInt() - 1;
-      if (k >= 0 && k < int(items.size())) name = items[size_t(k)].outName;
+      if (k >= 0 && k < int(list.items.size())) name = list.items[size_t(k)].outName;
     }
     if (name.isEmpty()) {
-      mapping = false;
+      order.mapping = false;
     } else {
-      orderCols << name + (desc ? QStringLiteral(" DESC") : QString());
+      order.columns << name + (desc ? QStringLiteral(" DESC") : QString());
     }
   }
-  const bool branch = role == Role::Branch || role == Role::BranchKeepOrder;
-  if (orderOut.empty() && role != Role::Branch && role != Role::Expr) {
-    if (!c.group.empty()) {
-      // Jet sorts a grouping by its keys.
-      for (const Range& g : c.group) orderOut.push_back(collated(expr(s, g.b, g.e)));
-    } else if (c.distinct >= 0 && !star && role != Role::BranchKeepOrder) {
-      // Jet removes duplicates by sorting.
-      for (size_t k = 0; k < outItems.size(); ++k) {
-        orderOut.push_back(collated(outItems[k]));
-        orderCols << items[k].outName;
-      }
-      if (orderCols.contains(QString())) orderCols.clear();
-    } else if (!aggregate && c.distinct < 0 && !sources.empty() && !sources[0].order.isEmpty()) {
-      // The rows come in the order of the first source. The order is sorted
-      // here by the source's columns and recorded under this select's own
-      // output names; when one of them does not come out, callers cannot
-      // name the order and keep the rows as they come.
-      const QString& q = sources[0].qualifier;
-      auto outputOf = [&](const QString& col) -> QString {
-        for (const Item& it : items) {
-          const int n = it.expr.e - it.expr.b;
-          if (it.star) {
-            if (it.starQualifier.isEmpty() || it.starQualifier.compare(q, Qt::CaseInsensitive) == 0)
-              return col;
-            continue;
-          }
-          if (it.outName.isEmpty() || n <= 0) continue;
-          const Token& f = s[size_t(it.expr.b)];
-          const bool bare = n == 1 && f.isName() && f.text.compare(col, Qt::CaseInsensitive) == 0;
-          const bool qualified = n == 3 && f.isName() && f.text.compare(q, Qt::CaseInsensitive) == 0 &&
-                                 s[size_t(it.expr.b + 1)].kind == Tk::Dot &&
-                                 s[size_t(it.expr.b + 2)].isName() &&
-                                 s[size_t(it.expr.b + 2)].text.compare(col, Qt::CaseInsensitive) == 0;
-          if (bare || qualified) return it.outName;
-        }
-        return QString();
-      };
-      bool named = true;
-      for (const QString& col : sources[0].order) {
-        Tokens term;
-        const bool desc = col.endsWith(QLatin1String(" DESC"));
-        const QString name = desc ? col.left(col.size() - 5) : col;
-        term.push_back(nameToken(q));
-        term.push_back(punct(Tk::Dot));
-        term.push_back(nameToken(name));
-        if (desc) term.push_back(kwToken(Kw::Desc));
-        orderOut.push_back(term);
-        const QString out = outputOf(name);
-        if (out.isEmpty()) named = false;
-        orderCols << out + (desc ? QStringLiteral(" DESC") : QString());
-      }
-      if (!named) orderCols.clear();
-    }
-  }
+  return order;
+}
 
+// The order Jet gives a select without ORDER BY: a grouping by its keys,
+// duplicates removed by sorting, else the order of the first source.
+void Translator::implicitOrder(const Tokens& s, const Core& c, Role role, const SelectList& list,
+                               const std::vector<Source>& sources, RowOrder& order) {
+  if (!c.group.empty()) {
+    for (const Range& g : c.group) order.terms.push_back(collated(expr(s, g.b, g.e)));
+  } else if (c.distinct >= 0 && !list.star && role != Role::BranchKeepOrder) {
+    for (size_t k = 0; k < list.outItems.size(); ++k) {
+      order.terms.push_back(collated(list.outItems[k]));
+      order.columns << list.items[k].outName;
+    }
+    if (order.columns.contains(QString())) order.columns.clear();
+  } else if (!list.aggregate && c.distinct < 0 && !sources.empty() && !sources[0].order.isEmpty()) {
+    // The rows come in the order of the first source. The order is sorted
+    // here by the source's columns and recorded under this select's own
+    // output names; when one of them does not come out, callers cannot
+    // name the order and keep the rows as they come.
+    const QString& q = sources[0].qualifier;
+    auto outputOf = [&](const QString& col) -> QString {
+      for (const Item& it : list.items) {
+        const int n = it.expr.e - it.expr.b;
+        if (it.star) {
+          if (it.starQualifier.isEmpty() || it.starQualifier.compare(q, Qt::CaseInsensitive) == 0) return col;
+          continue;
+        }
+        if (it.outName.isEmpty() || n <= 0) continue;
+        const Token& f = s[size_t(it.expr.b)];
+        const bool bare = n == 1 && f.isName() && f.text.compare(col, Qt::CaseInsensitive) == 0;
+        const bool qualified = n == 3 && f.isName() && f.text.compare(q, Qt::CaseInsensitive) == 0 &&
+                               s[size_t(it.expr.b + 1)].kind == Tk::Dot &&
+                               s[size_t(it.expr.b + 2)].isName() &&
+                               s[size_t(it.expr.b + 2)].text.compare(col, Qt::CaseInsensitive) == 0;
+        if (bare || qualified) return it.outName;
+      }
+      return QString();
+    };
+    bool named = true;
+    for (const QString& col : sources[0].order) {
+      Tokens term;
+      const bool desc = col.endsWith(QLatin1String(" DESC"));
+      const QString name = desc ? col.left(col.size() - 5) : col;
+      term.push_back(nameToken(q));
+      term.push_back(punct(Tk::Dot));
+      term.push_back(nameToken(name));
+      if (desc) term.push_back(kwToken(Kw::Desc));
+      order.terms.push_back(term);
+      const QString out = outputOf(name);
+      if (out.isEmpty()) named = false;
+      order.columns << out + (desc ? QStringLiteral(" DESC") : QString());
+    }
+    if (!named) order.columns.clear();
+  }
+}
+
+// FROM, WHERE, GROUP BY, HAVING and, when asked, ORDER BY of a core.
+void Translator::emitTail(Tokens& o, const Tokens& s, const Core& c, const Tokens& fromOut,
+                          const RowOrder* order) {
+  if (c.from.valid()) {
+    o.push_back(kwToken(Kw::From));
+    append(o, fromOut);
+  }
+  if (c.where.valid()) {
+    o.push_back(kwToken(Kw::Where));
+    append(o, expr(s, c.where.b, c.where.e));
+  }
+  if (!c.group.empty()) {
+    o.push_back(kwToken(Kw::Group));
+    o.push_back(kwToken(Kw::By));
+    for (size_t k = 0; k < c.group.size(); ++k) {
+      if (k) o.push_back(punct(Tk::Comma));
+      append(o, collated(expr(s, c.group[k].b, c.group[k].e)));
+    }
+  }
+  if (c.having.valid()) {
+    o.push_back(kwToken(Kw::Having));
+    append(o, expr(s, c.having.b, c.having.e));
+  }
+  if (order && !order->terms.empty()) {
+    o.push_back(kwToken(Kw::Order));
+    o.push_back(kwToken(Kw::By));
+    for (size_t k = 0; k < order->terms.size(); ++k) {
+      if (k) o.push_back(punct(Tk::Comma));
+      append(o, order->terms[k]);
+    }
+  }
+}
+
+// TOP n with ORDER BY: every row that ties with the n-th comes too. The rows
+// are numbered and ranked by the order's keys in a select of their own.
+QueryOut Translator::topWithTies(const Tokens& s, const Core& c, const SelectList& list,
+                                 const RowOrder& order, const Tokens& fromOut, const QString& topN,
+                                 bool named) {
+  std::vector<Tokens> keys;
+  for (const Range& r : c.order) {
+    const bool dir = s[size_t(r.e - 1)].is(Kw::Desc) || s[size_t(r.e - 1)].is(Kw::Asc);
+    const Range term{r.b, r.e - (dir ? 1 : 0)};
+    Tokens key;
+    if (term.e - term.b == 1 && s[size_t(term.b)].kind == Tk::Number) {
+      const int k = s[size_t(term.b)].text.toInt() - 1;
+      if (k < 0 || k >= int(list.rawExprs.size())) syntaxError(QStringLiteral("ORDER BY 的序号超出范围"));
+      key = expr(list.rawExprs[size_t(k)], 0, int(list.rawExprs[size_t(k)].size()));
+    } else {
+      Tokens rawKey = substituteAliases(s, term, list.aliases);
+      key = expr(rawKey, 0, int(rawKey.size()));
+    }
+    if (dir) key.push_back(s[size_t(r.e - 1)]);
+    keys.push_back(collated(std::move(key)));
+  }
   QueryOut out;
   Tokens& o = out.toks;
-  auto emitTail = [&](bool withOrder) {
-    if (c.from.valid()) {
-      o.push_back(kwToken(Kw::From));
-      append(o, fromOut);
-    }
-    if (c.where.valid()) {
-      o.push_back(kwToken(Kw::Where));
-      append(o, expr(s, c.where.b, c.where.e));
-    }
-    if (!c.group.empty()) {
-      o.push_back(kwToken(Kw::Group));
-      o.push_back(kwToken(Kw::By));
-      for (size_t k = 0; k < c.group.size(); ++k) {
-        if (k) o.push_back(punct(Tk::Comma));
-        append(o, collated(expr(s, c.group[k].b, c.group[k].e)));
-      }
-    }
-    if (c.having.valid()) {
-      o.push_back(kwToken(Kw::Having));
-      append(o, expr(s, c.having.b, c.having.e));
-    }
-    if (withOrder && !orderOut.empty()) {
-      o.push_back(kwToken(Kw::Order));
-      o.push_back(kwToken(Kw::By));
-      for (size_t k = 0; k < orderOut.size(); ++k) {
-        if (k) o.push_back(punct(Tk::Comma));
-        append(o, orderOut[k]);
-      }
-    }
-  };
-  auto emitItems = [&] {
-    for (size_t k = 0; k < outItems.size(); ++k) {
+  auto window = [&](const char* fn, const QString& as) {
+    o.push_back(punct(Tk::Comma));
+    o.push_back(raw(fn));
+    o.push_back(punct(Tk::LParen));
+    o.push_back(punct(Tk::RParen));
+    o.push_back(raw("OVER"));
+    o.push_back(punct(Tk::LParen));
+    o.push_back(kwToken(Kw::Order));
+    o.push_back(kwToken(Kw::By));
+    for (size_t k = 0; k < keys.size(); ++k) {
       if (k) o.push_back(punct(Tk::Comma));
-      append(o, outItems[k]);
-      if (!items[k].alias.isEmpty()) {
-        o.push_back(kwToken(Kw::As));
-        o.push_back(nameToken(items[k].alias));
-      }
+      append(o, keys[k]);
     }
+    o.push_back(punct(Tk::RParen));
+    o.push_back(kwToken(Kw::As));
+    o.push_back(nameToken(as));
   };
+  o.push_back(kwToken(Kw::Select));
+  if (named) {
+    for (size_t k = 0; k < list.items.size(); ++k) {
+      if (k) o.push_back(punct(Tk::Comma));
+      o.push_back(nameToken(QStringLiteral("__jet_c%1").arg(k)));
+      o.push_back(kwToken(Kw::As));
+      o.push_back(nameToken(list.items[k].outName.isEmpty() ? QStringLiteral("Expr%1").arg(1000 + k)
+                                                            : list.items[k].outName));
+    }
+  } else {
+    o.push_back(opToken("*"));
+  }
+  o.push_back(kwToken(Kw::From));
+  o.push_back(punct(Tk::LParen));
+  o.push_back(kwToken(Kw::Select));
+  for (size_t k = 0; k < list.outItems.size(); ++k) {
+    if (k) o.push_back(punct(Tk::Comma));
+    append(o, list.outItems[k]);
+    if (named) {
+      o.push_back(kwToken(Kw::As));
+      o.push_back(nameToken(QStringLiteral("__jet_c%1").arg(k)));
+    } else if (!list.items[k].alias.isEmpty()) {
+      o.push_back(kwToken(Kw::As));
+      o.push_back(nameToken(list.items[k].alias));
+    }
+  }
+  window("row_number", QStringLiteral("__jet_n"));
+  window("rank", QStringLiteral("__jet_r"));
+  emitTail(o, s, c, fromOut, nullptr);
+  o.push_back(punct(Tk::RParen));
+  o.push_back(kwToken(Kw::Where));
+  o.push_back(nameToken(QStringLiteral("__jet_r")));
+  o.push_back(opToken("<="));
+  o.push_back(numberToken(topN));
+  o.push_back(kwToken(Kw::Order));
+  o.push_back(kwToken(Kw::By));
+  o.push_back(nameToken(QStringLiteral("__jet_n")));
+  out.needsWrap = true;
+  out.orderCols = named ? order.columns : QStringList{QStringLiteral("__jet_n")};
+  if (named && !order.mapping) out.orderCols.clear();
+  return out;
+}
+
+QueryOut Translator::core(const Tokens& s, int b, int e, Role role) {
+  const Core c = parseCore(s, b, e);
+  if (c.into.valid()) syntaxError(QStringLiteral("此处不能使用 SELECT … INTO"));
+  if (Tokens joined; prefixJoin(s, b, e, c, joined)) return core(joined, 0, int(joined.size()), role);
+  if (QueryOut rs; runningSum(s, c, role, rs)) return rs;
+  if (Tokens apart; groupApart(s, c, apart)) return core(apart, 0, int(apart.size()), role);
+
+  SelectList list = selectList(s, c);
+  std::vector<Source> sources;
+  Tokens fromOut;
+  if (c.from.valid()) fromOut = from(s, c.from.b, c.from.e, &sources);
+  addRowid(s, c, role, sources, list);
+
+  // Row order: the select's own, or what Jet gives without one.
+  RowOrder order = explicitOrder(s, c, list);
+  const bool branch = role == Role::Branch || role == Role::BranchKeepOrder;
+  if (order.terms.empty() && role != Role::Branch && role != Role::Expr)
+    implicitOrder(s, c, role, list, sources, order);
 
   const QString topN = c.topN >= 0 ? s[size_t(c.topN)].text : QString();
   const bool ties = !topN.isEmpty() && !c.order.empty() && !branch && c.distinct < 0;
-  const bool named = std::none_of(items.begin(), items.end(), [](const Item& it) { return it.star; });
-  if (ties && (named || role != Role::Expr)) {
-    // TOP n with ORDER BY: every row that ties with the n-th comes too.
-    std::vector<Tokens> keys;
-    for (const Range& r : c.order) {
-      const bool dir = s[size_t(r.e - 1)].is(Kw::Desc) || s[size_t(r.e - 1)].is(Kw::Asc);
-      const Range term{r.b, r.e - (dir ? 1 : 0)};
-      Tokens key;
-      if (term.e - term.b == 1 && s[size_t(term.b)].kind == Tk::Number) {
-        const int k = s[size_t(term.b)].text.toInt() - 1;
-        if (k < 0 || k >= int(rawExprs.size())) syntaxError(QStringLiteral("ORDER BY 的序号超出范围"));
-        key = expr(rawExprs[size_t(k)], 0, int(rawExprs[size_t(k)].size()));
-      } else {
-        Tokens rawKey = substituteAliases(s, term, aliases);
-        key = expr(rawKey, 0, int(rawKey.size()));
-      }
-      if (dir) key.push_back(s[size_t(r.e - 1)]);
-      keys.push_back(collated(std::move(key)));
-    }
-    auto window = [&](const char* fn, const QString& as) {
-      o.push_back(punct(Tk::Comma));
-      o.push_back(raw(fn));
-      o.push_back(punct(Tk::LParen));
-      o.push_back(punct(Tk::RParen));
-      o.push_back(raw("OVER"));
-      o.push_back(punct(Tk::LParen));
-      o.push_back(kwToken(Kw::Order));
-      o.push_back(kwToken(Kw::By));
-      for (size_t k = 0; k < keys.size(); ++k) {
-        if (k) o.push_back(punct(Tk::Comma));
-        append(o, keys[k]);
-      }
-      o.push_back(punct(Tk::RParen));
-      o.push_back(kwToken(Kw::As));
-      o.push_back(nameToken(as));
-    };
-    o.push_back(kwToken(Kw::Select));
-    if (named) {
-      for (size_t k = 0; k < items.size(); ++k) {
-        if (k) o.push_back(punct(Tk::Comma));
-        o.push_back(nameToken(QStringLiteral("__jet_c%1").arg(k)));
-        o.push_back(kwToken(Kw::As));
-        o.push_back(nameToken(items[k].outName.isEmpty() ? QStringLiteral("Expr%1").arg(1000 + k)
-                                                         : items[k].outName));
-      }
-    } else {
-      o.push_back(opToken("*"));
-    }
-    o.push_back(kwToken(Kw::From));
-    o.push_back(punct(Tk::LParen));
-    o.push_back(kwToken(Kw::Select));
-    for (size_t k = 0; k < outItems.size(); ++k) {
-      if (k) o.push_back(punct(Tk::Comma));
-      append(o, outItems[k]);
-      if (named) {
-        o.push_back(kwToken(Kw::As));
-        o.push_back(nameToken(QStringLiteral("__jet_c%1").arg(k)));
-      } else if (!items[k].alias.isEmpty()) {
-        o.push_back(kwToken(Kw::As));
-        o.push_back(nameToken(items[k].alias));
-      }
-    }
-    window("row_number", QStringLiteral("__jet_n"));
-    window("rank", QStringLiteral("__jet_r"));
-    emitTail(false);
-    o.push_back(punct(Tk::RParen));
-    o.push_back(kwToken(Kw::Where));
-    o.push_back(nameToken(QStringLiteral("__jet_r")));
-    o.push_back(opToken("<="));
-    o.push_back(numberToken(topN));
-    o.push_back(kwToken(Kw::Order));
-    o.push_back(kwToken(Kw::By));
-    o.push_back(nameToken(QStringLiteral("__jet_n")));
-    out.needsWrap = true;
-    out.orderCols = named ? orderCols : QStringList{QStringLiteral("__jet_n")};
-    if (named && !mapping) out.orderCols.clear();
-    return out;
-  }
+  const bool named =
+      std::none_of(list.items.begin(), list.items.end(), [](const Item& it) { return it.star; });
+  if (ties && (named || role != Role::Expr)) return topWithTies(s, c, list, order, fromOut, topN, named);
 
+  QueryOut out;
+  Tokens& o = out.toks;
   o.push_back(kwToken(Kw::Select));
   if (c.distinct >= 0) o.push_back(kwToken(Kw::Distinct));
-  emitItems();
-  emitTail(true);
+  for (size_t k = 0; k < list.outItems.size(); ++k) {
+    if (k) o.push_back(punct(Tk::Comma));
+    append(o, list.outItems[k]);
+    if (!list.items[k].alias.isEmpty()) {
+      o.push_back(kwToken(Kw::As));
+      o.push_back(nameToken(list.items[k].alias));
+    }
+  }
+  emitTail(o, s, c, fromOut, &order);
   if (!topN.isEmpty()) {
     o.push_back(raw("LIMIT"));
     o.push_back(numberToken(topN));
   }
-  out.needsWrap = !orderOut.empty() || !topN.isEmpty();
-  out.orderCols = orderCols;
+  out.needsWrap = !order.terms.empty() || !topN.isEmpty();
+  out.orderCols = order.columns;
   return out;
 }
 

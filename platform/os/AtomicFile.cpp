@@ -15,8 +15,11 @@
 #include <cstring>
 
 #include "platform/os/CrashPoint.h"
+#include "platform/os/FileFaults.h"
 
 namespace atomicfile {
+
+namespace filefaults = os::filefaults;
 
 namespace {
 
@@ -72,6 +75,7 @@ bool writeInPlace(const QString& target, const QByteArray& data, QString* error)
 // A new temporary file, locked for as long as this process writes it, so
 // that removeLeftovers leaves it alone. -1 with errno set on failure.
 int createTemporary(const QString& temp) {
+  if (filefaults::newFilesDenied(QFileInfo(temp).absolutePath())) return -1;
   const int fd = ::open(native(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
   return fd;

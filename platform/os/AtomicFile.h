@@ -16,7 +16,7 @@ QString temporaryPath(const QString& target);
 // Puts the finished file temporary (written beside target, closed) in the
 // place of target. An existing target's permissions carry over. On failure
 // the temporary is removed, target is as it was, and error says why.
-bool replace(const QString& temporary, const QString& target, QString* error = nullptr);
+[[nodiscard]] bool replace(const QString& temporary, const QString& target, QString* error = nullptr);
 
 enum class Fallback {
   None,
@@ -26,8 +26,8 @@ enum class Fallback {
 };
 
 // Writes data as the new content of target through a temporary file.
-bool write(const QString& target, const QByteArray& data, Fallback fallback = Fallback::None,
-           QString* error = nullptr);
+[[nodiscard]] bool write(const QString& target, const QByteArray& data, Fallback fallback = Fallback::None,
+                         QString* error = nullptr);
 
 // Copies source over target through a temporary file beside it (the
 // source's permissions, or an existing target's). On failure target is as

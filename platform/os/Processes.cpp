@@ -1,5 +1,7 @@
 #include "platform/os/Processes.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +23,18 @@ QByteArray readSmall(const QString& path) {
 
 void addUnique(QStringList& list, const QString& s) {
   if (!s.isEmpty() && !list.contains(s)) list << s;
+}
+
+// The real user id of the "Uid:" line of /proc/<pid>/status.
+qint64 realUid(const QByteArray& status) {
+  for (const QByteArray& line : status.split('\n')) {
+    if (!line.startsWith("Uid:")) continue;
+    const QList<QByteArray> ids = line.mid(4).simplified().split(' ');
+    bool ok = false;
+    const qint64 uid = ids.value(0).toLongLong(&ok);
+    return ok ? uid : -1;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -47,9 +61,12 @@ QList<ProcessInfo> runningProcesses() {
     addUnique(p.names, comm);
     addUnique(p.paths, exe);
     if (argv0.contains(u'/') || argv0.contains(u'\\')) addUnique(p.paths, argv0);
+    p.uid = realUid(readSmall(dir + QStringLiteral("/status")));
     out << p;
   }
   return out;
 }
+
+qint64 currentUid() { return qint64(::getuid()); }
 
 }  // namespace os

@@ -16,6 +16,8 @@ struct ProcessInfo {
   QStringList names;
   // Full paths: the executable and, when it names one, the first argument.
   QStringList paths;
+  // The user it runs for (its real user id); -1 when it cannot be read.
+  qint64 uid = -1;
 };
 
 // Every process this user may see; reading a process that ends meanwhile is
@@ -24,5 +26,8 @@ QList<ProcessInfo> runningProcesses();
 
 // The file name of a path written with "/" or "\" separators.
 QString baseName(const QString& path);
+
+// This process's real user id, as ProcessInfo::uid gives it.
+qint64 currentUid();
 
 }  // namespace os

@@ -687,6 +687,31 @@ bool WorkbookData::saveTo(const QString& targetIn) {
     error = QStringLiteral("the folder does not exist: ") + info.absolutePath();
     return false;
   }
+  if (!recalculateForSave()) return false;
+  bool anyDirty = false;
+  for (const auto& e : sheets) anyDirty |= e->dirty;
+  assignSharedStrings();
+  prepareWorkbookParts(anyDirty);
+  std::map<std::string, SheetEntry*> sheetParts;
+  const std::vector<std::string> order = partsToWrite(sheetParts);
+  // A temporary file beside the target, renamed over it at the end.
+  const QString temp = atomicfile::temporaryPath(target);
+  if (!writePackage(temp, order, sheetParts)) {
+    noSpill = false;
+    return false;
+  }
+  if (!atomicfile::replace(temp, target)) {
+    error = QStringLiteral("cannot replace ") + target;
+    noSpill = false;
+    return false;
+  }
+  adoptSavedFile(target, order);
+  return true;
+}
+
+// Every formula's result is up to date before anything is written; a sheet
+// that could not be read stops the save.
+bool WorkbookData::recalculateForSave() {
   patchSheetSelection();
   noSpill = true;
   calculateAll(true);
@@ -715,10 +740,11 @@ bool WorkbookData::saveTo(const QString& targetIn) {
       return false;
     }
   }
-  bool anyDirty = false;
-  for (const auto& e : sheets) anyDirty |= e->dirty;
+  return true;
+}
 
-  // Every text gets its shared-string index before the strings are written.
+// Every text gets its shared-string index before the strings are written.
+void WorkbookData::assignSharedStrings() {
   for (const auto& e : sheets) {
     if (!e->dirty || e->state != SheetState::Loaded || !e->model) continue;
     for (auto& [r, row] : e->model->rows)
@@ -727,7 +753,11 @@ bool WorkbookData::saveTo(const QString& targetIn) {
             !(c.xml() && !c.xml()->inlineXml.empty()))
           c.setSharedText(strings.add(c.value(strings).textValue()));
   }
+}
 
+// The workbook's own parts as the written sheets need them: the shared
+// strings' part, no calculation chain once formulas changed, the active tab.
+void WorkbookData::prepareWorkbookParts(bool anyDirty) {
   pugi::xml_node wb = workbookXml.document_element();
   pugi::xml_node types = contentTypes.document_element();
   pugi::xml_node relsRoot = workbookRels.document_element();
@@ -795,8 +825,11 @@ bool WorkbookData::saveTo(const QString& targetIn) {
       view.remove_attribute(fs);
     workbookDirty = true;
   }
+}
 
-  // The parts to write, in the package's order, new parts last.
+// The parts to write, in the package's order, new parts last; the changed
+// worksheets by part.
+std::vector<std::string> WorkbookData::partsToWrite(std::map<std::string, SheetEntry*>& sheetParts) {
   std::vector<std::string> order;
   for (const std::string& p : entryOrder)
     if (!removed.count(p)) order.push_back(p);
@@ -804,7 +837,6 @@ bool WorkbookData::saveTo(const QString& targetIn) {
     if (p.empty()) return;
     if (std::find(order.begin(), order.end(), p) == order.end()) order.push_back(p);
   };
-  std::map<std::string, SheetEntry*> sheetParts;
   for (const auto& e : sheets) {
     if (e->kind != SheetKind::Worksheet || !e->dirty) continue;
     sheetParts[e->part] = e.get();
@@ -813,21 +845,24 @@ bool WorkbookData::saveTo(const QString& targetIn) {
   addIfMissing(stylesPart);
   if (strings.modified) addIfMissing(stringsPart);
   for (const auto& [p, data] : replaced) addIfMissing(p);
+  return order;
+}
 
-  // A temporary file beside the target, renamed over it at the end.
-  const QString temp = atomicfile::temporaryPath(target);
+// The package into temp: changed parts from the model, the others copied
+// from the file as they are. False, with the reason in error and no file
+// left, when it cannot be written.
+bool WorkbookData::writePackage(const QString& temp, const std::vector<std::string>& order,
+                                const std::map<std::string, SheetEntry*>& sheetParts) {
   int zerr = 0;
   zip_t* out = zip_open(QFile::encodeName(temp).constData(), ZIP_CREATE | ZIP_EXCL, &zerr);
   if (!out) {
-    error = QStringLiteral("cannot create a temporary file in ") + info.absolutePath();
-    noSpill = false;
+    error = QStringLiteral("cannot create a temporary file in ") + QFileInfo(temp).absolutePath();
     return false;
   }
   auto fail = [&](const QString& why) {
     error = why;
     zip_discard(out);
     QFile::remove(temp);
-    noSpill = false;
     return false;
   };
   for (const std::string& p : order) {
@@ -881,13 +916,12 @@ bool WorkbookData::saveTo(const QString& targetIn) {
     const QString why = QString::fromUtf8(zip_strerror(out));
     return fail(QStringLiteral("writing the workbook failed: ") + why);
   }
-  if (!atomicfile::replace(temp, target)) {
-    error = QStringLiteral("cannot replace ") + target;
-    noSpill = false;
-    return false;
-  }
+  return true;
+}
 
-  // The saved file is the package from now on.
+// The saved file is the package from now on.
+void WorkbookData::adoptSavedFile(const QString& target, const std::vector<std::string>& order) {
+  int zerr = 0;
   if (archive) zip_discard(archive);
   archive = zip_open(QFile::encodeName(target).constData(), ZIP_RDONLY, &zerr);
   entryOrder = order;
@@ -912,7 +946,6 @@ bool WorkbookData::saveTo(const QString& targetIn) {
   path = QFileInfo(target).absoluteFilePath();
   format = FileFormat::Xlsx;
   noSpill = false;
-  return true;
 }
 
 // ---------------------------------------------------------------- print titles

@@ -280,6 +280,14 @@ struct WorkbookData {
   bool openXlsx(const QString& file);
   bool openXls(const QString& file);
   bool saveTo(const QString& target);
+  // The steps of saveTo.
+  bool recalculateForSave();
+  void assignSharedStrings();
+  void prepareWorkbookParts(bool anyDirty);
+  std::vector<std::string> partsToWrite(std::map<std::string, SheetEntry*>& sheetParts);
+  bool writePackage(const QString& temp, const std::vector<std::string>& order,
+                    const std::map<std::string, SheetEntry*>& sheetParts);
+  void adoptSavedFile(const QString& target, const std::vector<std::string>& order);
   // why: the reason when the part is missing or cannot be read.
   QByteArray readPart(const std::string& name, bool* ok = nullptr, QString* why = nullptr) const;
   bool hasPart(const std::string& name) const;

@@ -13,6 +13,7 @@
 #include "accountsets/MyBackUp.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyIniFile.h"
+#include "foundation/MyProcess.h"
 #include "tests/support/FindControl.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
@@ -57,7 +58,10 @@ class TstBackUp : public QObject {
     for (const QString& folder : DataSubFolderNames()) QVERIFY(QDir().mkpath(m_install->path(folder)));
     StartOnInstallation(*m_install);
   }
-  void cleanup() { m_install.reset(); }
+  void cleanup() {
+    SetProcessLister({});
+    m_install.reset();
+  }
 
   void refusals_data() {
     QTest::addColumn<QString>("target");  // below the test's outside folder; "<root>" the data root
@@ -142,6 +146,52 @@ class TstBackUp : public QObject {
     QCOMPARE(r.shown(), QStringList{kDone});
     QCOMPARE(readFile(to + QStringLiteral("cw.ini")), QByteArray("kept"));
     QCOMPARE(readFile(to + QStringLiteral("其他/note.txt")), QByteArray("second"));
+  }
+
+  // Only copies of the program that keep their data here, for this user,
+  // count: the window reads the process list the test hands in.
+  void runningPrograms_data() {
+    QTest::addColumn<QStringList>("running");  // where each copy runs from, see below
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("this copy alone") << QStringList{"here"} << false;
+    QTest::newRow("a second copy here") << QStringList{"here", "here"} << true;
+    QTest::newRow("another installation") << QStringList{"here", "elsewhere"} << false;
+    QTest::newRow("another installation on these data") << QStringList{"here", "pointing here"} << true;
+    QTest::newRow("another user's copy here") << QStringList{"here", "here, other user"} << false;
+    QTest::newRow("another program of that name's beginning") << QStringList{"here", "here, probe"} << false;
+    QTest::newRow("a copy whose folder cannot be told") << QStringList{"here", "no path"} << false;
+  }
+  void runningPrograms() {
+    QFETCH(QStringList, running);
+    QFETCH(bool, refused);
+    const QString elsewhere = m_outside.filePath(QStringLiteral("elsewhere/"));
+    const QString pointing = m_outside.filePath(QStringLiteral("pointing/"));
+    QVERIFY(QDir().mkpath(elsewhere) && QDir().mkpath(pointing));
+    QVERIFY(
+        writeFile(pointing + QStringLiteral("cw.ini"), "[DATA]\nDataRootDir=" + DataRoot.toUtf8() + "\n"));
+    QList<os::ProcessInfo> list;
+    for (const QString& where : running) {
+      os::ProcessInfo p;
+      p.pid = 1000 + list.size();
+      p.uid = os::currentUid() + (where.endsWith(QLatin1String("other user")) ? 1 : 0);
+      const QString name = where.endsWith(QLatin1String("probe")) ? QStringLiteral("ledgerly_probe")
+                                                                  : QStringLiteral("ledgerly");
+      p.names << name;
+      const QString folder = where.startsWith(QLatin1String("here"))   ? ExeDir
+                             : where == QLatin1String("elsewhere")     ? elsewhere
+                             : where == QLatin1String("pointing here") ? pointing
+                                                                       : QString();
+      if (!folder.isEmpty()) p.paths << folder + name;
+      list << p;
+    }
+    SetProcessLister([list] { return list; });
+    const QString target = m_outside.filePath(QStringLiteral("bk3"));
+    QVERIFY(QDir().mkpath(target));
+    ScriptedResponder r;
+    runBackUp(r, target);
+    QCOMPARE(r.shown(), refused ? QStringList{QStringLiteral("备份时，不能同时运行多个【澄川财务软件】，\n\n"
+                                                             "请退出其余的[澄川财务软件]，再备份。")}
+                                : QStringList{kDone});
   }
 
   void unreadableFileIsNamed() {

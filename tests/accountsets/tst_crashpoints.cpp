@@ -16,6 +16,7 @@
 #include "foundation/ZtCreateFiles.h"
 #include "platform/db/Connection.h"
 #include "tests/accountsets/TemplateSetFixture.h"
+#include "tests/support/Checked.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
@@ -38,7 +39,7 @@ QString workbookOfSystem() {
 
 NewAccountSet newSet() {
   DbQuery catalogue;
-  OpenQuery(catalogue, QStringLiteral("cwFrm.mdb"), SystemCatalogueSql);
+  CHECKED(OpenQuery(catalogue, QStringLiteral("cwFrm.mdb"), SystemCatalogueSql));
   const QList<AccountingSystem> systems = ReadSystemCatalogue(*catalogue);
   CloseQuery(catalogue, true);
   const AccountingSystem* system = FindSystem(systems, kSystem);
@@ -179,7 +180,7 @@ class TstCrashPoints : public QObject {
   void compaction() {
     restore();
     QVERIFY(CreateAccountSet(newSet()).outcome == CreateOutcome::Created);
-    ExecSql(QStringLiteral("cw1.mdb"), QStringLiteral("delete * from kjkmGL where dm like '5%'"));
+    QVERIFY(ExecSql(QStringLiteral("cw1.mdb"), QStringLiteral("delete * from kjkmGL where dm like '5%'")));
     const QStringList rows =
         QueryRows(QStringLiteral("cw1.mdb"), QStringLiteral("select * from kjkmGL order by dm"),
                   {QStringLiteral("dm"), QStringLiteral("mc")});

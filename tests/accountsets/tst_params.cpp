@@ -10,7 +10,7 @@
 
 #include "accountsets/MyParams.h"
 #include "foundation/MyIniFile.h"
-#include "foundation/RadioGroup.h"
+#include "foundation/widgets/RadioGroup.h"
 #include "tests/support/FindControl.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
@@ -56,7 +56,7 @@ class TstParams : public QObject {
     m_install = std::make_unique<InstallFixture>();
     QVERIFY(m_install->isValid());
     StartOnInstallation(*m_install);
-    for (const QString& k : kKeys) IniDeleteKey(IniFileName(), QStringLiteral("RunParams"), k);
+    for (const QString& k : kKeys) QVERIFY(IniDeleteKey(IniFileName(), QStringLiteral("RunParams"), k));
   }
   void cleanup() {
     SetColourChooser(nullptr);
@@ -135,8 +135,8 @@ class TstParams : public QObject {
   }
   void fontColour() {
     QFETCH(bool, chosen);
-    IniWriteString(IniFileName(), QStringLiteral("Screen"), QStringLiteral("FontColor"),
-                   QStringLiteral("65280"));
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("Screen"), QStringLiteral("FontColor"),
+                           QStringLiteral("65280")));
     SetColourChooser([chosen](const QColor&) -> std::optional<QColor> {
       if (chosen) return QColor(255, 0, 0);
       return std::nullopt;

@@ -15,8 +15,10 @@ namespace {
 
 // A statement that the database refuses.
 bool Refused(const QString& db, const QString& sql) {
+  DbConnection c;
+  if (!OpenDbConnection(c, db)) return false;
   try {
-    ExecSql(db, sql);
+    c->execute(sql);
   } catch (const jetdb::Error&) {
     return true;
   }

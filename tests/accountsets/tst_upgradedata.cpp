@@ -3,6 +3,8 @@
 // layout, the passes and their markers, and the failures that must leave a
 // set's file as it was.
 
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -117,8 +119,18 @@ double balance(const QString& kjdm) {
   return v;
 }
 
+// A plain SQLite statement on a file, past the program's layer.
+bool rawSql(const QString& path, const char* sql) {
+  sqlite3* db = nullptr;
+  const bool ok = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK &&
+                  sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return ok;
+}
+
 bool hasField(const QString& db, const char* table, const char* field) {
-  auto c = jetdb::Connection::open(DbFilePath(db), AccountSetDbPassword());
+  SelectDbPassword(db);
+  auto c = jetdb::Connection::open(DbFilePath(db), DbPassword);
   return c->fieldNames(QLatin1String(table)).contains(QLatin1String(field), Qt::CaseInsensitive);
 }
 
@@ -292,6 +304,55 @@ class TstUpgradeData : public QObject {
     QCOMPARE(iniValue("ver"), QStringLiteral("82"));
     QCOMPARE(iniValue("upgrade"), QStringLiteral("<none>"));
     QVERIFY(!QFile::exists(SysDataDir + QStringLiteral("cwTmp.mdb")));
+  }
+
+  // The mark that records a set as upgraded must take: one the system
+  // database refuses, or one that leaves the row as it was, leaves ver for
+  // the next start to try again.
+  void markThatDoesNotTake_data() {
+    QTest::addColumn<QByteArray>("action");
+    QTest::newRow("refused") << QByteArray("RAISE(ABORT, 'refused')");
+    QTest::newRow("left as it was") << QByteArray("RAISE(IGNORE)");
+  }
+  void markThatDoesNotTake() {
+    QFETCH(QByteArray, action);
+    QVERIFY(IniWriteString(ini(), QStringLiteral("general"), QStringLiteral("ver"), QStringLiteral("82")));
+    const QByteArray trigger =
+        "CREATE TRIGGER keepVersion BEFORE UPDATE OF bbMode ON ztGL BEGIN SELECT " + action + "; END";
+    QVERIFY(rawSql(SysDataDir + SystemDbFile, trigger.constData()));
+    ScriptedResponder r;
+    QVERIFY(!UpgradeData());
+    QCOMPARE(value(SystemDbFile, QStringLiteral("select bbMode from ztGL where id=1")), QStringLiteral("82"));
+    QCOMPARE(iniValue("ver"), QStringLiteral("82"));
+    QCOMPARE(iniValue("upgrade"), QStringLiteral("<none>"));
+    QVERIFY(rawSql(SysDataDir + SystemDbFile, "DROP TRIGGER keepVersion"));
+  }
+
+  // The columns the upgrade adds to ztGL must be there afterwards: a system
+  // database that takes no change (another program writes it) fails the
+  // upgrade, with the database error, instead of passing over it.
+  void systemColumnsMustBeAdded() {
+    QVERIFY(ExecSql(SystemDbFile, QStringLiteral("DELETE * FROM ztGL")));
+    QVERIFY(ExecSql(SystemDbFile, QStringLiteral("ALTER TABLE ztGL DROP COLUMN TID")));
+    QVERIFY(!hasField(SystemDbFile, "ztGL", "TID"));
+    sqlite3* writer = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(SysDataDir + SystemDbFile).constData(), &writer), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    jetdb::Connection::setBusyTimeout(100);
+    ScriptedResponder r;
+    const bool upgraded = UpgradeData();
+    jetdb::Connection::setBusyTimeout(10000);
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    QVERIFY(!upgraded);
+    QCOMPARE(r.shown().size(), 1);
+    QVERIFY(r.last().startsWith(s("●错误信息：")));
+    QVERIFY(r.last().endsWith(DbFilePath(SystemDbFile)));
+    QCOMPARE(iniValue("upgrade"), QStringLiteral("1"));
+    // Once the file takes changes again, the column comes.
+    r.clear();
+    QVERIFY(UpgradeData());
+    QVERIFY(hasField(SystemDbFile, "ztGL", "TID"));
   }
 
   // Killed at any step of a set's upgrade (the copy of its tables into the

@@ -23,7 +23,7 @@
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyHzUtils.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "platform/db/JetError.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/support/FindControl.h"
@@ -91,8 +91,8 @@ class TstZtAdd : public QObject {
   }
 
   static void addSet(const QString& name) {
-    ExecSql(QStringLiteral("cwSys.mdb"), QStringLiteral("insert into ztGL (mc, dbname) values (") +
-                                             SqlQuoted(name) + QStringLiteral(", 'x.mdb')"));
+    QVERIFY(ExecSql(QStringLiteral("cwSys.mdb"), QStringLiteral("insert into ztGL (mc, dbname) values (") +
+                                                     SqlQuoted(name) + QStringLiteral(", 'x.mdb')")));
   }
 
  private Q_SLOTS:
@@ -705,7 +705,7 @@ class TstZtAdd : public QObject {
           QFile::rename(SysDataDir + QStringLiteral("cwWrk.mdb"), SysDataDir + QStringLiteral("cwWrk.bak")));
     } else {
       // The items' table is seeded after the chart: drop it from the template.
-      ExecSql(QStringLiteral("cwWrk.mdb"), QStringLiteral("drop table fzkmGL"));
+      QVERIFY(ExecSql(QStringLiteral("cwWrk.mdb"), QStringLiteral("drop table fzkmGL")));
     }
     const QStringList before = QueryRows(QStringLiteral("cwSys.mdb"), QStringLiteral("select * from ztGL"),
                                          kSetColumns.split(QLatin1Char(' ')));

@@ -26,7 +26,7 @@
 #include "books/print/MyPrintZBSet.h"
 #include "foundation/AppClock.h"
 #include "foundation/MyDBUtils.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/PdfText.h"

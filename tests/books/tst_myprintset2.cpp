@@ -98,7 +98,7 @@ class TstMyPrintSet2 : public TemplateSetTest {
                           "ColWidth_SLWB_PZ",
                           "ColWidth_JE_PZ",
                           "DotSL_PZ"})
-      IniDeleteKey(IniFileName(), QStringLiteral("PrintPZ"), QLatin1String(k));
+      QVERIFY(IniDeleteKey(IniFileName(), QStringLiteral("PrintPZ"), QLatin1String(k)));
     CurrentPrinter().setPageSize(QPageSize(QPageSize::A4));
     CurrentPrinter().setPageOrientation(QPageLayout::Portrait);
     pdfTarget(QStringLiteral("printed.pdf"));
@@ -270,8 +270,10 @@ class TstMyPrintSet2 : public TemplateSetTest {
   }
 
   void landscapeSaved() {
-    IniWriteString(IniFileName(), QStringLiteral("PrintPZ"), QStringLiteral("Orient"), QStringLiteral("0"));
-    IniWriteString(IniFileName(), QStringLiteral("PrintPZ"), QStringLiteral("Paper"), QStringLiteral("A5"));
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("PrintPZ"), QStringLiteral("Orient"),
+                           QStringLiteral("0")));
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("PrintPZ"), QStringLiteral("Paper"),
+                           QStringLiteral("A5")));
     ScriptedResponder r;
     TfrmPrintSet2 w;
     handOver(w, "1", "1");
@@ -285,7 +287,8 @@ class TstMyPrintSet2 : public TemplateSetTest {
 
   // A box the user ticked stays ticked when the saved value is "0".
   void centreStaysTicked() {
-    IniWriteString(IniFileName(), QStringLiteral("PrintPZ"), QStringLiteral("Center_W"), QStringLiteral("0"));
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("PrintPZ"), QStringLiteral("Center_W"),
+                           QStringLiteral("0")));
     ScriptedResponder r;
     TfrmPrintSet2 w;
     handOver(w, "1", "1");
@@ -301,7 +304,8 @@ class TstMyPrintSet2 : public TemplateSetTest {
   }
 
   void defaults() {
-    IniWriteString(IniFileName(), QStringLiteral("PrintPZ"), QStringLiteral("Left"), QStringLiteral("40"));
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("PrintPZ"), QStringLiteral("Left"),
+                           QStringLiteral("40")));
     ScriptedResponder r;
     TfrmPrintSet2 w;
     handOver(w, "1", "1", 1);
@@ -628,7 +632,8 @@ class TstMyPrintSet2 : public TemplateSetTest {
     m_printers.clear();
     QCOMPARE(surfaceSize(), withPrinter);
     QVERIFY(!frmPreview_body && !frmPreview_top);
-    IniWriteString(IniFileName(), QStringLiteral("PrintPZ"), QStringLiteral("Orient"), QStringLiteral("0"));
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("PrintPZ"), QStringLiteral("Orient"),
+                           QStringLiteral("0")));
     const QSize landscape = surfaceSize();
     QVERIFY(landscape.width() > landscape.height());
   }

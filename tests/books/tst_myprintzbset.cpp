@@ -107,7 +107,8 @@ class TstMyPrintZBSet : public TemplateSetTest {
   }
   void init() {
     m_printers = {QStringLiteral("PDF")};
-    for (const char* k : kKeys) IniDeleteKey(IniFileName(), QStringLiteral("PrintZB"), QLatin1String(k));
+    for (const char* k : kKeys)
+      QVERIFY(IniDeleteKey(IniFileName(), QStringLiteral("PrintZB"), QLatin1String(k)));
     CurrentPrinter().setPageSize(QPageSize(QPageSize::A4));
     CurrentPrinter().setPageOrientation(QPageLayout::Portrait);
     pdfTarget(QStringLiteral("printed.pdf"));
@@ -237,8 +238,10 @@ class TstMyPrintZBSet : public TemplateSetTest {
   }
 
   void defaults() {
-    IniWriteString(IniFileName(), QStringLiteral("PrintZB"), QStringLiteral("Left"), QStringLiteral("40"));
-    IniWriteString(IniFileName(), QStringLiteral("PrintZB"), QStringLiteral("Orient"), QStringLiteral("0"));
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("PrintZB"), QStringLiteral("Left"),
+                           QStringLiteral("40")));
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("PrintZB"), QStringLiteral("Orient"),
+                           QStringLiteral("0")));
     ScriptedResponder r;
     TfrmPrintZBSet w;
     handOver(w, {"1001"}, {s("库存现金")});

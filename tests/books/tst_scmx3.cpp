@@ -17,7 +17,7 @@
 
 #include "books/MyScMx3.h"
 #include "books/print/MyPrintUtils.h"
-#include "foundation/RadioGroup.h"
+#include "foundation/widgets/RadioGroup.h"
 #include "platform/sheets/Workbook.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/books/LedgerBooksFixture.h"

@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "books/MyScMxAndFz.h"
-#include "foundation/RadioGroup.h"
+#include "foundation/widgets/RadioGroup.h"
 #include "platform/sheets/Workbook.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/books/LedgerBooksFixture.h"

@@ -21,7 +21,7 @@
 #include "foundation/AmountText.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/NamedColours.h"
-#include "foundation/RadioGroup.h"
+#include "foundation/widgets/RadioGroup.h"
 #include "platform/sheets/Workbook.h"
 #include "shell/MyCalc.h"
 #include "shell/MyDspPz.h"

@@ -6,9 +6,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "foundation/AmountDelegate.h"
 #include "foundation/AmountText.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/AmountDelegate.h"
+#include "foundation/widgets/StringGrid.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "foundation/FormKit.h"
+#include "foundation/widgets/FormKit.h"
 
 namespace {
 

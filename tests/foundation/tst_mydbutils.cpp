@@ -239,12 +239,21 @@ class TstMyDbUtils : public QObject {
     const QString file = freshSet();
     QVERIFY(ExecSql(file, QStringLiteral("DELETE * FROM pzGL WHERE year=2023")));
     QCOMPARE(QueryRecordCount(file, QStringLiteral("select * from pzGL")), 3);
-    QVERIFY_THROWS_EXCEPTION(jetdb::Error, ExecSql(file, QStringLiteral("DELETE * FROM nosuch")));
     QVERIFY(responder.shown().isEmpty());
+    // One way to fail: a statement error and a file that cannot be opened
+    // both show the database error and give false; nothing throws.
+    QVERIFY(!ExecSql(file, QStringLiteral("DELETE * FROM nosuch")));
+    QCOMPARE(responder.shown(),
+             QStringList{errorText(QStringLiteral("no such table: nosuch"), SysDataDir + file)});
     QVERIFY(!ExecSql(QStringLiteral("cw998.mdb"), QStringLiteral("DELETE * FROM pzGL")));
-    QCOMPARE(responder.shown().size(), 1);
-    // ExecSqlOn leaves its connection open in the variable
+    QCOMPARE(responder.shown().size(), 2);
+    QVERIFY(responder.shown().at(1).endsWith(SysDataDir + QStringLiteral("cw998.mdb")));
+    // ExecSqlOn leaves its connection open in the variable, after a failed
+    // statement too.
     DbConnection c;
+    QVERIFY(!ExecSqlOn(c, file, QStringLiteral("update nosuch set pzh=1")));
+    QCOMPARE(responder.shown().size(), 3);
+    QVERIFY(c && c->isOpen());
     QVERIFY(ExecSqlOn(c, file, QStringLiteral("update pzGL set pzh=pzh+10")));
     QVERIFY(c->isOpen());
     QVERIFY(jetdb::Connection::isInUse(SysDataDir + file));
@@ -337,9 +346,13 @@ class TstMyDbUtils : public QObject {
     QVERIFY(responder.shown().isEmpty());
     DbConnection open;
     QVERIFY(OpenDbConnection(open, file));
-    QVERIFY_THROWS_EXCEPTION(jetdb::Error, CompactDatabase(file, true));
+    // The engine refuses a file in use: false after the failure message.
+    QVERIFY(!CompactDatabase(file, true));
     QCOMPARE(responder.shown(),
              QStringList{QStringLiteral("数据库<") + name + QStringLiteral(">压缩修复失败！")});
+    responder.clear();
+    QVERIFY(!CompactDatabase(file, false));
+    QVERIFY(responder.shown().isEmpty());
   }
 
   void safeSqlText() {

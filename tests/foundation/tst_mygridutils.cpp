@@ -2,8 +2,8 @@
 #include <QGuiApplication>
 #include <QTest>
 
-#include "foundation/MyGridUtils.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyGridUtils.h"
+#include "foundation/widgets/StringGrid.h"
 #include "tests/support/ScriptedResponder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "foundation/MyIme.h"
+#include "foundation/widgets/MyIme.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "foundation/AppClock.h"
 #include "foundation/MyIniFile.h"
+#include "platform/os/FileFaults.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 
@@ -189,14 +190,20 @@ class TstMyIniFile : public QObject {
   void unwritableFileIsReported() {
     QVERIFY(!IniWriteString(file("nosuchdir/x.ini"), QStringLiteral("s"), QStringLiteral("k"),
                             QStringLiteral("1")));
-    // A file that cannot be read is not replaced by one holding only the new key.
+    // A file that cannot be read (met as the file system gives it to a user
+    // without the rights, whoever runs the test) is not replaced by one
+    // holding only the new key, nor has a key taken out.
     const QString f = file("locked.ini");
     writeAll(f, "[s]\nk=1\nother=2\n");
-    QVERIFY(QFile::setPermissions(f, QFile::WriteOwner));
-    if (QFile(f).open(QIODevice::ReadOnly)) QSKIP("running with rights that read any file");
+    os::filefaults::denyReading(f);
     QVERIFY(!IniWriteString(f, QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("9")));
-    QVERIFY(QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(!IniDeleteKey(f, QStringLiteral("s"), QStringLiteral("k")));
+    QCOMPARE(IniReadString(f, QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("none")),
+             QStringLiteral("none"));
+    os::filefaults::clear();
     QCOMPARE(readAll(f), QByteArray("[s]\nk=1\nother=2\n"));
+    QVERIFY(IniWriteString(f, QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("9")));
+    QCOMPARE(readAll(f), QByteArray("[s]\nk=9\nother=2\n"));
   }
 
   void programIniAndItsMessage() {

@@ -44,15 +44,15 @@ class TstMyProcess : public QObject {
     // exe1, pmp1, exe2, pmp2 … as given; the rest removed
     const QString ini = IniFileName();
     for (int n = 1; n <= 9; ++n) {
-      IniDeleteKey(ini, QStringLiteral("exitExe"), QStringLiteral("exe%1").arg(n));
-      IniDeleteKey(ini, QStringLiteral("exitExe"), QStringLiteral("pmp%1").arg(n));
+      QVERIFY(IniDeleteKey(ini, QStringLiteral("exitExe"), QStringLiteral("exe%1").arg(n)));
+      QVERIFY(IniDeleteKey(ini, QStringLiteral("exitExe"), QStringLiteral("pmp%1").arg(n)));
     }
     for (int i = 0; i + 1 < pairs.size(); i += 2) {
       const int n = i / 2 + 1;
       if (!pairs[i].isNull())
-        IniWriteString(ini, QStringLiteral("exitExe"), QStringLiteral("exe%1").arg(n), pairs[i]);
+        QVERIFY(IniWriteString(ini, QStringLiteral("exitExe"), QStringLiteral("exe%1").arg(n), pairs[i]));
       if (!pairs[i + 1].isNull())
-        IniWriteString(ini, QStringLiteral("exitExe"), QStringLiteral("pmp%1").arg(n), pairs[i + 1]);
+        QVERIFY(IniWriteString(ini, QStringLiteral("exitExe"), QStringLiteral("pmp%1").arg(n), pairs[i + 1]));
     }
   }
 
@@ -65,6 +65,9 @@ class TstMyProcess : public QObject {
       FakeProcess b(m_bin, QStringLiteral("ledgerly_probe.exe"));
       QVERIFY(a.running() && b.running());
       QCOMPARE(CountProcesses(QStringLiteral("LEDGERLY_PROBE.EXE")), 2);
+      // They run for this user.
+      for (const os::ProcessInfo& p : os::runningProcesses())
+        if (p.names.contains(QStringLiteral("ledgerly_probe.exe"))) QCOMPARE(p.uid, os::currentUid());
       QVERIFY(IsProcessRunning(QStringLiteral("Ledgerly_Probe.exe")));
       // Nothing is ended by name.
       QVERIFY(!KillProcessByName(QStringLiteral("LEDGERLY_PROBE.EXE")));

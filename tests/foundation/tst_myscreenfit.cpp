@@ -8,7 +8,7 @@
 
 #include "foundation/AppTitle.h"
 #include "foundation/MyIniFile.h"
-#include "foundation/MyScreenFit.h"
+#include "foundation/widgets/MyScreenFit.h"
 #include "tests/support/InstallFixture.h"
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyIniFile.h"
-#include "foundation/MyToXls.h"
-#include "foundation/StringGrid.h"
-#include "platform/sheets/WorkbookViewer.h"
+#include "foundation/widgets/MyToXls.h"
+#include "foundation/widgets/StringGrid.h"
+#include "platform/sheets/widgets/WorkbookViewer.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 

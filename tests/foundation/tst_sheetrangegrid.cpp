@@ -18,8 +18,8 @@
 #include <QTest>
 #include <functional>
 
-#include "foundation/MyToXls.h"
-#include "foundation/SheetRangeGrid.h"
+#include "foundation/widgets/MyToXls.h"
+#include "foundation/widgets/SheetRangeGrid.h"
 #include "platform/sheets/Workbook.h"
 #include "platform/sheets/XlsReader.h"
 #include "tests/support/OnModal.h"

@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 
 namespace {
 

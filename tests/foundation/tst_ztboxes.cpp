@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "foundation/MyZtBoxes.h"
+#include "foundation/widgets/MyZtBoxes.h"
 #include "tests/support/AccountSetsFixture.h"
 #include "tests/support/ScriptedResponder.h"
 

@@ -40,9 +40,9 @@ QStringList setRows() {
 }
 
 void addRow(int id, const QString& dbname) {
-  ExecSql(QStringLiteral("cwSys.mdb"),
-          QStringLiteral("insert into ztGL (id, mc, dbname) values (%1, 'set%1', ").arg(id) +
-              SqlQuoted(dbname) + QLatin1Char(')'));
+  QVERIFY(ExecSql(QStringLiteral("cwSys.mdb"),
+                  QStringLiteral("insert into ztGL (id, mc, dbname) values (%1, 'set%1', ").arg(id) +
+                      SqlQuoted(dbname) + QLatin1Char(')')));
 }
 
 }  // namespace

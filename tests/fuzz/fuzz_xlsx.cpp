@@ -14,8 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/sheets/SheetPrinter.h"
 #include "platform/sheets/Workbook.h"
+#include "platform/sheets/widgets/SheetPrinter.h"
 
 using namespace sheets;
 

@@ -14,8 +14,8 @@
 #include <QTimer>
 
 #include "foundation/MyDBUtils.h"
-#include "foundation/RadioGroup.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/RadioGroup.h"
+#include "foundation/widgets/StringGrid.h"
 #include "ledgersetup/JcFz2SRules.h"
 #include "ledgersetup/MyJcFz2DspKj.h"
 #include "ledgersetup/MyJcFz2S.h"

@@ -11,10 +11,10 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "foundation/AmountDelegate.h"
 #include "foundation/MyRights.h"
-#include "foundation/SharedPickers.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/AmountDelegate.h"
+#include "foundation/widgets/SharedPickers.h"
+#include "foundation/widgets/StringGrid.h"
 #include "ledgersetup/GdzcSettings.h"
 #include "ledgersetup/MyJcFz2S_dsp_gdzc.h"
 #include "ledgersetup/MyJcFz2S_set_gdzc.h"

@@ -30,7 +30,7 @@
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyRights.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "ledgersetup/ChartScreen.h"
 #include "ledgersetup/MyJcFz2FrmQtZT.h"
 #include "ledgersetup/MyJcFz2S.h"
@@ -442,28 +442,42 @@ class TstJcKjFz : public QObject {
     QVERIFY(gridRowOf(w.StrGrd_kj, 1, QStringLiteral("1131001")) > 0);
   }
 
-  // An item used in fzdm1 stays; one used only as a counterpart goes.
+  // An item used in fzdm1 stays; one used only as a counterpart goes; one
+  // the database refuses to delete stays, with the database error and no
+  // word of success.
   void itemDeletion_data() {
     QTest::addColumn<QString>("column");
-    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QStringList>("messages");  // "●错误信息" stands for the database error
     QTest::addColumn<int>("left");
-    QTest::newRow("fzdm1") << "fzdm1"
+    QTest::newRow("fzdm1") << "fzdm1" << false
                            << QStringList(
                                   {s("甲公司\n\n确实要删除该辅助科目吗？"),
                                    s("非法：[甲公司] 已经使用过，不能删除！\r\r如：2026年4月2号凭证")})
                            << 1;
-    QTest::newRow("fzdm2 only") << "fzdm2"
+    QTest::newRow("fzdm2 only") << "fzdm2" << false
                                 << QStringList({s("甲公司\n\n确实要删除该辅助科目吗？"), s("删除成功！")})
                                 << 0;
+    QTest::newRow("refused by the database")
+        << "fzdm2" << true << QStringList({s("甲公司\n\n确实要删除该辅助科目吗？"), s("●错误信息")}) << 1;
   }
   void itemDeletion() {
     QFETCH(QString, column);
+    QFETCH(bool, refused);
     QFETCH(QStringList, messages);
     QFETCH(int, left);
     exec(s("insert into fzkmGL (bh, mc, sx) values (7, '甲公司', 0)"));
     const QString id = rows(QStringLiteral("select id from fzkmGL"), QStringLiteral("id")).value(0);
     exec(QStringLiteral("insert into pzGL (year, month, day, pzh, kjdm, ") + column +
          QStringLiteral(", jfJE) values (2026, 4, 1, 2, '1122', ") + id + QStringLiteral(", 7)"));
+    if (refused) {
+      auto db = jetdb::Connection::open(DbFilePath(kDb), AccountSetDbPassword());
+      QCOMPARE(sqlite3_exec(db->handle(),
+                            "CREATE TRIGGER refuse_delete BEFORE DELETE ON fzkmGL "
+                            "BEGIN SELECT RAISE(ABORT, 'deletion refused'); END",
+                            nullptr, nullptr, nullptr),
+               SQLITE_OK);
+    }
     ScriptedResponder r;
     TfrmJcKjFz w;
     w.show();
@@ -471,7 +485,10 @@ class TstJcKjFz : public QObject {
     QCOMPARE(w.PopupMenuFz->findChild<QAction*>(QStringLiteral("mnuFzDel"))->text(), s("删除 [甲公司]"));
     r.answerYes();
     clickMenu(w.PopupMenuFz, "mnuFzDel");
-    QCOMPARE(r.shown(), messages);
+    QStringList shown = r.shown();
+    if (refused && shown.size() == 2 && shown.at(1).contains(QStringLiteral("deletion refused")))
+      shown[1] = shown.at(1).left(5);
+    QCOMPARE(shown, messages);
     QCOMPARE(number(QStringLiteral("select count(*) as n from fzkmGL")), left);
     QCOMPARE(columnTexts(w.StrGrd_fz, 1).size(), left);
   }

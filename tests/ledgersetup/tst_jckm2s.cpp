@@ -20,7 +20,7 @@
 #include <functional>
 
 #include "foundation/MyDBUtils.h"
-#include "foundation/RadioGroup.h"
+#include "foundation/widgets/RadioGroup.h"
 #include "ledgersetup/KmEditChecks.h"
 #include "ledgersetup/KmLevels.h"
 #include "ledgersetup/MyJcKm2S.h"
@@ -512,7 +512,7 @@ class TstJcKm2S : public TemplateSetTest {
 
   // A re-coded child under a used parent is refused after the field checks.
   void recodeUnderUsedParent() {
-    ExecSql(db(), QStringLiteral("UPDATE kjkmGL SET lb=1, fx=1 WHERE dm='4001'"));
+    QVERIFY(ExecSql(db(), QStringLiteral("UPDATE kjkmGL SET lb=1, fx=1 WHERE dm='4001'")));
     auto d = open(2, QStringLiteral("4001"));
     QVERIFY(d);
     fill(d.get(), Input{QStringLiteral("2202001"), {}, -1, -1, -1, -1, -1});
@@ -716,8 +716,8 @@ class TstJcKm2S : public TemplateSetTest {
   // A failure in the middle of a used account's attribute change: the
   // message, the editor still open, rows and chart as they were.
   void failureMidMigration() {
-    ExecSql(db(), QStringLiteral("UPDATE kjkmGL SET sx=0 WHERE dm='6601002'"));
-    ExecSql(db(), QStringLiteral("DROP TABLE fzkmGL"));
+    QVERIFY(ExecSql(db(), QStringLiteral("UPDATE kjkmGL SET sx=0 WHERE dm='6601002'")));
+    QVERIFY(ExecSql(db(), QStringLiteral("DROP TABLE fzkmGL")));
     const QStringList before = rows(QStringLiteral("select * from pzGL order by ID"), "ID kjdm kjsx fzdm1") +
                                rows(QStringLiteral("select * from kjkmGL order by dm"), "dm sx");
     auto d = open(2, QStringLiteral("6601001"));

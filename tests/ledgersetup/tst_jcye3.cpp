@@ -24,7 +24,7 @@
 #include "accountsets/ZtCreate.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "ledgersetup/MyJcYe3.h"
 #include "ledgersetup/MyJcYe3_fz.h"
 #include "ledgersetup/MyXlsToGrd2YE.h"
@@ -365,7 +365,8 @@ class TstJcYe3 : public QObject {
     QVERIFY(r.last().startsWith(s("没有任何的辅助科目！")));
     QCOMPARE(title, s("账套名称：三月账套"));
 
-    ExecSql(m_db, s("insert into fzkmGL (bh, mc, sx, py, wb) values (7, '甲公司', 0, 'jgs', 'lwa')"));
+    QVERIFY(
+        ExecSql(m_db, s("insert into fzkmGL (bh, mc, sx, py, wb) values (7, '甲公司', 0, 'jgs', 'lwa')")));
     const int receivable = rowOf(g, QStringLiteral("1122"));
     clickCell(g, receivable, ColYear);
     whenItemWindow([](TfrmJcYe3_fz* fz) {
@@ -453,7 +454,7 @@ class TstJcYe3 : public QObject {
   // Start month 1: one amount column, Enter walks down it, and the save
   // stores the month opening equal to the year opening.
   void startMonthOne() {
-    ExecSql(QStringLiteral("cwSys.mdb"), QStringLiteral("update ztGL set beginMonth=1"));
+    QVERIFY(ExecSql(QStringLiteral("cwSys.mdb"), QStringLiteral("update ztGL set beginMonth=1")));
     ScriptedResponder r;
     TfrmJcYe3 w;
     w.show();

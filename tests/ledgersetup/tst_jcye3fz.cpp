@@ -23,7 +23,7 @@
 #include <memory>
 
 #include "foundation/MyDBUtils.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "ledgersetup/JcYe3FzItems.h"
 #include "ledgersetup/MyJcYe3_fz.h"
 #include "ledgersetup/MyXlsToGrd2YE.h"

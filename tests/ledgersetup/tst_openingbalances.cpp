@@ -287,10 +287,10 @@ class TstOpeningBalances : public QObject {
   // Two rows without item for one account: the grid shows their sum, and a
   // save leaves exactly the figure shown, in one row.
   void duplicateRowsKeepTheShownFigure() {
-    ExecSql(m_db, QStringLiteral("insert into yeGL ([year],[month],kjdm,fzdm1,kjsx,ncJE,JE) values "
-                                 "(2026,3,'2001',0,0,100,100)"));
-    ExecSql(m_db, QStringLiteral("insert into yeGL ([year],[month],kjdm,fzdm1,kjsx,ncJE,JE) values "
-                                 "(2026,3,'2001',0,0,40,40)"));
+    QVERIFY(ExecSql(m_db, QStringLiteral("insert into yeGL ([year],[month],kjdm,fzdm1,kjsx,ncJE,JE) values "
+                                         "(2026,3,'2001',0,0,100,100)")));
+    QVERIFY(ExecSql(m_db, QStringLiteral("insert into yeGL ([year],[month],kjdm,fzdm1,kjsx,ncJE,JE) values "
+                                         "(2026,3,'2001',0,0,40,40)")));
     DbQuery dup;
     QVERIFY(OpenQuery(dup, m_db, DuplicateRowsSql(2026)));
     QCOMPARE(dup->fieldByName(QStringLiteral("kjdm")).asString(), QStringLiteral("2001"));
@@ -309,8 +309,8 @@ class TstOpeningBalances : public QObject {
 
   // A refused write undoes the rows written before it.
   void failedSaveLeavesBalances() {
-    ExecSql(m_db, QStringLiteral("insert into yeGL ([year],[month],kjdm,fzdm1,kjsx,ncJE,JE) values "
-                                 "(2026,3,'1012001',0,0,5,5)"));
+    QVERIFY(ExecSql(m_db, QStringLiteral("insert into yeGL ([year],[month],kjdm,fzdm1,kjsx,ncJE,JE) values "
+                                         "(2026,3,'1012001',0,0,5,5)")));
     {
       auto db = jetdb::Connection::open(DbFilePath(m_db), AccountSetDbPassword());
       char* error = nullptr;

@@ -18,7 +18,7 @@
 
 #include "foundation/AppClock.h"
 #include "foundation/MyDBUtils.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "ledgersetup/MyScNcYe2.h"
 #include "shell/MyCalc.h"
 #include "tests/accountsets/TemplateSetFixture.h"

@@ -10,11 +10,11 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "foundation/AmountDelegate.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyRights.h"
-#include "foundation/SharedPickers.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/AmountDelegate.h"
+#include "foundation/widgets/SharedPickers.h"
+#include "foundation/widgets/StringGrid.h"
 #include "ledgersetup/DtytSettings.h"
 #include "ledgersetup/MyJcFz2S_set_dtyt.h"
 #include "shell/MyDspYE.h"

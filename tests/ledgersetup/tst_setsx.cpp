@@ -15,7 +15,7 @@
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyRights.h"
 #include "foundation/NamedColours.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "ledgersetup/MyJcKm2S_set_sx.h"
 #include "ledgersetup/SetSxBatch.h"
 #include "platform/db/Connection.h"

@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "foundation/MyDBUtils.h"
-#include "foundation/SheetRangeGrid.h"
+#include "foundation/widgets/SheetRangeGrid.h"
 #include "ledgersetup/MyXlsToGrd2YE.h"
 #include "platform/sheets/Workbook.h"
 #include "tests/accountsets/TemplateSetFixture.h"

@@ -13,10 +13,10 @@
 #include <QTest>
 
 #include "foundation/MyDataDirs.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "platform/sheets/Workbook.h"
 #include "reports/FunsListRows.h"
-#include "reports/MyFuns_List.h"
+#include "reports/widgets/MyFuns_List.h"
 #include "tests/support/FindControl.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"

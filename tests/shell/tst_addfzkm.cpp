@@ -9,7 +9,7 @@
 
 #include "foundation/AppTitle.h"
 #include "foundation/MyRights.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "shell/MyPzSr_addFzkm.h"
 #include "tests/shell/ItemSetFixture.h"
 #include "tests/support/FindControl.h"

@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "foundation/AmountText.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "shell/CalcLines.h"
 #include "shell/MyCalc.h"
 #include "tests/support/ScriptedResponder.h"

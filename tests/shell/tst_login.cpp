@@ -13,10 +13,10 @@
 
 #include "foundation/AppTitle.h"
 #include "foundation/MyDataDirs.h"
-#include "foundation/MyIme.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyPassword.h"
 #include "foundation/MyRights.h"
+#include "foundation/widgets/MyIme.h"
 #include "shell/MyLogin.h"
 #include "shell/StartUp.h"
 #include "tests/support/FindControl.h"
@@ -248,9 +248,10 @@ class TstLogin : public QObject {
     QFETCH(int, index);
     QFETCH(bool, force);
     const QString ini = IniFileName();
-    if (!imeChn.isNull()) IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("IME_chn"), imeChn);
+    if (!imeChn.isNull())
+      QVERIFY(IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("IME_chn"), imeChn));
     if (!imeForce.isNull())
-      IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("IME_force"), imeForce);
+      QVERIFY(IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("IME_force"), imeForce));
     m_fx->add(QStringLiteral("1"), QStringLiteral("管理员"), QString(), true);
     ImeChineseIndex = 7;
     ImeForce = !force;

@@ -17,7 +17,7 @@
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
-#include "foundation/SharedPickers.h"
+#include "foundation/widgets/SharedPickers.h"
 #include "platform/os/JpegImage.h"
 #include "shell/MyMain.h"
 #include "shell/MyMainFrame.h"

@@ -50,19 +50,20 @@
 #include "books/print/MyPrintZBSet.h"
 #include "foundation/AppTitle.h"
 #include "foundation/FontSubstitutes.h"
-#include "foundation/GuiResponder.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
-#include "foundation/MyScreenFit.h"
-#include "foundation/MyZtBoxes.h"
-#include "foundation/RadioGroup.h"
-#include "foundation/SharedPickers.h"
+#include "foundation/widgets/GuiResponder.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "foundation/widgets/MyZtBoxes.h"
+#include "foundation/widgets/RadioGroup.h"
+#include "foundation/widgets/SharedPickers.h"
 #include "ledgersetup/MyJcFz2DspKj.h"
 #include "ledgersetup/MyJcFz2FrmQtZT.h"
 #include "ledgersetup/MyJcFz2S.h"
+#include "ledgersetup/MyJcFz2S_dsp_gdzc.h"
 #include "ledgersetup/MyJcFz2S_set_dtyt.h"
 #include "ledgersetup/MyJcFz2S_set_gdzc.h"
 #include "ledgersetup/MyJcKjFz.h"
@@ -74,21 +75,25 @@
 #include "ledgersetup/MyJcYe3_fz.h"
 #include "ledgersetup/MyScNcYe2.h"
 #include "ledgersetup/MyXlsToGrd2YE.h"
+#include "platform/db/Connection.h"
 #include "platform/os/QtTranslations.h"
-#include "reports/MyFuns_List.h"
-#include "reports/MyQtBB.h"
+#include "reports/widgets/MyFuns_List.h"
+#include "reports/widgets/MyQtBB.h"
 #include "shell/MyCalc.h"
 #include "shell/MyDspMxAndFz.h"
 #include "shell/MyDspPz.h"
 #include "shell/MyDspYE.h"
+#include "shell/MyHelp.h"
 #include "shell/MyLogin.h"
 #include "shell/MyLoginAdm.h"
 #include "shell/MyLoginPwd.h"
 #include "shell/MyMain.h"
+#include "shell/MyProgress.h"
 #include "shell/MyPzSr_addFzkm.h"
 #include "shell/MySelect2.h"
 #include "shell/MySelectKm2.h"
 #include "shell/MyUserQX.h"
+#include "shell/MyZt_search.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/books/LedgerBooksFixture.h"
 #include "tests/support/InstallFixture.h"
@@ -218,6 +223,7 @@ class TstScreenFitting : public QObject {
   std::unique_ptr<InstallFixture> m_fx;
   QString m_shots;
   QString m_screen;
+  QSize m_screenSize;  // the screen fitted to
 
   void shoot(QWidget* w, const QString& name) {
     if (m_shots.isEmpty()) return;
@@ -229,6 +235,7 @@ class TstScreenFitting : public QObject {
   // installation lays it down), bold and one point more when bigger, and
   // names the pictures after the data row.
   void fitTo(QSize screen, bool bigger) {
+    m_screenSize = screen;
     ScreenFitSettings settings = ReadScreenFitSettings(IniFileName());
     settings.fontBold = bigger;
     settings.fontAdd1 = bigger;
@@ -251,14 +258,486 @@ class TstScreenFitting : public QObject {
     QVERIFY2(off.isEmpty(), qPrintable(name + QStringLiteral(": ") + off.join(QStringLiteral("; "))));
   }
 
-  // Checks the window as it shows now.
-  void check(QWidget* w, const QString& name) {
+  // Checks the window as it shows now. A window that shows no caption of
+  // its own (the help window empties it, the progress window has none) is
+  // checked for clipped texts only.
+  enum class Caption { Fitted, None };
+  void check(QWidget* w, const QString& name, Caption caption = Caption::Fitted) {
     settle(w);
     const QStringList c = clipped(w);
     QVERIFY2(c.isEmpty(), qPrintable(name + QStringLiteral(": ") + c.join(QStringLiteral("; "))));
     // The caption as fitting sets it: the program's name once.
-    QCOMPARE(w->windowTitle().count(ApplicationTitle()), 1);
+    if (caption == Caption::Fitted) QCOMPARE(w->windowTitle().count(ApplicationTitle()), 1);
     shoot(w, name);
+  }
+
+  // The chart of accounts, its editors and the set maintenance windows.
+  void chartWindowsFit(const QString& db, const NewAccountSet& input) {
+    {
+      TfrmJcKjFz chart;
+      check(&chart, QStringLiteral("chart"));
+    }
+    {
+      TfrmZtDel del;
+      check(&del, QStringLiteral("set-pause-delete"));
+      TfrmZtDel2 hide;
+      check(&hide, QStringLiteral("set-hide"));
+      TfrmZTModiYM startMonth;
+      check(&startMonth, QStringLiteral("set-start-month"));
+      TfrmZtModi info;
+      check(&info, QStringLiteral("set-information"));
+      TfrmScZt status;
+      check(&status, QStringLiteral("set-status"));
+    }
+    {
+      DbQuery accounts;
+      QVERIFY(OpenQuery(accounts, db, QStringLiteral("select * from kjkmGL order by dm "), false, {}, {}, {},
+                        {}, true));
+      JcKm2SMode = 0;
+      JcKm2SDbName = db;
+      JcKm2SSetName = input.name;
+      JcKm2SCodeRule = input.kjgs;
+      JcKm2SAccounts = accounts.get();
+      JcKm2SStartYear = 2026;
+      JcKm2SStartMonth = 1;
+      {
+        TfrmJcKm2S editor;
+        check(&editor, QStringLiteral("account-editor"));
+      }
+      JcKm2SAccounts = nullptr;
+      CloseQuery(accounts, true);
+    }
+    {
+      JcFz2SMode = JcFz2SAdd;
+      JcFz2SDbName = db;
+      JcFz2SSetName = input.name;
+      JcFz2SItemId = 0;
+      TfrmJcFz2S editor;
+      check(&editor, QStringLiteral("item-editor"));
+    }
+    {
+      JcFz2DspKjDbName = db;
+      TfrmJcFz2DspKj table;
+      check(&table, QStringLiteral("attribute-table"));
+    }
+    {
+      SetSxSetName = input.name;
+      TfrmJcKm2S_set_sx batch;
+      check(&batch, QStringLiteral("batch-attributes"));
+    }
+    {
+      CopyItemsTargetDbName = db;
+      TfrmJcFz2FrmQtZT copy;
+      copy.SetTargetSetName(input.name);
+      check(&copy, QStringLiteral("item-copy"));
+    }
+    {
+      TfrmJcKjFzHow how;
+      check(&how, QStringLiteral("detail-account-help"));
+    }
+    {
+      SetGdzcSetName = input.name;
+      TfrmJcFz2S_set_gdzc assets;
+      check(&assets, QStringLiteral("asset-settings"));
+    }
+    {
+      SetDtytSetName = input.name;
+      TfrmJcFz2S_set_dtyt amortisation;
+      check(&amortisation, QStringLiteral("amortisation-settings"));
+    }
+  }
+
+  // Opening balances and the shared pickers.
+  void openingWindowsFit(const QString& db, const NewAccountSet& input) {
+    FreeSharedPickers();
+    {
+      TfrmJcYe3 openings;
+      check(&openings, QStringLiteral("openings"));
+    }
+    {
+      JcYe3FzDbName = db;
+      JcYe3FzSetName = input.name;
+      JcYe3FzYear = 2026;
+      JcYe3FzMonth = 1;
+      JcYe3FzAccountCode = QStringLiteral("1405");
+      JcYe3FzAccountName = QStringLiteral("库存商品");
+      JcYe3FzSide = QStringLiteral("借");
+      JcYe3FzAttrName = QStringLiteral("实物加数量");
+      JcYe3FzAttrText = QStringLiteral("4");
+      JcYe3FzAttr = 4;
+      TfrmJcYe3_fz items;
+      check(&items, QStringLiteral("item-openings"));
+    }
+    {
+      TfrmScNcYe2 summary;
+      check(&summary, QStringLiteral("openings-summary"));
+    }
+    {
+      XlsToGrd2YEDbName = db;
+      XlsToGrd2YEYear = 2026;
+      XlsToGrd2YEMonth = 1;
+      XlsToGrd2YEMode = 1;
+      XlsToGrd2YEJanuary = true;
+      TfrmXlsToGrd2YE range;
+      check(&range, QStringLiteral("openings-from-workbook"));
+    }
+    {
+      SelectKm2DbName = db;
+      SelectKm2SetName = input.name;
+      SelectKm2Reload = true;
+      check(SelectKm2Form(), QStringLiteral("account-picker"));
+      frmSelectKm2->hide();
+    }
+    {
+      Select2DbName = db;
+      Select2Sql = QStringLiteral("SELECT * FROM fzkmGL_sx_all");
+      Select2Mode = QStringLiteral("fz");
+      if (!frmSelect2) frmSelect2 = new TfrmSelect2;
+      check(frmSelect2, QStringLiteral("item-picker"));
+      frmSelect2->hide();
+    }
+    FreeSharedPickers();
+  }
+
+  // Voucher entry and its tools.
+  void voucherWindowsFit(const QString& db, const NewAccountSet& input) {
+    {
+      AddItemDbName = db;
+      AddItemClassText = QStringLiteral("7");
+      AddItemState = 1;
+      TfrmPzSr_addFzkm items;
+      check(&items, QStringLiteral("item-window"));
+    }
+    {
+      // Six quick buttons with the longest short names.
+      QVERIFY(IniWriteString(
+          IniFileName(), QStringLiteral("PzSr"), QStringLiteral("custom"),
+          QStringLiteral(
+              "从税票等生成/复制出新凭证1/冲销出新凭证2/复冲出新凭证2/批量复制凭证3/取XLS局部数/")));
+      TfrmPzSr vouchers;
+      check(&vouchers, QStringLiteral("voucher-entry"));
+      checkOnScreen(&vouchers, m_screenSize, QStringLiteral("voucher-entry"));
+      TfrmPzSr_zj depreciation(&vouchers);
+      depreciation.FormShow();
+      check(&depreciation, QStringLiteral("depreciation-voucher"));
+      TfrmPzSr_dtyt amortisation(&vouchers);
+      amortisation.FormShow();
+      check(&amortisation, QStringLiteral("amortisation-vouchers"));
+      TfrmPzSr_hdsy revaluation(&vouchers);
+      revaluation.rdoGrp_step->setItemIndex(2);
+      revaluation.rdoGrp_stepClick();
+      check(&revaluation, QStringLiteral("exchange-revaluation"));
+      QVERIFY(IniWriteString(IniFileName(), QStringLiteral("PzSr"), QStringLiteral("custom"),
+                             QStringLiteral("0")));
+      TfrmPzSr_setQuick quick;
+      quick.CustomText = QStringLiteral("存为模板/调出模板/");
+      check(&quick, QStringLiteral("quick-button-settings"));
+    }
+    {
+      // A government-rules set: its budget bar and budget totals join the window.
+      const QString gov = MakeGovSeedSet(QStringLiteral("事业单位"));
+      QVERIFY(!gov.isEmpty());
+      TfrmPzSr vouchers;
+      settle(&vouchers);
+      const int index = vouchers.cmbZT->findText(QStringLiteral("事业单位"));
+      QVERIFY(index >= 0);
+      vouchers.cmbZT->setCurrentIndex(index);
+      vouchers.cmbZTSelect();
+      QVERIFY(vouchers.pnl_zfkjzd->isVisibleTo(&vouchers));
+      vouchers.lblPzh2->setText(QStringLiteral("1234"));
+      check(&vouchers, QStringLiteral("voucher-entry-government"));
+      checkOnScreen(&vouchers, m_screenSize, QStringLiteral("voucher-entry-government"));
+    }
+    for (int mode : {1, 3}) {
+      FrmOtherMode = mode;
+      FrmOtherTargetDb = db;
+      TfrmPzSr_FrmOther copy;
+      copy.lblZtmc_to->setText(input.name);
+      check(&copy, QStringLiteral("voucher-copy-%1").arg(mode));
+    }
+    {
+      ModiPzhDb = db;
+      TfrmPzSr_modiPzh numbers;
+      numbers.lblZTmc->setText(input.name);
+      numbers.lblJzYM->setText(QStringLiteral("[启用年月:2026.1;记账年月:2026.1]"));
+      numbers.edtY->setText(QStringLiteral("2026"));
+      numbers.edtM->setText(QStringLiteral("1"));
+      numbers.rdoGrpModiWhat->setItemIndex(0);
+      numbers.rdoGrpModiWhatClick();
+      check(&numbers, QStringLiteral("voucher-numbers"));
+    }
+    {
+      TfrmPzSr_SortPzh sort;
+      sort.lblZtmc->setText(input.name);
+      sort.lblYM->setText(QStringLiteral("[启用年月:2026.1 记账年月:2026.1]"));
+      check(&sort, QStringLiteral("voucher-renumber"));
+    }
+    {
+      TfrmPzSr_DelSome del;
+      del.lblZtmc->setText(input.name);
+      del.lblYM->setText(QStringLiteral("[启用年月:2026.1 记账年月:2026.1]"));
+      check(&del, QStringLiteral("voucher-batch-delete"));
+    }
+  }
+
+  // The calculator, templates, views and drill-downs, line details and printing.
+  void viewWindowsFit(const QString& db, const NewAccountSet& input) {
+    FreeSharedPickers();
+    {
+      CalcTarget = 0;
+      TfrmCalc calc;
+      check(&calc, QStringLiteral("calculator"));
+    }
+    {
+      PzModelDb = db;
+      PzModelCallOut = 0;
+      TfrmPzModel templates;
+      check(&templates, QStringLiteral("voucher-templates"));
+      templates.hide();
+      PzModelCallOut = 1;
+      check(&templates, QStringLiteral("voucher-templates-callout"));
+    }
+    {
+      TfrmPzSr_CopyReverse copy;
+      copy.FillSets(input.name);
+      copy.edtY->setText(QStringLiteral("2026"));
+      check(&copy, QStringLiteral("copy-reverse"));
+    }
+    {
+      ModiZdSupervisor = QStringLiteral("赵主管");
+      ModiZdPoster = QStringLiteral("孙记账");
+      ModiZdReviewer = QStringLiteral("周审核");
+      ModiZdPreparer = QStringLiteral("吴制单");
+      TfrmPzSr_modiZD names;
+      check(&names, QStringLiteral("signature-names"));
+    }
+    {
+      DspYEDbName = db;
+      DspYEYear = QStringLiteral("2026");
+      DspYEMonth = QStringLiteral("1");
+      DspYEAccountCode = QStringLiteral("1405");
+      DspYEAccountName = QStringLiteral("库存商品");
+      DspYEAuxId = QStringLiteral("1");
+      DspYEAuxName = QStringLiteral("商品");
+      DspYEAttribute = QStringLiteral("4");
+      check(DspYEForm(), QStringLiteral("balance-popup"));
+      delete frmDspYE;
+    }
+    {
+      DspPzDbName = db;
+      DspPzYear = QStringLiteral("2026");
+      DspPzMonth = QStringLiteral("1");
+      DspPzVoucherNo = QStringLiteral("1");
+      TfrmDspPz voucher;
+      voucher.lblZtmc->setText(QStringLiteral("账套名称：") + input.name);
+      check(&voucher, QStringLiteral("voucher-view"));
+    }
+    {
+      DspMxReady = false;
+      TfrmDspMxAndFz ledger;
+      ledger.lblZtmc->setText(QStringLiteral("账套：") + input.name);
+      ledger.lblKjFzmc->setText(QStringLiteral("1405 库存商品－－商品"));
+      DspMxDbName = db;
+      DspMxYear = QStringLiteral("2026");
+      DspMxMonth = QStringLiteral("1");
+      DspMxAccountCode = QStringLiteral("1405");
+      DspMxAuxId = QStringLiteral("1");
+      DspMxKind = 2;
+      DspMxAttribute = 4;
+      ledger.chkDspSLWB->show();
+      DspMxReady = true;
+      check(&ledger, QStringLiteral("ledger-drilldown"));
+    }
+    {
+      LineDetailDbName = db;
+      LineDetailAttribute = QStringLiteral("4");
+      LineDetailItemAttribute = QStringLiteral("0");
+      LineDetailBalances = {10, 2.5, 25, 12345.5, 2.75, 33949.63};
+      TfrmPzSr2 detail;
+      detail.lblKjmcFzmc->setText(QStringLiteral("库存商品 甲材料"));
+      check(&detail, QStringLiteral("line-detail"));
+      detail.btnMemoClick();
+      check(&detail, QStringLiteral("line-detail-explanation"));
+      detail.btnMemoClick();
+      detail.hide();
+      LineDetailAttribute = QStringLiteral("2");
+      LineDetailItemAttribute = QStringLiteral("1");
+      check(&detail, QStringLiteral("line-detail-journal"));
+    }
+    {
+      TwoPzhYear = QStringLiteral("2026");
+      TwoPzhMonth = QStringLiteral("12");
+      TwoPzhOld = 127;
+      TwoPzhNew = 103;
+      TfrmPzSr_2pzhs_chg collision;
+      check(&collision, QStringLiteral("number-collision"));
+    }
+  }
+
+  // Maintenance, budget entries and the fill-in aids.
+  void maintenanceWindowsFit(const QString& db, const NewAccountSet& input) {
+    {
+      VoucherPrintSetKind = 1;
+      VoucherPrintDbName = db;
+      TfrmPrintSet2 print;
+      check(&print, QStringLiteral("voucher-print-settings"));
+      TfrmPreview_top toolbar;
+      toolbar.ShowPreviewPageLabel();
+      check(&toolbar, QStringLiteral("voucher-preview-toolbar"));
+      TfrmPreview_body surface;
+      check(&surface, QStringLiteral("voucher-preview"));
+    }
+    {
+      BookPrintDbName = db;
+      TfrmPrintZBSet print;
+      check(&print, QStringLiteral("book-print-settings"));
+      BookPreviewCurrentBook = 12;
+      BookPreviewBookCount = 128;
+      BookPreviewCurrentPage = 10;
+      BookPreviewPageCount = 25;
+      TfrmPreviewZB_top toolbar;
+      toolbar.ShowBookLabel();
+      toolbar.ShowBookPageLabel();
+      check(&toolbar, QStringLiteral("book-preview-toolbar"));
+      TfrmPreviewZB_body surface;
+      check(&surface, QStringLiteral("book-preview"));
+    }
+    {
+      TfrmBackUp backup;
+      check(&backup, QStringLiteral("backup"));
+      TfrmQtClrDB compaction;
+      check(&compaction, QStringLiteral("compaction"));
+      TfrmParams params;
+      check(&params, QStringLiteral("run-parameters"));
+      TfrmQtChk environment;
+      check(&environment, QStringLiteral("environment-check"));
+      TfrmQtXls handy;
+      check(&handy, QStringLiteral("handy-spreadsheets"));
+    }
+    {
+      TfrmQtBB quick;
+      check(&quick, QStringLiteral("quick-reports"));
+      TfrmFuns_List formulas;  // opens maximised
+      check(&formulas, QStringLiteral("formula-list"));
+    }
+    {
+      TfrmQtBB quick;
+      check(&quick, QStringLiteral("quick-reports"));
+      TfrmFuns_List formulas;  // opens maximised
+      check(&formulas, QStringLiteral("formula-list"));
+    }
+    {
+      TfrmZfkjzd_genYSFL lines;
+      check(&lines, QStringLiteral("budget-lines"));
+      lines.lblPrg->show();
+      check(&lines, QStringLiteral("budget-lines-working"));
+      TfrmZfkjzd_genPzh2 numbers;
+      check(&numbers, QStringLiteral("budget-numbers"));
+    }
+    {
+      TfrmZTCopy copy;
+      check(&copy, QStringLiteral("set-copy"));
+      copy.PageControl1->setCurrentIndex(1);
+      copy.pnlOtherZT->show();
+      AddCheckListItem(copy.chkLstOtherZT, QStringLiteral("另一系统的账套"));
+      check(&copy, QStringLiteral("set-receive"));
+    }
+    {
+      ZfkjzdSetDbName = db;
+      TfrmZfkjzd_setYSFL rules;
+      check(&rules, QStringLiteral("budget-rules"));
+      rules.chkKm->setChecked(true);
+      check(&rules, QStringLiteral("budget-rules-groups"));
+      TfrmZfkjzd_setYSFL_je source;
+      source.lblCaption->setText(QStringLiteral("请选择：[借][720101  事业支出  基本支出]  的金额来源"));
+      source.SetItems({QStringLiteral("5001                业务活动费用[借]")});
+      check(&source, QStringLiteral("budget-rule-amount-source"));
+      ZfkjzdCopyDbName = db;
+      TfrmZfkjzd_copy copy;
+      check(&copy, QStringLiteral("budget-rule-copy"));
+      ZfkjzdChangeDbName = db;
+      TfrmZfkjzd_change change;
+      check(&change, QStringLiteral("budget-rule-switch"));
+    }
+    {
+      FetchDataDb = db;
+      TfrmPzSr_FetchData fetch(nullptr);
+      fetch.edtY->setText(QStringLiteral("2026"));
+      fetch.edtM->setText(QStringLiteral("1"));
+      check(&fetch, QStringLiteral("batch-fetch"));
+      fetch.chkCalc->setChecked(true);
+      fetch.SetSchemePanel(true);
+      check(&fetch, QStringLiteral("batch-fetch-formulas"));
+    }
+    {
+      KmfpDb = db;
+      KmfpYear = QStringLiteral("2026");
+      KmfpMonth = QStringLiteral("1");
+      KmfpSetName = input.name;
+      TfrmPzSr_kmfp allocation(nullptr);
+      check(&allocation, QStringLiteral("account-allocation"));
+      allocation.rdoGrpMode->setItemIndex(2);
+      allocation.rdoGrpModeClick();
+      allocation.chkShowSL->setChecked(true);
+      check(&allocation, QStringLiteral("account-allocation-basis"));
+    }
+    {
+      XlsToGrd2PZDbName = db;
+      XlsToGrd2PZEntryText = QStringLiteral("收货款");
+      XlsToGrd2PZAccountCode = QStringLiteral("1122");
+      XlsToGrd2PZAccountName = QStringLiteral("应收账款");
+      XlsToGrd2PZAttribute = 7;
+      TfrmPzSr vouchers;
+      TfrmXlsToGrd2PZ range(&vouchers);
+      check(&range, QStringLiteral("voucher-from-workbook"));
+    }
+  }
+
+  // The dialogs and popups other windows open: help, progress, the set
+  // filter, the reserved items, the asset popup and the account editor's two
+  // questions about an account already used.
+  void openedWindowsFit(const QString& db, const NewAccountSet& input) {
+    {
+      HelpTopic = 5;
+      TfrmHelp help;
+      check(&help, QStringLiteral("help"), Caption::None);
+    }
+    {
+      TfrmProgress progress;
+      check(&progress, QStringLiteral("progress"), Caption::None);
+    }
+    {
+      TfrmZt_search filter;
+      check(&filter, QStringLiteral("set-filter"));
+    }
+    {
+      TfrmJcKjFzFilt reserved;
+      reserved.AddAccount(QStringLiteral("1122"), QStringLiteral("应收账款"), 7);
+      reserved.AddAccount(QStringLiteral("1405"), QStringLiteral("库存商品"), 4);
+      check(&reserved, QStringLiteral("reserved-items"));
+    }
+    {
+      DspGdzcDbName = db;
+      DspGdzcYear = QStringLiteral("2026");
+      DspGdzcMonth = QStringLiteral("1");
+      DspGdzcAssetName = QStringLiteral("办公楼");
+      DspGdzcAssetId = QStringLiteral("1");
+      TfrmJcFz2S_dsp_gdzc popup;
+      check(&popup, QStringLiteral("asset-popup"));
+    }
+    {
+      SelectDbPassword(db);
+      auto set = jetdb::Connection::open(DbFilePath(db), DbPassword);
+      KmAccountFields parent, child;
+      parent.dm = QStringLiteral("1122");
+      parent.mc = QStringLiteral("应收账款");
+      child.dm = QStringLiteral("112201");
+      child.mc = input.name;
+      TfrmJcKm2S_addNextKjdm handOver(nullptr, set.get(), child, parent, [] {});
+      check(&handOver, QStringLiteral("account-editor-parent-used"));
+      TfrmJcKm2S_sel1FzID takeOver(nullptr, set.get(), parent.dm, parent.mc, 7);
+      check(&takeOver, QStringLiteral("account-editor-item-take-over"));
+    }
   }
 
  private Q_SLOTS:
@@ -401,401 +880,17 @@ class TstScreenFitting : public QObject {
     const QString db = MakeSeedSet(input.name, input.kjgs);
     QVERIFY(!db.isEmpty());
 
-    {
-      TfrmJcKjFz chart;
-      check(&chart, QStringLiteral("chart"));
-    }
-    {
-      TfrmZtDel del;
-      check(&del, QStringLiteral("set-pause-delete"));
-      TfrmZtDel2 hide;
-      check(&hide, QStringLiteral("set-hide"));
-      TfrmZTModiYM startMonth;
-      check(&startMonth, QStringLiteral("set-start-month"));
-      TfrmZtModi info;
-      check(&info, QStringLiteral("set-information"));
-      TfrmScZt status;
-      check(&status, QStringLiteral("set-status"));
-    }
-    {
-      DbQuery accounts;
-      QVERIFY(OpenQuery(accounts, db, QStringLiteral("select * from kjkmGL order by dm "), false, {}, {}, {},
-                        {}, true));
-      JcKm2SMode = 0;
-      JcKm2SDbName = db;
-      JcKm2SSetName = input.name;
-      JcKm2SCodeRule = input.kjgs;
-      JcKm2SAccounts = accounts.get();
-      JcKm2SStartYear = 2026;
-      JcKm2SStartMonth = 1;
-      {
-        TfrmJcKm2S editor;
-        check(&editor, QStringLiteral("account-editor"));
-      }
-      JcKm2SAccounts = nullptr;
-      CloseQuery(accounts, true);
-    }
-    {
-      JcFz2SMode = JcFz2SAdd;
-      JcFz2SDbName = db;
-      JcFz2SSetName = input.name;
-      JcFz2SItemId = 0;
-      TfrmJcFz2S editor;
-      check(&editor, QStringLiteral("item-editor"));
-    }
-    {
-      JcFz2DspKjDbName = db;
-      TfrmJcFz2DspKj table;
-      check(&table, QStringLiteral("attribute-table"));
-    }
-    {
-      SetSxSetName = input.name;
-      TfrmJcKm2S_set_sx batch;
-      check(&batch, QStringLiteral("batch-attributes"));
-    }
-    {
-      CopyItemsTargetDbName = db;
-      TfrmJcFz2FrmQtZT copy;
-      copy.SetTargetSetName(input.name);
-      check(&copy, QStringLiteral("item-copy"));
-    }
-    {
-      TfrmJcKjFzHow how;
-      check(&how, QStringLiteral("detail-account-help"));
-    }
-    {
-      SetGdzcSetName = input.name;
-      TfrmJcFz2S_set_gdzc assets;
-      check(&assets, QStringLiteral("asset-settings"));
-    }
-    {
-      SetDtytSetName = input.name;
-      TfrmJcFz2S_set_dtyt amortisation;
-      check(&amortisation, QStringLiteral("amortisation-settings"));
-    }
-    FreeSharedPickers();
-    {
-      TfrmJcYe3 openings;
-      check(&openings, QStringLiteral("openings"));
-    }
-    {
-      JcYe3FzDbName = db;
-      JcYe3FzSetName = input.name;
-      JcYe3FzYear = 2026;
-      JcYe3FzMonth = 1;
-      JcYe3FzAccountCode = QStringLiteral("1405");
-      JcYe3FzAccountName = QStringLiteral("库存商品");
-      JcYe3FzSide = QStringLiteral("借");
-      JcYe3FzAttrName = QStringLiteral("实物加数量");
-      JcYe3FzAttrText = QStringLiteral("4");
-      JcYe3FzAttr = 4;
-      TfrmJcYe3_fz items;
-      check(&items, QStringLiteral("item-openings"));
-    }
-    {
-      TfrmScNcYe2 summary;
-      check(&summary, QStringLiteral("openings-summary"));
-    }
-    {
-      XlsToGrd2YEDbName = db;
-      XlsToGrd2YEYear = 2026;
-      XlsToGrd2YEMonth = 1;
-      XlsToGrd2YEMode = 1;
-      XlsToGrd2YEJanuary = true;
-      TfrmXlsToGrd2YE range;
-      check(&range, QStringLiteral("openings-from-workbook"));
-    }
-    {
-      SelectKm2DbName = db;
-      SelectKm2SetName = input.name;
-      SelectKm2Reload = true;
-      check(SelectKm2Form(), QStringLiteral("account-picker"));
-      frmSelectKm2->hide();
-    }
-    {
-      Select2DbName = db;
-      Select2Sql = QStringLiteral("SELECT * FROM fzkmGL_sx_all");
-      Select2Mode = QStringLiteral("fz");
-      if (!frmSelect2) frmSelect2 = new TfrmSelect2;
-      check(frmSelect2, QStringLiteral("item-picker"));
-      frmSelect2->hide();
-    }
-    FreeSharedPickers();
-    {
-      AddItemDbName = db;
-      AddItemClassText = QStringLiteral("7");
-      AddItemState = 1;
-      TfrmPzSr_addFzkm items;
-      check(&items, QStringLiteral("item-window"));
-    }
-    {
-      // Six quick buttons with the longest short names.
-      IniWriteString(
-          IniFileName(), QStringLiteral("PzSr"), QStringLiteral("custom"),
-          QStringLiteral(
-              "从税票等生成/复制出新凭证1/冲销出新凭证2/复冲出新凭证2/批量复制凭证3/取XLS局部数/"));
-      TfrmPzSr vouchers;
-      check(&vouchers, QStringLiteral("voucher-entry"));
-      checkOnScreen(&vouchers, screen, QStringLiteral("voucher-entry"));
-      TfrmPzSr_zj depreciation(&vouchers);
-      depreciation.FormShow();
-      check(&depreciation, QStringLiteral("depreciation-voucher"));
-      TfrmPzSr_dtyt amortisation(&vouchers);
-      amortisation.FormShow();
-      check(&amortisation, QStringLiteral("amortisation-vouchers"));
-      TfrmPzSr_hdsy revaluation(&vouchers);
-      revaluation.rdoGrp_step->setItemIndex(2);
-      revaluation.rdoGrp_stepClick();
-      check(&revaluation, QStringLiteral("exchange-revaluation"));
-      IniWriteString(IniFileName(), QStringLiteral("PzSr"), QStringLiteral("custom"), QStringLiteral("0"));
-      TfrmPzSr_setQuick quick;
-      quick.CustomText = QStringLiteral("存为模板/调出模板/");
-      check(&quick, QStringLiteral("quick-button-settings"));
-    }
-    {
-      // A government-rules set: its budget bar and budget totals join the window.
-      const QString gov = MakeGovSeedSet(QStringLiteral("事业单位"));
-      QVERIFY(!gov.isEmpty());
-      TfrmPzSr vouchers;
-      settle(&vouchers);
-      const int index = vouchers.cmbZT->findText(QStringLiteral("事业单位"));
-      QVERIFY(index >= 0);
-      vouchers.cmbZT->setCurrentIndex(index);
-      vouchers.cmbZTSelect();
-      QVERIFY(vouchers.pnl_zfkjzd->isVisibleTo(&vouchers));
-      vouchers.lblPzh2->setText(QStringLiteral("1234"));
-      check(&vouchers, QStringLiteral("voucher-entry-government"));
-      checkOnScreen(&vouchers, screen, QStringLiteral("voucher-entry-government"));
-    }
-    for (int mode : {1, 3}) {
-      FrmOtherMode = mode;
-      FrmOtherTargetDb = db;
-      TfrmPzSr_FrmOther copy;
-      copy.lblZtmc_to->setText(input.name);
-      check(&copy, QStringLiteral("voucher-copy-%1").arg(mode));
-    }
-    {
-      ModiPzhDb = db;
-      TfrmPzSr_modiPzh numbers;
-      numbers.lblZTmc->setText(input.name);
-      numbers.lblJzYM->setText(QStringLiteral("[启用年月:2026.1;记账年月:2026.1]"));
-      numbers.edtY->setText(QStringLiteral("2026"));
-      numbers.edtM->setText(QStringLiteral("1"));
-      numbers.rdoGrpModiWhat->setItemIndex(0);
-      numbers.rdoGrpModiWhatClick();
-      check(&numbers, QStringLiteral("voucher-numbers"));
-    }
-    {
-      TfrmPzSr_SortPzh sort;
-      sort.lblZtmc->setText(input.name);
-      sort.lblYM->setText(QStringLiteral("[启用年月:2026.1 记账年月:2026.1]"));
-      check(&sort, QStringLiteral("voucher-renumber"));
-    }
-    {
-      TfrmPzSr_DelSome del;
-      del.lblZtmc->setText(input.name);
-      del.lblYM->setText(QStringLiteral("[启用年月:2026.1 记账年月:2026.1]"));
-      check(&del, QStringLiteral("voucher-batch-delete"));
-    }
-    FreeSharedPickers();
-    {
-      CalcTarget = 0;
-      TfrmCalc calc;
-      check(&calc, QStringLiteral("calculator"));
-    }
-    {
-      PzModelDb = db;
-      PzModelCallOut = 0;
-      TfrmPzModel templates;
-      check(&templates, QStringLiteral("voucher-templates"));
-      templates.hide();
-      PzModelCallOut = 1;
-      check(&templates, QStringLiteral("voucher-templates-callout"));
-    }
-    {
-      TfrmPzSr_CopyReverse copy;
-      copy.FillSets(input.name);
-      copy.edtY->setText(QStringLiteral("2026"));
-      check(&copy, QStringLiteral("copy-reverse"));
-    }
-    {
-      ModiZdSupervisor = QStringLiteral("赵主管");
-      ModiZdPoster = QStringLiteral("孙记账");
-      ModiZdReviewer = QStringLiteral("周审核");
-      ModiZdPreparer = QStringLiteral("吴制单");
-      TfrmPzSr_modiZD names;
-      check(&names, QStringLiteral("signature-names"));
-    }
-    {
-      DspYEDbName = db;
-      DspYEYear = QStringLiteral("2026");
-      DspYEMonth = QStringLiteral("1");
-      DspYEAccountCode = QStringLiteral("1405");
-      DspYEAccountName = QStringLiteral("库存商品");
-      DspYEAuxId = QStringLiteral("1");
-      DspYEAuxName = QStringLiteral("商品");
-      DspYEAttribute = QStringLiteral("4");
-      check(DspYEForm(), QStringLiteral("balance-popup"));
-      delete frmDspYE;
-    }
-    {
-      DspPzDbName = db;
-      DspPzYear = QStringLiteral("2026");
-      DspPzMonth = QStringLiteral("1");
-      DspPzVoucherNo = QStringLiteral("1");
-      TfrmDspPz voucher;
-      voucher.lblZtmc->setText(QStringLiteral("账套名称：") + input.name);
-      check(&voucher, QStringLiteral("voucher-view"));
-    }
-    {
-      DspMxReady = false;
-      TfrmDspMxAndFz ledger;
-      ledger.lblZtmc->setText(QStringLiteral("账套：") + input.name);
-      ledger.lblKjFzmc->setText(QStringLiteral("1405 库存商品－－商品"));
-      DspMxDbName = db;
-      DspMxYear = QStringLiteral("2026");
-      DspMxMonth = QStringLiteral("1");
-      DspMxAccountCode = QStringLiteral("1405");
-      DspMxAuxId = QStringLiteral("1");
-      DspMxKind = 2;
-      DspMxAttribute = 4;
-      ledger.chkDspSLWB->show();
-      DspMxReady = true;
-      check(&ledger, QStringLiteral("ledger-drilldown"));
-    }
-    {
-      LineDetailDbName = db;
-      LineDetailAttribute = QStringLiteral("4");
-      LineDetailItemAttribute = QStringLiteral("0");
-      LineDetailBalances = {10, 2.5, 25, 12345.5, 2.75, 33949.63};
-      TfrmPzSr2 detail;
-      detail.lblKjmcFzmc->setText(QStringLiteral("库存商品 甲材料"));
-      check(&detail, QStringLiteral("line-detail"));
-      detail.btnMemoClick();
-      check(&detail, QStringLiteral("line-detail-explanation"));
-      detail.btnMemoClick();
-      detail.hide();
-      LineDetailAttribute = QStringLiteral("2");
-      LineDetailItemAttribute = QStringLiteral("1");
-      check(&detail, QStringLiteral("line-detail-journal"));
-    }
-    {
-      TwoPzhYear = QStringLiteral("2026");
-      TwoPzhMonth = QStringLiteral("12");
-      TwoPzhOld = 127;
-      TwoPzhNew = 103;
-      TfrmPzSr_2pzhs_chg collision;
-      check(&collision, QStringLiteral("number-collision"));
-    }
-    {
-      VoucherPrintSetKind = 1;
-      VoucherPrintDbName = db;
-      TfrmPrintSet2 print;
-      check(&print, QStringLiteral("voucher-print-settings"));
-      TfrmPreview_top toolbar;
-      toolbar.ShowPreviewPageLabel();
-      check(&toolbar, QStringLiteral("voucher-preview-toolbar"));
-      TfrmPreview_body surface;
-      check(&surface, QStringLiteral("voucher-preview"));
-    }
-    {
-      BookPrintDbName = db;
-      TfrmPrintZBSet print;
-      check(&print, QStringLiteral("book-print-settings"));
-      BookPreviewCurrentBook = 12;
-      BookPreviewBookCount = 128;
-      BookPreviewCurrentPage = 10;
-      BookPreviewPageCount = 25;
-      TfrmPreviewZB_top toolbar;
-      toolbar.ShowBookLabel();
-      toolbar.ShowBookPageLabel();
-      check(&toolbar, QStringLiteral("book-preview-toolbar"));
-      TfrmPreviewZB_body surface;
-      check(&surface, QStringLiteral("book-preview"));
-    }
-    {
-      TfrmBackUp backup;
-      check(&backup, QStringLiteral("backup"));
-      TfrmQtClrDB compaction;
-      check(&compaction, QStringLiteral("compaction"));
-      TfrmParams params;
-      check(&params, QStringLiteral("run-parameters"));
-      TfrmQtChk environment;
-      check(&environment, QStringLiteral("environment-check"));
-      TfrmQtXls handy;
-      check(&handy, QStringLiteral("handy-spreadsheets"));
-    }
-    {
-      TfrmQtBB quick;
-      check(&quick, QStringLiteral("quick-reports"));
-      TfrmFuns_List formulas;  // opens maximised
-      check(&formulas, QStringLiteral("formula-list"));
-    }
-    {
-      TfrmZfkjzd_genYSFL lines;
-      check(&lines, QStringLiteral("budget-lines"));
-      lines.lblPrg->show();
-      check(&lines, QStringLiteral("budget-lines-working"));
-      TfrmZfkjzd_genPzh2 numbers;
-      check(&numbers, QStringLiteral("budget-numbers"));
-    }
-    {
-      TfrmZTCopy copy;
-      check(&copy, QStringLiteral("set-copy"));
-      copy.PageControl1->setCurrentIndex(1);
-      copy.pnlOtherZT->show();
-      AddCheckListItem(copy.chkLstOtherZT, QStringLiteral("另一系统的账套"));
-      check(&copy, QStringLiteral("set-receive"));
-    }
-    {
-      ZfkjzdSetDbName = db;
-      TfrmZfkjzd_setYSFL rules;
-      check(&rules, QStringLiteral("budget-rules"));
-      rules.chkKm->setChecked(true);
-      check(&rules, QStringLiteral("budget-rules-groups"));
-      TfrmZfkjzd_setYSFL_je source;
-      source.lblCaption->setText(QStringLiteral("请选择：[借][720101  事业支出  基本支出]  的金额来源"));
-      source.SetItems({QStringLiteral("5001                业务活动费用[借]")});
-      check(&source, QStringLiteral("budget-rule-amount-source"));
-      ZfkjzdCopyDbName = db;
-      TfrmZfkjzd_copy copy;
-      check(&copy, QStringLiteral("budget-rule-copy"));
-      ZfkjzdChangeDbName = db;
-      TfrmZfkjzd_change change;
-      check(&change, QStringLiteral("budget-rule-switch"));
-    }
-    {
-      FetchDataDb = db;
-      TfrmPzSr_FetchData fetch(nullptr);
-      fetch.edtY->setText(QStringLiteral("2026"));
-      fetch.edtM->setText(QStringLiteral("1"));
-      check(&fetch, QStringLiteral("batch-fetch"));
-      fetch.chkCalc->setChecked(true);
-      fetch.SetSchemePanel(true);
-      check(&fetch, QStringLiteral("batch-fetch-formulas"));
-    }
-    {
-      KmfpDb = db;
-      KmfpYear = QStringLiteral("2026");
-      KmfpMonth = QStringLiteral("1");
-      KmfpSetName = input.name;
-      TfrmPzSr_kmfp allocation(nullptr);
-      check(&allocation, QStringLiteral("account-allocation"));
-      allocation.rdoGrpMode->setItemIndex(2);
-      allocation.rdoGrpModeClick();
-      allocation.chkShowSL->setChecked(true);
-      check(&allocation, QStringLiteral("account-allocation-basis"));
-    }
-    {
-      XlsToGrd2PZDbName = db;
-      XlsToGrd2PZEntryText = QStringLiteral("收货款");
-      XlsToGrd2PZAccountCode = QStringLiteral("1122");
-      XlsToGrd2PZAccountName = QStringLiteral("应收账款");
-      XlsToGrd2PZAttribute = 7;
-      TfrmPzSr vouchers;
-      TfrmXlsToGrd2PZ range(&vouchers);
-      check(&range, QStringLiteral("voucher-from-workbook"));
-    }
+    chartWindowsFit(db, input);
+    if (QTest::currentTestFailed()) return;
+    openingWindowsFit(db, input);
+    if (QTest::currentTestFailed()) return;
+    voucherWindowsFit(db, input);
+    if (QTest::currentTestFailed()) return;
+    viewWindowsFit(db, input);
+    if (QTest::currentTestFailed()) return;
+    maintenanceWindowsFit(db, input);
+    if (QTest::currentTestFailed()) return;
+    openedWindowsFit(db, input);
   }
 
   // A message box as the program shows one: Chinese standard buttons, the

@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "foundation/AppTitle.h"
-#include "foundation/MyIme.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
-#include "foundation/SharedPickers.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyIme.h"
+#include "foundation/widgets/SharedPickers.h"
+#include "foundation/widgets/StringGrid.h"
 #include "shell/MyPzSr_addFzkm.h"
 #include "shell/MySelect2.h"
 #include "tests/shell/ItemSetFixture.h"
@@ -118,8 +118,8 @@ class TstSelect2 : public QObject {
   }
   // Marks the first-use help as seen before the picker is made.
   static void helpSeen() {
-    IniWriteString(IniFileName(), QStringLiteral("First"), QStringLiteral("First_select_fz"),
-                   QStringLiteral("1"));
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("First"), QStringLiteral("First_select_fz"),
+                           QStringLiteral("1")));
   }
 
  private Q_SLOTS:
@@ -361,7 +361,7 @@ class TstSelect2 : public QObject {
     }
     QCOMPARE(IniReadString(IniFileName(), "First", "First_select_fz", ""), QStringLiteral("1"));
     // The key is written once; within the run the help keeps showing.
-    IniWriteString(IniFileName(), "First", "First_select_fz", "x");
+    QVERIFY(IniWriteString(IniFileName(), "First", "First_select_fz", "x"));
     w->hide();
     showPicker();
     QVERIFY(memo->isVisible());
@@ -518,7 +518,7 @@ class TstSelect2 : public QObject {
     ListKeyboardLayoutsFrom({{"latin", {}, false}, {"fcitx", "中文 - 拼音", true}});
     ImeChineseIndex = 1;
     ImeForce = true;
-    IniWriteString(IniFileName(), "RunParams", "IME_SelectFZ", setting);
+    QVERIFY(IniWriteString(IniFileName(), "RunParams", "IME_SelectFZ", setting));
     helpSeen();
     useItems(QStringLiteral("6"));
     TfrmSelect2* w = showPicker();

@@ -20,14 +20,15 @@
 #include "accountsets/ZtCreate.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyHzUtils.h"
-#include "foundation/MyIme.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
-#include "foundation/SharedPickers.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/MyIme.h"
+#include "foundation/widgets/SharedPickers.h"
+#include "foundation/widgets/StringGrid.h"
 #include "shell/MyMainFrame.h"
 #include "shell/MySelectKm2.h"
 #include "shell/TileWindows.h"
+#include "tests/support/Checked.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
@@ -515,7 +516,7 @@ class TstSelectKm2 : public QObject {
       QCOMPARE(f.lblMemo->isVisible(), demo);
       QCOMPARE(f.height(), before);
     });
-    IniDeleteKey(ini, section, key);
+    CHECKED(IniDeleteKey(ini, section, key));
   }
 
   void inputMethods_data() {
@@ -543,7 +544,7 @@ class TstSelectKm2 : public QObject {
     QCOMPARE(ActiveKeyboardLayout(), 0);
     QVERIFY(!SelectKm2Form()->txtInput->testAttribute(Qt::WA_InputMethodEnabled));
     ImeForce = false;
-    IniDeleteKey(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("IME_SelectKJ"));
+    CHECKED(IniDeleteKey(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("IME_SelectKJ")));
   }
 
   void accountSetup_data() {
@@ -578,8 +579,8 @@ class TstSelectKm2 : public QObject {
                                  QTimer::singleShot(0, standIn, [&] {
                                    pickerHidden = !frmSelectKm2->isVisible();
                                    // The user adds an account, as the chart window does.
-                                   ExecSql(m_db,
-                                           insertAccount(QStringLiteral("9100"), s("新增科目"), 1, 0, 0));
+                                   CHECKED(ExecSql(
+                                       m_db, insertAccount(QStringLiteral("9100"), s("新增科目"), 1, 0, 0)));
                                    standIn->accept();
                                    // Looked at once the picker shows again.
                                    QTimer::singleShot(0, frmSelectKm2, lookBack);

@@ -13,8 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "foundation/MyZtBoxes.h"
 #include "foundation/MyZtUtils.h"
+#include "foundation/widgets/MyZtBoxes.h"
 #include "shell/MyZt_search.h"
 #include "tests/support/AccountSetsFixture.h"
 #include "tests/support/ScriptedResponder.h"

@@ -8,6 +8,7 @@
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyPassword.h"
+#include "tests/support/Checked.h"
 
 namespace {
 
@@ -45,8 +46,9 @@ OperatorsFixture::OperatorsFixture(bool widePasswords) {
     if (!QFile::exists(path) && !QFile::copy(templateFile(), path)) return;
     clear();
     // Hash strings are wider than an older password column.
-    if (widePasswords)
-      ExecSql(kFile, QStringLiteral("ALTER TABLE urGL ALTER COLUMN mm text(%1)").arg(PasswordHashWidth));
+    if (widePasswords &&
+        !ExecSql(kFile, QStringLiteral("ALTER TABLE urGL ALTER COLUMN mm text(%1)").arg(PasswordHashWidth)))
+      return;
     m_valid = true;
   } catch (const jetdb::Error& e) {
     qWarning("%s", qPrintable(e.message()));
@@ -64,13 +66,14 @@ void OperatorsFixture::add(const QString& code, const QString& name, const QStri
 
 void OperatorsFixture::addStored(const QString& code, const QString& name, const QVariant& storedPassword,
                                  bool admin, const QString& rights) {
-  ExecSql(kFile, QStringLiteral("insert into urGL (bh, mc, mm, IsAdmin, qx) values (%1, %2, %3, %4, %5)")
-                     .arg(SqlQuoted(code), SqlQuoted(name), literal(storedPassword),
-                          admin ? QStringLiteral("True") : QStringLiteral("False"),
-                          rights.isNull() ? QStringLiteral("null") : SqlQuoted(rights)));
+  CHECKED(
+      ExecSql(kFile, QStringLiteral("insert into urGL (bh, mc, mm, IsAdmin, qx) values (%1, %2, %3, %4, %5)")
+                         .arg(SqlQuoted(code), SqlQuoted(name), literal(storedPassword),
+                              admin ? QStringLiteral("True") : QStringLiteral("False"),
+                              rights.isNull() ? QStringLiteral("null") : SqlQuoted(rights))));
 }
 
-void OperatorsFixture::clear() { ExecSql(kFile, QStringLiteral("DELETE * FROM urGL")); }
+void OperatorsFixture::clear() { CHECKED(ExecSql(kFile, QStringLiteral("DELETE * FROM urGL"))); }
 
 int OperatorsFixture::count() const { return QueryRecordCount(kFile, QStringLiteral("select * from urGL")); }
 

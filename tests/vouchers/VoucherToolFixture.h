@@ -16,8 +16,8 @@
 
 #include "accountsets/SystemDbSource.h"
 #include "foundation/MyDBUtils.h"
-#include "foundation/SharedPickers.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/SharedPickers.h"
+#include "foundation/widgets/StringGrid.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/SeedSet.h"
 #include "tests/vouchers/EntryGridKeys.h"
@@ -40,15 +40,7 @@ class SetFixture {
     StartOnInstallation(*m_install);
     db = MakeSeedSet(s("商贸账套"));
     if (db.isEmpty()) return false;
-    QFile f(QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/accountsets/pzsr.sql"));
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    QList<SourceStep> steps;
-    QString error;
-    if (!ParseSqlSource(QString::fromUtf8(f.readAll()), &steps, &error)) return false;
-    QStringList statements;
-    for (const SourceStep& st : steps)
-      if (st.kind == SourceStep::Statement) statements << st.sql;
-    if (!ExecSqlBatch(db, statements, {}, QStringLiteral("fixture failed"))) return false;
+    if (!entrygrid::RunFixtureFile(db, QStringLiteral("pzsr.sql"))) return false;
     m_backup = SysDataDir + QStringLiteral("tools.bak");
     return QFile::copy(SysDataDir + db, m_backup);
   }

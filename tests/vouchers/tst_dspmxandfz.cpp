@@ -16,7 +16,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "shell/MyDspMxAndFz.h"
 #include "shell/MyDspPz.h"
 #include "tests/accountsets/TemplateSetFixture.h"

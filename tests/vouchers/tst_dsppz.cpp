@@ -8,7 +8,7 @@
 
 #include "foundation/MyIniFile.h"
 #include "foundation/MyKmUtils.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/StringGrid.h"
 #include "shell/MyDspPz.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/support/OnModal.h"
@@ -48,7 +48,7 @@ class TstDspPz : public TemplateSetTest {
   void initTestCase() { QVERIFY(makeSet({"chart.sql", "budget.sql", "drilldown.sql"})); }
   void cleanupTestCase() { dropSet(); }
   void cleanup() {
-    IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("PZOrder"), "0");
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("PZOrder"), "0"));
   }
 
   void lineOrder_data() {
@@ -62,7 +62,7 @@ class TstDspPz : public TemplateSetTest {
   void lineOrder() {
     QFETCH(QString, pzOrder);
     QFETCH(QStringList, lines);
-    IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("PZOrder"), pzOrder);
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("PZOrder"), pzOrder));
     view("1", "2", [&](TfrmDspPz* w) {
       QCOMPARE(gridLines(w->StringGrid1), lines);
       QCOMPARE(w->StringGrid1->cell(0, 1), QStringLiteral("1"));

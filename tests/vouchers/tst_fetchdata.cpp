@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "foundation/RadioGroup.h"
+#include "foundation/widgets/RadioGroup.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/OnModal.h"

@@ -13,7 +13,7 @@
 #include <QTest>
 
 #include "foundation/MyRights.h"
-#include "foundation/SharedPickers.h"
+#include "foundation/widgets/SharedPickers.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/vouchers/VoucherToolsFixture.h"

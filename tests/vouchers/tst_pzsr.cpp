@@ -19,8 +19,8 @@
 #include "accountsets/SystemDbSource.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyIniFile.h"
-#include "foundation/SharedPickers.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/SharedPickers.h"
+#include "foundation/widgets/StringGrid.h"
 #include "shell/MyCalc.h"
 #include "shell/MyMainFrame.h"
 #include "shell/MySelect2.h"
@@ -39,21 +39,6 @@
 using namespace pzsr;
 using namespace entrygrid;
 
-namespace {
-
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
-
-void typeHeader(QLineEdit* edit, const QString& text) {
-  edit->setFocus();
-  settle();
-  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(edit, text);
-  QTest::keyClick(edit, Qt::Key_Return);
-  settle();
-}
-
-}  // namespace
-
 class TstPzSr : public QObject {
   Q_OBJECT
 
@@ -65,26 +50,19 @@ class TstPzSr : public QObject {
     StartOnInstallation(*m_install);
     m_db = MakeSeedSet(s("商贸账套"));
     QVERIFY(!m_db.isEmpty());
-    QFile f(QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/accountsets/pzsr.sql"));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QList<SourceStep> steps;
-    QString error;
-    QVERIFY(ParseSqlSource(QString::fromUtf8(f.readAll()), &steps, &error));
-    QStringList statements;
-    for (const SourceStep& st : steps)
-      if (st.kind == SourceStep::Statement) statements << st.sql;
-    QVERIFY(ExecSqlBatch(m_db, statements, {}, QStringLiteral("fixture failed")));
+    QVERIFY(RunFixtureFile(m_db, QStringLiteral("pzsr.sql")));
     m_backup = SysDataDir + QStringLiteral("pzsr.bak");
     QVERIFY(QFile::copy(SysDataDir + m_db, m_backup));
   }
 
   void init() {
     // The one-time tips were seen already.
-    IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("IME_chn"),
-                   QStringLiteral("0"));
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("IME_chn"),
+                           QStringLiteral("0")));
     for (const char* key : {"First_pz_use_calc", "First_pz_Add_kj", "First_pz_Add_fz", "First_pz_Add_je",
                             "First_pz_Modi_zy", "First_pz_Modi_kj", "First_pz_Modi_fz", "First_pz_Modi_je"})
-      IniWriteString(IniFileName(), QStringLiteral("First"), QLatin1String(key), QStringLiteral("1"));
+      QVERIFY(
+          IniWriteString(IniFileName(), QStringLiteral("First"), QLatin1String(key), QStringLiteral("1")));
     FreeSharedPickers();
     QFile::remove(SysDataDir + m_db);
     QVERIFY(QFile::copy(m_backup, SysDataDir + m_db));
@@ -977,7 +955,8 @@ class TstPzSr : public QObject {
 
  private:
   void setIni(const char* key, const char* value) {
-    IniWriteString(IniFileName(), QStringLiteral("RunParams"), QLatin1String(key), QLatin1String(value));
+    QVERIFY(
+        IniWriteString(IniFileName(), QStringLiteral("RunParams"), QLatin1String(key), QLatin1String(value)));
   }
 
   // Shows the window on the set (on January's last voucher, 3) and starts a

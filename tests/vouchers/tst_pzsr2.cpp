@@ -18,8 +18,8 @@
 #include <functional>
 #include <memory>
 
-#include "foundation/SharedPickers.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/SharedPickers.h"
+#include "foundation/widgets/StringGrid.h"
 #include "shell/MyCalc.h"
 #include "shell/MySelect2.h"
 #include "tests/shell/ItemSetFixture.h"

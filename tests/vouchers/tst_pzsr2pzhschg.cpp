@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "foundation/RadioGroup.h"
+#include "foundation/widgets/RadioGroup.h"
 #include "tests/support/FindControl.h"
 #include "tests/support/ScriptedResponder.h"
 #include "vouchers/MyPzSr_2pzhs_chg.h"

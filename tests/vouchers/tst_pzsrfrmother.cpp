@@ -17,8 +17,8 @@
 #include <QTest>
 
 #include "foundation/MyRights.h"
-#include "foundation/RadioGroup.h"
-#include "foundation/SharedPickers.h"
+#include "foundation/widgets/RadioGroup.h"
+#include "foundation/widgets/SharedPickers.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/vouchers/VoucherToolsFixture.h"

@@ -19,13 +19,14 @@
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
-#include "foundation/SharedPickers.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/SharedPickers.h"
+#include "foundation/widgets/StringGrid.h"
 #include "shell/MyMainFrame.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
+#include "tests/vouchers/EntryGridKeys.h"
 #include "vouchers/MyPzSr.h"
 #include "vouchers/MyPzSr_FetchData.h"
 #include "vouchers/MyPzSr_kmfp.h"
@@ -34,41 +35,9 @@
 #include "vouchers/PzSrMenu.h"
 
 using namespace pzsr;
+using namespace entrygrid;
 
 namespace {
-
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
-
-void settle() {
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
-}
-
-void click(QWidget* b) {
-  QTest::mouseClick(b, Qt::LeftButton);
-  settle();
-}
-
-void clickCell(StringGrid* g, int row, int col) {
-  QWidget* window = g->window();
-  if (!window->isActiveWindow()) {
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-  }
-  const QModelIndex index = g->model()->index(row, col);
-  g->scrollTo(index);
-  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(index).center());
-  settle();
-}
-
-void typeHeader(QLineEdit* edit, const QString& text) {
-  edit->setFocus();
-  settle();
-  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(edit, text);
-  QTest::keyClick(edit, Qt::Key_Return);
-  settle();
-}
 
 // Opens the menu with open() and picks item with the arrow keys and Enter, or
 // with a click on it.
@@ -139,15 +108,7 @@ class TstPzSrMenu : public QObject {
     StartOnInstallation(*m_install);
     m_db = MakeSeedSet(s("商贸账套"));
     QVERIFY(!m_db.isEmpty());
-    QFile f(QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/accountsets/pzsr.sql"));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QList<SourceStep> steps;
-    QString error;
-    QVERIFY(ParseSqlSource(QString::fromUtf8(f.readAll()), &steps, &error));
-    QStringList statements;
-    for (const SourceStep& st : steps)
-      if (st.kind == SourceStep::Statement) statements << st.sql;
-    QVERIFY(ExecSqlBatch(m_db, statements, {}, QStringLiteral("fixture failed")));
+    QVERIFY(RunFixtureFile(m_db, QStringLiteral("pzsr.sql")));
     m_backup = SysDataDir + QStringLiteral("pzsrmenu.bak");
     QVERIFY(QFile::copy(SysDataDir + m_db, m_backup));
   }
@@ -158,13 +119,14 @@ class TstPzSrMenu : public QObject {
     QVERIFY(QFile::copy(m_backup, SysDataDir + m_db));
     QFile(SysDataDir + m_db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     const QString ini = IniFileName();
-    IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("AutoBalance"), QStringLiteral("0"));
-    IniWriteString(ini, QStringLiteral("PzSr"), QStringLiteral("custom"), QStringLiteral("0"));
+    QVERIFY(
+        IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("AutoBalance"), QStringLiteral("0")));
+    QVERIFY(IniWriteString(ini, QStringLiteral("PzSr"), QStringLiteral("custom"), QStringLiteral("0")));
     // Tips already seen, unless a test says otherwise.
-    IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("IME_chn"), QStringLiteral("0"));
+    QVERIFY(IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("IME_chn"), QStringLiteral("0")));
     for (const char* key : {"First_pz_use_calc", "First_pz_Add_kj", "First_pz_Add_fz", "First_pz_Add_je",
                             "First_pz_Modi_zy", "First_pz_Modi_kj", "First_pz_Modi_fz", "First_pz_Modi_je"})
-      IniWriteString(ini, QStringLiteral("First"), QLatin1String(key), QStringLiteral("1"));
+      QVERIFY(IniWriteString(ini, QStringLiteral("First"), QLatin1String(key), QStringLiteral("1")));
     OperatorRights.clear();
     TfrmPzSr::DemoRunning = false;
   }
@@ -429,8 +391,8 @@ class TstPzSrMenu : public QObject {
   }
 
   void quickButtonsFromIni() {
-    IniWriteString(IniFileName(), QStringLiteral("PzSr"), QStringLiteral("custom"),
-                   s("保存摘要/调出模板/科目分配/"));
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("PzSr"), QStringLiteral("custom"),
+                           s("保存摘要/调出模板/科目分配/")));
     ScriptedResponder r;
     TfrmPzSr w;
     w.show();
@@ -467,8 +429,8 @@ class TstPzSrMenu : public QObject {
   // Settings from the menu: ticks shown from the stored value, eight ticked
   // give the first six and the message once, the buttons are rebuilt.
   void quickSettings() {
-    IniWriteString(IniFileName(), QStringLiteral("PzSr"), QStringLiteral("custom"),
-                   s("存为模板/已删除的项/"));
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("PzSr"), QStringLiteral("custom"),
+                           s("存为模板/已删除的项/")));
     ScriptedResponder r;
     TfrmPzSr w;
     w.show();
@@ -664,7 +626,7 @@ class TstPzSrMenu : public QObject {
     QFETCH(QString, message);
     const QString ini = IniFileName();
     for (bool demo : {true, false}) {
-      IniDeleteKey(ini, section, key);
+      QVERIFY(IniDeleteKey(ini, section, key));
       TfrmPzSr::DemoRunning = false;
       ScriptedResponder r;
       TfrmPzSr w;

@@ -17,8 +17,8 @@
 
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyIniFile.h"
-#include "foundation/SharedPickers.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/SharedPickers.h"
+#include "foundation/widgets/StringGrid.h"
 #include "shell/MyPzSr_addFzkm.h"
 #include "shell/MySelect2.h"
 #include "shell/MySelectKm2.h"
@@ -36,8 +36,6 @@ using namespace pzsr;
 using namespace entrygrid;
 
 namespace {
-
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QStringList listedNames(TfrmSelect2* p) {
   QStringList names;
@@ -98,11 +96,13 @@ class TstPzSrNewSet : public QObject {
     StartOnInstallation(*m_install);
     m_db = system == 41 ? MakeGovSeedSet(s("新事业单位")) : MakeSeedSet(s("新商贸账套"));
     // The one-time tips were seen already.
-    IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("IME_chn"),
-                   QStringLiteral("0"));
+    if (!IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("IME_chn"),
+                        QStringLiteral("0")))
+      return false;
     for (const char* key : {"First_pz_use_calc", "First_pz_Add_kj", "First_pz_Add_fz", "First_pz_Add_je",
                             "First_pz_Modi_zy", "First_pz_Modi_kj", "First_pz_Modi_fz", "First_pz_Modi_je"})
-      IniWriteString(IniFileName(), QStringLiteral("First"), QLatin1String(key), QStringLiteral("1"));
+      if (!IniWriteString(IniFileName(), QStringLiteral("First"), QLatin1String(key), QStringLiteral("1")))
+        return false;
     return !m_db.isEmpty();
   }
 

@@ -25,70 +25,25 @@
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
-#include "foundation/RadioGroup.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/RadioGroup.h"
+#include "foundation/widgets/StringGrid.h"
 #include "shell/MyDspMxAndFz.h"
 #include "shell/MyDspYE.h"
 #include "tests/accountsets/TemplateSetFixture.h"
+#include "tests/support/Checked.h"
 #include "tests/support/FindControl.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
+#include "tests/vouchers/EntryGridKeys.h"
 #include "vouchers/MyPzSr.h"
 #include "vouchers/MyPzSr_2pzhs_chg.h"
 
 using namespace pzsr;
+using namespace entrygrid;
 
 namespace {
-
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
-
-void settle() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
-
-void clickCell(StringGrid* g, int row, int col) {
-  g->scrollToItem(g->item(row, col));
-  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(row, col)).center());
-  settle();
-}
-
-QWidget* focus(QWidget* fallback) {
-  QWidget* f = QApplication::focusWidget();
-  return f ? f : fallback;
-}
-
-void key(QWidget* w, Qt::Key k) {
-  QTest::keyClick(focus(w), k);
-  settle();
-}
-
-void type(QWidget* w, const QString& text) {
-  QTest::keyClicks(focus(w), text);
-  settle();
-}
-
-// Replaces an edit's text as a user does: click, select all, type, Tab.
-void retype(QLineEdit* e, const QString& text) {
-  QTest::mouseClick(e, Qt::LeftButton);
-  e->selectAll();
-  QTest::keyClicks(e, text);
-  settle();
-}
-
-void click(QPushButton* b) {
-  QTest::mouseClick(b, Qt::LeftButton);
-  settle();
-}
-
-// Enter moves from the header edits on to the grid's first line.
-void toGrid(TfrmPzSr& w) {
-  for (int i = 0; i < 6 && !w.StringGrid1->isAncestorOf(QApplication::focusWidget()) &&
-                  QApplication::focusWidget() != w.StringGrid1;
-       ++i)
-    key(&w, Qt::Key_Return);
-}
 
 // A line typed at the cursor, which stands on its entry text: text,
 // account code, Enter past the item cell, the debit, the credit, each
@@ -97,14 +52,14 @@ void toGrid(TfrmPzSr& w) {
 void typeLine(StringGrid* g, const QString& zy, const QString& code, const QString& debit,
               const QString& credit) {
   if (!zy.isEmpty()) type(g, zy);
-  key(g, Qt::Key_Return);
+  press(g, Qt::Key_Return);
   type(g, code);
-  key(g, Qt::Key_Return);
-  key(g, Qt::Key_Return);
+  press(g, Qt::Key_Return);
+  press(g, Qt::Key_Return);
   if (!debit.isEmpty()) type(g, debit);
-  key(g, Qt::Key_Return);
+  press(g, Qt::Key_Return);
   if (!credit.isEmpty()) type(g, credit);
-  key(g, Qt::Key_Return);
+  press(g, Qt::Key_Return);
 }
 
 // Shows the window, starts a new voucher and goes on to its first line.
@@ -177,11 +132,12 @@ class TstPzSrSaveWindow : public QObject {
 
   void init() {
     // The one-time tips were seen already.
-    IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("IME_chn"),
-                   QStringLiteral("0"));
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("IME_chn"),
+                           QStringLiteral("0")));
     for (const char* key : {"First_pz_use_calc", "First_pz_Add_kj", "First_pz_Add_fz", "First_pz_Add_je",
                             "First_pz_Modi_zy", "First_pz_Modi_kj", "First_pz_Modi_fz", "First_pz_Modi_je"})
-      IniWriteString(IniFileName(), QStringLiteral("First"), QLatin1String(key), QStringLiteral("1"));
+      QVERIFY(
+          IniWriteString(IniFileName(), QStringLiteral("First"), QLatin1String(key), QStringLiteral("1")));
     QFile::remove(SysDataDir + m_db);
     QVERIFY(QFile::copy(m_backup, SysDataDir + m_db));
     QFile(SysDataDir + m_db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -403,8 +359,9 @@ class TstPzSrSaveWindow : public QObject {
   void automaticNextVoucher() {
     QVERIFY(IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("AutoAddPZ"),
                            QStringLiteral("1")));
-    const auto restore = qScopeGuard(
-        [] { IniDeleteKey(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("AutoAddPZ")); });
+    const auto restore = qScopeGuard([] {
+      CHECKED(IniDeleteKey(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("AutoAddPZ")));
+    });
     ScriptedResponder r;
     {
       TfrmPzSr w;
@@ -434,11 +391,11 @@ class TstPzSrSaveWindow : public QObject {
     StringGrid* g = w.StringGrid1;
     for (int row = 1; row <= 2; ++row) {
       // From the entry text along to the amount of the line's side.
-      for (int i = 0; i < (row == 1 ? 3 : 4); ++i) key(g, Qt::Key_Return);
+      for (int i = 0; i < (row == 1 ? 3 : 4); ++i) press(g, Qt::Key_Return);
       QTest::keyClick(focus(g), Qt::Key_A, Qt::ControlModifier);
       type(g, QStringLiteral("7.5"));
-      key(g, Qt::Key_Return);
-      if (row == 1) key(g, Qt::Key_Return);
+      press(g, Qt::Key_Return);
+      if (row == 1) press(g, Qt::Key_Return);
     }
     QCOMPARE(g->cell(ColJfJe, 1), QStringLiteral("7.5"));
     QCOMPARE(g->cell(ColDfJe, 2), QStringLiteral("7.5"));
@@ -486,14 +443,14 @@ class TstPzSrSaveWindow : public QObject {
     QVERIFY(startNewVoucher(w));
     StringGrid* g = w.StringGrid1;
     type(g, QStringLiteral("x"));
-    key(g, Qt::Key_Return);
+    press(g, Qt::Key_Return);
     type(g, QStringLiteral("1001"));
-    key(g, Qt::Key_Return);
-    key(g, Qt::Key_Return);
+    press(g, Qt::Key_Return);
+    press(g, Qt::Key_Return);
     QCOMPARE(g->currentColumn(), int(ColJfJe));
     if (paste) {
       type(g, QStringLiteral("0"));  // the cell's editor opens on a typed key
-      key(g, Qt::Key_Backspace);
+      press(g, Qt::Key_Backspace);
       QApplication::clipboard()->setText(input);
       // Ctrl+V as a keyboard gives it: its text is the control character.
       QTest::sendKeyEvent(QTest::Click, focus(g), Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
@@ -510,9 +467,9 @@ class TstPzSrSaveWindow : public QObject {
     // the second line is added by hand.
     if (g->rowCount() < 3) click(w.btnAdd2);
     clickCell(g, 2, ColZy);
-    key(g, Qt::Key_Return);
+    press(g, Qt::Key_Return);
     type(g, QStringLiteral("2001"));
-    for (int i = 0; i < 3; ++i) key(g, Qt::Key_Return);
+    for (int i = 0; i < 3; ++i) press(g, Qt::Key_Return);
     type(g, stored);
     click(w.btnSave);
     QCOMPARE(r.last(), s("保存成功！"));
@@ -688,7 +645,7 @@ class TstPzSrSaveWindow : public QObject {
               DspYEMonth == QLatin1String("3") && DspYEAuxId == QLatin1String("0");
       QTest::keyClick(d, Qt::Key_Escape);
     });
-    key(w.StringGrid1, Qt::Key_F6);
+    press(w.StringGrid1, Qt::Key_F6);
     QVERIFY(popup);
     QString heading;
     onModal<TfrmDspMxAndFz>(&w, [&heading](TfrmDspMxAndFz* d) {
@@ -696,7 +653,7 @@ class TstPzSrSaveWindow : public QObject {
                 QString::number(DspMxKind) + QLatin1Char('|') + DspMxAccountCode;
       QTest::keyClick(d, Qt::Key_Escape);
     });
-    key(w.StringGrid1, Qt::Key_F7);
+    press(w.StringGrid1, Qt::Key_F7);
     QCOMPARE(heading, s("账套：凭证账套|科目：短期借款|1|2001"));
     QStringList range;
     onModal<TfrmPrintSet2>(&w, [&range](TfrmPrintSet2* d) {
@@ -713,10 +670,10 @@ class TstPzSrSaveWindow : public QObject {
   static void showNumber(TfrmPzSr& w, const QString& month, const QString& number) {
     if (w.edtM->text() != month) {
       retype(w.edtM, month);
-      key(w.edtM, Qt::Key_Return);
+      press(w.edtM, Qt::Key_Return);
     }
     retype(w.edtPzh, number);
-    key(w.edtPzh, Qt::Key_Return);
+    press(w.edtPzh, Qt::Key_Return);
   }
 
   static QString line(int month, int pzh, int xh, const char* zy, const char* code, double debit,

@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "foundation/MyRights.h"
-#include "foundation/RadioGroup.h"
+#include "foundation/widgets/RadioGroup.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"

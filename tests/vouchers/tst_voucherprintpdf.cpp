@@ -22,7 +22,7 @@
 #include "books/print/MyPrintUtils.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyIniFile.h"
-#include "foundation/SharedPickers.h"
+#include "foundation/widgets/SharedPickers.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/PdfText.h"
@@ -119,8 +119,8 @@ class TstVoucherPrintPdf : public QObject {
   }
   void init() {
     FreeSharedPickers();
-    IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("PZOrder"),
-                   QStringLiteral("0"));
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("PZOrder"),
+                           QStringLiteral("0")));
   }
   void cleanupTestCase() {
     CloseVoucherPrintQueries();

@@ -19,8 +19,8 @@
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
-#include "foundation/SharedPickers.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/SharedPickers.h"
+#include "foundation/widgets/StringGrid.h"
 #include "shell/MyDspMxAndFz.h"
 #include "shell/MyDspYE.h"
 #include "shell/MySelect2.h"
@@ -36,45 +36,9 @@
 #include "vouchers/PzSrLines.h"
 
 using namespace pzsr;
+using namespace entrygrid;
 
 namespace {
-
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
-
-void settle() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
-
-using entrygrid::clickCell;
-using entrygrid::focus;
-
-void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods = {}) {
-  QTest::keyClick(focus(w), k, mods);
-  settle();
-}
-
-// Latin text comes as keys, Chinese text as the input method's commit.
-void type(QWidget* w, const QString& text) { entrygrid::typeInto(focus(w), text); }
-
-void click(QPushButton* b) {
-  QTest::mouseClick(b, Qt::LeftButton);
-  settle();
-}
-
-void retype(QLineEdit* e, const QString& text) {
-  QTest::mouseClick(e, Qt::LeftButton);
-  e->selectAll();
-  QTest::keyClicks(e, text);
-  settle();
-}
-
-// Enter moves from the header edits on to the grid's first line.
-void toGrid(TfrmPzSr& w) {
-  for (int i = 0; i < 6 && QApplication::focusWidget() != w.StringGrid1 &&
-                  !w.StringGrid1->isAncestorOf(QApplication::focusWidget());
-       ++i)
-    key(&w, Qt::Key_Return);
-}
 
 QStringList pzRows(const QString& db) {
   return QueryRows(db, QStringLiteral("select * from pzGL order by [month], pzh, XhInPzh"),
@@ -126,11 +90,12 @@ class TstVoucherRound : public QObject {
 
   void init() {
     const QString ini = IniFileName();
-    IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("IME_chn"), QStringLiteral("0"));
+    QVERIFY(IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("IME_chn"), QStringLiteral("0")));
     for (const char* k : {"First_pz_use_calc", "First_pz_Add_kj", "First_pz_Add_fz", "First_pz_Add_je",
                           "First_pz_Modi_zy", "First_pz_Modi_kj", "First_pz_Modi_fz", "First_pz_Modi_je"})
-      IniWriteString(ini, QStringLiteral("First"), QLatin1String(k), QStringLiteral("1"));
-    IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("AutoBalance"), QStringLiteral("1"));
+      QVERIFY(IniWriteString(ini, QStringLiteral("First"), QLatin1String(k), QStringLiteral("1")));
+    QVERIFY(
+        IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("AutoBalance"), QStringLiteral("1")));
     FreeSharedPickers();
     QFile::remove(SysDataDir + m_db);
     QVERIFY(QFile::copy(m_backup, SysDataDir + m_db));
@@ -179,13 +144,13 @@ class TstVoucherRound : public QObject {
     click(w.btnModi);
     QCOMPARE(w.EntryState, int(TfrmPzSr::StateModify));
     clickCell(g, 1, ColJfJe);
-    key(g, Qt::Key_A, Qt::ControlModifier);
+    press(g, Qt::Key_A, Qt::ControlModifier);
     type(g, QStringLiteral("650"));
-    key(g, Qt::Key_Return);
+    press(g, Qt::Key_Return);
     clickCell(g, 2, ColDfJe);
-    key(g, Qt::Key_A, Qt::ControlModifier);
+    press(g, Qt::Key_A, Qt::ControlModifier);
     type(g, QStringLiteral("650"));
-    key(g, Qt::Key_Return);
+    press(g, Qt::Key_Return);
     QCOMPARE(w.Panel3->text(), QStringLiteral("650.00"));
     QCOMPARE(w.Panel4->text(), QStringLiteral("650.00"));
     click(w.btnSave);
@@ -226,16 +191,16 @@ class TstVoucherRound : public QObject {
       toGrid(w);
       StringGrid* g = w.StringGrid1;
       type(g, s("销货"));
-      key(g, Qt::Key_Return);
+      press(g, Qt::Key_Return);
       type(g, QStringLiteral("1122"));
-      key(g, Qt::Key_Return);
+      press(g, Qt::Key_Return);
       clickCell(g, 1, ColJfJe);
       type(g, QStringLiteral("500"));
-      key(g, Qt::Key_Return);
-      key(g, Qt::Key_Return);
+      press(g, Qt::Key_Return);
+      press(g, Qt::Key_Return);
       clickCell(g, 2, ColKmMc);
       type(g, QStringLiteral("5001"));
-      key(g, Qt::Key_Return);
+      press(g, Qt::Key_Return);
       QCOMPARE(g->cell(ColDfJe, 2), QStringLiteral("500"));
       QVERIFY(g->cell(ColFzMc, 1).isEmpty());
     } else {
@@ -243,7 +208,7 @@ class TstVoucherRound : public QObject {
       if (QTest::currentTestFailed()) return;
       if (fault == QLatin1String("unbalanced")) {
         clickCell(w.StringGrid1, 2, ColDfJe);
-        key(w.StringGrid1, Qt::Key_A, Qt::ControlModifier);
+        press(w.StringGrid1, Qt::Key_A, Qt::ControlModifier);
         type(w.StringGrid1, QStringLiteral("499.99"));
         clickCell(w.StringGrid1, 1, ColZy);
       } else {
@@ -295,7 +260,7 @@ class TstVoucherRound : public QObject {
           shown << l->text();
         QTest::keyClick(d, Qt::Key_Escape);
       });
-      key(w.StringGrid1, Qt::Key_F6);
+      press(w.StringGrid1, Qt::Key_F6);
       QCOMPARE(shown, formatted(line.expected.split(QLatin1Char('|'))));
 
       // The ledger: the month's totals and the balance after the last line.
@@ -309,7 +274,7 @@ class TstVoucherRound : public QObject {
         }
         QTest::keyClick(d, Qt::Key_Escape);
       });
-      key(w.StringGrid1, Qt::Key_F7);
+      press(w.StringGrid1, Qt::Key_F7);
       const QStringList f = line.expected.split(QLatin1Char('|'));
       QCOMPARE(totals.size(), 2);
       QCOMPARE(totals[0].toDouble(), f[1].toDouble());
@@ -331,7 +296,7 @@ class TstVoucherRound : public QObject {
     toGrid(w);
     StringGrid* g = w.StringGrid1;
     type(g, s("销货"));
-    key(g, Qt::Key_Return);
+    press(g, Qt::Key_Return);
     type(g, QStringLiteral("yszk"));
     QString listed;
     onModal<TfrmSelect2>(&w, [&listed](TfrmSelect2* p) {
@@ -359,17 +324,17 @@ class TstVoucherRound : public QObject {
       }
       QTest::keyClick(keys, Qt::Key_Return);
     });
-    key(g, Qt::Key_Return);  // the account, then the empty unit cell opens the picker
+    press(g, Qt::Key_Return);  // the account, then the empty unit cell opens the picker
     QCOMPARE(filter, QStringLiteral("yszk"));
     QCOMPARE(g->cell(ColKjdm, 1), QStringLiteral("1122"));
-    if (g->cell(ColFzMc, 1).isEmpty() && g->currentColumn() == ColFzMc) key(g, Qt::Key_Return);
+    if (g->cell(ColFzMc, 1).isEmpty() && g->currentColumn() == ColFzMc) press(g, Qt::Key_Return);
     QCOMPARE(listed, s("甲公司"));
     QCOMPARE(g->cell(ColFzMc, 1), s("甲公司"));
     QCOMPARE(g->cell(ColFzdm1, 1), QStringLiteral("1"));
     clickCell(g, 1, ColJfJe);
     type(g, QStringLiteral("500"));
-    key(g, Qt::Key_Return);
-    key(g, Qt::Key_Return);  // on to a new line, the voucher being unbalanced
+    press(g, Qt::Key_Return);
+    press(g, Qt::Key_Return);  // on to a new line, the voucher being unbalanced
     QCOMPARE(w.LineRows(), 2);
     QCOMPARE(g->currentRow(), 2);
     onModal<TfrmSelectKm2>(&w, [](TfrmSelectKm2* p) {
@@ -378,9 +343,9 @@ class TstVoucherRound : public QObject {
       QTest::keyClick(p->txtInput, Qt::Key_Return);
     });
     QCOMPARE(g->currentColumn(), int(ColZy));
-    key(g, Qt::Key_Return);  // the entry text carried down
+    press(g, Qt::Key_Return);  // the entry text carried down
     type(g, s("主营"));
-    key(g, Qt::Key_Return);
+    press(g, Qt::Key_Return);
     QCOMPARE(g->cell(ColKjdm, 2), QStringLiteral("5001"));
     QCOMPARE(g->cell(ColKmMc, 2), s("主营业务收入"));
     QCOMPARE(g->cell(ColZy, 2), s("销货"));

@@ -20,9 +20,9 @@
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
-#include "foundation/RadioGroup.h"
-#include "foundation/SharedPickers.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/RadioGroup.h"
+#include "foundation/widgets/SharedPickers.h"
+#include "foundation/widgets/StringGrid.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/vouchers/VoucherToolsFixture.h"
@@ -153,8 +153,8 @@ const QStringList kFour{u("1|1|销售1"), u("1|2|销售2"), u("1|3|销售3"), u(
 
 QStringList four(const QStringList& more) { return kFour + more; }
 
-QList<ToolCase> cases() {
-  const QString reversed = u("冲销2026年1月1号凭证");
+// Templates, copies and moves of whole vouchers.
+QList<ToolCase> copyCases() {
   return {
       {"templates",
        {},
@@ -244,6 +244,13 @@ QList<ToolCase> cases() {
        false,
        5,
        {"1122|2|100|0", "5001|0|0|100"}},
+  };
+}
+
+// Numbers, deletions, reversals and signatures.
+QList<ToolCase> numberCases() {
+  const QString reversed = u("冲销2026年1月1号凭证");
+  return {
       {"number editing",
        {},
        [](TfrmPzSr& w, ScriptedResponder&) {
@@ -361,6 +368,12 @@ QList<ToolCase> cases() {
        {}},
       // 100 dollars booked at 700 and revalued at 7.2: a gain of 20, a
       // negative debit on the expense account.
+  };
+}
+
+// Vouchers the tools generate.
+QList<ToolCase> generatedCases() {
+  return {
       {"exchange revaluation",
        {QStringLiteral("update kjkmGL set sx=1 where dm='1002'"),
         QStringLiteral("insert into fzkmGL (ID, bh, mc, sx, wbMC) values (921, 1, '") + u("美元户") +
@@ -459,6 +472,8 @@ QList<ToolCase> cases() {
   };
 }
 
+QList<ToolCase> cases() { return copyCases() + numberCases() + generatedCases(); }
+
 }  // namespace
 
 class TstVoucherToolsLedger : public QObject {
@@ -486,11 +501,12 @@ class TstVoucherToolsLedger : public QObject {
     OperatorRights.clear();
     OperatorName = u("张三");
     const QString ini = IniFileName();
-    IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("AutoBalance"), QStringLiteral("0"));
-    IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("IME_chn"), QStringLiteral("0"));
+    QVERIFY(
+        IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("AutoBalance"), QStringLiteral("0")));
+    QVERIFY(IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("IME_chn"), QStringLiteral("0")));
     for (const char* k : {"First_pz_use_calc", "First_pz_Add_kj", "First_pz_Add_fz", "First_pz_Add_je",
                           "First_pz_Modi_zy", "First_pz_Modi_kj", "First_pz_Modi_fz", "First_pz_Modi_je"})
-      IniWriteString(ini, QStringLiteral("First"), QLatin1String(k), QStringLiteral("1"));
+      QVERIFY(IniWriteString(ini, QStringLiteral("First"), QLatin1String(k), QStringLiteral("1")));
     // The unit carries no currency: its lines' item attribute is 0.
     QVERIFY(ExecSqlBatch(m_fx->target, Vouchers(2026, 1, 1, 4, 1, 0) + QStringList{"update pzGL set fzsx=0"},
                          {}, {}));

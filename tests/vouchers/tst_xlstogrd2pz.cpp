@@ -19,8 +19,8 @@
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyHzUtils.h"
 #include "foundation/MyIniFile.h"
-#include "foundation/RadioGroup.h"
-#include "foundation/SheetRangeGrid.h"
+#include "foundation/widgets/RadioGroup.h"
+#include "foundation/widgets/SheetRangeGrid.h"
 #include "platform/sheets/Workbook.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/OnModal.h"
@@ -42,7 +42,7 @@ const QString kBelow = s("所选科目下方的行不能有数据，否则其数
 
 QList<RangePzRow> rowsOf(const QList<QStringList>& cells) {
   QList<RangePzRow> out;
-  for (int i = 0; i < cells.size(); ++i) out << RangePzRow{i + 2, cells[i]};
+  for (int i = 0; i < cells.size(); ++i) out << RangePzRow{i + 2, cells[i], {}};
   return out;
 }
 
@@ -190,10 +190,10 @@ class TstXlsToGrd2PZ : public QObject {
     ScriptedResponder r;
     QVERIFY(m_set.make());
     const QString ini = IniFileName();
-    IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("IME_chn"), QStringLiteral("0"));
+    QVERIFY(IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("IME_chn"), QStringLiteral("0")));
     for (const char* key : {"First_pz_use_calc", "First_pz_Add_kj", "First_pz_Add_fz", "First_pz_Add_je",
                             "First_pz_Modi_zy", "First_pz_Modi_kj", "First_pz_Modi_fz", "First_pz_Modi_je"})
-      IniWriteString(ini, QStringLiteral("First"), QLatin1String(key), QStringLiteral("1"));
+      QVERIFY(IniWriteString(ini, QStringLiteral("First"), QLatin1String(key), QStringLiteral("1")));
   }
   void init() { QVERIFY(m_set.restore()); }
   void cleanupTestCase() { m_set.release(); }

@@ -15,7 +15,7 @@
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
-#include "foundation/RadioGroup.h"
+#include "foundation/widgets/RadioGroup.h"
 #include "platform/db/Connection.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/OnModal.h"
@@ -237,10 +237,11 @@ class TstZfkjzdGen : public QObject {
                           QStringLiteral("update kjkmGL set sx=0 where dm in ('1001','1002','1011','1302')")},
                          {}, {}));
     // The one-time tips were seen already.
-    IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("IME_chn"),
-                   QStringLiteral("0"));
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("IME_chn"),
+                           QStringLiteral("0")));
     for (const char* tip : {"First_pz_use_calc", "First_pz_Add_kj", "First_pz_Add_fz", "First_pz_Add_je"})
-      IniWriteString(IniFileName(), QStringLiteral("First"), QLatin1String(tip), QStringLiteral("1"));
+      QVERIFY(
+          IniWriteString(IniFileName(), QStringLiteral("First"), QLatin1String(tip), QStringLiteral("1")));
     ScriptedResponder r;
     TfrmPzSr w;
     w.show();

@@ -16,9 +16,9 @@
 #include <QTest>
 
 #include "foundation/MyRights.h"
-#include "foundation/RadioGroup.h"
-#include "foundation/SharedPickers.h"
-#include "foundation/StringGrid.h"
+#include "foundation/widgets/RadioGroup.h"
+#include "foundation/widgets/SharedPickers.h"
+#include "foundation/widgets/StringGrid.h"
 #include "shell/MySelect2.h"
 #include "shell/MySelectKm2.h"
 #include "tests/accountsets/TemplateSetFixture.h"

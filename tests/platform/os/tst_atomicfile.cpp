@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "platform/os/AtomicFile.h"
+#include "platform/os/FileFaults.h"
 
 namespace {
 
@@ -142,23 +143,26 @@ class TstAtomicFile : public QObject {
     QVERIFY(!QFile::exists(heldTemp));
   }
 
-  // A folder that takes no new file: only with the fallback is the writable
-  // target overwritten in place.
+  // A folder that takes no new file (met as the file system gives it to a
+  // user without the rights, whoever runs the test): only with the fallback
+  // is the writable target overwritten in place, and nothing else is left.
   void lockedFolder() {
     QVERIFY(QDir(m_dir.path()).mkdir("locked"));
     QVERIFY(put(path("locked/cw.ini"), "old"));
-    QVERIFY(QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner));
-    const bool takesFiles = put(path("locked/probe"), "");
-    QFile::remove(path("locked/probe"));
-    if (takesFiles) {
-      QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-      QSKIP("running with rights that write into any folder");
-    }
-    QVERIFY(!atomicfile::write(path("locked/cw.ini"), "new"));
+    os::filefaults::denyNewFilesIn(path("locked"));
+    QString error;
+    QVERIFY(!atomicfile::write(path("locked/cw.ini"), "new", atomicfile::Fallback::None, &error));
+    QVERIFY(error.startsWith(QStringLiteral("cannot create a temporary file for")));
     QCOMPARE(contents(path("locked/cw.ini")), QByteArray("old"));
+    QCOMPARE(entries(path("locked")), QStringList{"cw.ini"});
     QVERIFY(atomicfile::write(path("locked/cw.ini"), "new", atomicfile::Fallback::WriteInPlace));
     QCOMPARE(contents(path("locked/cw.ini")), QByteArray("new"));
-    QVERIFY(QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QCOMPARE(entries(path("locked")), QStringList{"cw.ini"});
+    // Another folder takes files as before.
+    QVERIFY(atomicfile::write(path("open.ini"), "new"));
+    os::filefaults::clear();
+    QVERIFY(atomicfile::write(path("locked/cw.ini"), "again"));
+    QCOMPARE(contents(path("locked/cw.ini")), QByteArray("again"));
   }
 };
 

@@ -11,9 +11,9 @@
 #include <QTest>
 
 #include "ZipFixture.h"
-#include "platform/sheets/SheetPrinter.h"
 #include "platform/sheets/Workbook.h"
-#include "platform/sheets/WorkbookViewer.h"
+#include "platform/sheets/widgets/SheetPrinter.h"
+#include "platform/sheets/widgets/WorkbookViewer.h"
 
 using namespace sheets;
 

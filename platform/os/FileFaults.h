@@ -1,0 +1,21 @@
+#pragma once
+// Faults the file routines meet as the file system gives them to a user
+// without the rights: a file that may not be read, a folder that takes no
+// new file. A test sets them so that what must hold against those faults is
+// checked whatever rights it runs with (root reads and writes anything).
+// Paths compare as absolute, cleaned paths; nothing is set outside tests.
+
+#include <QString>
+
+namespace os::filefaults {
+
+void denyReading(const QString& file);
+void denyNewFilesIn(const QString& folder);
+void clear();
+
+// For the file routines: whether to fail as the file system does with
+// EACCES (errno is set to it when true).
+bool readingDenied(const QString& file);
+bool newFilesDenied(const QString& folder);
+
+}  // namespace os::filefaults
