@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "platform/db/Dataset.h"
+#include "reports/MyFuns_CashFlow.h"
 
 namespace {
 
@@ -223,6 +224,7 @@ VoucherTable Vouchers(bool ok, const std::vector<VoucherAccountSum>& rows, const
     t.rows.push_back(std::move(r));
     v.end = t.rows.size();
   }
+  ShareMoneyMovements(t);
   return t;
 }
 

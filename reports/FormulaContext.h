@@ -88,6 +88,11 @@ struct FlowRow {
   double debit = 0;
   double credit = 0;
   bool money = false;  // the account is one of the money accounts
+  // In cents, this row's share of its voucher's money debits (drawn by its
+  // credit) and of its money credits (drawn by its debit); the shares of a
+  // voucher add up to its money movement exactly.
+  qint64 inflowCents = 0;
+  qint64 outflowCents = 0;
 };
 struct FlowVoucher {
   int month = 0;

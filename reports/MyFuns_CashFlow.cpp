@@ -1,6 +1,7 @@
 #include "reports/MyFuns_CashFlow.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "foundation/MyStrUtils.h"
@@ -18,12 +19,40 @@ bool MatchesCounter(const QStringList& counter, const QString& key) {
   return false;
 }
 
+__extension__ using Wide = __int128;
+
+qint64 Cents(double amount) { return std::llround(amount * 100); }
+
+// a / b rounded half up; a ≥ 0, b > 0.
+qint64 DividedRounded(Wide a, qint64 b) { return qint64((2 * a + b) / (2 * Wide(b))); }
+
+// Shares amount out over the weights (all ≥ 0) in whole cents: each gets the
+// whole part of its proportion, and the cents left go one each to the
+// largest remainders, the first row on a tie, so the shares add up to amount.
+void Apportion(qint64 amount, const std::vector<qint64>& weight, std::vector<qint64>& share) {
+  Wide total = 0;
+  for (qint64 w : weight) total += w;
+  if (total == 0 || amount == 0) return;
+  std::vector<std::pair<Wide, size_t>> remainders;
+  qint64 left = amount;
+  for (size_t i = 0; i < weight.size(); ++i) {
+    if (weight[i] == 0) continue;
+    const Wide exact = Wide(amount) * weight[i];
+    share[i] = qint64(exact / total);
+    left -= share[i];
+    remainders.push_back({exact % total, i});
+  }
+  std::stable_sort(remainders.begin(), remainders.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (size_t k = 0; k < remainders.size() && left > 0; ++k, --left) ++share[remainders[k].second];
+}
+
 double CashFlow(FormulaContext& ctx, bool inflow, int periodCode, const QStringList& arguments) {
   const QStringList counter = CounterAccounts(arguments);
   const FlowPeriod p = PlanFlowPeriod(ctx.settings(), periodCode);
   if (p.zero || ctx.moneyAccounts().isEmpty()) return 0;
   const VoucherTable& t = ctx.flowVouchers(p.lastYear);
-  return RoundToDecimals(ComputeCashFlow(inflow, t, p.from, p.to, counter), 2);
+  return ComputeCashFlow(inflow, t, p.from, p.to, counter);
 }
 
 }  // namespace
@@ -81,34 +110,58 @@ QStringList CounterAccounts(const QStringList& arguments) {
 }
 
 double ComputeCashFlow(bool inflow, const VoucherTable& t, int from, int to, const QStringList& counter) {
-  long double result = 0;
+  qint64 cents = 0;
   ForEachVoucher(t, from, to, [&](const FlowVoucher& v) {
     if (!v.money) return;
-    long double D = 0, C = 0, MD = 0, MC = 0, KD = 0, KC = 0;
-    bool counterRow = false;
     for (size_t i = v.begin; i < v.end; ++i) {
       const FlowRow& r = t.rows[i];
+      if (MatchesCounter(counter, r.key)) cents += inflow ? r.inflowCents : r.outflowCents;
+    }
+  });
+  return double(cents) / 100;
+}
+
+void ShareMoneyMovements(VoucherTable& t) {
+  std::vector<qint64> d, c, w, share;
+  for (const FlowVoucher& v : t.vouchers) {
+    if (!v.money) continue;
+    const size_t n = v.end - v.begin;
+    d.assign(n, 0);
+    c.assign(n, 0);
+    qint64 D = 0, C = 0, MD = 0, MC = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const FlowRow& r = t.rows[v.begin + i];
       // A negative amount belongs on the other side; each row keeps its
       // debit less its credit, so a balanced voucher stays balanced.
-      const double d = std::max(r.debit, 0.0) + std::max(-r.credit, 0.0);
-      const double c = std::max(r.credit, 0.0) + std::max(-r.debit, 0.0);
-      D += d;
-      C += c;
+      d[i] = Cents(std::max(r.debit, 0.0) + std::max(-r.credit, 0.0));
+      c[i] = Cents(std::max(r.credit, 0.0) + std::max(-r.debit, 0.0));
+      D += d[i];
+      C += c[i];
       if (r.money) {
-        MD += d;
-        MC += c;
-      }
-      if (MatchesCounter(counter, r.key)) {
-        counterRow = true;
-        KD += d;
-        KC += c;
+        MD += d[i];
+        MC += c[i];
       }
     }
-    if (!counterRow) return;
-    if (inflow && C != 0) result += MD * KC / C;
-    if (!inflow && D != 0) result += MC * KD / D;
-  });
-  return double(result);
+    // The money debits go to the credits in proportion, the money credits to
+    // the debits. What the money rows draw of each other is worked out once
+    // for both sides, so that it cancels between an inflow and an outflow.
+    auto shareOut = [&](qint64 amount, qint64 total, qint64 moneyTotal, const std::vector<qint64>& weight,
+                        qint64 FlowRow::*field) {
+      if (amount == 0 || total == 0) return;
+      const qint64 toMoney = DividedRounded(Wide(amount) * moneyTotal, total);
+      for (bool money : {true, false}) {
+        share.assign(n, 0);
+        w.assign(n, 0);
+        for (size_t i = 0; i < n; ++i)
+          if (t.rows[v.begin + i].money == money) w[i] = weight[i];
+        Apportion(money ? toMoney : amount - toMoney, w, share);
+        for (size_t i = 0; i < n; ++i)
+          if (t.rows[v.begin + i].money == money) t.rows[v.begin + i].*field = share[i];
+      }
+    };
+    shareOut(MD, C, MC, c, &FlowRow::inflowCents);
+    shareOut(MC, D, MD, d, &FlowRow::outflowCents);
+  }
 }
 
 double CashInflow(FormulaContext& ctx, int periodCode, const QStringList& arguments) {

@@ -42,13 +42,17 @@ QStringList CounterAccounts(const QStringList& arguments);
 double CashInflow(FormulaContext& ctx, int periodCode, const QStringList& arguments);
 double CashOutflow(FormulaContext& ctx, int periodCode, const QStringList& arguments);
 
-// The walk over the vouchers of the months from..to. In each voucher a
-// negative debit counts as a credit and a negative credit as a debit; a
-// voucher with a money row and a counter row adds, for an inflow, its money
-// debits times its counter credits over its credits, for an outflow, its
-// money credits times its counter debits over its debits. Not rounded.
+// The walk over the vouchers of the months from..to: the sum of the shares
+// (FlowRow::inflowCents or outflowCents) of the rows of the counter-accounts.
 double ComputeCashFlow(bool inflow, const VoucherTable& vouchers, int from, int to,
                        const QStringList& counter);
+
+// Works out the shares of every voucher with a money row. In each voucher a
+// negative debit counts as a credit and a negative credit as a debit; the
+// money debits are shared out over the credits in proportion to them, and
+// the money credits over the debits, in whole cents that add up to the
+// money debits and credits exactly.
+void ShareMoneyMovements(VoucherTable& vouchers);
 
 // Calls f(voucher) for each voucher of the months from..to.
 template <class F>

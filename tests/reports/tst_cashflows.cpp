@@ -323,6 +323,64 @@ class TstCashFlows : public FormulaSetTest {
     QVERIFY(ExecSql(db(), QStringLiteral("DELETE FROM pzGL WHERE [year]=2024 AND [month]=5 AND pzh=11")));
   }
 
+  // Each counter-account draws a whole-cent share of a voucher's money, and
+  // the shares add up to what the money accounts moved: the lines of a
+  // cash-flow statement end on the money balance. Vouchers of August 2024,
+  // "account side amount" per line; the three shares of a third go to the
+  // largest remainders, the first account on a tie.
+  void sharesAddUpToTheMoney_data() {
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QStringList>("formulas");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("money a third of the debits")
+        << QStringLiteral("1001 D 10;6602 D 20;1122 C 10;2221 C 10;6001 C 10")
+        << QStringList{QStringLiteral("本年本月现金流入(1122)"), QStringLiteral("本年本月现金流入(2221)"),
+                       QStringLiteral("本年本月现金流入(6001)")}
+        << QStringList{QStringLiteral("3.34"), QStringLiteral("3.33"), QStringLiteral("3.33")};
+    QTest::newRow("money a third of the credits, paid out")
+        << QStringLiteral("1001 C 10;6001 C 20;1122 D 10;2221 D 10;6603 D 10")
+        << QStringList{QStringLiteral("本年本月现金流出(1122)"), QStringLiteral("本年本月现金流出(2221)"),
+                       QStringLiteral("本年本月现金流出(6603)")}
+        << QStringList{QStringLiteral("3.34"), QStringLiteral("3.33"), QStringLiteral("3.33")};
+    QTest::newRow("larger remainder wins")
+        << QStringLiteral("100201 D 1;6602 D 2;1122 C 1;2221 C 2")
+        << QStringList{QStringLiteral("本年本月现金流入(1122)"), QStringLiteral("本年本月现金流入(2221)")}
+        << QStringList{QStringLiteral("0.33"), QStringLiteral("0.67")};
+    QTest::newRow("money on both sides")
+        << QStringLiteral("1001 D 10;100201 C 5;6602 D 5;1122 C 7;2221 C 3")
+        << QStringList{QStringLiteral("本年本月现金流入(1122)"), QStringLiteral("本年本月现金流入(2221)"),
+                       QStringLiteral("本年本月现金流出(6602)")}
+        << QStringList{QStringLiteral("4.67"), QStringLiteral("2"), QStringLiteral("1.67")};
+  }
+  void sharesAddUpToTheMoney() {
+    QFETCH(QString, lines);
+    QFETCH(QStringList, formulas);
+    QFETCH(QStringList, values);
+    // A row that failed left its voucher behind.
+    QVERIFY(ExecSql(db(), QStringLiteral("DELETE FROM pzGL WHERE [year]=2024 AND [month]=8")));
+    int n = 0;
+    for (const QString& line : lines.split(QLatin1Char(';'))) {
+      const QStringList f = line.split(QLatin1Char(' '));
+      QVERIFY(
+          ExecSql(db(), QStringLiteral("INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, kjdm, kjsx, "
+                                       "fzdm1, %1) VALUES (2024, 8, 5, 1, %2, '%3', 0, 0, %4)")
+                            .arg(f[1] == QLatin1String("D") ? QStringLiteral("jfJE") : QStringLiteral("dfJE"))
+                            .arg(++n)
+                            .arg(f[0], f[2])));
+    }
+    {
+      OpenContext ctx(CashSettings(2024, 8));
+      for (int i = 0; i < formulas.size(); ++i) QCOMPARE(Evaluated(*ctx, formulas[i]), values[i]);
+      // One call per account, as the lines of a statement are.
+      QString flows;
+      for (const QString& a : QString::fromLatin1(kAllOthers).split(QLatin1Char(',')))
+        flows += QStringLiteral("+本年本月现金流入(%1)-本年本月现金流出(%1)").arg(a);
+      QCOMPARE(Evaluated(*ctx, flows),
+               Evaluated(*ctx, QStringLiteral("cw(1001,6)+cw(1002,6)-cw(1001,13)-cw(1002,13)")));
+    }
+    QVERIFY(ExecSql(db(), QStringLiteral("DELETE FROM pzGL WHERE [year]=2024 AND [month]=8")));
+  }
+
   void tooManyCounterAccounts() {
     QStringList codes;
     for (int i = 0; i < 100; ++i) codes << QStringLiteral("6001");

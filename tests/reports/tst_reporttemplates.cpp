@@ -111,6 +111,21 @@ class StatementSheet {
     }
     return std::nan("");
   }
+  // Every line's amounts: line|column → value.
+  QMap<QString, double> all() const {
+    QMap<QString, double> out;
+    const sheets::CellRange used = m_ws->usedRange();
+    for (int c = 1; c <= used.right; ++c) {
+      if (m_ws->valueText(4, c) != s("行次")) continue;
+      for (int r = 5; r <= used.bottom; ++r) {
+        const QString line = m_ws->valueText(r, c);
+        if (line.isEmpty()) continue;
+        for (int a = c + 1; a <= used.right && m_ws->valueText(4, a) != s("行次"); ++a)
+          out[line + u'|' + m_ws->valueText(4, a)] = m_ws->value(r, a).toNumber();
+      }
+    }
+    return out;
+  }
 
  private:
   sheets::Worksheet* m_ws;
@@ -237,15 +252,22 @@ const QMap<QString, QString> kEnterpriseCodes = {
     {QStringLiteral("3104005"), QStringLiteral("4104006")},
 };
 
+// A set of the system named name with a fixture month (its codes mapped),
+// its report definition filled into target.
+ReportFillResult FillFixtureMonth(const QString& name, int system, const QString& fixture,
+                                  const QMap<QString, QString>& codes, const QString& target, QString* db) {
+  *db = MakeSystemSet(name, system);
+  ReportFillResult failed;
+  failed.outcome = ReportFillResult::Outcome::SourceUnreadable;
+  if (db->isEmpty() || !RunFixture(*db, fixture, codes)) return failed;
+  return Fill(*db, 2026, 1, SysDataDir + ReportDefinitionFileName(1), target);
+}
+
 // A set of the system with the trading company's January (its codes mapped),
 // its report definition filled into target.
 ReportFillResult FillTradingMonth(int system, const QMap<QString, QString>& codes, const QString& target,
                                   QString* db) {
-  *db = MakeSystemSet(s("商贸"), system);
-  ReportFillResult failed;
-  failed.outcome = ReportFillResult::Outcome::SourceUnreadable;
-  if (db->isEmpty() || !RunFixture(*db, s("trading51.sql"), codes)) return failed;
-  return Fill(*db, 2026, 1, SysDataDir + ReportDefinitionFileName(1), target);
+  return FillFixtureMonth(s("商贸"), system, s("trading51.sql"), codes, target, db);
 }
 
 // One number from the set's database.
@@ -258,6 +280,34 @@ double Sum(const QString& db, const QString& sql) {
 }
 
 bool Cents(double a, double b) { return std::llround(a * 100) == std::llround(b * 100); }
+
+// Where a filled workbook of forms without line numbers differs from an
+// expected CSV of tests/fixtures/reports: each listed line as worked out,
+// every other line empty or 0; sheets pairs a sheet with its statement. The
+// CSV lists more than minListed lines, each sheet shows more than minAmounts.
+QStringList LabelledFaults(sheets::Workbook& book, const QString& csv,
+                           const QList<QPair<QString, QString>>& sheets, int minListed, int minAmounts) {
+  const TemplateSource source = Sources();
+  const seedcsv::Table expected =
+      seedcsv::parseCsv(readText(QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/reports/") + csv));
+  QStringList faults;
+  if (expected.rows.size() <= minListed) return {csv + QStringLiteral(" lists too few lines")};
+  for (const auto& [sheetName, statement] : sheets) {
+    if (!book.sheet(sheetName)) return {sheetName + QStringLiteral(" missing")};
+    const QMap<QString, double> got =
+        LabelledAmounts(book.sheet(sheetName), source.statements[statement].sides);
+    if (got.size() <= minAmounts) faults << sheetName + QStringLiteral(" shows too few amounts");
+    QMap<QString, double> want;
+    for (const QStringList& e : expected.rows)
+      if (e[0] == sheetName) want[e[1] + u'|' + e[2]] = e[3].toDouble();
+    for (auto it = want.begin(); it != want.end(); ++it)
+      if (!got.contains(it.key())) faults << it.key() + QStringLiteral(" missing");
+    for (auto it = got.begin(); it != got.end(); ++it)
+      if (!Cents(it.value(), want.value(it.key())))
+        faults << it.key() + QStringLiteral(" got %1").arg(it.value(), 0, 'f', 2);
+  }
+  return faults;
+}
 
 // With LEDGERLY_KEEP_FILLED naming a folder, a filled workbook is also copied
 // there, for scripts/check_libreoffice.sh to open in another program.
@@ -280,10 +330,11 @@ class TstReportTemplates : public QObject {
     QVERIFY(!m_source.workbooks.isEmpty());
     QStringList names;
     for (const TemplateWorkbook& wb : m_source.workbooks) names << wb.file;
-    for (const char* f : {"bbdy_zd51.xlsx", "快捷表_小企业准则_负债表.xlsx",
-                          "快捷表_小企业准则_利润表_月报.xlsx", "快捷表_小企业准则_利润表_季报.xlsx",
-                          "快捷表_小企业准则_利润表_年报.xlsx", "快捷表_小企业准则_流量表_月报.xlsx",
-                          "快捷表_小企业准则_流量表_季报.xlsx", "快捷表_小企业准则_流量表_年报.xlsx"})
+    for (const char* f :
+         {"bbdy_zd51.xlsx", "bbdy_zd1.xlsx", "bbdy_zd41.xlsx", "快捷表_小企业准则_负债表.xlsx",
+          "快捷表_小企业准则_利润表_月报.xlsx", "快捷表_小企业准则_利润表_季报.xlsx",
+          "快捷表_小企业准则_利润表_年报.xlsx", "快捷表_小企业准则_流量表_月报.xlsx",
+          "快捷表_小企业准则_流量表_季报.xlsx", "快捷表_小企业准则_流量表_年报.xlsx"})
       QVERIFY2(names.contains(s(f)), f);
   }
 
@@ -488,24 +539,108 @@ class TstReportTemplates : public QObject {
     KeepFilled(target, s("trading1_202601.xlsx"));
     sheets::Workbook book;
     QVERIFY(book.open(target));
+    const QStringList faults = LabelledFaults(book, s("trading1_202601.csv"),
+                                              {{s("资产负债表"), s("BS1")}, {s("利润表"), s("PL1")}}, 40, 60);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    // The cash-flow statement ends on the money accounts' balance.
+    QVERIFY(book.sheet(s("现金流量表")));
+    const QMap<QString, double> cf =
+        LabelledAmounts(book.sheet(s("现金流量表")), m_source.statements[s("CF1")].sides);
+    const QMap<QString, double> bs =
+        LabelledAmounts(book.sheet(s("资产负债表")), m_source.statements[s("BS1")].sides);
+    QVERIFY(
+        Cents(cf.value(s("六、期末现金及现金等价物余额|本期金额"), -1), bs.value(s("货币资金|期末余额"))));
+    QVERIFY(Cents(cf.value(s("加：期初现金及现金等价物余额|本期金额"), -1),
+                  bs.value(s("货币资金|上年年末余额"))));
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // A small association's January on the non-profit chart, by hand: every
+  // line of the balance sheet, which balances at the start and the end of
+  // the month with the month's incomes and expenses not yet carried forward.
+  void nonProfitMonth() {
+    InstallFixture install;
+    QVERIFY(install.isValid());
+    StartOnInstallation(install);
+    ScriptedResponder r;
+    QString db;
+    const QString target = install.path(s("报表_帐套1_202601.xlsx"));
+    const ReportFillResult filled = FillFixtureMonth(s("协会"), 6, s("nonprofit6.sql"), {}, target, &db);
+    QVERIFY2(filled.filled(), qPrintable(filled.error));
+    QCOMPARE(filled.counts.failed, 0);
+    sheets::Workbook book;
+    QVERIFY(book.open(target));
+    QVERIFY(book.sheet(s("资产负债表")));
+    const QMap<QString, double> got = StatementSheet(book.sheet(s("资产负债表"))).all();
+    QVERIFY(got.size() > 60);
     const seedcsv::Table expected = seedcsv::parseCsv(
-        readText(QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/reports/trading1_202601.csv")));
-    QVERIFY(expected.rows.size() > 40);
-    for (const auto& [sheetName, statement] : {std::pair{"资产负债表", "BS1"}, std::pair{"利润表", "PL1"}}) {
-      QVERIFY(book.sheet(s(sheetName)));
-      const QMap<QString, double> got =
-          LabelledAmounts(book.sheet(s(sheetName)), m_source.statements[s(statement)].sides);
-      QVERIFY(got.size() > 60);
-      QMap<QString, double> want;
-      for (const QStringList& e : expected.rows)
-        if (e[0] == s(sheetName)) want[e[1] + u'|' + e[2]] = e[3].toDouble();
-      for (auto it = want.begin(); it != want.end(); ++it)
-        QVERIFY2(got.contains(it.key()), qPrintable(it.key()));
-      // listed lines as worked out, every other line empty or 0
-      for (auto it = got.begin(); it != got.end(); ++it)
-        QVERIFY2(Cents(it.value(), want.value(it.key())),
-                 qPrintable(it.key() + QStringLiteral(" got %1").arg(it.value(), 0, 'f', 2)));
+        readText(QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/reports/nonprofit6_202601.csv")));
+    QVERIFY(expected.rows.size() > 20);
+    QMap<QString, double> want;
+    for (const QStringList& e : expected.rows) want[e[1] + u'|' + e[2]] = e[3].toDouble();
+    for (auto it = want.begin(); it != want.end(); ++it)
+      QVERIFY2(got.contains(it.key()), qPrintable(it.key()));
+    for (auto it = got.begin(); it != got.end(); ++it)
+      QVERIFY2(Cents(it.value(), want.value(it.key())),
+               qPrintable(it.key() + QStringLiteral(" got %1").arg(it.value(), 0, 'f', 2)));
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // A public institution's January on the government chart, by hand: the
+  // balance sheet balances at the start and the end of the month, the
+  // budget lines reach neither statement, a refund credited to an expense
+  // nets into its line, and the month's carry-forward into 本期盈余 changes
+  // no figure.
+  void unitMonth() {
+    InstallFixture install;
+    QVERIFY(install.isValid());
+    StartOnInstallation(install);
+    ScriptedResponder r;
+    QString db;
+    const QString before = install.path(s("前.xlsx")), after = install.path(s("后.xlsx"));
+    const ReportFillResult first = FillFixtureMonth(s("事业单位"), 41, s("unit41.sql"), {}, before, &db);
+    const QList<QPair<QString, QString>> sheets = {{s("资产负债表"), s("BS41")},
+                                                   {s("收入费用表"), s("PL41")}};
+    // What a carry-forward moves into 本期盈余, from the ledger.
+    const double surplus =
+        Sum(db, s("select sum(dfJE)-sum(jfJE) from pzGL where [year]=2026 and [month]=1 and "
+                  "(left(kjdm,1)='4' or left(kjdm,1)='5')"));
+    QVERIFY(Cents(surplus, 3750));
+    auto check = [&](const ReportFillResult& filled, const QString& target) {
+      QVERIFY2(filled.filled(), qPrintable(filled.error));
+      QCOMPARE(filled.counts.failed, 0);
+      sheets::Workbook book;
+      QVERIFY(book.open(target));
+      const QStringList faults = LabelledFaults(book, s("unit41_202601.csv"), sheets, 40, 20);
+      QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+      const QMap<QString, double> bs =
+          LabelledAmounts(book.sheet(s("资产负债表")), m_source.statements[s("BS41")].sides);
+      for (const char* column : {"期末余额", "年初余额"})
+        QVERIFY(Cents(bs.value(s("资产总计|") + s(column)), bs.value(s("负债和净资产总计|") + s(column))));
+      const QMap<QString, double> pl =
+          LabelledAmounts(book.sheet(s("收入费用表")), m_source.statements[s("PL41")].sides);
+      QVERIFY(Cents(pl.value(s("三、本期盈余|本月数")), surplus));
+    };
+    check(first, before);
+    if (QTest::currentTestFailed()) return;
+    KeepFilled(before, s("unit41_202601.xlsx"));
+    QStringList carry;
+    int order = 0;
+    // Incomes in one voucher, expenses in another, as the period end writes them.
+    for (const char* line : {"8|400101|8000|0", "8|4101|5000|0", "8|4604|150|0", "8|3301|0|13150",
+                             "9|3301|9400|0", "9|500101|0|8000", "9|510102|0|900", "9|510105|0|500"}) {
+      const QStringList f = s(line).split(u'|');
+      carry << QStringLiteral(
+                   "INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,jfJE,dfJE,IsAuto) "
+                   "VALUES (2026,1,31,%1,%2,'结转本期盈余','%3',%4,%5,-1)")
+                   .arg(f[0])
+                   .arg(++order)
+                   .arg(f[1], f[2], f[3]);
     }
+    QVERIFY(ExecSqlBatch(db, carry, {}, s("carry-forward failed")));
+    QVERIFY(Cents(
+        Sum(db, s("select sum(jfJE)-sum(dfJE) from pzGL where left(kjdm,1)='4' or left(kjdm,1)='5'")), 0));
+    check(Fill(db, 2026, 1, SysDataDir + ReportDefinitionFileName(1), after), after);
     QVERIFY(r.shown().isEmpty());
   }
 
