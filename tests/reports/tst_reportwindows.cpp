@@ -1,0 +1,252 @@
+// The report browser, the report design window and the replacement of a
+// set's report definition, driven as a user drives them: which workbooks a
+// set lists, opening, deleting and exporting one, an empty definition made
+// on the first design, and a definition replaced from a system's template or
+// another set after the password, with the replaced one kept.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "foundation/MyDataDirs.h"
+#include "foundation/MyIniFile.h"
+#include "foundation/MyPassword.h"
+#include "foundation/MyRights.h"
+#include "platform/sheets/Workbook.h"
+#include "reports/ReportWorkbook.h"
+#include "reports/widgets/MyJcBBCopy.h"
+#include "reports/widgets/MyJcBb.h"
+#include "reports/widgets/MyScBb.h"
+#include "tests/support/FindControl.h"
+#include "tests/support/InstallFixture.h"
+#include "tests/support/ScriptedResponder.h"
+#include "tests/support/SeedSet.h"
+
+namespace {
+
+QString s(const char* utf8) { return QString::fromUtf8(utf8); }
+
+bool writeFile(const QString& path, const QByteArray& data) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+QByteArray readFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList items(QListWidget* list) {
+  QStringList out;
+  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+  return out;
+}
+
+void clickItem(QListWidget* list, const QString& text) {
+  const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+  QCOMPARE(found.size(), 1);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+}
+
+void click(QWidget* w, const char* name) { QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton); }
+
+void chooseIn(QComboBox* combo, const QString& text) {
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Home);
+  for (int i = 0; i < combo->count() + 1 && combo->currentText() != text; ++i)
+    QTest::keyClick(combo, Qt::Key_Down);
+  QCOMPARE(combo->currentText(), text);
+}
+
+}  // namespace
+
+class TstReportWindows : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<InstallFixture> m_install;
+
+ private Q_SLOTS:
+  void init() {
+    m_install = std::make_unique<InstallFixture>();
+    QVERIFY(m_install->isValid());
+    StartOnInstallation(*m_install);
+    QVERIFY(QDir().mkpath(m_install->path(s("报表"))));
+    ReportDir = m_install->path(s("报表")) + QLatin1Char('/');
+    QVERIFY(!MakeSeedSet(s("商贸")).isEmpty());  // set 1
+    QVERIFY(!MakeSeedSet(s("工厂")).isEmpty());  // set 2, same coding rule
+    for (const char* n : {"报表_帐套1_202601.xlsx", "报表_帐套1_202602.xlsx", "报表_帐套1_202603.xlsx",
+                          "报表_帐套12_202601.xlsx"})
+      QVERIFY(writeFile(ReportDir + s(n), QByteArray(n)));
+    OperatorPassword = HashPassword(s("abc"));
+    OperatorRights.clear();
+  }
+  void cleanup() {
+    OperatorPassword.clear();
+    m_install.reset();
+  }
+
+  void browserLists() {
+    ScriptedResponder r;
+    TfrmScBb w;
+    w.show();
+    QCOMPARE(w.pnlZT->text(), s("选择账套( 共 2 个)"));
+    clickItem(w.lstZT, s("商贸"));
+    QCOMPARE(items(w.ListBox1), (QStringList{s("报表_帐套1_202603.xlsx"), s("报表_帐套1_202602.xlsx"),
+                                             s("报表_帐套1_202601.xlsx")}));
+    QVERIFY(w.Panel2->text().startsWith(s("(共 3 个表文件；账套启用年月：2026.1；记账年月：")));
+    QTest::mouseClick(w.chkOrder, Qt::LeftButton, {}, QPoint(4, w.chkOrder->height() / 2));
+    QCOMPARE(items(w.ListBox1).first(), s("报表_帐套1_202601.xlsx"));
+    clickItem(w.lstZT, s("工厂"));
+    QCOMPARE(items(w.ListBox1), QStringList());
+    click(&w, "btnQuery");
+    QCOMPARE(r.last(), s("请先选择一个账套与具体的报表。"));
+  }
+
+  void browserDeletes() {
+    ScriptedResponder r;
+    TfrmScBb w;
+    w.show();
+    clickItem(w.lstZT, s("商贸"));
+    clickItem(w.ListBox1, s("报表_帐套1_202602.xlsx"));
+    r.answerNo();
+    click(&w, "btnDel");
+    QVERIFY(QFile::exists(ReportDir + s("报表_帐套1_202602.xlsx")));
+    r.answerYes();
+    click(&w, "btnDel");
+    QCOMPARE(r.last(), s("删除成功！"));
+    QVERIFY(!QFile::exists(ReportDir + s("报表_帐套1_202602.xlsx")));
+    // Toggling the order does not bring the deleted name back.
+    QTest::mouseClick(w.chkOrder, Qt::LeftButton, {}, QPoint(4, w.chkOrder->height() / 2));
+    QCOMPARE(items(w.ListBox1), (QStringList{s("报表_帐套1_202601.xlsx"), s("报表_帐套1_202603.xlsx")}));
+    QVERIFY(QFile::exists(ReportDir + s("报表_帐套12_202601.xlsx")));
+  }
+
+  void browserExports() {
+    QTemporaryDir outside;
+    const QString folder = QDir(outside.path()).absolutePath() + QLatin1Char('/');
+    QVERIFY(QDir().mkpath(folder));
+    ScriptedResponder r;
+    TfrmScBb w;
+    w.show();
+    clickItem(w.lstZT, s("商贸"));
+    click(&w, "btnToDir");
+    QCOMPARE(r.last(), s("请先选择一个账套、与具体的报表。"));
+    clickItem(w.ListBox1, s("报表_帐套1_202603.xlsx"));
+    click(&w, "btnToDir");
+    QCOMPARE(r.last(), s("请选择要导出到哪个文件夹？"));
+
+    // Inside the data root: refused.
+    r.answerPath(m_install->path(s("报表")));
+    click(&w, "btnSelDir");
+    click(&w, "btnToDir");
+    QCOMPARE(r.last(), s("请不要将报表导出到澄川财务系统目前所在的位置！\n\n请重新选择一个文件夹！"));
+
+    r.answerPath(folder);
+    click(&w, "btnSelDir");
+    QCOMPARE(w.lblToDir->text(), folder);
+    QCOMPARE(IniReadString(IniFileName(), s("Dir"), s("ExpBBDir"), QString()), folder);
+    click(&w, "btnToDir");
+    QCOMPARE(r.last(), s("导出完毕！"));
+    const QString copy = folder + s("澄川市第一商贸有限公司_报表_帐套1_202603.xlsx");
+    QCOMPARE(readFile(copy), QByteArray("报表_帐套1_202603.xlsx"));
+
+    // A second export asks before it overwrites.
+    QVERIFY(writeFile(copy, "changed outside"));
+    r.answerNo();
+    click(&w, "btnToDir");
+    QCOMPARE(readFile(copy), QByteArray("changed outside"));
+    r.answerYes();
+    click(&w, "btnToDir");
+    QCOMPARE(r.last(), s("导出完毕！"));
+    QCOMPARE(readFile(copy), QByteArray("报表_帐套1_202603.xlsx"));
+  }
+
+  void designMakesEmptyDefinition() {
+    const QString path = SysDataDir + ReportDefinitionFileName(2);
+    QFile::remove(path);
+    QVERIFY(!QFile::exists(path));
+    ScriptedResponder r;
+    TfrmJcBb w;
+    w.show();
+    click(&w, "btnDesign");
+    QCOMPARE(r.last(), s("请选择一个账套！"));
+    chooseIn(w.cmbZT, s("工厂"));
+    click(&w, "btnDesign");
+    sheets::Workbook book;
+    QVERIFY(book.open(path));
+  }
+
+  void replacement_data() {
+    QTest::addColumn<bool>("fromSystem");
+    QTest::addColumn<QString>("source");  // combo text
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("targetRule");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("sourceFile");  // the file now in place; empty: unchanged
+    QTest::newRow("system template") << true << s("51 小企业会计准则(小规模、一般)") << s("ABC")
+                                     << s("433333") << s("导入成功！") << s("bbdy_zd51.xlsx");
+    QTest::newRow("another set, same rule")
+        << false << s("工厂") << s("abc") << s("433333") << s("导入成功！") << s("报表定义_帐套2.xlsx");
+    QTest::newRow("wrong password") << true << s("51 小企业会计准则(小规模、一般)") << s("abd") << s("433333")
+                                    << s("密码不符，不能修改！") << QString();
+    QTest::newRow("another coding rule") << false << s("工厂") << s("abc") << s("4222")
+                                         << s("要导入的报表定义表　与　\n账套【商贸】\n\n的科目规则完全不同，"
+                                              "以后据之生成的报表将无法准确。\n\n所以没有导入！")
+                                         << QString();
+    QTest::newRow("itself") << false << s("商贸") << s("abc") << s("433333") << s("不能选择自身账套！")
+                            << QString();
+  }
+  void replacement() {
+    QFETCH(bool, fromSystem);
+    QFETCH(QString, source);
+    QFETCH(QString, password);
+    QFETCH(QString, targetRule);
+    QFETCH(QString, message);
+    QFETCH(QString, sourceFile);
+    const QString target = SysDataDir + ReportDefinitionFileName(1);
+    QVERIFY(writeFile(target, "own design"));
+    QVERIFY(writeFile(SysDataDir + ReportDefinitionFileName(2), "set 2"));
+    ScriptedResponder r;
+    TfrmJcBBCopy w;
+    w.lblToZTMC->setText(s("商贸"));
+    w.ReportDefTargetFile = ReportDefinitionFileName(1);
+    w.ReportDefTargetRule = targetRule;
+    w.show();
+    if (!fromSystem) QTest::mouseClick(w.rdoFrmZT, Qt::LeftButton, {}, QPoint(4, w.rdoFrmZT->height() / 2));
+    QCOMPARE(w.cmbFrmZT->isVisible(), !fromSystem);
+    chooseIn(fromSystem ? w.cmbFrmZD : w.cmbFrmZT, source);
+    r.answerYes();
+    r.answerPassword(password);
+    click(&w, "btnYES");
+    QCOMPARE(r.last(), message);
+    const QStringList backups = QDir(SysDataDir).entryList({ReportDefinitionFileName(1) + s(".*.bak")});
+    if (sourceFile.isEmpty()) {
+      QCOMPARE(readFile(target), QByteArray("own design"));
+      QVERIFY(backups.isEmpty());
+      return;
+    }
+    QCOMPARE(readFile(target), readFile(SysDataDir + sourceFile));
+    QCOMPARE(backups.size(), 1);
+    QCOMPARE(readFile(SysDataDir + backups.first()), QByteArray("own design"));
+  }
+
+  void replacementNeedsChoice() {
+    ScriptedResponder r;
+    TfrmJcBBCopy w;
+    w.lblToZTMC->setText(s("商贸"));
+    w.show();
+    click(&w, "btnYES");
+    QCOMPARE(r.last(), s("请先选择一个会计制度！"));
+  }
+};
+
+QTEST_MAIN(TstReportWindows)
+#include "tst_reportwindows.moc"
