@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "foundation/MyDataDirs.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/sheets/Workbook.h"
 
 namespace {
@@ -25,26 +26,18 @@ QByteArray FileDigest(const QString& path) {
   return h.result();
 }
 
-// Copies source to a temporary file in target's folder, checks it against
-// the source and renames it over target (which must be gone or replaceable).
+// Copies source beside target, checks the copy against the source and puts
+// it in target's place (atomicfile::replace: the old target or the new one,
+// never a torn one).
 bool CopyChecked(const QString& source, const QString& target) {
-  const QString temp = target + QStringLiteral(".part");
-  QFile::remove(temp);
+  const QString temp = atomicfile::temporaryPath(target);
   if (!QFile::copy(source, temp)) return false;
   const QByteArray want = FileDigest(source);
   if (want.isEmpty() || FileDigest(temp) != want) {
     QFile::remove(temp);
     return false;
   }
-  if (QFileInfo::exists(target) && !QFile::remove(target)) {
-    QFile::remove(temp);
-    return false;
-  }
-  if (!QFile::rename(temp, target)) {
-    QFile::remove(temp);
-    return false;
-  }
-  return true;
+  return atomicfile::replace(temp, target);
 }
 
 }  // namespace
@@ -71,7 +64,7 @@ QString ReportExportRefusal(const QString& targetFolder, const QString& dataRoot
   if (targetFolder.trimmed().isEmpty()) return QStringLiteral("请选择要导出到哪个文件夹？");
   const QFileInfo info(targetFolder);
   if (!info.exists() || !info.isDir())
-    return targetFolder + QStringLiteral("\n\n") + QStringLiteral("该文件夹不存在，请重新选择！");
+    return targetFolder + QStringLiteral("\r\r") + QStringLiteral("该文件夹不存在，请重新选择！");
   const QString folder = WithSlash(info.canonicalFilePath());
   const QFileInfo root(dataRoot);
   const QString rootPath = WithSlash(root.exists() ? root.canonicalFilePath() : dataRoot);

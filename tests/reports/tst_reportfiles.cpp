@@ -102,7 +102,7 @@ void TestReportFiles::exportCopies() {
   r = ExportMonthReport(reports.path(), name, target.path(), unit, true);
   QVERIFY(r.done());
   QCOMPARE(ReadFile(r.targetPath), QByteArray("march again"));
-  QVERIFY(!QFile::exists(r.targetPath + ".part"));
+  QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary left
 
   QCOMPARE(ExportMonthReport(reports.path(), "无此表.xlsx", target.path(), unit, false).outcome,
            ReportCopyResult::Outcome::SourceMissing);

@@ -11,11 +11,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyPassword.h"
@@ -27,6 +29,8 @@
 #include "reports/widgets/MyScBb.h"
 #include "tests/support/FindControl.h"
 #include "tests/support/InstallFixture.h"
+#include "tests/support/ListClicks.h"
+#include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
 
@@ -43,20 +47,6 @@ QByteArray readFile(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-QStringList items(QListWidget* list) {
-  QStringList out;
-  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
-  return out;
-}
-
-void clickItem(QListWidget* list, const QString& text) {
-  const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
-  QCOMPARE(found.size(), 1);
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-}
-
-void click(QWidget* w, const char* name) { QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton); }
 
 void chooseIn(QComboBox* combo, const QString& text) {
   combo->setFocus();
@@ -182,6 +172,56 @@ class TstReportWindows : public QObject {
     click(&w, "btnDesign");
     sheets::Workbook book;
     QVERIFY(book.open(path));
+  }
+
+  // Resting the mouse on a topic label shows its text; leaving hides the frame.
+  void designTopics() {
+    ScriptedResponder r;
+    TfrmJcBb w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.Memo1->toPlainText().contains(s("←鼠标指向各个项目时，有具体说明。")));
+    QLabel* use3 = w.topicLabels.at(4);
+    QCOMPARE(use3->objectName(), s("lblUse3"));
+    QTest::mouseMove(use3, use3->rect().center());
+    QTRY_VERIFY(w.topicBevels.at(4)->isVisible());
+    QVERIFY(w.Memo1->toPlainText().startsWith(s("\n●公式使用举例(三)\n\n\n")));
+    QTest::mouseMove(w.btnClose, w.btnClose->rect().center());
+    QTRY_VERIFY(!w.topicBevels.at(4)->isVisible());
+  }
+
+  // 从别处导入 names the chosen set to the replacement window, with the
+  // system it was made from when the set records one.
+  void designOpensReplacement_data() {
+    QTest::addColumn<QString>("eMail");
+    QTest::addColumn<QString>("system");
+    QTest::newRow("recorded") << QString() << s("【原来所用制度：51    小企业会计准则(小规模、一般)】");
+    QTest::newRow("not recorded") << s("abc@example.com") << s("【原来所用制度：未知】");
+  }
+  void designOpensReplacement() {
+    QFETCH(QString, eMail);
+    QFETCH(QString, system);
+    if (!eMail.isEmpty())
+      QVERIFY(ExecSqlBatch(DbFilePath(QString(SystemDbFile)),
+                           {s("UPDATE ztGL SET eMail='") + eMail + s("' WHERE id=2")}, {},
+                           s("fixture failed")));
+    ScriptedResponder r;
+    TfrmJcBb w;
+    w.show();
+    chooseIn(w.cmbZT, s("工厂"));
+    QString toSet, file, rule, shown;
+    onModal<TfrmJcBBCopy>(&w, [&](TfrmJcBBCopy* c) {
+      toSet = c->lblToZTMC->text();
+      file = c->ReportDefTargetFile;
+      rule = c->ReportDefTargetRule;
+      shown = c->lblKjzd->text();
+      click(c, "btnNO");
+    });
+    click(&w, "btnCopy");
+    QCOMPARE(toSet, s("工厂"));
+    QCOMPARE(file, s("报表定义_帐套2.xlsx"));
+    QCOMPARE(rule, s("433333"));
+    QCOMPARE(shown, system);
   }
 
   void replacement_data() {
