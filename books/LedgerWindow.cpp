@@ -176,12 +176,16 @@ void LedgerGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QMo
   const QString zy = m_grid->cell(m_zyCol, row);
   if (zy.contains(kMonthTotal)) option->backgroundBrush = kMonthGrey;
   if (zy.contains(kCumulative)) option->backgroundBrush = kCumulativeGrey;
+  if (m_shade) {
+    const QBrush own = m_shade(col, row);
+    if (own.style() != Qt::NoBrush) option->backgroundBrush = own;
+  }
   if (m_search) {
     const QString wanted = m_search->text().trimmed();
     QString shown = option->text.trimmed();
     if (f != m_formats.constEnd()) shown.remove(QLatin1Char(','));
     if (!wanted.isEmpty() && shown.contains(wanted, Qt::CaseInsensitive))
-      option->backgroundBrush = kMoneyGreen;
+      option->backgroundBrush = m_searchBrush.style() == Qt::NoBrush ? QBrush(kMoneyGreen) : m_searchBrush;
   }
   if (row == m_grid->currentRow() && col == m_grid->currentColumn()) {
     option->backgroundBrush = kMoneyGreen;

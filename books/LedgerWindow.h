@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStyledItemDelegate>
+#include <functional>
 
 #include "books/LedgerRows.h"
 #include "foundation/FormKit.h"
@@ -79,6 +80,10 @@ class LedgerGridDelegate : public QStyledItemDelegate {
   void setFigureColumns(int first, int last, int decimals, int width);
   void setSearch(QLineEdit* search) { m_search = search; }
   void setEntryTextColumn(int col) { m_zyCol = col; }
+  // A background of a data cell's own (none: Qt::NoBrush) below the search
+  // and the current cell; the cells matching the search get searchBrush.
+  void setCellShade(std::function<QBrush(int col, int row)> shade) { m_shade = std::move(shade); }
+  void setSearchBrush(const QBrush& brush) { m_searchBrush = brush; }
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
@@ -91,6 +96,8 @@ class LedgerGridDelegate : public QStyledItemDelegate {
   QHash<int, Format> m_formats;
   QPointer<QLineEdit> m_search;
   int m_zyCol = 6;
+  std::function<QBrush(int, int)> m_shade;
+  QBrush m_searchBrush;
 };
 
 class LedgerWindow : public FormDialog {
