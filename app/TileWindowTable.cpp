@@ -19,6 +19,7 @@
 #include "accountsets/MyZtModi.h"
 #include "books/MyScMx3.h"
 #include "books/MyScMxAndFz.h"
+#include "books/MyScPz2.h"
 #include "books/MyScRjz2.h"
 #include "books/MyScZz2.h"
 #include "ledgersetup/MyJcKjFz.h"
@@ -110,6 +111,10 @@ void InstallTileWindows() {
                              ScZz2AccountTable = QStringLiteral("kjkmGL");
                            },
                            [](QDialog* w) { return static_cast<TfrmScZz2*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmScPz2"),
+                TileWindow{[] { return new TfrmScPz2; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmScPz2*>(w)->HasAccountSets(); }});
   SetTileWindow(QStringLiteral("TfrmScMxAndFz"),
                 TileWindow{[] { return new TfrmScMxAndFz; },
                            {},
