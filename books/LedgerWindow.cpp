@@ -479,6 +479,10 @@ LedgerList* LedgerWindow::makeList(QWidget* parent, const char* name) {
   return list;
 }
 
+QString LedgerWindow::ChosenSetName() const {
+  return cmbZT && cmbZT->currentIndex() >= 0 ? cmbZT->currentText() : QString();
+}
+
 bool LedgerWindow::HasAccountSets() const { return cmbZT && cmbZT->count() > 0; }
 
 // ---------------------------------------------------------------- the set
@@ -500,9 +504,10 @@ void LedgerWindow::ChooseStartSet() {
 
 bool LedgerWindow::ReadChosenSet() {
   m_set = LedgerSet();
-  if (!cmbZT || cmbZT->currentIndex() < 0 || !m_sets) return false;
+  const QString name = ChosenSetName().trimmed();
+  if (name.isEmpty() || !m_sets) return false;
   try {
-    if (!LocateAccountSet(m_sets, cmbZT->currentText().trimmed())) return false;
+    if (!LocateAccountSet(m_sets, name)) return false;
     m_set = ReadLedgerSet(*m_sets);
   } catch (const jetdb::Error& e) {
     ShowDbError(e.message(), DbFilePath(QStringLiteral("cwSys.mdb")));
@@ -510,7 +515,7 @@ bool LedgerWindow::ReadChosenSet() {
     return false;
   }
   if (!AccountSetDbExists(m_set.dbName, true)) m_set.dbName.clear();
-  lblBeginYM->setText(BeginYMText(m_set));
+  if (lblBeginYM) lblBeginYM->setText(BeginYMText(m_set));
   return true;
 }
 
@@ -686,13 +691,13 @@ void LedgerWindow::LockToEntryText(bool locked, int dayWidth, int attachmentsWid
 void LedgerWindow::StringGrid1DblClick() {
   const int row = StringGrid1->currentRow();
   const QString year = StringGrid1->cell(1, row).trimmed(), month = StringGrid1->cell(2, row).trimmed(),
-                number = StringGrid1->cell(4, row).trimmed();
+                number = StringGrid1->cell(m_voucherCol, row).trimmed();
   if (m_set.dbName.isEmpty() || row < 1 || year.isEmpty() || month.isEmpty() || number.isEmpty()) {
     if (!m_quietDrillDown) ShowMessage(QStringLiteral("双击有凭证号的行，才能显示对应的凭证！"));
     return;
   }
   if (!m_voucherView) m_voucherView = new TfrmDspPz(this);
-  m_voucherView->lblZtmc->setText(QStringLiteral("账套名称：") + cmbZT->currentText());
+  m_voucherView->lblZtmc->setText(QStringLiteral("账套名称：") + ChosenSetName());
   DspPzDbName = m_set.dbName;
   DspPzYear = year;
   DspPzMonth = month;

@@ -78,6 +78,7 @@ class LedgerGridDelegate : public QStyledItemDelegate {
   // Cells of data rows from first to last drawn with decimals places,
   // padded to width.
   void setFigureColumns(int first, int last, int decimals, int width);
+  void clearFigureColumns() { m_formats.clear(); }
   void setSearch(QLineEdit* search) { m_search = search; }
   void setEntryTextColumn(int col) { m_zyCol = col; }
   // A background of a data cell's own (none: Qt::NoBrush) below the search
@@ -240,8 +241,11 @@ class LedgerWindow : public FormDialog {
   // columns closed; unlocked: one fixed column and their widths back.
   void LockToEntryText(bool locked, int dayWidth = 30, int attachmentsWidth = 40);
   // The current row's voucher; the message when the row has none (or
-  // nothing when quiet).
+  // nothing when quiet). The voucher number is in m_voucherCol.
   bool m_quietDrillDown = false;
+  int m_voucherCol = 4;
+  // The chosen set's name as the window shows it (the combo's text).
+  virtual QString ChosenSetName() const;
 
   // ---- the lists
   // The trimmed texts of field in the rows of a statement on the set; false
