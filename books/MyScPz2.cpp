@@ -82,10 +82,7 @@ TfrmScPz2::TfrmScPz2(QWidget* parent) : LedgerWindow(parent, "frmScPz2", QString
   edtJF2 = field("edtJF2", 18, 150);
   edtDF1 = field("edtDF1", 18, 150);
   edtDF2 = field("edtDF2", 18, 150);
-  for (QPushButton* b : {btnKM, btnFZ}) {
-    b->setAutoDefault(false);
-    b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 20);
-  }
+  for (QPushButton* b : {btnKM, btnFZ}) b->setAutoDefault(false);
   rdoGrpZfkjzd =
       new RadioGroup(Panel1, "rdoGrpZfkjzd", QStringLiteral("[ 政府会计制度 ]"),
                      {QStringLiteral("全部"), QStringLiteral("仅财务分录"), QStringLiteral("仅预算分录")}, 3);

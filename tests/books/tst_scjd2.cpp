@@ -43,11 +43,7 @@ class TstScJd2 : public TemplateSetTest {
     }
     return out;
   }
-  void clickSet() {
-    const QRect at = m_w->lstZT->visualItemRect(m_w->lstZT->item(0));
-    QTest::mouseClick(m_w->lstZT->viewport(), Qt::LeftButton, {}, at.center());
-    QCoreApplication::processEvents();
-  }
+  void clickSet() { ClickEntry(m_w->lstZT, 0); }
   void click(QAbstractButton* b) {
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
     QCoreApplication::processEvents();

@@ -36,11 +36,7 @@ class TstScPz4 : public TemplateSetTest {
     }
     return out;
   }
-  void clickSet() {
-    const QRect at = m_w->lstZT->visualItemRect(m_w->lstZT->item(0));
-    QTest::mouseClick(m_w->lstZT->viewport(), Qt::LeftButton, {}, at.center());
-    QCoreApplication::processEvents();
-  }
+  void clickSet() { ClickEntry(m_w->lstZT, 0); }
   void choose(int stat) {
     QRadioButton* b = m_w->rdoXM[stat - 1];
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
