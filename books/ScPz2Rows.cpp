@@ -40,6 +40,19 @@ QString figure(jetdb::Dataset& q, int field, int places) {
 
 }  // namespace
 
+QString ContainsPattern(const QString& text) {
+  QString escaped;
+  escaped.reserve(text.size() + 2);
+  escaped += QLatin1Char('%');
+  for (const QChar c : text) {
+    if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+      escaped += QLatin1Char('\\');
+    escaped += c;
+  }
+  escaped += QLatin1Char('%');
+  return escaped;
+}
+
 bool ParseVoucherListFilter(const VoucherListFilter& filter, VoucherListConditions* out) {
   *out = VoucherListConditions();
   Bound b{out};
@@ -60,22 +73,6 @@ bool ParseVoucherListFilter(const VoucherListFilter& filter, VoucherListConditio
     if (!numberOf(QString::fromUtf8(n.caption), n.text, n.whole, &v)) return false;
     b.add(QLatin1String(n.name), QStringLiteral("Long"), QLatin1String(n.condition), v);
   }
-  // Contained text, found as it is typed: no character of it is a wildcard.
-  struct Contained {
-    const QString& text;
-    const char* name;
-    const char* field;
-  };
-  const Contained texts[] = {
-      {filter.zy, "pZy", "zy"}, {filter.km, "pKm", "kjkmmc"}, {filter.fz, "pFz", "fzkmmc1"}};
-  for (const Contained& t : texts) {
-    const QString text = t.text.trimmed();
-    if (text.isEmpty()) continue;
-    b.add(QLatin1String(t.name), QStringLiteral("Text"),
-          QStringLiteral("instr(") + QLatin1String(t.field) + QStringLiteral(", ") + QLatin1String(t.name) +
-              QStringLiteral(") > 0"),
-          text);
-  }
   const Number amounts[] = {
       {filter.jf1, "起止借方金额", "pJf1", "jfje >= pJf1", false},
       {filter.jf2, "起止借方金额", "pJf2", "jfje <= pJf2", false},
@@ -87,6 +84,23 @@ bool ParseVoucherListFilter(const VoucherListFilter& filter, VoucherListConditio
     QString v;
     if (!numberOf(QString::fromUtf8(n.caption), n.text, n.whole, &v)) return false;
     b.add(QLatin1String(n.name), QStringLiteral("Double"), QLatin1String(n.condition), v);
+  }
+  // Contained text, found as it is typed: no character of it is a wildcard.
+  // The cheap figures come first, so the text is matched on fewer lines.
+  struct Contained {
+    const QString& text;
+    const char* name;
+    const char* field;
+  };
+  const Contained texts[] = {
+      {filter.zy, "pZy", "zy"}, {filter.km, "pKm", "kjkmmc"}, {filter.fz, "pFz", "fzkmmc1"}};
+  for (const Contained& t : texts) {
+    const QString text = t.text.trimmed();
+    if (text.isEmpty()) continue;
+    b.add(QLatin1String(t.name), QStringLiteral("Text"),
+          QLatin1String(t.field) + QStringLiteral(" like ") + QLatin1String(t.name) +
+              QStringLiteral(" escape '\\'"),
+          ContainsPattern(text));
   }
   if (filter.government && filter.entries == 1) out->where += QStringLiteral(" and (lb <= 6)");
   if (filter.government && filter.entries == 2) out->where += QStringLiteral(" and (lb > 6)");

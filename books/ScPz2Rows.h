@@ -39,6 +39,10 @@ struct VoucherListConditions {
   QStringList values;
 };
 
+// A like pattern that finds text anywhere, every character of it taken as
+// it stands: 50% becomes %50\%%, escaped with a backslash.
+QString ContainsPattern(const QString& text);
+
 // Checks each field that is not blank; a voucher number must be a whole
 // number, an amount a number (a lone "-" or "." is not one). The first field
 // that fails shows its message and gives false.
