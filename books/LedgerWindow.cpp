@@ -576,7 +576,7 @@ void LedgerWindow::edtM2Exit() {
     ClearGrid();
     m_lastMonth = text;
   }
-  if (!ok) edtM2->setFocus();
+  if (!ok) (m_endMonthBackToStart ? edtM1 : edtM2)->setFocus();
 }
 
 QWidget* LedgerWindow::nextPeriodField(QWidget* field, bool forward) const {

@@ -220,6 +220,8 @@ class LedgerWindow : public FormDialog {
   virtual void edtY1Exit();
   virtual void edtM1Exit();
   virtual void edtM2Exit();
+  // A refused end month puts the focus on the start month instead.
+  bool m_endMonthBackToStart = false;
   // The field after or before one of the three (Enter, Down, Up).
   virtual QWidget* nextPeriodField(QWidget* field, bool forward) const;
 

@@ -169,7 +169,3 @@ void TfrmScPz4::edtY1Exit() {
   LedgerWindow::edtY1Exit();
   lblNOData->hide();
 }
-
-void TfrmScPz4::edtM1Exit() { LedgerWindow::edtM1Exit(); }
-
-void TfrmScPz4::edtM2Exit() { SetListWindow::edtM2Exit(); }

@@ -33,8 +33,6 @@ class TfrmScPz4 : public SetListWindow {
 
  protected:
   void edtY1Exit() override;
-  void edtM1Exit() override;
-  void edtM2Exit() override;
 
  private:
   void SetupGrid();

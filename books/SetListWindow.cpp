@@ -6,12 +6,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "foundation/MyCheckInput.h"
 #include "foundation/MyZtBoxes.h"
 #include "shell/MyZt_search.h"
 
 SetListWindow::SetListWindow(QWidget* parent, const char* name, const QString& caption)
-    : LedgerWindow(parent, name, caption) {}
+    : LedgerWindow(parent, name, caption) {
+  m_endMonthBackToStart = true;
+}
 
 void SetListWindow::makeTitledPeriod(const QString& title) {
   Panel1 = named(new QWidget(this), "Panel1");
@@ -67,16 +68,4 @@ void SetListWindow::pnlZT_filterClick() {
   FillAccountSetList(m_sets, lstZT, true);
   ShowZtSearch(this, pnlZT_filter->mapToGlobal(QPoint(0, pnlZT_filter->height())));
   lstZT->setFocus();
-}
-
-void SetListWindow::edtM2Exit() {
-  const QString text = edtM2->text();
-  int low = 1;
-  if (!ParseMonth(edtM1->text(), &low)) low = 1;
-  const bool ok = CheckFloatRange(QStringLiteral("终止月"), text, low, 12);
-  if (text != m_lastMonth) {
-    ClearGrid();
-    m_lastMonth = text;
-  }
-  if (!ok) edtM1->setFocus();
 }

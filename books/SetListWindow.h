@@ -1,8 +1,9 @@
 #pragma once
 // A ledger window that chooses its account set from a list (lstZT under
 // pnlZT, "选择账套( 共 N 个)", with the search button) instead of a combo,
-// and whose period is one year's months: the voucher statistics and the
-// account summary. A click on a set reads it and runs lstZTClick.
+// and whose period is one year's months (a refused end month sends the
+// focus to the start month): the voucher statistics and the account
+// summary. A click on a set reads it and runs lstZTClick.
 
 #include "books/LedgerWindow.h"
 
@@ -30,6 +31,4 @@ class SetListWindow : public LedgerWindow {
   // FormShow: 搜 only with more than 4 sets; the only set or the default set
   // chosen and clicked.
   void FormShow() override;
-  // A failed end month puts the focus on the start month.
-  void edtM2Exit() override;
 };

@@ -32,17 +32,6 @@ class TstScJd2 : public TemplateSetTest {
   std::unique_ptr<TfrmScJd2> m_w;
   StringGrid* g() { return m_w->StringGrid1; }
 
-  QStringList shownRows() {
-    QStringList out;
-    for (int r = 1; r < g()->rowCount(); ++r) {
-      if (g()->cell(1, r).isEmpty()) continue;
-      QStringList cells;
-      for (int c = 1; c < g()->columnCount(); ++c)
-        if (g()->colWidth(c) > 0) cells << g()->cell(c, r);
-      out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-  }
   void clickSet() { ClickEntry(m_w->lstZT, 0); }
   void click(QAbstractButton* b) {
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
@@ -103,7 +92,7 @@ class TstScJd2 : public TemplateSetTest {
     click(m_w->findChild<QRadioButton*>(level));
     QCOMPARE(m_w->chkDspALL->isVisible(), level == QStringLiteral("rdoFZ"));
     show2024();
-    QCOMPARE(shownRows(), rows);
+    QCOMPARE(ShownRows(g()), rows);
     QCOMPARE(m_w->Panel3->text(),
              QStringLiteral("测试账套(启用年月：2025.4；记账年月：2025.7；凭证数：5；附件数：7)"));
     QVERIFY(!m_w->lblNOData->isVisible());
@@ -113,9 +102,9 @@ class TstScJd2 : public TemplateSetTest {
   void levelClearsTheGrid() {
     show2024();
     click(m_w->rdoMX);
-    QCOMPARE(shownRows(), QStringList());
+    QCOMPARE(ShownRows(g()), QStringList());
     clickSet();
-    QCOMPARE(shownRows().size(), 9);
+    QCOMPARE(ShownRows(g()).size(), 9);
   }
 
   void columnSumAndQuantities() {
@@ -128,7 +117,7 @@ class TstScJd2 : public TemplateSetTest {
     click(m_w->chkDspALL);
     QCOMPARE(g()->colWidth(8), 0);
     QCOMPARE(g()->colWidth(9), 0);
-    QCOMPARE(shownRows().size(), 9);
+    QCOMPARE(ShownRows(g()).size(), 9);
   }
 
   void ledgerBehindARow_data() {

@@ -146,6 +146,28 @@ class TstScPz2 : public TemplateSetTest {
     QCOMPARE(m_w->PageControl1->currentWidget(), m_w->TabSheet1);
   }
 
+  // Enter walks the period and number fields down to the entry text, Up
+  // walks back; the amounts have a chain of their own that Up leaves for the
+  // entry text.
+  void enterChains() {
+    m_w->edtY1->setFocus();
+    QCoreApplication::processEvents();
+    QStringList walked;
+    for (int i = 0; i < 6; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      walked << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(walked, (QStringList{"edtM1", "edtY2", "edtM2", "edtPzh1", "edtPzh2", "edtZY"}));
+    m_w->edtDF2->setFocus();
+    QCoreApplication::processEvents();
+    walked.clear();
+    for (int i = 0; i < 4; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+      walked << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(walked, (QStringList{"edtDF1", "edtJF2", "edtJF1", "edtZY"}));
+  }
+
   void reversedMonths() {
     period("2025", "2", "2024", "12");
     query();

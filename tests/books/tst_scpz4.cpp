@@ -25,17 +25,6 @@ class TstScPz4 : public TemplateSetTest {
   StringGrid* g() { return m_w->StringGrid1; }
 
   // The shown columns of the data rows from the year on, joined by "|".
-  QStringList shownRows() {
-    QStringList out;
-    for (int r = 1; r < g()->rowCount(); ++r) {
-      if (g()->cell(1, r).isEmpty()) continue;
-      QStringList cells;
-      for (int c = 1; c < g()->columnCount(); ++c)
-        if (g()->colWidth(c) > 0) cells << g()->cell(c, r);
-      out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-  }
   void clickSet() { ClickEntry(m_w->lstZT, 0); }
   void choose(int stat) {
     QRadioButton* b = m_w->rdoXM[stat - 1];
@@ -117,7 +106,7 @@ class TstScPz4 : public TemplateSetTest {
     for (int c = 3; c < g()->columnCount(); ++c)
       if (g()->colWidth(c) > 0) shownTitles << g()->cell(c, 0);
     QCOMPARE(shownTitles, titles);
-    QCOMPARE(shownRows(), rows);
+    QCOMPARE(ShownRows(g()), rows);
     QVERIFY(m_w->Panel4->text().isEmpty());
   }
 
@@ -125,7 +114,7 @@ class TstScPz4 : public TemplateSetTest {
     TypeInto(m_w->edtY1, QStringLiteral("2024"));
     clickSet();
     choose(5);
-    QCOMPARE(shownRows(), QStringList());
+    QCOMPARE(ShownRows(g()), QStringList());
     QCOMPARE(m_w->Panel4->text(), QStringLiteral("没有满足条件的记录！"));
   }
 
