@@ -27,6 +27,7 @@
 #include "foundation/RadioGroup.h"
 #include "foundation/StringGrid.h"
 #include "foundation/UpDown.h"
+#include "platform/sheets/Workbook.h"
 #include "shell/MyCalc.h"
 #include "shell/MyDspPz.h"
 #include "shell/MyZt_search.h"
@@ -713,6 +714,25 @@ void LedgerWindow::gridRightClick(const QPoint& pos) {
   const QString text = StringGrid1->cell(at.column(), at.row()).trimmed();
   if (text.isEmpty()) return;
   if (!AppendToCalcTape(text)) CopyToClipboard(text, true);
+}
+
+// ---------------------------------------------------------------- workbooks
+
+void LedgerWindow::FinishWorkbook(SpreadsheetAppPtr& app, sheets::Workbook* book, bool preview,
+                                  const QString& path, SpreadsheetAppPtr& keep) {
+  if (preview) {
+    QuitSpreadsheetApp(keep);
+    keep = std::move(app);
+    lblLoading->hide();
+    keep->printPreview(book, this);
+    book->setSaved();
+    return;
+  }
+  // The new file replaces an existing one only once it is complete.
+  const bool saved = book->saveAs(path);
+  QuitSpreadsheetApp(app);
+  lblLoading->hide();
+  ShowMessage(saved ? QStringLiteral("导出完毕！") : QStringLiteral("导出失败！"));
 }
 
 // ---------------------------------------------------------------- events

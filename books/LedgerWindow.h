@@ -24,7 +24,11 @@
 #include "books/LedgerRows.h"
 #include "foundation/FormKit.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/MyToXls.h"
 
+namespace sheets {
+class Workbook;
+}
 class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
@@ -248,6 +252,13 @@ class LedgerWindow : public FormDialog {
   int m_voucherCol = 4;
   // The chosen set's name as the window shows it (the combo's text).
   virtual QString ChosenSetName() const;
+
+  // ---- workbooks
+  // The filled workbook of app: shown in the print preview (app kept in
+  // keep, which a preview before gives up), or saved to path followed by
+  // "导出完毕！" or "导出失败！"; lblLoading hidden either way.
+  void FinishWorkbook(SpreadsheetAppPtr& app, sheets::Workbook* book, bool preview, const QString& path,
+                      SpreadsheetAppPtr& keep);
 
   // ---- the lists
   // The trimmed texts of field in the rows of a statement on the set; false

@@ -263,17 +263,5 @@ void TfrmScJd2::WorkbookOutput(bool preview) {
   for (int r = 0; r < StringGrid1->rowCount(); ++r) grid << StringGrid1->rowTexts(r);
   WriteAccountSummarySheet(book->activeSheet(), grid, m_level, chkDspALL->isChecked(), m_set.unitName,
                            SummaryPeriodText(edtY1->text(), edtM1->text(), edtM2->text(), m_count));
-  if (preview) {
-    QuitSpreadsheetApp(m_app);
-    m_app = std::move(app);
-    lblLoading->hide();
-    m_app->printPreview(book, this);
-    book->setSaved();
-    return;
-  }
-  // The new file replaces an existing one only once it is complete.
-  const bool saved = book->saveAs(path);
-  QuitSpreadsheetApp(app);
-  lblLoading->hide();
-  ShowMessage(saved ? QStringLiteral("导出完毕！") : QStringLiteral("导出失败！"));
+  FinishWorkbook(app, book, preview, path, m_app);
 }
