@@ -27,6 +27,7 @@
 #include "foundation/widgets/RadioGroup.h"
 #include "foundation/widgets/StringGrid.h"
 #include "foundation/widgets/UpDown.h"
+#include "platform/sheets/Workbook.h"
 #include "shell/MyCalc.h"
 #include "shell/MyDspPz.h"
 #include "shell/MyZt_search.h"
@@ -176,12 +177,16 @@ void LedgerGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QMo
   const QString zy = m_grid->cell(m_zyCol, row);
   if (zy.contains(kMonthTotal)) option->backgroundBrush = kMonthGrey;
   if (zy.contains(kCumulative)) option->backgroundBrush = kCumulativeGrey;
+  if (m_shade) {
+    const QBrush own = m_shade(col, row);
+    if (own.style() != Qt::NoBrush) option->backgroundBrush = own;
+  }
   if (m_search) {
     const QString wanted = m_search->text().trimmed();
     QString shown = option->text.trimmed();
     if (f != m_formats.constEnd()) shown.remove(QLatin1Char(','));
     if (!wanted.isEmpty() && shown.contains(wanted, Qt::CaseInsensitive))
-      option->backgroundBrush = kMoneyGreen;
+      option->backgroundBrush = m_searchBrush.style() == Qt::NoBrush ? QBrush(kMoneyGreen) : m_searchBrush;
   }
   if (row == m_grid->currentRow() && col == m_grid->currentColumn()) {
     option->backgroundBrush = kMoneyGreen;
@@ -475,6 +480,10 @@ LedgerList* LedgerWindow::makeList(QWidget* parent, const char* name) {
   return list;
 }
 
+QString LedgerWindow::ChosenSetName() const {
+  return cmbZT && cmbZT->currentIndex() >= 0 ? cmbZT->currentText() : QString();
+}
+
 bool LedgerWindow::HasAccountSets() const { return cmbZT && cmbZT->count() > 0; }
 
 // ---------------------------------------------------------------- the set
@@ -496,9 +505,10 @@ void LedgerWindow::ChooseStartSet() {
 
 bool LedgerWindow::ReadChosenSet() {
   m_set = LedgerSet();
-  if (!cmbZT || cmbZT->currentIndex() < 0 || !m_sets) return false;
+  const QString name = ChosenSetName().trimmed();
+  if (name.isEmpty() || !m_sets) return false;
   try {
-    if (!LocateAccountSet(m_sets, cmbZT->currentText().trimmed())) return false;
+    if (!LocateAccountSet(m_sets, name)) return false;
     m_set = ReadLedgerSet(*m_sets);
   } catch (const jetdb::Error& e) {
     ShowDbError(e.message(), DbFilePath(QStringLiteral("cwSys.mdb")));
@@ -506,7 +516,7 @@ bool LedgerWindow::ReadChosenSet() {
     return false;
   }
   if (!AccountSetDbExists(m_set.dbName, true)) m_set.dbName.clear();
-  lblBeginYM->setText(BeginYMText(m_set));
+  if (lblBeginYM) lblBeginYM->setText(BeginYMText(m_set));
   return true;
 }
 
@@ -567,7 +577,7 @@ void LedgerWindow::edtM2Exit() {
     ClearGrid();
     m_lastMonth = text;
   }
-  if (!ok) edtM2->setFocus();
+  if (!ok) (m_endMonthBackToStart ? edtM1 : edtM2)->setFocus();
 }
 
 QWidget* LedgerWindow::nextPeriodField(QWidget* field, bool forward) const {
@@ -682,13 +692,13 @@ void LedgerWindow::LockToEntryText(bool locked, int dayWidth, int attachmentsWid
 void LedgerWindow::StringGrid1DblClick() {
   const int row = StringGrid1->currentRow();
   const QString year = StringGrid1->cell(1, row).trimmed(), month = StringGrid1->cell(2, row).trimmed(),
-                number = StringGrid1->cell(4, row).trimmed();
+                number = StringGrid1->cell(m_voucherCol, row).trimmed();
   if (m_set.dbName.isEmpty() || row < 1 || year.isEmpty() || month.isEmpty() || number.isEmpty()) {
     if (!m_quietDrillDown) ShowMessage(QStringLiteral("双击有凭证号的行，才能显示对应的凭证！"));
     return;
   }
   if (!m_voucherView) m_voucherView = new TfrmDspPz(this);
-  m_voucherView->lblZtmc->setText(QStringLiteral("账套名称：") + cmbZT->currentText());
+  m_voucherView->lblZtmc->setText(QStringLiteral("账套名称：") + ChosenSetName());
   DspPzDbName = m_set.dbName;
   DspPzYear = year;
   DspPzMonth = month;
@@ -704,6 +714,25 @@ void LedgerWindow::gridRightClick(const QPoint& pos) {
   const QString text = StringGrid1->cell(at.column(), at.row()).trimmed();
   if (text.isEmpty()) return;
   if (!AppendToCalcTape(text)) CopyToClipboard(text, true);
+}
+
+// ---------------------------------------------------------------- workbooks
+
+void LedgerWindow::FinishWorkbook(SpreadsheetAppPtr& app, sheets::Workbook* book, bool preview,
+                                  const QString& path, SpreadsheetAppPtr& keep) {
+  if (preview) {
+    QuitSpreadsheetApp(keep);
+    keep = std::move(app);
+    lblLoading->hide();
+    keep->printPreview(book, this);
+    book->setSaved();
+    return;
+  }
+  // The new file replaces an existing one only once it is complete.
+  const bool saved = book->saveAs(path);
+  QuitSpreadsheetApp(app);
+  lblLoading->hide();
+  ShowMessage(saved ? QStringLiteral("导出完毕！") : QStringLiteral("导出失败！"));
 }
 
 // ---------------------------------------------------------------- events

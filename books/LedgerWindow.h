@@ -19,11 +19,16 @@
 #include <QPointer>
 #include <QSet>
 #include <QStyledItemDelegate>
+#include <functional>
 
 #include "books/LedgerRows.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/widgets/FormKit.h"
+#include "foundation/widgets/MyToXls.h"
 
+namespace sheets {
+class Workbook;
+}
 class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
@@ -77,8 +82,13 @@ class LedgerGridDelegate : public QStyledItemDelegate {
   // Cells of data rows from first to last drawn with decimals places,
   // padded to width.
   void setFigureColumns(int first, int last, int decimals, int width);
+  void clearFigureColumns() { m_formats.clear(); }
   void setSearch(QLineEdit* search) { m_search = search; }
   void setEntryTextColumn(int col) { m_zyCol = col; }
+  // A background of a data cell's own (none: Qt::NoBrush) below the search
+  // and the current cell; the cells matching the search get searchBrush.
+  void setCellShade(std::function<QBrush(int col, int row)> shade) { m_shade = std::move(shade); }
+  void setSearchBrush(const QBrush& brush) { m_searchBrush = brush; }
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
@@ -91,6 +101,8 @@ class LedgerGridDelegate : public QStyledItemDelegate {
   QHash<int, Format> m_formats;
   QPointer<QLineEdit> m_search;
   int m_zyCol = 6;
+  std::function<QBrush(int, int)> m_shade;
+  QBrush m_searchBrush;
 };
 
 class LedgerWindow : public FormDialog {
@@ -212,6 +224,8 @@ class LedgerWindow : public FormDialog {
   virtual void edtY1Exit();
   virtual void edtM1Exit();
   virtual void edtM2Exit();
+  // A refused end month puts the focus on the start month instead.
+  bool m_endMonthBackToStart = false;
   // The field after or before one of the three (Enter, Down, Up).
   virtual QWidget* nextPeriodField(QWidget* field, bool forward) const;
 
@@ -233,8 +247,18 @@ class LedgerWindow : public FormDialog {
   // columns closed; unlocked: one fixed column and their widths back.
   void LockToEntryText(bool locked, int dayWidth = 30, int attachmentsWidth = 40);
   // The current row's voucher; the message when the row has none (or
-  // nothing when quiet).
+  // nothing when quiet). The voucher number is in m_voucherCol.
   bool m_quietDrillDown = false;
+  int m_voucherCol = 4;
+  // The chosen set's name as the window shows it (the combo's text).
+  virtual QString ChosenSetName() const;
+
+  // ---- workbooks
+  // The filled workbook of app: shown in the print preview (app kept in
+  // keep, which a preview before gives up), or saved to path followed by
+  // "导出完毕！" or "导出失败！"; lblLoading hidden either way.
+  void FinishWorkbook(SpreadsheetAppPtr& app, sheets::Workbook* book, bool preview, const QString& path,
+                      SpreadsheetAppPtr& keep);
 
   // ---- the lists
   // The trimmed texts of field in the rows of a statement on the set; false
