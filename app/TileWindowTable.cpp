@@ -17,6 +17,7 @@
 #include "accountsets/MyZtAdd.h"
 #include "accountsets/MyZtDel.h"
 #include "accountsets/MyZtModi.h"
+#include "books/MyScJdy2.h"
 #include "books/MyScMx3.h"
 #include "books/MyScMxAndFz.h"
 #include "books/MyScRjz2.h"
@@ -110,6 +111,10 @@ void InstallTileWindows() {
                              ScZz2AccountTable = QStringLiteral("kjkmGL");
                            },
                            [](QDialog* w) { return static_cast<TfrmScZz2*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmScJdy2"),
+                TileWindow{[] { return new TfrmScJdy2; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmScJdy2*>(w)->HasAccountSets(); }});
   SetTileWindow(QStringLiteral("TfrmScMxAndFz"),
                 TileWindow{[] { return new TfrmScMxAndFz; },
                            {},

@@ -62,14 +62,13 @@ QIcon attributeIcon(int attribute) {
   return icon;
 }
 
-// Only a move within the window checks a field; a message box or closing does not.
+}  // namespace
+
 bool leavingField(const QEvent* event) {
   const Qt::FocusReason why = static_cast<const QFocusEvent*>(event)->reason();
   return why == Qt::TabFocusReason || why == Qt::BacktabFocusReason || why == Qt::MouseFocusReason ||
          why == Qt::ShortcutFocusReason || why == Qt::OtherFocusReason;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- the lists
 
@@ -228,6 +227,32 @@ void LedgerWindow::makeSetChoice() {
   pnlZT_filter->hide();
   connect(pnlZT_filter, &QPushButton::clicked, this, [this] { pnlZT_filterClick(); });
   lblBeginYM = namedLabel(Panel1, "lblBeginYM");
+}
+
+void LedgerWindow::makeSetList() {
+  pnlZT = namedLabel(this, "pnlZT", QStringLiteral("选择账套"));
+  pnlZT->setAlignment(Qt::AlignCenter);
+  paintGrey(pnlZT);
+  pnlZT_filter = namedButton(this, "pnlZT_filter", QStringLiteral("搜"));
+  pnlZT_filter->setAutoDefault(false);
+  pnlZT_filter->setFixedWidth(pnlZT_filter->fontMetrics().horizontalAdvance(QStringLiteral("搜")) + 16);
+  pnlZT_filter->hide();
+  connect(pnlZT_filter, &QPushButton::clicked, this, [this] { pnlZT_filterClick(); });
+  lstZT = named(new QListWidget(this), "lstZT");
+  connect(lstZT, &QListWidget::itemClicked, this, [this] { cmbZTSelect(); });
+  connect(lstZT, &QListWidget::itemActivated, this, [this] { cmbZTSelect(); });
+  lblBeginYM = namedLabel(this, "lblBeginYM");
+  lblBeginYM->hide();
+}
+
+int LedgerWindow::ChosenSetIndex() const {
+  if (lstZT) return lstZT->currentItem() && lstZT->currentItem()->isSelected() ? lstZT->currentRow() : -1;
+  return cmbZT ? cmbZT->currentIndex() : -1;
+}
+
+QString LedgerWindow::ChosenSetName() const {
+  if (ChosenSetIndex() < 0) return {};
+  return lstZT ? lstZT->currentItem()->text() : cmbZT->currentText();
 }
 
 void LedgerWindow::makePeriod(bool months) {
@@ -475,15 +500,30 @@ LedgerList* LedgerWindow::makeList(QWidget* parent, const char* name) {
   return list;
 }
 
-bool LedgerWindow::HasAccountSets() const { return cmbZT && cmbZT->count() > 0; }
+bool LedgerWindow::HasAccountSets() const {
+  return (cmbZT && cmbZT->count() > 0) || (lstZT && lstZT->count() > 0);
+}
 
 // ---------------------------------------------------------------- the set
 
-bool LedgerWindow::FillSets() { return FillAccountSetCombo(m_sets, cmbZT, true); }
+bool LedgerWindow::FillSets() {
+  if (!lstZT) return FillAccountSetCombo(m_sets, cmbZT, true);
+  const bool filled = FillAccountSetList(m_sets, lstZT, true);
+  pnlZT->setText(QStringLiteral("选择账套( 共 ") + QString::number(lstZT->count()) + QStringLiteral(" 个)"));
+  return filled;
+}
 
 void LedgerWindow::FormShow() { ChooseStartSet(); }
 
 void LedgerWindow::ChooseStartSet() {
+  if (lstZT) {
+    pnlZT_filter->setVisible(lstZT->count() > 4);
+    const int d = lstZT->count() == 1 ? 0 : DefaultAccountSetIndexList(m_sets, lstZT);
+    if (d < 0) return;
+    lstZT->setCurrentRow(d);
+    cmbZTSelect();
+    return;
+  }
   pnlZT_filter->setVisible(cmbZT->count() > 4);
   if (cmbZT->count() == 1) {
     cmbZT->setCurrentIndex(0);
@@ -496,9 +536,9 @@ void LedgerWindow::ChooseStartSet() {
 
 bool LedgerWindow::ReadChosenSet() {
   m_set = LedgerSet();
-  if (!cmbZT || cmbZT->currentIndex() < 0 || !m_sets) return false;
+  if (ChosenSetIndex() < 0 || !m_sets) return false;
   try {
-    if (!LocateAccountSet(m_sets, cmbZT->currentText().trimmed())) return false;
+    if (!LocateAccountSet(m_sets, ChosenSetName().trimmed())) return false;
     m_set = ReadLedgerSet(*m_sets);
   } catch (const jetdb::Error& e) {
     ShowDbError(e.message(), DbFilePath(QStringLiteral("cwSys.mdb")));
@@ -511,6 +551,12 @@ bool LedgerWindow::ReadChosenSet() {
 }
 
 void LedgerWindow::pnlZT_filterClick() {
+  if (lstZT) {
+    FillSets();
+    ShowZtSearch(this, pnlZT_filter->mapToGlobal(QPoint(0, pnlZT_filter->height())));
+    lstZT->setFocus();
+    return;
+  }
   FillAccountSetCombo(m_sets, cmbZT, true);
   ShowZtSearch(this, pnlZT_filter->mapToGlobal(QPoint(0, pnlZT_filter->height())));
   if (cmbZT->count() > 0 && cmbZT->currentIndex() >= 0) cmbZTSelect();
@@ -688,7 +734,7 @@ void LedgerWindow::StringGrid1DblClick() {
     return;
   }
   if (!m_voucherView) m_voucherView = new TfrmDspPz(this);
-  m_voucherView->lblZtmc->setText(QStringLiteral("账套名称：") + cmbZT->currentText());
+  m_voucherView->lblZtmc->setText(QStringLiteral("账套名称：") + ChosenSetName());
   DspPzDbName = m_set.dbName;
   DspPzYear = year;
   DspPzMonth = month;

@@ -37,6 +37,10 @@ class StringGrid;
 class TfrmDspPz;
 class UpDown;
 
+// Whether a focus-out is a move within the window (Tab, a click, a
+// shortcut), after which a field is checked; a message box or closing is not.
+bool leavingField(const QEvent* event);
+
 // An account or item list: entries with check boxes. A click on an entry's
 // text (or Enter on it) asks for its ledger; a click on its box, or the space
 // bar, only ticks or unticks it.
@@ -103,6 +107,9 @@ class LedgerWindow : public FormDialog {
   QComboBox* cmbZT = nullptr;
   QPushButton* pnlZT_filter = nullptr;
   QLabel* lblBeginYM = nullptr;
+  // A list of sets instead of cmbZT (windows that show the sets at the left).
+  QLabel* pnlZT = nullptr;
+  QListWidget* lstZT = nullptr;
   QLineEdit* edtY1 = nullptr;
   UpDown* UpDownY1 = nullptr;
   QLineEdit* edtM1 = nullptr;
@@ -133,13 +140,16 @@ class LedgerWindow : public FormDialog {
   // Whether the set list holds a set (the tile shows the window only then).
   bool HasAccountSets() const;
   const LedgerSet& Set() const { return m_set; }
+  // The chosen set's entry in cmbZT or lstZT; -1 and empty when none is chosen.
+  int ChosenSetIndex() const;
+  QString ChosenSetName() const;
 
   // Handlers, also driven by tests.
   virtual void cmbZTSelect() = 0;
   void pnlZT_filterClick();
   virtual void btnPrintClick() = 0;
   virtual void btnToXLSClick() = 0;
-  void StringGrid1DblClick();
+  virtual void StringGrid1DblClick();
 
  protected:
   LedgerWindow(QWidget* parent, const char* name, const QString& caption);
@@ -149,6 +159,9 @@ class LedgerWindow : public FormDialog {
   void makeTopBar(const QString& title, bool months = true);
   // cmbZT, pnlZT_filter ("搜") and lblBeginYM in Panel1.
   void makeSetChoice();
+  // Instead of cmbZT: pnlZT ("选择账套( 共 n 个)" once filled) with
+  // pnlZT_filter, and lstZT, whose click chooses a set (cmbZTSelect).
+  void makeSetList();
   // edtY1 with UpDownY1 (1972 to 3000, at the current year), and with
   // months edtM1, edtM2 with their up-downs (1 to 12, at 1 and 12).
   void makePeriod(bool months);
