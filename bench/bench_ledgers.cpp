@@ -27,6 +27,7 @@
 
 #include "BenchBooks.h"
 #include "BenchClock.h"
+#include "BenchStatements.h"
 #include "books/MyScMx3.h"
 #include "books/MyScMxAndFz.h"
 #include "books/MyScRjz2.h"
@@ -44,29 +45,6 @@ namespace {
 constexpr int kYear = 2024;
 const QString kYearText = QStringLiteral("2024");
 const QString kAllMonths = QStringLiteral("(month >= 1) and (month <= 12)");
-
-struct Statement {
-  QString db, sql;
-  QStringList params;
-};
-
-// The bare side: each statement opened afresh and every value of every row read.
-qint64 runBare(const QList<Statement>& statements) {
-  qint64 values = 0;
-  for (const Statement& s : statements) {
-    DbQuery q;
-    if (!OpenQuery(q, s.db, s.sql, false, s.params.value(0), s.params.value(1), s.params.value(2), {},
-                   true)) {
-      std::fprintf(stderr, "cannot open: %s\n", qPrintable(s.sql));
-      std::abort();
-    }
-    const int n = q->fieldCount();
-    for (q->first(); !q->eof(); q->next())
-      for (int c = 0; c < n; ++c) values += q->field(c).value().isValid() ? 1 : 0;
-    CloseQuery(q, true);
-  }
-  return values;
-}
 
 // A click on an entry's text, and the ledger's first screen drawn (the
 // window's pending paint, as the event loop delivers it).
