@@ -27,7 +27,7 @@
 
 #include "BenchBooks.h"
 #include "BenchClock.h"
-#include "BenchStatements.h"
+#include "BenchWindows.h"
 #include "books/MyScMx3.h"
 #include "books/MyScMxAndFz.h"
 #include "books/MyScRjz2.h"
@@ -105,15 +105,10 @@ int main(int argc, char** argv) {
 
   for (int lines : sizes) {
     InstallFixture install(QDate(kYear, 12, 31));
-    InitExeDir();
-    LoadDataRoot();
-    InitDataSubDirs();
-    install.useAsDataRoot();
     QElapsedTimer made;
     made.start();
-    std::fprintf(stderr, "generating %d lines...\n", lines);
-    const Books books = generate(QDir::cleanPath(SysDataDir), lines);
-    const QString db = QFileInfo(books.path).fileName();
+    QString db;
+    const Books books = LayDownBenchSet(install, kYear, lines, &db);
     // A journal: the bank's leaves kept as journals, their lines and
     // openings on one holder.
     {
@@ -134,12 +129,6 @@ int main(int argc, char** argv) {
             h);
       sqlite3_close_v2(h);
     }
-    if (!ExecSql(
-            QStringLiteral("cwSys.mdb"),
-            QStringLiteral("insert into ztGL (mc, xh, dbname, kjgs, beginYear, beginMonth, jzYear, jzMonth, "
-                           "IsSelect, pause, dwmc) values ('基准账套', '1', ") +
-                SqlQuoted(db) + QStringLiteral(", '433', 2024, 1, 2024, 12, False, False, '基准单位')")))
-      std::abort();
     // The busiest leaf, its level-1 account, the busiest item of a leaf
     // with items, the journal's leaf and holder.
     sqlite3* h = openNative(books.path);

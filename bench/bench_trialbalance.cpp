@@ -26,7 +26,7 @@
 
 #include "BenchBooks.h"
 #include "BenchClock.h"
-#include "BenchStatements.h"
+#include "BenchWindows.h"
 #include "books/MyScJdy2.h"
 #include "books/TrialBalanceRows.h"
 #include "foundation/MyDataDirs.h"
@@ -95,23 +95,8 @@ int main(int argc, char** argv) {
 
   for (int lines : sizes) {
     InstallFixture install(QDate(kYear, 12, 31));
-    InitExeDir();
-    LoadDataRoot();
-    InitDataSubDirs();
-    install.useAsDataRoot();
-    QElapsedTimer made;
-    made.start();
-    std::fprintf(stderr, "generating %d lines...\n", lines);
-    const Books books = generate(QDir::cleanPath(SysDataDir), lines);
-    const QString db = QFileInfo(books.path).fileName();
-    if (!ExecSql(
-            QStringLiteral("cwSys.mdb"),
-            QStringLiteral("insert into ztGL (mc, xh, dbname, kjgs, beginYear, beginMonth, jzYear, jzMonth, "
-                           "IsSelect, pause, dwmc) values ('基准账套', '1', ") +
-                SqlQuoted(db) + QStringLiteral(", '433', 2024, 1, 2024, 12, False, False, '基准单位')")))
-      std::abort();
-    std::printf("%-9d %-34s %10.1f s to write\n", lines, "account set", double(made.elapsed()) / 1000.0);
-    std::fflush(stdout);
+    QString db;
+    LayDownBenchSet(install, kYear, lines, &db);
 
     const QStringList params{QStringLiteral("0"), QStringLiteral("z"), QString::number(kYear),
                              QStringLiteral("12")};

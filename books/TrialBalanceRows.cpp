@@ -31,6 +31,14 @@ QString sqlText(const QString& s) {
   return QLatin1Char('\'') + q + QLatin1Char('\'');
 }
 
+template <typename Keep>
+QList<TrialRow> rowsWhere(const QList<TrialRow>& rows, Keep keep) {
+  QList<TrialRow> out;
+  for (const TrialRow& r : rows)
+    if (keep(r)) out << r;
+  return out;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- rows
@@ -179,10 +187,7 @@ bool TrialAttributeTableAt(int position, TrialAttributeTable* table) {
 }
 
 QList<TrialRow> RowsWithAttributes(const QList<TrialRow>& rows, const QList<int>& attributes) {
-  QList<TrialRow> out;
-  for (const TrialRow& r : rows)
-    if (attributes.contains(r.kjsx)) out << r;
-  return out;
+  return rowsWhere(rows, [&](const TrialRow& r) { return attributes.contains(r.kjsx); });
 }
 
 QString TrialNoAttributeRowsMessage(const QString& label) {
@@ -193,14 +198,11 @@ QString TrialNoAttributeRowsMessage(const QString& label) {
 }
 
 QList<TrialRow> RowsMatching(const QList<TrialRow>& rows, const QString& text, TrialCategory category) {
-  if (text.trimmed().isEmpty()) return rows;
-  QList<TrialRow> out;
-  for (const TrialRow& r : rows) {
+  return rowsWhere(rows, [&](const TrialRow& r) {
     QStringList fields{r.code, r.name};
     if (category == TrialCategory::Item) fields << r.item;
-    if (MatchesFilter(fields, text)) out << r;
-  }
-  return out;
+    return MatchesFilter(fields, text);
+  });
 }
 
 QStringList TrialPickEntries(const QList<TrialRow>& rows) {
@@ -233,10 +235,7 @@ bool TrialPickCodes(const QStringList& tickedEntries, TrialCategory category, QS
 }
 
 QList<TrialRow> RowsOfCodes(const QList<TrialRow>& rows, const QSet<QString>& codes) {
-  QList<TrialRow> out;
-  for (const TrialRow& r : rows)
-    if (codes.contains(r.code)) out << r;
-  return out;
+  return rowsWhere(rows, [&](const TrialRow& r) { return codes.contains(r.code); });
 }
 
 QList<QStringList> WithSubtotals(const QList<QStringList>& grid, const QList<TrialRow>& shownRows,

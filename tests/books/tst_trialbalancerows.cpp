@@ -15,17 +15,9 @@
 #include "foundation/MyDataDirs.h"
 #include "platform/sheets/Workbook.h"
 #include "tests/accountsets/TemplateSetFixture.h"
+#include "tests/books/LedgerBooksFixture.h"
 
 namespace {
-
-QStringList Expected(const QString& file) {
-  QFile f(QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/books/") + file);
-  if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("missing ") + file};
-  QStringList out;
-  for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
-    if (!line.trimmed().isEmpty()) out << line;
-  return out;
-}
 
 // The grid as the lines of an expected file: the item and quantity columns
 // only where the category shows them.
@@ -95,7 +87,7 @@ class TstTrialBalanceRows : public TemplateSetTest {
     QFETCH(QString, file);
     const auto cat = TrialCategory(category);
     const QList<TrialRow> r = rows(cat, month);
-    QCOMPARE(AsLines(TrialGridTexts(r), cat), Expected(file));
+    QCOMPARE(AsLines(TrialGridTexts(r), cat), ExpectedLedger(file));
     // What the rows give: the month's debits equal its credits, and the
     // month-end sides follow from the opening and the cumulative figures.
     const TrialTotals t = ComputeTrialTotals(r);
