@@ -52,7 +52,7 @@ void clickSet(QListWidget* list) {
 
 // Runs both sides once unmeasured, then three times interleaved; the medians.
 void compare(const char* what, int lines, const std::function<int()>& window,
-             const std::function<void()>& bare, const char* unit = "s") {
+             const std::function<void()>& bare) {
   window();
   bare();
   std::vector<double> tw, tb;
@@ -77,7 +77,7 @@ void compare(const char* what, int lines, const std::function<int()>& window,
     }
   }
   const double w = median(tw), b = median(tb);
-  std::printf("%-9d %-34s %6d %10.3f %10.3f %6.2fx %s\n", lines, what, rows, w, b, w / b, unit);
+  std::printf("%-9d %-34s %6d %10.3f %10.3f %6.2fx\n", lines, what, rows, w, b, w / b);
   std::fflush(stdout);
 }
 

@@ -317,6 +317,12 @@ void LedgerWindow::makeGrid(int columns, const QString& loading) {
   lblYeFx = namedLabel(this, "lblYeFx");
 }
 
+void LedgerWindow::useGridDelegate(LedgerGridDelegate* delegate) {
+  StringGrid1->setItemDelegate(delegate);
+  delete m_delegate;
+  m_delegate = delegate;
+}
+
 void LedgerWindow::makeButtons(const QString& print, const QString& toXls) {
   btnPrint = namedButton(this, "btnPrint", print);
   btnToXLS = namedButton(this, "btnToXLS", toXls);

@@ -200,6 +200,8 @@ class LedgerWindow : public FormDialog {
   int m_kjkmUse = 0;
   QString m_kjkmFilter;
   LedgerGridDelegate* gridDelegate() const { return m_delegate; }
+  // A window's own drawing rules in place of the shared ones (after makeGrid).
+  void useGridDelegate(LedgerGridDelegate* delegate);
   // A label, edit or button row in the top bar's grey.
   static void paintGrey(QWidget* w);
 

@@ -99,7 +99,7 @@ TfrmScJdy2::TfrmScJdy2(QWidget* parent)
   chkSort = named(new QCheckBox(QStringLiteral("按辅助科目－会计科目排序"), Panel1), "chkSort");
 
   makeGrid(TrialColumns, QStringLiteral("正在导出数据，请稍候......"));
-  StringGrid1->setItemDelegate(new TrialGridDelegate(StringGrid1, this));
+  useGridDelegate(new TrialGridDelegate(StringGrid1, this));
   StringGrid1->setToolTip(QStringLiteral(
       "双击可联查：账簿、凭证\r\r单击某格子可显示该栏合计数；\r\r右击某格子可将该格子内容复制到粘贴板"));
   connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int, int col) { StringGrid1Click(col); });

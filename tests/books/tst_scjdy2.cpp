@@ -26,6 +26,7 @@
 #include "shell/MyDspMxAndFz.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/books/LedgerBooksFixture.h"
+#include "tests/support/DrawnText.h"
 #include "tests/support/OnModal.h"
 
 namespace {
@@ -107,6 +108,10 @@ class TstScJdy2 : public TemplateSetTest {
     QVERIFY(m_w->chkDspALL->isVisible() && m_w->chkSort->isVisible());
     QCOMPARE(m_w->Panel3->text(), QStringLiteral("测试账套(启用年月：2025.4；记账年月：2025.7)"));
     QCOMPARE(grid("jdy_fz_2025_5.csv"), ExpectedLedger("jdy_fz_2025_5.csv"));
+    // Figures drawn with separators: amounts to 2 places, quantities to 4.
+    QCOMPARE(DrawnText(g(), 2, 5).trimmed(), QStringLiteral("5,000.00"));
+    QCOMPARE(DrawnText(g(), 3, 11).trimmed(), QStringLiteral("100.0000"));
+    QCOMPARE(DrawnText(g(), 3, 7).trimmed(), QString());
   }
 
   void categories_data() {
