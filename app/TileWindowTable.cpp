@@ -18,6 +18,7 @@
 #include "accountsets/MyZtDel.h"
 #include "accountsets/MyZtModi.h"
 #include "books/MyScJd2.h"
+#include "books/MyScJdy2.h"
 #include "books/MyScMx3.h"
 #include "books/MyScMxAndFz.h"
 #include "books/MyScPz2.h"
@@ -125,6 +126,10 @@ void InstallTileWindows() {
                 TileWindow{[] { return new TfrmScJd2; },
                            {},
                            [](QDialog* w) { return static_cast<TfrmScJd2*>(w)->HasSetsInList(); }});
+  SetTileWindow(QStringLiteral("TfrmScJdy2"),
+                TileWindow{[] { return new TfrmScJdy2; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmScJdy2*>(w)->HasAccountSets(); }});
   SetTileWindow(QStringLiteral("TfrmScMxAndFz"),
                 TileWindow{[] { return new TfrmScMxAndFz; },
                            {},

@@ -63,14 +63,13 @@ QIcon attributeIcon(int attribute) {
   return icon;
 }
 
-// Only a move within the window checks a field; a message box or closing does not.
+}  // namespace
+
 bool leavingField(const QEvent* event) {
   const Qt::FocusReason why = static_cast<const QFocusEvent*>(event)->reason();
   return why == Qt::TabFocusReason || why == Qt::BacktabFocusReason || why == Qt::MouseFocusReason ||
          why == Qt::ShortcutFocusReason || why == Qt::OtherFocusReason;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- the lists
 
@@ -235,6 +234,32 @@ void LedgerWindow::makeSetChoice() {
   lblBeginYM = namedLabel(Panel1, "lblBeginYM");
 }
 
+void LedgerWindow::makeSetList() {
+  pnlZT = namedLabel(this, "pnlZT", QStringLiteral("选择账套"));
+  pnlZT->setAlignment(Qt::AlignCenter);
+  paintGrey(pnlZT);
+  pnlZT_filter = namedButton(this, "pnlZT_filter", QStringLiteral("搜"));
+  pnlZT_filter->setAutoDefault(false);
+  pnlZT_filter->setFixedWidth(pnlZT_filter->fontMetrics().horizontalAdvance(QStringLiteral("搜")) + 16);
+  pnlZT_filter->hide();
+  connect(pnlZT_filter, &QPushButton::clicked, this, [this] { pnlZT_filterClick(); });
+  lstZT = named(new QListWidget(this), "lstZT");
+  connect(lstZT, &QListWidget::itemClicked, this, [this] { cmbZTSelect(); });
+  connect(lstZT, &QListWidget::itemActivated, this, [this] { cmbZTSelect(); });
+  lblBeginYM = namedLabel(this, "lblBeginYM");
+  lblBeginYM->hide();
+}
+
+int LedgerWindow::ChosenSetIndex() const {
+  if (lstZT) return lstZT->currentItem() && lstZT->currentItem()->isSelected() ? lstZT->currentRow() : -1;
+  return cmbZT ? cmbZT->currentIndex() : -1;
+}
+
+QString LedgerWindow::ChosenSetName() const {
+  if (ChosenSetIndex() < 0) return {};
+  return lstZT ? lstZT->currentItem()->text() : cmbZT->currentText();
+}
+
 void LedgerWindow::makePeriod(bool months) {
   if (!Panel1) {
     Panel1 = named(new QWidget(this), "Panel1");
@@ -295,6 +320,12 @@ void LedgerWindow::makeGrid(int columns, const QString& loading) {
   Panel3 = namedLabel(this, "Panel3", QStringLiteral("当前科目"));
   Panel3->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
   lblYeFx = namedLabel(this, "lblYeFx");
+}
+
+void LedgerWindow::useGridDelegate(LedgerGridDelegate* delegate) {
+  StringGrid1->setItemDelegate(delegate);
+  delete m_delegate;
+  m_delegate = delegate;
 }
 
 void LedgerWindow::makeButtons(const QString& print, const QString& toXls) {
@@ -480,19 +511,30 @@ LedgerList* LedgerWindow::makeList(QWidget* parent, const char* name) {
   return list;
 }
 
-QString LedgerWindow::ChosenSetName() const {
-  return cmbZT && cmbZT->currentIndex() >= 0 ? cmbZT->currentText() : QString();
+bool LedgerWindow::HasAccountSets() const {
+  return (cmbZT && cmbZT->count() > 0) || (lstZT && lstZT->count() > 0);
 }
-
-bool LedgerWindow::HasAccountSets() const { return cmbZT && cmbZT->count() > 0; }
 
 // ---------------------------------------------------------------- the set
 
-bool LedgerWindow::FillSets() { return FillAccountSetCombo(m_sets, cmbZT, true); }
+bool LedgerWindow::FillSets() {
+  if (!lstZT) return FillAccountSetCombo(m_sets, cmbZT, true);
+  const bool filled = FillAccountSetList(m_sets, lstZT, true);
+  pnlZT->setText(QStringLiteral("选择账套( 共 ") + QString::number(lstZT->count()) + QStringLiteral(" 个)"));
+  return filled;
+}
 
 void LedgerWindow::FormShow() { ChooseStartSet(); }
 
 void LedgerWindow::ChooseStartSet() {
+  if (lstZT) {
+    pnlZT_filter->setVisible(lstZT->count() > 4);
+    const int d = lstZT->count() == 1 ? 0 : DefaultAccountSetIndexList(m_sets, lstZT);
+    if (d < 0) return;
+    lstZT->setCurrentRow(d);
+    cmbZTSelect();
+    return;
+  }
   pnlZT_filter->setVisible(cmbZT->count() > 4);
   if (cmbZT->count() == 1) {
     cmbZT->setCurrentIndex(0);
@@ -521,6 +563,12 @@ bool LedgerWindow::ReadChosenSet() {
 }
 
 void LedgerWindow::pnlZT_filterClick() {
+  if (lstZT) {
+    FillSets();
+    ShowZtSearch(this, pnlZT_filter->mapToGlobal(QPoint(0, pnlZT_filter->height())));
+    lstZT->setFocus();
+    return;
+  }
   FillAccountSetCombo(m_sets, cmbZT, true);
   ShowZtSearch(this, pnlZT_filter->mapToGlobal(QPoint(0, pnlZT_filter->height())));
   if (cmbZT->count() > 0 && cmbZT->currentIndex() >= 0) cmbZTSelect();

@@ -42,6 +42,10 @@ class StringGrid;
 class TfrmDspPz;
 class UpDown;
 
+// Whether a focus-out is a move within the window (Tab, a click, a
+// shortcut), after which a field is checked; a message box or closing is not.
+bool leavingField(const QEvent* event);
+
 // An account or item list: entries with check boxes. A click on an entry's
 // text (or Enter on it) asks for its ledger; a click on its box, or the space
 // bar, only ticks or unticks it.
@@ -115,6 +119,9 @@ class LedgerWindow : public FormDialog {
   QComboBox* cmbZT = nullptr;
   QPushButton* pnlZT_filter = nullptr;
   QLabel* lblBeginYM = nullptr;
+  // A list of sets instead of cmbZT (windows that show the sets at the left).
+  QLabel* pnlZT = nullptr;
+  QListWidget* lstZT = nullptr;
   QLineEdit* edtY1 = nullptr;
   UpDown* UpDownY1 = nullptr;
   QLineEdit* edtM1 = nullptr;
@@ -145,13 +152,16 @@ class LedgerWindow : public FormDialog {
   // Whether the set list holds a set (the tile shows the window only then).
   bool HasAccountSets() const;
   const LedgerSet& Set() const { return m_set; }
+  // The chosen set's entry in cmbZT or lstZT; -1 and empty when none is chosen.
+  int ChosenSetIndex() const;
+  virtual QString ChosenSetName() const;
 
   // Handlers, also driven by tests.
   virtual void cmbZTSelect() = 0;
   void pnlZT_filterClick();
   virtual void btnPrintClick() = 0;
   virtual void btnToXLSClick() = 0;
-  void StringGrid1DblClick();
+  virtual void StringGrid1DblClick();
 
  protected:
   LedgerWindow(QWidget* parent, const char* name, const QString& caption);
@@ -161,6 +171,9 @@ class LedgerWindow : public FormDialog {
   void makeTopBar(const QString& title, bool months = true);
   // cmbZT, pnlZT_filter ("搜") and lblBeginYM in Panel1.
   void makeSetChoice();
+  // Instead of cmbZT: pnlZT ("选择账套( 共 n 个)" once filled) with
+  // pnlZT_filter, and lstZT, whose click chooses a set (cmbZTSelect).
+  void makeSetList();
   // edtY1 with UpDownY1 (1972 to 3000, at the current year), and with
   // months edtM1, edtM2 with their up-downs (1 to 12, at 1 and 12).
   void makePeriod(bool months);
@@ -199,6 +212,8 @@ class LedgerWindow : public FormDialog {
   int m_kjkmUse = 0;
   QString m_kjkmFilter;
   LedgerGridDelegate* gridDelegate() const { return m_delegate; }
+  // A window's own drawing rules in place of the shared ones (after makeGrid).
+  void useGridDelegate(LedgerGridDelegate* delegate);
   // A label, edit or button row in the top bar's grey.
   static void paintGrey(QWidget* w);
 
@@ -250,8 +265,6 @@ class LedgerWindow : public FormDialog {
   // nothing when quiet). The voucher number is in m_voucherCol.
   bool m_quietDrillDown = false;
   int m_voucherCol = 4;
-  // The chosen set's name as the window shows it (the combo's text).
-  virtual QString ChosenSetName() const;
 
   // ---- workbooks
   // The filled workbook of app: shown in the print preview (app kept in

@@ -40,6 +40,7 @@
 #include "accountsets/MyZtDel.h"
 #include "accountsets/MyZtModi.h"
 #include "books/MyScJd2.h"
+#include "books/MyScJdy2.h"
 #include "books/MyScMx3.h"
 #include "books/MyScMxAndFz.h"
 #include "books/MyScPz2.h"
@@ -859,6 +860,14 @@ class TstScreenFitting : public QObject {
       settle(&ledger);
       show(ledger.chkLstKjdm, QStringLiteral("1122 "));
       check(&ledger, QStringLiteral("multi-column-ledger"));
+    }
+    {
+      TfrmScJdy2 trial;
+      settle(&trial);
+      trial.edtY1->setText(QStringLiteral("2025"));
+      trial.edtM1->setText(QStringLiteral("5"));
+      trial.cmbZTSelect();
+      check(&trial, QStringLiteral("trial-balance"));
     }
     {
       TfrmScRjz2 journal;
