@@ -626,12 +626,6 @@ class TstScreenFitting : public QObject {
       check(&formulas, QStringLiteral("formula-list"));
     }
     {
-      TfrmQtBB quick;
-      check(&quick, QStringLiteral("quick-reports"));
-      TfrmFuns_List formulas;  // opens maximised
-      check(&formulas, QStringLiteral("formula-list"));
-    }
-    {
       TfrmZfkjzd_genYSFL lines;
       check(&lines, QStringLiteral("budget-lines"));
       lines.lblPrg->show();
