@@ -17,8 +17,12 @@
 #include "accountsets/MyZtAdd.h"
 #include "accountsets/MyZtDel.h"
 #include "accountsets/MyZtModi.h"
+#include "books/MyScJd2.h"
+#include "books/MyScJdy2.h"
 #include "books/MyScMx3.h"
 #include "books/MyScMxAndFz.h"
+#include "books/MyScPz2.h"
+#include "books/MyScPz4.h"
 #include "books/MyScRjz2.h"
 #include "books/MyScZz2.h"
 #include "ledgersetup/MyJcKjFz.h"
@@ -112,6 +116,22 @@ void InstallTileWindows() {
                              ScZz2AccountTable = QStringLiteral("kjkmGL");
                            },
                            [](QDialog* w) { return static_cast<TfrmScZz2*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmScPz2"),
+                TileWindow{[] { return new TfrmScPz2; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmScPz2*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmScPz4"),
+                TileWindow{[] { return new TfrmScPz4; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmScPz4*>(w)->HasSetsInList(); }});
+  SetTileWindow(QStringLiteral("TfrmScJd2"),
+                TileWindow{[] { return new TfrmScJd2; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmScJd2*>(w)->HasSetsInList(); }});
+  SetTileWindow(QStringLiteral("TfrmScJdy2"),
+                TileWindow{[] { return new TfrmScJdy2; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmScJdy2*>(w)->HasAccountSets(); }});
   SetTileWindow(QStringLiteral("TfrmScMxAndFz"),
                 TileWindow{[] { return new TfrmScMxAndFz; },
                            {},

@@ -27,6 +27,7 @@
 
 #include "BenchBooks.h"
 #include "BenchClock.h"
+#include "BenchWindows.h"
 #include "books/MyScMx3.h"
 #include "books/MyScMxAndFz.h"
 #include "books/MyScRjz2.h"
@@ -44,29 +45,6 @@ namespace {
 constexpr int kYear = 2024;
 const QString kYearText = QStringLiteral("2024");
 const QString kAllMonths = QStringLiteral("(month >= 1) and (month <= 12)");
-
-struct Statement {
-  QString db, sql;
-  QStringList params;
-};
-
-// The bare side: each statement opened afresh and every value of every row read.
-qint64 runBare(const QList<Statement>& statements) {
-  qint64 values = 0;
-  for (const Statement& s : statements) {
-    DbQuery q;
-    if (!OpenQuery(q, s.db, s.sql, false, s.params.value(0), s.params.value(1), s.params.value(2), {},
-                   true)) {
-      std::fprintf(stderr, "cannot open: %s\n", qPrintable(s.sql));
-      std::abort();
-    }
-    const int n = q->fieldCount();
-    for (q->first(); !q->eof(); q->next())
-      for (int c = 0; c < n; ++c) values += q->field(c).value().isValid() ? 1 : 0;
-    CloseQuery(q, true);
-  }
-  return values;
-}
 
 // A click on an entry's text, and the ledger's first screen drawn (the
 // window's pending paint, as the event loop delivers it).
@@ -125,7 +103,7 @@ struct Picks {
 };
 
 // Keeps the bank's leaves as journals, their lines and openings on one
-// holder, enters the set into the set list and picks the accounts.
+// holder and picks the accounts.
 Picks prepareSet(const Books& books) {
   Picks p;
   p.db = QFileInfo(books.path).fileName();
@@ -147,12 +125,6 @@ Picks prepareSet(const Books& books) {
           h);
     sqlite3_close_v2(h);
   }
-  if (!ExecSql(
-          QStringLiteral("cwSys.mdb"),
-          QStringLiteral("insert into ztGL (mc, xh, dbname, kjgs, beginYear, beginMonth, jzYear, jzMonth, "
-                         "IsSelect, pause, dwmc) values ('基准账套', '1', ") +
-              SqlQuoted(p.db) + QStringLiteral(", '433', 2024, 1, 2024, 12, False, False, '基准单位')")))
-    std::abort();
   sqlite3* h = openNative(books.path);
   p.leaf = scalar(h, "SELECT kjdm FROM pzGL GROUP BY kjdm ORDER BY count(*) DESC, kjdm LIMIT 1");
   p.top = scalar(h, "SELECT substr(kjdm,1,4) AS t FROM pzGL GROUP BY t ORDER BY count(*) DESC, t LIMIT 1");
@@ -427,14 +399,10 @@ int main(int argc, char** argv) {
 
   for (int lines : sizes) {
     InstallFixture install(QDate(kYear, 12, 31));
-    InitExeDir();
-    LoadDataRoot();
-    InitDataSubDirs();
-    install.useAsDataRoot();
     QElapsedTimer made;
     made.start();
-    std::fprintf(stderr, "generating %d lines...\n", lines);
-    const Books books = generate(QDir::cleanPath(SysDataDir), lines);
+    QString db;
+    const Books books = LayDownBenchSet(install, kYear, lines, &db);
     const Picks p = prepareSet(books);
     std::printf("%-9d %-30s %10.1f s to write; busiest leaf %s, level-1 %s, item %s of %s\n", lines,
                 "account set", double(made.elapsed()) / 1000.0, qPrintable(p.leaf), qPrintable(p.top),

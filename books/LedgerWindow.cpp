@@ -27,6 +27,7 @@
 #include "foundation/widgets/RadioGroup.h"
 #include "foundation/widgets/StringGrid.h"
 #include "foundation/widgets/UpDown.h"
+#include "platform/sheets/Workbook.h"
 #include "shell/MyCalc.h"
 #include "shell/MyDspPz.h"
 #include "shell/MyZt_search.h"
@@ -62,14 +63,13 @@ QIcon attributeIcon(int attribute) {
   return icon;
 }
 
-// Only a move within the window checks a field; a message box or closing does not.
+}  // namespace
+
 bool leavingField(const QEvent* event) {
   const Qt::FocusReason why = static_cast<const QFocusEvent*>(event)->reason();
   return why == Qt::TabFocusReason || why == Qt::BacktabFocusReason || why == Qt::MouseFocusReason ||
          why == Qt::ShortcutFocusReason || why == Qt::OtherFocusReason;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- the lists
 
@@ -176,12 +176,16 @@ void LedgerGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QMo
   const QString zy = m_grid->cell(m_zyCol, row);
   if (zy.contains(kMonthTotal)) option->backgroundBrush = kMonthGrey;
   if (zy.contains(kCumulative)) option->backgroundBrush = kCumulativeGrey;
+  if (m_shade) {
+    const QBrush own = m_shade(col, row);
+    if (own.style() != Qt::NoBrush) option->backgroundBrush = own;
+  }
   if (m_search) {
     const QString wanted = m_search->text().trimmed();
     QString shown = option->text.trimmed();
     if (f != m_formats.constEnd()) shown.remove(QLatin1Char(','));
     if (!wanted.isEmpty() && shown.contains(wanted, Qt::CaseInsensitive))
-      option->backgroundBrush = kMoneyGreen;
+      option->backgroundBrush = m_searchBrush.style() == Qt::NoBrush ? QBrush(kMoneyGreen) : m_searchBrush;
   }
   if (row == m_grid->currentRow() && col == m_grid->currentColumn()) {
     option->backgroundBrush = kMoneyGreen;
@@ -228,6 +232,32 @@ void LedgerWindow::makeSetChoice() {
   pnlZT_filter->hide();
   connect(pnlZT_filter, &QPushButton::clicked, this, [this] { pnlZT_filterClick(); });
   lblBeginYM = namedLabel(Panel1, "lblBeginYM");
+}
+
+void LedgerWindow::makeSetList() {
+  pnlZT = namedLabel(this, "pnlZT", QStringLiteral("选择账套"));
+  pnlZT->setAlignment(Qt::AlignCenter);
+  paintGrey(pnlZT);
+  pnlZT_filter = namedButton(this, "pnlZT_filter", QStringLiteral("搜"));
+  pnlZT_filter->setAutoDefault(false);
+  pnlZT_filter->setFixedWidth(pnlZT_filter->fontMetrics().horizontalAdvance(QStringLiteral("搜")) + 16);
+  pnlZT_filter->hide();
+  connect(pnlZT_filter, &QPushButton::clicked, this, [this] { pnlZT_filterClick(); });
+  lstZT = named(new QListWidget(this), "lstZT");
+  connect(lstZT, &QListWidget::itemClicked, this, [this] { cmbZTSelect(); });
+  connect(lstZT, &QListWidget::itemActivated, this, [this] { cmbZTSelect(); });
+  lblBeginYM = namedLabel(this, "lblBeginYM");
+  lblBeginYM->hide();
+}
+
+int LedgerWindow::ChosenSetIndex() const {
+  if (lstZT) return lstZT->currentItem() && lstZT->currentItem()->isSelected() ? lstZT->currentRow() : -1;
+  return cmbZT ? cmbZT->currentIndex() : -1;
+}
+
+QString LedgerWindow::ChosenSetName() const {
+  if (ChosenSetIndex() < 0) return {};
+  return lstZT ? lstZT->currentItem()->text() : cmbZT->currentText();
 }
 
 void LedgerWindow::makePeriod(bool months) {
@@ -290,6 +320,12 @@ void LedgerWindow::makeGrid(int columns, const QString& loading) {
   Panel3 = namedLabel(this, "Panel3", QStringLiteral("当前科目"));
   Panel3->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
   lblYeFx = namedLabel(this, "lblYeFx");
+}
+
+void LedgerWindow::useGridDelegate(LedgerGridDelegate* delegate) {
+  StringGrid1->setItemDelegate(delegate);
+  delete m_delegate;
+  m_delegate = delegate;
 }
 
 void LedgerWindow::makeButtons(const QString& print, const QString& toXls) {
@@ -475,15 +511,30 @@ LedgerList* LedgerWindow::makeList(QWidget* parent, const char* name) {
   return list;
 }
 
-bool LedgerWindow::HasAccountSets() const { return cmbZT && cmbZT->count() > 0; }
+bool LedgerWindow::HasAccountSets() const {
+  return (cmbZT && cmbZT->count() > 0) || (lstZT && lstZT->count() > 0);
+}
 
 // ---------------------------------------------------------------- the set
 
-bool LedgerWindow::FillSets() { return FillAccountSetCombo(m_sets, cmbZT, true); }
+bool LedgerWindow::FillSets() {
+  if (!lstZT) return FillAccountSetCombo(m_sets, cmbZT, true);
+  const bool filled = FillAccountSetList(m_sets, lstZT, true);
+  pnlZT->setText(QStringLiteral("选择账套( 共 ") + QString::number(lstZT->count()) + QStringLiteral(" 个)"));
+  return filled;
+}
 
 void LedgerWindow::FormShow() { ChooseStartSet(); }
 
 void LedgerWindow::ChooseStartSet() {
+  if (lstZT) {
+    pnlZT_filter->setVisible(lstZT->count() > 4);
+    const int d = lstZT->count() == 1 ? 0 : DefaultAccountSetIndexList(m_sets, lstZT);
+    if (d < 0) return;
+    lstZT->setCurrentRow(d);
+    cmbZTSelect();
+    return;
+  }
   pnlZT_filter->setVisible(cmbZT->count() > 4);
   if (cmbZT->count() == 1) {
     cmbZT->setCurrentIndex(0);
@@ -496,9 +547,10 @@ void LedgerWindow::ChooseStartSet() {
 
 bool LedgerWindow::ReadChosenSet() {
   m_set = LedgerSet();
-  if (!cmbZT || cmbZT->currentIndex() < 0 || !m_sets) return false;
+  const QString name = ChosenSetName().trimmed();
+  if (name.isEmpty() || !m_sets) return false;
   try {
-    if (!LocateAccountSet(m_sets, cmbZT->currentText().trimmed())) return false;
+    if (!LocateAccountSet(m_sets, name)) return false;
     m_set = ReadLedgerSet(*m_sets);
   } catch (const jetdb::Error& e) {
     ShowDbError(e.message(), DbFilePath(QStringLiteral("cwSys.mdb")));
@@ -506,11 +558,17 @@ bool LedgerWindow::ReadChosenSet() {
     return false;
   }
   if (!AccountSetDbExists(m_set.dbName, true)) m_set.dbName.clear();
-  lblBeginYM->setText(BeginYMText(m_set));
+  if (lblBeginYM) lblBeginYM->setText(BeginYMText(m_set));
   return true;
 }
 
 void LedgerWindow::pnlZT_filterClick() {
+  if (lstZT) {
+    FillSets();
+    ShowZtSearch(this, pnlZT_filter->mapToGlobal(QPoint(0, pnlZT_filter->height())));
+    lstZT->setFocus();
+    return;
+  }
   FillAccountSetCombo(m_sets, cmbZT, true);
   ShowZtSearch(this, pnlZT_filter->mapToGlobal(QPoint(0, pnlZT_filter->height())));
   if (cmbZT->count() > 0 && cmbZT->currentIndex() >= 0) cmbZTSelect();
@@ -567,7 +625,7 @@ void LedgerWindow::edtM2Exit() {
     ClearGrid();
     m_lastMonth = text;
   }
-  if (!ok) edtM2->setFocus();
+  if (!ok) (m_endMonthBackToStart ? edtM1 : edtM2)->setFocus();
 }
 
 QWidget* LedgerWindow::nextPeriodField(QWidget* field, bool forward) const {
@@ -682,13 +740,13 @@ void LedgerWindow::LockToEntryText(bool locked, int dayWidth, int attachmentsWid
 void LedgerWindow::StringGrid1DblClick() {
   const int row = StringGrid1->currentRow();
   const QString year = StringGrid1->cell(1, row).trimmed(), month = StringGrid1->cell(2, row).trimmed(),
-                number = StringGrid1->cell(4, row).trimmed();
+                number = StringGrid1->cell(m_voucherCol, row).trimmed();
   if (m_set.dbName.isEmpty() || row < 1 || year.isEmpty() || month.isEmpty() || number.isEmpty()) {
     if (!m_quietDrillDown) ShowMessage(QStringLiteral("双击有凭证号的行，才能显示对应的凭证！"));
     return;
   }
   if (!m_voucherView) m_voucherView = new TfrmDspPz(this);
-  m_voucherView->lblZtmc->setText(QStringLiteral("账套名称：") + cmbZT->currentText());
+  m_voucherView->lblZtmc->setText(QStringLiteral("账套名称：") + ChosenSetName());
   DspPzDbName = m_set.dbName;
   DspPzYear = year;
   DspPzMonth = month;
@@ -704,6 +762,25 @@ void LedgerWindow::gridRightClick(const QPoint& pos) {
   const QString text = StringGrid1->cell(at.column(), at.row()).trimmed();
   if (text.isEmpty()) return;
   if (!AppendToCalcTape(text)) CopyToClipboard(text, true);
+}
+
+// ---------------------------------------------------------------- workbooks
+
+void LedgerWindow::FinishWorkbook(SpreadsheetAppPtr& app, sheets::Workbook* book, bool preview,
+                                  const QString& path, SpreadsheetAppPtr& keep) {
+  if (preview) {
+    QuitSpreadsheetApp(keep);
+    keep = std::move(app);
+    lblLoading->hide();
+    keep->printPreview(book, this);
+    book->setSaved();
+    return;
+  }
+  // The new file replaces an existing one only once it is complete.
+  const bool saved = book->saveAs(path);
+  QuitSpreadsheetApp(app);
+  lblLoading->hide();
+  ShowMessage(saved ? QStringLiteral("导出完毕！") : QStringLiteral("导出失败！"));
 }
 
 // ---------------------------------------------------------------- events

@@ -19,11 +19,16 @@
 #include <QPointer>
 #include <QSet>
 #include <QStyledItemDelegate>
+#include <functional>
 
 #include "books/LedgerRows.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/widgets/FormKit.h"
+#include "foundation/widgets/MyToXls.h"
 
+namespace sheets {
+class Workbook;
+}
 class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
@@ -36,6 +41,10 @@ class QPushButton;
 class StringGrid;
 class TfrmDspPz;
 class UpDown;
+
+// Whether a focus-out is a move within the window (Tab, a click, a
+// shortcut), after which a field is checked; a message box or closing is not.
+bool leavingField(const QEvent* event);
 
 // An account or item list: entries with check boxes. A click on an entry's
 // text (or Enter on it) asks for its ledger; a click on its box, or the space
@@ -77,8 +86,13 @@ class LedgerGridDelegate : public QStyledItemDelegate {
   // Cells of data rows from first to last drawn with decimals places,
   // padded to width.
   void setFigureColumns(int first, int last, int decimals, int width);
+  void clearFigureColumns() { m_formats.clear(); }
   void setSearch(QLineEdit* search) { m_search = search; }
   void setEntryTextColumn(int col) { m_zyCol = col; }
+  // A background of a data cell's own (none: Qt::NoBrush) below the search
+  // and the current cell; the cells matching the search get searchBrush.
+  void setCellShade(std::function<QBrush(int col, int row)> shade) { m_shade = std::move(shade); }
+  void setSearchBrush(const QBrush& brush) { m_searchBrush = brush; }
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
@@ -91,6 +105,8 @@ class LedgerGridDelegate : public QStyledItemDelegate {
   QHash<int, Format> m_formats;
   QPointer<QLineEdit> m_search;
   int m_zyCol = 6;
+  std::function<QBrush(int, int)> m_shade;
+  QBrush m_searchBrush;
 };
 
 class LedgerWindow : public FormDialog {
@@ -103,6 +119,9 @@ class LedgerWindow : public FormDialog {
   QComboBox* cmbZT = nullptr;
   QPushButton* pnlZT_filter = nullptr;
   QLabel* lblBeginYM = nullptr;
+  // A list of sets instead of cmbZT (windows that show the sets at the left).
+  QLabel* pnlZT = nullptr;
+  QListWidget* lstZT = nullptr;
   QLineEdit* edtY1 = nullptr;
   UpDown* UpDownY1 = nullptr;
   QLineEdit* edtM1 = nullptr;
@@ -133,13 +152,16 @@ class LedgerWindow : public FormDialog {
   // Whether the set list holds a set (the tile shows the window only then).
   bool HasAccountSets() const;
   const LedgerSet& Set() const { return m_set; }
+  // The chosen set's entry in cmbZT or lstZT; -1 and empty when none is chosen.
+  int ChosenSetIndex() const;
+  virtual QString ChosenSetName() const;
 
   // Handlers, also driven by tests.
   virtual void cmbZTSelect() = 0;
   void pnlZT_filterClick();
   virtual void btnPrintClick() = 0;
   virtual void btnToXLSClick() = 0;
-  void StringGrid1DblClick();
+  virtual void StringGrid1DblClick();
 
  protected:
   LedgerWindow(QWidget* parent, const char* name, const QString& caption);
@@ -149,6 +171,9 @@ class LedgerWindow : public FormDialog {
   void makeTopBar(const QString& title, bool months = true);
   // cmbZT, pnlZT_filter ("搜") and lblBeginYM in Panel1.
   void makeSetChoice();
+  // Instead of cmbZT: pnlZT ("选择账套( 共 n 个)" once filled) with
+  // pnlZT_filter, and lstZT, whose click chooses a set (cmbZTSelect).
+  void makeSetList();
   // edtY1 with UpDownY1 (1972 to 3000, at the current year), and with
   // months edtM1, edtM2 with their up-downs (1 to 12, at 1 and 12).
   void makePeriod(bool months);
@@ -187,6 +212,8 @@ class LedgerWindow : public FormDialog {
   int m_kjkmUse = 0;
   QString m_kjkmFilter;
   LedgerGridDelegate* gridDelegate() const { return m_delegate; }
+  // A window's own drawing rules in place of the shared ones (after makeGrid).
+  void useGridDelegate(LedgerGridDelegate* delegate);
   // A label, edit or button row in the top bar's grey.
   static void paintGrey(QWidget* w);
 
@@ -212,6 +239,8 @@ class LedgerWindow : public FormDialog {
   virtual void edtY1Exit();
   virtual void edtM1Exit();
   virtual void edtM2Exit();
+  // A refused end month puts the focus on the start month instead.
+  bool m_endMonthBackToStart = false;
   // The field after or before one of the three (Enter, Down, Up).
   virtual QWidget* nextPeriodField(QWidget* field, bool forward) const;
 
@@ -233,8 +262,16 @@ class LedgerWindow : public FormDialog {
   // columns closed; unlocked: one fixed column and their widths back.
   void LockToEntryText(bool locked, int dayWidth = 30, int attachmentsWidth = 40);
   // The current row's voucher; the message when the row has none (or
-  // nothing when quiet).
+  // nothing when quiet). The voucher number is in m_voucherCol.
   bool m_quietDrillDown = false;
+  int m_voucherCol = 4;
+
+  // ---- workbooks
+  // The filled workbook of app: shown in the print preview (app kept in
+  // keep, which a preview before gives up), or saved to path followed by
+  // "导出完毕！" or "导出失败！"; lblLoading hidden either way.
+  void FinishWorkbook(SpreadsheetAppPtr& app, sheets::Workbook* book, bool preview, const QString& path,
+                      SpreadsheetAppPtr& keep);
 
   // ---- the lists
   // The trimmed texts of field in the rows of a statement on the set; false

@@ -357,21 +357,14 @@ void TfrmScMx3::WorkbookOutput(bool preview) {
   lblLoading->show();
   lblLoading->repaint();
   SpreadsheetAppPtr app;
-  StartSpreadsheetApp(app, true, true, false);
+  if (!StartSpreadsheetApp(app, true, true, false)) {
+    lblLoading->hide();
+    return;
+  }
   sheets::Workbook* book = app->addWorkbook();
   QList<QStringList> grid;
   for (int r = 0; r < StringGrid1->rowCount(); ++r) grid << StringGrid1->rowTexts(r);
   WriteMx3Sheet(book->activeSheet(), grid, int(m_input.columns.size()), rdoFX->itemIndex(), m_set.unitName,
                 m_accountEntry);
-  if (preview) {
-    m_app = std::move(app);
-    lblLoading->hide();
-    m_app->printPreview(book, this);
-    book->setSaved();
-    return;
-  }
-  const bool saved = book->saveAs(path);
-  QuitSpreadsheetApp(app);
-  lblLoading->hide();
-  ShowMessage(saved ? QStringLiteral("导出完毕！") : QStringLiteral("导出失败！"));
+  FinishWorkbook(app, book, preview, path, m_app);
 }

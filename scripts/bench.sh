@@ -16,13 +16,18 @@
 #                                       (default 200000 2000000)
 #   scripts/bench.sh reportfill [lines] filling the small-enterprise report definition
 #                                       against the same kind of statement (default 200000)
+#   scripts/bench.sh voucherlist [lines] the voucher list's text and amount search against
+#                                       one plain statement over a plain copy (default 200000 2000000)
+#   scripts/bench.sh trialbalance [lines] the trial balance against its queries, and its
+#                                       export (default 200000 2000000)
 # The two peers are benchmark-only tools: only this script asks deps.sh for them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 
 target=bench_queries
-if [ "${1:-}" = vouchers ] || [ "${1:-}" = formulas ] || [ "${1:-}" = ledgers ] || [ "${1:-}" = reportfill ]; then
+if [ "${1:-}" = vouchers ] || [ "${1:-}" = formulas ] || [ "${1:-}" = ledgers ] || [ "${1:-}" = reportfill ] ||
+  [ "${1:-}" = voucherlist ] || [ "${1:-}" = trialbalance ]; then
   target=bench_$1
   shift
 else

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A check by hand, outside the suite: the report workbooks the fill writes
-# open in LibreOffice with the same values. Installs LibreOffice Calc when it
-# is missing (once), keeps the filled workbooks of the report-template test,
-# has LibreOffice recalculate every formula on load and export each sheet,
-# and compares every number with the value the fill cached in the file.
+# and the trial-balance exports open in LibreOffice with the same values.
+# Installs LibreOffice Calc when it is missing (once), keeps the workbooks of
+# the report-template test and of the trial-balance layouts test, has
+# LibreOffice recalculate every formula on load and export each sheet, and
+# compares every number with the value the engine cached in the file.
 #   scripts/check_libreoffice.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,6 +28,9 @@ EOF
 LEDGERLY_KEEP_FILLED="$work/filled" QT_QPA_PLATFORM=offscreen \
   "$BUILD_DIR/tests/reports/tst_reporttemplates" tradingMonth enterpriseMonth >/dev/null 2>&1 ||
   echo "the report-template test failed; comparing the workbooks it kept"
+LEDGERLY_KEEP_TRIAL="$work/filled" QT_QPA_PLATFORM=offscreen \
+  "$BUILD_DIR/tests/books/tst_trialbalancerows" layouts >/dev/null 2>&1 ||
+  echo "the trial-balance test failed; comparing the workbooks it kept"
 ls "$work/filled"/*.xlsx >/dev/null
 
 for f in "$work/filled"/*.xlsx; do

@@ -15,6 +15,7 @@
 #include "books/print/PrintSettings.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyIniFile.h"
+#include "foundation/widgets/FormKit.h"
 #include "foundation/widgets/MyScreenFit.h"
 #include "shell/MyHelp.h"
 
@@ -112,21 +113,9 @@ TfrmPrintSet2::TfrmPrintSet2(QWidget* parent) : FormDialog(parent) {
   auto* range = new QGroupBox(QStringLiteral("打印范围"), this);
   auto* rg = new QGridLayout(range);
   rg->addWidget(text(range, QStringLiteral("时间范围：")), 0, 0);
-  auto* ym = new QHBoxLayout;
-  ym->addWidget(edtY);
-  ym->addWidget(text(range, QStringLiteral("年")));
-  ym->addWidget(edtM);
-  ym->addWidget(text(range, QStringLiteral("月")));
-  ym->addStretch();
-  rg->addLayout(ym, 0, 1);
+  rg->addLayout(fieldRow(range, {edtY, QStringLiteral("年"), edtM, QStringLiteral("月")}), 0, 1);
   rg->addWidget(text(range, QStringLiteral("凭证范围：")), 1, 0);
-  auto* nos = new QHBoxLayout;
-  nos->addWidget(edtPzh1);
-  nos->addWidget(text(range, QStringLiteral("至")));
-  nos->addWidget(edtPzh2);
-  nos->addWidget(text(range, QStringLiteral("号")));
-  nos->addStretch();
-  rg->addLayout(nos, 1, 1);
+  rg->addLayout(fieldRow(range, {edtPzh1, QStringLiteral("至"), edtPzh2, QStringLiteral("号")}), 1, 1);
   rg->addWidget(text(range, QStringLiteral("每张纸张打印几页凭证：")), 2, 0);
   rg->addWidget(edtShtsPerPg, 2, 1);
   rg->addWidget(text(range, QStringLiteral("每页凭证打印几行内容：")), 3, 0);

@@ -16,6 +16,7 @@
 #include "books/print/MyPrintZB2.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyIniFile.h"
+#include "foundation/widgets/FormKit.h"
 #include "foundation/widgets/MyScreenFit.h"
 #include "shell/MyHelp.h"
 
@@ -95,21 +96,11 @@ TfrmPrintZBSet::TfrmPrintZBSet(QWidget* parent) : FormDialog(parent) {
   // The range.
   auto* rg = new QGridLayout(range);
   rg->addWidget(text(range, QStringLiteral("时间范围：")), 0, 0);
-  auto* months = new QHBoxLayout;
-  months->addWidget(edtY);
-  months->addWidget(text(range, QStringLiteral("年")));
-  months->addWidget(edtM1);
-  months->addWidget(text(range, QStringLiteral("月至")));
-  months->addWidget(edtM2);
-  months->addWidget(text(range, QStringLiteral("月")));
-  months->addStretch();
-  rg->addLayout(months, 0, 1);
+  rg->addLayout(fieldRow(range, {edtY, QStringLiteral("年"), edtM1, QStringLiteral("月至"), edtM2,
+                                 QStringLiteral("月")}),
+                0, 1);
   rg->addWidget(text(range, QStringLiteral("每页行数：")), 1, 0);
-  auto* lines = new QHBoxLayout;
-  lines->addWidget(edtLnsPerPg);
-  lines->addWidget(text(range, QStringLiteral("行")));
-  lines->addStretch();
-  rg->addLayout(lines, 1, 1);
+  rg->addLayout(fieldRow(range, {edtLnsPerPg, QStringLiteral("行")}), 1, 1);
 
   auto* og = new QVBoxLayout(options);
   for (QCheckBox* c : {chkAddTo12LJ, chkZZHz, chkPause}) og->addWidget(c);

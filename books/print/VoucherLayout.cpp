@@ -1,5 +1,7 @@
 #include "books/print/VoucherLayout.h"
 
+#include <QHash>
+
 #include "foundation/AmountText.h"
 #include "platform/os/Decimal15.h"
 
@@ -88,6 +90,14 @@ void CountVoucherParts(VoucherRun& run, const VoucherPrintConfig& config) {
   run.parts.clear();
   run.totalParts = 0;
   const int lns = std::max(config.lnsPerSht, 1);
+  // A voucher prints the lines the lines query gives it: merged lines that
+  // differ in day, attachments or signers stay apart there, so the count of
+  // the totals query may fall short.
+  if (!run.lines.isEmpty()) {
+    QHash<int, int> counted;
+    for (const VoucherLine& l : run.lines) ++counted[l.pzh];
+    for (VoucherTotal& t : run.totals) t.rows = counted.value(t.pzh);
+  }
   for (const VoucherTotal& t : run.totals) {
     const int parts = std::max((t.rows + lns - 1) / lns, 0);
     run.parts << parts;

@@ -24,6 +24,18 @@ QPushButton* namedButton(QWidget* parent, const char* name, const QString& capti
   return named(new QPushButton(caption, parent), name);
 }
 
+QHBoxLayout* fieldRow(QWidget* parent, std::initializer_list<std::variant<QWidget*, QString>> parts) {
+  auto* row = new QHBoxLayout;
+  for (const auto& part : parts) {
+    if (const auto* w = std::get_if<QWidget*>(&part))
+      row->addWidget(*w);
+    else
+      row->addWidget(new QLabel(std::get<QString>(part), parent));
+  }
+  row->addStretch();
+  return row;
+}
+
 QHBoxLayout* centredButtonRow(QPushButton* first, QPushButton* second) {
   auto* row = new QHBoxLayout;
   row->addStretch();

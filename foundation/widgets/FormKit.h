@@ -6,6 +6,9 @@
 
 #include <QDialog>
 #include <QLatin1String>
+#include <QString>
+#include <initializer_list>
+#include <variant>
 
 class QEvent;
 class QHBoxLayout;
@@ -27,6 +30,8 @@ QLabel* titleLabel(QWidget* parent, const QString& text);
 QPushButton* namedButton(QWidget* parent, const char* name, const QString& caption);
 // Two buttons centred in a row, 30 pixels apart.
 QHBoxLayout* centredButtonRow(QPushButton* first, QPushButton* second);
+// Fields and their captions in a row, left-aligned: a text becomes a label of parent.
+QHBoxLayout* fieldRow(QWidget* parent, std::initializer_list<std::variant<QWidget*, QString>> parts);
 // A line edit taking at most maxLength characters; a password edit shows none.
 QLineEdit* namedEdit(QWidget* parent, const char* name, int maxLength, bool password = false);
 

@@ -74,6 +74,20 @@ inline QStringList GridLedger(const StringGrid* g, const QString& titleLine) {
   return out;
 }
 
+// The data rows of a grid from column 1 on, the shown columns' cells joined
+// by "|"; rows without a year (column 1) are left out.
+inline QStringList ShownRows(const StringGrid* g) {
+  QStringList out;
+  for (int r = 1; r < g->rowCount(); ++r) {
+    if (g->cell(1, r).isEmpty()) continue;
+    QStringList cells;
+    for (int c = 1; c < g->columnCount(); ++c)
+      if (g->colWidth(c) > 0) cells << g->cell(c, r);
+    out << cells.join(QLatin1Char('|'));
+  }
+  return out;
+}
+
 // The row of the first entry that begins with text; -1 when none does.
 inline int EntryRow(const QListWidget* list, const QString& text) {
   for (int r = 0; r < list->count(); ++r)

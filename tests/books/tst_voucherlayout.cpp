@@ -167,6 +167,20 @@ class TstVoucherLayout : public QObject {
     QCOMPARE(plan(run, c), expected);
   }
 
+  // Merged lines that differ in day or signers are more lines than the
+  // totals counted: every line still prints, on as many parts as it takes.
+  void partsFromTheLines() {
+    VoucherPrintConfig c;
+    c.shtsPerPg = 1;
+    c.lnsPerSht = 2;
+    VoucherRun run;
+    addVoucher(run, 1, 3);
+    addVoucher(run, 2, 1);
+    run.totals[0].rows = 2;
+    CountVoucherParts(run, c);
+    QCOMPARE(plan(run, c), (QStringList{"1/1:1(1/2)2", "2/1:1(2/2)1*", "3/1:2(1/1)1*"}));
+  }
+
   // The rows a part's lines take and the texts of its cells.
   void linesAndRows() {
     VoucherPrintConfig c;

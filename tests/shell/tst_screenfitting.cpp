@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
@@ -38,8 +39,12 @@
 #include "accountsets/MyZtAdd.h"
 #include "accountsets/MyZtDel.h"
 #include "accountsets/MyZtModi.h"
+#include "books/MyScJd2.h"
+#include "books/MyScJdy2.h"
 #include "books/MyScMx3.h"
 #include "books/MyScMxAndFz.h"
+#include "books/MyScPz2.h"
+#include "books/MyScPz4.h"
 #include "books/MyScRjz2.h"
 #include "books/MyScZz2.h"
 #include "books/print/MyPreviewZB_body.h"
@@ -624,12 +629,6 @@ class TstScreenFitting : public QObject {
       check(&formulas, QStringLiteral("formula-list"));
     }
     {
-      TfrmQtBB quick;
-      check(&quick, QStringLiteral("quick-reports"));
-      TfrmFuns_List formulas;  // opens maximised
-      check(&formulas, QStringLiteral("formula-list"));
-    }
-    {
       TfrmScBb browser;
       check(&browser, QStringLiteral("report-browser"));
       TfrmJcBb design;
@@ -868,12 +867,41 @@ class TstScreenFitting : public QObject {
       check(&ledger, QStringLiteral("multi-column-ledger"));
     }
     {
+      TfrmScJdy2 trial;
+      settle(&trial);
+      trial.edtY1->setText(QStringLiteral("2025"));
+      trial.edtM1->setText(QStringLiteral("5"));
+      trial.cmbZTSelect();
+      check(&trial, QStringLiteral("trial-balance"));
+    }
+    {
       TfrmScRjz2 journal;
       settle(&journal);
       show(journal.lstKjdm, QStringLiteral("100202 "));
       show(journal.chkLstFzdm, QStringLiteral("美元户 "));
       QTest::mouseClick(journal.chkDspALL, Qt::LeftButton, {}, QPoint(8, journal.chkDspALL->height() / 2));
       check(&journal, QStringLiteral("journal"));
+    }
+    {
+      TfrmScPz2 list;
+      settle(&list);
+      check(&list, QStringLiteral("voucher-list-conditions"));
+      QTest::mouseClick(list.btnQuery, Qt::LeftButton);
+      check(&list, QStringLiteral("voucher-list"));
+    }
+    {
+      TfrmScPz4 stats;
+      settle(&stats);
+      TypeInto(stats.edtY1, QStringLiteral("2025"));
+      QTest::mouseClick(stats.rdoXM[5], Qt::LeftButton, {}, QPoint(8, stats.rdoXM[5]->height() / 2));
+      check(&stats, QStringLiteral("voucher-statistics"));
+    }
+    {
+      TfrmScJd2 summary;
+      settle(&summary);
+      TypeInto(summary.edtY1, QStringLiteral("2025"));
+      ClickEntry(summary.lstZT, 0);
+      check(&summary, QStringLiteral("account-summary"));
     }
     SetToday(QDate());
   }

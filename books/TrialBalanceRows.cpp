@@ -1,0 +1,595 @@
+#include "books/TrialBalanceRows.h"
+
+#include <QHash>
+#include <cmath>
+
+#include "books/LedgerRows.h"
+#include "foundation/widgets/MyToXls.h"
+#include "platform/db/Dataset.h"
+#include "platform/os/Decimal15.h"
+#include "platform/sheets/Worksheet.h"
+
+namespace {
+
+qint64 cents(double v) { return std::llround(v * 100); }
+
+QString figure(double value, int places) {
+  const QString t = RoundedText(value, places);
+  return t == QLatin1String("0") ? QString() : t;
+}
+
+// A grid text as a number; empty or unreadable counts 0.
+double gridNumber(const QString& text) {
+  bool ok = false;
+  const double v = text.trimmed().toDouble(&ok);
+  return ok && std::isfinite(v) ? v : 0.0;
+}
+
+QString sqlText(const QString& s) {
+  QString q = s;
+  q.replace(QLatin1Char('\''), QStringLiteral("''"));
+  return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+template <typename Keep>
+QList<TrialRow> rowsWhere(const QList<TrialRow>& rows, Keep keep) {
+  QList<TrialRow> out;
+  for (const TrialRow& r : rows)
+    if (keep(r)) out << r;
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- rows
+
+QString TrialQueryName(TrialCategory category) {
+  switch (category) {
+    case TrialCategory::Level1:
+      return QStringLiteral("JDY_YM_kmzz2");
+    case TrialCategory::Leaf:
+      return QStringLiteral("JDY_YM_kmmx2");
+    case TrialCategory::Item:
+      break;
+  }
+  return QStringLiteral("JDY_YM_kmfz6");
+}
+
+QString TrialQuerySql(TrialCategory category, bool itemFirst) {
+  const QString from = QStringLiteral("select * from ") + TrialQueryName(category);
+  if (category != TrialCategory::Item) return from + QStringLiteral(" order by 科目代码,余额方向");
+  return from + (itemFirst ? QStringLiteral(" order by fzkmmc,kjdm,fzdm1")
+                           : QStringLiteral(" order by kjdm,fzkmmc,fzdm1"));
+}
+
+QList<TrialRow> ReadTrialRows(jetdb::Dataset& rows, TrialCategory category) {
+  const bool items = category == TrialCategory::Item;
+  static const char* const named[10] = {"科目代码", "科目名称", "余额方向", "年初余额", "借方月计",
+                                        "贷方月计", "借方累计", "贷方累计", "余额",     nullptr};
+  static const char* const source[10] = {"kjdm",   "kjkmmc", "kjfx",   "ncJE", "jfjeYJ",
+                                         "dfjeYJ", "jfjeLJ", "dfjeLJ", "jeYE", nullptr};
+  static const char* const quantities[6] = {"ncSL", "jfslYJ", "dfslYJ", "jfslLJ", "dfslLJ", "slYE"};
+  const char* const* names = items ? source : named;
+  int at[9], qt[6];
+  for (int c = 0; c < 9; ++c) at[c] = rows.fieldIndex(QString::fromUtf8(names[c]));
+  for (int c = 0; c < 6; ++c) qt[c] = items ? rows.fieldIndex(QLatin1String(quantities[c])) : -1;
+  const int itemAt = items ? rows.fieldIndex(QStringLiteral("fzkmmc")) : -1;
+  const int idAt = items ? rows.fieldIndex(QStringLiteral("fzdm1")) : -1;
+  const int sxAt = rows.fieldIndex(QStringLiteral("kjsx"));
+  auto text = [&](int i) {
+    if (i < 0) return QString();
+    const jetdb::Field f = rows.field(i);
+    return f.isNull() ? QString() : f.asString().trimmed();
+  };
+  auto number = [&](int i) { return i < 0 ? 0.0 : rows.field(i).asFloat(); };
+  QList<TrialRow> out;
+  out.reserve(rows.recordCount());
+  for (rows.first(); !rows.eof(); rows.next()) {
+    TrialRow r;
+    r.code = text(at[0]);
+    r.name = text(at[1]);
+    r.side = int(number(at[2])) == 0 ? 0 : 1;
+    for (int c = 0; c < 6; ++c) r.amount[c] = number(at[3 + c]);
+    for (int c = 0; c < 6; ++c) r.quantity[c] = number(qt[c]);
+    r.item = text(itemAt);
+    r.itemId = text(idAt);
+    r.kjsx = int(number(sxAt));
+    out << r;
+  }
+  return out;
+}
+
+QStringList TrialGridTitles() {
+  return {QStringLiteral("行号"),       QStringLiteral("科目代码"),   QStringLiteral("科目名称"),
+          QStringLiteral("辅助科目"),   QStringLiteral("方向"),       QStringLiteral("年初余额"),
+          QStringLiteral("借方月计"),   QStringLiteral("贷方月计"),   QStringLiteral("借方累计"),
+          QStringLiteral("贷方累计"),   QStringLiteral("月末余额"),   QStringLiteral("☆ 年初余额"),
+          QStringLiteral("☆ 借方月计"), QStringLiteral("☆ 贷方月计"), QStringLiteral("☆ 借方累计"),
+          QStringLiteral("☆ 贷方累计"), QStringLiteral("☆ 月末余额")};
+}
+
+QStringList TrialRowTexts(const TrialRow& row, int position) {
+  QStringList t;
+  t.reserve(TrialColumns);
+  t << QString::number(position) << row.code << row.name << row.item
+    << (row.side == 0 ? QStringLiteral("借") : QStringLiteral("贷"));
+  for (double v : row.amount) t << figure(v, 2);
+  for (double v : row.quantity) t << figure(v, 4);
+  return t;
+}
+
+QList<QStringList> TrialGridTexts(const QList<TrialRow>& rows) {
+  QList<QStringList> out;
+  out.reserve(rows.size());
+  for (int i = 0; i < rows.size(); ++i) out << TrialRowTexts(rows[i], i + 1);
+  return out;
+}
+
+// ---------------------------------------------------------------- totals
+
+TrialTotals ComputeTrialTotals(const QList<TrialRow>& rows, const QString& code) {
+  qint64 sum[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  for (const TrialRow& r : rows) {
+    if (!code.isEmpty() && r.code != code) continue;
+    sum[r.side == 0 ? 0 : 1] += cents(r.amount[0]);
+    for (int c = 1; c <= 4; ++c) sum[c + 1] += cents(r.amount[c]);
+    sum[r.side == 0 ? 6 : 7] += cents(r.amount[5]);
+  }
+  TrialTotals t;
+  for (int i = 0; i < 8; ++i) t.total[i] = double(sum[i]) / 100;
+  return t;
+}
+
+QString TrialColumnSumText(const TrialTotals& totals, int column) {
+  auto n = [&](int i) { return RoundedText(totals.total[i], 2); };
+  switch (column) {
+    case 5:
+      return QStringLiteral("本列借方合计=") + n(0) + QStringLiteral("\n本列贷方合计=") + n(1);
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+      return QStringLiteral("本列合计=") + n(column - 4);
+    case 10:
+      return QStringLiteral("本列借方合计=") + n(6) + QStringLiteral("\n本列贷方合计=") + n(7);
+    default:
+      return {};
+  }
+}
+
+// ---------------------------------------------------------------- filters
+
+QStringList TrialAttributeMenu() {
+  return {QStringLiteral("以下1至6表示设置为相应属性的表"),
+          QString(),
+          QStringLiteral("1.往来余额表"),
+          QStringLiteral("2.部门汇总表"),
+          QStringLiteral("3.项目汇总表"),
+          QStringLiteral("4.摊销或预提项目表"),
+          QStringLiteral("5.实物汇总表"),
+          QStringLiteral("6.固定资产表"),
+          QString(),
+          QStringLiteral("自选科目表")};
+}
+
+bool TrialAttributeTableAt(int position, TrialAttributeTable* table) {
+  struct Entry {
+    const char* label;
+    QList<int> attributes;
+  };
+  static const Entry entries[6] = {{"[单位]", {7}},       {"[部门]", {6}},          {"[项目]", {5}},
+                                   {"[摊销或预提]", {9}}, {"[实物加数量]", {3, 4}}, {"[固定资产]", {13, 14}}};
+  if (position < 2 || position > 7) return false;
+  table->caption = TrialAttributeMenu().at(position);
+  table->label = QString::fromUtf8(entries[position - 2].label);
+  table->attributes = entries[position - 2].attributes;
+  return true;
+}
+
+QList<TrialRow> RowsWithAttributes(const QList<TrialRow>& rows, const QList<int>& attributes) {
+  return rowsWhere(rows, [&](const TrialRow& r) { return attributes.contains(r.kjsx); });
+}
+
+QString TrialNoAttributeRowsMessage(const QString& label) {
+  return QStringLiteral("没有查得相应数据，原因有以下一个或多个：\r\r1)没有对某些会计科目设置 ") + label +
+         QStringLiteral(
+             " 属性；\r2)所查年月之前尚未发生数据\r3)没有点击账套(改变年月、或选中辅助科目后，"
+             "须再点击账套名称)\r\r点击账套可以显示全部科目");
+}
+
+QList<TrialRow> RowsMatching(const QList<TrialRow>& rows, const QString& text, TrialCategory category) {
+  return rowsWhere(rows, [&](const TrialRow& r) {
+    QStringList fields{r.code, r.name};
+    if (category == TrialCategory::Item) fields << r.item;
+    return MatchesFilter(fields, text);
+  });
+}
+
+QStringList TrialPickEntries(const QList<TrialRow>& rows) {
+  QStringList out;
+  QSet<QString> seen;
+  for (const TrialRow& r : rows) {
+    const QString entry = AccountEntry(r.code, r.name, 20);
+    const QString head = entry.left(20);
+    if (seen.contains(head)) continue;
+    seen.insert(head);
+    out << entry;
+  }
+  out.sort();
+  return out;
+}
+
+bool TrialPickCodes(const QStringList& tickedEntries, TrialCategory category, QSet<QString>* codes) {
+  const QString field =
+      category == TrialCategory::Item ? QStringLiteral("(kjdm = ") : QStringLiteral("(科目代码 = ");
+  QStringList conditions;
+  QSet<QString> picked;
+  for (const QString& e : tickedEntries) {
+    const QString code = EntryCode(e, 20);
+    conditions << field + sqlText(code) + QLatin1Char(')');
+    picked.insert(code);
+  }
+  if (conditions.join(QStringLiteral(" or ")).size() >= 800) return false;
+  *codes = picked;
+  return true;
+}
+
+QList<TrialRow> RowsOfCodes(const QList<TrialRow>& rows, const QSet<QString>& codes) {
+  return rowsWhere(rows, [&](const TrialRow& r) { return codes.contains(r.code); });
+}
+
+QList<QStringList> WithSubtotals(const QList<QStringList>& grid, const QList<TrialRow>& shownRows,
+                                 bool itemFirst) {
+  if (itemFirst || grid.size() < 2) return grid;
+  QList<QStringList> out = grid;
+  for (int i = grid.size() - 1; i >= 0; --i) {
+    const QString code = grid[i].value(TrialCode);
+    if (i + 1 < grid.size() && grid[i + 1].value(TrialCode) == code) continue;
+    const TrialTotals t = ComputeTrialTotals(shownRows, code);
+    const QString side = grid[i].value(TrialSide);
+    const bool debit = side == QStringLiteral("借");
+    QStringList sub(TrialColumns);
+    sub[TrialName] = QStringLiteral("小计");
+    sub[TrialSide] = side;
+    sub[5] = RoundedText(t.total[debit ? 0 : 1], 2);
+    for (int c = 6; c <= 9; ++c) sub[c] = RoundedText(t.total[c - 4], 2);
+    sub[10] = RoundedText(t.total[debit ? 6 : 7], 2);
+    out.insert(i + 1, sub);
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- exports
+
+QStringList TrialFormatList(bool auxMode, bool showQty) {
+  QStringList out{QStringLiteral("格式一"), QStringLiteral("格式二"), QStringLiteral("格式三")};
+  if (auxMode) out << QStringLiteral("格式四") << QStringLiteral("格式五") << QStringLiteral("格式六");
+  if (auxMode && showQty)
+    out << QStringLiteral("格式七") << QStringLiteral("格式八") << QStringLiteral("格式九")
+        << QStringLiteral("专用于导入到初始余额");
+  return out;
+}
+
+int TrialDefaultFormat(bool auxMode, bool showQty) {
+  if (auxMode && showQty) return 8;
+  return auxMode ? 5 : 2;
+}
+
+double TrialMonthOpening(const QStringList& gridRow, bool quantity) {
+  const int base = quantity ? TrialQuantityFrom : TrialAmountFrom;
+  const double end = gridNumber(gridRow.value(base + 5));
+  const double debit = gridNumber(gridRow.value(base + 1));
+  const double credit = gridNumber(gridRow.value(base + 2));
+  const double v =
+      gridRow.value(TrialSide) == QStringLiteral("借") ? end - debit + credit : end + debit - credit;
+  return decimal15::toDouble(
+      decimal15::rounded(decimal15::fromDouble(v), 4, decimal15::Halves::AwayFromZero));
+}
+
+namespace {
+
+using sheets::CellRange;
+using sheets::HAlign;
+
+constexpr int kMonthOpening = -1;  // a source: the month-opening figure
+
+struct Group {
+  int column;  // first sheet column
+  const char* heading;
+  int quantitySource;  // formats 7 to 9: the group's quantity
+  int amountSource;
+};
+
+struct Layout {
+  QList<Group> groups;
+  int last = 0, titleColumn = 0;
+  QList<int> summed;
+  bool grouped = false;
+};
+
+Layout layoutOf(int format) {
+  const int f = format > 3 && format <= 6 ? format - 3 : format;
+  Layout l;
+  switch (f) {
+    case 1:
+      l.groups = {
+          {8, "年初余额", 0, 5}, {9, "借方累计", 0, 8}, {10, "贷方累计", 0, 9}, {11, "月末余额", 0, 10}};
+      l.last = 11, l.titleColumn = 7, l.summed = {9, 10};
+      break;
+    case 2:
+      l.groups = {{8, "月初余额", 0, kMonthOpening},
+                  {9, "借方月计", 0, 6},
+                  {10, "贷方月计", 0, 7},
+                  {11, "月末余额", 0, 10}};
+      l.last = 11, l.titleColumn = 7, l.summed = {9, 10};
+      break;
+    case 3:
+      l.groups = {{8, "年初余额", 0, 5},  {9, "月初余额", 0, kMonthOpening},
+                  {10, "借方月计", 0, 6}, {11, "贷方月计", 0, 7},
+                  {12, "借方累计", 0, 8}, {13, "贷方累计", 0, 9},
+                  {14, "月末余额", 0, 10}};
+      l.last = 14, l.titleColumn = 8, l.summed = {10, 11, 12, 13};
+      break;
+    case 7:
+      l.groups = {
+          {8, "年初余额", 11, 5}, {11, "借方累计", 14, 8}, {14, "贷方累计", 15, 9}, {17, "月末余额", 16, 10}};
+      l.last = 19, l.titleColumn = 9, l.summed = {13, 16}, l.grouped = true;
+      break;
+    case 8:
+      l.groups = {{8, "月初余额", kMonthOpening, kMonthOpening},
+                  {11, "借方月计", 12, 6},
+                  {14, "贷方月计", 13, 7},
+                  {17, "月末余额", 16, 10}};
+      l.last = 19, l.titleColumn = 9, l.summed = {13, 16}, l.grouped = true;
+      break;
+    default:
+      l.groups = {{8, "年初余额", 11, 5},  {11, "月初余额", kMonthOpening, kMonthOpening},
+                  {14, "借方月计", 12, 6}, {17, "贷方月计", 13, 7},
+                  {20, "借方累计", 14, 8}, {23, "贷方累计", 15, 9},
+                  {26, "月末余额", 16, 10}};
+      l.last = 28, l.titleColumn = 12, l.summed = {16, 19, 22, 25}, l.grouped = true;
+      break;
+  }
+  return l;
+}
+
+QString decimalsFormat(int places) {
+  if (places == 3) return QStringLiteral("#,##0.000");
+  if (places == 4) return QStringLiteral("#,##0.0000");
+  return QStringLiteral("#,##0.00");
+}
+
+const sheets::BorderLine kThin{sheets::LineStyle::Thin, {}};
+constexpr unsigned kAllLines =
+    sheets::BorderLeft | sheets::BorderRight | sheets::BorderTop | sheets::BorderBottom;
+
+// A figure of the grid (or a month opening) into a cell.
+bool putSource(sheets::Worksheet* ws, int row, int col, const QStringList& g, int source, bool quantity) {
+  if (source == kMonthOpening) return ws->setNumber(row, col, TrialMonthOpening(g, quantity));
+  return ws->setText(row, col, g.value(source));
+}
+
+bool putCommon(sheets::Worksheet* ws, int row, const QStringList& g) {
+  return ws->setText(row, 2, g.value(TrialNo)) &&
+         ws->setValue(row, 3, sheets::Value::text(g.value(TrialItem))) &&
+         ws->setText(row, 4, QStringLiteral("'") + g.value(TrialCode)) &&
+         ws->setValue(row, 5, sheets::Value::text(g.value(TrialName))) &&
+         ws->setValue(row, 6, sheets::Value::text(g.value(TrialItem))) &&
+         ws->setText(row, 7, g.value(TrialSide));
+}
+
+bool writeFormats(sheets::Worksheet* ws, const QList<QStringList>& grid, const TrialExportOptions& o) {
+  const Layout l = layoutOf(o.format);
+  const int n = int(grid.size()) + 1;  // the window's grid rows, title row included
+  const int t = n + 5;
+  const int last = l.last;
+
+  // 1, 2: widths and heights
+  static const double widths[7] = {1, 3, 20, 8, 20, 20, 2.5};
+  for (int c = 1; c <= 7; ++c) ws->setColumnWidth(c, widths[c - 1]);
+  ws->setColumnWidth(8, last, 11.5);
+  ws->setRowHeight(1, t, 23.25);
+  ws->setRowHeight(1, 25);
+  ws->setRowHeight(2, 23.25);
+  if (!l.grouped) ws->setRowHeight(5, 0);
+  // 3: font and alignment
+  const CellRange all(1, 1, t, last);
+  ws->setFontName(all, QStringLiteral("宋体"));
+  ws->setFontSize(all, 9);
+  ws->setHorizontalAlignment(all, HAlign::Left);
+  ws->setVerticalAlignment(all, sheets::VAlign::Center);
+  ws->setHorizontalAlignment(CellRange(4, 2, 5, last), HAlign::Center);
+  // 4, 5: unit and headings
+  bool ok = ws->setValue(3, 2, sheets::Value::text(QStringLiteral("单位名称：") + o.unitName));
+  static const char* const common[6] = {"行号", "辅助科目", "科目代码", "科目名称", "辅助科目", "方向"};
+  for (int c = 2; c <= 7; ++c) {
+    ok = ok && ws->setValue(4, c, sheets::Value::text(QString::fromUtf8(common[c - 2])));
+    ok = ok && ws->merge(CellRange(4, c, 5, c));
+  }
+  const QString q = o.foreign ? QStringLiteral("外币") : QStringLiteral("数量");
+  const QString p = o.foreign ? QStringLiteral("汇率") : QStringLiteral("单价");
+  for (const Group& g : l.groups) {
+    ok = ok && ws->setValue(4, g.column, sheets::Value::text(QString::fromUtf8(g.heading)));
+    if (!l.grouped) continue;
+    ok = ok && ws->merge(CellRange(4, g.column, 4, g.column + 2)) &&
+         ws->setValue(5, g.column, sheets::Value::text(q)) &&
+         ws->setValue(5, g.column + 1, sheets::Value::text(p)) &&
+         ws->setValue(5, g.column + 2, sheets::Value::text(QStringLiteral("金额")));
+  }
+  // 6, 7: borders and number formats
+  ws->setBorder(CellRange(4, 2, t, last), kAllLines, kThin);
+  ws->setHorizontalAlignment(CellRange(6, 2, t, 2), HAlign::Center);
+  ws->setHorizontalAlignment(CellRange(6, 7, t, 7), HAlign::Center);
+  ws->setWrapText(CellRange(6, 3, t, 6), true);
+  ws->setHorizontalAlignment(CellRange(6, 8, t, last), HAlign::Right);
+  ws->setNumberFormat(CellRange(6, 8, t, last), QStringLiteral("#,##0.00"));
+  if (l.grouped) {
+    for (const Group& g : l.groups) {
+      ws->setNumberFormat(CellRange(6, g.column, t, g.column), decimalsFormat(o.quantityDecimals));
+      ws->setNumberFormat(CellRange(6, g.column + 1, t, g.column + 1), decimalsFormat(o.priceDecimals));
+    }
+  }
+  // 8: the rows
+  for (int i = 0; i < grid.size() && ok; ++i) {
+    const QStringList& g = grid[i];
+    const int r = i + 6;
+    ok = putCommon(ws, r, g);
+    for (const Group& grp : l.groups) {
+      if (!l.grouped) {
+        ok = ok && putSource(ws, r, grp.column, g, grp.amountSource, false);
+        continue;
+      }
+      const QString qc = ColumnLetters(grp.column), ac = ColumnLetters(grp.column + 2);
+      const QString row = QString::number(r);
+      ok = ok && putSource(ws, r, grp.column, g, grp.quantitySource, true) &&
+           putSource(ws, r, grp.column + 2, g, grp.amountSource, false) &&
+           ws->setFormula(r, grp.column + 1,
+                          QStringLiteral("=if(") + qc + row + QStringLiteral("<>0,") + ac + row +
+                              QStringLiteral(" / ") + qc + row + QStringLiteral(",0)"));
+    }
+    if (o.zeroBlank) {
+      for (int c = 8; c <= 27 && ok; ++c) {
+        bool readable = false;
+        const QString v = ws->valueText(r, c, &readable);
+        if (readable && v.trimmed() == QLatin1String("0")) ok = ws->clearContents(CellRange(r, c));
+      }
+    }
+  }
+  // 9: the total row
+  bool subtotals = false;
+  for (const QStringList& g : grid) subtotals = subtotals || g.value(TrialName) == QStringLiteral("小计");
+  ok = ok && ws->setValue(t, 5, sheets::Value::text(QStringLiteral("　　合　　计")));
+  for (int c : l.summed) {
+    const QString col = ColumnLetters(c);
+    ok = ok &&
+         ws->setFormula(t, c,
+                        QStringLiteral("=sum(") + col + QStringLiteral("6:") + col + QString::number(t - 1) +
+                            QStringLiteral(")") + (subtotals ? QStringLiteral("/2") : QString()));
+  }
+  // 10: the title
+  const CellRange title(1, l.titleColumn);
+  ok = ok && ws->setValue(1, l.titleColumn, sheets::Value::text(o.title));
+  ws->setFontSize(title, 16);
+  ws->setBold(title, true);
+  ws->setHorizontalAlignment(title, HAlign::Center);
+  ok = ok &&
+       ws->setValue(2, l.titleColumn,
+                    sheets::Value::text(o.year + QStringLiteral("年") + o.month + QStringLiteral("月.")));
+  // 11: hidden columns
+  if (o.format <= 3) {
+    ws->setColumnWidth(3, 0);
+    ws->setColumnWidth(6, 0);
+  }
+  ws->setColumnWidth(o.auxMode && o.itemFirst ? 6 : 3, 0);
+  if (last < 28) ws->setColumnWidth(last + 1, 28, 0);
+  // 12: page setup
+  ws->setPrintTitleRows(1, 5);
+  ws->setCenterHorizontally(true);
+  ws->setOrientation(sheets::Orientation::Landscape);
+  ws->setZoom(100);
+  return ok;
+}
+
+bool writeImport(sheets::Worksheet* ws, const QList<QStringList>& grid, const TrialExportOptions& o) {
+  const int n = int(grid.size()) + 1;
+  ws->setColumnWidth(5, 19, 20);
+  ws->setRowHeight(1, n, 23.25);
+  struct Heading {
+    int column;
+    const char* text;
+    int source;
+  };
+  static const Heading headings[] = {{2, "行号", 0},          {4, "会计科目代码", 1},
+                                     {5, "会计科目名称", 2},  {6, "辅助科目名称", 3},
+                                     {7, "方向", 4},          {8, "年初数量余额", 11},
+                                     {10, "年初余额", 5},     {11, "月初借方数量累计", 14},
+                                     {13, "月初借方累计", 8}, {14, "月初贷方数量累计", 15},
+                                     {16, "月初贷方累计", 9}, {17, "月初数量余额", 16},
+                                     {19, "月初余额", 10}};
+  bool ok = true;
+  for (const Heading& h : headings)
+    ok = ok && ws->setValue(1, h.column, sheets::Value::text(QString::fromUtf8(h.text)));
+  ws->setBorder(CellRange(1, 2, n, 19), kAllLines, kThin);
+  ws->setHorizontalAlignment(CellRange(2, 8, n, 19), HAlign::Right);
+  ws->setNumberFormat(CellRange(2, 8, n, 19), QStringLiteral("#,##0.00"));
+  if (n >= 2) {
+    for (int c : {8, 11, 14, 17, 20, 23, 26})
+      ws->setNumberFormat(CellRange(2, c, n, c), decimalsFormat(o.quantityDecimals));
+    for (int c : {9, 12, 15, 18}) ws->setNumberFormat(CellRange(2, c, n, c), decimalsFormat(o.priceDecimals));
+  }
+  for (int i = 0; i < grid.size() && ok; ++i) {
+    const QStringList& g = grid[i];
+    for (const Heading& h : headings) {
+      const QString v = g.value(h.source);
+      if (h.source == TrialCode)
+        ok = ok && ws->setText(i + 2, h.column, QStringLiteral("'") + v);
+      else if (h.source == TrialName || h.source == TrialItem)
+        ok = ok && ws->setValue(i + 2, h.column, sheets::Value::text(v));
+      else
+        ok = ok && ws->setText(i + 2, h.column, v);
+    }
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool WriteTrialBalanceWorkbook(sheets::Worksheet* ws, const QList<QStringList>& grid,
+                               const TrialExportOptions& options) {
+  if (!ws || options.format < 1 || options.format > 10) return false;
+  return options.format == 10 ? writeImport(ws, grid, options) : writeFormats(ws, grid, options);
+}
+
+QString TrialFormatSketch(int format, bool itemFirst, bool foreign) {
+  if (format < 1 || format > 9) return {};
+  const Layout l = layoutOf(format);
+  const QString nl = QStringLiteral("\n");
+  QStringList captions;
+  for (const Group& g : l.groups) captions << QString::fromUtf8(g.heading);
+  auto rule = [](const QList<int>& widths, QChar left, QChar mid, QChar right) {
+    QString s = left;
+    for (int i = 0; i < widths.size(); ++i) {
+      s += QString(widths[i], QChar(0x2500));
+      s += i + 1 < widths.size() ? mid : right;
+    }
+    return s;
+  };
+  if (!l.grouped) {
+    QStringList cells{QStringLiteral("行号")};
+    if (format <= 3)
+      cells << QStringLiteral("科目代码") << QStringLiteral("科目名称");
+    else if (itemFirst)
+      cells << QStringLiteral("辅助科目") << QStringLiteral("科目代码") << QStringLiteral("科目名称");
+    else
+      cells << QStringLiteral("科目代码") << QStringLiteral("科目名称") << QStringLiteral("辅助科目");
+    cells << QStringLiteral("方向") << captions;
+    QList<int> widths;
+    for (const QString& c : cells) widths << c.size();
+    const QString line = QStringLiteral("│") + cells.join(QStringLiteral("│")) + QStringLiteral("│");
+    return nl + rule(widths, QChar(0x250C), QChar(0x252C), QChar(0x2510)) + nl + line + nl +
+           rule(widths, QChar(0x2514), QChar(0x2534), QChar(0x2518));
+  }
+  const QString top = itemFirst ? QStringLiteral("辅助│科目│科目│") : QStringLiteral("科目│科目│辅助│");
+  const QString bottom = itemFirst ? QStringLiteral("科目│代码│名称│") : QStringLiteral("代码│名称│科目│");
+  const QString sub = foreign ? QStringLiteral("外币│汇率│金额│") : QStringLiteral("数量│单价│金额│");
+  QString first = QStringLiteral("│行│") + top + QStringLiteral("方│");
+  QString second = QStringLiteral("│号│") + bottom + QStringLiteral("向│");
+  const QList<int> lead{1, 2, 2, 2, 1};
+  QList<int> topWidths = lead, bottomWidths = lead;
+  QString underGroups = QStringLiteral("├─┼──┼──┼──┼─┼");
+  for (int i = 0; i < captions.size(); ++i) {
+    first += captions[i] + QStringLiteral("│");
+    second += sub;
+    topWidths << captions[i].size();
+    bottomWidths << 2 << 2 << 2;
+    underGroups +=
+        QStringLiteral("──┬──┬──") + (i + 1 < captions.size() ? QStringLiteral("┼") : QStringLiteral("┤"));
+  }
+  return nl + rule(topWidths, QChar(0x250C), QChar(0x252C), QChar(0x2510)) + nl + first + nl + underGroups +
+         nl + second + nl + rule(bottomWidths, QChar(0x2514), QChar(0x2534), QChar(0x2518));
+}
+
+QString TrialExportName(const QString& setName, const QString& year, const QString& month) {
+  return setName + QStringLiteral("_") + year + QStringLiteral("年") + month + QStringLiteral("月") +
+         QStringLiteral("_借贷余一览表.xlsx");
+}
