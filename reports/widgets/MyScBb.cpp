@@ -286,7 +286,16 @@ void TfrmScBb::btnToDirClick() {
 }
 
 void TfrmScBb::pnlZT_filterClick() {
-  FillAccountSetList(m_sets, lstZT, true);
+  // The refilled list has lost the chosen set: its workbooks go with it,
+  // so nothing listed belongs to a set the list no longer shows.
+  {
+    const QSignalBlocker quiet(lstZT);
+    FillAccountSetList(m_sets, lstZT, true);
+  }
+  m_id = 0;
+  m_found.clear();
+  ListBox1->clear();
+  Panel2->clear();
   ShowZtSearch(this, pnlZT_filter->mapToGlobal(QPoint(0, pnlZT_filter->height())));
   if (lstZT->currentRow() >= 0) lstZTClick();
   lstZT->setFocus();

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,6 +28,7 @@
 #include "reports/widgets/MyJcBBCopy.h"
 #include "reports/widgets/MyJcBb.h"
 #include "reports/widgets/MyScBb.h"
+#include "shell/MyZt_search.h"
 #include "tests/support/FindControl.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ListClicks.h"
@@ -56,12 +58,45 @@ void chooseIn(QComboBox* combo, const QString& text) {
   QCOMPARE(combo->currentText(), text);
 }
 
+// A stored rights string that holds everything but the item.
+QString rightsWithout(int item) {
+  QString rights(StoredRightsLength, QLatin1Char('1'));
+  const auto& catalogue = RightsCatalogue();
+  for (int i = 0; i < catalogue.size(); ++i)
+    if (catalogue.at(i).id == item) rights[i] = QLatin1Char('0');
+  return rights;
+}
+
+// A paused set P1 (id 3) on set 1's database, then four more sets, so that
+// both windows show 搜 with or without the paused one.
+bool addPausedAndMoreSets(const QString& db) {
+  QStringList sql;
+  for (const char* name : {"P1", "B1", "B2", "B3", "B4"})
+    sql << s("insert into ztGL (mc, xh, dbname, kjgs, beginYear, beginMonth, jzYear, jzMonth, dwmc, "
+             "IsSelect, "
+             "pause, fax) values ('") +
+               s(name) + s("', '9', '") + db + s("', '433333', 2026, 1, 2026, 1, '停业单位', False, ") +
+               (qstrcmp(name, "P1") == 0 ? s("True") : s("False")) + s(", '')");
+  return ExecSqlBatch(DbFilePath(QString(SystemDbFile)), sql, {}, s("fixture failed"));
+}
+
+// Types part of a name into the 搜 popup and takes the first match.
+void searchFor(QWidget* w, const QString& part) {
+  onModal<TfrmZt_search>(w, [part](TfrmZt_search* p) {
+    QTest::keyClicks(p->edtZT_filter, part);
+    QTest::keyClick(p->edtZT_filter, Qt::Key_Return);
+  });
+  click(w, "pnlZT_filter");
+  QTRY_VERIFY(!QApplication::activeModalWidget());
+}
+
 }  // namespace
 
 class TstReportWindows : public QObject {
   Q_OBJECT
 
   std::unique_ptr<InstallFixture> m_install;
+  QString m_db1;
 
  private Q_SLOTS:
   void init() {
@@ -70,7 +105,8 @@ class TstReportWindows : public QObject {
     StartOnInstallation(*m_install);
     QVERIFY(QDir().mkpath(m_install->path(s("报表"))));
     ReportDir = m_install->path(s("报表")) + QLatin1Char('/');
-    QVERIFY(!MakeSeedSet(s("商贸")).isEmpty());  // set 1
+    m_db1 = MakeSeedSet(s("商贸"));  // set 1
+    QVERIFY(!m_db1.isEmpty());
     QVERIFY(!MakeSeedSet(s("工厂")).isEmpty());  // set 2, same coding rule
     for (const char* n : {"报表_帐套1_202601.xlsx", "报表_帐套1_202602.xlsx", "报表_帐套1_202603.xlsx",
                           "报表_帐套12_202601.xlsx"})
@@ -157,6 +193,98 @@ class TstReportWindows : public QObject {
     click(&w, "btnToDir");
     QCOMPARE(r.last(), s("导出完毕！"));
     QCOMPARE(readFile(copy), QByteArray("报表_帐套1_202603.xlsx"));
+  }
+
+  // The refusals of the export folder, each before anything is copied.
+  void browserRefusesFolder_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("file-system root") << QDir::rootPath()
+                                      << s("请不要直接导出到某个盘符下【如：D:\\】\n\n而应该导出到一个具体的"
+                                           "文件夹下【如：D:\\报表\\】");
+    QTest::newRow("missing folder") << s("/no/such/folder/")
+                                    << s("/no/such/folder/\r\r该文件夹不存在，请重新选择！");
+  }
+  void browserRefusesFolder() {
+    QFETCH(QString, folder);
+    QFETCH(QString, message);
+    ScriptedResponder r;
+    TfrmScBb w;
+    w.show();
+    clickItem(w.lstZT, s("商贸"));
+    clickItem(w.ListBox1, s("报表_帐套1_202603.xlsx"));
+    r.answerPath(folder);
+    click(&w, "btnSelDir");
+    r.clear();
+    click(&w, "btnToDir");
+    QCOMPARE(r.shown(), QStringList{message});
+    if (QDir(folder).exists())
+      QVERIFY(!QFile::exists(QDir(folder).filePath(s("澄川市第一商贸有限公司_报表_帐套1_202603.xlsx"))));
+  }
+
+  // The browser lists paused sets from the start; 搜 finds one among them.
+  void browserSearchesPausedSets() {
+    QVERIFY(addPausedAndMoreSets(m_db1));
+    QVERIFY(writeFile(ReportDir + s("报表_帐套3_202605.xlsx"), "paused"));
+    ScriptedResponder r;
+    TfrmScBb w;
+    w.show();
+    QCOMPARE(w.pnlZT->text(), s("选择账套( 共 7 个)"));
+    QVERIFY(items(w.lstZT).contains(s("P1")));
+    QVERIFY(w.pnlZT_filter->isVisibleTo(&w));
+    searchFor(&w, s("P1"));
+    QCOMPARE(items(w.lstZT), QStringList{s("P1")});
+    // Nothing listed until the found set is chosen.
+    QCOMPARE(items(w.ListBox1), QStringList());
+    click(&w, "btnQuery");
+    QCOMPARE(r.last(), s("请先选择一个账套与具体的报表。"));
+    r.clear();
+    clickItem(w.lstZT, s("P1"));
+    QCOMPARE(items(w.ListBox1), QStringList{s("报表_帐套3_202605.xlsx")});
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // The design list leaves paused sets out until 搜, which takes them in.
+  void designSearchesPausedSets() {
+    QVERIFY(addPausedAndMoreSets(m_db1));
+    ScriptedResponder r;
+    TfrmJcBb w;
+    w.show();
+    QCOMPARE(w.cmbZT->count(), 6);
+    QCOMPARE(w.cmbZT->findText(s("P1")), -1);
+    QVERIFY(w.pnlZT_filter->isVisibleTo(&w));
+    searchFor(&w, s("P1"));
+    QCOMPARE(w.cmbZT->currentText(), s("P1"));
+    QString toSet, file;
+    onModal<TfrmJcBBCopy>(&w, [&](TfrmJcBBCopy* c) {
+      toSet = c->lblToZTMC->text();
+      file = c->ReportDefTargetFile;
+      click(c, "btnNO");
+    });
+    click(&w, "btnCopy");
+    QCOMPARE(toSet, s("P1"));
+    QCOMPARE(file, s("报表定义_帐套3.xlsx"));
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // Replacing a definition undoes a design: it asks the design right.
+  void designImportNeedsDesignRight() {
+    InitRightsCatalogue();
+    OperatorRights = rightsWithout(43);
+    const QString refusal = RightsRefusalMessage(OperatorRights, 30, 43);
+    QVERIFY(!refusal.isEmpty());
+    ScriptedResponder r;
+    TfrmJcBb w;
+    w.show();
+    chooseIn(w.cmbZT, s("工厂"));
+    bool opened = false;
+    onModal<TfrmJcBBCopy>(&w, [&](TfrmJcBBCopy* c) {
+      opened = true;
+      c->reject();
+    });
+    click(&w, "btnCopy");
+    QCOMPARE(r.shown(), QStringList{refusal});
+    QVERIFY(!opened);
   }
 
   void designMakesEmptyDefinition() {
