@@ -24,6 +24,8 @@
 #include "foundation/MyPassword.h"
 #include "foundation/MyRights.h"
 #include "platform/sheets/Workbook.h"
+#include "platform/sheets/Worksheet.h"
+#include "platform/sheets/widgets/WorkbookViewer.h"
 #include "reports/ReportWorkbook.h"
 #include "reports/widgets/MyJcBBCopy.h"
 #include "reports/widgets/MyJcBb.h"
@@ -134,6 +136,39 @@ class TstReportWindows : public QObject {
     QCOMPARE(items(w.ListBox1), QStringList());
     click(&w, "btnQuery");
     QCOMPARE(r.last(), s("请先选择一个账套与具体的报表。"));
+  }
+
+  // 确定 and a double click show the workbook the period end wrote; a file
+  // that is no workbook is refused with its reason.
+  void browserOpens() {
+    QVERIFY(IniWriteString(IniFileName(), s("RunParams"), s("XLS_WPS"), s("1")));  // the built-in viewer
+    const QString name = MonthReportFileName(1, 2026, 4);
+    {
+      sheets::Workbook book;
+      book.sheet(0)->setText(1, 1, s("资产负债表"));
+      QVERIFY(book.saveAs(ReportDir + name));
+    }
+    ScriptedResponder r;
+    TfrmScBb w;
+    w.show();
+    clickItem(w.lstZT, s("商贸"));
+    QCOMPARE(items(w.ListBox1).first(), name);
+    // As a mouse sends it: press, release, double click, release.
+    clickItem(w.ListBox1, name);
+    const QPoint at = w.ListBox1->visualItemRect(w.ListBox1->currentItem()).center();
+    QTest::mouseDClick(w.ListBox1->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(w.ListBox1->viewport(), Qt::LeftButton, {}, at);
+    sheets::WorkbookViewer* viewer = w.findChild<sheets::WorkbookViewer*>();
+    QVERIFY(viewer);
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(viewer->workbook()->sheet(0)->valueText(1, 1), s("资产负债表"));
+    viewer->close();
+    QVERIFY(r.shown().isEmpty());
+
+    clickItem(w.ListBox1, s("报表_帐套1_202602.xlsx"));  // text, not a workbook
+    click(&w, "btnQuery");
+    QCOMPARE(r.shown().size(), 1);
+    QVERIFY(r.last().startsWith(s("打开失败！\r\r")));
   }
 
   void browserDeletes() {
