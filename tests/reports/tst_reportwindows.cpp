@@ -337,6 +337,23 @@ class TstReportWindows : public QObject {
     QVERIFY(book.open(path));
   }
 
+  // A set's own design is handed over as it stands, never made afresh.
+  void designKeepsOwnDefinition() {
+    const QString path = SysDataDir + ReportDefinitionFileName(2);
+    {
+      sheets::Workbook own;
+      own.sheet(0)->setText(1, 1, s("?cw(1002,6)"));
+      QVERIFY(own.saveAs(path));
+    }
+    const QByteArray before = readFile(path);
+    ScriptedResponder r;
+    TfrmJcBb w;
+    w.show();
+    chooseIn(w.cmbZT, s("工厂"));
+    click(&w, "btnDesign");
+    QCOMPARE(readFile(path), before);
+  }
+
   // Resting the mouse on a topic label shows its text; leaving hides the frame.
   void designTopics() {
     ScriptedResponder r;
