@@ -26,6 +26,7 @@
 #include "platform/sheets/Workbook.h"
 #include "platform/sheets/Worksheet.h"
 #include "platform/sheets/widgets/WorkbookViewer.h"
+#include "reports/FormulaContext.h"
 #include "reports/ReportWorkbook.h"
 #include "reports/widgets/MyJcBBCopy.h"
 #include "reports/widgets/MyJcBb.h"
@@ -138,16 +139,32 @@ class TstReportWindows : public QObject {
     QCOMPARE(r.last(), s("请先选择一个账套与具体的报表。"));
   }
 
-  // 确定 and a double click show the workbook the period end wrote; a file
-  // that is no workbook is refused with its reason.
+  // A double click shows the month's workbook filled from the set's
+  // definition; a file that is no workbook is refused with its reason.
   void browserOpens() {
     QVERIFY(IniWriteString(IniFileName(), s("RunParams"), s("XLS_WPS"), s("1")));  // the built-in viewer
-    const QString name = MonthReportFileName(1, 2026, 4);
+    // April's report of set 1, filled from its definition as the period end fills it.
+    const QString definition = SysDataDir + ReportDefinitionFileName(1);
     {
-      sheets::Workbook book;
-      book.sheet(0)->setText(1, 1, s("资产负债表"));
-      QVERIFY(book.saveAs(ReportDir + name));
+      sheets::Workbook designed;
+      designed.sheet(0)->setText(1, 1, s("?单位()"));
+      designed.sheet(0)->setText(2, 1, s("?cw(1001,6)"));
+      QVERIFY(designed.saveAs(definition));
     }
+    FormulaSettings april;
+    april.dbName = m_db1;
+    april.year = 2026;
+    april.month = 4;
+    april.rangeTo = 4;
+    april.beginYear = 2026;
+    april.beginMonth = 1;
+    april.unitName = s("澄川市第一商贸有限公司");
+    FormulaContext ctx;
+    ctx.SetContext(april);
+    ctx.OpenCwCache();
+    ctx.OpenAuxItemCache();
+    const QString name = MonthReportFileName(1, 2026, 4);
+    QVERIFY(FillReportWorkbook(ctx, definition, ReportDir + name, ReportSheets::All).filled());
     ScriptedResponder r;
     TfrmScBb w;
     w.show();
@@ -161,7 +178,8 @@ class TstReportWindows : public QObject {
     sheets::WorkbookViewer* viewer = w.findChild<sheets::WorkbookViewer*>();
     QVERIFY(viewer);
     QVERIFY(viewer->isVisible());
-    QCOMPARE(viewer->workbook()->sheet(0)->valueText(1, 1), s("资产负债表"));
+    QCOMPARE(viewer->workbook()->sheet(0)->valueText(1, 1), s("澄川市第一商贸有限公司"));
+    QVERIFY(!viewer->workbook()->sheet(0)->valueText(2, 1).contains(s("cw")));  // filled, not the formula
     viewer->close();
     QVERIFY(r.shown().isEmpty());
 
