@@ -320,6 +320,28 @@ class TstReportWindows : public QObject {
     QVERIFY(r.shown().isEmpty());
   }
 
+  // A set whose database is gone is told once; its definition cannot be
+  // replaced until a set with data is chosen.
+  void designSetWithoutDatabase() {
+    QVERIFY(ExecSqlBatch(DbFilePath(QString(SystemDbFile)),
+                         {s("UPDATE ztGL SET dbname='gone.mdb' WHERE id=2")}, {}, s("fixture failed")));
+    ScriptedResponder r;
+    TfrmJcBb w;
+    w.show();
+    chooseIn(w.cmbZT, s("工厂"));
+    QCOMPARE(r.shown().size(), 1);
+    QVERIFY(r.last().contains(s("gone.mdb")));
+    r.clear();
+    bool opened = false;
+    onModal<TfrmJcBBCopy>(&w, [&](TfrmJcBBCopy* c) {
+      opened = true;
+      c->reject();
+    });
+    click(&w, "btnCopy");
+    QCOMPARE(r.shown(), QStringList{s("请先选择一个账套！")});
+    QVERIFY(!opened);
+  }
+
   // Replacing a definition undoes a design: it asks the design right.
   void designImportNeedsDesignRight() {
     InitRightsCatalogue();
