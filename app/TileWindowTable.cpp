@@ -27,7 +27,9 @@
 #include "books/MyScZz2.h"
 #include "ledgersetup/MyJcKjFz.h"
 #include "ledgersetup/MyJcYe3.h"
+#include "reports/widgets/MyJcBb.h"
 #include "reports/widgets/MyQtBB.h"
+#include "reports/widgets/MyScBb.h"
 #include "shell/TileWindows.h"
 #include "vouchers/MyPzSr.h"
 
@@ -154,5 +156,13 @@ void InstallTileWindows() {
                 TileWindow{[] { return new TfrmQtBB; },
                            {},
                            [](QDialog* w) { return static_cast<TfrmQtBB*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmScBb"),
+                TileWindow{[] { return new TfrmScBb; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmScBb*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmJcBb"),
+                TileWindow{[] { return new TfrmJcBb; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmJcBb*>(w)->HasAccountSets(); }});
   // The guided demonstration: SetDemoWindowFactory once it exists.
 }

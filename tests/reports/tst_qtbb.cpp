@@ -25,6 +25,7 @@
 #include "reports/widgets/MyQtBB.h"
 #include "tests/support/FindControl.h"
 #include "tests/support/InstallFixture.h"
+#include "tests/support/ListClicks.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
 
@@ -46,20 +47,6 @@ bool makeQuickReport(const QString& path) {
   book.sheet(1)->setText(1, 1, s("?cw(1001,6)"));
   return book.saveAs(path);
 }
-
-QStringList items(QListWidget* list) {
-  QStringList out;
-  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
-  return out;
-}
-
-void clickItem(QListWidget* list, const QString& text) {
-  const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
-  QCOMPARE(found.size(), 1);
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-}
-
-void click(QWidget* w, const char* name) { QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton); }
 
 void chooseSet(QWidget* w, const QString& name) {
   auto* combo = child<QComboBox>(w, "cmbZT");

@@ -95,7 +95,8 @@ class TstHelpWindow : public QObject {
 
   void everyTopicListed() {
     QCOMPARE(HelpTopicNumbers(),
-             (QList<int>{0, 2, 5, 8, 9, 47, 52, 55, 201, 203, 312, 313, 411, 505, 511, 523, 525, 2032}));
+             (QList<int>{0,   2,   5,   8,    9,    47,   52,   55,   201,  203,  312,  313,  411, 505,
+                         511, 523, 525, 2032, 4121, 4122, 4123, 4124, 4125, 4126, 4127, 4128, 4129}));
   }
 
   // A showing empties the caption and the pane before it adds its topic.

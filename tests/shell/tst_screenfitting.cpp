@@ -83,7 +83,10 @@
 #include "platform/db/Connection.h"
 #include "platform/os/QtTranslations.h"
 #include "reports/widgets/MyFuns_List.h"
+#include "reports/widgets/MyJcBBCopy.h"
+#include "reports/widgets/MyJcBb.h"
 #include "reports/widgets/MyQtBB.h"
+#include "reports/widgets/MyScBb.h"
 #include "shell/MyCalc.h"
 #include "shell/MyDspMxAndFz.h"
 #include "shell/MyDspPz.h"
@@ -624,6 +627,14 @@ class TstScreenFitting : public QObject {
       check(&quick, QStringLiteral("quick-reports"));
       TfrmFuns_List formulas;  // opens maximised
       check(&formulas, QStringLiteral("formula-list"));
+    }
+    {
+      TfrmScBb browser;
+      check(&browser, QStringLiteral("report-browser"));
+      TfrmJcBb design;
+      check(&design, QStringLiteral("report-design"));
+      TfrmJcBBCopy replace;
+      check(&replace, QStringLiteral("report-definition-replacement"));
     }
     {
       TfrmZfkjzd_genYSFL lines;
