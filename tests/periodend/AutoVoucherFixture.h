@@ -144,7 +144,6 @@ class SetFixture {
       settings.rangeTo = month;
       settings.beginYear = beginYear;
       settings.beginMonth = beginMonth;
-      formulas.scriptRoute = false;
       formulas.SetContext(settings);
       auto reopen = [&formulas] {
         formulas.OpenCwCache();
