@@ -20,6 +20,7 @@ class TestAutoVoucherCosts : public QObject {
   void roundingAndConditions();
   void salesCostDepreciationAndAmortisation();
   void taxEntries();
+  void classesWithNothingToBook();
 };
 
 void TestAutoVoucherCosts::calcModes_data() {
@@ -174,6 +175,31 @@ void TestAutoVoucherCosts::taxEntries() {
   const int at = r.memo.indexOf(s("　　[坏代码] 生成后出错！"));
   QVERIFY2(at > 0, qPrintable(r.memo.join(QLatin1Char('\n'))));
   QCOMPARE(r.memo.value(at - 1), s("　▲错误："));
+}
+
+void TestAutoVoucherCosts::classesWithNothingToBook() {
+  autofix::SetFixture set;
+  QVERIFY(set.make());
+  // The trading month depreciates by hand (voucher 11), has no asset or
+  // amortisation settings and sells without goods items.
+  QVERIFY(autofix::RunFixture(set.db, QStringLiteral("accountsets"), QStringLiteral("trading51.sql")));
+  QVERIFY(ExecSqlBatch(
+      set.db,
+      {s("INSERT INTO pzAutoMcGL2 (xh, bh, LB, zy0, km_sp, km_sr, km_cb) VALUES (1, 1, '1', '成本', "
+         "'1405', '5001', '5401')"),
+       s("INSERT INTO pzAutoMcGL2 (xh, bh, LB, zy0) VALUES (2, 2, '3', '折旧')"),
+       s("INSERT INTO pzAutoMcGL2 (xh, bh, LB, zy0) VALUES (3, 3, '5', '摊销')")},
+      {}, QStringLiteral("failed")));
+  const autofix::MonthResult r = set.runMonth(2026, 1);
+  QVERIFY(r.ok);
+  QVERIFY(autofix::AutoLines(set.db, 2026, 1).isEmpty());
+  QCOMPARE(r.memo,
+           (QStringList{QString(), s("　△提示：2026年1月存在手工计提的折旧！凭证号：11"), QString(),
+                        s("　△提示：生成的折旧为 0 ，原因请见："), QString(),
+                        s("　　[基础设置]－[会计科目设置]界面上的[如何启用固定资产功能？]"), QString(),
+                        QString(), s("　△提示：生成的摊销或预提为 0 ，原因请见："), QString(),
+                        s("　　[基础设置]－[会计科目设置]－[其他快捷]－[录入摊销或预提基本信息]"),
+                        s("　　数据不完整，或者待摊销科目尚未发生数据。"), QString()}));
 }
 
 QTEST_MAIN(TestAutoVoucherCosts)

@@ -80,6 +80,8 @@ class TestAutoVouchers : public QObject {
   void unbalancedCustomVoucherIsNotBooked();
   void laterDefinitionsSeeEarlierVouchers();
   void carryForwardByMovementAndOpening();
+  void carryForwardIntoAnAccountWithItems();
+  void formulaTexts();
   void offsetOfTwoAccounts();
 };
 
@@ -418,6 +420,85 @@ void TestAutoVouchers::offsetOfTwoAccounts() {
     QVERIFY(set.runMonth(2026, 1).ok);
     QCOMPARE(autofix::AutoLines(set.db, 2026, 1), c.lines);
   }
+}
+
+void TestAutoVouchers::carryForwardIntoAnAccountWithItems() {
+  autofix::SetFixture set;
+  QVERIFY(set.make());
+  QVERIFY(autofix::RunFixture(set.db, QStringLiteral("accountsets"), QStringLiteral("trading51.sql")));
+  // 商品A ends January with 628 pieces worth 62,800; item 5 holds an
+  // amount without a quantity, item 6 a negative amount.
+  QVERIFY(ExecAll(
+      set.db, {QStringLiteral("INSERT INTO yeGL ([year], [month], kjdm, fzdm1, kjsx, ncJE, JE) VALUES (2026, "
+                              "1, '1405', 5, 4, 300, 300)"),
+               QStringLiteral("INSERT INTO yeGL ([year], [month], kjdm, fzdm1, kjsx, ncJE, JE) VALUES (2026, "
+                              "1, '1405', 6, 4, -50, -50)")}));
+  struct Case {
+    const char* bz;
+    QStringList lines;
+  };
+  const QList<Case> cases{
+      // Positive balances only; the receiving account carries items with
+      // quantities, so each row gets its own line there, an amount without a
+      // quantity as one piece at that amount.
+      {"1",
+       {"16/0 1403#4 D62800.00 q628@100", "16/0 1403#5 D300.00 q1@300", "16/1 1405#4 C62800.00 q628@100",
+        "16/2 1405#5 C300.00 adj"}},
+      {"2", {"16/0 1403#6 D-50.00 q1@-50", "16/1 1405#6 C-50.00 adj"}},
+  };
+  for (const Case& c : cases) {
+    QVERIFY(ExecAll(
+        set.db,
+        {QStringLiteral("DELETE * FROM pzAutoMcGL2"), QStringLiteral("DELETE * FROM pzAutoDyGL2"),
+         Head(1, "2", "转存货",
+              QStringLiteral("toKjdm, toKjfx, toUseYe, bz='1403', 0, 0, '%1'").arg(QString::fromUtf8(c.bz))),
+         From(1, "1405")}));
+    QVERIFY(set.runMonth(2026, 1).ok);
+    QCOMPARE(autofix::AutoLines(set.db, 2026, 1), c.lines);
+  }
+}
+
+void TestAutoVouchers::formulaTexts() {
+  autofix::SetFixture set;
+  QVERIFY(set.make());
+  QVERIFY(autofix::RunFixture(set.db, QStringLiteral("accountsets"), QStringLiteral("trading51.sql")));
+  const QString path = DbFilePath(set.db);
+  SelectDbPassword(path);
+  FormulaContext formulas(
+      std::make_unique<DatabaseLedgerSource>(set.db, jetdb::Connection::open(path, DbPassword)));
+  FormulaSettings settings;
+  settings.dbName = set.db;
+  settings.year = 2026;
+  settings.month = 1;
+  settings.rangeTo = 1;
+  settings.beginYear = 2026;
+  settings.beginMonth = 1;
+  formulas.SetContext(settings);
+  formulas.OpenCwCache();
+  formulas.OpenAuxItemCache();
+  formulas.OpenCashFlowCache();
+  const struct {
+    QString text;
+    double value;
+    bool error;
+  } cases[] = {
+      {QStringLiteral("100"), 0, false},  // no "?": no formula
+      {QStringLiteral(" ?cw(5001,3)/2 "), 6000, false},
+      {s("？cw(5001,3)"), 12000, false},
+      {QStringLiteral("?(1+2)*3"), 9, false},
+      {QStringLiteral("?1/0"), 0, true},
+      {s("?会计科目名称序列()"), 0, true},
+      {QStringLiteral("?cw(5001,3"), 0, true},
+      {QStringLiteral("?") + QString(1001, QLatin1Char('1')), 0, true},  // too long to be cut short
+  };
+  for (const auto& c : cases) {
+    bool error = false;
+    QCOMPARE(EvalAutoVoucherFormula(&formulas, c.text, error), c.value);
+    QVERIFY2(error == c.error, qPrintable(c.text.left(20)));
+  }
+  bool error = false;
+  EvalAutoVoucherFormula(nullptr, QStringLiteral("?1"), error);
+  QVERIFY(error);
 }
 
 QTEST_MAIN(TestAutoVouchers)
