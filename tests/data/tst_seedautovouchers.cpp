@@ -269,6 +269,27 @@ class TstSeedAutoVouchers : public QObject {
     }
   }
 
+  // An account that one carry-forward fills and another empties (本年利润,
+  // 其他结余, 本年收支结转 ...) is emptied after it is filled: the definitions
+  // run in the order of xh, and the other order would leave the balance where
+  // it was put.
+  void accountsFilledBeforeEmptied() {
+    QHash<QString, int> filledAt;  // "zdbh/account" -> the latest xh that fills it
+    for (const auto& h : m_heads.rows)
+      if (h[QStringLiteral("LB")] == QLatin1String("2")) {
+        const QString k = h[QStringLiteral("zdbh")] + u'/' + h[QStringLiteral("toKjdm")];
+        filledAt[k] = qMax(filledAt.value(k), h[QStringLiteral("xh")].toInt());
+      }
+    for (const auto& l : m_lines.rows) {
+      const QHash<QString, QString>& h = m_byKey[key(l)];
+      const QString k = l[QStringLiteral("zdbh")] + u'/' + l[QStringLiteral("fromKjdm")];
+      if (filledAt.contains(k))
+        QVERIFY2(filledAt[k] < h[QStringLiteral("xh")].toInt(),
+                 qPrintable(key(l) + QStringLiteral(" empties ") + l[QStringLiteral("fromKjdm")] +
+                            QStringLiteral(" before it is filled")));
+    }
+  }
+
   // Tax entries: under a tax definition, numbered 1..n, booking between two
   // leaves, with an account list of the stored form and modes the editor offers.
   void taxEntries() {
