@@ -101,7 +101,8 @@ struct MonthResult {
 
 class SetFixture {
  public:
-  bool make(int startMonth = 1) {
+  // keepShipped keeps the definitions the set was seeded with.
+  bool make(int startMonth = 1, bool keepShipped = false) {
     m_install = std::make_unique<InstallFixture>(QDate(2026, 12, 12));
     if (!m_install->isValid()) return false;
     StartOnInstallation(*m_install);
@@ -109,6 +110,7 @@ class SetFixture {
     beginYear = 2026;
     beginMonth = startMonth;
     if (db.isEmpty()) return false;
+    if (keepShipped) return true;
     // The set's own definitions only: each test writes those it needs.
     return Exec(db, QStringLiteral("DELETE * FROM pzAutoMcGL2")) &&
            Exec(db, QStringLiteral("DELETE * FROM pzAutoDyGL2")) &&

@@ -72,6 +72,8 @@ class TestAutoVouchers : public QObject {
   void dueTable_data();
   void dueTable();
   void carryForwardOfATradingMonth();
+  void shippedDefinitionsOfSystem51_data();
+  void shippedDefinitionsOfSystem51();
   void rerunReplacesOnlyAutomaticLines();
   void numbersFollowTheLastManualVoucher();
   void monthWithoutManualVouchers();
@@ -174,6 +176,57 @@ void TestAutoVouchers::carryForwardOfATradingMonth() {
       autofix::Rows(set.db, QStringLiteral("select YE from JDY_YM_Kmmx1 where kjdm='3103'"),
                     {QStringLiteral("0"), QStringLiteral("z"), QStringLiteral("2026"), QStringLiteral("1")}),
       QStringList{QStringLiteral("-10130")});
+}
+
+void TestAutoVouchers::shippedDefinitionsOfSystem51_data() {
+  QTest::addColumn<int>("month");
+  QTest::addColumn<QStringList>("expected");
+  QTest::addColumn<QString>("profit");
+  QTest::addColumn<QString>("retained");
+  // The trading month in the set's first month, by hand: income to the
+  // credit of 本年利润, positive costs and expenses to its debit, the credit
+  // balance of 财务费用—利息费用 back from its credit side.
+  const QStringList month{QStringLiteral("16/1 5001 D12000.00"),   QStringLiteral("16/2 3103 C12000.00"),
+                          QStringLiteral("17/0 3103 D22280.00"),   QStringLiteral("17/1 5401 C7200.00"),
+                          QStringLiteral("17/2 5403008 C30.00"),   QStringLiteral("17/3 5601001 C5000.00"),
+                          QStringLiteral("17/4 5602002 C8000.00"), QStringLiteral("17/5 5602003 C1000.00"),
+                          QStringLiteral("17/6 5602005 C800.00"),  QStringLiteral("17/7 5603003 C50.00"),
+                          QStringLiteral("17/8 5711009 C200.00"),  QStringLiteral("18/1 5603001 D150.00"),
+                          QStringLiteral("18/2 3103 C150.00")};
+  QTest::newRow("January") << 1 << month << QStringLiteral("-10130") << QStringLiteral("25000");
+  // In December the year's loss then goes from 本年利润 to 利润分配—未分配利润.
+  QTest::newRow("December") << 12
+                            << (QStringList(month) << QStringLiteral("19/0 3104005 D10130.00")
+                                                   << QStringLiteral("19/1 3103 C10130.00"))
+                            << QStringLiteral("0") << QStringLiteral("14870");
+}
+
+void TestAutoVouchers::shippedDefinitionsOfSystem51() {
+  QFETCH(int, month);
+  QFETCH(QStringList, expected);
+  QFETCH(QString, profit);
+  QFETCH(QString, retained);
+  autofix::SetFixture set;
+  QVERIFY(set.make(month, true));
+  QVERIFY(autofix::RunFixture(set.db, QStringLiteral("accountsets"), QStringLiteral("trading51.sql")));
+  if (month != 1) {
+    const QString m = QString::number(month);
+    QVERIFY(ExecAll(set.db, {QStringLiteral("UPDATE pzGL SET [month]=") + m,
+                             QStringLiteral("UPDATE yeGL SET [month]=") + m}));
+  }
+  const autofix::MonthResult r = set.runMonth(2026, month);
+  QVERIFY2(r.ok, qPrintable(r.memo.join(QLatin1Char('\n'))));
+  QCOMPARE(autofix::AutoLines(set.db, 2026, month), expected);
+  const QStringList params{QStringLiteral("0"), QStringLiteral("z"), QStringLiteral("2026"),
+                           QString::number(month)};
+  const QStringList profitAndLoss = autofix::Rows(
+      set.db, QStringLiteral("select kjdm, YE from JDY_YM_Kmmx1 where (kjlb>=3) and (YE<>0)"), params);
+  QVERIFY2(profitAndLoss.isEmpty(), qPrintable(profitAndLoss.join(QLatin1Char(' '))));
+  QCOMPARE(TrialBalanceDifference(set.db, 2026, month), 0.0);
+  QCOMPARE(autofix::Rows(set.db, QStringLiteral("select YE from JDY_YM_Kmmx1 where kjdm='3103'"), params),
+           QStringList{profit});
+  QCOMPARE(autofix::Rows(set.db, QStringLiteral("select YE from JDY_YM_Kmmx1 where kjdm='3104005'"), params),
+           QStringList{retained});
 }
 
 void TestAutoVouchers::rerunReplacesOnlyAutomaticLines() {
