@@ -117,13 +117,24 @@ void TestAutoVoucherCosts::salesCostDepreciationAndAmortisation() {
           {QStringLiteral("1405"), QStringLiteral("1405"), QStringLiteral("2026"), QStringLiteral("1")}),
       (QStringList{QStringLiteral("31|0|0"), QStringLiteral("32|-2|-200"), QStringLiteral("33|-3|-120")}));
 
-  // Without an accumulated-depreciation account the class says so.
-  QVERIFY(autofix::Exec(set.db, QStringLiteral("UPDATE kjkmGL SET sx=0 WHERE dm='1602'")));
+  // A cost account that carries goods with quantities takes each item's
+  // cost with its quantity; without an accumulated-depreciation account or
+  // an amortisation account the classes say so.
+  QVERIFY(ExecSqlBatch(set.db,
+                       {QStringLiteral("UPDATE kjkmGL SET sx=4 WHERE dm='5401'"),
+                        QStringLiteral("UPDATE kjkmGL SET sx=0 WHERE (dm='1602') or (dm='1801')")},
+                       {}, QStringLiteral("failed")));
   const autofix::MonthResult again = set.runMonth(2026, 1);
   QVERIFY(again.ok);
+  QCOMPARE(
+      autofix::AutoLines(set.db, 2026, 1),
+      (QStringList{
+          QStringLiteral("5/0 5401#31 D523.40 q10@52.34"), QStringLiteral("5/0 5401#32 D1200.00 q12@100"),
+          QStringLiteral("5/0 5401#33 D120.00 q3@40"), QStringLiteral("5/1 1405#31 C523.40 q10@52.34"),
+          QStringLiteral("5/1 1405#32 C1200.00 q12@100"), QStringLiteral("5/1 1405#33 C120.00 q3@40")}));
   QVERIFY(
       again.memo.contains(s("　▲[期末自动计提固定资产折旧]无法生成，因为会计科目属性的设置不符合要求！")));
-  QCOMPARE(autofix::AutoLines(set.db, 2026, 1).size(), 8);
+  QVERIFY(again.memo.contains(s("　▲[期末自动摊销或预提]无法生成，因为会计科目中不存在属性 [摊销或预提]。")));
 }
 
 void TestAutoVoucherCosts::taxEntries() {
