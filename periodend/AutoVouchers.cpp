@@ -57,7 +57,8 @@ class DueNotes {
   bool m_told[4] = {false, false, false, false};
 };
 
-void Generate(AutoVoucherRun& run, const AutoVoucherDefinitions& defs, const AutoVoucherHead& head) {
+// False when the head was skipped for want of content.
+bool Generate(AutoVoucherRun& run, const AutoVoucherDefinitions& defs, const AutoVoucherHead& head) {
   const QChar cls = head.classCode();
   QList<AutoVoucherDetail> details;
   QList<AutoVoucherTaxEntry> taxes;
@@ -66,14 +67,14 @@ void Generate(AutoVoucherRun& run, const AutoVoucherDefinitions& defs, const Aut
     if (details.isEmpty()) {
       run.pe.Memo(QStringLiteral("  △提示：自动生成的凭证 [") + head.zy0 +
                   QStringLiteral("] 没有定义内容！"));
-      return;
+      return false;
     }
   } else if (cls == QLatin1Char('6')) {
     taxes = defs.taxesOf(head.bh);
     if (taxes.isEmpty()) {
       run.pe.Memo(QStringLiteral("  △提示：自动生成的凭证 [") + head.zy0 +
                   QStringLiteral("] 没有定义内容！"));
-      return;
+      return false;
     }
   }
   switch (cls.unicode()) {
@@ -104,6 +105,7 @@ void Generate(AutoVoucherRun& run, const AutoVoucherDefinitions& defs, const Aut
     default:
       break;
   }
+  return true;
 }
 
 void FailureMemo(const PeriodEndContext& pe, const QString& reason) {
@@ -171,7 +173,7 @@ bool GenerateAutoVouchers(PeriodEndContext& pe) {
         notes.Note(pe, head, due, pe.year, pe.month);
         continue;
       }
-      Generate(run, defs, head);
+      if (!Generate(run, defs, head)) continue;
       // Later definitions see the vouchers just written (a tax on a
       // balance after the carry-forwards).
       pe.ReopenFormulaContext();

@@ -473,6 +473,20 @@ void TestAutoVouchers::offsetOfTwoAccounts() {
     QVERIFY(set.runMonth(2026, 1).ok);
     QCOMPARE(autofix::AutoLines(set.db, 2026, 1), c.lines);
   }
+  // 预收账款 now -3,000 for 乙, below 应收账款's -2,000: the smaller balance
+  // moves although the right account's row comes first.
+  QVERIFY(ExecAll(
+      set.db, {QStringLiteral(
+                   "INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, kjdm, kjsx, fzdm1, jfJE, dfJE) "
+                   "VALUES (2026, 1, 31, 16, 3, '2203', 7, 2, 3700, 0)"),
+               QStringLiteral(
+                   "INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, kjdm, kjsx, fzdm1, jfJE, dfJE) "
+                   "VALUES (2026, 1, 31, 16, 4, '1001', 2, 0, 0, 3700)"),
+               QStringLiteral("DELETE * FROM pzAutoMcGL2"),
+               Head(1, "4", "对冲", QStringLiteral("km_sp, toKjdm, toKjfx='2203', '1122', 1"))}));
+  QVERIFY(set.runMonth(2026, 1).ok);
+  QCOMPARE(autofix::AutoLines(set.db, 2026, 1),
+           (QStringList{QStringLiteral("17/1 2203#2 D-3000.00"), QStringLiteral("17/2 1122#2 C-3000.00")}));
 }
 
 void TestAutoVouchers::carryForwardIntoAnAccountWithItems() {
