@@ -147,10 +147,13 @@ bool GenerateAutoVouchers(PeriodEndContext& pe) {
       last = int(q.fieldByName(QStringLiteral("pzhMax")).asInteger());
     }
     pe.ProgressStep();
-    pe.db->execute(QStringLiteral("delete  * from pzGL where (IsAuto = True) and  (year = ") + y +
-                   QStringLiteral(") and (month = ") + m + QStringLiteral(")"));
+    const int deleted =
+        pe.db->execute(QStringLiteral("delete  * from pzGL where (IsAuto = True) and  (year = ") + y +
+                       QStringLiteral(") and (month = ") + m + QStringLiteral(")"));
     pe.ProgressStep();
-    pe.ReopenFormulaContext();
+    // The caches are read again only when the ledger changed: each reading
+    // is a pass over the whole year.
+    if (deleted > 0) pe.ReopenFormulaContext();
     if (!generate) return true;
 
     const AutoVoucherDefinitions defs = ReadAutoVoucherDefinitions(pe.db);
@@ -173,10 +176,11 @@ bool GenerateAutoVouchers(PeriodEndContext& pe) {
         notes.Note(pe, head, due, pe.year, pe.month);
         continue;
       }
+      const int before = run.lastNumber();
       if (!Generate(run, defs, head)) continue;
       // Later definitions see the vouchers just written (a tax on a
       // balance after the carry-forwards).
-      pe.ReopenFormulaContext();
+      if (run.lastNumber() != before) pe.ReopenFormulaContext();
       pe.ProgressStep();
     }
     return true;
