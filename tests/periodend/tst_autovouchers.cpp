@@ -85,6 +85,7 @@ class TestAutoVouchers : public QObject {
   void carryForwardIntoAnAccountWithItems();
   void formulaTexts();
   void offsetOfTwoAccounts();
+  void codesReachStatementsAsValues();
 };
 
 void TestAutoVouchers::dueTable_data() {
@@ -566,6 +567,38 @@ void TestAutoVouchers::formulaTexts() {
   bool error = false;
   EvalAutoVoucherFormula(nullptr, QStringLiteral("?1"), error);
   QVERIFY(error);
+}
+
+void TestAutoVouchers::codesReachStatementsAsValues() {
+  autofix::SetFixture set;
+  QVERIFY(set.make());
+  QVERIFY(autofix::RunFixture(set.db, QStringLiteral("accountsets"), QStringLiteral("trading51.sql")));
+  // Codes that would change a statement pasted into it are only codes no
+  // account has: nothing is generated and nothing fails.
+  const QString evil = QStringLiteral("5001') or ('1'='1");
+  QVERIFY(ExecSqlBatch(
+      set.db,
+      {QStringLiteral(
+           "INSERT INTO pzAutoMcGL2 (xh, bh, LB, zy0, toKjdm, toKjfx, toUseYe) VALUES (1, 1, '2', 'a', "
+           "'3103', 1, 0)"),
+       QStringLiteral("INSERT INTO pzAutoDyGL2 (bh, fromKjdm) VALUES (1, ") + SqlQuoted(evil) +
+           QStringLiteral(")"),
+       QStringLiteral(
+           "INSERT INTO pzAutoMcGL2 (xh, bh, LB, zy0, toKjdm, toKjfx, toUseYe) VALUES (2, 2, '2', 'b', "
+           "'3103', 1, 1)"),
+       QStringLiteral("INSERT INTO pzAutoDyGL2 (bh, fromKjdm) VALUES (2, ") + SqlQuoted(evil) +
+           QStringLiteral(")"),
+       QStringLiteral(
+           "INSERT INTO pzAutoMcGL2 (xh, bh, LB, zy0, km_sp, toKjdm, toKjfx) VALUES (3, 3, '4', 'c', ") +
+           SqlQuoted(evil) + QStringLiteral(", '2203', 3)"),
+       QStringLiteral(
+           "INSERT INTO pzAutoMcGL2 (xh, bh, LB, zy0, km_sp, km_sr, km_cb) VALUES (4, 4, '1', 'd', ") +
+           SqlQuoted(evil) + QStringLiteral(", ") + SqlQuoted(evil) + QStringLiteral(", '5401')")},
+      {}, QStringLiteral("failed")));
+  const autofix::MonthResult r = set.runMonth(2026, 1);
+  QVERIFY2(r.ok, qPrintable(r.memo.join(QLatin1Char('\n'))));
+  QVERIFY(autofix::AutoLines(set.db, 2026, 1).isEmpty());
+  QVERIFY(!r.memo.join(QString()).contains(s("▲")));
 }
 
 QTEST_MAIN(TestAutoVouchers)
