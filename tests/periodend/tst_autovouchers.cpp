@@ -86,6 +86,7 @@ class TestAutoVouchers : public QObject {
   void formulaTexts();
   void offsetOfTwoAccounts();
   void codesReachStatementsAsValues();
+  void failureIsReported();
 };
 
 void TestAutoVouchers::dueTable_data() {
@@ -599,6 +600,21 @@ void TestAutoVouchers::codesReachStatementsAsValues() {
   QVERIFY2(r.ok, qPrintable(r.memo.join(QLatin1Char('\n'))));
   QVERIFY(autofix::AutoLines(set.db, 2026, 1).isEmpty());
   QVERIFY(!r.memo.join(QString()).contains(s("▲")));
+}
+
+void TestAutoVouchers::failureIsReported() {
+  autofix::SetFixture set;
+  QVERIFY(set.make());
+  QVERIFY(autofix::RunFixture(set.db, QStringLiteral("accountsets"), QStringLiteral("trading51.sql")));
+  // A set whose definition table is gone (an old file) cannot be read.
+  QVERIFY(autofix::Exec(set.db, QStringLiteral("DROP TABLE pzAutoDyGL2")));
+  const autofix::MonthResult r = set.runMonth(2026, 1);
+  QVERIFY(!r.ok);
+  const int at = r.memo.indexOf(s("　▲错误：期末结转数据没有正确生成。"));
+  QVERIFY2(at >= 0, qPrintable(r.memo.join(QLatin1Char('\n'))));
+  QVERIFY(r.memo.value(at + 1).startsWith(s("　　原因：")));
+  QCOMPARE(r.memo.mid(at + 2), (QStringList{QString(), s("　　处理方法："),
+                                            s("　　先去[日常业务]－[凭证检查]处进行检查，再运行本处。")}));
 }
 
 QTEST_MAIN(TestAutoVouchers)
