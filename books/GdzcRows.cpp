@@ -201,8 +201,9 @@ GdzcTable GdzcDetailTable(const QList<GdzcAsset>& assets, const QHash<qint64, qi
       << Money(a.jeYE_netV)
       << (counted ? CentsText(Cents(a.jeYE_netV) - Cents(a.slYE * a.residual)) : QStringLiteral("0")) << a.bz
       << (m != monthCents.cend() ? CentsText(m.value()) : QString()) << CentsText(y)
-      << a.f_y1 + QString(QStringLiteral("00") + a.f_m1).right(2) << Plain(a.perMonth) << Plain(a.residual) << fz
-      << a.f_no << a.f_lb << a.f_firm << a.f_buy_y << a.f_buy_m << a.f_use_y << a.f_depart << a.f_status;
+      << a.f_y1 + QString(QStringLiteral("00") + a.f_m1).right(2) << Plain(a.perMonth) << Plain(a.residual)
+      << fz << a.f_no << a.f_lb << a.f_firm << a.f_buy_y << a.f_buy_m << a.f_use_y << a.f_depart
+      << a.f_status;
     t.rows << r;
     t.ids << a.id;
     qty += std::llround(a.slYE * 10000);
