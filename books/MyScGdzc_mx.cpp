@@ -89,7 +89,8 @@ TfrmScGdzc_mx::TfrmScGdzc_mx(QWidget* parent)
   auto* buttons = new QHBoxLayout(pnl_btn);
   buttons->setContentsMargins(0, 0, 0, 0);
   lblLoading->setParent(pnl_btn);
-  buttons->addWidget(lblLoading, 1);
+  buttons->addWidget(lblLoading);
+  buttons->addStretch(1);
   buttons->addWidget(btnToXLS);
   buttons->addWidget(btnClose);
   auto* bottom = new QHBoxLayout;

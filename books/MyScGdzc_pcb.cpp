@@ -88,8 +88,9 @@ TfrmScGdzc_pcb::TfrmScGdzc_pcb(QWidget* parent)
   chkDspZero->setChecked(true);
   connect(chkDspZero, &QCheckBox::clicked, this, [this] { chkDspZeroClick(); });
 
-  pnl_ztInfo = namedLabel(this, "pnl_ztInfo");
+  pnl_ztInfo = named(new QWidget(this), "pnl_ztInfo");
   paintGrey(pnl_ztInfo);
+  lblZtInfo = namedLabel(pnl_ztInfo, "lblZtInfo");
   makeSearch();
   lblSearch->setParent(pnl_ztInfo);
   edtSearch->setParent(pnl_ztInfo);
@@ -97,7 +98,7 @@ TfrmScGdzc_pcb::TfrmScGdzc_pcb(QWidget* parent)
   connect(chkLockToMc, &QCheckBox::clicked, this, [this] { chkLockToMcClick(); });
   auto* info = new QHBoxLayout(pnl_ztInfo);
   info->setContentsMargins(8, 2, 4, 2);
-  info->addStretch(1);
+  info->addWidget(lblZtInfo, 1);
   info->addWidget(lblSearch);
   info->addWidget(edtSearch);
   info->addWidget(chkLockToMc);
@@ -220,9 +221,9 @@ void TfrmScGdzc_pcb::ShowTable(bool shown) {
 void TfrmScGdzc_pcb::lstZTClick() {
   if (!lstZT->currentItem()) return;
   if (!ReadChosenSet()) return;
-  pnl_ztInfo->setText(m_set.name + QStringLiteral("（启用年月：") + m_set.beginYear + QStringLiteral(".") +
-                      m_set.beginMonth + QStringLiteral("；记账年月：") + m_set.jzYear + QStringLiteral(".") +
-                      m_set.jzMonth + QStringLiteral("）"));
+  lblZtInfo->setText(m_set.name + QStringLiteral("（启用年月：") + m_set.beginYear + QStringLiteral(".") +
+                     m_set.beginMonth + QStringLiteral("；记账年月：") + m_set.jzYear + QStringLiteral(".") +
+                     m_set.jzMonth + QStringLiteral("）"));
   ClearGrid();
   if (m_set.dbName.isEmpty() ||
       QueryRecordCount(m_set.dbName, QStringLiteral("select sx from kjkmGL where sx=13")) <= 0 ||

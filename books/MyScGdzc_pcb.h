@@ -23,7 +23,8 @@ class TfrmScGdzc_pcb : public SetListWindow {
 
   RadioGroup* rdoGrpLX = nullptr;
   QCheckBox* chkDspZero = nullptr;
-  QLabel* pnl_ztInfo = nullptr;
+  QWidget* pnl_ztInfo = nullptr;
+  QLabel* lblZtInfo = nullptr;  // the set's name, start and bookkeeping month
   QCheckBox* chkLockToMc = nullptr;
   QWidget* pnl_grid = nullptr;
   QPlainTextEdit* mem_no_gdzc = nullptr;

@@ -74,7 +74,7 @@ class TstScGdzcPcb : public TemplateSetTest {
 
   void opensOnJuneByAsset() {
     QCOMPARE(m_w->edtM1->objectName(), QStringLiteral("edtM"));
-    QCOMPARE(m_w->pnl_ztInfo->text(), QStringLiteral("测试账套（启用年月：2025.4；记账年月：2025.7）"));
+    QCOMPARE(m_w->lblZtInfo->text(), QStringLiteral("测试账套（启用年月：2025.4；记账年月：2025.7）"));
     QCOMPARE(shown("gdzc_mx_2025_6.csv"), ExpectedLedger("gdzc_mx_2025_6.csv"));
     // 明细 hides the accounts; 类别＋明细 shows them without reading again.
     QCOMPARE(g()->colWidth(1), 0);
