@@ -139,7 +139,6 @@ QList<GdzcAsset> ReadGdzcAssets(jetdb::Dataset& q) {
     a.mc = Text(q, "mc");
     a.dwmc = Text(q, "dwmc");
     a.bz = Text(q, "bz");
-    a.hasCost = !q.fieldByName(QStringLiteral("kjdm")).isNull();
     a.slYE = Number(q, "slYE");
     a.jeYE = Number(q, "jeYE");
     a.jeYE13 = Number(q, "jeYE13");

@@ -51,7 +51,6 @@ QString GdzcYearDepreciationSql(int year, int month);
 struct GdzcAsset {
   qint64 id = 0;  // fzkmID
   QString kjdm, kjkmmc, mc, dwmc, bz;
-  bool hasCost = false;  // a cost row was found
   double slYE = 0, jeYE = 0, jeYE13 = 0, ncJE13 = 0, jeYE_netV = 0;
   double perMonth = 0, residual = 0;  // f_per_per, f_resi_v
   QString f_y1, f_m1, f_kjdm, f_fzdm1, f_no, f_lb, f_firm, f_buy_y, f_buy_m, f_use_y, f_depart, f_status;

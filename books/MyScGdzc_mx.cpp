@@ -256,10 +256,6 @@ void TfrmScGdzc_mx::edtY1Exit() {
   lblNOData->hide();
 }
 
-void TfrmScGdzc_mx::edtM1Exit() { LedgerWindow::edtM1Exit(); }
-
-void TfrmScGdzc_mx::edtM2Exit() { LedgerWindow::edtM2Exit(); }
-
 void TfrmScGdzc_mx::btnToXLSClick() {
   if (chkLstGdzc->count() == 0) return;
   const QList<int> ticked = chkLstGdzc->tickedRows();

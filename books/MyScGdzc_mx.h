@@ -38,8 +38,6 @@ class TfrmScGdzc_mx : public LedgerWindow {
 
  protected:
   void edtY1Exit() override;
-  void edtM1Exit() override;
-  void edtM2Exit() override;
   void ClearGrid() override;
 
  private:

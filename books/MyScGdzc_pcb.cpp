@@ -210,7 +210,6 @@ void TfrmScGdzc_pcb::DetailColumns() {
 void TfrmScGdzc_pcb::ClearGrid() {
   LedgerWindow::ClearGrid();
   m_table = GdzcTable();
-  m_loaded = false;
 }
 
 void TfrmScGdzc_pcb::ShowTable(bool shown) {
@@ -292,7 +291,6 @@ void TfrmScGdzc_pcb::Load() {
   }
   StringGrid1->hide();
   FillGrid(m_table.rows);
-  m_loaded = true;
   StringGrid1->show();
 }
 
@@ -315,14 +313,14 @@ void TfrmScGdzc_pcb::rdoGrpLXClick() {
   }
   ClearGrid();
   SetupGrid();
-  if (!ChosenSetName().isEmpty() && !m_set.dbName.isEmpty() && StringGrid1->isVisible()) {
+  if (!ChosenSetName().isEmpty() && !m_set.dbName.isEmpty() && !StringGrid1->isHidden()) {
     Load();
     chkLockToMcClick();
   }
 }
 
 void TfrmScGdzc_pcb::chkDspZeroClick() {
-  if (ChosenSetName().isEmpty() || m_set.dbName.isEmpty() || !StringGrid1->isVisible()) return;
+  if (ChosenSetName().isEmpty() || m_set.dbName.isEmpty() || StringGrid1->isHidden()) return;
   ClearGrid();
   SetupGrid();
   Load();

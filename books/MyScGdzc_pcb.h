@@ -58,7 +58,6 @@ class TfrmScGdzc_pcb : public SetListWindow {
 
   GdzcTable m_table;
   QString m_depCode, m_depName;  // the first depreciation account
-  bool m_loaded = false;
 };
 
 extern TfrmScGdzc_pcb* frmScGdzc_pcb;

@@ -144,6 +144,25 @@ class TstGdzcRows : public TemplateSetTest {
     QCOMPARE(t.rows[3].mid(7, 3), (QStringList{"5000", "0", "5000"}));
   }
 
+  // An asset depreciated on two accounts keeps one row: its depreciation
+  // rows add up and its cost is counted once.
+  void depreciationOnTwoAccounts() {
+    QVERIFY(ExecSqlBatch(
+        db(),
+        {"INSERT INTO kjkmGL (dm, mc, jc, mj, lb, fx, sx) VALUES ('1603', '累计折旧二', 1, -1, 0, 1, 13)",
+         "INSERT INTO yeGL ([year], [month], kjdm, fzdm1, kjsx, ncJE, JE) VALUES (2025, 4, '1603', 21, "
+         "13, 100, 100)"},
+        {}, {}));
+    const Loaded l = load(2025, 6, true);
+    QVERIFY(ExecSqlBatch(db(), {"DELETE FROM yeGL WHERE kjdm='1603'", "DELETE FROM kjkmGL WHERE dm='1603'"},
+                         {}, {}));
+    const GdzcTable t = GdzcDetailTable(l.assets, l.month, l.year);
+    QCOMPARE(t.ids.count(21), 1);
+    const int row = int(t.ids.indexOf(21));
+    QCOMPARE(t.rows[row].mid(7, 3), (QStringList{"3000", "1000", "2000"}));
+    QCOMPARE(t.rows[0].mid(7, 3), (QStringList{"110400", "96080", "14320"}));
+  }
+
   void singleAssetHasNoTotalRow() {
     const Loaded l = load(2025, 6, true);
     const GdzcTable t = GdzcDetailTable(l.assets.mid(0, 1), l.month, l.year);
