@@ -129,6 +129,13 @@ void TfrmScGdzc_mx::SetupGrid() {
   for (int c = 0; c < kGdzcLedgerColumns; ++c) g->setColWidth(c, kWidths[c]);
   const QList<QStringList> titles = GdzcLedgerTitles();
   for (int r = 0; r < 2; ++r) g->setRowTexts(r, titles[r]);
+  // "原值" and "折旧" stand over their three columns: a span drawn with its
+  // first cell's text.
+  for (int first : {9, 12}) {
+    g->setCell(first, 0, g->cell(first + 1, 0));
+    g->setCell(first + 1, 0, QString());
+    g->setSpan(0, first, 1, 3);
+  }
   FitGrid();
 }
 

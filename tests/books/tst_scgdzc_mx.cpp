@@ -88,7 +88,8 @@ class TstScGdzcMx : public TemplateSetTest {
     QFETCH(QString, file);
     ClickEntry(m_w->chkLstGdzc, rowOf(id));
     QCOMPARE(shown(file), ExpectedLedger(file));
-    QCOMPARE(g()->cell(10, 0), QStringLiteral("原值"));
+    QCOMPARE(g()->cell(9, 0), QStringLiteral("原值"));
+    QCOMPARE(g()->cell(12, 0), QStringLiteral("折旧"));
     QCOMPARE(g()->cell(14, 1), QStringLiteral("余额"));
   }
 

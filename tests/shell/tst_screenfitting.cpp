@@ -930,6 +930,8 @@ class TstScreenFitting : public QObject {
       settle(&ledger);
       ClickEntry(ledger.chkLstGdzc, 0);
       check(&ledger, QStringLiteral("asset-ledger"));
+      QTest::mouseClick(ledger.chkLockToZY, Qt::LeftButton, {}, QPoint(8, ledger.chkLockToZY->height() / 2));
+      check(&ledger, QStringLiteral("asset-ledger-locked"));
     }
     SetToday(QDate());
   }
