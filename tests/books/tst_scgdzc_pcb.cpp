@@ -24,6 +24,7 @@
 #include "shell/MyDspMxAndFz.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/books/LedgerBooksFixture.h"
+#include "tests/support/DrawnText.h"
 #include "tests/support/OnModal.h"
 
 class TstScGdzcPcb : public TemplateSetTest {
@@ -110,6 +111,27 @@ class TstScGdzcPcb : public TemplateSetTest {
     const int row = int(m_w->RowIds().indexOf(21)) + 1;
     QCOMPARE(g()->rowTexts(row).mid(7, 7),
              (QStringList{"3000", "850", "2150", "2000", "财务室", "50", "250"}));
+  }
+
+  // 净值-残值 of 0 on grey, a negative figure on light red.
+  void cellColours() {
+    auto background = [this](int row, int col) {
+      const QModelIndex index = g()->model()->index(row, col);
+      auto* d = qobject_cast<QStyledItemDelegate*>(g()->itemDelegateForIndex(index));
+      QStyleOptionViewItem option;
+      void (QStyledItemDelegate::*prepare)(QStyleOptionViewItem*, const QModelIndex&) const =
+          &drawn_text_detail::Probe::initStyleOption;
+      (d->*prepare)(&option, index);
+      return option.backgroundBrush.color();
+    };
+    const int truck = int(m_w->RowIds().indexOf(23)) + 1;
+    QCOMPARE(DrawnText(g(), truck, 10).trimmed(), QStringLiteral("0.00"));
+    QCOMPARE(background(truck, 10), QColor(192, 192, 192));
+    QVERIFY(ExecSql(db(), QStringLiteral("update fzkmGL set f_resi_v=6000 where id=23")));
+    ClickEntry(m_w->lstZT, 0);
+    QCOMPARE(g()->cell(10, truck), QStringLiteral("-1000"));
+    QCOMPARE(background(truck, 10), QColor(240, 128, 128));
+    QVERIFY(background(truck, 9) != QColor(240, 128, 128));
   }
 
   void ledgerBehindARow_data() {
