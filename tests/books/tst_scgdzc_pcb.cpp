@@ -113,7 +113,8 @@ class TstScGdzcPcb : public TemplateSetTest {
              (QStringList{"3000", "850", "2150", "2000", "财务室", "50", "250"}));
   }
 
-  // 净值-残值 of 0 on grey, a negative figure on light red.
+  // 净值-残值 of 0 on grey, a negative figure on light red, a found text money
+  // green.
   void cellColours() {
     auto background = [this](int row, int col) {
       const QModelIndex index = g()->model()->index(row, col);
@@ -132,6 +133,10 @@ class TstScGdzcPcb : public TemplateSetTest {
     QCOMPARE(g()->cell(10, truck), QStringLiteral("-1000"));
     QCOMPARE(background(truck, 10), QColor(240, 128, 128));
     QVERIFY(background(truck, 9) != QColor(240, 128, 128));
+    // The search marks the cells holding its text.
+    TypeInto(m_w->edtSearch, QStringLiteral("货"));
+    QCOMPARE(background(truck, 3), QColor(192, 220, 192));
+    QVERIFY(background(truck - 1, 3) != QColor(192, 220, 192));
   }
 
   void ledgerBehindARow_data() {
