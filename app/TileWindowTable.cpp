@@ -27,6 +27,7 @@
 #include "books/MyScZz2.h"
 #include "ledgersetup/MyJcKjFz.h"
 #include "ledgersetup/MyJcYe3.h"
+#include "periodend/MyPzQm.h"
 #include "reports/widgets/MyJcBb.h"
 #include "reports/widgets/MyQtBB.h"
 #include "reports/widgets/MyScBb.h"
@@ -144,6 +145,10 @@ void InstallTileWindows() {
                 TileWindow{[] { return new TfrmScRjz2; },
                            {},
                            [](QDialog* w) { return static_cast<TfrmScRjz2*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmPzQm"),
+                TileWindow{[] { return new TfrmPzQm; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmPzQm*>(w)->HasAccountSets(); }});
   SetTileWindow(QStringLiteral("TfrmBackUp"), TileWindow{[] { return new TfrmBackUp; }, {}, {}});
   SetTileWindow(QStringLiteral("TfrmQtClrDB"),
                 TileWindow{[] { return new TfrmQtClrDB; },

@@ -8,7 +8,8 @@
 #include "platform/db/Transaction.h"
 
 bool BuildNextYearOpening(const jetdb::ConnectionPtr& db, int year,
-                          const std::function<void(const QString&)>& memo, const std::function<void()>& fault) {
+                          const std::function<void(const QString&)>& memo,
+                          const std::function<void()>& fault) {
   const QString next = QString::number(year + 1);
   try {
     jetdb::Transaction step(*db);
@@ -32,10 +33,14 @@ bool BuildNextYearOpening(const jetdb::ConnectionPtr& db, int year,
       opening.append();
       opening.fieldByName(QStringLiteral("year")).setAsInteger(year + 1);
       opening.fieldByName(QStringLiteral("month")).setAsInteger(1);
-      opening.fieldByName(QStringLiteral("kjdm")).setAsString(closing.fieldByName(QStringLiteral("kjdm")).asString());
-      opening.fieldByName(QStringLiteral("fzdm1")).setAsInteger(closing.fieldByName(QStringLiteral("fzdm1")).asInteger());
-      opening.fieldByName(QStringLiteral("kjsx")).setAsInteger(closing.fieldByName(QStringLiteral("kjsx")).asInteger());
-      opening.fieldByName(QStringLiteral("fzsx")).setAsInteger(closing.fieldByName(QStringLiteral("fzsx")).asInteger());
+      opening.fieldByName(QStringLiteral("kjdm"))
+          .setAsString(closing.fieldByName(QStringLiteral("kjdm")).asString());
+      opening.fieldByName(QStringLiteral("fzdm1"))
+          .setAsInteger(closing.fieldByName(QStringLiteral("fzdm1")).asInteger());
+      opening.fieldByName(QStringLiteral("kjsx"))
+          .setAsInteger(closing.fieldByName(QStringLiteral("kjsx")).asInteger());
+      opening.fieldByName(QStringLiteral("fzsx"))
+          .setAsInteger(closing.fieldByName(QStringLiteral("fzsx")).asInteger());
       opening.fieldByName(QStringLiteral("ncJE")).setAsFloat(ncJE);
       opening.fieldByName(QStringLiteral("JE")).setAsFloat(JE);
       opening.fieldByName(QStringLiteral("ncSL")).setAsFloat(ncSL);
@@ -46,8 +51,9 @@ bool BuildNextYearOpening(const jetdb::ConnectionPtr& db, int year,
     step.commit();
     return true;
   } catch (const std::exception&) {
-    for (const char* line : {"　▲错误：新一年度的数据没有生成。", "", "　　处理方法：",
-                             "　　请检查是否有他人打开了数据或同时运行该功能，", "　　请其退出，然后再运行此处功能。"})
+    for (const char* line :
+         {"　▲错误：新一年度的数据没有生成。", "", "　　处理方法：",
+          "　　请检查是否有他人打开了数据或同时运行该功能，", "　　请其退出，然后再运行此处功能。"})
       memo(QString::fromUtf8(line));
     return false;
   }

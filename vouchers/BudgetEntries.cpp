@@ -573,7 +573,8 @@ bool NumberBudgetVouchersMonthOn(const jetdb::ConnectionPtr& db, int year, int m
   // voucher; only lines whose number changes are written, so a second run
   // writes nothing.
   jetdb::Dataset numbers;
-  openOn(numbers, db, QStringLiteral("select * from ys_pzh_pzh2"), {QString::number(year), QString::number(month)});
+  openOn(numbers, db, QStringLiteral("select * from ys_pzh_pzh2"),
+         {QString::number(year), QString::number(month)});
   QHash<qlonglong, int> given;
   for (numbers.first(); !numbers.eof(); numbers.next()) {
     const qlonglong pzh = integer(numbers, "pzh");
@@ -581,7 +582,9 @@ bool NumberBudgetVouchersMonthOn(const jetdb::ConnectionPtr& db, int year, int m
   }
   jetdb::Dataset lines;
   openOn(lines, db,
-         QStringLiteral("select id,pzh,pzh2 from pzGL where (year=%1) and (month=%2) order by pzh").arg(year).arg(month));
+         QStringLiteral("select id,pzh,pzh2 from pzGL where (year=%1) and (month=%2) order by pzh")
+             .arg(year)
+             .arg(month));
   for (lines.first(); !lines.eof(); lines.next()) {
     const int k = given.value(integer(lines, "pzh"), 0);
     if (integer(lines, "pzh2") == k) continue;

@@ -80,6 +80,7 @@
 #include "ledgersetup/MyJcYe3_fz.h"
 #include "ledgersetup/MyScNcYe2.h"
 #include "ledgersetup/MyXlsToGrd2YE.h"
+#include "periodend/MyPzQm.h"
 #include "platform/db/Connection.h"
 #include "platform/os/QtTranslations.h"
 #include "reports/widgets/MyFuns_List.h"
@@ -621,6 +622,19 @@ class TstScreenFitting : public QObject {
       check(&environment, QStringLiteral("environment-check"));
       TfrmQtXls handy;
       check(&handy, QStringLiteral("handy-spreadsheets"));
+    }
+    {
+      // With the end of the range shown and the progress of a run.
+      QVERIFY(IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("QM_multiMon"),
+                             QStringLiteral("1")));
+      TfrmPzQm periodEnd;
+      periodEnd.PrgBar1->show();
+      periodEnd.PrgBar2->show();
+      periodEnd.lblPrg1->show();
+      periodEnd.lblPrg2->show();
+      check(&periodEnd, QStringLiteral("period-end"));
+      QVERIFY(IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("QM_multiMon"),
+                             QStringLiteral("0")));
     }
     {
       TfrmQtBB quick;
