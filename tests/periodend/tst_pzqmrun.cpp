@@ -3,6 +3,7 @@
 // December against a table worked by hand (again on a second run, and over a
 // three-year range), and a month that is interrupted, which stays as it was.
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -20,6 +21,7 @@
 #include "reports/FormulaContext.h"
 #include "reports/MyFuns_Calc.h"
 #include "reports/ReportWorkbook.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
@@ -125,7 +127,24 @@ bool writeAutoVoucher(PeriodEndContext& pe, double amount, const char* debit = "
   return true;
 }
 
-struct Interrupted {};
+QByteArray bytesOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// In a child process: December 2026 of the set run whole, renumbering
+// asked. args: the installation folder, the set's database.
+int runDecember(const QStringList& args) {
+  DataRoot = args.value(0) + QLatin1Char('/');
+  SysDataDir = DataRoot + QStringLiteral("sysdata/");
+  ReportDir = DataRoot + s("报表/");
+  OperatorName = s("张会计");
+  PeriodEndOptions options;
+  options.renumber = true;
+  PeriodEndRun run(setOf(args.value(1)), {2026, 12, 2026, 12, false}, options, {});
+  run.generate = [](PeriodEndContext& pe) { return writeAutoVoucher(pe, 77); };
+  return run.Open() && run.ProcessPeriodEndMonth(2026, 12) ? 0 : 1;
+}
 
 }  // namespace
 
@@ -425,7 +444,52 @@ class TstPzQmRun : public QObject {
     QVERIFY(run({2026, 6, 2026, 6, false}, {}, {}, none));
     QVERIFY(!QFile::exists(month));
   }
+
+  // Killed at every step of a December run (its commit, the report
+  // workbook's writing), the set holds the month as it was or as the whole
+  // run leaves it, never a part.
+  void killedAnywhere() {
+    QVERIFY(ExecSql(m_db, s("INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,jfJE,dfJE,IsAuto) "
+                            "VALUES (2026,12,31,9,1,'旧的自动凭证','5001',1,0,True)")));
+    QVERIFY(ExecSql(m_db, s("UPDATE pzGL SET pzh=5 WHERE [year]=2026 AND [month]=12 AND pzh=3")));
+    jetdb::Connection::closeIdle();
+    const QString file = jetdb::Connection::resolvePath(DbFilePath(m_db));
+    const QByteArray pristine = bytesOf(file);
+    QVERIFY(!pristine.isEmpty());
+    const QString report = ReportDir + MonthReportFileName(setOf(m_db).setId, 2026, 12);
+    const auto reset = [&] {
+      jetdb::Connection::closeIdle();
+      QFile::remove(file + QStringLiteral("-journal"));
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      QCOMPARE(f.write(pristine), pristine.size());
+      f.close();
+      QFile::remove(report);
+    };
+    const QStringList before = linesOf(m_db, 2026, 12) + openingsOf(m_db, 2027);
+    reset();
+    const ChildEnd whole = RunChild(QStringLiteral("december"), {m_install->dir(), m_db});
+    QCOMPARE(whole.exitCode, 0);
+    const QStringList after = linesOf(m_db, 2026, 12) + openingsOf(m_db, 2027);
+    QVERIFY(after != before);
+    QVERIFY(QFile::exists(report));
+    const QStringList steps =
+        KillAtEveryStep(QStringLiteral("december"), {m_install->dir(), m_db}, 40, reset,
+                        [&](const ChildEnd&, const QString& where) {
+                          jetdb::Connection::closeIdle();
+                          const QStringList now = linesOf(m_db, 2026, 12) + openingsOf(m_db, 2027);
+                          QVERIFY2(now == before || now == after,
+                                   qPrintable(where + QLatin1Char('\n') + now.join(QLatin1Char('\n'))));
+                        });
+    QVERIFY(!steps.isEmpty());
+  }
 };
 
-QTEST_MAIN(TstPzQmRun)
+int main(int argc, char** argv) {
+  if (const int rc = RunIfChild(argc, argv, {{QStringLiteral("december"), &runDecember}}); rc >= 0) return rc;
+  QApplication app(argc, argv);
+  TstPzQmRun t;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&t, argc, argv);
+}
 #include "tst_pzqmrun.moc"
