@@ -84,6 +84,9 @@
 #include "periodend/MyPzQm.h"
 #include "platform/db/Connection.h"
 #include "platform/os/QtTranslations.h"
+#include "platform/sheets/Workbook.h"
+#include "platform/sheets/Worksheet.h"
+#include "platform/sheets/widgets/WorkbookViewer.h"
 #include "reports/widgets/MyFuns_List.h"
 #include "reports/widgets/MyJcBBCopy.h"
 #include "reports/widgets/MyJcBb.h"
@@ -650,6 +653,10 @@ class TstScreenFitting : public QObject {
       check(&design, QStringLiteral("report-design"));
       TfrmJcBBCopy replace;
       check(&replace, QStringLiteral("report-definition-replacement"));
+      auto book = std::make_shared<sheets::Workbook>();
+      book->sheet(0)->setText(1, 1, QStringLiteral("?cw(1002,6)"));
+      sheets::WorkbookViewer editor(book, nullptr, sheets::WorkbookViewer::Mode::Edit);
+      check(&editor, QStringLiteral("workbook-editor"), Caption::None);
     }
     {
       TfrmZfkjzd_genYSFL lines;
