@@ -72,6 +72,7 @@ void TfrmPzQm::BuildControls() {
   pnlZT_filter = namedButton(this, "pnlZT_filter", u("搜"));
   pnlZT_filter->setFixedWidth(32);
   chkLst = named(new QListWidget(this), "chkLst");
+  chkLst->setMinimumWidth(170);  // its header shows the count of sets
   Panel1 = panel(this, "Panel1", u("启用年月"));
   lstYM0 = named(new QListWidget(this), "lstYM0");
   Panel6 = panel(this, "Panel6", u("记账年月"));
@@ -284,6 +285,10 @@ void TfrmPzQm::FillPeriodEndSetLists() {
       ShowDbError(e.message(), SystemDbFile);
     }
   }
+  // The three lists show their rows side by side: the same height each.
+  const int rowHeight = chkLst->count() > 0 ? chkLst->sizeHintForRow(0) : 0;
+  for (QListWidget* l : {lstYM0, lstYM1})
+    for (int i = 0; rowHeight > 0 && i < l->count(); ++i) l->item(i)->setSizeHint(QSize(0, rowHeight));
   pnlZT->setText(u("选择账套( 共 ") + QString::number(chkLst->count()) + u(" 个)"));
   m_syncing = false;
 }
