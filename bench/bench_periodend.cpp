@@ -3,10 +3,11 @@
 // report workbook is bench_reportfill's) on the generated books of
 // BenchBooks.h, against a yardstick of the plain statements that month's
 // work needs, run on the set's own file and indexes with SQLite alone: the
-// month's automatic lines deleted, its last voucher number read, the
-// month's balances per account and item, the year's closing balances per
-// account and item computed in one grouped statement and written as next
-// year's openings, in one transaction. Every opening the run writes is
+// month's automatic lines deleted, its last voucher number read, the year's
+// lines summed per account and item in one statement the balance index
+// serves (they are December's balances and the year's movements alike), the
+// openings and the chart read, the closing balances added up in a plain pass
+// and written as next year's openings, in one transaction. Every opening the run writes is
 // compared with the yardstick's to the cent (quantities to 0.0001).
 //   build/bench/bench_periodend [lines ...]     (default 200000 2000000)
 // Times are processor seconds of this process, the median of three
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "BenchBooks.h"
@@ -42,38 +44,64 @@ using Closings = QHash<QString, Closing>;  // "kjdm|fzdm1"
 
 void exec(sqlite3* h, const char* sql) { check(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), h); }
 
-// The yardstick: what the month's work needs, by hand.
+// The yardstick: what the month's work needs, by hand, in its tightest
+// form: one grouped statement over the year's lines that the lines' balance
+// index serves (December's balances and the year's movements are the same
+// sums), the year's openings and the chart read plainly, the closing
+// balances added up in a plain pass and written as next year's openings.
 Closings RunFloor(sqlite3* h) {
   exec(h, "BEGIN IMMEDIATE");
   exec(h, "DELETE FROM pzGL WHERE IsAuto<>0 AND [year]=2024 AND [month]=12");
   exec(h, "SELECT max(pzh) FROM pzGL WHERE IsAuto=0 AND [year]=2024 AND [month]=12");
-  // The month's balances per account and item.
+  struct Sums {
+    QString kjdm;
+    int fz = 0;
+    double je = 0, sl = 0;  // debit side minus credit side
+  };
+  QHash<QString, Sums> sums;
+  const auto read = [&](const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    check(sqlite3_prepare_v2(h, sql, -1, &st, nullptr), h);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const QString kjdm = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+      const int fz = sqlite3_column_int(st, 1);
+      Sums& x = sums[kjdm + QLatin1Char('|') + QString::number(fz)];
+      x.kjdm = kjdm;
+      x.fz = fz;
+      x.je += sqlite3_column_double(st, 2);
+      x.sl += sqlite3_column_double(st, 3);
+    }
+    sqlite3_finalize(st);
+  };
+  read(
+      "SELECT kjdm, fzdm1, sum(jfJE)-sum(dfJE), sum(jfSL)-sum(dfSL) FROM pzGL WHERE [year]=2024 "
+      "GROUP BY kjdm, fzdm1");
+  QHash<QString, std::pair<int, int>> chart;  // fx, sx
   {
     sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(
-              h,
-              "SELECT kjdm, fzdm1, sum(d), sum(c) FROM (SELECT kjdm, fzdm1, jfJE AS d, dfJE AS c "
-              "FROM pzGL WHERE [year]=2024 AND [month]<=12 UNION ALL SELECT kjdm, fzdm1, JE, 0 "
-              "FROM yeGL WHERE [year]=2024) GROUP BY kjdm, fzdm1",
-              -1, &st, nullptr),
+    check(sqlite3_prepare_v2(h, "SELECT dm, fx, sx FROM kjkmGL", -1, &st, nullptr), h);
+    while (sqlite3_step(st) == SQLITE_ROW)
+      chart.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                   {sqlite3_column_int(st, 1), sqlite3_column_int(st, 2)});
+    sqlite3_finalize(st);
+  }
+  {
+    // The recorded openings on the normal side, turned to the debit side.
+    sqlite3_stmt* st = nullptr;
+    check(sqlite3_prepare_v2(h, "SELECT kjdm, fzdm1, JE, SL FROM yeGL WHERE [year]=2024", -1, &st, nullptr),
           h);
     while (sqlite3_step(st) == SQLITE_ROW) {
+      const QString kjdm = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+      const int fz = sqlite3_column_int(st, 1);
+      const int sign = chart.value(kjdm).first == 0 ? 1 : -1;
+      Sums& x = sums[kjdm + QLatin1Char('|') + QString::number(fz)];
+      x.kjdm = kjdm;
+      x.fz = fz;
+      x.je += sign * sqlite3_column_double(st, 2);
+      x.sl += sign * sqlite3_column_double(st, 3);
     }
     sqlite3_finalize(st);
   }
-  // The closing balances on each account's normal side, written as openings.
-  Closings closing;
-  sqlite3_stmt* st = nullptr;
-  check(sqlite3_prepare_v2(
-            h,
-            "SELECT l.kjdm, l.fz, CASE WHEN k.fx=0 THEN sum(l.je) ELSE -sum(l.je) END, "
-            "CASE WHEN k.fx=0 THEN sum(l.sl) ELSE -sum(l.sl) END, k.sx FROM ("
-            "SELECT kjdm, fzdm1 AS fz, jfJE-dfJE AS je, jfSL-dfSL AS sl FROM pzGL WHERE [year]=2024 "
-            "UNION ALL SELECT y.kjdm, y.fzdm1, CASE WHEN m.fx=0 THEN y.JE ELSE -y.JE END, "
-            "CASE WHEN m.fx=0 THEN y.SL ELSE -y.SL END FROM yeGL y LEFT JOIN kjkmGL m ON m.dm=y.kjdm "
-            "WHERE y.[year]=2024) AS l LEFT JOIN kjkmGL AS k ON k.dm=l.kjdm GROUP BY l.kjdm, l.fz",
-            -1, &st, nullptr),
-        h);
   exec(h, "DELETE FROM yeGL WHERE [year]=2025");
   sqlite3_stmt* put = nullptr;
   check(sqlite3_prepare_v2(h,
@@ -81,17 +109,18 @@ Closings RunFloor(sqlite3* h) {
                            "VALUES (2025,1,?,?,?,0,?,?,?,?)",
                            -1, &put, nullptr),
         h);
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    const double je = std::round(sqlite3_column_double(st, 2) * 100) / 100;
-    const double sl = std::round(sqlite3_column_double(st, 3) * 10000) / 10000;
+  Closings closing;
+  for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+    const auto [fx, sx] = chart.value(it->kjdm);
+    const int sign = fx == 0 ? 1 : -1;
+    const double je = std::round(sign * it->je * 100) / 100;
+    const double sl = std::round(sign * it->sl * 10000) / 10000;
     if (je == 0 && sl == 0) continue;
-    const QString kjdm = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    const int fz = sqlite3_column_int(st, 1);
-    closing[kjdm + QLatin1Char('|') + QString::number(fz)] = {std::llround(je * 100),
-                                                              std::llround(sl * 10000)};
-    sqlite3_bind_value(put, 1, sqlite3_column_value(st, 0));
-    sqlite3_bind_int(put, 2, fz);
-    sqlite3_bind_int(put, 3, sqlite3_column_int(st, 4));
+    closing[it.key()] = {std::llround(je * 100), std::llround(sl * 10000)};
+    const QByteArray dm = it->kjdm.toUtf8();
+    sqlite3_bind_text(put, 1, dm.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(put, 2, it->fz);
+    sqlite3_bind_int(put, 3, sx);
     sqlite3_bind_double(put, 4, je);
     sqlite3_bind_double(put, 5, je);
     sqlite3_bind_double(put, 6, sl);
@@ -100,7 +129,6 @@ Closings RunFloor(sqlite3* h) {
     sqlite3_reset(put);
   }
   sqlite3_finalize(put);
-  sqlite3_finalize(st);
   exec(h, "COMMIT");
   return closing;
 }
