@@ -57,7 +57,8 @@ class DueNotes {
   bool m_told[4] = {false, false, false, false};
 };
 
-void Generate(AutoVoucherRun& run, const AutoVoucherDefinitions& defs, const AutoVoucherHead& head) {
+// False when the head was skipped for want of content.
+bool Generate(AutoVoucherRun& run, const AutoVoucherDefinitions& defs, const AutoVoucherHead& head) {
   const QChar cls = head.classCode();
   QList<AutoVoucherDetail> details;
   QList<AutoVoucherTaxEntry> taxes;
@@ -66,14 +67,14 @@ void Generate(AutoVoucherRun& run, const AutoVoucherDefinitions& defs, const Aut
     if (details.isEmpty()) {
       run.pe.Memo(QStringLiteral("  △提示：自动生成的凭证 [") + head.zy0 +
                   QStringLiteral("] 没有定义内容！"));
-      return;
+      return false;
     }
   } else if (cls == QLatin1Char('6')) {
     taxes = defs.taxesOf(head.bh);
     if (taxes.isEmpty()) {
       run.pe.Memo(QStringLiteral("  △提示：自动生成的凭证 [") + head.zy0 +
                   QStringLiteral("] 没有定义内容！"));
-      return;
+      return false;
     }
   }
   switch (cls.unicode()) {
@@ -104,6 +105,7 @@ void Generate(AutoVoucherRun& run, const AutoVoucherDefinitions& defs, const Aut
     default:
       break;
   }
+  return true;
 }
 
 void FailureMemo(const PeriodEndContext& pe, const QString& reason) {
@@ -145,10 +147,13 @@ bool GenerateAutoVouchers(PeriodEndContext& pe) {
       last = int(q.fieldByName(QStringLiteral("pzhMax")).asInteger());
     }
     pe.ProgressStep();
-    pe.db->execute(QStringLiteral("delete  * from pzGL where (IsAuto = True) and  (year = ") + y +
-                   QStringLiteral(") and (month = ") + m + QStringLiteral(")"));
+    const int deleted =
+        pe.db->execute(QStringLiteral("delete  * from pzGL where (IsAuto = True) and  (year = ") + y +
+                       QStringLiteral(") and (month = ") + m + QStringLiteral(")"));
     pe.ProgressStep();
-    pe.ReopenFormulaContext();
+    // The caches are read again only when the ledger changed: each reading
+    // is a pass over the whole year.
+    if (deleted > 0) pe.ReopenFormulaContext();
     if (!generate) return true;
 
     const AutoVoucherDefinitions defs = ReadAutoVoucherDefinitions(pe.db);
@@ -171,10 +176,11 @@ bool GenerateAutoVouchers(PeriodEndContext& pe) {
         notes.Note(pe, head, due, pe.year, pe.month);
         continue;
       }
-      Generate(run, defs, head);
+      const int before = run.lastNumber();
+      if (!Generate(run, defs, head)) continue;
       // Later definitions see the vouchers just written (a tax on a
       // balance after the carry-forwards).
-      pe.ReopenFormulaContext();
+      if (run.lastNumber() != before) pe.ReopenFormulaContext();
       pe.ProgressStep();
     }
     return true;

@@ -85,6 +85,8 @@ class TestAutoVouchers : public QObject {
   void carryForwardIntoAnAccountWithItems();
   void formulaTexts();
   void offsetOfTwoAccounts();
+  void codesReachStatementsAsValues();
+  void failureIsReported();
 };
 
 void TestAutoVouchers::dueTable_data() {
@@ -473,6 +475,20 @@ void TestAutoVouchers::offsetOfTwoAccounts() {
     QVERIFY(set.runMonth(2026, 1).ok);
     QCOMPARE(autofix::AutoLines(set.db, 2026, 1), c.lines);
   }
+  // 预收账款 now -3,000 for 乙, below 应收账款's -2,000: the smaller balance
+  // moves although the right account's row comes first.
+  QVERIFY(ExecAll(
+      set.db, {QStringLiteral(
+                   "INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, kjdm, kjsx, fzdm1, jfJE, dfJE) "
+                   "VALUES (2026, 1, 31, 16, 3, '2203', 7, 2, 3700, 0)"),
+               QStringLiteral(
+                   "INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, kjdm, kjsx, fzdm1, jfJE, dfJE) "
+                   "VALUES (2026, 1, 31, 16, 4, '1001', 2, 0, 0, 3700)"),
+               QStringLiteral("DELETE * FROM pzAutoMcGL2"),
+               Head(1, "4", "对冲", QStringLiteral("km_sp, toKjdm, toKjfx='2203', '1122', 1"))}));
+  QVERIFY(set.runMonth(2026, 1).ok);
+  QCOMPARE(autofix::AutoLines(set.db, 2026, 1),
+           (QStringList{QStringLiteral("17/1 2203#2 D-3000.00"), QStringLiteral("17/2 1122#2 C-3000.00")}));
 }
 
 void TestAutoVouchers::carryForwardIntoAnAccountWithItems() {
@@ -552,6 +568,53 @@ void TestAutoVouchers::formulaTexts() {
   bool error = false;
   EvalAutoVoucherFormula(nullptr, QStringLiteral("?1"), error);
   QVERIFY(error);
+}
+
+void TestAutoVouchers::codesReachStatementsAsValues() {
+  autofix::SetFixture set;
+  QVERIFY(set.make());
+  QVERIFY(autofix::RunFixture(set.db, QStringLiteral("accountsets"), QStringLiteral("trading51.sql")));
+  // Codes that would change a statement pasted into it are only codes no
+  // account has: nothing is generated and nothing fails.
+  const QString evil = QStringLiteral("5001') or ('1'='1");
+  QVERIFY(ExecSqlBatch(
+      set.db,
+      {QStringLiteral(
+           "INSERT INTO pzAutoMcGL2 (xh, bh, LB, zy0, toKjdm, toKjfx, toUseYe) VALUES (1, 1, '2', 'a', "
+           "'3103', 1, 0)"),
+       QStringLiteral("INSERT INTO pzAutoDyGL2 (bh, fromKjdm) VALUES (1, ") + SqlQuoted(evil) +
+           QStringLiteral(")"),
+       QStringLiteral(
+           "INSERT INTO pzAutoMcGL2 (xh, bh, LB, zy0, toKjdm, toKjfx, toUseYe) VALUES (2, 2, '2', 'b', "
+           "'3103', 1, 1)"),
+       QStringLiteral("INSERT INTO pzAutoDyGL2 (bh, fromKjdm) VALUES (2, ") + SqlQuoted(evil) +
+           QStringLiteral(")"),
+       QStringLiteral(
+           "INSERT INTO pzAutoMcGL2 (xh, bh, LB, zy0, km_sp, toKjdm, toKjfx) VALUES (3, 3, '4', 'c', ") +
+           SqlQuoted(evil) + QStringLiteral(", '2203', 3)"),
+       QStringLiteral(
+           "INSERT INTO pzAutoMcGL2 (xh, bh, LB, zy0, km_sp, km_sr, km_cb) VALUES (4, 4, '1', 'd', ") +
+           SqlQuoted(evil) + QStringLiteral(", ") + SqlQuoted(evil) + QStringLiteral(", '5401')")},
+      {}, QStringLiteral("failed")));
+  const autofix::MonthResult r = set.runMonth(2026, 1);
+  QVERIFY2(r.ok, qPrintable(r.memo.join(QLatin1Char('\n'))));
+  QVERIFY(autofix::AutoLines(set.db, 2026, 1).isEmpty());
+  QVERIFY(!r.memo.join(QString()).contains(s("▲")));
+}
+
+void TestAutoVouchers::failureIsReported() {
+  autofix::SetFixture set;
+  QVERIFY(set.make());
+  QVERIFY(autofix::RunFixture(set.db, QStringLiteral("accountsets"), QStringLiteral("trading51.sql")));
+  // A set whose definition table is gone (an old file) cannot be read.
+  QVERIFY(autofix::Exec(set.db, QStringLiteral("DROP TABLE pzAutoDyGL2")));
+  const autofix::MonthResult r = set.runMonth(2026, 1);
+  QVERIFY(!r.ok);
+  const int at = r.memo.indexOf(s("　▲错误：期末结转数据没有正确生成。"));
+  QVERIFY2(at >= 0, qPrintable(r.memo.join(QLatin1Char('\n'))));
+  QVERIFY(r.memo.value(at + 1).startsWith(s("　　原因：")));
+  QCOMPARE(r.memo.mid(at + 2), (QStringList{QString(), s("　　处理方法："),
+                                            s("　　先去[日常业务]－[凭证检查]处进行检查，再运行本处。")}));
 }
 
 QTEST_MAIN(TestAutoVouchers)
