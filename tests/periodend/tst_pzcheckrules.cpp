@@ -64,14 +64,6 @@ QStringList rulesIn(const QString& db) {
   return out;
 }
 
-void chooseIn(QComboBox* combo, const QString& text) {
-  combo->setFocus();
-  QTest::keyClick(combo, Qt::Key_Home);
-  for (int i = 0; i < combo->count() + 1 && combo->currentText() != text; ++i)
-    QTest::keyClick(combo, Qt::Key_Down);
-  QCOMPARE(combo->currentText(), text);
-}
-
 QPoint cellCentre(StringGrid* g, int row, int column) {
   return g->visualRect(g->model()->index(row, column)).center();
 }

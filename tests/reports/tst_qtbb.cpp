@@ -49,14 +49,7 @@ bool makeQuickReport(const QString& path) {
   return book.saveAs(path);
 }
 
-void chooseSet(QWidget* w, const QString& name) {
-  auto* combo = child<QComboBox>(w, "cmbZT");
-  combo->setFocus();
-  QTest::keyClick(combo, Qt::Key_Home);
-  for (int i = 0; i < combo->count() + 1 && combo->currentText() != name; ++i)
-    QTest::keyClick(combo, Qt::Key_Down);
-  QCOMPARE(combo->currentText(), name);
-}
+void chooseSet(QWidget* w, const QString& name) { chooseIn(child<QComboBox>(w, "cmbZT"), name); }
 
 void typeInto(QLineEdit* e, const QString& text) {
   e->setFocus();

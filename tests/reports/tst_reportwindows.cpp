@@ -53,14 +53,6 @@ QByteArray readFile(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void chooseIn(QComboBox* combo, const QString& text) {
-  combo->setFocus();
-  QTest::keyClick(combo, Qt::Key_Home);
-  for (int i = 0; i < combo->count() + 1 && combo->currentText() != text; ++i)
-    QTest::keyClick(combo, Qt::Key_Down);
-  QCOMPARE(combo->currentText(), text);
-}
-
 // A stored rights string that holds everything but the item.
 QString rightsWithout(int item) {
   QString rights(StoredRightsLength, QLatin1Char('1'));
