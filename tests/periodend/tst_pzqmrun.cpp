@@ -338,6 +338,27 @@ class TstPzQmRun : public QObject {
              qPrintable(m_memo.join(QLatin1Char('\n'))));
   }
 
+  // Without the bookkeeper's closing entries the month's generated vouchers
+  // (the shipped definitions of system 51) close the year the same way:
+  // every income and expense account at zero, the lines balanced, and the
+  // same openings as the table worked by hand.
+  void generatedClosing() {
+    QVERIFY(ExecSql(m_db, s("DELETE * FROM pzGL WHERE [year]=2026 AND [month]=12 AND pzh IN (2,3)")));
+    QVERIFY(run({2026, 12, 2026, 12, false}));
+    QVERIFY2(!m_memo.join(QLatin1Char('\n')).contains(s("▲")), qPrintable(m_memo.join(QLatin1Char('\n'))));
+    QCOMPARE(rowsOf(m_db, s("select count(*) from (select distinct kjdm from pzGL where [year]=2026 and "
+                            "left(kjdm,1)='5')")),
+             QStringList{QStringLiteral("3")});
+    QCOMPARE(rowsOf(m_db, s("select kjdm from pzGL where [year]=2026 and left(kjdm,1)='5' group by kjdm "
+                            "having round(sum(jfJE)-sum(dfJE),2)<>0")),
+             QStringList());
+    QCOMPARE(rowsOf(m_db, s("select round(sum(jfJE)-sum(dfJE),2) from pzGL where [year]=2026")),
+             QStringList{QStringLiteral("0")});
+    QVERIFY(QueryRecordCount(m_db, s("select * from pzGL where [year]=2026 and [month]=12 and IsAuto=True")) >
+            0);
+    QCOMPARE(openingsOf(m_db, 2027), expectedRows(QStringLiteral("next_year_opening.csv")));
+  }
+
   // Three years in one range: each December opens the next year from the
   // openings the one before wrote.
   void threeYearRange() {
