@@ -123,11 +123,11 @@ void InstallTileWindows() {
   SetTileWindow(QStringLiteral("TfrmScPz4"),
                 TileWindow{[] { return new TfrmScPz4; },
                            {},
-                           [](QDialog* w) { return static_cast<TfrmScPz4*>(w)->HasSetsInList(); }});
+                           [](QDialog* w) { return static_cast<TfrmScPz4*>(w)->HasAccountSets(); }});
   SetTileWindow(QStringLiteral("TfrmScJd2"),
                 TileWindow{[] { return new TfrmScJd2; },
                            {},
-                           [](QDialog* w) { return static_cast<TfrmScJd2*>(w)->HasSetsInList(); }});
+                           [](QDialog* w) { return static_cast<TfrmScJd2*>(w)->HasAccountSets(); }});
   SetTileWindow(QStringLiteral("TfrmScJdy2"),
                 TileWindow{[] { return new TfrmScJdy2; },
                            {},

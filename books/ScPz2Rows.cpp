@@ -1,11 +1,18 @@
 #include "books/ScPz2Rows.h"
 
+#include <QHash>
+#include <QVariant>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "books/LedgerRows.h"
 #include "foundation/AmountText.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
+#include "platform/db/JetFunctions.h"
 
 namespace {
 
@@ -37,6 +44,157 @@ QString figure(jetdb::Dataset& q, int field, int places) {
   const QString t = RoundedText(q.field(field).asFloat(), places);
   return t == QLatin1String("0") ? QString() : t;
 }
+
+// The columns of a listed line, as the line query gives them.
+const char* const kLineColumns =
+    "select id, [year], [month], [day], pzh, pzh2, XhinPzh, fjs, zy, kjdm, kjsx, fzdm1, fzsx, jfSL, jfDJ, "
+    "jfJE, dfSL, dfDJ, dfJE, zdRen, shRen";
+
+// Codes found as the database compares them (letter case aside, in GBK
+// order), so that a line's code meets the chart entry the line query joins.
+class CodeIndex {
+ public:
+  void add(const QString& code, int at) { m_keys.push_back({code.toUtf8(), at}); }
+  void sort() {
+    std::sort(m_keys.begin(), m_keys.end(), [](const Key& a, const Key& b) { return less(a.utf8, b.utf8); });
+  }
+  // The entry of code, or -1.
+  int find(const QByteArray& code) const {
+    const auto it = std::lower_bound(m_keys.begin(), m_keys.end(), code,
+                                     [](const Key& k, const QByteArray& c) { return less(k.utf8, c); });
+    if (it == m_keys.end() || less(code, it->utf8)) return -1;
+    return it->at;
+  }
+
+ private:
+  struct Key {
+    QByteArray utf8;
+    int at;
+  };
+  static bool less(const QByteArray& a, const QByteArray& b) {
+    return jetdb::compareJetText(a.constData(), int(a.size()), b.constData(), int(b.size())) < 0;
+  }
+  std::vector<Key> m_keys;
+};
+
+// What a line's account gives the list: whether the line is listed at all
+// (its account is in the chart within the code range, and meets the name and
+// category conditions), and the account's full name.
+struct LineAccount {
+  bool kept = false;
+  QString name;
+};
+
+// The chart as the list needs it, read once per list.
+class ListChart {
+ public:
+  // False after the database error was shown.
+  bool read(const QString& dbName, const VoucherListConditions& c) {
+    m_conditions = c;
+    std::unique_ptr<jetdb::Dataset> q;
+    const auto open = [&](const QString& sql, const QStringList& values) {
+      return OpenBoundQuery(q, dbName, sql, values);
+    };
+    try {
+      // The accounts the line query joins: in the chart and within its code range.
+      if (!open(QStringLiteral("PARAMETERS pK1 Text ( 255 ), pK2 Text ( 255 ); select dm, lb from kjkmGL "
+                               "where (dm >= pK1) and (dm <= pK2)"),
+                {QStringLiteral("0"), QStringLiteral("z")}))
+        return false;
+      for (q->first(); !q->eof(); q->next()) {
+        m_accounts.add(q->field(0).asString(), int(m_categories.size()));
+        m_categories.push_back(q->field(1).value());
+      }
+      if (!open(QStringLiteral("select dm, mc from kjkmEndALL"), {})) return false;
+      for (q->first(); !q->eof(); q->next()) {
+        m_names.add(q->field(0).asString(), int(m_fullNames.size()));
+        m_fullNames.push_back({q->field(1).asString().trimmed(), c.accountPattern.isEmpty()});
+      }
+      if (!c.accountPattern.isEmpty()) {
+        if (!open(QStringLiteral(
+                      "PARAMETERS pKm Text; select dm from kjkmEndALL where mc like pKm escape '\\'"),
+                  {c.accountPattern}))
+          return false;
+        m_names.sort();
+        for (q->first(); !q->eof(); q->next()) {
+          const int at = m_names.find(q->field(0).asString().toUtf8());
+          if (at >= 0) m_fullNames[size_t(at)].hit = true;
+        }
+      }
+      if (!open(QStringLiteral("select id, mc from fzkmGL"), {})) return false;
+      for (q->first(); !q->eof(); q->next())
+        m_items.insert(q->field(0).asInteger(), {q->field(1).asString().trimmed(), c.itemPattern.isEmpty()});
+      if (!c.itemPattern.isEmpty()) {
+        if (!open(QStringLiteral("PARAMETERS pFz Text; select id from fzkmGL where mc like pFz escape '\\'"),
+                  {c.itemPattern}))
+          return false;
+        for (q->first(); !q->eof(); q->next()) {
+          const auto it = m_items.find(q->field(0).asInteger());
+          if (it != m_items.end()) it->hit = true;
+        }
+      }
+    } catch (const jetdb::Error& e) {
+      ShowDbError(e.message(), DbFilePath(dbName, 0));
+      return false;
+    }
+    m_accounts.sort();
+    m_names.sort();
+    return true;
+  }
+
+  // The line's account by its code (each code looked up once).
+  const LineAccount& account(const QVariant& code) {
+    const QString text = code.isNull() ? QString() : code.toString();
+    auto it = m_seen.find(text);
+    if (it != m_seen.end()) return *it;
+    LineAccount a;
+    const QByteArray key = text.toUtf8();
+    const int at = code.isNull() ? -1 : m_accounts.find(key);
+    if (at >= 0) {
+      const QVariant& lb = m_categories[size_t(at)];
+      a.kept = m_conditions.entries == 0 ||
+               (!lb.isNull() && (m_conditions.entries == 1 ? lb.toDouble() <= 6 : lb.toDouble() > 6));
+      const int named = m_names.find(key);
+      if (named >= 0) a.name = m_fullNames[size_t(named)].name;
+      if (named < 0 || !m_fullNames[size_t(named)].hit)
+        a.kept = a.kept && m_conditions.accountPattern.isEmpty();
+    }
+    return *m_seen.insert(text, a);
+  }
+
+  // The name of the line's item (empty when there is none); hit when it
+  // meets the item condition.
+  QString item(const QVariant& id, bool* hit) const {
+    *hit = false;
+    qlonglong key = 0;
+    if (id.isNull()) return {};
+    if (id.typeId() == QMetaType::Double) {
+      const double d = id.toDouble();
+      if (d != std::floor(d)) return {};
+      key = qlonglong(d);
+    } else if (id.typeId() == QMetaType::LongLong || id.typeId() == QMetaType::Int) {
+      key = id.toLongLong();
+    } else {
+      return {};
+    }
+    const auto it = m_items.constFind(key);
+    if (it == m_items.cend()) return {};
+    *hit = it->hit;
+    return it->name;
+  }
+
+ private:
+  struct Named {
+    QString name;
+    bool hit = false;
+  };
+  VoucherListConditions m_conditions;
+  CodeIndex m_accounts, m_names;
+  std::vector<QVariant> m_categories;
+  std::vector<Named> m_fullNames;
+  QHash<qlonglong, Named> m_items;
+  QHash<QString, LineAccount> m_seen;
+};
 
 }  // namespace
 
@@ -86,48 +244,37 @@ bool ParseVoucherListFilter(const VoucherListFilter& filter, VoucherListConditio
     b.add(QLatin1String(n.name), QStringLiteral("Double"), QLatin1String(n.condition), v);
   }
   // Contained text, found as it is typed: no character of it is a wildcard.
-  // The cheap figures come first, so the text is matched on fewer lines.
-  struct Contained {
-    const QString& text;
-    const char* name;
-    const char* field;
-  };
-  const Contained texts[] = {
-      {filter.zy, "pZy", "zy"}, {filter.km, "pKm", "kjkmmc"}, {filter.fz, "pFz", "fzkmmc1"}};
-  for (const Contained& t : texts) {
-    const QString text = t.text.trimmed();
-    if (text.isEmpty()) continue;
-    b.add(QLatin1String(t.name), QStringLiteral("Text"),
-          QLatin1String(t.field) + QStringLiteral(" like ") + QLatin1String(t.name) +
-              QStringLiteral(" escape '\\'"),
-          ContainsPattern(text));
-  }
-  if (filter.government && filter.entries == 1) out->where += QStringLiteral(" and (lb <= 6)");
-  if (filter.government && filter.entries == 2) out->where += QStringLiteral(" and (lb > 6)");
+  const QString zy = filter.zy.trimmed();
+  if (!zy.isEmpty())
+    b.add(QStringLiteral("pZy"), QStringLiteral("Text"), QStringLiteral("zy like pZy escape '\\'"),
+          ContainsPattern(zy));
+  if (!filter.km.trimmed().isEmpty()) out->accountPattern = ContainsPattern(filter.km.trimmed());
+  if (!filter.fz.trimmed().isEmpty()) out->itemPattern = ContainsPattern(filter.fz.trimmed());
+  if (filter.government && (filter.entries == 1 || filter.entries == 2)) out->entries = filter.entries;
   return true;
 }
 
-QList<VoucherListStatement> VoucherListStatements(const VoucherListPeriod& period,
-                                                  const VoucherListConditions& conditions,
-                                                  const QString& pzOrder) {
+VoucherListQuery VoucherListStatements(const VoucherListPeriod& period,
+                                       const VoucherListConditions& conditions, const QString& pzOrder) {
   const QString order = pzOrder == QLatin1String("0")
-                            ? QStringLiteral(" order by year,month,pzh,XhInPzh,id")
-                            : QStringLiteral(" order by year,month,pzh,dfje,jfje,id");
-  const QString head = conditions.declarations.isEmpty()
-                           ? QString()
-                           : QStringLiteral("PARAMETERS ") +
-                                 conditions.declarations.join(QStringLiteral(", ")) + QStringLiteral("; ");
-  QList<VoucherListStatement> out;
+                            ? QStringLiteral(" order by [year],[month],pzh,XhInPzh,id")
+                            : QStringLiteral(" order by [year],[month],pzh,dfje,jfje,id");
+  const QString head =
+      QStringLiteral("PARAMETERS ") +
+      (conditions.declarations + QStringList{QStringLiteral("pYear Short")}).join(QStringLiteral(", ")) +
+      QStringLiteral("; ");
+  VoucherListQuery out;
+  out.conditions = conditions;
   for (int y = period.y1; y <= period.y2; ++y) {
     const int first = y == period.y1 ? period.m1 : 1;
     const int last = y == period.y2 ? period.m2 : 12;
     VoucherListStatement s;
     s.year = y;
-    s.sql = head + QStringLiteral("select * from A5 where ") + MonthCondition(first, last) +
-            conditions.where + order;
+    s.sql = head + QLatin1String(kLineColumns) + QStringLiteral(" from pzGL where ([year] = pYear) and ") +
+            MonthCondition(first, last) + conditions.where + order;
     s.values = conditions.values;
-    s.values << QStringLiteral("0") << QStringLiteral("z") << QString::number(y);
-    out << s;
+    s.values << QString::number(y);
+    out.statements << s;
   }
   return out;
 }
@@ -160,34 +307,42 @@ bool OpenBoundQuery(std::unique_ptr<jetdb::Dataset>& q, const QString& dbName, c
   }
 }
 
-bool ReadVoucherList(const QString& dbName, const QList<VoucherListStatement>& statements,
-                     QList<QStringList>* rows) {
+bool ReadVoucherList(const QString& dbName, const VoucherListQuery& query, QList<QStringList>* rows) {
   rows->clear();
-  for (const VoucherListStatement& s : statements) {
+  ListChart chart;
+  if (!chart.read(dbName, query.conditions)) return false;
+  for (const VoucherListStatement& s : query.statements) {
     std::unique_ptr<jetdb::Dataset> q;
     if (!OpenBoundQuery(q, dbName, s.sql, s.values)) {
       rows->clear();
       return false;
     }
     try {
-      const char* names[] = {"year", "month",  "day",     "pzh",  "pzh2", "fjs",   "zy",
-                             "kjdm", "kjkmMc", "fzkmmc1", "jfJE", "dfJE", "zdRen", "shRen",
-                             "jfSL", "jfDJ",   "dfSL",    "dfDJ", "kjsx", "fzdm1", "fzsx"};
+      const char* names[] = {"year", "month", "day",  "pzh",   "pzh2",  "fjs",  "zy",
+                             "kjdm", "jfJE",  "dfJE", "zdRen", "shRen", "jfSL", "jfDJ",
+                             "dfSL", "dfDJ",  "kjsx", "fzdm1", "fzsx"};
       QList<int> at;
       for (const char* n : names) at << q->fieldIndex(QLatin1String(n));
       for (q->first(); !q->eof(); q->next()) {
+        const LineAccount& account = chart.account(q->field(at[7]).value());
+        if (!account.kept) continue;
+        bool itemHit = false;
+        const QString item = chart.item(q->field(at[17]).value(), &itemHit);
+        if (!query.conditions.itemPattern.isEmpty() && !itemHit) continue;
         QStringList r(kVoucherListColumns);
         r[VlRowNo] = QString::number(rows->size() + 1);
         const auto text = [&](int i) { return q->field(at[i]).asString().trimmed(); };
-        for (int i = 0; i <= 9; ++i) r[VlYear + i] = text(i);
-        r[VlJfJe] = figure(*q, at[10], 2);
-        r[VlDfJe] = figure(*q, at[11], 2);
-        r[VlZdRen] = text(12);
-        r[VlShRen] = text(13);
-        for (int i = 0; i < 4; ++i) r[VlJfSl + i] = figure(*q, at[14 + i], 4);
-        r[VlKjsx] = text(18);
-        r[VlFzdm1] = text(19);
-        r[VlFzsx] = text(20);
+        for (int i = 0; i <= 7; ++i) r[VlYear + i] = text(i);
+        r[VlKjkmMc] = account.name;
+        r[VlFzMc] = item;
+        r[VlJfJe] = figure(*q, at[8], 2);
+        r[VlDfJe] = figure(*q, at[9], 2);
+        r[VlZdRen] = text(10);
+        r[VlShRen] = text(11);
+        for (int i = 0; i < 4; ++i) r[VlJfSl + i] = figure(*q, at[12 + i], 4);
+        r[VlKjsx] = text(16);
+        r[VlFzdm1] = text(17);
+        r[VlFzsx] = text(18);
         *rows << r;
       }
     } catch (const jetdb::Error& e) {
