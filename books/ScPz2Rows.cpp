@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "books/LedgerRows.h"
@@ -85,57 +86,113 @@ struct LineAccount {
   QString name;
 };
 
-// The chart as the list needs it, read once per list.
+// Text found in a name as the database's like finds it: letters of the
+// ASCII range without regard to case, every other character as it is.
+QString likeFolded(const QString& text) {
+  QString out = text;
+  for (QChar& c : out)
+    if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + 32);
+  return out;
+}
+
+bool numeric(const QVariant& v, double* out) {
+  if (v.typeId() != QMetaType::LongLong && v.typeId() != QMetaType::Int && v.typeId() != QMetaType::Double)
+    return false;
+  *out = v.toDouble();
+  return true;
+}
+
+// The chart as the list needs it, read once per list: the accounts within
+// the code range with their category, the leaves' full names (the names of
+// every level whose account begins the code, joined by two blanks, as the
+// chart's leaf list gives them) and the items' names.
 class ListChart {
  public:
   // False after the database error was shown.
   bool read(const QString& dbName, const VoucherListConditions& c) {
     m_conditions = c;
+    m_accountText = likeFolded(c.accountText);
+    const QString itemText = likeFolded(c.itemText);
     std::unique_ptr<jetdb::Dataset> q;
-    const auto open = [&](const QString& sql, const QStringList& values) {
-      return OpenBoundQuery(q, dbName, sql, values);
+    struct Account {
+      QString dm, mc;
+      double jc = 0;
+      bool leveled = false, leaf = false;
     };
+    std::vector<Account> chart;
     try {
-      // The accounts the line query joins: in the chart and within its code range.
-      if (!open(QStringLiteral("PARAMETERS pK1 Text ( 255 ), pK2 Text ( 255 ); select dm, lb from kjkmGL "
-                               "where (dm >= pK1) and (dm <= pK2)"),
-                {QStringLiteral("0"), QStringLiteral("z")}))
+      if (!OpenBoundQuery(q, dbName, QStringLiteral("select dm, mc, jc, mj, lb from kjkmGL"), {}))
         return false;
       for (q->first(); !q->eof(); q->next()) {
-        m_accounts.add(q->field(0).asString(), int(m_categories.size()));
-        m_categories.push_back(q->field(1).value());
+        const QVariant dm = q->field(0).value();
+        if (dm.isNull()) continue;
+        Account a;
+        a.dm = dm.toString();
+        a.mc = q->field(1).asString();
+        a.leveled = numeric(q->field(2).value(), &a.jc);
+        // A leaf flag is set when it is neither missing nor 0.
+        const QVariant mj = q->field(3).value();
+        double flag = 0;
+        a.leaf = !mj.isNull() && (!numeric(mj, &flag) || flag != 0);
+        const QByteArray code = a.dm.toUtf8();
+        // The code range the line query reads: "0" to "z".
+        if (jetdb::compareJetText(code.constData(), int(code.size()), "0", 1) >= 0 &&
+            jetdb::compareJetText(code.constData(), int(code.size()), "z", 1) <= 0) {
+          m_accounts.add(a.dm, int(m_categories.size()));
+          m_categories.push_back(q->field(4).value());
+        }
+        chart.push_back(a);
       }
-      if (!open(QStringLiteral("select dm, mc from kjkmEndALL"), {})) return false;
+      if (!OpenBoundQuery(q, dbName, QStringLiteral("select id, mc from fzkmGL"), {})) return false;
       for (q->first(); !q->eof(); q->next()) {
-        m_names.add(q->field(0).asString(), int(m_fullNames.size()));
-        m_fullNames.push_back({q->field(1).asString().trimmed(), c.accountPattern.isEmpty()});
-      }
-      if (!c.accountPattern.isEmpty()) {
-        if (!open(QStringLiteral(
-                      "PARAMETERS pKm Text; select dm from kjkmEndALL where mc like pKm escape '\\'"),
-                  {c.accountPattern}))
-          return false;
-        m_names.sort();
-        for (q->first(); !q->eof(); q->next()) {
-          const int at = m_names.find(q->field(0).asString().toUtf8());
-          if (at >= 0) m_fullNames[size_t(at)].hit = true;
-        }
-      }
-      if (!open(QStringLiteral("select id, mc from fzkmGL"), {})) return false;
-      for (q->first(); !q->eof(); q->next())
-        m_items.insert(q->field(0).asInteger(), {q->field(1).asString().trimmed(), c.itemPattern.isEmpty()});
-      if (!c.itemPattern.isEmpty()) {
-        if (!open(QStringLiteral("PARAMETERS pFz Text; select id from fzkmGL where mc like pFz escape '\\'"),
-                  {c.itemPattern}))
-          return false;
-        for (q->first(); !q->eof(); q->next()) {
-          const auto it = m_items.find(q->field(0).asInteger());
-          if (it != m_items.end()) it->hit = true;
-        }
+        const QString mc = q->field(1).asString();
+        const bool hit = itemText.isEmpty() || (!q->field(1).isNull() && likeFolded(mc).contains(itemText));
+        m_items.insert(q->field(0).asInteger(), {mc.trimmed(), hit});
       }
     } catch (const jetdb::Error& e) {
       ShowDbError(e.message(), DbFilePath(dbName, 0));
       return false;
+    }
+    // Each level's codes by their length: a leaf takes the name of the
+    // account of each level whose code begins its own. Where a chart breaking
+    // its coding rule offers more than one, the longest code gives the name
+    // and the line is still listed once (the chart's leaf list would name it
+    // once for each).
+    struct Level {
+      QList<int> lengths;
+      QHash<int, CodeIndex> byLength;
+    };
+    Level levels[8];
+    for (int i = 0; i < int(chart.size()); ++i) {
+      const Account& a = chart[size_t(i)];
+      if (!a.leveled || a.jc < 1 || a.jc > 8 || a.jc != std::floor(a.jc)) continue;
+      Level& l = levels[int(a.jc) - 1];
+      const int length = int(a.dm.toUcs4().size());
+      if (!l.byLength.contains(length)) l.lengths << length;
+      l.byLength[length].add(a.dm, i);
+    }
+    for (Level& l : levels) {
+      std::sort(l.lengths.begin(), l.lengths.end(), std::greater<int>());
+      for (CodeIndex& index : l.byLength) index.sort();
+    }
+    for (const Account& a : chart) {
+      if (!a.leaf) continue;
+      QStringList parts;
+      for (const Level& l : levels) {
+        QString part;
+        for (int length : l.lengths) {
+          const int at = l.byLength.constFind(length)->find(a.dm.left(length).toUtf8());
+          if (at >= 0) {
+            part = chart[size_t(at)].mc;
+            break;
+          }
+        }
+        parts << part;
+      }
+      const QString full = parts.join(QStringLiteral("  "));
+      m_names.add(a.dm, int(m_fullNames.size()));
+      m_fullNames.push_back(
+          {full.trimmed(), m_accountText.isEmpty() || likeFolded(full).contains(m_accountText)});
     }
     m_accounts.sort();
     m_names.sort();
@@ -152,12 +209,13 @@ class ListChart {
     const int at = code.isNull() ? -1 : m_accounts.find(key);
     if (at >= 0) {
       const QVariant& lb = m_categories[size_t(at)];
-      a.kept = m_conditions.entries == 0 ||
-               (!lb.isNull() && (m_conditions.entries == 1 ? lb.toDouble() <= 6 : lb.toDouble() > 6));
+      double category = 0;
+      const bool known = numeric(lb, &category);
+      a.kept =
+          m_conditions.entries == 0 || (known && (m_conditions.entries == 1 ? category <= 6 : category > 6));
       const int named = m_names.find(key);
       if (named >= 0) a.name = m_fullNames[size_t(named)].name;
-      if (named < 0 || !m_fullNames[size_t(named)].hit)
-        a.kept = a.kept && m_conditions.accountPattern.isEmpty();
+      if (named < 0 || !m_fullNames[size_t(named)].hit) a.kept = a.kept && m_accountText.isEmpty();
     }
     return *m_seen.insert(text, a);
   }
@@ -189,6 +247,7 @@ class ListChart {
     bool hit = false;
   };
   VoucherListConditions m_conditions;
+  QString m_accountText;
   CodeIndex m_accounts, m_names;
   std::vector<QVariant> m_categories;
   std::vector<Named> m_fullNames;
@@ -222,8 +281,8 @@ bool ParseVoucherListFilter(const VoucherListFilter& filter, VoucherListConditio
     bool whole;
   };
   const Number numbers[] = {
-      {filter.pzh1, "起止凭证号", "pPzh1", "pzh >= pPzh1", true},
-      {filter.pzh2, "起止凭证号", "pPzh2", "pzh <= pPzh2", true},
+      {filter.pzh1, "起止凭证号", "pPzh1", "pzh >= cdbl(pPzh1)", true},
+      {filter.pzh2, "起止凭证号", "pPzh2", "pzh <= cdbl(pPzh2)", true},
   };
   for (const Number& n : numbers) {
     if (n.text.trimmed().isEmpty()) continue;
@@ -232,10 +291,10 @@ bool ParseVoucherListFilter(const VoucherListFilter& filter, VoucherListConditio
     b.add(QLatin1String(n.name), QStringLiteral("Long"), QLatin1String(n.condition), v);
   }
   const Number amounts[] = {
-      {filter.jf1, "起止借方金额", "pJf1", "jfje >= pJf1", false},
-      {filter.jf2, "起止借方金额", "pJf2", "jfje <= pJf2", false},
-      {filter.df1, "起止贷方金额", "pDf1", "dfje >= pDf1", false},
-      {filter.df2, "起止贷方金额", "pDf2", "dfje <= pDf2", false},
+      {filter.jf1, "起止借方金额", "pJf1", "jfje >= cdbl(pJf1)", false},
+      {filter.jf2, "起止借方金额", "pJf2", "jfje <= cdbl(pJf2)", false},
+      {filter.df1, "起止贷方金额", "pDf1", "dfje >= cdbl(pDf1)", false},
+      {filter.df2, "起止贷方金额", "pDf2", "dfje <= cdbl(pDf2)", false},
   };
   for (const Number& n : amounts) {
     if (n.text.trimmed().isEmpty()) continue;
@@ -248,8 +307,8 @@ bool ParseVoucherListFilter(const VoucherListFilter& filter, VoucherListConditio
   if (!zy.isEmpty())
     b.add(QStringLiteral("pZy"), QStringLiteral("Text"), QStringLiteral("zy like pZy escape '\\'"),
           ContainsPattern(zy));
-  if (!filter.km.trimmed().isEmpty()) out->accountPattern = ContainsPattern(filter.km.trimmed());
-  if (!filter.fz.trimmed().isEmpty()) out->itemPattern = ContainsPattern(filter.fz.trimmed());
+  out->accountText = filter.km.trimmed();
+  out->itemText = filter.fz.trimmed();
   if (filter.government && (filter.entries == 1 || filter.entries == 2)) out->entries = filter.entries;
   return true;
 }
@@ -328,7 +387,7 @@ bool ReadVoucherList(const QString& dbName, const VoucherListQuery& query, QList
         if (!account.kept) continue;
         bool itemHit = false;
         const QString item = chart.item(q->field(at[17]).value(), &itemHit);
-        if (!query.conditions.itemPattern.isEmpty() && !itemHit) continue;
+        if (!query.conditions.itemText.isEmpty() && !itemHit) continue;
         QStringList r(kVoucherListColumns);
         r[VlRowNo] = QString::number(rows->size() + 1);
         const auto text = [&](int i) { return q->field(at[i]).asString().trimmed(); };

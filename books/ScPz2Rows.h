@@ -43,9 +43,9 @@ struct VoucherListConditions {
   QStringList declarations;  // "pZy Text", "pJf1 Double" …
   QString where;
   QStringList values;
-  QString accountPattern;  // a like pattern on the account's full name; empty: any
-  QString itemPattern;     // a like pattern on the item's name; empty: any
-  int entries = 0;         // 1: accounts of categories up to 6 only, 2: above 6 only
+  QString accountText;  // contained in the account's full name; empty: any
+  QString itemText;     // contained in the item's name; empty: any
+  int entries = 0;      // 1: accounts of categories up to 6 only, 2: above 6 only
 };
 
 // A like pattern that finds text anywhere, every character of it taken as

@@ -22,15 +22,15 @@ inline bool VoucherListThroughA5(const QString& dbName, const VoucherListPeriod&
   QStringList declarations = c.declarations;
   QString where = c.where;
   QStringList values = c.values;
-  if (!c.accountPattern.isEmpty()) {
+  if (!c.accountText.isEmpty()) {
     declarations << QStringLiteral("pKm Text");
     where += QStringLiteral(" and (kjkmmc like pKm escape '\\')");
-    values << c.accountPattern;
+    values << ContainsPattern(c.accountText);
   }
-  if (!c.itemPattern.isEmpty()) {
+  if (!c.itemText.isEmpty()) {
     declarations << QStringLiteral("pFz Text");
     where += QStringLiteral(" and (fzkmmc1 like pFz escape '\\')");
-    values << c.itemPattern;
+    values << ContainsPattern(c.itemText);
   }
   if (c.entries == 1) where += QStringLiteral(" and (lb <= 6)");
   if (c.entries == 2) where += QStringLiteral(" and (lb > 6)");

@@ -222,7 +222,7 @@ class TstScPz2 : public TemplateSetTest {
     {
       DbConnection c;
       QVERIFY(OpenDbConnection(c, db()));
-      c->dropQuery(QStringLiteral("kjkmEndALL"));
+      c->execute(QStringLiteral("DROP TABLE fzkmGL"));
       CloseDbConnection(c, true);
     }
     m_w->PageControl1->setCurrentWidget(m_w->TabSheet1);

@@ -63,6 +63,14 @@ class TstVoucherLists : public TemplateSetTest {
       rows << QStringList{QStringLiteral("error")};
     return rows;
   }
+  // Runs statements on the set's file.
+  bool exec(const QStringList& sql) {
+    DbConnection c;
+    if (!OpenDbConnection(c, db())) return false;
+    for (const QString& s : sql) c->execute(s);
+    CloseDbConnection(c, true);
+    return true;
+  }
   QList<AccountSummaryRow> summary(SummaryLevel level, int year, int m1, int m2) {
     const SummaryStatement st = AccountSummaryQuery(level, year, m1, m2);
     QList<AccountSummaryRow> rows;
@@ -228,21 +236,14 @@ class TstVoucherLists : public TemplateSetTest {
         "(2023, 7, 3, 1, 2, 0, '收回现金', 0, 0, 5)"};
     const QStringList undo{"DELETE FROM pzGL WHERE [year] = 2023",
                            "DELETE FROM kjkmGL WHERE dm IN ('A01', '~9')"};
-    const auto run = [this](const QStringList& sql) {
-      DbConnection c;
-      if (!OpenDbConnection(c, db())) return false;
-      for (const QString& s : sql) c->execute(s);
-      CloseDbConnection(c, true);
-      return true;
-    };
-    QVERIFY(run(odd));
+    QVERIFY(exec(odd));
     const VoucherListPeriod all{2023, 1, 2025, 12};
     QList<QStringList> expected, rows;
     const bool read = VoucherListThroughA5(db(), all, filter, order, &expected);
     VoucherListConditions c;
     const bool parsed = ParseVoucherListFilter(filter, &c);
     const bool listed = parsed && ReadVoucherList(db(), VoucherListStatements(all, c, order), &rows);
-    QVERIFY(run(undo));
+    QVERIFY(exec(undo));
     QVERIFY(read && listed);
     QVERIFY(!expected.isEmpty());
     QCOMPARE(rows, expected);
@@ -308,6 +309,20 @@ class TstVoucherLists : public TemplateSetTest {
   }
 
   // A statement that cannot run leaves no rows of the statements before it.
+  // A chart that breaks its coding rule (a level-one code beginning others
+  // of the same level) still lists each line once, named after the account
+  // whose code is the longest that begins the line's.
+  void aLineIsListedOnce() {
+    QVERIFY(exec({"INSERT INTO kjkmGL (dm, mc, jc, mj, lb, fx, sx) VALUES ('10', '十', 1, 0, 0, 0, 0)"}));
+    QList<QStringList> rows;
+    const bool read = ReadVoucherList(db(), VoucherListStatements({2024, 11, 2024, 11}, {}, "0"), &rows);
+    QVERIFY(exec({"DELETE FROM kjkmGL WHERE dm = '10'"}));
+    QVERIFY(read);
+    QCOMPARE(listed(rows), kNov);
+    QCOMPARE(rows[0][VlKjkmMc], QStringLiteral("库存现金"));
+    QCOMPARE(rows[1][VlKjkmMc], QStringLiteral("银行存款  工行"));
+  }
+
   void failedStatementLeavesNothing() {
     VoucherListQuery s = VoucherListStatements({2024, 11, 2025, 2}, {}, QStringLiteral("0"));
     s.statements[1].sql.replace(QStringLiteral("from pzGL"), QStringLiteral("from pzGL_missing"));
