@@ -126,15 +126,15 @@ void InstallTileWindows() {
   SetTileWindow(QStringLiteral("TfrmScPz4"),
                 TileWindow{[] { return new TfrmScPz4; },
                            {},
-                           [](QDialog* w) { return static_cast<TfrmScPz4*>(w)->HasSetsInList(); }});
+                           [](QDialog* w) { return static_cast<TfrmScPz4*>(w)->HasAccountSets(); }});
   SetTileWindow(QStringLiteral("TfrmScJd2"),
                 TileWindow{[] { return new TfrmScJd2; },
                            {},
-                           [](QDialog* w) { return static_cast<TfrmScJd2*>(w)->HasSetsInList(); }});
+                           [](QDialog* w) { return static_cast<TfrmScJd2*>(w)->HasAccountSets(); }});
   SetTileWindow(QStringLiteral("TfrmScGdzc_pcb"),
                 TileWindow{[] { return new TfrmScGdzc_pcb; },
                            {},
-                           [](QDialog* w) { return static_cast<TfrmScGdzc_pcb*>(w)->HasSetsInList(); }});
+                           [](QDialog* w) { return static_cast<TfrmScGdzc_pcb*>(w)->HasAccountSets(); }});
   SetTileWindow(QStringLiteral("TfrmScGdzc_mx"),
                 TileWindow{[] { return new TfrmScGdzc_mx; },
                            {},

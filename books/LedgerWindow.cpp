@@ -244,10 +244,21 @@ void LedgerWindow::makeSetList() {
   pnlZT_filter->hide();
   connect(pnlZT_filter, &QPushButton::clicked, this, [this] { pnlZT_filterClick(); });
   lstZT = named(new QListWidget(this), "lstZT");
+  lstZT->setFixedWidth(200);
   connect(lstZT, &QListWidget::itemClicked, this, [this] { cmbZTSelect(); });
   connect(lstZT, &QListWidget::itemActivated, this, [this] { cmbZTSelect(); });
   lblBeginYM = namedLabel(this, "lblBeginYM");
   lblBeginYM->hide();
+}
+
+QVBoxLayout* LedgerWindow::setListColumn() {
+  auto* left = new QVBoxLayout;
+  auto* head = new QHBoxLayout;
+  head->addWidget(pnlZT, 1);
+  head->addWidget(pnlZT_filter);
+  left->addLayout(head);
+  left->addWidget(lstZT, 1);
+  return left;
 }
 
 int LedgerWindow::ChosenSetIndex() const {
@@ -564,6 +575,7 @@ bool LedgerWindow::ReadChosenSet() {
 
 void LedgerWindow::pnlZT_filterClick() {
   if (lstZT) {
+    if (m_searchForgetsSet) ForgetSet();
     FillSets();
     ShowZtSearch(this, pnlZT_filter->mapToGlobal(QPoint(0, pnlZT_filter->height())));
     lstZT->setFocus();

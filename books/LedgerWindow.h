@@ -171,9 +171,12 @@ class LedgerWindow : public FormDialog {
   void makeTopBar(const QString& title, bool months = true);
   // cmbZT, pnlZT_filter ("搜") and lblBeginYM in Panel1.
   void makeSetChoice();
-  // Instead of cmbZT: pnlZT ("选择账套( 共 n 个)" once filled) with
-  // pnlZT_filter, and lstZT, whose click chooses a set (cmbZTSelect).
+  // Instead of cmbZT: pnlZT ("选择账套( 共 n 个)" once filled by FillSets)
+  // with pnlZT_filter, and lstZT, 200 wide, whose click chooses a set
+  // (cmbZTSelect).
   void makeSetList();
+  // pnlZT and 搜 above the set list.
+  QVBoxLayout* setListColumn();
   // edtY1 with UpDownY1 (1972 to 3000, at the current year), and with
   // months edtM1, edtM2 with their up-downs (1 to 12, at 1 and 12).
   void makePeriod(bool months);
@@ -241,6 +244,9 @@ class LedgerWindow : public FormDialog {
   virtual void edtM2Exit();
   // A refused end month puts the focus on the start month instead.
   bool m_endMonthBackToStart = false;
+  // The set search from the set list forgets the chosen set until one is
+  // clicked again.
+  bool m_searchForgetsSet = false;
   // The field after or before one of the three (Enter, Down, Up).
   virtual QWidget* nextPeriodField(QWidget* field, bool forward) const;
 

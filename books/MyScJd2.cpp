@@ -33,6 +33,7 @@ TfrmScJd2::TfrmScJd2(QWidget* parent) : SetListWindow(parent, "frmScJd2", QStrin
   frmScJd2 = this;
   makeTitledPeriod(QStringLiteral("科目汇总表"));
   makeSetList();
+  FillSets();
   makeGrid(kSummaryColumns, QStringLiteral("正在导入数据，请稍候......"));
   lblNOData->setText(QStringLiteral("没有显示数据！注意：输入正确的年、月后，还须再点击账套！"));
   StringGrid1->setToolTip(

@@ -147,13 +147,7 @@ TfrmScJdy2::TfrmScJdy2(QWidget* parent)
   period->addStretch(1);
   top->addLayout(period);
 
-  auto* left = new QVBoxLayout;
-  auto* head = new QHBoxLayout;
-  head->addWidget(pnlZT, 1);
-  head->addWidget(pnlZT_filter);
-  left->addLayout(head);
-  left->addWidget(lstZT, 1);
-  lstZT->setFixedWidth(200);
+  QVBoxLayout* left = setListColumn();
 
   auto* right = new QVBoxLayout;
   auto* caption = new QHBoxLayout;

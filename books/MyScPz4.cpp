@@ -34,6 +34,7 @@ TfrmScPz4::TfrmScPz4(QWidget* parent) : SetListWindow(parent, "frmScPz4", QStrin
   frmScPz4 = this;
   makeTitledPeriod(QStringLiteral("凭证相关信息"));
   makeSetList();
+  FillSets();
   makeGrid(kVoucherStatColumns, QString());
   StringGrid1->setToolTip(QStringLiteral("双击显示凭证"));
   StringGrid1->verticalHeader()->setDefaultSectionSize(30);

@@ -17,7 +17,8 @@
 #   scripts/bench.sh reportfill [lines] filling the small-enterprise report definition
 #                                       against the same kind of statement (default 200000)
 #   scripts/bench.sh voucherlist [lines] the voucher list's text and amount search against
-#                                       one plain statement over a plain copy (default 200000 2000000)
+#                                       the floor: one statement on the set's own file and
+#                                       indexes (default 200000 2000000)
 #   scripts/bench.sh trialbalance [lines] the trial balance against its queries, and its
 #                                       export (default 200000 2000000)
 #   scripts/bench.sh periodend [lines]  one month's period end (December: automatic vouchers,
