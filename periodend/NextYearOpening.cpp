@@ -3,9 +3,30 @@
 #include <QStringList>
 #include <exception>
 
+#include "foundation/MyDBUtils.h"
+#include "foundation/MyDataDirs.h"
 #include "foundation/MyStrUtils.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
+
+namespace {
+
+// The December step's saved queries, each after those it reads.
+const char* const kYearEndQueries[] = {"yeGLy", "NC1", "NC2", "NC3",   "NC4_1",
+                                       "NC4_2", "NC4", "NC5", "NC6_1", "NC6"};
+
+}  // namespace
+
+void AddMissingYearEndQueries(const jetdb::ConnectionPtr& db) {
+  QStringList missing;
+  for (const char* name : kYearEndQueries)
+    if (!db->hasQuery(QLatin1String(name))) missing << QLatin1String(name);
+  if (missing.isEmpty()) return;
+  const QString file = DbFilePath(QString(WorkTemplateDbFile));
+  SelectDbPassword(file);
+  const jetdb::ConnectionPtr model = jetdb::Connection::open(file, DbPassword);
+  for (const QString& name : missing) db->createQuery(name, model->queryText(name));
+}
 
 bool BuildNextYearOpening(const jetdb::ConnectionPtr& db, int year,
                           const std::function<void(const QString&)>& memo,
@@ -13,6 +34,7 @@ bool BuildNextYearOpening(const jetdb::ConnectionPtr& db, int year,
   const QString next = QString::number(year + 1);
   try {
     jetdb::Transaction step(*db);
+    AddMissingYearEndQueries(db);
     db->execute(QStringLiteral("DELETE * FROM yeGL WHERE year=") + next);
     if (fault) fault();
     jetdb::Dataset closing;

@@ -11,6 +11,10 @@
 
 #include "platform/db/Connection.h"
 
+// A set made from an older template may lack the step's saved queries: they
+// are taken from today's template (throws jetdb::Error when it cannot be read).
+void AddMissingYearEndQueries(const jetdb::ConnectionPtr& db);
+
 // Replaces the next year's opening rows of yeGL on the connection, all or
 // nothing: inside the caller's open transaction it is a savepoint of it. A
 // failure writes the memo lines of the December step and leaves the next

@@ -338,6 +338,23 @@ class TstPzQmRun : public QObject {
              qPrintable(m_memo.join(QLatin1Char('\n'))));
   }
 
+  // A set made from a template older than the December step's saved
+  // queries gets them from today's template and opens its next year.
+  void nextYearOpeningOfAnOlderSet() {
+    {
+      const QString path = DbFilePath(m_db);
+      SelectDbPassword(path);
+      const jetdb::ConnectionPtr db = jetdb::Connection::open(path, DbPassword);
+      for (const char* name : {"NC6", "NC6_1", "NC5", "NC4", "NC4_2", "NC4_1", "NC3", "NC2", "NC1", "yeGLy"})
+        db->dropQuery(QLatin1String(name));
+      QVERIFY(!db->hasQuery(s("NC6")));
+    }
+    QVERIFY(run({2026, 12, 2026, 12, false}));
+    QVERIFY2(!m_memo.contains(s("　▲错误：新一年度的数据没有生成。")),
+             qPrintable(m_memo.join(QLatin1Char('\n'))));
+    QCOMPARE(openingsOf(m_db, 2027), expectedRows(QStringLiteral("next_year_opening.csv")));
+  }
+
   // Without the bookkeeper's closing entries the month's generated vouchers
   // (the shipped definitions of system 51) close the year the same way:
   // every income and expense account at zero, the lines balanced, and the
