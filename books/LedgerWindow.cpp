@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -62,6 +63,34 @@ QIcon attributeIcon(int attribute) {
   icons.insert(attribute, icon);
   return icon;
 }
+
+// The entries of an account or item list: at least minHeight tall, and as
+// wide as their text plus what the style puts around it (box, icon,
+// margins), measured once per font and kind of entry. Laying out every
+// entry's text through the style to size a long list costs more than
+// reading the list.
+class LedgerListDelegate : public QStyledItemDelegate {
+ public:
+  LedgerListDelegate(QObject* parent, int minHeight) : QStyledItemDelegate(parent), m_minHeight(minHeight) {}
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const bool icon = opt.features & QStyleOptionViewItem::HasDecoration;
+    const QString key = opt.font.key() + (icon ? QStringLiteral("|i") : QStringLiteral("|t"));
+    auto it = m_frames.constFind(key);
+    if (it == m_frames.constEnd()) {
+      const QSize full = QStyledItemDelegate::sizeHint(option, index);
+      it = m_frames.insert(key,
+                           QSize(full.width() - opt.fontMetrics.horizontalAdvance(opt.text), full.height()));
+    }
+    return {it->width() + opt.fontMetrics.horizontalAdvance(opt.text), std::max(it->height(), m_minHeight)};
+  }
+
+ private:
+  int m_minHeight;
+  mutable QHash<QString, QSize> m_frames;  // width around the text, and the height
+};
 
 }  // namespace
 
@@ -307,8 +336,8 @@ void LedgerWindow::makeGrid(int columns, const QString& loading) {
   m_delegate = new LedgerGridDelegate(StringGrid1);
   StringGrid1->setItemDelegate(m_delegate);
   StringGrid1->viewport()->installEventFilter(this);
-  connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
-  connect(StringGrid1, &QTableWidget::currentCellChanged, StringGrid1->viewport(),
+  connect(StringGrid1, &StringGrid::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
+  connect(StringGrid1, &StringGrid::currentCellChanged, StringGrid1->viewport(),
           qOverload<>(&QWidget::update));
   lblLoading = namedLabel(this, "lblLoading", loading);
   lblLoading->hide();
@@ -386,8 +415,18 @@ QVBoxLayout* LedgerWindow::gridColumn(const QList<QWidget*>& beside, bool sideSh
   right->addLayout(account);
   right->addWidget(StringGrid1, 1);
   auto* status = new QHBoxLayout;
-  status->addWidget(lblLoading);
-  status->addWidget(lblNOData);
+  // The loading note and the no-data note share one place that keeps its
+  // size while they come and go: showing the note before a load then
+  // repaints the note alone, not the grid resized under it and back.
+  auto* notes = new QGridLayout;
+  notes->setContentsMargins(0, 0, 0, 0);
+  for (QLabel* note : {lblLoading, lblNOData}) {
+    QSizePolicy policy = note->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    note->setSizePolicy(policy);
+    notes->addWidget(note, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  status->addLayout(notes);
   status->addStretch(1);
   if (edtSearch) {
     status->addWidget(lblSearch);
@@ -506,7 +545,7 @@ LedgerList* LedgerWindow::makeList(QWidget* parent, const char* name) {
   auto* list = new LedgerList(parent ? parent : this, name);
   // Taller entries than the standard ones: the text's height, its size and 3.
   const int h = list->fontMetrics().height() + qMax(0, list->font().pointSize()) + 3;
-  list->setStyleSheet(QStringLiteral("QListWidget::item { min-height: %1px; }").arg(h));
+  list->setItemDelegate(new LedgerListDelegate(list, h));
   list->installEventFilter(this);
   return list;
 }
