@@ -84,12 +84,22 @@ class LedgerListDelegate : public QStyledItemDelegate {
       it = m_frames.insert(key,
                            QSize(full.width() - opt.fontMetrics.horizontalAdvance(opt.text), full.height()));
     }
-    return {it->width() + opt.fontMetrics.horizontalAdvance(opt.text), std::max(it->height(), m_minHeight)};
+    // A list is laid out again when it is shown or resized: each text is
+    // measured once.
+    if (opt.font.key() != m_widthsFont) {
+      m_widths.clear();
+      m_widthsFont = opt.font.key();
+    }
+    auto w = m_widths.constFind(opt.text);
+    if (w == m_widths.constEnd()) w = m_widths.insert(opt.text, opt.fontMetrics.horizontalAdvance(opt.text));
+    return {it->width() + *w, std::max(it->height(), m_minHeight)};
   }
 
  private:
   int m_minHeight;
   mutable QHash<QString, QSize> m_frames;  // width around the text, and the height
+  mutable QHash<QString, int> m_widths;    // the texts' widths in m_widthsFont
+  mutable QString m_widthsFont;
 };
 
 }  // namespace
@@ -741,6 +751,19 @@ void LedgerWindow::WidenToTitles() {
     need += 14;
     if (g->colWidth(c) < need) g->setColWidth(c, need);
   }
+}
+
+void LedgerWindow::ShowLoadingNote() {
+  lblLoading->show();
+  if (!m_quickLoads) lblLoading->repaint();
+  m_loadClock.start();
+}
+
+void LedgerWindow::HideLoadingNote() {
+  lblLoading->hide();
+  // A note shown for less than this is not seen.
+  constexpr qint64 kSeenMs = 100;
+  m_quickLoads = m_loadClock.isValid() && m_loadClock.elapsed() < kSeenMs;
 }
 
 void LedgerWindow::ClearGrid() {
