@@ -13,6 +13,7 @@
 //     FillSets();  … Reset …  FitFormToScreen(this);
 //   }
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
@@ -257,6 +258,12 @@ class LedgerWindow : public FormDialog {
   void WidenToTitles();
   // A designed width as fitting to the screen makes it.
   static int Fitted(int designWidth);
+  // The loading note around a ledger's load. It is painted at once (before
+  // the load holds the window) only while loads take long enough to be seen:
+  // after a quick load the next one shows it without painting the window
+  // first, so clicking through many accounts paints each once.
+  void ShowLoadingNote();
+  void HideLoadingNote();
   // Empties every cell but the row numbers and leaves two rows.
   virtual void ClearGrid();
   // Writes the rows (texts per column) below the title row, the grid at
@@ -298,6 +305,8 @@ class LedgerWindow : public FormDialog {
   void periodKey(QLineEdit* field, QKeyEvent* key, bool* swallow);
   void UpDownY1Changing();
   LedgerGridDelegate* m_delegate = nullptr;
+  QElapsedTimer m_loadClock;
+  bool m_quickLoads = false;  // the last load was too quick for its note to be seen
   QPointer<TfrmDspPz> m_voucherView;
   bool m_checking = false;  // a field's check message is showing
 };
