@@ -54,6 +54,8 @@ struct ChartRow {
   QString dm;
   bool leaf = false;
   bool money = false;
+  QString sx;           // the account's kind, as the ledger rows carry it
+  bool credit = false;  // a credit-side account
 };
 
 // The seed chart of a system.
@@ -62,9 +64,11 @@ QList<ChartRow> Chart(int system) {
       seedcsv::parseCsv(readText(QStringLiteral(LEDGERLY_SOURCE_DIR "/data/seed/kjkm/%1.csv").arg(system)));
   QList<ChartRow> out;
   const qsizetype dm = t.header.indexOf(QStringLiteral("dm")), mj = t.header.indexOf(QStringLiteral("mj")),
-                  hb = t.header.indexOf(QStringLiteral("hb"));
+                  hb = t.header.indexOf(QStringLiteral("hb")), sx = t.header.indexOf(QStringLiteral("sx")),
+                  fx = t.header.indexOf(QStringLiteral("fx"));
   for (const QStringList& r : t.rows)
-    out.append({r[dm], r[mj] == QLatin1String("1"), r[hb] == QLatin1String("1")});
+    out.append({r[dm], r[mj] == QLatin1String("1"), r[hb] == QLatin1String("1"), r[sx],
+                r[fx] == QLatin1String("1")});
   return out;
 }
 
@@ -421,6 +425,114 @@ class TstReportTemplates : public QObject {
     QVERIFY(r.shown().isEmpty());
   }
 
+  // Each template's balance sheet balances at the start and the end of a
+  // month in which every account of the chart holds an opening balance and
+  // moves against the money, the month's incomes and expenses not carried
+  // forward: an account left out of the sheet, or put on the wrong side,
+  // shows as a difference. Accounts of the budget side (their own balanced
+  // books) move only among themselves and reach no line.
+  void balanceSheetBalances_data() {
+    QTest::addColumn<int>("system");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QStringList>("columns");
+    for (const TemplateWorkbook& wb : m_source.workbooks) {
+      if (!wb.file.startsWith(QLatin1String("bbdy_zd"))) continue;
+      for (const TemplateSheetRef& ref : wb.sheets)
+        if (m_source.statements.value(ref.statement).sides.size() == 2)
+          QTest::newRow(qPrintable(wb.file + u' ' + ref.name))
+              << wb.system << ref.name << ref.statement << ref.columns;
+    }
+  }
+  void balanceSheetBalances() {
+    QFETCH(int, system);
+    QFETCH(QString, sheet);
+    QFETCH(QString, statement);
+    QFETCH(QStringList, columns);
+    // The budget side's accounts, by the first digits of their codes.
+    static const QMap<int, QStringList> budgetSide = {{41, {s("6"), s("7"), s("8")}}};
+    const QStringList budget = budgetSide.value(system);
+    auto onBudgetSide = [&](const QString& dm) {
+      return std::any_of(budget.begin(), budget.end(), [&](const QString& p) { return dm.startsWith(p); });
+    };
+    InstallFixture install;
+    QVERIFY(install.isValid());
+    StartOnInstallation(install);
+    ScriptedResponder r;
+    const QString db = MakeSystemSet(s("平衡"), system);
+    QVERIFY(!db.isEmpty());
+
+    const QList<ChartRow> chart = Chart(system);
+    const auto money =
+        std::find_if(chart.begin(), chart.end(), [](const ChartRow& a) { return a.leaf && a.money; });
+    QVERIFY(money != chart.end());
+    const QString opening =
+        s("INSERT INTO yeGL ([year],[month],kjdm,fzdm1,kjsx,ncJE,JE) VALUES (2026,1,'%1',0,%2,%3,%3)");
+    const QString entry =
+        s("INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,kjsx,fzdm1,jfJE,dfJE) "
+          "VALUES (2026,1,15,%1,%2,'试算','%3',%4,0,%5,%6)");
+    QStringList sql;
+    QString firstBudget, firstBudgetSx;
+    double moneyOpening = 0;
+    int n = 0, voucher = 0;
+    for (const ChartRow& a : chart) {
+      if (!a.leaf || a.money) continue;
+      const QString sx = a.sx.isEmpty() ? s("0") : a.sx;
+      ++n;
+      const QString amount = QString::number(1000 + n * 37.13, 'f', 2);
+      const QString moved = QString::number(500 + n * 11.07, 'f', 2);
+      if (onBudgetSide(a.dm)) {
+        if (firstBudget.isEmpty()) {
+          firstBudget = a.dm;
+          firstBudgetSx = sx;
+          continue;
+        }
+        ++voucher;
+        sql << entry.arg(voucher).arg(1).arg(a.dm, sx, moved, s("0"));
+        sql << entry.arg(voucher).arg(2).arg(firstBudget, firstBudgetSx, s("0"), moved);
+        continue;
+      }
+      sql << opening.arg(a.dm, sx, amount);
+      moneyOpening += a.credit ? amount.toDouble() : -amount.toDouble();
+      ++voucher;
+      const bool debit = n % 2 == 0;
+      sql << entry.arg(voucher).arg(1).arg(a.dm, sx, debit ? moved : s("0"), debit ? s("0") : moved);
+      sql << entry.arg(voucher).arg(2).arg(money->dm, money->sx, debit ? s("0") : moved,
+                                           debit ? moved : s("0"));
+    }
+    sql << opening.arg(money->dm, money->sx, QString::number(moneyOpening, 'f', 2));
+    QVERIFY(ExecSqlBatch(db, sql, {}, s("fixture failed")));
+
+    const QString target = install.path(s("报表_帐套1_202601.xlsx"));
+    const ReportFillResult filled = Fill(db, 2026, 1, SysDataDir + ReportDefinitionFileName(1), target);
+    QVERIFY2(filled.filled(), qPrintable(filled.error));
+    QCOMPARE(filled.counts.failed, 0);
+    KeepFilled(target, QStringLiteral("balance%1.xlsx").arg(system));
+    sheets::Workbook book;
+    QVERIFY(book.open(target));
+    QVERIFY(book.sheet(sheet));
+    const TemplateStatement& st = m_source.statements[statement];
+    // The totals: the last numbered line of each side.
+    QString totals[2];
+    for (const TemplateLine& l : st.lines)
+      if (!l.number.isEmpty()) totals[l.side] = l.label.trimmed();
+    for (QString& label : totals)
+      while (label.startsWith(QChar(0x3000))) label.remove(0, 1);
+    const QMap<QString, double> got = LabelledAmounts(book.sheet(sheet), st.sides);
+    for (const QString& column : columns) {
+      const QString header = column.section(u':', 0, 0).trimmed();
+      const double left = got.value(totals[0] + u'|' + header, std::nan(""));
+      const double right = got.value(totals[1] + u'|' + header, std::nan(""));
+      QVERIFY2(!std::isnan(left) && !std::isnan(right),
+               qPrintable(totals[0] + u' ' + totals[1] + u' ' + header));
+      QVERIFY2(left != 0, qPrintable(header));
+      QVERIFY2(
+          Cents(left, right),
+          qPrintable(header + QStringLiteral(" %1 against %2").arg(left, 0, 'f', 2).arg(right, 0, 'f', 2)));
+    }
+    QVERIFY(r.shown().isEmpty());
+  }
+
   // The trading company's January, by hand.
   void tradingMonth() {
     InstallFixture install;
@@ -583,6 +695,67 @@ class TstReportTemplates : public QObject {
     for (auto it = got.begin(); it != got.end(); ++it)
       QVERIFY2(Cents(it.value(), want.value(it.key())),
                qPrintable(it.key() + QStringLiteral(" got %1").arg(it.value(), 0, 'f', 2)));
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // The same association's 业务活动表 and 现金流量表, by hand: incomes split
+  // into their restricted and unrestricted columns, a release of restricted
+  // net assets in both, and neither the release nor the carry-forward of
+  // the incomes and expenses (into two net-asset accounts) lost or counted
+  // twice.
+  void nonProfitActivities() {
+    InstallFixture install;
+    QVERIFY(install.isValid());
+    StartOnInstallation(install);
+    ScriptedResponder r;
+    const QString db = MakeSystemSet(s("协会"), 6);
+    QVERIFY(!db.isEmpty());
+    QVERIFY(RunFixture(db, s("nonprofit6.sql")));
+    const seedcsv::Table expected = seedcsv::parseCsv(readText(
+        QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/reports/nonprofit6_activities_202601.csv")));
+    QVERIFY(expected.rows.size() > 30);
+    auto post = [&](int voucher, const QStringList& lines) {
+      QStringList sql;
+      int order = 0;
+      for (const QString& line : lines) {
+        const QStringList f = line.split(u'|');
+        sql << QStringLiteral(
+                   "INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,jfJE,dfJE,IsAuto) "
+                   "VALUES (2026,1,31,%1,%2,'期末','%3',%4,%5,0)")
+                   .arg(voucher)
+                   .arg(++order)
+                   .arg(f[0], f[1], f[2]);
+      }
+      return ExecSqlBatch(db, sql, {}, s("voucher failed"));
+    };
+    auto check = [&](const QString& name) {
+      const QString target = install.path(name);
+      const ReportFillResult filled = Fill(db, 2026, 1, SysDataDir + ReportDefinitionFileName(1), target);
+      QVERIFY2(filled.filled(), qPrintable(filled.error));
+      QCOMPARE(filled.counts.failed, 0);
+      sheets::Workbook book;
+      QVERIFY(book.open(target));
+      for (const char* sheetName : {"业务活动表", "现金流量表"}) {
+        QVERIFY(book.sheet(s(sheetName)));
+        const QMap<QString, double> got = StatementSheet(book.sheet(s(sheetName))).all();
+        QVERIFY(got.size() > 30);
+        QMap<QString, double> want;
+        for (const QStringList& e : expected.rows)
+          if (e[0] == s(sheetName)) want[e[1] + u'|' + e[2]] = e[3].toDouble();
+        for (auto it = want.begin(); it != want.end(); ++it)
+          QVERIFY2(got.contains(it.key()), qPrintable(it.key()));
+        for (auto it = got.begin(); it != got.end(); ++it)
+          QVERIFY2(Cents(it.value(), want.value(it.key())),
+                   qPrintable(name + u' ' + s(sheetName) + u' ' + it.key() +
+                              QStringLiteral(" got %1").arg(it.value(), 0, 'f', 2)));
+      }
+    };
+    QVERIFY(post(6, {s("3102|2000|0"), s("3101|0|2000")}));
+    check(s("前.xlsx"));
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(post(7, {s("410101|10000|0"), s("3102|0|10000"), s("420102|3000|0"), s("3101|0|3000")}));
+    QVERIFY(post(8, {s("3101|7300|0"), s("5101|0|6000"), s("520110|0|800"), s("520115|0|500")}));
+    check(s("后.xlsx"));
     QVERIFY(r.shown().isEmpty());
   }
 
