@@ -439,7 +439,7 @@ class TstReportTemplates : public QObject {
     for (const TemplateWorkbook& wb : m_source.workbooks) {
       if (!wb.file.startsWith(QLatin1String("bbdy_zd"))) continue;
       for (const TemplateSheetRef& ref : wb.sheets)
-        if (m_source.statements.value(ref.statement).sides.size() == 2)
+        if (m_source.statements.value(ref.statement).title == s("资产负债表"))
           QTest::newRow(qPrintable(wb.file + u' ' + ref.name))
               << wb.system << ref.name << ref.statement << ref.columns;
     }
