@@ -334,11 +334,12 @@ class TstReportTemplates : public QObject {
     QVERIFY(!m_source.workbooks.isEmpty());
     QStringList names;
     for (const TemplateWorkbook& wb : m_source.workbooks) names << wb.file;
-    for (const char* f :
-         {"bbdy_zd51.xlsx", "bbdy_zd1.xlsx", "bbdy_zd41.xlsx", "快捷表_小企业准则_负债表.xlsx",
-          "快捷表_小企业准则_利润表_月报.xlsx", "快捷表_小企业准则_利润表_季报.xlsx",
-          "快捷表_小企业准则_利润表_年报.xlsx", "快捷表_小企业准则_流量表_月报.xlsx",
-          "快捷表_小企业准则_流量表_季报.xlsx", "快捷表_小企业准则_流量表_年报.xlsx"})
+    for (const char* f : {"bbdy_zd51.xlsx", "bbdy_zd1.xlsx", "bbdy_zd41.xlsx",
+                          "快捷表_小企业准则_负债表.xlsx", "快捷表_小企业准则_利润表_月报.xlsx",
+                          "快捷表_小企业准则_利润表_季报.xlsx", "快捷表_小企业准则_利润表_年报.xlsx",
+                          "快捷表_小企业准则_流量表_月报.xlsx", "快捷表_小企业准则_流量表_季报.xlsx",
+                          "快捷表_小企业准则_流量表_年报.xlsx", "快捷表_各级会计科目数据表.xlsx",
+                          "快捷表_各账套通用测试表.xlsx", "快捷表_（政府会计制度）支出明细账.xlsx"})
       QVERIFY2(names.contains(s(f)), f);
   }
 
@@ -529,6 +530,94 @@ class TstReportTemplates : public QObject {
       QVERIFY2(
           Cents(left, right),
           qPrintable(header + QStringLiteral(" %1 against %2").arg(left, 0, 'f', 2).arg(right, 0, 'f', 2)));
+    }
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // The shipped quick reports of their own, filled on a fixture month: the
+  // account lists run over the set's chart (all of it, or its first level,
+  // or the budget expenditures of a government set), each account with its
+  // figures as worked out by hand. 1002 of the trading company: 200,000 at
+  // the start, 20,150 in, 18,080 out. 7201 of the institution: 8,000 and
+  // 1,200 paid, 300 refunded.
+  void quickReports_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("system");
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QStringList>("checks");  // sheet|code|header|value
+    QTest::newRow("各级会计科目数据表")
+        << s("快捷表_各级会计科目数据表.xlsx") << 51 << s("trading51.sql")
+        << QStringList{s("一级科目|1002|年初余额|200000"),    s("一级科目|1002|本月借方|20150"),
+                       s("一级科目|1002|本月贷方|18080"),     s("一级科目|1002|本年借方累计|20150"),
+                       s("一级科目|1002|本年贷方累计|18080"), s("一级科目|1002|期末余额|202070"),
+                       s("各级科目|1002|期末余额|202070"),    s("各级科目|2221002|年初余额|3000"),
+                       s("各级科目|2221002|期末余额|0")};
+    QTest::newRow("各账套通用测试表")
+        << s("快捷表_各账套通用测试表.xlsx") << 51 << s("trading51.sql")
+        << QStringList{s("通用测试|1002|年初余额|200000"), s("通用测试|1002|期末余额|202070")};
+    QTest::newRow("支出明细账") << s("快捷表_（政府会计制度）支出明细账.xlsx") << 41 << s("unit41.sql")
+                                << QStringList{
+                                       s("支出明细|7201|本月借方|9200"),  s("支出明细|7201|本月贷方|300"),
+                                       s("支出明细|7201|期末余额|8900"),  s("支出明细|720103|本月借方|1200"),
+                                       s("支出明细|720103|本月贷方|300"), s("分月支出|7201|1月|9200"),
+                                       s("分月支出|7201|2月|0"),          s("分月支出|720101|1月|8000")};
+  }
+  void quickReports() {
+    QFETCH(QString, file);
+    QFETCH(int, system);
+    QFETCH(QString, fixture);
+    QFETCH(QStringList, checks);
+    InstallFixture install;
+    QVERIFY(install.isValid());
+    StartOnInstallation(install);
+    ScriptedResponder r;
+    const QString db = MakeSystemSet(s("快捷"), system);
+    QVERIFY(!db.isEmpty());
+    QVERIFY(RunFixture(db, fixture));
+    const QString target = install.path(s("填.xlsx"));
+    const ReportFillResult filled = Fill(db, 2026, 1, install.path(Folder(file) + u'/' + file), target);
+    QVERIFY2(filled.filled(), qPrintable(filled.error));
+    QCOMPARE(filled.counts.failed, 0);
+    sheets::Workbook book;
+    QVERIFY(book.open(target));
+    // Each account list has the chart's accounts of its kind, in order.
+    QStringList all, first, budget;
+    for (const ChartRow& a : Chart(system)) {
+      all << a.dm;
+      if (a.dm.size() == Chart(system).first().dm.size()) first << a.dm;
+      if (a.dm.startsWith(u'7')) budget << a.dm;
+    }
+    const QMap<QString, QStringList> lists = {{s("各级科目"), all},
+                                              {s("一级科目"), first},
+                                              {s("通用测试"), first},
+                                              {s("支出明细"), budget},
+                                              {s("分月支出"), budget}};
+    for (int i = 0; i < book.sheetCount(); ++i) {
+      sheets::Worksheet* ws = book.sheet(i);
+      const int header = ws->name() == s("通用测试") ? 10 : 3;
+      QStringList listed;
+      for (int row = header + 1; row <= ws->usedRange().bottom; ++row)
+        if (!ws->valueText(row, 1).isEmpty()) listed << ws->valueText(row, 1);
+      QCOMPARE(listed, lists.value(ws->name()));
+    }
+    for (const QString& check : checks) {
+      const QStringList f = check.split(u'|');
+      sheets::Worksheet* ws = book.sheet(f[0]);
+      QVERIFY2(ws, qPrintable(check));
+      const int header = f[0] == s("通用测试") ? 10 : 3;
+      int column = 0, row = 0;
+      for (int c = 1; c <= ws->usedRange().right; ++c)
+        if (ws->valueText(header, c) == f[2]) column = c;
+      for (int rr = header + 1; rr <= ws->usedRange().bottom; ++rr)
+        if (ws->valueText(rr, 1) == f[1]) row = rr;
+      QVERIFY2(column && row, qPrintable(check));
+      QVERIFY2(
+          Cents(ws->value(row, column).toNumber(), f[3].toDouble()),
+          qPrintable(check + QStringLiteral(" got %1").arg(ws->value(row, column).toNumber(), 0, 'f', 2)));
+    }
+    if (file == s("快捷表_各账套通用测试表.xlsx")) {
+      QCOMPARE(book.sheet(s("通用测试"))->valueText(3, 2), s("澄川市第一商贸有限公司"));
+      QCOMPARE(book.sheet(s("通用测试"))->valueText(4, 2), s("2026年1月."));
     }
     QVERIFY(r.shown().isEmpty());
   }
