@@ -725,6 +725,47 @@ class TstReportTemplates : public QObject {
     QVERIFY(r.shown().isEmpty());
   }
 
+  // The same month on the individual business chart, whose statements take
+  // the small-enterprise formats: every figure is the small-enterprise one,
+  // but for the detail lines its chart keeps no sub-accounts for (left empty).
+  void individualBusinessMonth() {
+    InstallFixture install;
+    QVERIFY(install.isValid());
+    StartOnInstallation(install);
+    ScriptedResponder r;
+    QString db;
+    const QMap<QString, QString> codes = {
+        {s("2221001001"), s("2221001")}, {s("2221001007"), s("2221001")}, {s("3104005"), s("3104")},
+        {s("5403008"), s("5403")},       {s("5601001"), s("5601")},       {s("5602002"), s("5602")},
+        {s("5602003"), s("5602")},       {s("5602005"), s("5602")},       {s("5603001"), s("5603")},
+        {s("5603003"), s("5603")},       {s("5711009"), s("5711")}};
+    const QString target = install.path(s("报表_帐套1_202601.xlsx"));
+    const ReportFillResult filled = FillTradingMonth(55, codes, target, &db);
+    QVERIFY2(filled.filled(), qPrintable(filled.error));
+    QCOMPARE(filled.counts.failed, 0);
+    sheets::Workbook book;
+    QVERIFY(book.open(target));
+    const seedcsv::Table expected = seedcsv::parseCsv(
+        readText(QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/reports/trading51_202601.csv")));
+    const QStringList details = s("4 5 6 7 8 9 10 12 13 15 16 17 19 23 25 26 27 28 29").split(u' ');
+    QMap<QString, double> want;
+    for (const QStringList& e : expected.rows)
+      if (e[0] != s("利润表") || !details.contains(e[1])) want[e.mid(0, 3).join(u'|')] = e[3].toDouble();
+    int shown = 0;
+    for (const char* sheetName : {"资产负债表", "利润表", "现金流量表"}) {
+      QVERIFY(book.sheet(s(sheetName)));
+      const QMap<QString, double> got = StatementSheet(book.sheet(s(sheetName))).all();
+      for (auto it = got.begin(); it != got.end(); ++it) {
+        const QString key = s(sheetName) + u'|' + it.key();
+        QVERIFY2(Cents(it.value(), want.value(key)),
+                 qPrintable(key + QStringLiteral(" got %1").arg(it.value(), 0, 'f', 2)));
+        if (want.contains(key)) ++shown;
+      }
+    }
+    QCOMPARE(shown, int(want.size()));
+    QVERIFY(r.shown().isEmpty());
+  }
+
   // The same month on the general enterprise chart: the forms without line
   // numbers, by label.
   void enterpriseMonth() {
