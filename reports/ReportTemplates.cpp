@@ -274,7 +274,11 @@ bool BuildStatementSheet(const TemplateStatement& st, const TemplateSheetRef& re
   }
 
   // Formats of the table.
-  const int labelWidth = numberColumns ? (twoSides ? 30 : 44) : (twoSides ? 40 : 50);
+  // Many amount columns on one side (a form split by parts) get narrower
+  // columns so the sheet still fits a landscape page.
+  const bool many = !twoSides && amounts > 3;
+  const int labelWidth = many ? 34 : numberColumns ? (twoSides ? 30 : 44) : (twoSides ? 40 : 50);
+  const int amountWidth = twoSides || many ? 15 : 18;
   ws.applyStyle(CellRange(firstLineRow, 1, lastRow, lastColumn), Bordered());
   for (int side = 0; side < (twoSides ? 2 : 1); ++side) {
     const int c0 = side * perSide + 1;
@@ -285,9 +289,18 @@ bool BuildStatementSheet(const TemplateStatement& st, const TemplateSheetRef& re
     }
     ws.setNumberFormat(CellRange(firstLineRow, a0, lastRow, a0 + amounts - 1), QStringLiteral("#,##0.00"));
     ws.setColumnWidth(c0, labelWidth);
-    ws.setColumnWidth(a0, a0 + amounts - 1, twoSides ? 15 : 18);
+    ws.setColumnWidth(a0, a0 + amounts - 1, amountWidth);
   }
   ws.setRowHeight(firstLineRow, lastRow, 18);
+  // A header wider than its amount column wraps in a taller header row.
+  for (const QString& column : ref.columns) {
+    int units = 0;
+    for (QChar ch : HeaderOf(column)) units += ch.unicode() >= 0x2E80 ? 2 : 1;
+    if (units <= amountWidth - 2) continue;
+    ws.setWrapText(CellRange(headerRow, 1, headerRow, lastColumn), true);
+    ws.setRowHeight(headerRow, 30);
+    break;
+  }
   // A label wider than its column wraps onto a second line of a taller row,
   // so no filled amount beside it cuts it off.
   for (qsizetype i = 0; i < st.lines.size(); ++i) {
