@@ -947,6 +947,49 @@ class TstReportTemplates : public QObject {
     QVERIFY(r.shown().isEmpty());
   }
 
+  // The same institution's 预算收入支出表, by hand: the budget incomes and
+  // expenditures of the year, a refund netted into its line, and the
+  // carry-forward into several balance accounts (as the period end writes
+  // it: incomes in one voucher, expenditures in another) changing nothing.
+  void unitBudgetStatement() {
+    InstallFixture install;
+    QVERIFY(install.isValid());
+    StartOnInstallation(install);
+    ScriptedResponder r;
+    QString db;
+    const QString before = install.path(s("前.xlsx")), after = install.path(s("后.xlsx"));
+    const ReportFillResult first = FillFixtureMonth(s("事业单位"), 41, s("unit41.sql"), {}, before, &db);
+    auto check = [&](const ReportFillResult& filled, const QString& target) {
+      QVERIFY2(filled.filled(), qPrintable(filled.error));
+      QCOMPARE(filled.counts.failed, 0);
+      sheets::Workbook book;
+      QVERIFY(book.open(target));
+      const QStringList faults =
+          LabelledFaults(book, s("unit41_budget_2026.csv"), {{s("预算收入支出表"), s("BUD41")}}, 5, 40);
+      QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    };
+    check(first, before);
+    if (QTest::currentTestFailed()) return;
+    QStringList carry;
+    int order = 0;
+    for (const char* line :
+         {"8|60010101|8000|0", "8|810106|0|8000", "8|610102|5000|0", "8|6604|150|0", "8|8501|0|5150",
+          "9|810106|8000|0", "9|720101010101|0|8000", "9|8501|900|0", "9|720103010201|0|900"}) {
+      const QStringList f = s(line).split(u'|');
+      carry << QStringLiteral(
+                   "INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,jfJE,dfJE,IsAuto) "
+                   "VALUES (2026,1,31,%1,%2,'预算结转','%3',%4,%5,-1)")
+                   .arg(f[0])
+                   .arg(++order)
+                   .arg(f[1], f[2], f[3]);
+    }
+    QVERIFY(ExecSqlBatch(db, carry, {}, s("carry-forward failed")));
+    QVERIFY(Cents(
+        Sum(db, s("select sum(jfJE)-sum(dfJE) from pzGL where left(kjdm,1)='6' or left(kjdm,1)='7'")), 0));
+    check(Fill(db, 2026, 1, SysDataDir + ReportDefinitionFileName(1), after), after);
+    QVERIFY(r.shown().isEmpty());
+  }
+
   // A carry-forward into 本年利润 changes no statement line: in one voucher
   // over incomes and expenses, or in one voucher each.
   void carryForward_data() {
