@@ -54,7 +54,7 @@ QString HeaderOf(const QString& column) { return column.section(QLatin1Char(':')
 int PartOf(const QString& column) { return column.section(QLatin1Char(':'), 2, 2).trimmed().toInt(); }
 
 // The figure of a line in a column: a figure split by ";" gives one part to
-// each column of that part; a figure in one piece serves every column.
+// each column of that part; a figure without ";" serves every column.
 QString FigureIn(const QString& figure, const QString& column) {
   const QStringList parts = figure.split(QLatin1Char(';'));
   if (parts.size() == 1) return figure.trimmed();

@@ -32,7 +32,7 @@
 // fetches in a column follows the column's kind (期末余额, 本月金额, …): a
 // sheet names a column "header:kind", or "header:kind:part" where a line's
 // figure is split by ";" into parts, one for each column of that part (a
-// figure in one piece serves every column; an empty part leaves its cell
+// figure without ";" serves every column; an empty part leaves its cell
 // empty).
 
 #include <QList>
