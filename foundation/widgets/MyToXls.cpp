@@ -212,6 +212,42 @@ void SpreadsheetApp::show(Workbook* book, QWidget* parent) {
   viewer->show();
 }
 
+void SpreadsheetApp::edit(Workbook* book, QWidget* parent) {
+  std::shared_ptr<Workbook> b = shared(book);
+  if (!b) return;
+  const QString shown = QDir::toNativeSeparators(b->fileName());
+  auto save = [b, shown] {
+    if (b->save()) return true;
+    ShowMessage(QStringLiteral("保存失败！\r\r") + shown);
+    return false;
+  };
+  // Yes saves, No drops the changes, Cancel stays
+  auto settled = [b, save](const QString& question) {
+    if (!b->isModified()) return true;
+    switch (AskYesNoCancel(question)) {
+      case PromptButton::Yes:
+        return save();
+      case PromptButton::No:
+        return true;
+      default:
+        return false;
+    }
+  };
+  sheets::WorkbookViewer editor(b, parent, sheets::WorkbookViewer::Mode::Edit);
+  editor.setWindowTitle(QStringLiteral("设计：") + QFileInfo(b->fileName()).fileName());
+  QObject::connect(&editor, &sheets::WorkbookViewer::saveRequested, &editor, [save] { (void)save(); });
+  QObject::connect(&editor, &sheets::WorkbookViewer::editRefused, &editor, [](const QString& cell) {
+    ShowMessage(QStringLiteral("单元格 ") + cell + QStringLiteral(" 不能写入这个内容！"));
+  });
+  QObject::connect(&editor, &sheets::WorkbookViewer::openInProgramRequested, &editor, [b, settled] {
+    // the desktop program reads the file, not what is typed here
+    if (!settled(QStringLiteral("修改尚未保存，是否先保存再用电子表格程序打开？"))) return;
+    OpenInSpreadsheetProgram(b->fileName(), true);
+  });
+  editor.setCloseGuard([settled] { return settled(QStringLiteral("修改尚未保存，是否保存？")); });
+  editor.exec();
+}
+
 void SpreadsheetApp::printPreview(Workbook* book, QWidget* parent) {
   if (std::shared_ptr<Workbook> b = shared(book)) sheets::previewWorkbook(*b, b->activeSheetIndex(), parent);
 }
@@ -258,6 +294,18 @@ bool SaveWorkbookAs(Workbook* book, const QString& path) {
   if (!book || !book->saveAs(path)) return false;
   if (Workbook::writableFileName(path) != path) ShowMessage(renamedNote(book->fileName()));
   return true;
+}
+
+void EditWorkbookFile(SpreadsheetAppPtr& app, const QString& path, QWidget* parent) {
+  StartSpreadsheetApp(app, true, true, false);
+  sheets::Workbook* book = app->openWorkbook(path);
+  if (!book) {
+    ShowMessage(QStringLiteral("无法打开：\r\r") + QDir::toNativeSeparators(path) + QStringLiteral("\r\r") +
+                app->errorString());
+  } else {
+    app->edit(book, parent);
+  }
+  QuitSpreadsheetApp(app);
 }
 
 bool OpenInSpreadsheetProgram(const QString& path, bool showMessage) {

@@ -42,6 +42,11 @@ class SpreadsheetApp {
   // Shows the workbook to the user (see above); the window stays when the
   // application is quit. A workbook of this application only.
   void show(sheets::Workbook* book, QWidget* parent = nullptr);
+  // Lets the user edit the workbook in the built-in editor, modal: cells are
+  // typed as in a spreadsheet program and saved to the workbook's file; the
+  // editor hands the file to the desktop's spreadsheet program on request.
+  // Unsaved changes are asked about before it closes.
+  void edit(sheets::Workbook* book, QWidget* parent = nullptr);
   // The print preview of the workbook's active sheet, modal.
   void printPreview(sheets::Workbook* book, QWidget* parent = nullptr);
 
@@ -73,6 +78,10 @@ void KillSpreadsheetProcesses();
 // (the old binary format is never written) and the user is told the name.
 // False after a failure (nothing is told; the caller reports).
 [[nodiscard]] bool SaveWorkbookAs(sheets::Workbook* book, const QString& path);
+// Opens the workbook file in a fresh app and lets the user edit it (see
+// SpreadsheetApp::edit); says so when the file cannot be read. The app is
+// quit afterwards.
+void EditWorkbookFile(SpreadsheetAppPtr& app, const QString& path, QWidget* parent);
 // Opens the file in the desktop's spreadsheet program; false (after the
 // missing-spreadsheet message when showMessage) when none takes it.
 bool OpenInSpreadsheetProgram(const QString& path, bool showMessage);

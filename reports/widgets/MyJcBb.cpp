@@ -203,8 +203,7 @@ void TfrmJcBb::btnDesignClick() {
     }
     QuitSpreadsheetApp(m_app);
   }
-  // Designing is editing: the desktop's spreadsheet program opens the file.
-  OpenInSpreadsheetProgram(path, true);
+  EditWorkbookFile(m_app, path, this);
 }
 
 void TfrmJcBb::btnFormulaTableClick() {

@@ -433,8 +433,7 @@ void TfrmQtBB::btnDesignClick() {
     ShowMessage(QStringLiteral("请先选择一张表以便设计它。"));
     return;
   }
-  // Designing is editing: the desktop's spreadsheet program opens the file.
-  OpenInSpreadsheetProgram(QuickReportDir + name, true);
+  EditWorkbookFile(m_app, QuickReportDir + name, this);
 }
 
 void TfrmQtBB::btnFormulaClick() {

@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,6 +17,7 @@
 #include "foundation/widgets/StringGrid.h"
 #include "platform/sheets/widgets/WorkbookViewer.h"
 #include "tests/support/InstallFixture.h"
+#include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
 
 using namespace sheets;
@@ -34,6 +38,23 @@ void fillGrid(StringGrid& g, int lines) {
     for (int c = 7; c < 20; ++c)
       g.setCell(c, r, QStringLiteral("  %1.50").arg(QLocale(QLocale::English).toString(1000 * r + c)));
   }
+}
+
+// Keys go where the focus is, as a user's typing does.
+void typeKeys(const QString& text) {
+  for (const QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1() ? c.toLatin1() : 'x');
+}
+void pressKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QTest::keyClick(QApplication::focusWidget(), key, mods);
+}
+void clickCell(SheetView* view, int row, int column) {
+  const QRect cell = view->cellRect(row, column);
+  QVERIFY(!cell.isEmpty());
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+}
+template <class T>
+T* child(QWidget* w, const char* name) {
+  return w->findChild<T*>(QLatin1String(name));
 }
 
 }  // namespace
@@ -123,6 +144,148 @@ class TstMyToXls : public QObject {
     QCOMPARE(viewer->workbook()->sheet(0)->valueText(1, 1), QStringLiteral("看"));
     viewer->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // The built-in editor: a cell chosen by click or arrow keys, typed into
+  // through the bar, written as typed, saved to the file.
+  void editorWritesWhatIsTyped() {
+    const QString path = folder(QStringLiteral("edit")) + QStringLiteral("/def.xlsx");
+    {
+      Workbook book;
+      book.sheet(0)->setText(1, 1, QStringLiteral("标题"));
+      QVERIFY(book.sheet(0)->merge(CellRange(1, 3, 1, 4)));
+      QVERIFY(book.saveAs(path));
+    }
+    ScriptedResponder responder;
+    SpreadsheetAppPtr app;
+    bool seen = false;
+    onModal<WorkbookViewer>(this, [&](WorkbookViewer* editor) {
+      seen = true;
+      SheetView* view = editor->currentView();
+      QVERIFY(view->hasFocus());
+      QCOMPARE(child<QLabel>(editor, "lblCell")->text(), QStringLiteral("A1"));
+      QCOMPARE(child<QLineEdit>(editor, "edtCell")->text(), QStringLiteral("标题"));
+      clickCell(view, 2, 2);
+      typeKeys(QStringLiteral("?cw(1002,6)"));
+      pressKey(Qt::Key_Return);  // written, and the cursor goes down
+      QCOMPARE(child<QLabel>(editor, "lblCell")->text(), QStringLiteral("B3"));
+      typeKeys(QStringLiteral("=B4*2"));
+      pressKey(Qt::Key_Return);
+      typeKeys(QStringLiteral("12.50"));
+      pressKey(Qt::Key_Return);
+      for (int i = 0; i < 4; ++i) pressKey(Qt::Key_Up);
+      pressKey(Qt::Key_Left);  // A1
+      pressKey(Qt::Key_Delete);
+      QCOMPARE(child<QLineEdit>(editor, "edtCell")->text(), QString());
+      // the merged C1:D1 is one cell: right from it lands on E1
+      pressKey(Qt::Key_Right);
+      pressKey(Qt::Key_Right);
+      pressKey(Qt::Key_Right);
+      QCOMPARE(child<QLabel>(editor, "lblCell")->text(), QStringLiteral("E1"));
+      // F2 edits what is there; Esc drops what was typed
+      clickCell(view, 2, 2);
+      pressKey(Qt::Key_F2);
+      typeKeys(QStringLiteral("zz"));
+      pressKey(Qt::Key_Escape);
+      QVERIFY(editor->isVisible());
+      QCOMPARE(child<QLineEdit>(editor, "edtCell")->text(), QStringLiteral("?cw(1002,6)"));
+      QTest::keySequence(QApplication::focusWidget(), QKeySequence::Save);
+      QVERIFY(!editor->workbook()->isModified());
+      child<QPushButton>(editor, "btnClose")->click();
+    });
+    EditWorkbookFile(app, path, nullptr);
+    QVERIFY(seen);
+    QVERIFY(!app);
+    QVERIFY2(responder.shown().isEmpty(), qPrintable(responder.shown().join(u'|')));
+    Workbook book;
+    QVERIFY(book.open(path));
+    const Worksheet* sheet = book.sheet(0);
+    QCOMPARE(sheet->valueText(1, 1), QString());
+    QCOMPARE(sheet->valueText(2, 2), QStringLiteral("?cw(1002,6)"));
+    QCOMPARE(sheet->formula(3, 2), QStringLiteral("=B4*2"));
+    QCOMPARE(sheet->value(4, 2).toNumber(), 12.5);
+    QCOMPARE(sheet->value(3, 2).toNumber(), 25.0);
+    QCOMPARE(sheet->mergedRanges().size(), 1);
+  }
+
+  // Closing with changes not saved asks: 是 saves, 否 drops them, 取消 stays.
+  void editorAsksBeforeClosing_data() {
+    QTest::addColumn<int>("answer");  // 0 yes, 1 no, 2 cancel then no
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("yes") << 0 << true;
+    QTest::newRow("no") << 1 << false;
+    QTest::newRow("cancel") << 2 << false;
+  }
+  void editorAsksBeforeClosing() {
+    QFETCH(int, answer);
+    QFETCH(bool, saved);
+    const QString path = folder(QStringLiteral("ask")) + QStringLiteral("/q.xlsx");
+    QFile::remove(path);
+    {
+      Workbook book;
+      QVERIFY(book.saveAs(path));
+    }
+    ScriptedResponder responder;
+    if (answer == 0) responder.answerYes();
+    if (answer == 1) responder.answerNo();
+    if (answer == 2) {
+      responder.answerCancel();
+      responder.answerNo();
+    }
+    SpreadsheetAppPtr app;
+    onModal<WorkbookViewer>(this, [&](WorkbookViewer* editor) {
+      clickCell(editor->currentView(), 1, 1);
+      typeKeys(QStringLiteral("7"));
+      child<QPushButton>(editor, "btnClose")->click();  // the bar's text goes in first
+      if (answer == 2) {
+        QVERIFY(editor->isVisible());
+        QTest::keyClick(editor->currentView(), Qt::Key_Escape);
+      }
+    });
+    EditWorkbookFile(app, path, nullptr);
+    QCOMPARE(responder.pendingAnswers(), 0);
+    QCOMPARE(responder.last(), QStringLiteral("修改尚未保存，是否保存？"));
+    Workbook book;
+    QVERIFY(book.open(path));
+    QCOMPARE(book.sheet(0)->valueText(1, 1), saved ? QStringLiteral("7") : QString());
+  }
+
+  // What the workbook refuses stays in the bar, named, and is not saved;
+  // a file that is no workbook is named instead of edited.
+  void editorRefusals() {
+    const QString path = folder(QStringLiteral("refuse")) + QStringLiteral("/r.xlsx");
+    {
+      Workbook book;
+      QVERIFY(book.saveAs(path));
+    }
+    ScriptedResponder responder;
+    responder.answerNo();
+    SpreadsheetAppPtr app;
+    onModal<WorkbookViewer>(this, [&](WorkbookViewer* editor) {
+      clickCell(editor->currentView(), 2, 2);
+      typeKeys(QStringLiteral("=SUM("));
+      pressKey(Qt::Key_Return);
+      QCOMPARE(responder.last(), QStringLiteral("单元格 B2 不能写入这个内容！"));
+      QVERIFY(child<QLineEdit>(editor, "edtCell")->hasFocus());
+      QCOMPARE(child<QLineEdit>(editor, "edtCell")->text(), QStringLiteral("=SUM("));
+      pressKey(Qt::Key_Escape);
+      child<QPushButton>(editor, "btnClose")->click();
+    });
+    EditWorkbookFile(app, path, nullptr);
+    QCOMPARE(responder.shown(), QStringList{QStringLiteral("单元格 B2 不能写入这个内容！")});
+    Workbook book;
+    QVERIFY(book.open(path));
+    QVERIFY(!book.sheet(0)->hasValues());
+
+    const QString junk = folder(QStringLiteral("refuse")) + QStringLiteral("/junk.xlsx");
+    QFile f(junk);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a workbook");
+    f.close();
+    responder.clear();
+    EditWorkbookFile(app, junk, nullptr);
+    QCOMPARE(responder.shown().size(), 1);
+    QVERIFY(responder.last().startsWith(QStringLiteral("无法打开：\r\r") + QDir::toNativeSeparators(junk)));
   }
 
   void savingAnXlsNameTellsTheName() {

@@ -26,6 +26,7 @@
 #include "tests/support/FindControl.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ListClicks.h"
+#include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
 
@@ -48,14 +49,7 @@ bool makeQuickReport(const QString& path) {
   return book.saveAs(path);
 }
 
-void chooseSet(QWidget* w, const QString& name) {
-  auto* combo = child<QComboBox>(w, "cmbZT");
-  combo->setFocus();
-  QTest::keyClick(combo, Qt::Key_Home);
-  for (int i = 0; i < combo->count() + 1 && combo->currentText() != name; ++i)
-    QTest::keyClick(combo, Qt::Key_Down);
-  QCOMPARE(combo->currentText(), name);
-}
+void chooseSet(QWidget* w, const QString& name) { chooseIn(child<QComboBox>(w, "cmbZT"), name); }
 
 void typeInto(QLineEdit* e, const QString& text) {
   e->setFocus();
@@ -307,6 +301,36 @@ class TstQtBB : public QObject {
     QCOMPARE(r.last(), s("目前没有任何可设计的表，请先点击【新增一张表】增加表。"));
     click(&w, "btnDesign");
     QCOMPARE(r.last(), s("目前没有任何可设计的表，请先点击【新增一张表】增加表。"));
+  }
+
+  // 设计 opens the chosen quick report in the editor; a formula typed there
+  // is in the workbook afterwards.
+  void designEditsTheWorkbook() {
+    const QString path = QuickReportDir + s("快捷表_甲.xlsx");
+    QVERIFY(makeQuickReport(path));
+    ScriptedResponder r;
+    TfrmQtBB w;
+    w.show();
+    click(&w, "btnDesign");
+    QCOMPARE(r.last(), s("请先选择一张表以便设计它。"));
+    r.clear();
+    clickItem(w.lstBB, s("快捷表_甲.xlsx"));
+    QString first;
+    onModal<sheets::WorkbookViewer>(&w, [&](sheets::WorkbookViewer* editor) {
+      first = child<QLineEdit>(editor, "edtCell")->text();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+      for (const char c : QByteArray("?cw(1002,6)")) QTest::keyClick(QApplication::focusWidget(), c);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      r.answerYes();  // closing asks to save
+      click(editor, "btnClose");
+    });
+    click(&w, "btnDesign");
+    QCOMPARE(first, s("?cw(1001,6)"));
+    QCOMPARE(r.shown(), QStringList{s("修改尚未保存，是否保存？")});
+    QCOMPARE(cellOf(path, 0, 4, 1), s("?cw(1002,6)"));
+    QCOMPARE(cellOf(path, 0, 1, 1), s("?cw(1001,6)"));
   }
 
   // The first sheet of the chosen workbook is filled for the set and the

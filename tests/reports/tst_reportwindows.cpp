@@ -53,14 +53,6 @@ QByteArray readFile(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void chooseIn(QComboBox* combo, const QString& text) {
-  combo->setFocus();
-  QTest::keyClick(combo, Qt::Key_Home);
-  for (int i = 0; i < combo->count() + 1 && combo->currentText() != text; ++i)
-    QTest::keyClick(combo, Qt::Key_Down);
-  QCOMPARE(combo->currentText(), text);
-}
-
 // A stored rights string that holds everything but the item.
 QString rightsWithout(int item) {
   QString rights(StoredRightsLength, QLatin1Char('1'));
@@ -362,6 +354,8 @@ class TstReportWindows : public QObject {
     QVERIFY(!opened);
   }
 
+  // 开始设计 makes a missing definition and opens it in the editor, where
+  // a formula typed into a cell is saved into the definition.
   void designMakesEmptyDefinition() {
     const QString path = SysDataDir + ReportDefinitionFileName(2);
     QFile::remove(path);
@@ -372,12 +366,26 @@ class TstReportWindows : public QObject {
     click(&w, "btnDesign");
     QCOMPARE(r.last(), s("请选择一个账套！"));
     chooseIn(w.cmbZT, s("工厂"));
+    bool edited = false;
+    onModal<sheets::WorkbookViewer>(&w, [&](sheets::WorkbookViewer* editor) {
+      edited = true;
+      QVERIFY(QFile::exists(path));
+      sheets::SheetView* view = editor->currentView();
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cellRect(2, 2).center());
+      for (const char c : QByteArray("?cw(1002,6)")) QTest::keyClick(QApplication::focusWidget(), c);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      click(editor, "btnSave");
+      click(editor, "btnClose");
+    });
     click(&w, "btnDesign");
+    QVERIFY(edited);
+    QVERIFY2(r.shown().size() == 1, qPrintable(r.shown().join(u'|')));
     sheets::Workbook book;
     QVERIFY(book.open(path));
+    QCOMPARE(book.sheet(0)->valueText(2, 2), s("?cw(1002,6)"));
   }
 
-  // A set's own design is handed over as it stands, never made afresh.
+  // A set's own design is opened as it stands, never made afresh.
   void designKeepsOwnDefinition() {
     const QString path = SysDataDir + ReportDefinitionFileName(2);
     {
@@ -390,7 +398,14 @@ class TstReportWindows : public QObject {
     TfrmJcBb w;
     w.show();
     chooseIn(w.cmbZT, s("工厂"));
+    QString shown;
+    onModal<sheets::WorkbookViewer>(&w, [&](sheets::WorkbookViewer* editor) {
+      shown = editor->findChild<QLineEdit*>(s("edtCell"))->text();
+      click(editor, "btnClose");
+    });
     click(&w, "btnDesign");
+    QCOMPARE(shown, s("?cw(1002,6)"));
+    QVERIFY(r.shown().isEmpty());
     QCOMPARE(readFile(path), before);
   }
 

@@ -80,8 +80,13 @@
 #include "ledgersetup/MyJcYe3_fz.h"
 #include "ledgersetup/MyScNcYe2.h"
 #include "ledgersetup/MyXlsToGrd2YE.h"
+#include "periodend/MyPzJc_params.h"
+#include "periodend/MyPzJc_zdy.h"
 #include "platform/db/Connection.h"
 #include "platform/os/QtTranslations.h"
+#include "platform/sheets/Workbook.h"
+#include "platform/sheets/Worksheet.h"
+#include "platform/sheets/widgets/WorkbookViewer.h"
 #include "reports/widgets/MyFuns_List.h"
 #include "reports/widgets/MyJcBBCopy.h"
 #include "reports/widgets/MyJcBb.h"
@@ -635,6 +640,18 @@ class TstScreenFitting : public QObject {
       check(&design, QStringLiteral("report-design"));
       TfrmJcBBCopy replace;
       check(&replace, QStringLiteral("report-definition-replacement"));
+    }
+    {
+      TfrmPzJc_params options;
+      check(&options, QStringLiteral("data-check-options"));
+      options.btnMemoClick();
+      check(&options, QStringLiteral("data-check-options-explained"));
+      TfrmPzJc_zdy rules;
+      check(&rules, QStringLiteral("data-check-rules"));
+      auto book = std::make_shared<sheets::Workbook>();
+      book->sheet(0)->setText(1, 1, QStringLiteral("?cw(1002,6)"));
+      sheets::WorkbookViewer editor(book, nullptr, sheets::WorkbookViewer::Mode::Edit);
+      check(&editor, QStringLiteral("workbook-editor"), Caption::None);
     }
     {
       TfrmZfkjzd_genYSFL lines;

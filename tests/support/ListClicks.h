@@ -1,6 +1,7 @@
 #pragma once
 // Lists and buttons of a window clicked as a user clicks them.
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -24,4 +25,13 @@ inline void clickItem(QListWidget* list, const QString& text) {
 // Clicks the window's button of that name.
 inline void click(QWidget* w, const char* name) {
   QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton);
+}
+
+// Chooses the entry of the combo box as a user does: Home, then Down until it shows.
+inline void chooseIn(QComboBox* combo, const QString& text) {
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Home);
+  for (int i = 0; i < combo->count() + 1 && combo->currentText() != text; ++i)
+    QTest::keyClick(combo, Qt::Key_Down);
+  QCOMPARE(combo->currentText(), text);
 }
