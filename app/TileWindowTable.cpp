@@ -17,6 +17,8 @@
 #include "accountsets/MyZtAdd.h"
 #include "accountsets/MyZtDel.h"
 #include "accountsets/MyZtModi.h"
+#include "books/MyScGdzc_mx.h"
+#include "books/MyScGdzc_pcb.h"
 #include "books/MyScJd2.h"
 #include "books/MyScJdy2.h"
 #include "books/MyScMx3.h"
@@ -128,6 +130,14 @@ void InstallTileWindows() {
                 TileWindow{[] { return new TfrmScJd2; },
                            {},
                            [](QDialog* w) { return static_cast<TfrmScJd2*>(w)->HasSetsInList(); }});
+  SetTileWindow(QStringLiteral("TfrmScGdzc_pcb"),
+                TileWindow{[] { return new TfrmScGdzc_pcb; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmScGdzc_pcb*>(w)->HasSetsInList(); }});
+  SetTileWindow(QStringLiteral("TfrmScGdzc_mx"),
+                TileWindow{[] { return new TfrmScGdzc_mx; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmScGdzc_mx*>(w)->HasAccountSets(); }});
   SetTileWindow(QStringLiteral("TfrmScJdy2"),
                 TileWindow{[] { return new TfrmScJdy2; },
                            {},

@@ -39,6 +39,8 @@
 #include "accountsets/MyZtAdd.h"
 #include "accountsets/MyZtDel.h"
 #include "accountsets/MyZtModi.h"
+#include "books/MyScGdzc_mx.h"
+#include "books/MyScGdzc_pcb.h"
 #include "books/MyScJd2.h"
 #include "books/MyScJdy2.h"
 #include "books/MyScMx3.h"
@@ -919,6 +921,34 @@ class TstScreenFitting : public QObject {
       TypeInto(summary.edtY1, QStringLiteral("2025"));
       ClickEntry(summary.lstZT, 0);
       check(&summary, QStringLiteral("account-summary"));
+    }
+    SetToday(QDate());
+  }
+
+  // The fixed-asset inventory and ledger on the assets' set.
+  void assetWindowsFit_data() { captionsFit_data(); }
+  void assetWindowsFit() {
+    QFETCH(QSize, screen);
+    QFETCH(bool, bigger);
+    fitTo(screen, bigger);
+    TemplateSetFixture assets({QStringLiteral("gdzc.sql")});
+    QVERIFY(assets.isValid());
+    QVERIFY(AddLedgerBooksSet());
+    SetToday(QDate(2025, 6, 30));
+    {
+      TfrmScGdzc_pcb inventory;
+      settle(&inventory);
+      check(&inventory, QStringLiteral("asset-inventory"));
+      inventory.rdoGrpLX->button(0)->click();
+      check(&inventory, QStringLiteral("asset-inventory-category"));
+    }
+    {
+      TfrmScGdzc_mx ledger;
+      settle(&ledger);
+      ClickEntry(ledger.chkLstGdzc, 0);
+      check(&ledger, QStringLiteral("asset-ledger"));
+      QTest::mouseClick(ledger.chkLockToZY, Qt::LeftButton, {}, QPoint(8, ledger.chkLockToZY->height() / 2));
+      check(&ledger, QStringLiteral("asset-ledger-locked"));
     }
     SetToday(QDate());
   }
