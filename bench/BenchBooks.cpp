@@ -1,6 +1,8 @@
 #include "BenchBooks.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTextStream>
 #include <cstdio>
@@ -221,5 +223,33 @@ Books generate(const QString& dir, int lines) {
       QStringLiteral("SELECT kjdm, fzdm1, ncSL, ncJE, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ INTO plainYe FROM yeGL "
                      "WHERE year=2024"));
   db->execute(QStringLiteral("SELECT dm, mc, fx, jc INTO plainKm FROM kjkmGL"));
+  return b;
+}
+
+Books keptOrGenerated(const QTemporaryDir& dir, int lines, const QString& keep) {
+  Books b;
+  const QString kept = QStringLiteral("%1/bench-%2").arg(keep).arg(lines);
+  if (!keep.isEmpty() && qEnvironmentVariableIsSet("LEDGERLY_BENCH_REUSE") &&
+      QFile::exists(kept + QStringLiteral(".mdb")) && QFile::exists(kept + QStringLiteral(".journal"))) {
+    // A set an earlier run kept (made with that run's template).
+    b.path = dir.filePath(QStringLiteral("cw1.mdb"));
+    b.journal = dir.filePath(QStringLiteral("books.journal"));
+    QFile::copy(kept + QStringLiteral(".mdb"), b.path);
+    QFile::copy(kept + QStringLiteral(".journal"), b.journal);
+    QFile(b.path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    std::printf("%-9d %-22s reused %s.mdb\n", lines, "account set", qPrintable(kept));
+  } else {
+    std::fprintf(stderr, "generating %d lines...\n", lines);
+    QElapsedTimer made;
+    made.start();
+    b = generate(dir.path(), lines);
+    std::printf("%-9d %-22s %9.3f s to write, file %.1f MB\n", lines, "account set",
+                double(made.elapsed()) / 1000.0, double(QFileInfo(b.path).size()) / 1e6);
+    if (!keep.isEmpty()) {
+      for (const char* ext : {".mdb", ".journal"}) QFile::remove(kept + QLatin1String(ext));
+      QFile::copy(b.path, kept + QStringLiteral(".mdb"));
+      QFile::copy(b.journal, kept + QStringLiteral(".journal"));
+    }
+  }
   return b;
 }

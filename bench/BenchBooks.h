@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 
 // Aborts with SQLite's message unless rc is a success.
 void check(int rc, sqlite3* db);
@@ -40,3 +41,8 @@ QString money(qint64 cents);
 // Lays down an account set of `lines` voucher lines in dir (cw1.mdb, from
 // LEDGERLY_IMAGE_DIR's template), and the same postings as a journal.
 Books generate(const QString& dir, int lines);
+
+// The set of that many lines in dir: one an earlier run kept in the folder
+// keep (bench-<lines>.mdb and .journal) when LEDGERLY_BENCH_REUSE is set, or
+// a new one, copied there when keep names a folder.
+Books keptOrGenerated(const QTemporaryDir& dir, int lines, const QString& keep);

@@ -8,6 +8,8 @@
 //   build/bench/bench_formulas [lines ...]     (default 200000 2000000)
 // Times are processor seconds of this process (user and system), the
 // median of three runs of each side, with wall seconds beside them.
+// LEDGERLY_BENCH_KEEP and LEDGERLY_BENCH_REUSE keep and reuse the generated
+// sets as bench_queries does (the same folder serves both).
 
 #include <sqlite3.h>
 
@@ -350,8 +352,7 @@ int main(int argc, char** argv) {
   std::printf("%-9s %-32s %9s %9s %8s  %s\n", "lines", "side", "cpu s", "wall s", "÷ floor", "figures");
   for (int lines : sizes) {
     QTemporaryDir dir;
-    std::fprintf(stderr, "generating %d lines...\n", lines);
-    const Books b = generate(dir.path(), lines);
+    const Books b = keptOrGenerated(dir, lines, qEnvironmentVariable("LEDGERLY_BENCH_KEEP"));
     SysDataDir = QFileInfo(b.path).absolutePath() + QLatin1Char('/');
     sqlite3* h = nullptr;
     check(sqlite3_open_v2(QFile::encodeName(b.path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), h);

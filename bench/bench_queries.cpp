@@ -526,36 +526,6 @@ struct Figure {
   double engineCpu, engineWall, floorCpu, floorWall, goal;
 };
 
-// The set of that many lines: one an earlier run kept (LEDGERLY_BENCH_REUSE),
-// or a new one, kept when keep names a folder.
-Books setFor(const QTemporaryDir& dir, int lines, const QString& keep) {
-  Books b;
-  const QString kept = QStringLiteral("%1/bench-%2").arg(keep).arg(lines);
-  if (!keep.isEmpty() && qEnvironmentVariableIsSet("LEDGERLY_BENCH_REUSE") &&
-      QFile::exists(kept + QStringLiteral(".mdb")) && QFile::exists(kept + QStringLiteral(".journal"))) {
-    // A set an earlier run kept (made with that run's template).
-    b.path = dir.filePath(QStringLiteral("cw1.mdb"));
-    b.journal = dir.filePath(QStringLiteral("books.journal"));
-    QFile::copy(kept + QStringLiteral(".mdb"), b.path);
-    QFile::copy(kept + QStringLiteral(".journal"), b.journal);
-    QFile(b.path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    std::printf("%-9d %-22s reused %s.mdb\n", lines, "account set", qPrintable(kept));
-  } else {
-    std::fprintf(stderr, "generating %d lines...\n", lines);
-    QElapsedTimer made;
-    made.start();
-    b = generate(dir.path(), lines);
-    std::printf("%-9d %-22s %9.3f s to write, file %.1f MB\n", lines, "account set",
-                double(made.elapsed()) / 1000.0, double(QFileInfo(b.path).size()) / 1e6);
-    if (!keep.isEmpty()) {
-      for (const char* ext : {".mdb", ".journal"}) QFile::remove(kept + QLatin1String(ext));
-      QFile::copy(b.path, kept + QStringLiteral(".mdb"));
-      QFile::copy(b.journal, kept + QStringLiteral(".journal"));
-    }
-  }
-  return b;
-}
-
 // The engine's balances per account code, debit positive.
 QMap<QString, qint64> engineBalances(const QString& path, const QStringList& all) {
   QMap<QString, qint64> mine;
@@ -607,7 +577,7 @@ int main(int argc, char** argv) {
   std::vector<Figure> figures;
   for (int lines : sizes) {
     QTemporaryDir dir;
-    const Books b = setFor(dir, lines, keep);
+    const Books b = keptOrGenerated(dir, lines, keep);
     SysDataDir = QFileInfo(b.path).absolutePath() + QLatin1Char('/');
     SelectDbPassword(b.path);
     sqlite3* h = nullptr;

@@ -1,5 +1,6 @@
 #include "reports/MyCalcExp_Script.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "foundation/MyStrUtils.h"
@@ -65,13 +66,116 @@ bool PlainNumber(QStringView text, double& value) {
   return i == text.size() && decimal15::readNumber(text.toLatin1(), &value) && std::isfinite(value);
 }
 
+// The narrow shape of arithmetic whose value is known without the script:
+// numbers, the four operations, signs and brackets. Each step is done in
+// doubles in the script's order, so the value is the script's to the bit.
+// Anything the script would read otherwise ("--", "**", "//" or "/*", a
+// number with a leading zero, a number followed by a bracket) or refuse is
+// left to the script.
+class PlainArithmeticParser {
+ public:
+  explicit PlainArithmeticParser(QStringView text) : m_text(text) {}
+
+  std::optional<double> run() {
+    for (qsizetype i = 0; i + 1 < m_text.size(); ++i) {
+      const char16_t a = m_text[i].unicode(), b = m_text[i + 1].unicode();
+      if ((a == b && (a == '+' || a == '-' || a == '*' || a == '/')) || (a == '/' && b == '*')) return {};
+    }
+    double v = 0;
+    if (!sum(v, 0) || m_pos != m_text.size()) return {};
+    return v;
+  }
+
+ private:
+  static constexpr int kMaxDepth = 64;  // deeper brackets go to the script
+
+  bool at(char16_t c) const { return m_pos < m_text.size() && m_text[m_pos].unicode() == c; }
+
+  bool sum(double& v, int depth) {
+    if (!product(v, depth)) return false;
+    while (at(u'+') || at(u'-')) {
+      const bool plus = at(u'+');
+      ++m_pos;
+      double r = 0;
+      if (!product(r, depth)) return false;
+      v = plus ? v + r : v - r;
+    }
+    return true;
+  }
+
+  bool product(double& v, int depth) {
+    if (!sign(v, depth)) return false;
+    while (at(u'*') || at(u'/')) {
+      const bool times = at(u'*');
+      ++m_pos;
+      double r = 0;
+      if (!sign(r, depth)) return false;
+      v = times ? v * r : v / r;
+    }
+    return true;
+  }
+
+  bool sign(double& v, int depth) {
+    if (at(u'+') || at(u'-')) {
+      const bool minus = at(u'-');
+      ++m_pos;
+      if (depth >= kMaxDepth || !sign(v, depth + 1)) return false;
+      if (minus) v = -v;
+      return true;
+    }
+    if (at(u'(')) {
+      ++m_pos;
+      if (depth >= kMaxDepth || !sum(v, depth + 1) || !at(u')')) return false;
+      ++m_pos;
+      return true;
+    }
+    return number(v);
+  }
+
+  // Digits with an optional point and decimals, or a point and decimals; a
+  // leading zero only alone before the point.
+  bool number(double& v) {
+    const qsizetype start = m_pos;
+    auto digits = [this] {
+      const qsizetype from = m_pos;
+      while (m_pos < m_text.size() && m_text[m_pos] >= u'0' && m_text[m_pos] <= u'9') ++m_pos;
+      return m_pos - from;
+    };
+    const qsizetype whole = digits();
+    if (whole > 1 && m_text[start] == u'0') return false;
+    qsizetype decimals = 0;
+    if (at(u'.')) {
+      ++m_pos;
+      decimals = digits();
+    }
+    if (whole == 0 && decimals == 0) return false;
+    const QByteArray latin = m_text.mid(start, m_pos - start).toLatin1();
+    // A literal beyond the doubles' range is left to the script.
+    const auto [end, ec] = std::from_chars(latin.constData(), latin.constData() + latin.size(), v);
+    return ec == std::errc() && end == latin.constData() + latin.size();
+  }
+
+  QStringView m_text;
+  qsizetype m_pos = 0;
+};
+
 }  // namespace
+
+std::optional<double> PlainArithmeticNumber(QStringView expression) {
+  return PlainArithmeticParser(expression).run();
+}
 
 bool ScriptEvalNumber(const QString& expression, double& value) {
   // One number: the script would give it back as it is, so it is not asked.
   double plain = 0;
   if (PlainNumber(expression, plain)) {
     value = RoundToDecimals(plain, 8);
+    return true;
+  }
+  // Plain arithmetic: the value the script would give, without an engine.
+  if (const std::optional<double> known = PlainArithmeticNumber(expression)) {
+    if (!std::isfinite(*known)) return false;  // the script's Infinity or NaN is no number either
+    value = RoundToDecimals(*known == 0 ? 0.0 : *known, 8);
     return true;
   }
   const script::SandboxResult r = script::evaluateSandboxed(expression, Limits());

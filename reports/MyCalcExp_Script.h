@@ -6,11 +6,19 @@
 // evaluation; a time limit).
 
 #include <QString>
+#include <QStringView>
+#include <optional>
 
 // The expression's number, rounded to 8 decimals; false when the sandbox
 // refuses or fails, or the result is no finite number. A lone number (a call
 // replaced by its value) is its own value without starting an engine.
 bool ScriptEvalNumber(const QString& expression, double& value);
+
+// The value the script gives an expression of numbers, the four operations,
+// signs and brackets, worked out in doubles as the script works it out
+// (infinite or NaN as the script's would be); nothing for any other text,
+// which only the script can judge.
+std::optional<double> PlainArithmeticNumber(QStringView expression);
 
 // The expression's truth value; false when the sandbox refuses or fails.
 bool ScriptEvalBoolean(const QString& expression, bool& value);

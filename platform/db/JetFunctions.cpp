@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/db/JetTypes.h"
 #include "platform/db/JetValue.h"
@@ -455,6 +457,14 @@ int compareJetText(const char* a, int la, const char* b, int lb) {
   // ASCII runs (codes, numbers, most keys) without the GBK table.
   const int n = la < lb ? la : lb;
   int i = 0;
+  // Eight equal ASCII bytes at a time: codes of one account share long
+  // beginnings, and sorting compares neighbours.
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, ua + i, 8);
+    std::memcpy(&y, ub + i, 8);
+    if (x != y || (x & 0x8080808080808080ULL)) break;
+  }
   for (; i < n; ++i) {
     unsigned cx = ua[i], cy = ub[i];
     if ((cx | cy) & 0x80) break;

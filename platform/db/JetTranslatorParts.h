@@ -134,6 +134,7 @@ class Translator {
                        const Tokens& fromOut, const QString& topN, bool named);
   bool runningSum(const Tokens& s, const Core& c, Role role, QueryOut& out);
   bool prefixJoin(const Tokens& s, int b, int e, const Core& c, Tokens& out);
+  bool dropImpliedTerms(const Tokens& s, int b, int e, const Core& c, Tokens& out);
   // JetTranslatorGroups.cpp
   bool groupApart(const Tokens& s, const Core& c, Tokens& out);
   Tokens from(const Tokens& s, int b, int e, std::vector<Source>* sources);

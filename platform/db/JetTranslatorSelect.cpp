@@ -1,4 +1,5 @@
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 #include "platform/db/JetTranslatorParts.h"
@@ -1055,9 +1056,173 @@ QueryOut Translator::topWithTies(const Tokens& s, const Core& c, const SelectLis
   return out;
 }
 
+namespace {
+
+// The top-level AND terms of [b, e), each without the brackets around it as
+// a whole; empty when the condition has a top-level OR, XOR or BETWEEN (its
+// AND does not split the condition there).
+std::vector<Range> andTerms(const Tokens& s, int b, int e) {
+  std::vector<Range> terms;
+  int start = b;
+  for (int k = b, depth = 0; k < e; ++k) {
+    const Token& t = s[size_t(k)];
+    if (t.kind == Tk::LParen) ++depth;
+    if (t.kind == Tk::RParen) --depth;
+    if (depth) continue;
+    if (t.is(Kw::Or) || t.is(Kw::Xor) || t.is(Kw::Between)) return {};
+    if (t.is(Kw::And)) {
+      terms.push_back({start, k});
+      start = k + 1;
+    }
+  }
+  terms.push_back({start, e});
+  for (Range& r : terms) {
+    while (r.e - r.b >= 2 && s[size_t(r.b)].kind == Tk::LParen && closeOf(s, r.b, r.e) == r.e - 1) {
+      ++r.b;
+      --r.e;
+    }
+    if (r.empty()) return {};
+  }
+  return terms;
+}
+
+// A term of names, values and comparisons only (no call, no subquery, no
+// other operator), as a key that is the same for the same term: names in
+// lower case without the qualifier, which must be one of qualifiers. Empty
+// for any other term.
+QString termKey(const Tokens& s, Range r, const QStringList& qualifiers, QStringList* names) {
+  QString key;
+  for (int k = r.b; k < r.e; ++k) {
+    const Token& t = s[size_t(k)];
+    if (t.isName()) {
+      if (k + 1 < r.e && s[size_t(k + 1)].kind == Tk::LParen) return {};
+      QString name = t.text;
+      if (k + 2 < r.e && s[size_t(k + 1)].kind == Tk::Dot) {
+        if (!s[size_t(k + 2)].isName()) return {};
+        if (!std::any_of(qualifiers.begin(), qualifiers.end(),
+                         [&](const QString& q) { return q.compare(name, Qt::CaseInsensitive) == 0; }))
+          return {};
+        name = s[size_t(k + 2)].text;
+        k += 2;
+      }
+      names->append(name.toLower());
+      key += QStringLiteral("n:") + name.toLower();
+    } else if (t.kind == Tk::Number) {
+      key += QStringLiteral("d:") + t.text;
+    } else if (t.kind == Tk::String) {
+      key += (t.collate ? QStringLiteral("S:") : QStringLiteral("s:")) + t.text;
+    } else if (isComparison(t) || t.kind == Tk::LParen || t.kind == Tk::RParen) {
+      key += QStringLiteral("o:") + t.text;
+    } else {
+      return {};
+    }
+    key += QChar(0);
+  }
+  return key;
+}
+
+}  // namespace
+
+// A select over a saved query that only filters a table (SELECT * FROM t
+// WHERE …) need not test again what that query's WHERE already holds: a
+// top-level term of both that compares only columns, parameters and values
+// is true for every row the query gives. SQLite cannot tell the two apart
+// and tests it once more on every row:
+//   SELECT … FROM v WHERE (year=myYear) And (month<=myMonth)
+// over v = SELECT * FROM pzGL WHERE … And (year=myYear) becomes
+//   SELECT … FROM v WHERE (month<=myMonth).
+// Not in a subquery of an expression, where a name may be the outer
+// query's column.
+bool Translator::dropImpliedTerms(const Tokens& s, int b, int e, const Core& c, Tokens& out) {
+  if (!c.where.valid() || !c.from.valid()) return false;
+  // FROM one saved query, with or without an alias.
+  int i = c.from.b;
+  if (!s[size_t(i)].isName()) return false;
+  const SavedQuery* source = savedQuery(s[size_t(i)].text);
+  if (!source) return false;
+  QStringList outer{s[size_t(i++)].text};
+  if (i < c.from.e && s[size_t(i)].is(Kw::As)) ++i;
+  if (i < c.from.e) {
+    if (!s[size_t(i)].isName()) return false;
+    outer = QStringList{s[size_t(i++)].text};
+  }
+  if (i != c.from.e) return false;
+  // Names the select gives to other values stay out of it (a column named
+  // as itself is the column).
+  QStringList aliases;
+  for (const Range& r : c.items) {
+    const Item it = analyzeItem(s, r);
+    if (it.alias.isEmpty()) continue;
+    if (it.star || it.expr.empty()) return false;
+    const Token& last = s[size_t(it.expr.e - 1)];
+    const bool self = last.isName() && last.text.compare(it.alias, Qt::CaseInsensitive) == 0 &&
+                      (it.expr.e - it.expr.b == 1 ||
+                       (it.expr.e - it.expr.b == 3 && s[size_t(it.expr.b + 1)].kind == Tk::Dot));
+    if (!self) aliases << it.alias.toLower();
+  }
+
+  // The saved query: SELECT * FROM one table WHERE …, nothing else.
+  const Tokens v = tokenize(source->jetSql);
+  const int body = parametersClause(v, nullptr);
+  const int n = int(v.size());
+  if (body >= n || !v[size_t(body)].is(Kw::Select)) return false;
+  for (int k = body, depth = 0; k < n; ++k) {
+    if (v[size_t(k)].kind == Tk::LParen) ++depth;
+    if (v[size_t(k)].kind == Tk::RParen) --depth;
+    if (depth == 0 && (v[size_t(k)].is(Kw::Union) || v[size_t(k)].kind == Tk::Semi)) return false;
+  }
+  const Core vc = parseCore(v, body, n);
+  if (vc.distinct >= 0 || vc.topN >= 0 || vc.into.valid() || !vc.group.empty() || vc.having.valid() ||
+      !vc.where.valid() || !vc.from.valid() || vc.items.size() != 1)
+    return false;
+  const Item star = analyzeItem(v, vc.items.front());
+  if (!star.star || !star.starQualifier.isEmpty()) return false;
+  int j = vc.from.b;
+  if (!v[size_t(j)].isName() || savedQuery(v[size_t(j)].text)) return false;
+  QStringList inner{v[size_t(j++)].text};
+  if (j < vc.from.e && v[size_t(j)].is(Kw::As)) ++j;
+  if (j < vc.from.e) {
+    if (!v[size_t(j)].isName()) return false;
+    inner = QStringList{v[size_t(j++)].text};
+  }
+  if (j != vc.from.e) return false;
+
+  QSet<QString> held;
+  for (const Range& r : andTerms(v, vc.where.b, vc.where.e)) {
+    QStringList names;
+    const QString key = termKey(v, r, inner, &names);
+    if (!key.isEmpty()) held.insert(key);
+  }
+  if (held.isEmpty()) return false;
+
+  const std::vector<Range> terms = andTerms(s, c.where.b, c.where.e);
+  std::vector<Range> kept;
+  for (const Range& r : terms) {
+    QStringList names;
+    const QString key = termKey(s, r, outer, &names);
+    const bool aliased =
+        std::any_of(names.begin(), names.end(), [&](const QString& name) { return aliases.contains(name); });
+    if (key.isEmpty() || aliased || !held.contains(key)) kept.push_back(r);
+  }
+  if (kept.size() == terms.size()) return false;
+
+  // The select again: what comes before WHERE, the terms kept, what follows.
+  append(out, s, b, kept.empty() ? c.where.b - 1 : c.where.b);
+  for (size_t k = 0; k < kept.size(); ++k) {
+    if (k) out.push_back(kwToken(Kw::And));
+    out.push_back(punct(Tk::LParen));
+    append(out, s, kept[k].b, kept[k].e);
+    out.push_back(punct(Tk::RParen));
+  }
+  append(out, s, c.where.e, e);
+  return true;
+}
+
 QueryOut Translator::core(const Tokens& s, int b, int e, Role role) {
   const Core c = parseCore(s, b, e);
   if (c.into.valid()) syntaxError(QStringLiteral("此处不能使用 SELECT … INTO"));
+  if (Tokens lean; role != Role::Expr && dropImpliedTerms(s, b, e, c, lean))
+    return core(lean, 0, int(lean.size()), role);
   if (Tokens joined; prefixJoin(s, b, e, c, joined)) return core(joined, 0, int(joined.size()), role);
   if (QueryOut rs; runningSum(s, c, role, rs)) return rs;
   if (Tokens apart; groupApart(s, c, apart)) return core(apart, 0, int(apart.size()), role);

@@ -1,10 +1,10 @@
 // Report formulas from outside (workbook cells, definition rows): the
 // normaliser, the syntax check, the arithmetic passes, the call scanner, the
-// whole evaluation (cash and account flows included) and the three sequence
-// expanders against a small ledger held in memory, with the script route on
-// for one input in eight (its sandbox costs an engine per formula). The
-// first byte chooses the route and the expander. No crash, no hang, bounded
-// time per formula.
+// arithmetic worked out without the script, the whole evaluation (cash and
+// account flows included) and the three sequence expanders against a small
+// ledger held in memory, with the script route on for one input in eight
+// (its sandbox costs an engine per formula). The first byte chooses the
+// route and the expander. No crash, no hang, bounded time per formula.
 
 #include <QCoreApplication>
 #include <QString>
@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "reports/FormulaLedger.h"
+#include "reports/MyCalcExp_Script.h"
 #include "reports/MyFuns_Calc.h"
 
 namespace {
@@ -139,6 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EvalFormulaArithmetic(normalized.left(kMaxFormulaLength), reduced);
   ScanFormulaCalls(text, true, kMaxFormulaCalls);
   ScanFormulaCalls(normalized, false, 100);
+  // The arithmetic worked out without the script, on every input.
+  (void)PlainArithmeticNumber(text);
+  (void)PlainArithmeticNumber(normalized);
 
   QString value;
   EvaluateFormula(ctx, text, value, error);

@@ -6,9 +6,16 @@
 // 1001 stands at 2142.49, 1002 at 3220 (100201 3300, 100202 -80) and
 // 660102 at 150.5, with May's debits of 1001 at 99.99.
 
+#include <QRandomGenerator>
 #include <QTest>
+#include <bit>
+#include <cmath>
+#include <optional>
 
+#include "foundation/MyStrUtils.h"
+#include "platform/script/ScriptSandbox.h"
 #include "reports/FormulaLedger.h"
+#include "reports/MyCalcExp_Script.h"
 #include "reports/MyFuns_Calc.h"
 #include "tests/reports/FormulaFixture.h"
 
@@ -30,6 +37,58 @@ class HugeBalance final : public LedgerSource {
   bool auxItems(std::vector<AuxItem>&) override { return true; }
   bool itemUses(int, int, std::vector<ItemUse>&) override { return true; }
 };
+
+// What the script route gives an expression: its number rounded as the
+// route rounds it, or nothing when the script fails or gives no finite
+// number; asked of the sandbox itself.
+std::optional<double> ScriptValue(const QString& expression) {
+  script::SandboxLimits limits;
+  limits.allowedCharacters = QStringLiteral("0123456789.+-*/()<>=!");
+  const script::SandboxResult r = script::evaluateSandboxed(expression, limits);
+  if (!r.ok || r.kind != script::ResultKind::Number || !std::isfinite(r.number)) return std::nullopt;
+  return r.number;
+}
+
+// Arithmetic as the substituted formulas make it: numbers as the calls'
+// values are written (negatives in brackets), signs, brackets.
+QString RandomArithmetic(QRandomGenerator& g, int depth) {
+  auto number = [&g] {
+    static const char* const kNumbers[] = {"0",
+                                           "1",
+                                           "2",
+                                           "3",
+                                           "10",
+                                           "0.1",
+                                           "0.2",
+                                           "0.3",
+                                           "2142.49",
+                                           "99.99",
+                                           "1299.99",
+                                           "(80)",
+                                           "(0.01)",
+                                           "1e0",
+                                           "123456789.12",
+                                           "(557.5)",
+                                           "1.005",
+                                           "0.1234567",
+                                           "999999999999.99",
+                                           "7.",
+                                           ".5",
+                                           "(3300)"};
+    return QString::fromLatin1(kNumbers[g.bounded(int(std::size(kNumbers)))]);
+  };
+  if (depth <= 0 || g.bounded(3) == 0) return number();
+  static const char kOps[] = "+-*/";
+  QString s;
+  const int terms = 2 + g.bounded(3);
+  for (int i = 0; i < terms; ++i) {
+    if (i) s += QLatin1Char(kOps[g.bounded(4)]);
+    if (g.bounded(6) == 0) s += QLatin1Char(g.bounded(2) ? '-' : '+');
+    const QString t = RandomArithmetic(g, depth - 1);
+    s += g.bounded(3) == 0 ? QLatin1Char('(') + t + QLatin1Char(')') : t;
+  }
+  return s;
+}
 
 const QString kPairs =
     QStringLiteral("非法字串：\r(*  (/  *)  /)  +)  -)  +*  +/  -*  -/  *+  *-  */  /+  /-  /*");
@@ -306,6 +365,94 @@ class TstFormulaEngine : public FormulaSetTest {
     QCOMPARE(Evaluated(*ctx, QStringLiteral("cwif(cw(1002,6)>=0,1,2)")),
              QStringLiteral("error: 函数计算出现错误"));
     QCOMPARE(Evaluated(*ctx, QStringLiteral("cw(1001,6)+5")), QStringLiteral("2147.49"));
+  }
+
+  // Plain arithmetic left after substitution is worked out without starting
+  // a script engine; each value must be the script's own to the bit, and
+  // every shape the script reads another way must be left to it.
+  void plainArithmeticAsTheScript_data() {
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<bool>("known");  // worked out without the script
+    QTest::newRow("sum of balances") << "2142.49+3220-(80)" << true;
+    QTest::newRow("precedence") << "1+2*3-4/8" << true;
+    QTest::newRow("thirds") << "1/3*3" << true;
+    QTest::newRow("tenths") << "0.1+0.2" << true;
+    QTest::newRow("exponent") << "1e0" << false;
+    QTest::newRow("nested brackets") << "((1.5+(2))*(3-(0.25)))/(7)" << true;
+    QTest::newRow("signs before numbers and brackets") << "-(80)*+2-+(3)" << true;
+    QTest::newRow("sign after an operator") << "3*-2+4/-8-+1" << true;
+    QTest::newRow("negated bracket") << "-(2142.49-(80))" << true;
+    QTest::newRow("negative zero") << "-0*5" << true;
+    QTest::newRow("point forms") << "7.+.5" << true;
+    QTest::newRow("cents to rounding") << "1.005*1000-1005" << true;
+    QTest::newRow("beyond 15 digits") << "123456789012345678+0.123456789" << true;
+    QTest::newRow("division by zero") << "1/0" << true;
+    QTest::newRow("zero by zero") << "0/0" << true;
+    QTest::newRow("overflow") << "1" + QString(300, QLatin1Char('0')) + "*1" + QString(300, QLatin1Char('0'))
+                              << true;
+    QTest::newRow("literal beyond doubles") << "1" + QString(400, QLatin1Char('0')) << false;
+    QTest::newRow("long literal") << "0.1000000000000000055511151231257827" << true;
+    // Shapes the script reads another way, or refuses.
+    QTest::newRow("decrement") << "5--3" << false;
+    QTest::newRow("increment") << "5++3" << false;
+    QTest::newRow("power") << "2**3" << false;
+    QTest::newRow("line comment") << "2//3" << false;
+    QTest::newRow("block comment") << "2/*3*/" << false;
+    QTest::newRow("leading zero") << "010+1" << false;
+    QTest::newRow("leading zeros before a point") << "00.5" << false;
+    QTest::newRow("two points") << "1.2.3" << false;
+    QTest::newRow("number called") << "2(3)" << false;
+    QTest::newRow("brackets called") << "(2)(3)" << false;
+    QTest::newRow("empty brackets") << "()" << false;
+    QTest::newRow("unclosed") << "(1+2" << false;
+    QTest::newRow("closed too often") << "1+2)" << false;
+    QTest::newRow("operator at the end") << "1+" << false;
+    QTest::newRow("comparison") << "1<2" << false;
+    QTest::newRow("blank") << "1 + 2" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("deep brackets") << QString(100, QLatin1Char('(')) + "1" + QString(100, QLatin1Char(')'))
+                                   << false;
+  }
+  void plainArithmeticAsTheScript() {
+    QFETCH(QString, expression);
+    QFETCH(bool, known);
+    const std::optional<double> mine = PlainArithmeticNumber(expression);
+    QCOMPARE(mine.has_value(), known);
+    const std::optional<double> script = ScriptValue(expression);
+    if (mine) {
+      QCOMPARE(std::isfinite(*mine), script.has_value());
+      if (script)
+        QCOMPARE(std::bit_cast<quint64>(*mine == 0 ? 0.0 : *mine),
+                 std::bit_cast<quint64>(*script == 0 ? 0.0 : *script));
+    }
+    // The route's answer is the script's either way.
+    double value = 0;
+    QCOMPARE(ScriptEvalNumber(expression, value), script.has_value());
+    if (script) QCOMPARE(value, RoundToDecimals(*script, 8));
+  }
+
+  // Generated arithmetic of the substituted shape, against the script.
+  void plainArithmeticGenerated() {
+    QRandomGenerator g(20241213);
+    for (int i = 0; i < 1000; ++i) {
+      const QString e = RandomArithmetic(g, 3);
+      const std::optional<double> mine = PlainArithmeticNumber(e);
+      const std::optional<double> script = ScriptValue(e);
+      if (!mine) {
+        QVERIFY2(e.contains(QLatin1String("e0")) || e.contains(QLatin1String("--")) ||
+                     e.contains(QLatin1String("++")),
+                 qPrintable(e));
+        continue;
+      }
+      QVERIFY2(std::isfinite(*mine) == script.has_value(), qPrintable(e));
+      if (script)
+        QVERIFY2(std::bit_cast<quint64>(*mine == 0 ? 0.0 : *mine) ==
+                     std::bit_cast<quint64>(*script == 0 ? 0.0 : *script),
+                 qPrintable(QStringLiteral("%1: %2 against the script's %3")
+                                .arg(e)
+                                .arg(*mine, 0, 'g', 17)
+                                .arg(*script, 0, 'g', 17)));
+    }
   }
 
   // A unit name that looks like arithmetic stays a name.

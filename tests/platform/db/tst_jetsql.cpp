@@ -614,26 +614,18 @@ class TstJetSql : public QObject {
 
   // The collation orders UTF-8 text as the GBK comparison orders the texts.
   void collationAgreesWithGbkOrder() {
-    const QStringList texts{QString(),
-                            QStringLiteral("a"),
-                            QStringLiteral("A"),
-                            QStringLiteral("ab"),
-                            QStringLiteral("B"),
-                            QStringLiteral("10"),
-                            QStringLiteral("1001"),
-                            QStringLiteral("10做"),
-                            QStringLiteral("北京"),
-                            QStringLiteral("银行"),
-                            QStringLiteral("做"),
-                            QStringLiteral("a北"),
-                            QStringLiteral("A北z"),
-                            QStringLiteral("Ａ"),
-                            QStringLiteral("😀"),
-                            QStringLiteral("😁"),
-                            QStringLiteral("x😀"),
-                            QStringLiteral("é"),
-                            QStringLiteral("　"),
-                            QStringLiteral("z")};
+    const QStringList texts{
+        QString(), QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("ab"), QStringLiteral("B"),
+        QStringLiteral("10"), QStringLiteral("1001"), QStringLiteral("10做"), QStringLiteral("北京"),
+        QStringLiteral("银行"), QStringLiteral("做"), QStringLiteral("a北"), QStringLiteral("A北z"),
+        QStringLiteral("Ａ"), QStringLiteral("😀"), QStringLiteral("😁"), QStringLiteral("x😀"),
+        QStringLiteral("é"), QStringLiteral("　"), QStringLiteral("z"),
+        // past eight bytes: letter case, GBK text, a longer one
+        QStringLiteral("1122001001"), QStringLiteral("1122001002"), QStringLiteral("11220010011"),
+        QStringLiteral("1122001001a"), QStringLiteral("1122001001A"), QStringLiteral("1122001001北"),
+        QStringLiteral("abcdefghIJKLmnopq"), QStringLiteral("ABCDEFGHijklMNOPQ"),
+        QStringLiteral("abcdefghijklmnop北京"), QStringLiteral("ABCDEFGH北京"),
+        QStringLiteral("abcdefg北京")};
     auto sign = [](int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
     for (const QString& a : texts) {
       for (const QString& b : texts) {
