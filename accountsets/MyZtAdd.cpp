@@ -271,7 +271,7 @@ void TfrmZtAdd::LayOutAndConnect() {
     if (SelectedSystemRow() >= 0) lstZDClick();
   });
   connect(chkPause_zd, &QCheckBox::clicked, this, &TfrmZtAdd::chkPause_zdClick);
-  connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
+  connect(StringGrid1, &StringGrid::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
 }
 
 TfrmZtAdd::~TfrmZtAdd() { FormClose(); }
@@ -288,8 +288,7 @@ void TfrmZtAdd::FormCreate() {
   StringGrid1->setColWidth(2, 180);
   StringGrid1->setRowTexts(0,
                            {QStringLiteral("行号"), QStringLiteral("科目代码"), QStringLiteral("科目名称")});
-  for (int c = 0; c < 3; ++c)
-    if (auto* item = StringGrid1->item(0, c)) item->setTextAlignment(Qt::AlignCenter);
+  for (int c = 0; c < 3; ++c) StringGrid1->setCellAlignment(c, 0, Qt::AlignCenter);
   EditA2->setText(QString::number(Today().year()));
   EditA3->setText(QString::number(Today().month()));
   EditC1->setText(kDefaultRule);
@@ -464,8 +463,7 @@ int TfrmZtAdd::FillPreview(int zdbh) {
     if (row >= StringGrid1->rowCount()) StringGrid1->setRowCount(row + 1);
     StringGrid1->setRowTexts(row, {QString::number(row), accounts.at(i).dm, accounts.at(i).mc});
     for (int c = 0; c < 3; ++c)
-      if (auto* item = StringGrid1->item(row, c))
-        item->setTextAlignment(c == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+      StringGrid1->setCellAlignment(c, row, c == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
   }
   StringGrid1->setUpdatesEnabled(true);
   return int(accounts.size());

@@ -29,6 +29,7 @@
 #include "books/MyScZz2.h"
 #include "ledgersetup/MyJcKjFz.h"
 #include "ledgersetup/MyJcYe3.h"
+#include "periodend/MyPzQm.h"
 #include "reports/widgets/MyJcBb.h"
 #include "reports/widgets/MyQtBB.h"
 #include "reports/widgets/MyScBb.h"
@@ -125,15 +126,15 @@ void InstallTileWindows() {
   SetTileWindow(QStringLiteral("TfrmScPz4"),
                 TileWindow{[] { return new TfrmScPz4; },
                            {},
-                           [](QDialog* w) { return static_cast<TfrmScPz4*>(w)->HasSetsInList(); }});
+                           [](QDialog* w) { return static_cast<TfrmScPz4*>(w)->HasAccountSets(); }});
   SetTileWindow(QStringLiteral("TfrmScJd2"),
                 TileWindow{[] { return new TfrmScJd2; },
                            {},
-                           [](QDialog* w) { return static_cast<TfrmScJd2*>(w)->HasSetsInList(); }});
+                           [](QDialog* w) { return static_cast<TfrmScJd2*>(w)->HasAccountSets(); }});
   SetTileWindow(QStringLiteral("TfrmScGdzc_pcb"),
                 TileWindow{[] { return new TfrmScGdzc_pcb; },
                            {},
-                           [](QDialog* w) { return static_cast<TfrmScGdzc_pcb*>(w)->HasSetsInList(); }});
+                           [](QDialog* w) { return static_cast<TfrmScGdzc_pcb*>(w)->HasAccountSets(); }});
   SetTileWindow(QStringLiteral("TfrmScGdzc_mx"),
                 TileWindow{[] { return new TfrmScGdzc_mx; },
                            {},
@@ -154,6 +155,10 @@ void InstallTileWindows() {
                 TileWindow{[] { return new TfrmScRjz2; },
                            {},
                            [](QDialog* w) { return static_cast<TfrmScRjz2*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmPzQm"),
+                TileWindow{[] { return new TfrmPzQm; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmPzQm*>(w)->HasAccountSets(); }});
   SetTileWindow(QStringLiteral("TfrmBackUp"), TileWindow{[] { return new TfrmBackUp; }, {}, {}});
   SetTileWindow(QStringLiteral("TfrmQtClrDB"),
                 TileWindow{[] { return new TfrmQtClrDB; },

@@ -320,8 +320,7 @@ bool measureLook(Bench& b) {
   for (int i = 0; i < looks; ++i) {
     click(b.w->btnNext);
     StringGrid* g = b.w->StringGrid1;
-    QTableWidgetItem* cell = g->item(1, pzsr::ColZy);
-    const QPoint at = g->visualItemRect(cell).center();
+    const QPoint at = g->visualCellRect(1, pzsr::ColZy).center();
     b.w->lblYE1->clear();
     const double start = processorSeconds();
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
@@ -376,7 +375,7 @@ bool measureMonthLook(Bench& b) {
     QTest::keyClicks(b.w->edtM, QString::number(month));
     key(b.w->edtM, Qt::Key_Return);
     StringGrid* g = b.w->StringGrid1;
-    const QPoint at = g->visualItemRect(g->item(1, pzsr::ColZy)).center();
+    const QPoint at = g->visualCellRect(1, pzsr::ColZy).center();
     b.w->lblYE1->clear();
     const double start = processorSeconds();
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);

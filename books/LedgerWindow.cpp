@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -62,6 +63,44 @@ QIcon attributeIcon(int attribute) {
   icons.insert(attribute, icon);
   return icon;
 }
+
+// The entries of an account or item list: at least minHeight tall, and as
+// wide as their text plus what the style puts around it (box, icon,
+// margins), measured once per font and kind of entry. Laying out every
+// entry's text through the style to size a long list costs more than
+// reading the list.
+class LedgerListDelegate : public QStyledItemDelegate {
+ public:
+  LedgerListDelegate(QObject* parent, int minHeight) : QStyledItemDelegate(parent), m_minHeight(minHeight) {}
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const bool icon = opt.features & QStyleOptionViewItem::HasDecoration;
+    const QString key = opt.font.key() + (icon ? QStringLiteral("|i") : QStringLiteral("|t"));
+    auto it = m_frames.constFind(key);
+    if (it == m_frames.constEnd()) {
+      const QSize full = QStyledItemDelegate::sizeHint(option, index);
+      it = m_frames.insert(key,
+                           QSize(full.width() - opt.fontMetrics.horizontalAdvance(opt.text), full.height()));
+    }
+    // A list is laid out again when it is shown or resized: each text is
+    // measured once.
+    if (opt.font.key() != m_widthsFont) {
+      m_widths.clear();
+      m_widthsFont = opt.font.key();
+    }
+    auto w = m_widths.constFind(opt.text);
+    if (w == m_widths.constEnd()) w = m_widths.insert(opt.text, opt.fontMetrics.horizontalAdvance(opt.text));
+    return {it->width() + *w, std::max(it->height(), m_minHeight)};
+  }
+
+ private:
+  int m_minHeight;
+  mutable QHash<QString, QSize> m_frames;  // width around the text, and the height
+  mutable QHash<QString, int> m_widths;    // the texts' widths in m_widthsFont
+  mutable QString m_widthsFont;
+};
 
 }  // namespace
 
@@ -244,10 +283,21 @@ void LedgerWindow::makeSetList() {
   pnlZT_filter->hide();
   connect(pnlZT_filter, &QPushButton::clicked, this, [this] { pnlZT_filterClick(); });
   lstZT = named(new QListWidget(this), "lstZT");
+  lstZT->setFixedWidth(200);
   connect(lstZT, &QListWidget::itemClicked, this, [this] { cmbZTSelect(); });
   connect(lstZT, &QListWidget::itemActivated, this, [this] { cmbZTSelect(); });
   lblBeginYM = namedLabel(this, "lblBeginYM");
   lblBeginYM->hide();
+}
+
+QVBoxLayout* LedgerWindow::setListColumn() {
+  auto* left = new QVBoxLayout;
+  auto* head = new QHBoxLayout;
+  head->addWidget(pnlZT, 1);
+  head->addWidget(pnlZT_filter);
+  left->addLayout(head);
+  left->addWidget(lstZT, 1);
+  return left;
 }
 
 int LedgerWindow::ChosenSetIndex() const {
@@ -307,8 +357,8 @@ void LedgerWindow::makeGrid(int columns, const QString& loading) {
   m_delegate = new LedgerGridDelegate(StringGrid1);
   StringGrid1->setItemDelegate(m_delegate);
   StringGrid1->viewport()->installEventFilter(this);
-  connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
-  connect(StringGrid1, &QTableWidget::currentCellChanged, StringGrid1->viewport(),
+  connect(StringGrid1, &StringGrid::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
+  connect(StringGrid1, &StringGrid::currentCellChanged, StringGrid1->viewport(),
           qOverload<>(&QWidget::update));
   lblLoading = namedLabel(this, "lblLoading", loading);
   lblLoading->hide();
@@ -386,8 +436,18 @@ QVBoxLayout* LedgerWindow::gridColumn(const QList<QWidget*>& beside, bool sideSh
   right->addLayout(account);
   right->addWidget(StringGrid1, 1);
   auto* status = new QHBoxLayout;
-  status->addWidget(lblLoading);
-  status->addWidget(lblNOData);
+  // The loading note and the no-data note share one place that keeps its
+  // size while they come and go: showing the note before a load then
+  // repaints the note alone, not the grid resized under it and back.
+  auto* notes = new QGridLayout;
+  notes->setContentsMargins(0, 0, 0, 0);
+  for (QLabel* note : {lblLoading, lblNOData}) {
+    QSizePolicy policy = note->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    note->setSizePolicy(policy);
+    notes->addWidget(note, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  status->addLayout(notes);
   status->addStretch(1);
   if (edtSearch) {
     status->addWidget(lblSearch);
@@ -506,7 +566,7 @@ LedgerList* LedgerWindow::makeList(QWidget* parent, const char* name) {
   auto* list = new LedgerList(parent ? parent : this, name);
   // Taller entries than the standard ones: the text's height, its size and 3.
   const int h = list->fontMetrics().height() + qMax(0, list->font().pointSize()) + 3;
-  list->setStyleSheet(QStringLiteral("QListWidget::item { min-height: %1px; }").arg(h));
+  list->setItemDelegate(new LedgerListDelegate(list, h));
   list->installEventFilter(this);
   return list;
 }
@@ -564,6 +624,7 @@ bool LedgerWindow::ReadChosenSet() {
 
 void LedgerWindow::pnlZT_filterClick() {
   if (lstZT) {
+    if (m_searchForgetsSet) ForgetSet();
     FillSets();
     ShowZtSearch(this, pnlZT_filter->mapToGlobal(QPoint(0, pnlZT_filter->height())));
     lstZT->setFocus();
@@ -702,6 +763,19 @@ void LedgerWindow::WidenToTitles() {
     need += 14;
     if (g->colWidth(c) < need) g->setColWidth(c, need);
   }
+}
+
+void LedgerWindow::ShowLoadingNote() {
+  lblLoading->show();
+  if (!m_quickLoads) lblLoading->repaint();
+  m_loadClock.start();
+}
+
+void LedgerWindow::HideLoadingNote() {
+  lblLoading->hide();
+  // A note shown for less than this is not seen.
+  constexpr qint64 kSeenMs = 100;
+  m_quickLoads = m_loadClock.isValid() && m_loadClock.elapsed() < kSeenMs;
 }
 
 void LedgerWindow::ClearGrid() {

@@ -13,6 +13,7 @@
 //     FillSets();  … Reset …  FitFormToScreen(this);
 //   }
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
@@ -171,9 +172,12 @@ class LedgerWindow : public FormDialog {
   void makeTopBar(const QString& title, bool months = true);
   // cmbZT, pnlZT_filter ("搜") and lblBeginYM in Panel1.
   void makeSetChoice();
-  // Instead of cmbZT: pnlZT ("选择账套( 共 n 个)" once filled) with
-  // pnlZT_filter, and lstZT, whose click chooses a set (cmbZTSelect).
+  // Instead of cmbZT: pnlZT ("选择账套( 共 n 个)" once filled by FillSets)
+  // with pnlZT_filter, and lstZT, 200 wide, whose click chooses a set
+  // (cmbZTSelect).
   void makeSetList();
+  // pnlZT and 搜 above the set list.
+  QVBoxLayout* setListColumn();
   // edtY1 with UpDownY1 (1972 to 3000, at the current year), and with
   // months edtM1, edtM2 with their up-downs (1 to 12, at 1 and 12).
   void makePeriod(bool months);
@@ -241,6 +245,9 @@ class LedgerWindow : public FormDialog {
   virtual void edtM2Exit();
   // A refused end month puts the focus on the start month instead.
   bool m_endMonthBackToStart = false;
+  // The set search from the set list forgets the chosen set until one is
+  // clicked again.
+  bool m_searchForgetsSet = false;
   // The field after or before one of the three (Enter, Down, Up).
   virtual QWidget* nextPeriodField(QWidget* field, bool forward) const;
 
@@ -251,6 +258,12 @@ class LedgerWindow : public FormDialog {
   void WidenToTitles();
   // A designed width as fitting to the screen makes it.
   static int Fitted(int designWidth);
+  // The loading note around a ledger's load. It is painted at once (before
+  // the load holds the window) only while loads take long enough to be seen:
+  // after a quick load the next one shows it without painting the window
+  // first, so clicking through many accounts paints each once.
+  void ShowLoadingNote();
+  void HideLoadingNote();
   // Empties every cell but the row numbers and leaves two rows.
   virtual void ClearGrid();
   // Writes the rows (texts per column) below the title row, the grid at
@@ -292,6 +305,8 @@ class LedgerWindow : public FormDialog {
   void periodKey(QLineEdit* field, QKeyEvent* key, bool* swallow);
   void UpDownY1Changing();
   LedgerGridDelegate* m_delegate = nullptr;
+  QElapsedTimer m_loadClock;
+  bool m_quickLoads = false;  // the last load was too quick for its note to be seen
   QPointer<TfrmDspPz> m_voucherView;
   bool m_checking = false;  // a field's check message is showing
 };

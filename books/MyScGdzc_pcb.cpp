@@ -68,6 +68,7 @@ TfrmScGdzc_pcb::TfrmScGdzc_pcb(QWidget* parent)
   connect(UpDownM1, &UpDown::clicked, this, [this] { edtM1Exit(); });
 
   makeSetList();
+  FillSets();
   pnlZT->setObjectName(QStringLiteral("pnl_zt"));
   makeGrid(kGdzcDetailColumns, QString());
   useGridDelegate(new PcbDelegate(StringGrid1, [this] { return View() != GdzcView::Category; }));

@@ -7,7 +7,7 @@
 // cost ledger (or, on 累计折旧, its depreciation ledger).
 //
 //   auto* w = new TfrmScGdzc_pcb;
-//   if (w->HasSetsInList()) w->exec();
+//   if (w->HasAccountSets()) w->exec();
 
 #include "books/GdzcRows.h"
 #include "books/SetListWindow.h"

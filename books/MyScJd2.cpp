@@ -33,14 +33,15 @@ TfrmScJd2::TfrmScJd2(QWidget* parent) : SetListWindow(parent, "frmScJd2", QStrin
   frmScJd2 = this;
   makeTitledPeriod(QStringLiteral("科目汇总表"));
   makeSetList();
+  FillSets();
   makeGrid(kSummaryColumns, QStringLiteral("正在导入数据，请稍候......"));
   lblNOData->setText(QStringLiteral("没有显示数据！注意：输入正确的年、月后，还须再点击账套！"));
   StringGrid1->setToolTip(
       QStringLiteral("双击会计科目、辅助科目可显示对应的明细账\r\r单击某格子可显示该栏合计数；\r\r右击某格子"
                      "可将该格子内容复制到粘贴板"));
-  disconnect(StringGrid1, &QTableWidget::cellDoubleClicked, this, nullptr);
-  connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
-  connect(StringGrid1, &QTableWidget::cellClicked, this, [this] { StringGrid1Click(); });
+  disconnect(StringGrid1, &StringGrid::cellDoubleClicked, this, nullptr);
+  connect(StringGrid1, &StringGrid::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
+  connect(StringGrid1, &StringGrid::cellClicked, this, [this] { StringGrid1Click(); });
   Panel3->setText(QStringLiteral("当前账套"));
   GroupBox1 = named(new QGroupBox(Panel1), "GroupBox1");
   rdoZZ = named(new QRadioButton(QStringLiteral("总帐科目"), GroupBox1), "rdoZZ");

@@ -6,7 +6,7 @@
 // ledger behind a row; the summary as a workbook, exported or previewed.
 //
 //   auto* w = new TfrmScJd2;
-//   if (w->HasSetsInList()) w->exec();
+//   if (w->HasAccountSets()) w->exec();
 
 #include "books/ScJd2Rows.h"
 #include "books/SetListWindow.h"

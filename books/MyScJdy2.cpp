@@ -102,7 +102,7 @@ TfrmScJdy2::TfrmScJdy2(QWidget* parent)
   useGridDelegate(new TrialGridDelegate(StringGrid1, this));
   StringGrid1->setToolTip(QStringLiteral(
       "双击可联查：账簿、凭证\r\r单击某格子可显示该栏合计数；\r\r右击某格子可将该格子内容复制到粘贴板"));
-  connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int, int col) { StringGrid1Click(col); });
+  connect(StringGrid1, &StringGrid::cellClicked, this, [this](int, int col) { StringGrid1Click(col); });
   lblNOData->setText(QStringLiteral("没有显示数据！注意：输入正确的年、月后，还须再点击账套！"));
   Panel3->setText(QString());
   chkLockKM = named(new QCheckBox(QStringLiteral("锁定科目列"), this), "chkLockKM");
@@ -147,13 +147,7 @@ TfrmScJdy2::TfrmScJdy2(QWidget* parent)
   period->addStretch(1);
   top->addLayout(period);
 
-  auto* left = new QVBoxLayout;
-  auto* head = new QHBoxLayout;
-  head->addWidget(pnlZT, 1);
-  head->addWidget(pnlZT_filter);
-  left->addLayout(head);
-  left->addWidget(lstZT, 1);
-  lstZT->setFixedWidth(200);
+  QVBoxLayout* left = setListColumn();
 
   auto* right = new QVBoxLayout;
   auto* caption = new QHBoxLayout;

@@ -214,8 +214,7 @@ void TfrmScMx3::chkLstKjdmClick(int row) {
   lblNOData->hide();
   m_accountEntry = chkLstKjdm->entryText(row);
   Panel3->setText(m_accountEntry);
-  lblLoading->show();
-  lblLoading->repaint();
+  ShowLoadingNote();
   m_code = EntryCode(m_accountEntry, kEntryWidth);
   const int level = CodeLevel(m_set.codeRule, m_code);
   const int length = int(m_code.size());
@@ -272,7 +271,7 @@ void TfrmScMx3::chkLstKjdmClick(int row) {
   ClearGrid();
   BuildGrid();
   FillRows();
-  lblLoading->hide();
+  HideLoadingNote();
   if (m_input.frame.isEmpty()) lblNOData->show();
 }
 

@@ -339,8 +339,7 @@ void TfrmScMxAndFz::chkLstKjdmClick(int row) {
   chkDspSLWB->setChecked(false);
   chkDspSLWB->hide();
   lblFzkmNum->clear();
-  lblLoading->show();
-  lblLoading->repaint();
+  ShowLoadingNote();
   const QString entry = chkLstKjdm->entryText(row);
   Panel3->setText(entry);
   m_accountEntry = entry;
@@ -359,7 +358,7 @@ void TfrmScMxAndFz::chkLstKjdmClick(int row) {
              {m_code, m_code, QString::number(year)});
   ClearGrid();
   ShowRows();
-  lblLoading->hide();
+  HideLoadingNote();
   if (m_rows.isEmpty()) lblNOData->show();
   ShowItemSection(m_sx > 0);
   if (m_sx > 0) FillItemList();
@@ -375,8 +374,7 @@ void TfrmScMxAndFz::chkLstFzdmClick(int row) {
   m_itemSx = it ? it->sx : 0;
   const QString itemName = it ? it->mc : ItemEntryName(entry, kItemGap);
   QString caption = m_accountEntry + QStringLiteral("--") + itemName;
-  lblLoading->show();
-  lblLoading->repaint();
+  ShowLoadingNote();
   chkDspSLWB->setChecked(false);
   const bool quantities = m_sx == 4 || m_itemSx == 1;
   chkDspSLWB->setVisible(quantities);
@@ -395,7 +393,7 @@ void TfrmScMxAndFz::chkLstFzdmClick(int row) {
   ClearGrid();
   ShowRows();
   ApplyQuantityColumns();
-  lblLoading->hide();
+  HideLoadingNote();
   if (m_rows.isEmpty()) lblNOData->show();
 }
 

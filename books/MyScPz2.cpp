@@ -130,8 +130,8 @@ TfrmScPz2::TfrmScPz2(QWidget* parent) : LedgerWindow(parent, "frmScPz2", QString
       "[无汉字输入法时]"
       "按等号调出计算器；\r\r右击某格子可将该格子内容复制到粘贴板\r\r双击：显示与本行对应的凭证 或 "
       "显示与本行对应的明细账"));
-  disconnect(StringGrid1, &QTableWidget::cellDoubleClicked, this, nullptr);
-  connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
+  disconnect(StringGrid1, &StringGrid::cellDoubleClicked, this, nullptr);
+  connect(StringGrid1, &StringGrid::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
   auto* panel6 = named(new QWidget(TabSheet2), "panel6");
   lblSearch = namedLabel(panel6, "lblSearch", QStringLiteral("查找表中内容："));
   edtSearch = namedEdit(panel6, "edtSearch", 100);

@@ -34,11 +34,12 @@ TfrmScPz4::TfrmScPz4(QWidget* parent) : SetListWindow(parent, "frmScPz4", QStrin
   frmScPz4 = this;
   makeTitledPeriod(QStringLiteral("凭证相关信息"));
   makeSetList();
+  FillSets();
   makeGrid(kVoucherStatColumns, QString());
   StringGrid1->setToolTip(QStringLiteral("双击显示凭证"));
   StringGrid1->verticalHeader()->setDefaultSectionSize(30);
-  disconnect(StringGrid1, &QTableWidget::cellDoubleClicked, this, nullptr);
-  connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
+  disconnect(StringGrid1, &StringGrid::cellDoubleClicked, this, nullptr);
+  connect(StringGrid1, &StringGrid::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
   m_voucherCol = 3;
   m_quietDrillDown = true;
   Panel3->setText(QStringLiteral("当前帐套"));

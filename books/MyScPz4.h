@@ -6,7 +6,7 @@
 // only unbalanced ones). A double click opens a listed voucher.
 //
 //   auto* w = new TfrmScPz4;
-//   if (w->HasSetsInList()) w->exec();
+//   if (w->HasAccountSets()) w->exec();
 
 #include "books/ScPz4Rows.h"
 #include "books/SetListWindow.h"

@@ -210,8 +210,7 @@ void TfrmScRjz2::chkLstFzdmClick(int row) {
       itemName = it.mc;
     }
   Panel3->setText(m_accountEntry + QStringLiteral("--") + itemName);
-  lblLoading->show();
-  lblLoading->repaint();
+  ShowLoadingNote();
   chkDspALL->setChecked(false);
   chkDspALL->setVisible(m_itemSx == 1);
   QList<LedgerQueryRow> rows;
@@ -240,7 +239,7 @@ void TfrmScRjz2::chkLstFzdmClick(int row) {
   ClearGrid();
   FillGrid(BookGridTexts(rows, cols));
   ApplyColumnRule();
-  lblLoading->hide();
+  HideLoadingNote();
   if (rows.isEmpty()) lblNOData->show();
 }
 

@@ -187,8 +187,7 @@ void TfrmScZz2::chkLstKjdmClick(int row) {
   if (row < 0 || chkLstKjdm->isTicked(row)) return;
   const QString entry = chkLstKjdm->entryText(row);
   Panel3->setText(entry);
-  lblLoading->show();
-  lblLoading->repaint();
+  ShowLoadingNote();
   m_code = EntryCode(entry, codeWidth());
   const LedgerAccount* a = FindAccount(m_accounts, m_code);
   m_side = a ? a->fx : 0;
@@ -196,7 +195,7 @@ void TfrmScZz2::chkLstKjdmClick(int row) {
   OpenLedgerRows();
   ClearGrid();
   ShowRows();
-  lblLoading->hide();
+  HideLoadingNote();
   if (m_rows.isEmpty()) lblNOData->show();
 }
 

@@ -1,9 +1,14 @@
 #pragma once
 // The voucher list's work without widgets: the typed conditions checked and
 // turned into bound parameters (typed text is matched literally, a figure
-// only once it reads as a number), one statement on A5 per year of the
-// months asked for, the lines read into the texts of the grid's rows, and the
-// export name.
+// only once it reads as a number), one statement on the voucher lines per
+// year of the months asked for, the lines read into the texts of the grid's
+// rows with their account's and item's names, and the export name.
+//
+// The rows are those of the line query A5 (lines of accounts in the chart,
+// with the full account name and the item's name), read without it: on a
+// busy set A5 compares every line's code with the code range and builds the
+// full names again for each statement, where the chart is small and read once.
 //
 //   VoucherListConditions c;
 //   if (!ParseVoucherListFilter(filter, &c)) return;  // the field's message shown
@@ -30,13 +35,17 @@ struct VoucherListFilter {
   int entries = 0;  // government sets: 0 all, 1 financial entries only, 2 budget entries only
 };
 
-// The filter as a statement needs it: declarations of its parameters, the
-// conditions that name them (each beginning with " and "), and their values
-// in order.
+// The filter as the lines are read with it: declarations of the parameters
+// of the conditions on the lines' own columns, those conditions (each
+// beginning with " and "), and their values in order; then what the line's
+// account and item must meet, taken from the chart.
 struct VoucherListConditions {
   QStringList declarations;  // "pZy Text", "pJf1 Double" …
   QString where;
   QStringList values;
+  QString accountText;  // contained in the account's full name; empty: any
+  QString itemText;     // contained in the item's name; empty: any
+  int entries = 0;      // 1: accounts of categories up to 6 only, 2: above 6 only
 };
 
 // A like pattern that finds text anywhere, every character of it taken as
@@ -54,19 +63,24 @@ struct VoucherListPeriod {
 };
 
 // One statement on the lines of one year, with its values in binding order
-// (the filter's, then the line query's "0", "z" and the year).
+// (the filter's, then the year).
 struct VoucherListStatement {
   int year = 0;
   QString sql;
   QStringList values;
 };
 
+// The statements of a list and the conditions the chart answers.
+struct VoucherListQuery {
+  QList<VoucherListStatement> statements;
+  VoucherListConditions conditions;
+};
+
 // One statement per year from y1 to y2: the first year from m1, the last to
 // m2, the years between whole. pzOrder "0" keeps the lines in entry order;
 // any other value puts a voucher's debit lines first, each side by amount.
-QList<VoucherListStatement> VoucherListStatements(const VoucherListPeriod& period,
-                                                  const VoucherListConditions& conditions,
-                                                  const QString& pzOrder);
+VoucherListQuery VoucherListStatements(const VoucherListPeriod& period,
+                                       const VoucherListConditions& conditions, const QString& pzOrder);
 
 // Number of the grid's columns; the hidden ones carry the line's account
 // attribute, item id and item attribute for the drill-down.
@@ -97,11 +111,11 @@ enum VoucherListColumn {
 };
 QStringList VoucherListTitles();
 
-// Runs the statements on the set's file in order and appends one row of
-// texts per line, numbered from 1. A statement that fails shows the database
-// error and leaves rows empty: no list is better than a part of one.
-bool ReadVoucherList(const QString& dbName, const QList<VoucherListStatement>& statements,
-                     QList<QStringList>* rows);
+// Reads the chart once, runs the statements on the set's file in order and
+// appends one row of texts per line that the chart keeps, numbered from 1.
+// A statement that fails shows the database error and leaves rows empty: no
+// list is better than a part of one.
+bool ReadVoucherList(const QString& dbName, const VoucherListQuery& query, QList<QStringList>* rows);
 
 // "<set>_<y1>年<m1>月至<y2>年<m2>月_凭证.xlsx", the texts as they stand.
 QString VoucherListExportName(const QString& setName, const QString& y1, const QString& m1, const QString& y2,

@@ -47,7 +47,10 @@ struct Voucher {
 bool RenumberVouchers(const QString& DbName, int Year, int Month, bool ByDate) {
   const QString path = DbFilePath(DbName);
   SelectDbPassword(path);
-  const jetdb::ConnectionPtr db = jetdb::Connection::open(path, DbPassword);
+  return RenumberVouchersOn(jetdb::Connection::open(path, DbPassword), Year, Month, ByDate);
+}
+
+bool RenumberVouchersOn(const jetdb::ConnectionPtr& db, int Year, int Month, bool ByDate) {
   // Check and rewrite see the same month: nobody writes in between.
   jetdb::Transaction pass(*db);
 

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "platform/db/Connection.h"
+
 // Renumbers the vouchers of Year and Month in the account set's database
 // DbName. With ByDate the vouchers are ordered by day (a voucher's earliest
 // line day), ties keeping their number order; without it by their present
@@ -17,3 +19,6 @@
 // file cannot be opened, a write is refused) throw jetdb::Error for the
 // caller to report.
 bool RenumberVouchers(const QString& DbName, int Year, int Month, bool ByDate);
+// The same on an open connection; inside its open transaction the pass is
+// a savepoint of it, so the caller's commit keeps it or its rollback undoes it.
+bool RenumberVouchersOn(const jetdb::ConnectionPtr& db, int Year, int Month, bool ByDate);

@@ -40,7 +40,7 @@ TfrmJcFz2DspKj::TfrmJcFz2DspKj(QWidget* parent) : FormDialog(parent) {
   for (int c = 0; c < 4; ++c) {
     StringGrid1->setColWidth(c, widths[c]);
     StringGrid1->setCell(c, 0, QString::fromUtf8(titles[c]));
-    if (QTableWidgetItem* it = StringGrid1->item(0, c)) it->setTextAlignment(Qt::AlignCenter);
+    StringGrid1->setCellAlignment(c, 0, Qt::AlignCenter);
   }
   StringGrid1->horizontalHeader()->setStretchLastSection(true);
 
@@ -74,8 +74,7 @@ void TfrmJcFz2DspKj::FillGrid() {
                     m_accounts->fieldByName(QStringLiteral("mc")).asString(),
                 AttributeName(int(m_accounts->fieldByName(QStringLiteral("sx")).asInteger()), true)});
       StringGrid1->setRowHeight(row, 30);
-      for (int c : {0, 3})
-        if (QTableWidgetItem* it = StringGrid1->item(row, c)) it->setTextAlignment(Qt::AlignCenter);
+      for (int c : {0, 3}) StringGrid1->setCellAlignment(c, row, Qt::AlignCenter);
     }
   } catch (const jetdb::Error& e) {
     ShowDbError(e.message(), DbFilePath(JcFz2DspKjDbName));

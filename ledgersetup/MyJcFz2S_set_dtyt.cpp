@@ -111,7 +111,7 @@ TfrmJcFz2S_set_dtyt::TfrmJcFz2S_set_dtyt(QWidget* parent) : FormDialog(parent) {
   for (int c : {DtytMonthly, DtytTotal})
     StringGrid1->setItemDelegateForColumn(c, new ItemCellDelegate(StringGrid1, true, prepare));
   // Only a text that really changed marks the row.
-  connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int prevCol) {
+  connect(StringGrid1, &StringGrid::currentCellChanged, this, [this](int row, int col, int, int prevCol) {
     m_cellBefore = StringGrid1->cell(col, row);
     // The name is never current: the keys step over it.
     if (col == DtytName && row >= kFirstRow) {
@@ -130,11 +130,11 @@ TfrmJcFz2S_set_dtyt::TfrmJcFz2S_set_dtyt(QWidget* parent) : FormDialog(parent) {
     m_cellBefore = text;
     PaintGrid();
   });
-  connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
+  connect(StringGrid1, &StringGrid::currentCellChanged, this, [this](int row, int col) {
     if (col != DtytCategory) LeaveCategoryList();
     if (row >= kFirstRow && col == DtytCategory && IsItemRow(row)) ShowCategoryList(row);
   });
-  connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int, int col) {
+  connect(StringGrid1, &StringGrid::cellDoubleClicked, this, [this](int, int col) {
     if (isPickCol(col)) GridKey(Qt::Key_F5, QString());
   });
   cmbLB = named(new QComboBox(StringGrid1->viewport()), "cmbLB");
@@ -245,17 +245,16 @@ void TfrmJcFz2S_set_dtyt::LayoutDtytGrid() {
   StringGrid1->setRowTexts(1, h1);
   // The captions of a pair of columns read across the two.
   for (int c = 0; c < DtytColumnCount; ++c)
-    for (int r = 0; r < 2; ++r)
-      if (QTableWidgetItem* it = StringGrid1->item(r, c)) {
-        Qt::Alignment a = Qt::AlignHCenter;
-        if (r == 0 && (c == DtytValueShown || c == DtytYear || c == DtytMonthly || c == DtytDebitShown ||
-                       c == DtytCreditShown))
-          a = Qt::AlignRight;
-        if (r == 0 && (c == DtytName || c == DtytMonth || c == DtytTotal || c == DtytDebitItemShown ||
-                       c == DtytCreditItemShown))
-          a = Qt::AlignLeft;
-        it->setTextAlignment(a | Qt::AlignVCenter);
-      }
+    for (int r = 0; r < 2; ++r) {
+      Qt::Alignment a = Qt::AlignHCenter;
+      if (r == 0 && (c == DtytValueShown || c == DtytYear || c == DtytMonthly || c == DtytDebitShown ||
+                     c == DtytCreditShown))
+        a = Qt::AlignRight;
+      if (r == 0 && (c == DtytName || c == DtytMonth || c == DtytTotal || c == DtytDebitItemShown ||
+                     c == DtytCreditItemShown))
+        a = Qt::AlignLeft;
+      StringGrid1->setCellAlignment(c, r, a | Qt::AlignVCenter);
+    }
   const int widths[DtytColumnCount] = {35, 135, 135, 75, 0, 55, 45, 100, 100, 220, 160, 220, 160};
   for (int c = 0; c < DtytColumnCount; ++c) StringGrid1->setColWidth(c, widths[c]);
   for (int c = 0; c < DtytColumnCount; ++c) StringGrid1->setColumnHidden(c, widths[c] == 0);
@@ -270,12 +269,10 @@ void TfrmJcFz2S_set_dtyt::SetCellFlags(int row) {
   const bool item = IsItemRow(row);
   for (int c = 1; c < DtytColumnCount; ++c) {
     if (StringGrid1->isFixedCell(c, row)) continue;
-    if (!StringGrid1->item(row, c)) StringGrid1->setItem(row, c, new QTableWidgetItem);
-    QTableWidgetItem* it = StringGrid1->item(row, c);
-    Qt::ItemFlags f = it->flags() | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    Qt::ItemFlags f = StringGrid1->cellFlags(c, row) | Qt::ItemIsSelectable | Qt::ItemIsEditable;
     if (!item || !isEditCol(c)) f &= ~Qt::ItemIsEditable;
     if (c == DtytName) f &= ~Qt::ItemIsSelectable;
-    it->setFlags(f);
+    StringGrid1->setCellFlags(c, row, f);
   }
 }
 
@@ -324,17 +321,16 @@ void TfrmJcFz2S_set_dtyt::PaintGrid() {
   for (int r = kFirstRow; r < StringGrid1->rowCount(); ++r) {
     const bool amortisation = StringGrid1->cell(DtytCategory, r) == DtytAmortisation();
     for (int c = 1; c <= DtytCreditItemShown; ++c) {
-      QTableWidgetItem* it = StringGrid1->item(r, c);
-      if (!it) continue;
+      StringGrid* g = StringGrid1;
       QColor bg = Qt::white;
       QColor fg = Qt::black;
       if (c == DtytCategory && IsItemRow(r) && !amortisation) bg = kMoneyGreen;
       if (c == DtytTotal && IsItemRow(r) && amortisation) bg = fg = palette().color(QPalette::Button);
-      if (c != DtytCategory && c != DtytTotal && !search.isEmpty() && it->text().contains(search))
+      if (c != DtytCategory && c != DtytTotal && !search.isEmpty() && g->cell(c, r).contains(search))
         bg = kMoneyGreen;
-      it->setBackground(bg);
-      it->setForeground(fg);
-      if (c >= DtytYear && c <= DtytTotal) it->setTextAlignment(Qt::AlignCenter);
+      g->setCellBackground(c, r, bg);
+      g->setCellForeground(c, r, fg);
+      if (c >= DtytYear && c <= DtytTotal) g->setCellAlignment(c, r, Qt::AlignCenter);
     }
   }
 }

@@ -121,7 +121,7 @@ TfrmJcFz2S_set_gdzc::TfrmJcFz2S_set_gdzc(QWidget* parent) : FormDialog(parent) {
   StringGrid1->viewport()->installEventFilter(this);
   // The editor is always open, so leaving a cell commits it: only a changed
   // text marks the row.
-  connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
+  connect(StringGrid1, &StringGrid::currentCellChanged, this, [this](int row, int col) {
     m_cellBefore = StringGrid1->cell(col, row);
     // The name is never current: the keys step over it to the unit.
     if (col == GdzcCol::Name && row >= kFirstRow)
@@ -137,7 +137,7 @@ TfrmJcFz2S_set_gdzc::TfrmJcFz2S_set_gdzc(QWidget* parent) : FormDialog(parent) {
     if (text != m_cellBefore) Mark(row);
     m_cellBefore = text;
   });
-  connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) {
+  connect(StringGrid1, &StringGrid::cellDoubleClicked, this, [this](int row, int col) {
     if (col == GdzcCol::Account)
       PickAccount(row);
     else if (col == GdzcCol::Item)
@@ -244,13 +244,12 @@ void TfrmJcFz2S_set_gdzc::LayoutAssetGrid() {
   StringGrid1->setRowTexts(1, second);
   // Pairs of captions read across their two columns.
   for (int c = 0; c < GdzcCol::Count; ++c)
-    for (int r = 0; r < 2; ++r)
-      if (QTableWidgetItem* it = StringGrid1->item(r, c)) {
-        Qt::Alignment a = Qt::AlignHCenter;
-        if (r == 0 && (c == GdzcCol::Y1 || c == GdzcCol::Resi || c == GdzcCol::Account)) a = Qt::AlignRight;
-        if (r == 0 && (c == GdzcCol::M1 || c == GdzcCol::PerPer || c == GdzcCol::Item)) a = Qt::AlignLeft;
-        it->setTextAlignment(a | Qt::AlignVCenter);
-      }
+    for (int r = 0; r < 2; ++r) {
+      Qt::Alignment a = Qt::AlignHCenter;
+      if (r == 0 && (c == GdzcCol::Y1 || c == GdzcCol::Resi || c == GdzcCol::Account)) a = Qt::AlignRight;
+      if (r == 0 && (c == GdzcCol::M1 || c == GdzcCol::PerPer || c == GdzcCol::Item)) a = Qt::AlignLeft;
+      StringGrid1->setCellAlignment(c, r, a | Qt::AlignVCenter);
+    }
   const int widths[GdzcCol::Count] = {35, 0, 0, 0, 0, 0, 0, 180, 35, 80, 45, 45, 85, 85, 200, 160};
   for (int c = 0; c < 16; ++c) StringGrid1->setColWidth(c, widths[c]);
   ApplyOptionalAssetColumns();
@@ -278,13 +277,14 @@ void TfrmJcFz2S_set_gdzc::FillAssetGrid() {
     r[0] = QString::number(i + 1);
     StringGrid1->setRowTexts(kFirstRow + i, r);
     StringGrid1->setRowHeight(kFirstRow + i, 35);
-    for (int c = 0; c < GdzcCol::Count; ++c)
-      if (QTableWidgetItem* it = StringGrid1->item(kFirstRow + i, c)) {
-        if (c == GdzcCol::Name || c == GdzcCol::Account || c == GdzcCol::Item)
-          it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-        if (c == GdzcCol::Name) it->setFlags(it->flags() & ~Qt::ItemIsSelectable);
-        if (c >= GdzcCol::Y1 && c <= GdzcCol::PerPer) it->setTextAlignment(Qt::AlignCenter);
-      }
+    for (int c = 0; c < GdzcCol::Count; ++c) {
+      StringGrid* g = StringGrid1;
+      const int row = kFirstRow + i;
+      if (c == GdzcCol::Name || c == GdzcCol::Account || c == GdzcCol::Item)
+        g->setCellFlags(c, row, g->cellFlags(c, row) & ~Qt::ItemIsEditable);
+      if (c == GdzcCol::Name) g->setCellFlags(c, row, g->cellFlags(c, row) & ~Qt::ItemIsSelectable);
+      if (c >= GdzcCol::Y1 && c <= GdzcCol::PerPer) g->setCellAlignment(c, row, Qt::AlignCenter);
+    }
   }
   m_filling = false;
   PaintCells();
@@ -294,10 +294,10 @@ void TfrmJcFz2S_set_gdzc::PaintCells() {
   const QString search = edtSearch->text().trimmed();
   for (int r = 1; r < StringGrid1->rowCount(); ++r)
     for (int c = 1; c < GdzcCol::Count; ++c)
-      if (QTableWidgetItem* it = StringGrid1->item(r, c))
-        if (!StringGrid1->isFixedCell(c, r) || c == GdzcCol::Name)
-          it->setBackground(!search.isEmpty() && it->text().contains(search) ? QBrush(kMoneyGreen)
-                                                                             : QBrush());
+      if (!StringGrid1->isFixedCell(c, r) || c == GdzcCol::Name)
+        StringGrid1->setCellBackground(
+            c, r,
+            !search.isEmpty() && StringGrid1->cell(c, r).contains(search) ? QBrush(kMoneyGreen) : QBrush());
 }
 
 bool TfrmJcFz2S_set_gdzc::IsAssetRow(int row) const {

@@ -316,13 +316,13 @@ void TfrmJcKjFz::ConnectEvents() {
   connect(chkKjColor, &QCheckBox::clicked, this, &TfrmJcKjFz::chkKjColorClick);
   connect(chkFzColor, &QCheckBox::clicked, this, &TfrmJcKjFz::chkFzColorClick);
   connect(grpFzLB, &QButtonGroup::idClicked, this, [this] { rdoGrpFzLBClick(); });
-  connect(StrGrd_kj, &QTableWidget::cellClicked, this, [this](int row) {
+  connect(StrGrd_kj, &StringGrid::cellClicked, this, [this](int row) {
     if (row >= StrGrd_kj->fixedRows()) StrGrd_kjClick();
   });
-  connect(StrGrd_kj, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+  connect(StrGrd_kj, &StringGrid::cellDoubleClicked, this, [this](int row) {
     if (row >= StrGrd_kj->fixedRows()) btnKjModiClick();
   });
-  connect(StrGrd_fz, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+  connect(StrGrd_fz, &StringGrid::cellDoubleClicked, this, [this](int row) {
     if (row >= StrGrd_fz->fixedRows()) btnFzModiClick();
   });
   StrGrd_kj->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -527,8 +527,7 @@ void TfrmJcKjFz::LayoutAccountGrid() {
   for (int c = 0; c < AccountGridColumns; ++c) StrGrd_kj->setColWidth(c, widths[c]);
   if (StrGrd_kj->rowCount() < 2) StrGrd_kj->setRowCount(2);
   StrGrd_kj->setRowTexts(0, AccountGridHeaders());
-  for (int c = 0; c < AccountGridColumns; ++c)
-    if (auto* item = StrGrd_kj->item(0, c)) item->setTextAlignment(Qt::AlignCenter);
+  for (int c = 0; c < AccountGridColumns; ++c) StrGrd_kj->setCellAlignment(c, 0, Qt::AlignCenter);
 }
 
 void TfrmJcKjFz::FillAccountGrid() {
@@ -550,13 +549,11 @@ void TfrmJcKjFz::FillAccountGrid() {
     StrGrd_kj->setRowTexts(row, AccountRowTexts(row, accounts.at(i)));
     StrGrd_kj->setRowHeight(row, 30);
     for (int c = 0; c < AccountGridColumns; ++c) {
-      QTableWidgetItem* item = StrGrd_kj->item(row, c);
-      if (!item) continue;
       const bool centred = c == 0 || (c >= 3 && c <= 7);
-      item->setTextAlignment(centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+      StrGrd_kj->setCellAlignment(c, row, centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
       if ((c == 1 || c == 2) && colour && AccountCodeUsed(accounts.at(i).dm, m_used)) {
-        item->setBackground(kUsedBack);
-        item->setForeground(kUsedText);
+        StrGrd_kj->setCellBackground(c, row, kUsedBack);
+        StrGrd_kj->setCellForeground(c, row, kUsedText);
       }
     }
   }
@@ -638,7 +635,7 @@ void TfrmJcKjFz::SelectAccountRow(const QString& code, int fallbackRow) {
   if (row < 0) row = std::min(fallbackRow, StrGrd_kj->rowCount() - 1);
   if (row >= 1 && !StrGrd_kj->cell(1, row).isEmpty()) {
     StrGrd_kj->setCurrentCell(row, 1);
-    StrGrd_kj->scrollToItem(StrGrd_kj->item(row, 1));
+    StrGrd_kj->scrollToCell(row, 1);
   }
 }
 
@@ -793,7 +790,7 @@ void TfrmJcKjFz::LayoutItemGrid() {
     if (cls == ItemClassFixedAssets && (c == 6 || c == 7)) width = 120;
     if (cls == ItemClassAmortisation && c == 6) width = 120;
     StrGrd_fz->setColWidth(c, shown.at(c) ? width : 0);
-    if (auto* item = StrGrd_fz->item(0, c)) item->setTextAlignment(Qt::AlignCenter);
+    StrGrd_fz->setCellAlignment(c, 0, Qt::AlignCenter);
   }
 }
 
@@ -816,12 +813,10 @@ void TfrmJcKjFz::FillItemGrid() {
     const int row = i + 1;
     StrGrd_fz->setRowTexts(row, rows.at(i));
     StrGrd_fz->setRowHeight(row, 30);
-    if (auto* item = StrGrd_fz->item(row, 0)) item->setTextAlignment(Qt::AlignCenter);
+    StrGrd_fz->setCellAlignment(0, row, Qt::AlignCenter);
     if (colour && std::binary_search(m_usedIds.begin(), m_usedIds.end(), rows.at(i).at(ItemIdColumn))) {
-      if (auto* item = StrGrd_fz->item(row, 1)) {
-        item->setBackground(kUsedBack);
-        item->setForeground(kUsedText);
-      }
+      StrGrd_fz->setCellBackground(1, row, kUsedBack);
+      StrGrd_fz->setCellForeground(1, row, kUsedText);
     }
   }
   lblFzCount->setText(QStringLiteral(" 共 ") + QString::number(rows.size()) + QStringLiteral(" 条记录"));
@@ -866,7 +861,7 @@ void TfrmJcKjFz::SelectItemRowByName(const QString& name) {
   for (int r = 1; r < StrGrd_fz->rowCount(); ++r)
     if (!name.isEmpty() && StrGrd_fz->cell(1, r) == name) {
       StrGrd_fz->setCurrentCell(r, 1);
-      StrGrd_fz->scrollToItem(StrGrd_fz->item(r, 1));
+      StrGrd_fz->scrollToCell(r, 1);
       return;
     }
 }
@@ -875,7 +870,7 @@ void TfrmJcKjFz::SelectItemRowById(const QString& id) {
   for (int r = 1; r < StrGrd_fz->rowCount(); ++r)
     if (!id.isEmpty() && StrGrd_fz->cell(ItemIdColumn, r) == id) {
       StrGrd_fz->setCurrentCell(r, 1);
-      StrGrd_fz->scrollToItem(StrGrd_fz->item(r, 1));
+      StrGrd_fz->scrollToCell(r, 1);
       return;
     }
 }

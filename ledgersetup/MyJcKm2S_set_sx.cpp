@@ -46,7 +46,7 @@ TfrmJcKm2S_set_sx::TfrmJcKm2S_set_sx(QWidget* parent) : FormDialog(parent) {
   connect(edtSearch, &QLineEdit::textChanged, this, [this] { edtSearchChange(); });
 
   StringGrid1 = named(new StringGrid(this), "StringGrid1");
-  connect(StringGrid1, &QTableWidget::cellDoubleClicked, this,
+  connect(StringGrid1, &StringGrid::cellDoubleClicked, this,
           [this](int row, int col) { StringGrid1DblClick(col, row); });
 
   btnSave = namedButton(this, "btnSave", QStringLiteral("保存&S"));
@@ -145,8 +145,7 @@ void TfrmJcKm2S_set_sx::LayGrid() {
   const int widths[kColumns] = {40, 110, 220, 36, 36, 44, 40, 48, 40, 40, 40, 40, 40, 40, 40, 40, 0, 0, 0};
   for (int c = 0; c < kColumns; ++c) StringGrid1->setColWidth(c, widths[c]);
   StringGrid1->setRowHeight(0, 36);
-  for (int c = 0; c < kColumns; ++c)
-    if (QTableWidgetItem* it = StringGrid1->item(0, c)) it->setTextAlignment(Qt::AlignCenter);
+  for (int c = 0; c < kColumns; ++c) StringGrid1->setCellAlignment(c, 0, Qt::AlignCenter);
 }
 
 void TfrmJcKm2S_set_sx::FillGrid() {
@@ -195,12 +194,11 @@ void TfrmJcKm2S_set_sx::PaintRow(int row) {
   const bool found = !search.isEmpty() && !StringGrid1->cell(1, row).isEmpty() &&
                      StringGrid1->cell(1, row).contains(search, Qt::CaseInsensitive);
   for (int c = 0; c < kColumns; ++c) {
-    QTableWidgetItem* it = StringGrid1->item(row, c);
-    if (!it) continue;
-    it->setTextAlignment(c == 1 || c == 2 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+    StringGrid* g = StringGrid1;
+    g->setCellAlignment(c, row, c == 1 || c == 2 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
     QBrush back;
     QBrush fore;
-    if (c >= SetSxFirstTickColumn && c <= SetSxLastTickColumn && it->text() == kTick) {
+    if (c >= SetSxFirstTickColumn && c <= SetSxLastTickColumn && g->cell(c, row) == kTick) {
       back = QBrush(kSkyBlue);
       fore = QBrush(Qt::black);
     } else if (c == 1 || c == 2) {
@@ -209,8 +207,8 @@ void TfrmJcKm2S_set_sx::PaintRow(int row) {
       else if (used)
         back = QBrush(kSilver);
     }
-    it->setBackground(back);
-    it->setForeground(fore);
+    g->setCellBackground(c, row, back);
+    g->setCellForeground(c, row, fore);
   }
 }
 

@@ -229,7 +229,7 @@ TfrmJcYe3::TfrmJcYe3(QWidget* parent) : FormDialog(parent) {
   connect(btnSave, &QPushButton::clicked, this, &TfrmJcYe3::btnSaveClick);
   connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
   connect(StringGrid1, &StringGrid::cellEdited, this, &TfrmJcYe3::StringGrid1SetEditText);
-  connect(StringGrid1, &QTableWidget::currentCellChanged, this,
+  connect(StringGrid1, &StringGrid::currentCellChanged, this,
           [this](int row, int col, int oldRow, int oldCol) {
             // Only the amount cells of the account rows take the cursor.
             if (row < 0 || col < 0) return;
@@ -239,7 +239,7 @@ TfrmJcYe3::TfrmJcYe3(QWidget* parent) : FormDialog(parent) {
               StringGrid1->setCurrentCell(oldRow, oldCol);
             }
           });
-  connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int row, int col) {
+  connect(StringGrid1, &StringGrid::cellClicked, this, [this](int row, int col) {
     if (row < FirstAccountRow || !isAmountCol(col)) return;
     m_editing = true;
     StringGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::CurrentChanged |

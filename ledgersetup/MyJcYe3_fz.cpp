@@ -175,13 +175,13 @@ TfrmJcYe3_fz::TfrmJcYe3_fz(QWidget* parent) : FormDialog(parent) {
   StringGrid1->setItemDelegate(m_delegate);
   StringGrid1->installEventFilter(this);
   StringGrid1->verticalHeader()->setDefaultSectionSize(kRowHeight);
-  connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int row, int col) {
+  connect(StringGrid1, &StringGrid::cellClicked, this, [this](int row, int col) {
     if (row < kFirstItemRow || col < 3) return;
     m_editing = true;
     StringGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
     if (CellSelectable(col, row)) OpenEditor(col, row);
   });
-  connect(StringGrid1, &QTableWidget::currentCellChanged, this,
+  connect(StringGrid1, &StringGrid::currentCellChanged, this,
           [this](int row, int col, int prevRow, int prevCol) {
             if (m_reverting || m_filling || row < 0) return;
             if (!CellSelectable(col, row) && prevRow >= 0 && CellSelectable(prevCol, prevRow)) {

@@ -119,7 +119,7 @@ TfrmScNcYe2::TfrmScNcYe2(QWidget* parent) : FormDialog(parent) {
   StringGrid1->viewport()->installEventFilter(this);
   StringGrid1->installEventFilter(this);
   lstZT->installEventFilter(this);
-  connect(StringGrid1, &QTableWidget::cellClicked, this, [this] { StringGrid1Click(); });
+  connect(StringGrid1, &StringGrid::cellClicked, this, [this] { StringGrid1Click(); });
 
   btnToXLS = namedButton(this, "btnToXLS", QStringLiteral("导出到Excel"));
   btnClose = namedButton(this, "btnClose", QStringLiteral("退　出&Z"));

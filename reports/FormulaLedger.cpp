@@ -28,8 +28,24 @@ class Columns {
 
 // Opens the statement and hands every row to perRow; false after showing the
 // data layer's message when the statement or a column fails.
-bool ReadRows(const QString& db, const QString& sql, const QStringList& params,
-              const std::function<void(jetdb::Dataset&)>& perRow) {
+bool ReadRows(const QString& db, const jetdb::ConnectionPtr& conn, const QString& sql,
+              const QStringList& params, const std::function<void(jetdb::Dataset&)>& perRow) {
+  if (conn) {
+    // Through the caller's connection, so that rows it wrote in its open
+    // transaction are seen.
+    try {
+      jetdb::Dataset q;
+      q.setConnection(conn);
+      q.setSql(sql);
+      q.setParameterValues(params);
+      q.open();
+      for (q.first(); !q.eof(); q.next()) perRow(q);
+      return true;
+    } catch (const jetdb::Error& e) {
+      ShowDbError(e.message(), conn->path());
+      return false;
+    }
+  }
   DbQuery q;
   if (!OpenQuery(q, db, sql, false, params.value(0), params.value(1), params.value(2), params.value(3), true))
     return false;
@@ -54,7 +70,7 @@ bool DatabaseLedgerSource::accountBalances(int year, int month, std::vector<Acco
   rows.clear();
   std::unique_ptr<Columns> c;
   const bool ok =
-      ReadRows(m_dbName, QStringLiteral("select * from JDY_YM_Kmmx1 "), WholeChart(year, month),
+      ReadRows(m_dbName, m_connection, QStringLiteral("select * from JDY_YM_Kmmx1 "), WholeChart(year, month),
                [&](jetdb::Dataset& q) {
                  if (!c)
                    c.reset(new Columns(q, {"kjdm", "ncYE0", "jfYJ", "dfYJ", "jfLJ", "dfLJ", "YE", "ncYE1"}));
@@ -74,7 +90,7 @@ bool DatabaseLedgerSource::accountMonthSums(int afterYear, int toYear, std::vect
                           .arg(afterYear)
                           .arg(toYear);
   std::unique_ptr<Columns> c;
-  const bool ok = ReadRows(m_dbName, sql, {}, [&](jetdb::Dataset& q) {
+  const bool ok = ReadRows(m_dbName, m_connection, sql, {}, [&](jetdb::Dataset& q) {
     if (!c) c.reset(new Columns(q, {"year", "month", "kjdm", "jfjeHJ", "dfjeHJ"}));
     rows.push_back({int(c->integer(0)), int(c->integer(1)), c->text(2), c->number(3), c->number(4)});
   });
@@ -86,7 +102,7 @@ bool DatabaseLedgerSource::itemBalances(int year, int month, std::vector<ItemBal
   rows.clear();
   std::unique_ptr<Columns> c;
   const bool ok = ReadRows(
-      m_dbName,
+      m_dbName, m_connection,
       QStringLiteral(
           " SELECT c.*, d.mc AS fzkmmc  FROM JDY_YM_Kmfz5 AS c LEFT JOIN fzkmGL AS d ON c.fzdm1=d.id "),
       WholeChart(year, month), [&](jetdb::Dataset& q) {
@@ -131,7 +147,7 @@ bool DatabaseLedgerSource::itemMonthSums(int afterYear, int toYear, std::vector<
           .arg(afterYear)
           .arg(toYear);
   std::unique_ptr<Columns> c;
-  const bool ok = ReadRows(m_dbName, sql, {}, [&](jetdb::Dataset& q) {
+  const bool ok = ReadRows(m_dbName, m_connection, sql, {}, [&](jetdb::Dataset& q) {
     if (!c)
       c.reset(new Columns(
           q, {"year", "month", "kjdm", "fzdm1", "fzkmmc", "jfslHJ", "dfslHJ", "jfjeHJ", "dfjeHJ"}));
@@ -145,12 +161,13 @@ bool DatabaseLedgerSource::itemMonthSums(int afterYear, int toYear, std::vector<
 bool DatabaseLedgerSource::chart(std::vector<ChartAccount>& rows) {
   rows.clear();
   std::unique_ptr<Columns> c;
-  const bool ok = ReadRows(m_dbName, QStringLiteral("select dm,mc,jc,fx,mj,sx from kjkmGL order by dm"), {},
-                           [&](jetdb::Dataset& q) {
-                             if (!c) c.reset(new Columns(q, {"dm", "mc", "jc", "fx", "mj", "sx"}));
-                             rows.push_back({c->text(0), c->text(1), int(c->integer(2)), int(c->integer(3)),
-                                             c->boolean(4), int(c->integer(5))});
-                           });
+  const bool ok =
+      ReadRows(m_dbName, m_connection, QStringLiteral("select dm,mc,jc,fx,mj,sx from kjkmGL order by dm"), {},
+               [&](jetdb::Dataset& q) {
+                 if (!c) c.reset(new Columns(q, {"dm", "mc", "jc", "fx", "mj", "sx"}));
+                 rows.push_back({c->text(0), c->text(1), int(c->integer(2)), int(c->integer(3)),
+                                 c->boolean(4), int(c->integer(5))});
+               });
   if (!ok) rows.clear();
   return ok;
 }
@@ -158,7 +175,7 @@ bool DatabaseLedgerSource::chart(std::vector<ChartAccount>& rows) {
 bool DatabaseLedgerSource::moneyAccounts(QStringList& codes) {
   codes.clear();
   const bool ok =
-      ReadRows(m_dbName, QStringLiteral("select dm from kjkmGL where hb"), {},
+      ReadRows(m_dbName, m_connection, QStringLiteral("select dm from kjkmGL where hb"), {},
                [&](jetdb::Dataset& q) { codes << q.fieldByName(QStringLiteral("dm")).asString(); });
   if (!ok) codes.clear();
   return ok;
@@ -183,7 +200,7 @@ bool DatabaseLedgerSource::voucherAccountSums(int year, int throughMonth, bool w
                                 .arg(sums)
                           : sums + QStringLiteral(" ORDER BY [year], [month], [pzh], [kjdm]");
   std::unique_ptr<Columns> c;
-  const bool ok = ReadRows(m_dbName, sql, {}, [&](jetdb::Dataset& q) {
+  const bool ok = ReadRows(m_dbName, m_connection, sql, {}, [&](jetdb::Dataset& q) {
     if (!c) c.reset(new Columns(q, {"year", "month", "pzh", "kjdm", "jfje1", "dfje1"}));
     rows.push_back(
         {int(c->integer(0)), int(c->integer(1)), int(c->integer(2)), c->text(3), c->number(4), c->number(5)});
@@ -196,7 +213,7 @@ bool DatabaseLedgerSource::auxItems(std::vector<AuxItem>& rows) {
   rows.clear();
   std::unique_ptr<Columns> c;
   const bool ok = ReadRows(
-      m_dbName, QStringLiteral("select id,bh,mc,bz,dwmc,py from fzkmGL order by bh,py,id"), {},
+      m_dbName, m_connection, QStringLiteral("select id,bh,mc,bz,dwmc,py from fzkmGL order by bh,py,id"), {},
       [&](jetdb::Dataset& q) {
         if (!c) c.reset(new Columns(q, {"id", "bh", "mc", "bz", "dwmc", "py"}));
         rows.push_back({c->integer(0), int(c->integer(1)), c->text(2), c->text(3), c->text(4), c->text(5)});
@@ -214,7 +231,7 @@ bool DatabaseLedgerSource::itemUses(int afterYear, int toYear, std::vector<ItemU
                           .arg(afterYear)
                           .arg(toYear);
   std::unique_ptr<Columns> c;
-  const bool ok = ReadRows(m_dbName, sql, {}, [&](jetdb::Dataset& q) {
+  const bool ok = ReadRows(m_dbName, m_connection, sql, {}, [&](jetdb::Dataset& q) {
     if (!c) c.reset(new Columns(q, {"kjdm", "fzdm1"}));
     rows.push_back({c->text(0), c->integer(1)});
   });

@@ -10,7 +10,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
+
+#include "platform/db/Connection.h"
 
 // One account of JDY_YM_Kmmx1: its figures for the year and month, rounded
 // to the cent.
@@ -120,10 +123,13 @@ class LedgerSource {
 };
 
 // Reads an account set's database (a bare file name lies in SysDataDir)
-// through the data layer; a failure shows the data layer's message.
+// through the data layer, or through the connection given, which then sees
+// what that connection wrote in its open transaction; a failure shows the
+// data layer's message.
 class DatabaseLedgerSource final : public LedgerSource {
  public:
-  explicit DatabaseLedgerSource(const QString& dbName) : m_dbName(dbName) {}
+  explicit DatabaseLedgerSource(const QString& dbName, jetdb::ConnectionPtr connection = {})
+      : m_dbName(dbName), m_connection(std::move(connection)) {}
   bool accountBalances(int year, int month, std::vector<AccountBalance>& rows) override;
   bool accountMonthSums(int afterYear, int toYear, std::vector<AccountMonthSum>& rows) override;
   bool itemBalances(int year, int month, std::vector<ItemBalance>& rows) override;
@@ -137,4 +143,5 @@ class DatabaseLedgerSource final : public LedgerSource {
 
  private:
   QString m_dbName;
+  jetdb::ConnectionPtr m_connection;
 };

@@ -17,9 +17,13 @@
 #   scripts/bench.sh reportfill [lines] filling the small-enterprise report definition
 #                                       against the same kind of statement (default 200000)
 #   scripts/bench.sh voucherlist [lines] the voucher list's text and amount search against
-#                                       one plain statement over a plain copy (default 200000 2000000)
+#                                       the floor: one statement on the set's own file and
+#                                       indexes (default 200000 2000000)
 #   scripts/bench.sh trialbalance [lines] the trial balance against its queries, and its
 #                                       export (default 200000 2000000)
+#   scripts/bench.sh periodend [lines]  one month's period end (December: automatic vouchers,
+#                                       renumbering, next year's openings) against the plain
+#                                       statements it needs (default 200000 2000000)
 # The two peers are benchmark-only tools: only this script asks deps.sh for them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,7 +31,7 @@ BUILD_DIR=${BUILD_DIR:-build}
 
 target=bench_queries
 if [ "${1:-}" = vouchers ] || [ "${1:-}" = formulas ] || [ "${1:-}" = ledgers ] || [ "${1:-}" = reportfill ] ||
-  [ "${1:-}" = voucherlist ] || [ "${1:-}" = trialbalance ]; then
+  [ "${1:-}" = voucherlist ] || [ "${1:-}" = trialbalance ] || [ "${1:-}" = periodend ]; then
   target=bench_$1
   shift
 else

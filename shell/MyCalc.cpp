@@ -156,8 +156,7 @@ TfrmCalc::TfrmCalc(QWidget* parent)
   layout->addLayout(bottom);
   resize(640, 430);
 
-  connect(StringGrid1, &QTableWidget::itemChanged, this,
-          [this](QTableWidgetItem* item) { onItemChanged(item->column()); });
+  connect(StringGrid1, &StringGrid::cellChanged, this, [this](int, int col) { onItemChanged(col); });
   connect(btnClear, &QPushButton::clicked, this, [this] { btnClearClick(); });
   connect(btnSend, &QPushButton::clicked, this, [this] { btnSendClick(); });
 
@@ -219,7 +218,7 @@ void TfrmCalc::renumberRows() {
 
 void TfrmCalc::moveTo(int row, int col) {
   StringGrid1->setCurrentCell(row, col);
-  StringGrid1->scrollToItem(StringGrid1->item(row, col));
+  StringGrid1->scrollToCell(row, col);
 }
 
 void TfrmCalc::finishEditing() { m_delegate->finish(); }

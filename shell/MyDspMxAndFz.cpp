@@ -157,8 +157,8 @@ TfrmDspMxAndFz::TfrmDspMxAndFz(QWidget* parent) : FormDialog(parent) {
   StringGrid1->setItemDelegate(new DspMxDelegate(StringGrid1));
   StringGrid1->setColumnCount(kDspMxCols);
   StringGrid1->setRowCount(2);
-  connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
-  connect(StringGrid1, &QTableWidget::currentCellChanged, StringGrid1->viewport(),
+  connect(StringGrid1, &StringGrid::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
+  connect(StringGrid1, &StringGrid::currentCellChanged, StringGrid1->viewport(),
           qOverload<>(&QWidget::update));
 
   auto* top = new QHBoxLayout;

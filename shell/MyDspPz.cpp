@@ -115,7 +115,7 @@ TfrmDspPz::TfrmDspPz(QWidget* parent) : FormDialog(parent) {
                              QStringLiteral("借方金额"), QStringLiteral("贷方金额")};
   for (int c = 0; c < kDspPzCols; ++c) StringGrid1->setColWidth(c, c < 6 ? kShownWidths[c] : 0);
   for (int c = 0; c < 6; ++c) StringGrid1->setCell(c, 0, heads[c]);
-  connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int row, int) { StringGrid1Click(row); });
+  connect(StringGrid1, &StringGrid::cellClicked, this, [this](int row, int) { StringGrid1Click(row); });
 
   pnlHj = totalPanel(this, "pnlHj", QStringLiteral("合                计"),
                      kShownWidths[0] + kShownWidths[1] + kShownWidths[2] + kShownWidths[3]);

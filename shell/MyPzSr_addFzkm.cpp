@@ -197,8 +197,7 @@ void TfrmPzSr_addFzkm::FormShow() {
   StringGrid1->setRowTexts(0, {QStringLiteral("行号"), AddItemClassName + QStringLiteral("名称"),
                                QStringLiteral("备注"), QStringLiteral("计量单位"), QStringLiteral("外币"),
                                QStringLiteral("外币币名"), QStringLiteral("FzID"), QStringLiteral("BH")});
-  for (int c = 0; c < ColumnCount; ++c)
-    if (auto* item = StringGrid1->item(0, c)) item->setTextAlignment(Qt::AlignCenter);
+  for (int c = 0; c < ColumnCount; ++c) StringGrid1->setCellAlignment(c, 0, Qt::AlignCenter);
 
   LoadItems();
   SetState(AddItemState);
@@ -290,8 +289,7 @@ void TfrmPzSr_addFzkm::FillGrid(const QString& selectName) {
                 m_items->fieldByName(QStringLiteral("sx")).asInteger() == 1 ? QStringLiteral("是")
                                                                             : QStringLiteral("否"),
                 text("wbmc"), text("id"), text("bh")});
-      for (int c : {ColUnit, ColForeign})
-        if (auto* item = StringGrid1->item(row, c)) item->setTextAlignment(Qt::AlignCenter);
+      for (int c : {ColUnit, ColForeign}) StringGrid1->setCellAlignment(c, row, Qt::AlignCenter);
       if (!selectName.isEmpty() && name == selectName) selected = row;
     }
     m_items->first();

@@ -137,7 +137,7 @@ TfrmSelect2::TfrmSelect2(QWidget* parent) : FormDialog(parent) {
   connect(btnCancel, &QPushButton::clicked, this, &TfrmSelect2::btnCancelClick);
   connect(btnSet, &QPushButton::clicked, this, &TfrmSelect2::btnSetClick);
   connect(btnHelp, &QPushButton::clicked, this, &TfrmSelect2::btnHelpClick);
-  connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+  connect(StringGrid1, &StringGrid::cellDoubleClicked, this, [this](int row, int) {
     if (row >= StringGrid1->fixedRows()) btnConfirmClick();
   });
 
@@ -164,8 +164,7 @@ void TfrmSelect2::FormCreate() {
   StringGrid1->setRowTexts(
       0, {QStringLiteral("行号"), QStringLiteral("代码"), QStringLiteral("拼音"), QStringLiteral("五笔"),
           QStringLiteral("名称"), QStringLiteral("属性"), QStringLiteral("类别")});
-  for (int c = 0; c < ColumnCount; ++c)
-    if (auto* item = StringGrid1->item(0, c)) item->setTextAlignment(Qt::AlignCenter);
+  for (int c = 0; c < ColumnCount; ++c) StringGrid1->setCellAlignment(c, 0, Qt::AlignCenter);
   int gridWidth = 2 * StringGrid1->frameWidth() + 20;
   for (int w : kWidths) gridWidth += w;
   StringGrid1->setMinimumSize(gridWidth, 12 * kRowHeight);

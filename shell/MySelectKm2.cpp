@@ -83,8 +83,7 @@ TfrmSelectKm2::TfrmSelectKm2(QWidget* parent) : FormDialog(parent) {
   }
   StringGrid1->setRowTexts(0, {QStringLiteral("行号"), QStringLiteral("代码"), QStringLiteral("拼音"),
                                QStringLiteral("五笔"), QStringLiteral("名称"), QStringLiteral("属性")});
-  for (int c = 0; c < kColumns; ++c)
-    if (QTableWidgetItem* it = StringGrid1->item(0, c)) it->setTextAlignment(Qt::AlignCenter);
+  for (int c = 0; c < kColumns; ++c) StringGrid1->setCellAlignment(c, 0, Qt::AlignCenter);
   StringGrid1->setRowHeight(0, kHeaderHeight);
   StringGrid1->verticalHeader()->setDefaultSectionSize(kHeaderHeight);
   StringGrid1->setRowHeight(1, kHeaderHeight);
@@ -124,7 +123,7 @@ TfrmSelectKm2::TfrmSelectKm2(QWidget* parent) : FormDialog(parent) {
   StringGrid1->installEventFilter(this);
   // Every change by the user's hand refilters: keys, the input method, pasting.
   connect(txtInput, &QLineEdit::textEdited, this, [this] { txtInputChange(); });
-  connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+  connect(StringGrid1, &StringGrid::cellDoubleClicked, this, [this](int row, int) {
     if (row >= StringGrid1->fixedRows()) btnConfirmClick();
   });
   connect(btnConfirm, &QPushButton::clicked, this, [this] { btnConfirmClick(); });
@@ -235,8 +234,7 @@ void TfrmSelectKm2::FillGrid() {
                                      fieldText(SelectKm2DataSet, "py"), fieldText(SelectKm2DataSet, "wb"),
                                      fieldText(SelectKm2DataSet, "mc"), fieldText(SelectKm2DataSet, "sx1")});
       for (int c = 0; c < kColumns; ++c)
-        if (QTableWidgetItem* it = StringGrid1->item(row, c))
-          it->setTextAlignment(c == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        StringGrid1->setCellAlignment(c, row, c == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     }
     SelectKm2DataSet->first();
   }

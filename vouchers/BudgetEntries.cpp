@@ -553,45 +553,47 @@ bool NumberBudgetVouchersMonth(const QString& DbName, const QString& Year, const
   const auto year = wholeNumber(Year), month = wholeNumber(Month);
   if (!year || !month) return false;
   if (ClosedMonth && !MayNumberBudgetVouchers(DbName, Year, Month, *ClosedMonth)) return false;
+  bool numbered = false;
   try {
-    const jetdb::ConnectionPtr db = openSet(DbName);
-    jetdb::Transaction tx(*db);
-    // The numbers the month gets as if cleared first, counted once per
-    // voucher; only lines whose number changes are written, so a second run
-    // writes nothing.
-    jetdb::Dataset numbers;
-    openOn(numbers, db, QStringLiteral("select * from ys_pzh_pzh2"),
-           {QString::number(*year), QString::number(*month)});
-    QHash<qlonglong, int> given;
-    for (numbers.first(); !numbers.eof(); numbers.next()) {
-      const qlonglong pzh = integer(numbers, "pzh");
-      if (!given.contains(pzh)) given.insert(pzh, int(given.size()) + 1);
-    }
-    jetdb::Dataset lines;
-    openOn(lines, db,
-           QStringLiteral("select id,pzh,pzh2 from pzGL where (year=%1) and (month=%2) order by pzh")
-               .arg(*year)
-               .arg(*month));
-    for (lines.first(); !lines.eof(); lines.next()) {
-      const int k = given.value(integer(lines, "pzh"), 0);
-      if (integer(lines, "pzh2") == k) continue;
-      lines.edit();
-      lines.fieldByName(QStringLiteral("pzh2")).setAsInteger(k);
-      lines.post();
-    }
-    if (given.isEmpty()) {
-      tx.commit();
-      return false;
-    }
-    tx.commit();
+    numbered = NumberBudgetVouchersMonthOn(openSet(DbName), *year, *month);
   } catch (const jetdb::Error& e) {
     ShowDbError(e.message(), DbName);
     return false;
   }
+  if (!numbered) return false;
   if (ShowMsg)
     ShowMessage(Year + QStringLiteral("年") + Month + QStringLiteral("月的预算号生成完毕！\r\r") +
                 kNumberNote + QStringLiteral("\r") + kNumberNote2);
   return true;
+}
+
+bool NumberBudgetVouchersMonthOn(const jetdb::ConnectionPtr& db, int year, int month) {
+  jetdb::Transaction tx(*db);
+  // The numbers the month gets as if cleared first, counted once per
+  // voucher; only lines whose number changes are written, so a second run
+  // writes nothing.
+  jetdb::Dataset numbers;
+  openOn(numbers, db, QStringLiteral("select * from ys_pzh_pzh2"),
+         {QString::number(year), QString::number(month)});
+  QHash<qlonglong, int> given;
+  for (numbers.first(); !numbers.eof(); numbers.next()) {
+    const qlonglong pzh = integer(numbers, "pzh");
+    if (!given.contains(pzh)) given.insert(pzh, int(given.size()) + 1);
+  }
+  jetdb::Dataset lines;
+  openOn(lines, db,
+         QStringLiteral("select id,pzh,pzh2 from pzGL where (year=%1) and (month=%2) order by pzh")
+             .arg(year)
+             .arg(month));
+  for (lines.first(); !lines.eof(); lines.next()) {
+    const int k = given.value(integer(lines, "pzh"), 0);
+    if (integer(lines, "pzh2") == k) continue;
+    lines.edit();
+    lines.fieldByName(QStringLiteral("pzh2")).setAsInteger(k);
+    lines.post();
+  }
+  tx.commit();
+  return !given.isEmpty();
 }
 
 int NumberBudgetVoucher(const QString& DbName, const QString& Year, const QString& Month, const QString& Pzh,

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/db/Connection.h"
+
 // One financial line of a voucher, as matching reads it.
 struct BudgetVoucherLine {
   QString kjdm;
@@ -130,6 +132,9 @@ bool MayNumberBudgetVouchers(const QString& DbName, const QString& Year, const Q
 // callers); period end and the data check pass none, having checked theirs.
 bool NumberBudgetVouchersMonth(const QString& DbName, const QString& Year, const QString& Month,
                                bool ShowMessage, std::optional<bool> ClosedMonth = std::nullopt);
+// The same numbering on an open connection, without rights or message; inside
+// its open transaction a savepoint of it. Throws jetdb::Error.
+bool NumberBudgetVouchersMonthOn(const jetdb::ConnectionPtr& db, int year, int month);
 // The budget number of one voucher from the month's present numbers,
 // written to its lines; 0 when it has no budget line.
 int NumberBudgetVoucher(const QString& DbName, const QString& Year, const QString& Month, const QString& Pzh,

@@ -360,12 +360,12 @@ void TfrmPzSr::WireEvents() {
   installEventFilter(this);
   // The grid's click: a press on the current cell, or the cursor moving to
   // another cell by mouse or keyboard.
-  connect(StringGrid1, &QTableWidget::cellPressed, this, [this](int row, int col) {
+  connect(StringGrid1, &StringGrid::cellPressed, this, [this](int row, int col) {
     if (row == CurRow() && col == CurCol()) StringGrid1Click();
   });
-  connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
+  connect(StringGrid1, &StringGrid::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
   connect(StringGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceTotals(); });
-  connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
+  connect(StringGrid1, &StringGrid::currentCellChanged, this, [this](int row, int col, int, int) {
     if (row < 1 || col < 1) return;
     SelectCellLayout(col);
     if (!Filling) StringGrid1Click();

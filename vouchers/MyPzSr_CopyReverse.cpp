@@ -102,7 +102,7 @@ TfrmPzSr_CopyReverse::TfrmPzSr_CopyReverse(QWidget* parent) : FormDialog(parent)
   connect(btnFilter, &QPushButton::clicked, this, [this] { btnFilterClick(); });
   connect(btnYES, &QPushButton::clicked, this, [this] { btnYESClick(); });
   connect(btnNO, &QPushButton::clicked, this, [this] { btnNOClick(); });
-  connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+  connect(StringGrid1, &StringGrid::cellDoubleClicked, this, [this](int row) {
     if (row > 0) btnYESClick();
   });
   for (QWidget* w : {static_cast<QWidget*>(edtY), static_cast<QWidget*>(edtFilter),

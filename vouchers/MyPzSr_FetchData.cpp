@@ -239,7 +239,7 @@ void TfrmPzSr_FetchData::BuildGrid() {
   };
   StringGrid1->setItemDelegate(m_delegate);
   // The code column never holds the cursor: it goes on to the name.
-  connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
+  connect(StringGrid1, &StringGrid::currentCellChanged, this, [this](int row, int col, int, int) {
     if (col == ColKjdm && row >= 1) StringGrid1->setCurrentCell(row, ColKmmc);
   });
 }
@@ -325,8 +325,8 @@ void TfrmPzSr_FetchData::ConnectEvents() {
   });
   connect(chkCalc, &QCheckBox::toggled, this, [this] { chkCalcClick(); });
   connect(chkDspOnlySel, &QCheckBox::toggled, this, [this] { chkDspOnlySelClick(); });
-  connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { ToggleMark(row); });
-  connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int row, int col) {
+  connect(StringGrid1, &StringGrid::cellDoubleClicked, this, [this](int row, int) { ToggleMark(row); });
+  connect(StringGrid1, &StringGrid::cellClicked, this, [this](int row, int col) {
     if (row == 0) SortFillAidGrid(StringGrid1, col, IsFigureColumn(col));
   });
   connect(StringGrid1, &StringGrid::cellEdited, this, [this](int col, int row, const QString&) {
@@ -603,8 +603,7 @@ void TfrmPzSr_FetchData::lstMCDblClick() {
       if (!firstRow) firstRow = row;
     }
   m_loading = false;
-  if (firstRow)
-    StringGrid1->scrollToItem(StringGrid1->item(firstRow, ColKjdm), QAbstractItemView::PositionAtTop);
+  if (firstRow) StringGrid1->scrollToCell(firstRow, ColKjdm, QAbstractItemView::PositionAtTop);
   for (int row : PickedRows()) EvaluateFetchRow(row);
   StringGrid1->viewport()->update();
 }

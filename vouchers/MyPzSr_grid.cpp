@@ -228,7 +228,7 @@ void TfrmPzSr::RecordWatchedRow() {
 void TfrmPzSr::GoToCell(int Row, int Col) {
   if (Row < 1 || Row >= StringGrid1->rowCount()) return;
   StringGrid1->setCurrentCell(Row, Col);
-  StringGrid1->scrollToItem(StringGrid1->item(Row, Col));
+  StringGrid1->scrollToCell(Row, Col);
 }
 
 bool TfrmPzSr::GridRefuses() {
@@ -496,9 +496,9 @@ void TfrmPzSr::OpenItemPicker(int Row) {
   if (!Select2Picked || !Select2DataSet) return;
   int first = -1, last = -1;
   if (list) {
-    for (const QTableWidgetSelectionRange& r : list->selectedRanges()) {
-      if (first < 0 || r.topRow() < first) first = r.topRow();
-      last = std::max(last, r.bottomRow());
+    for (const QItemSelectionRange& r : list->selectionModel()->selection()) {
+      if (first < 0 || r.top() < first) first = r.top();
+      last = std::max(last, r.bottom());
     }
   }
   const bool lastRow = Row == StringGrid1->rowCount() - 1;
@@ -523,8 +523,7 @@ void TfrmPzSr::OpenItemPicker(int Row) {
     m_autoBalanceOff = true;
     const int nameCol = 4;  // the picker's 名称 column
     for (int i = 0; i <= extra; ++i) {
-      const QString name =
-          list->item(first + i, nameCol) ? list->item(first + i, nameCol)->text() : QString();
+      const QString name = list->cell(nameCol, first + i);
       Select2DataSet->setFilter(QStringLiteral(" mc=") + SqlQuoted(name));
       Select2DataSet->setFiltered(true);
       if (!Select2DataSet->isEmpty()) fill(Row + i);
@@ -638,7 +637,7 @@ void TfrmPzSr::btnDel2Click() {
   const int now = std::min(row, StringGrid1->rowCount() - 1);
   RenumberLines();
   if (top >= 0 && top < StringGrid1->rowCount())
-    StringGrid1->scrollToItem(StringGrid1->item(top, 0), QAbstractItemView::PositionAtTop);
+    StringGrid1->scrollToCell(top, 0, QAbstractItemView::PositionAtTop);
   GoToCell(now, col);
   MarkLine(now);
   RecalcVoucherTotals();

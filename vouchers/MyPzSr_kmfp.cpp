@@ -154,8 +154,8 @@ StringGrid* TfrmPzSr_kmfp::MakeGrid(const char* name, bool targets) {
   g->setItemDelegate(d);
   (targets ? m_targetDelegate : m_sourceDelegate) = d;
   g->installEventFilter(this);
-  connect(g, &QTableWidget::cellDoubleClicked, this, [this, g](int row, int) { ToggleMark(g, row); });
-  connect(g, &QTableWidget::cellClicked, this, [g](int row, int col) {
+  connect(g, &StringGrid::cellDoubleClicked, this, [this, g](int row, int) { ToggleMark(g, row); });
+  connect(g, &StringGrid::cellClicked, this, [g](int row, int col) {
     if (row == 0) SortFillAidGrid(g, col, IsFigureColumn(col));
   });
   return g;

@@ -89,7 +89,7 @@ TfrmPzSr_modiPzh::TfrmPzSr_modiPzh(QWidget* parent) : FormDialog(parent) {
   connect(edtM, &QLineEdit::textChanged, this, [this](const QString& t) {
     if (m_mode >= 0 && !t.isEmpty()) LoadModiPzhMonth();
   });
-  connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
+  connect(StringGrid1, &StringGrid::currentCellChanged, this, [this](int row, int col, int, int) {
     m_typingRow = -1;
     // Only the column of the new values takes the cursor.
     if (row >= 1 && col != ColNew) StringGrid1->setCurrentCell(row, ColNew);
@@ -118,8 +118,8 @@ void TfrmPzSr_modiPzh::FormCreate() {
           QStringLiteral("制单人"), QStringLiteral("二合一")});
   const int widths[ColCount] = {48, 75, 75, 85, 85, 85, 280, 95, 0};
   for (int c = 0; c < ColCount; ++c) StringGrid1->setColWidth(c, widths[c]);
-  StringGrid1->item(0, ColOld)->setBackground(Qt::red);
-  StringGrid1->item(0, ColNew)->setForeground(Qt::red);
+  StringGrid1->setCellBackground(ColOld, 0, QBrush(Qt::red));
+  StringGrid1->setCellForeground(ColNew, 0, QBrush(Qt::red));
   resize(900, 600);
   FitFormToScreen(this);
   FitGridToScreen(StringGrid1);
@@ -161,17 +161,14 @@ void TfrmPzSr_modiPzh::LoadModiPzhMonth() {
 
 void TfrmPzSr_modiPzh::paintRow(int row) {
   for (int c = 0; c < ColCount; ++c) {
-    QTableWidgetItem* it = StringGrid1->item(row, c);
-    if (!it) {
-      StringGrid1->setCell(c, row, QString());
-      it = StringGrid1->item(row, c);
-    }
-    it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-    if (c != ColZy) it->setTextAlignment(Qt::AlignCenter);
-    const bool gap = (c == ColPzh || c == ColOld) && it->text() == kGap;
-    const bool filled = c == ColNew && !it->text().isEmpty();
-    it->setBackground(gap ? QBrush(Qt::lightGray) : filled ? QBrush(Qt::blue) : QBrush());
-    it->setForeground(gap ? QBrush(Qt::black) : filled ? QBrush(Qt::white) : QBrush());
+    StringGrid* g = StringGrid1;
+    g->setCellFlags(c, row, g->cellFlags(c, row) & ~Qt::ItemIsEditable);
+    if (c != ColZy) g->setCellAlignment(c, row, Qt::AlignCenter);
+    const QString text = g->cell(c, row);
+    const bool gap = (c == ColPzh || c == ColOld) && text == kGap;
+    const bool filled = c == ColNew && !text.isEmpty();
+    g->setCellBackground(c, row, gap ? QBrush(Qt::lightGray) : filled ? QBrush(Qt::blue) : QBrush());
+    g->setCellForeground(c, row, gap ? QBrush(Qt::black) : filled ? QBrush(Qt::white) : QBrush());
   }
 }
 

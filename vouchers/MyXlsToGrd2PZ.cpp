@@ -195,6 +195,6 @@ void TfrmXlsToGrd2PZ::putLines(const QList<Line>& lines) {
   // One empty row stays after the new lines, for the line that balances them.
   const int row = m_entry->PutLines(RangePzFirstRow(now, m_seedRow, params()), lines, 1);
   g->setCurrentCell(row, ColZy);
-  g->scrollToItem(g->item(row, ColZy));
+  g->scrollToCell(row, ColZy);
   m_seedRow = row;
 }

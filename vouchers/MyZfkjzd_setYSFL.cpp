@@ -183,9 +183,8 @@ TfrmZfkjzd_setYSFL::TfrmZfkjzd_setYSFL(QWidget* parent) : FormDialog(parent) {
   v->addWidget(titleLabel(this, QStringLiteral("平行分录匹配规则的设置")));
   v->addLayout(body, 1);
 
-  connect(StrGrd_zy, &QTableWidget::cellClicked, this, [this](int row, int) { StrGrd_zyClick(row); });
-  connect(StrGrd_zy, &QTableWidget::cellDoubleClicked, this,
-          [this](int row, int) { StrGrd_zyDblClick(row); });
+  connect(StrGrd_zy, &StringGrid::cellClicked, this, [this](int row, int) { StrGrd_zyClick(row); });
+  connect(StrGrd_zy, &StringGrid::cellDoubleClicked, this, [this](int row, int) { StrGrd_zyDblClick(row); });
   connect(edtFilter, &QLineEdit::textChanged, this, [this] { edtFilterChange(); });
   connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
   connect(btnDel, &QPushButton::clicked, this, [this] { btnDelClick(); });
@@ -199,14 +198,14 @@ TfrmZfkjzd_setYSFL::TfrmZfkjzd_setYSFL(QWidget* parent) : FormDialog(parent) {
   connect(btnKmSave, &QPushButton::clicked, this, [this] { btnKmSaveClick(); });
   connect(btnKmCancel, &QPushButton::clicked, this, [this] { btnKmCancelClick(); });
   connect(chkKm, &QCheckBox::toggled, grpKm, &QWidget::setVisible);
-  connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this] { ShowSideList(); });
-  connect(StringGrid1, &QTableWidget::cellClicked, this, [this] { ShowSideList(); });
-  connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) {
+  connect(StringGrid1, &StringGrid::currentCellChanged, this, [this] { ShowSideList(); });
+  connect(StringGrid1, &StringGrid::cellClicked, this, [this] { ShowSideList(); });
+  connect(StringGrid1, &StringGrid::cellDoubleClicked, this, [this](int row, int col) {
     if (IsPickColumn(col)) LinesPick(row, col);
   });
   connect(cmbJD, &QComboBox::activated, this, [this](int index) { SideChosen(index); });
-  connect(StrGrd_km, &QTableWidget::cellClicked, this, [this](int row, int col) { GroupsClick(row, col); });
-  connect(StrGrd_km, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) {
+  connect(StrGrd_km, &StringGrid::cellClicked, this, [this](int row, int col) { GroupsClick(row, col); });
+  connect(StrGrd_km, &StringGrid::cellDoubleClicked, this, [this](int row, int col) {
     if (m_kmEditing) GroupsPick(row, col);
   });
   StringGrid1->installEventFilter(this);

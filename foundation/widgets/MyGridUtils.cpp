@@ -78,16 +78,8 @@ void SortGridByColumn(StringGrid* grid, int column, bool descending) {
   }
   if (!moved) return;
 
-  const int cols = grid->columnCount();
-  std::vector<QTableWidgetItem*> items(size_t(n) * cols, nullptr);
   const QSignalBlocker quiet(grid);
-  for (int i = 0; i < n; ++i)
-    for (int c = 0; c < cols; ++c) items[size_t(i) * cols + c] = grid->takeItem(first + i, c);
-  for (int i = 0; i < n; ++i) {
-    const int from = order[i] - first;
-    for (int c = 0; c < cols; ++c)
-      if (QTableWidgetItem* it = items[size_t(from) * cols + c]) grid->setItem(first + i, c, it);
-  }
+  grid->reorderRows(first, order);
 }
 
 void FitColumnsToTexts(StringGrid* grid, const QList<int>& cols, const QList<int>& design, int giving,

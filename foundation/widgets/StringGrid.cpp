@@ -5,14 +5,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <cstdlib>
 
 namespace {
 
 constexpr Qt::ItemFlags kFixedFlags = Qt::ItemIsEnabled;
-// What QTableWidgetItem starts with.
+// What a cell of a table widget starts with.
 constexpr Qt::ItemFlags kDataFlags = Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled |
                                      Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsUserCheckable;
 
@@ -214,7 +213,15 @@ class FrozenColsPane : public QWidget {
   QPersistentModelIndex m_pressed;
 };
 
-StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent) {
+StringGrid::StringGrid(int rows, int columns, QWidget* parent) : StringGrid(parent) {
+  setColumnCount(columns);
+  setRowCount(rows);
+}
+
+StringGrid::StringGrid(QWidget* parent) : QTableView(parent) {
+  m_model = new StringGridModel(this);
+  m_model->m_fixed = [this](int row, int col) { return isFixedCell(col, row); };
+  setModel(m_model);
   setHorizontalHeader(new FrozenRowsHeader(this));
   horizontalHeader()->hide();
   verticalHeader()->hide();
@@ -223,15 +230,23 @@ StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent) {
   setEditTriggers(NoEditTriggers);
   setSelectionMode(SingleSelection);
   setItemDelegate(new StringGridDelegate(this));
-  connect(model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
-    styleFixedRange(first, last, 0, columnCount() - 1);
-  });
-  connect(
-      model(), &QAbstractItemModel::columnsInserted, this,
-      [this](const QModelIndex&, int first, int last) { styleFixedRange(0, rowCount() - 1, first, last); });
-  connect(model(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft) {
-    if (m_frozen && topLeft.row() < m_fixedRows) horizontalHeader()->viewport()->update();
-  });
+  connect(this, &QAbstractItemView::clicked, this,
+          [this](const QModelIndex& i) { Q_EMIT cellClicked(i.row(), i.column()); });
+  connect(this, &QAbstractItemView::doubleClicked, this,
+          [this](const QModelIndex& i) { Q_EMIT cellDoubleClicked(i.row(), i.column()); });
+  connect(this, &QAbstractItemView::pressed, this,
+          [this](const QModelIndex& i) { Q_EMIT cellPressed(i.row(), i.column()); });
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& now, const QModelIndex& before) {
+            Q_EMIT currentCellChanged(now.row(), now.column(), before.row(), before.column());
+          });
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { Q_EMIT itemSelectionChanged(); });
+  connect(m_model, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+            if (m_frozen && topLeft.row() < m_fixedRows) horizontalHeader()->viewport()->update();
+            if (topLeft == bottomRight) Q_EMIT cellChanged(topLeft.row(), topLeft.column());
+          });
 }
 
 void StringGrid::setColumnsResizable(bool on) {
@@ -261,7 +276,7 @@ int StringGrid::frozenHeight() const {
 }
 
 void StringGrid::updateGeometries() {
-  QTableWidget::updateGeometries();
+  QTableView::updateGeometries();
   placeFrozenCols();
   if (!m_frozen || verticalScrollMode() != ScrollPerPixel) return;
   // The fixed rows show in the band only: the scrolling part starts below them.
@@ -271,7 +286,7 @@ void StringGrid::updateGeometries() {
 }
 
 void StringGrid::paintEvent(QPaintEvent* event) {
-  QTableWidget::paintEvent(event);
+  QTableView::paintEvent(event);
   // What a window draws from its own state (a search, a mark) shows in the
   // band too.
   if (m_frozen) horizontalHeader()->viewport()->update();
@@ -371,17 +386,17 @@ void StringGrid::placeFrozenCols() {
 }
 
 void StringGrid::scrollContentsBy(int dx, int dy) {
-  QTableWidget::scrollContentsBy(dx, dy);
+  QTableView::scrollContentsBy(dx, dy);
   if (m_frozenCols && dy != 0) m_frozenCols->update();
 }
 
 void StringGrid::resizeEvent(QResizeEvent* event) {
-  QTableWidget::resizeEvent(event);
+  QTableView::resizeEvent(event);
   placeFrozenCols();
 }
 
 void StringGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
-  QTableWidget::scrollTo(index, hint);
+  QTableView::scrollTo(index, hint);
   if (!m_frozenCols || !index.isValid() || index.column() < m_fixedCols) return;
   const int hidden = frozenWidth() - columnViewportPosition(index.column());
   if (hidden > 0) horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hidden);
@@ -410,23 +425,18 @@ void StringGrid::setFixedCols(int n) {
 }
 
 void StringGrid::restyleAfterChange(int oldRows, int oldCols) {
+  // Flags come from a cell's place; those a window gave cells that changed
+  // between fixed and not fixed go.
   const int rows = rowCount(), cols = columnCount();
-  auto refresh = [this](int r, int c) {
-    QTableWidgetItem* it = item(r, c);
-    if (isFixedCell(c, r)) {
-      if (!it) {
-        it = new QTableWidgetItem;
-        setItem(r, c, it);
-      }
-      it->setFlags(kFixedFlags);
-    } else if (it) {
-      it->setFlags(kDataFlags);
-    }
+  auto reset = [this](int r, int c) {
+    auto& extras = m_model->m_rows[size_t(r)].extras;
+    const auto it = extras.find(c);
+    if (it != extras.end()) it->ownFlags = false;
   };
   for (int r = std::min(oldRows, m_fixedRows); r < std::min(std::max(oldRows, m_fixedRows), rows); ++r)
-    for (int c = 0; c < cols; ++c) refresh(r, c);
+    for (int c = 0; c < cols; ++c) reset(r, c);
   for (int c = std::min(oldCols, m_fixedCols); c < std::min(std::max(oldCols, m_fixedCols), cols); ++c)
-    for (int r = 0; r < rows; ++r) refresh(r, c);
+    for (int r = 0; r < rows; ++r) reset(r, c);
 
   const QModelIndex cur = currentIndex();
   if (isFixedIndex(cur) && m_fixedRows < rows && m_fixedCols < cols) {
@@ -435,34 +445,202 @@ void StringGrid::restyleAfterChange(int oldRows, int oldCols) {
   viewport()->update();
 }
 
-void StringGrid::styleFixedRange(int firstRow, int lastRow, int firstCol, int lastCol) {
-  for (int r = firstRow; r <= lastRow; ++r) {
-    const int last = r < m_fixedRows ? lastCol : std::min(lastCol, m_fixedCols - 1);
-    for (int c = firstCol; c <= last; ++c) {
-      QTableWidgetItem* it = item(r, c);
-      if (!it) {
-        it = new QTableWidgetItem;
-        setItem(r, c, it);
-      }
-      it->setFlags(kFixedFlags);
-    }
+// ---------------------------------------------------------------- the texts
+
+namespace {
+const QString kEmpty;
+}
+
+int StringGridModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int StringGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_cols; }
+
+const QString& StringGridModel::text(int row, int col) const {
+  const QStringList& texts = m_rows[size_t(row)].texts;
+  return col < texts.size() ? texts.at(col) : kEmpty;
+}
+
+void StringGridModel::putText(int row, int col, const QString& text) {
+  QStringList& texts = m_rows[size_t(row)].texts;
+  if (col >= texts.size()) {
+    if (text.isEmpty()) return;
+    texts.reserve(m_cols);
+    while (texts.size() <= col) texts.append(QString());
   }
+  texts[col] = text;
+}
+
+void StringGridModel::putRow(int row, const QStringList& texts) {
+  QStringList& own = m_rows[size_t(row)].texts;
+  own = texts.size() > m_cols ? texts.mid(0, m_cols) : texts;
+}
+
+void StringGridModel::clearCell(int row, int col) {
+  Row& r = m_rows[size_t(row)];
+  if (col < r.texts.size()) r.texts[col].clear();
+  r.extras.remove(col);
+}
+
+QVariant StringGridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || !inside(index.row(), index.column())) return {};
+  const Row& r = m_rows[size_t(index.row())];
+  if (role == Qt::DisplayRole || role == Qt::EditRole) {
+    // A cell that never held a text has no value, as an empty table cell.
+    if (index.column() >= r.texts.size()) return {};
+    return r.texts.at(index.column());
+  }
+  if (r.extras.isEmpty()) return {};
+  const auto it = r.extras.constFind(index.column());
+  return it == r.extras.constEnd() ? QVariant() : it->roles.value(role);
+}
+
+bool StringGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || !inside(index.row(), index.column())) return false;
+  if (role == Qt::DisplayRole || role == Qt::EditRole) {
+    putText(index.row(), index.column(), value.toString());
+  } else {
+    Extra& e = m_rows[size_t(index.row())].extras[index.column()];
+    if (value.isValid())
+      e.roles.insert(role, value);
+    else
+      e.roles.remove(role);
+  }
+  Q_EMIT dataChanged(index, index, {role});
+  return true;
+}
+
+Qt::ItemFlags StringGridModel::flags(const QModelIndex& index) const {
+  if (!index.isValid() || !inside(index.row(), index.column())) return Qt::NoItemFlags;
+  if (m_fixed && m_fixed(index.row(), index.column())) return kFixedFlags;
+  const Row& r = m_rows[size_t(index.row())];
+  if (!r.extras.isEmpty()) {
+    const auto it = r.extras.constFind(index.column());
+    if (it != r.extras.constEnd() && it->ownFlags) return it->flags;
+  }
+  return kDataFlags;
+}
+
+bool StringGridModel::insertRows(int row, int count, const QModelIndex& parent) {
+  if (parent.isValid() || row < 0 || row > int(m_rows.size()) || count <= 0) return false;
+  beginInsertRows({}, row, row + count - 1);
+  m_rows.insert(m_rows.begin() + row, size_t(count), Row());
+  endInsertRows();
+  return true;
+}
+
+bool StringGridModel::removeRows(int row, int count, const QModelIndex& parent) {
+  if (parent.isValid() || row < 0 || count <= 0 || row + count > int(m_rows.size())) return false;
+  beginRemoveRows({}, row, row + count - 1);
+  m_rows.erase(m_rows.begin() + row, m_rows.begin() + row + count);
+  endRemoveRows();
+  return true;
+}
+
+bool StringGridModel::insertColumns(int column, int count, const QModelIndex& parent) {
+  if (parent.isValid() || column < 0 || column > m_cols || count <= 0) return false;
+  beginInsertColumns({}, column, column + count - 1);
+  for (Row& r : m_rows) {
+    if (column < r.texts.size())
+      for (int i = 0; i < count; ++i) r.texts.insert(column, QString());
+    if (r.extras.isEmpty()) continue;
+    QHash<int, Extra> moved;
+    for (auto it = r.extras.cbegin(); it != r.extras.cend(); ++it)
+      moved.insert(it.key() >= column ? it.key() + count : it.key(), it.value());
+    r.extras = moved;
+  }
+  m_cols += count;
+  endInsertColumns();
+  return true;
+}
+
+bool StringGridModel::removeColumns(int column, int count, const QModelIndex& parent) {
+  if (parent.isValid() || column < 0 || count <= 0 || column + count > m_cols) return false;
+  beginRemoveColumns({}, column, column + count - 1);
+  for (Row& r : m_rows) {
+    if (column < r.texts.size()) r.texts.remove(column, std::min(count, int(r.texts.size()) - column));
+    if (r.extras.isEmpty()) continue;
+    QHash<int, Extra> kept;
+    for (auto it = r.extras.cbegin(); it != r.extras.cend(); ++it) {
+      if (it.key() < column)
+        kept.insert(it.key(), it.value());
+      else if (it.key() >= column + count)
+        kept.insert(it.key() - count, it.value());
+    }
+    r.extras = kept;
+  }
+  m_cols -= count;
+  endRemoveColumns();
+  return true;
+}
+
+int StringGrid::rowCount() const { return int(m_model->m_rows.size()); }
+
+void StringGrid::setRowCount(int rows) {
+  rows = std::max(rows, 0);
+  const int now = rowCount();
+  if (rows > now)
+    m_model->insertRows(now, rows - now);
+  else if (rows < now)
+    m_model->removeRows(rows, now - rows);
+}
+
+int StringGrid::columnCount() const { return m_model->m_cols; }
+
+void StringGrid::setColumnCount(int columns) {
+  columns = std::max(columns, 0);
+  const int now = columnCount();
+  if (columns > now)
+    m_model->insertColumns(now, columns - now);
+  else if (columns < now)
+    m_model->removeColumns(columns, now - columns);
+}
+
+int StringGrid::currentRow() const { return currentIndex().row(); }
+
+int StringGrid::currentColumn() const { return currentIndex().column(); }
+
+void StringGrid::setCurrentCell(int row, int column) {
+  setCurrentCell(row, column, QItemSelectionModel::ClearAndSelect);
+}
+
+void StringGrid::setCurrentCell(int row, int column, QItemSelectionModel::SelectionFlags command) {
+  selectionModel()->setCurrentIndex(m_model->index(row, column), command);
+}
+
+void StringGrid::insertRow(int row) { m_model->insertRows(row, 1); }
+
+void StringGrid::removeRow(int row) { m_model->removeRows(row, 1); }
+
+void StringGrid::clearContents() {
+  for (auto& r : m_model->m_rows) r = StringGridModel::Row();
+  if (rowCount() > 0 && columnCount() > 0)
+    Q_EMIT m_model->dataChanged(m_model->index(0, 0), m_model->index(rowCount() - 1, columnCount() - 1));
+}
+
+QRect StringGrid::visualCellRect(int row, int column) const {
+  return visualRect(m_model->index(row, column));
+}
+
+void StringGrid::scrollToCell(int row, int column, ScrollHint hint) {
+  const QModelIndex index = m_model->index(row, column);
+  if (index.isValid()) scrollTo(index, hint);
+}
+
+void StringGrid::editCell(int row, int column) {
+  const QModelIndex index = m_model->index(row, column);
+  if (index.isValid()) QAbstractItemView::edit(index);
 }
 
 QString StringGrid::cell(int col, int row) const {
-  const QTableWidgetItem* it = item(row, col);
-  return it ? it->text() : QString();
+  if (!m_model->inside(row, col)) return {};
+  return m_model->text(row, col);
 }
 
 void StringGrid::setCell(int col, int row, const QString& text) {
-  if (row < 0 || col < 0 || row >= rowCount() || col >= columnCount()) return;
-  if (QTableWidgetItem* it = item(row, col)) {
-    it->setText(text);
-    return;
-  }
-  auto* it = new QTableWidgetItem(text);
-  if (isFixedCell(col, row)) it->setFlags(kFixedFlags);
-  setItem(row, col, it);
+  if (!m_model->inside(row, col)) return;
+  m_model->setData(m_model->index(row, col), text, Qt::EditRole);
 }
 
 QStringList StringGrid::rowTexts(int row) const {
@@ -470,30 +648,82 @@ QStringList StringGrid::rowTexts(int row) const {
   if (row < 0 || row >= rowCount()) return out;
   const int cols = columnCount();
   out.reserve(cols);
-  for (int c = 0; c < cols; ++c) out.append(cell(c, row));
+  for (int c = 0; c < cols; ++c) out.append(m_model->text(row, c));
   return out;
 }
 
 void StringGrid::setRowTexts(int row, const QStringList& texts) {
   if (row < 0 || row >= rowCount()) return;
-  const int cols = columnCount();
-  for (int c = 0; c < cols; ++c) {
-    const QString text = c < texts.size() ? texts[c] : QString();
-    if (text.isEmpty() && !item(row, c)) continue;
-    setCell(c, row, text);
-  }
+  m_model->putRow(row, texts);
+  if (columnCount() > 0)
+    Q_EMIT m_model->dataChanged(m_model->index(row, 0), m_model->index(row, columnCount() - 1));
 }
 
 void StringGrid::setRowsTexts(int firstRow, const QList<QStringList>& rows) {
   const int last = std::min(rowCount() - 1, firstRow + int(rows.size()) - 1);
   if (firstRow < 0 || last < firstRow || columnCount() == 0) return;
-  {
-    // A long ledger holds tens of thousands of cells: a signal per cell
-    // would cost more than writing them.
-    const QSignalBlocker quiet(model());
-    for (int r = firstRow; r <= last; ++r) setRowTexts(r, rows[r - firstRow]);
+  // A long ledger holds tens of thousands of cells: one signal for the block.
+  for (int r = firstRow; r <= last; ++r) m_model->putRow(r, rows[r - firstRow]);
+  Q_EMIT m_model->dataChanged(m_model->index(firstRow, 0), m_model->index(last, columnCount() - 1));
+}
+
+void StringGrid::reorderRows(int first, const std::vector<int>& order) {
+  auto& rows = m_model->m_rows;
+  const int n = int(order.size());
+  if (first < 0 || first + n > rowCount() || n == 0) return;
+  std::vector<StringGridModel::Row> moved;
+  moved.reserve(size_t(n));
+  for (int from : order) {
+    if (from < first || from >= first + n) return;
+    moved.push_back(rows[size_t(from)]);
   }
-  Q_EMIT model()->dataChanged(model()->index(firstRow, 0), model()->index(last, columnCount() - 1));
+  for (int i = 0; i < n; ++i) rows[size_t(first + i)] = std::move(moved[size_t(i)]);
+  if (columnCount() > 0)
+    Q_EMIT m_model->dataChanged(m_model->index(first, 0), m_model->index(first + n - 1, columnCount() - 1));
+}
+
+QVariant StringGrid::cellData(int col, int row, int role) const {
+  if (!m_model->inside(row, col)) return {};
+  return m_model->data(m_model->index(row, col), role);
+}
+
+void StringGrid::setCellData(int col, int row, int role, const QVariant& value) {
+  if (!m_model->inside(row, col)) return;
+  m_model->setData(m_model->index(row, col), value, role);
+}
+
+QBrush StringGrid::cellBackground(int col, int row) const {
+  return cellData(col, row, Qt::BackgroundRole).value<QBrush>();
+}
+
+void StringGrid::setCellBackground(int col, int row, const QBrush& brush) {
+  setCellData(col, row, Qt::BackgroundRole, brush.style() == Qt::NoBrush ? QVariant() : QVariant(brush));
+}
+
+QBrush StringGrid::cellForeground(int col, int row) const {
+  return cellData(col, row, Qt::ForegroundRole).value<QBrush>();
+}
+
+void StringGrid::setCellForeground(int col, int row, const QBrush& brush) {
+  setCellData(col, row, Qt::ForegroundRole, brush.style() == Qt::NoBrush ? QVariant() : QVariant(brush));
+}
+
+void StringGrid::setCellAlignment(int col, int row, Qt::Alignment alignment) {
+  setCellData(col, row, Qt::TextAlignmentRole, QVariant::fromValue(int(alignment)));
+}
+
+Qt::ItemFlags StringGrid::cellFlags(int col, int row) const {
+  if (!m_model->inside(row, col)) return Qt::NoItemFlags;
+  return m_model->flags(m_model->index(row, col));
+}
+
+void StringGrid::setCellFlags(int col, int row, Qt::ItemFlags flags) {
+  if (!m_model->inside(row, col) || isFixedCell(col, row)) return;
+  StringGridModel::Extra& e = m_model->m_rows[size_t(row)].extras[col];
+  e.flags = flags;
+  e.ownFlags = true;
+  const QModelIndex index = m_model->index(row, col);
+  Q_EMIT m_model->dataChanged(index, index);
 }
 
 int StringGrid::colWidth(int col) const {
@@ -515,12 +745,13 @@ void StringGrid::clearRows() {
   setRowCount(m_fixedRows + 1);
   const int row = m_fixedRows;
   for (int c = 0; c < columnCount(); ++c) {
-    if (isFixedCell(c, row)) {
-      if (QTableWidgetItem* it = item(row, c)) it->setText(QString());
-    } else {
-      delete takeItem(row, c);
-    }
+    if (isFixedCell(c, row))
+      m_model->putText(row, c, QString());
+    else
+      m_model->clearCell(row, c);
   }
+  if (columnCount() > 0)
+    Q_EMIT m_model->dataChanged(m_model->index(row, 0), m_model->index(row, columnCount() - 1));
 }
 
 void StringGrid::commitEditor() {
@@ -529,7 +760,7 @@ void StringGrid::commitEditor() {
 }
 
 QModelIndex StringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
-  const QModelIndex next = QTableWidget::moveCursor(cursorAction, modifiers);
+  const QModelIndex next = QTableView::moveCursor(cursorAction, modifiers);
   if (!isFixedIndex(next)) return next;
   const int row = std::max(next.row(), m_fixedRows);
   const int col = std::max(next.column(), m_fixedCols);
@@ -539,7 +770,7 @@ QModelIndex StringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifi
 
 bool StringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
   if (isFixedIndex(index)) return false;
-  return QTableWidget::edit(index, trigger, event);
+  return QTableView::edit(index, trigger, event);
 }
 
 void StringGrid::mousePressEvent(QMouseEvent* event) {
@@ -551,13 +782,13 @@ void StringGrid::mousePressEvent(QMouseEvent* event) {
     return;
   }
   m_pressedFixed = QPersistentModelIndex();
-  QTableWidget::mousePressEvent(event);
+  QTableView::mousePressEvent(event);
 }
 
 void StringGrid::mouseMoveEvent(QMouseEvent* event) {
   if (m_pressedFixed.isValid()) return;
   if (event->buttons() != Qt::NoButton && isFixedIndex(indexAt(event->position().toPoint()))) return;
-  QTableWidget::mouseMoveEvent(event);
+  QTableView::mouseMoveEvent(event);
 }
 
 void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
@@ -569,7 +800,7 @@ void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
     if (click) Q_EMIT clicked(index);
     return;
   }
-  QTableWidget::mouseReleaseEvent(event);
+  QTableView::mouseReleaseEvent(event);
 }
 
 void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -577,5 +808,5 @@ void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     mousePressEvent(event);
     return;
   }
-  QTableWidget::mouseDoubleClickEvent(event);
+  QTableView::mouseDoubleClickEvent(event);
 }

@@ -1,5 +1,8 @@
 #pragma once
-// The string grid every window fills by code. Rows and columns count as in
+// The string grid every window fills by code. Its texts live in a model of its
+// own (no object per cell), so a long ledger fills fast; colours, alignment
+// and flags of single cells go through the cell functions below. Rows and
+// columns count as in
 // the bookkeeping screens: row 0 (and any further fixed rows) are header rows
 // inside the grid, so cell(col, 1) is the first data row. Cells hold text;
 // hidden columns (width 0) keep ids, codes and change marks.
@@ -21,15 +24,66 @@
 // columns to their right scroll sideways (a ledger's date, number and entry
 // text beside its many figure columns); they scroll up and down with the rows.
 
-#include <QTableWidget>
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QStringList>
+#include <QTableView>
+#include <functional>
+#include <vector>
 
 class FrozenColsPane;
 class QStyleOptionViewItem;
 
-class StringGrid : public QTableWidget {
+// The texts of a StringGrid, one string list per row, with whatever colours,
+// alignment or flags a window gave single cells. A cell costs no object of
+// its own: a ledger of many thousand lines is a list of row lists.
+class StringGridModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit StringGridModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+  bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+  bool insertColumns(int column, int count, const QModelIndex& parent = QModelIndex()) override;
+  bool removeColumns(int column, int count, const QModelIndex& parent = QModelIndex()) override;
+
+ private:
+  friend class StringGrid;
+  // What a cell holds beside its text.
+  struct Extra {
+    QHash<int, QVariant> roles;
+    Qt::ItemFlags flags;
+    bool ownFlags = false;
+  };
+  struct Row {
+    QStringList texts;  // may be shorter than the columns: the rest is empty
+    QHash<int, Extra> extras;
+  };
+  bool inside(int row, int col) const {
+    return row >= 0 && col >= 0 && row < int(m_rows.size()) && col < m_cols;
+  }
+  const QString& text(int row, int col) const;
+  // Writes a text without any signal.
+  void putText(int row, int col, const QString& text);
+  void putRow(int row, const QStringList& texts);
+  void clearCell(int row, int col);
+
+  std::vector<Row> m_rows;
+  int m_cols = 0;
+  // Which cells are fixed (set by the grid).
+  std::function<bool(int row, int col)> m_fixed;
+};
+
+class StringGrid : public QTableView {
   Q_OBJECT
  public:
   explicit StringGrid(QWidget* parent = nullptr);
+  explicit StringGrid(int rows, int columns, QWidget* parent = nullptr);
 
   int fixedRows() const { return m_fixedRows; }
   void setFixedRows(int n);
@@ -46,6 +100,26 @@ class StringGrid : public QTableWidget {
   // Whether the cell lies in a fixed row or a fixed column.
   bool isFixedCell(int col, int row) const { return row < m_fixedRows || col < m_fixedCols; }
 
+  // Size and current cell, counted as a table widget counts them (row first).
+  int rowCount() const;
+  void setRowCount(int rows);
+  int columnCount() const;
+  void setColumnCount(int columns);
+  int currentRow() const;
+  int currentColumn() const;
+  void setCurrentCell(int row, int column);
+  void setCurrentCell(int row, int column, QItemSelectionModel::SelectionFlags command);
+  // An empty row inserted before row (appended at rowCount()); a row removed.
+  void insertRow(int row);
+  void removeRow(int row);
+  // Empties every cell (texts, colours, flags) and keeps the size.
+  void clearContents();
+  // The place of a cell in the viewport; brings a cell into view.
+  QRect visualCellRect(int row, int column) const;
+  void scrollToCell(int row, int column, ScrollHint hint = EnsureVisible);
+  // Opens the editor on a cell as a user's edit trigger would.
+  void editCell(int row, int column);
+
   // Text of a cell; empty outside the grid.
   QString cell(int col, int row) const;
   // Sets a cell's text; outside the grid nothing happens.
@@ -58,6 +132,23 @@ class StringGrid : public QTableWidget {
   // Rows from firstRow on take the lists as setRowTexts does, with one change
   // signal for the block (rows beyond the grid are ignored).
   void setRowsTexts(int firstRow, const QList<QStringList>& rows);
+  // Rows from first on put in the order given: order[i] is the row that
+  // comes to first + i (texts, colours and flags move with it).
+  void reorderRows(int first, const std::vector<int>& order);
+
+  // What a cell shows beside its text; an empty brush or an invalid value is
+  // none of its own. Outside the grid nothing happens and nothing is read.
+  QBrush cellBackground(int col, int row) const;
+  void setCellBackground(int col, int row, const QBrush& brush);
+  QBrush cellForeground(int col, int row) const;
+  void setCellForeground(int col, int row, const QBrush& brush);
+  void setCellAlignment(int col, int row, Qt::Alignment alignment);
+  QVariant cellData(int col, int row, int role) const;
+  void setCellData(int col, int row, int role, const QVariant& value);
+  // A cell's flags; a data cell may be given its own (a fixed cell keeps the
+  // fixed ones, and a change of the fixed rows or columns resets them).
+  Qt::ItemFlags cellFlags(int col, int row) const;
+  void setCellFlags(int col, int row, Qt::ItemFlags flags);
 
   // Width 0 hides a column; a positive width shows it at that width.
   int colWidth(int col) const;
@@ -73,6 +164,15 @@ class StringGrid : public QTableWidget {
  Q_SIGNALS:
   // A user's edit was written into the cell (not emitted for setCell).
   void cellEdited(int col, int row, const QString& text);
+  // As a table widget reports them (row first).
+  void cellClicked(int row, int column);
+  void cellDoubleClicked(int row, int column);
+  void cellPressed(int row, int column);
+  void currentCellChanged(int currentRow, int currentColumn, int previousRow, int previousColumn);
+  // A cell's text or look changed, by code or by an edit (one cell at a time;
+  // a block of rows written at once does not report each cell).
+  void cellChanged(int row, int column);
+  void itemSelectionChanged();
 
  protected:
   QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
@@ -95,8 +195,6 @@ class StringGrid : public QTableWidget {
   friend class FrozenRowsHeader;
   friend class FrozenColsPane;
   bool isFixedIndex(const QModelIndex& index) const;
-  // Gives the fixed cells of the given rows and columns their header items.
-  void styleFixedRange(int firstRow, int lastRow, int firstCol, int lastCol);
   void restyleAfterChange(int oldRows, int oldCols);
   // Height of the frozen band: the fixed rows that are not hidden.
   int frozenHeight() const;
@@ -110,6 +208,7 @@ class StringGrid : public QTableWidget {
   // The fixed cell under a point of the band; invalid outside one.
   QModelIndex frozenIndexAt(const QPoint& pos) const;
 
+  StringGridModel* m_model = nullptr;
   int m_fixedRows = 1;
   int m_fixedCols = 0;
   bool m_frozen = false;

@@ -422,14 +422,16 @@ bool matchPattern(const Tokens& s, int b, int e, const QString& pattern, QHash<Q
 }  // namespace
 
 // The running balance of the ledgers joins a query to itself: each row of a
-// with the sums of every row b of the same key up to it in (m, p, z). The
+// with the sums of every row b of the same keys up to it in (m, p, z). The
 // join grows with the square of an account's rows, so exactly that shape is
 // computed with window sums over the source read once. Rows of a that are
 // alike are one group whose sums count every one of them; b's with a NULL
 // in the order match no row, as in the join, and rows that match none drop.
+// The keys are one or more equalities (an account, or an account and an
+// item); the balances one or more (an amount, and a quantity beside it).
 bool Translator::runningSum(const Tokens& s, const Core& c, Role role, QueryOut& out) {
   if (c.distinct >= 0 || c.topN >= 0 || c.having.valid() || !c.order.empty() || !c.from.valid() ||
-      !c.where.valid() || c.group.empty() || c.items.size() != c.group.size() + 1)
+      !c.where.valid() || c.group.empty() || c.items.size() <= c.group.size())
     return false;
 
   // FROM r [AS] x, r [AS] y
@@ -452,29 +454,54 @@ bool Translator::runningSum(const Tokens& s, const Core& c, Role role, QueryOut&
       return false;
   }
 
+  // (a.k1=b.k1) And … (a.kn=b.kn) And (the order), for one to three keys.
   QHash<QString, QString> v;
-  if (!matchPattern(s, c.where.b, c.where.e,
-                    QStringLiteral("(a.k=b.k) And ((b.m<a.m) Or ((b.m=a.m) And (b.p<a.p)) Or "
-                                   "((b.m=a.m) And (b.p=a.p) And (b.z<=a.z)))"),
-                    v))
-    return false;
-  const Item total = analyzeItem(s, c.items.back());
-  if (total.alias.isEmpty() ||
-      !matchPattern(s, total.expr.b, total.expr.e,
-                    QStringLiteral("round(iif(a.f=0,(sum(b.x)-sum(b.y)),(sum(b.y)-sum(b.x))),2)"), v))
-    return false;
+  QStringList keys;
+  for (int n = 1; n <= 3 && keys.isEmpty(); ++n) {
+    QString pattern;
+    for (int k = 1; k <= n; ++k) pattern += QStringLiteral("(a.k%1=b.k%1) And ").arg(k);
+    pattern += QStringLiteral(
+        "((b.m<a.m) Or ((b.m=a.m) And (b.p<a.p)) Or ((b.m=a.m) And (b.p=a.p) And (b.z<=a.z)))");
+    QHash<QString, QString> bound;
+    if (!matchPattern(s, c.where.b, c.where.e, pattern, bound)) continue;
+    v = bound;
+    for (int k = 1; k <= n; ++k) keys << v.value(QStringLiteral("k%1").arg(k));
+  }
+  if (keys.isEmpty()) return false;
   auto same = [](const QString& x, const QString& y) { return x.compare(y, Qt::CaseInsensitive) == 0; };
   const QString a = v.value(QStringLiteral("a")), bq = v.value(QStringLiteral("b"));
   if (!((same(a, alias1) && same(bq, alias2)) || (same(a, alias2) && same(bq, alias1)))) return false;
-  const QString key = v.value(QStringLiteral("k")), m = v.value(QStringLiteral("m")),
-                p = v.value(QStringLiteral("p")), z = v.value(QStringLiteral("z")),
-                f = v.value(QStringLiteral("f")), x = v.value(QStringLiteral("x")),
-                y = v.value(QStringLiteral("y"));
-  const QStringList order{key, m, p, z};
+
+  // Each balance: round(iif(a.f=0,(sum(b.x)-sum(b.y)),(sum(b.y)-sum(b.x))),d).
+  struct Total {
+    QString alias, f, x, y, places;
+  };
+  std::vector<Total> totals;
+  for (size_t k = c.group.size(); k < c.items.size(); ++k) {
+    const Item item = analyzeItem(s, c.items[k]);
+    if (item.alias.isEmpty()) return false;
+    const int e = item.expr.e;
+    // The places: one number before the closing bracket.
+    if (e - item.expr.b < 3 || s[size_t(e - 1)].kind != Tk::RParen || s[size_t(e - 2)].kind != Tk::Number ||
+        s[size_t(e - 3)].kind != Tk::Comma)
+      return false;
+    const QString places = s[size_t(e - 2)].text;
+    QHash<QString, QString> w{{QStringLiteral("a"), a}, {QStringLiteral("b"), bq}};
+    if (!matchPattern(
+            s, item.expr.b, e,
+            QStringLiteral("round(iif(a.f=0,(sum(b.x)-sum(b.y)),(sum(b.y)-sum(b.x))),%1)").arg(places), w))
+      return false;
+    const Total t{item.alias, w.value(QStringLiteral("f")), w.value(QStringLiteral("x")),
+                  w.value(QStringLiteral("y")), places};
+    if (same(t.x, t.y)) return false;
+    totals.push_back(t);
+  }
+  const QString m = v.value(QStringLiteral("m")), p = v.value(QStringLiteral("p")),
+                z = v.value(QStringLiteral("z"));
+  const QStringList order = keys + QStringList{m, p, z};
   for (int i = 0; i < order.size(); ++i)
     for (int j = i + 1; j < order.size(); ++j)
       if (same(order[i], order[j])) return false;
-  if (same(x, y)) return false;
 
   // GROUP BY a.g1, … and the same a.g1, … as the select list.
   QStringList cols;
@@ -492,11 +519,17 @@ bool Translator::runningSum(const Tokens& s, const Core& c, Role role, QueryOut&
   auto grouped = [&](const QString& col) {
     return std::any_of(cols.begin(), cols.end(), [&](const QString& o) { return same(o, col); });
   };
-  if (!grouped(key) || !grouped(m) || !grouped(p) || !grouped(z) || !grouped(f)) return false;
+  for (const QString& col : order)
+    if (!grouped(col)) return false;
+  for (const Total& t : totals)
+    if (!grouped(t.f)) return false;
 
   const SavedQuery* saved = savedQuery(source);
   if (saved) m_queries.insert(saved->name.toLower());
-  const QString K = quoteName(key), M = quoteName(m), P = quoteName(p), Z = quoteName(z);
+  QStringList quotedKeys;
+  for (const QString& k : keys) quotedKeys << quoteName(k);
+  const QString K = quotedKeys.join(QStringLiteral(", ")), M = quoteName(m), P = quoteName(p),
+                Z = quoteName(z);
   QString list;
   for (const QString& col : cols)
     list += (list.isEmpty() ? QString() : QStringLiteral(", ")) + quoteName(col);
@@ -520,43 +553,53 @@ bool Translator::runningSum(const Tokens& s, const Core& c, Role role, QueryOut&
                            .arg(P, Z, fn, what, K, M);
     return QStringLiteral("(%1 + %2 + %3)").arg(l1, l2, l3);
   };
-  const QString X = quoteName(x), Y = quoteName(y);
   // Without a NULL in the order, the three levels are one running window in
   // (month, voucher, text) order, ties included: one sort instead of three.
   // The source is read once into __jet_rs; the level form runs only when a
   // NULL is there, the one-window form only when none is.
+  QStringList nullTests;
+  for (const QString& col : order) nullTests << quoteName(col) + QStringLiteral(" IS NULL");
   const QString nulls =
-      QStringLiteral("(SELECT 1 FROM __jet_rs WHERE %1 IS NULL OR %2 IS NULL OR %3 IS NULL OR %4 IS NULL)")
-          .arg(K, M, P, Z);
+      QStringLiteral("(SELECT 1 FROM __jet_rs WHERE %1)").arg(nullTests.join(QStringLiteral(" OR ")));
   const QString window =
       QStringLiteral(
           "(PARTITION BY %1 ORDER BY %2, %3, %4 GROUPS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW)")
           .arg(K, M, P, Z);
-  const QString oneWindow =
-      QStringLiteral(
-          "SELECT %1, 1 AS __jet_n, count(%2) OVER %4 AS __jet_nx, sum(%2) OVER %4 AS __jet_sx, count(%3) "
-          "OVER %4 AS __jet_ny, sum(%3) OVER %4 AS __jet_sy FROM __jet_rs WHERE NOT EXISTS %5")
-          .arg(list, X, Y, window, nulls);
-  const QString levelled =
-      QStringLiteral(
-          "SELECT %1, %2 AS __jet_n, %3 AS __jet_nx, %4 AS __jet_sx, %5 AS __jet_ny, %6 AS __jet_sy FROM "
-          "__jet_rs WHERE EXISTS %7")
-          .arg(list, levels(QStringLiteral("count"), QStringLiteral("1")), levels(QStringLiteral("count"), X),
-               levels(QStringLiteral("sum"), X), levels(QStringLiteral("count"), Y),
-               levels(QStringLiteral("sum"), Y), nulls);
+  QString oneWindow = QStringLiteral("SELECT %1, 1 AS __jet_n").arg(list);
+  QString levelled = QStringLiteral("SELECT %1, %2 AS __jet_n")
+                         .arg(list, levels(QStringLiteral("count"), QStringLiteral("1")));
+  for (size_t t = 0; t < totals.size(); ++t) {
+    const QString X = quoteName(totals[t].x), Y = quoteName(totals[t].y), n = QString::number(t);
+    oneWindow += QStringLiteral(
+                     ", count(%1) OVER %3 AS __jet_nx%4, sum(%1) OVER %3 AS __jet_sx%4, count(%2) "
+                     "OVER %3 AS __jet_ny%4, sum(%2) OVER %3 AS __jet_sy%4")
+                     .arg(X, Y, window, n);
+    levelled += QStringLiteral(", %1 AS __jet_nx%5, %2 AS __jet_sx%5, %3 AS __jet_ny%5, %4 AS __jet_sy%5")
+                    .arg(levels(QStringLiteral("count"), X), levels(QStringLiteral("sum"), X),
+                         levels(QStringLiteral("count"), Y), levels(QStringLiteral("sum"), Y), n);
+  }
+  oneWindow += QStringLiteral(" FROM __jet_rs WHERE NOT EXISTS %1").arg(nulls);
+  levelled += QStringLiteral(" FROM __jet_rs WHERE EXISTS %1").arg(nulls);
   // One grouping over both forms: it folds the duplicate rows of the source
   // (their count multiplies the sums, as the join counts each of them) and
   // sorts by the same keys Jet sorts a grouping by, so SQLite sorts once.
   const QString source2 = QStringLiteral("(WITH __jet_rs AS MATERIALIZED (SELECT * FROM %1) %2 UNION ALL %3)")
                               .arg(quoteName(saved ? saved->name : source), oneWindow, levelled);
-  const QString rest =
-      QStringLiteral("WHERE %1 IS NOT NULL AND %2 IS NOT NULL AND __jet_n > 0 GROUP BY %3").arg(K, M, list);
+  QStringList present;
+  for (const QString& k : quotedKeys) present << k + QStringLiteral(" IS NOT NULL");
+  const QString rest = QStringLiteral("WHERE %1 AND %2 IS NOT NULL AND __jet_n > 0 GROUP BY %3")
+                           .arg(present.join(QStringLiteral(" AND ")), M, list);
 
-  // The balance itself goes through the translation of round and iif.
-  const QString tx = QStringLiteral("iif(max([__jet_nx])>0,count(*)*max([__jet_sx]),Null)");
-  const QString ty = QStringLiteral("iif(max([__jet_ny])>0,count(*)*max([__jet_sy]),Null)");
-  const Tokens balanceJet = tokenize(QStringLiteral("round(iif([%1]=0,(%2-%3),(%3-%2)),2)").arg(f, tx, ty));
-  Tokens balance = expr(balanceJet, 0, int(balanceJet.size()));
+  // The balances themselves go through the translation of round and iif.
+  std::vector<Tokens> balances;
+  for (size_t t = 0; t < totals.size(); ++t) {
+    const QString n = QString::number(t);
+    const QString tx = QStringLiteral("iif(max([__jet_nx%1])>0,count(*)*max([__jet_sx%1]),Null)").arg(n);
+    const QString ty = QStringLiteral("iif(max([__jet_ny%1])>0,count(*)*max([__jet_sy%1]),Null)").arg(n);
+    const Tokens jet = tokenize(
+        QStringLiteral("round(iif([%1]=0,(%2-%3),(%3-%2)),%4)").arg(totals[t].f, tx, ty, totals[t].places));
+    balances.push_back(expr(jet, 0, int(jet.size())));
+  }
 
   Tokens& o = out.toks;
   o.push_back(kwToken(Kw::Select));
@@ -564,9 +607,12 @@ bool Translator::runningSum(const Tokens& s, const Core& c, Role role, QueryOut&
     o.push_back(nameToken(col));
     o.push_back(punct(Tk::Comma));
   }
-  append(o, balance);
-  o.push_back(kwToken(Kw::As));
-  o.push_back(nameToken(total.alias));
+  for (size_t t = 0; t < balances.size(); ++t) {
+    if (t) o.push_back(punct(Tk::Comma));
+    append(o, balances[t]);
+    o.push_back(kwToken(Kw::As));
+    o.push_back(nameToken(totals[t].alias));
+  }
   o.push_back(kwToken(Kw::From));
   o.push_back(funcToken(source2));
   o.push_back(funcToken(rest));

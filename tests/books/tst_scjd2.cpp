@@ -2,8 +2,8 @@
 // end: the three levels after the months are typed and the set clicked, the
 // voucher and attachment counts (each voucher once), a column's sum on a
 // click, the quantity columns, the ledger behind a row at the row's month,
-// the workbook exported and read back, replaced when it exists, and the
-// system-data folder refused.
+// the workbook exported and read back, replaced when it exists, the
+// system-data folder refused, and the print preview of the workbook.
 
 #include <QCheckBox>
 #include <QDir>
@@ -11,12 +11,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "books/MyScJd2.h"
+#include "books/print/MyPrintUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/widgets/StringGrid.h"
 #include "platform/sheets/Workbook.h"
@@ -164,6 +167,33 @@ class TstScJd2 : public TemplateSetTest {
     const int n = g()->rowCount() + 4;
     QCOMPARE(s->valueText(n, 8), QStringLiteral("2988.8"));
     QCOMPARE(s->valueText(n, 10), QStringLiteral("4"));
+  }
+
+  // The preview needs a printer; with one it shows the summary's pages and
+  // writes no file.
+  void preview() {
+    show2024();
+    SetPrinterListSource([] { return QStringList(); });
+    m_set->responder().clear();
+    QTest::mouseClick(m_w->btnPrint, Qt::LeftButton);
+    QCOMPARE(m_set->responder().shown(), QStringList{QStringLiteral("需要安装打印机才能预览及打印！")});
+    SetPrinterListSource([] { return QStringList{QStringLiteral("测试打印机")}; });
+    int pages = 0;
+    onModal<QPrintPreviewDialog>(m_w.get(), [&](QPrintPreviewDialog* d) {
+      if (auto* w = d->findChild<QPrintPreviewWidget*>()) {
+        w->updatePreview();
+        pages = w->pageCount();
+      }
+      d->close();
+    });
+    const QStringList before = QDir(SysDataDir).entryList(QDir::Files);
+    m_set->responder().clear();
+    QTest::mouseClick(m_w->btnPrint, Qt::LeftButton);
+    SetPrinterListSource(nullptr);
+    QVERIFY(pages >= 1);
+    QCOMPARE(m_set->responder().shown(), QStringList());
+    QVERIFY(!m_w->lblLoading->isVisible());
+    QCOMPARE(QDir(SysDataDir).entryList(QDir::Files), before);
   }
 
   void systemFolderRefused() {

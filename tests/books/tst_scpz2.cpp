@@ -2,7 +2,9 @@
 // months typed across the year end, typed text found as it stands, a refused
 // amount, reversed months, the voucher and the ledger behind a line (the
 // ledger at the line's own month), a failed query leaving an empty list
-// rather than the last one, and the print settings preset from the fields.
+// rather than the last one, the print settings preset from the fields, the
+// account and item pickers filling their fields, and the list exported and
+// read back.
 
 #include <QComboBox>
 #include <QLabel>
@@ -10,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "books/MyScPz2.h"
@@ -17,8 +20,12 @@
 #include "books/print/MyPrintSet2.h"
 #include "foundation/widgets/RadioGroup.h"
 #include "foundation/widgets/StringGrid.h"
+#include "platform/sheets/Workbook.h"
+#include "platform/sheets/Worksheet.h"
 #include "shell/MyDspMxAndFz.h"
 #include "shell/MyDspPz.h"
+#include "shell/MySelect2.h"
+#include "shell/MySelectKm2.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/books/LedgerBooksFixture.h"
 #include "tests/support/OnModal.h"
@@ -49,6 +56,38 @@ class TstScPz2 : public TemplateSetTest {
     m_set->responder().clear();
     QTest::mouseClick(m_w->btnQuery, Qt::LeftButton);
     QCoreApplication::processEvents();
+  }
+  // Keys into a picker's search box, without leaving it.
+  static void keys(QLineEdit* e, const QString& text) {
+    for (const QChar c : text) {
+      if (c.unicode() < 0x80) {
+        QTest::keyClick(e, c.toLatin1());
+      } else {
+        QInputMethodEvent commit;
+        commit.setCommitString(QString(c));
+        QApplication::sendEvent(e, &commit);
+      }
+    }
+  }
+  // Opens a picker with its button and answers it: typed, then Enter, or
+  // Escape when typed is empty.
+  template <typename Picker>
+  void pick(QPushButton* button, const QString& typed) {
+    bool shown = false;
+    onModal<Picker>(m_w.get(), [&](Picker* p) {
+      shown = true;
+      auto* input = p->template findChild<QLineEdit*>(QStringLiteral("txtInput"));
+      QVERIFY(input);
+      if (typed.isEmpty()) {
+        QTest::keyClick(input, Qt::Key_Escape);
+        return;
+      }
+      keys(input, typed);
+      QTest::keyClick(input, Qt::Key_Return);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(shown);
   }
 
  private Q_SLOTS:
@@ -183,7 +222,7 @@ class TstScPz2 : public TemplateSetTest {
     {
       DbConnection c;
       QVERIFY(OpenDbConnection(c, db()));
-      c->dropQuery(QStringLiteral("A5"));
+      c->execute(QStringLiteral("DROP TABLE fzkmGL"));
       CloseDbConnection(c, true);
     }
     m_w->PageControl1->setCurrentWidget(m_w->TabSheet1);
@@ -229,6 +268,75 @@ class TstScPz2 : public TemplateSetTest {
     QCOMPARE(listed().size(), 1);
     DoubleClickCell(g(), 1, VlZy);
     QCOMPARE(m_set->responder().shown(), QStringList());
+  }
+
+  // The pickers put the chosen name into their field, and the list finds
+  // the lines by it; a cancelled picker empties its field.
+  void pickers_data() {
+    QTest::addColumn<bool>("item");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("lines");
+    const QStringList all{"2024.11.1 1001", "2024.11.1 100201", "2024.11.2 100201", "2024.11.2 1122"};
+    QTest::newRow("account by its code")
+        << false << "100201"
+        << "银行存款  工行" << QStringList{"2024.11.1 100201", "2024.11.2 100201"};
+    QTest::newRow("account cancelled") << false << ""
+                                       << "" << all;
+    QTest::newRow("item by its name") << true << "甲"
+                                      << "甲公司" << QStringList{"2024.11.2 1122"};
+    QTest::newRow("item cancelled") << true << ""
+                                    << "" << all;
+  }
+  void pickers() {
+    QFETCH(bool, item);
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    QFETCH(QStringList, lines);
+    period("2024", "11", "2024", "11");
+    QLineEdit* edit = item ? m_w->edtFZ : m_w->edtKM;
+    TypeInto(edit, QStringLiteral("旧"));
+    if (item)
+      pick<TfrmSelect2>(m_w->btnFZ, typed);
+    else
+      pick<TfrmSelectKm2>(m_w->btnKM, typed);
+    QCOMPARE(edit->text(), field);
+    query();
+    QCOMPARE(m_set->responder().shown(), QStringList());
+    QCOMPARE(listed(), lines);
+  }
+
+  // The exported workbook holds the list's cells as the grid shows them;
+  // a list of one line is not exported.
+  void exportReadBack() {
+    period("2024", "11", "2024", "12");
+    query();
+    QTemporaryDir out;
+    m_set->responder().answerPath(out.path());
+    QTest::mouseClick(m_w->btnToXLS, Qt::LeftButton);
+    QVERIFY(m_set->responder().last().startsWith(QStringLiteral("导出完毕！")));
+    const QString file =
+        out.filePath(VoucherListExportName(QStringLiteral("测试账套"), "2024", "11", "2024", "12"));
+    sheets::Workbook book;
+    QVERIFY(book.open(file));
+    const sheets::Worksheet* s = book.activeSheet();
+    QCOMPARE(s->valueText(1, 2), QStringLiteral("行号"));
+    QCOMPARE(g()->rowCount(), 11);
+    for (int r = 0; r < g()->rowCount(); ++r)
+      for (int c = 0; c < g()->columnCount(); ++c) QCOMPARE(s->valueText(r + 1, c + 2), g()->cell(c, r));
+    QCOMPARE(s->valueText(8, 2 + VlZy), QStringLiteral("报销差旅费_50%折扣"));
+    QCOMPARE(s->valueText(7, 2 + VlKjkmMc), QStringLiteral("应付账款"));
+
+    m_w->PageControl1->setCurrentWidget(m_w->TabSheet1);
+    TypeInto(m_w->edtZY, QStringLiteral("%"));
+    query();
+    QCOMPARE(listed().size(), 1);
+    QTemporaryDir other;
+    m_set->responder().answerPath(other.path());
+    QTest::mouseClick(m_w->btnToXLS, Qt::LeftButton);
+    QCOMPARE(m_set->responder().last(),
+             QStringLiteral("没有数据或数据太少，不予导出（请先查询出数据再导出！"));
+    QVERIFY(QDir(other.path()).isEmpty());
   }
 
   void printSettingsPreset() {

@@ -1,18 +1,22 @@
 // The voucher statistics driven as a user drives them, on a set spanning a
 // year end: each statistic chosen by its button after the year is typed and
 // the set clicked, the budget columns of a set under other rules hidden, the
-// voucher behind a row, the message of an empty statistic and the refused
-// end month.
+// voucher behind a row, the message of an empty statistic, the refused end
+// month, and a statistic exported and read back.
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "books/MyScPz4.h"
 #include "foundation/widgets/StringGrid.h"
+#include "platform/sheets/Workbook.h"
+#include "platform/sheets/Worksheet.h"
 #include "shell/MyDspPz.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/books/LedgerBooksFixture.h"
@@ -134,6 +138,37 @@ class TstScPz4 : public TemplateSetTest {
     m_set->responder().clear();
     DoubleClickCell(g(), 1, 3);
     QCOMPARE(m_set->responder().shown(), QStringList());
+  }
+
+  // The shown statistic goes out as the grid holds it, under a name without
+  // blanks; a statistic of one row does not.
+  void exportReadBack() {
+    TypeInto(m_w->edtY1, QStringLiteral("2024"));
+    clickSet();
+    choose(2);
+    QTemporaryDir out;
+    m_set->responder().clear();
+    m_set->responder().answerPath(out.path());
+    QTest::mouseClick(m_w->btnToXLS, Qt::LeftButton);
+    QVERIFY(m_set->responder().last().startsWith(QStringLiteral("导出完毕！")));
+    sheets::Workbook book;
+    QVERIFY(book.open(out.filePath(QStringLiteral("测试账套_凭证相关信息_2024年1月至12月.xlsx"))));
+    const sheets::Worksheet* s = book.activeSheet();
+    QCOMPARE(g()->rowCount(), 6);
+    for (int r = 0; r < g()->rowCount(); ++r)
+      for (int c = 0; c < g()->columnCount(); ++c) QCOMPARE(s->valueText(r + 1, c + 2), g()->cell(c, r));
+    QCOMPARE(s->valueText(6, 5), QStringLiteral("5"));
+
+    TypeInto(m_w->edtY1, QStringLiteral("2025"));
+    clickSet();
+    choose(5);
+    QCOMPARE(ShownRows(g()).size(), 1);
+    QTemporaryDir other;
+    m_set->responder().clear();
+    m_set->responder().answerPath(other.path());
+    QTest::mouseClick(m_w->btnToXLS, Qt::LeftButton);
+    QCOMPARE(m_set->responder().shown(), QStringList());
+    QVERIFY(QDir(other.path()).isEmpty());
   }
 
   void endMonthBelowStart() {

@@ -14,6 +14,7 @@
 #include "platform/sheets/Workbook.h"
 #include "platform/sheets/Worksheet.h"
 #include "tests/accountsets/TemplateSetFixture.h"
+#include "tests/books/VoucherListThroughA5.h"
 
 namespace {
 
@@ -61,6 +62,14 @@ class TstVoucherLists : public TemplateSetTest {
     if (!open(st.sql, st.values, [&](jetdb::Dataset& q) { rows = VoucherStatRows(q, s); }))
       rows << QStringList{QStringLiteral("error")};
     return rows;
+  }
+  // Runs statements on the set's file.
+  bool exec(const QStringList& sql) {
+    DbConnection c;
+    if (!OpenDbConnection(c, db())) return false;
+    for (const QString& s : sql) c->execute(s);
+    CloseDbConnection(c, true);
+    return true;
   }
   QList<AccountSummaryRow> summary(SummaryLevel level, int year, int m1, int m2) {
     const SummaryStatement st = AccountSummaryQuery(level, year, m1, m2);
@@ -160,12 +169,85 @@ class TstVoucherLists : public TemplateSetTest {
 
   void statementsPerYear() {
     const QList<VoucherListStatement> s =
-        VoucherListStatements({2024, 11, 2026, 2}, VoucherListConditions(), QStringLiteral("0"));
+        VoucherListStatements({2024, 11, 2026, 2}, VoucherListConditions(), QStringLiteral("0")).statements;
     QCOMPARE(s.size(), 3);
     QVERIFY(s[0].sql.contains(QStringLiteral("(month >= 11) and (month <= 12)")));
     QVERIFY(s[1].sql.contains(QStringLiteral("(month >= 1) and (month <= 12)")));
     QVERIFY(s[2].sql.contains(QStringLiteral("(month >= 1) and (month <= 2)")));
-    QCOMPARE(s[2].values, (QStringList{"0", "z", "2026"}));
+    QCOMPARE(s[2].values, (QStringList{"2026"}));
+  }
+
+  // The list read from the lines and the chart gives the rows of the line
+  // query, column for column: also for lines of an account above the leaves
+  // (no name), of a code missing from the chart or beyond the code range
+  // (not listed), of a code typed in other letter case, of an item that is
+  // gone, and without entry text.
+  void sameRowsAsTheLineQuery_data() {
+    QTest::addColumn<VoucherListFilter>("filter");
+    QTest::addColumn<QString>("order");
+    const auto f = [](auto set) {
+      VoucherListFilter v;
+      set(v);
+      return v;
+    };
+    QTest::newRow("every line") << VoucherListFilter() << "0";
+    QTest::newRow("debits first") << VoucherListFilter() << "1";
+    QTest::newRow("entry text") << f([](auto& v) { v.zy = "现金"; }) << "0";
+    QTest::newRow("account name") << f([](auto& v) { v.km = "存款"; }) << "0";
+    QTest::newRow("account name in other case") << f([](auto& v) { v.km = "abc"; }) << "0";
+    QTest::newRow("item name") << f([](auto& v) { v.fz = "公司"; }) << "0";
+    QTest::newRow("numbers and amounts") << f([](auto& v) {
+      v.pzh1 = "1";
+      v.pzh2 = "2";
+      v.jf1 = "10";
+      v.df2 = "600";
+    }) << "0";
+    QTest::newRow("budget entries") << f([](auto& v) {
+      v.government = true;
+      v.entries = 2;
+    }) << "0";
+    QTest::newRow("financial entries") << f([](auto& v) {
+      v.government = true;
+      v.entries = 1;
+    }) << "1";
+    QTest::newRow("names and text together") << f([](auto& v) {
+      v.zy = "公司";
+      v.km = "应收";
+      v.fz = "甲";
+    }) << "0";
+  }
+  void sameRowsAsTheLineQuery() {
+    QFETCH(VoucherListFilter, filter);
+    QFETCH(QString, order);
+    const QStringList odd{
+        "INSERT INTO kjkmGL (dm, mc, jc, mj, lb, fx, sx) VALUES ('A01', 'ABC往来', 1, -1, 1, 1, 0)",
+        "INSERT INTO kjkmGL (dm, mc, jc, mj, lb, fx, sx) VALUES ('~9', '范围外', 1, -1, 0, 0, 0)",
+        "INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, fjs, zy, kjdm, fzdm1, jfJE, dfJE) VALUES "
+        "(2023, 6, 1, 1, 1, 0, '收回现金', '1002', 0, 20, 0)",
+        "INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, fjs, zy, kjdm, fzdm1, jfJE, dfJE) VALUES "
+        "(2023, 6, 1, 1, 2, 0, '收回现金', '9999', 0, 0, 20)",
+        "INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, fjs, zy, kjdm, fzdm1, jfJE, dfJE) VALUES "
+        "(2023, 6, 2, 2, 1, 1, '甲公司往来', 'a01', 99, 30, 0)",
+        "INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, fjs, zy, kjdm, fzdm1, jfJE, dfJE) VALUES "
+        "(2023, 6, 2, 2, 2, 1, '甲公司往来', '~9', 1, 0, 30)",
+        "INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, fjs, kjdm, fzdm1, jfJE, dfJE) VALUES "
+        "(2023, 7, 3, 1, 1, 0, '1122', 1, 5, 0)",
+        "INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, fjs, zy, fzdm1, jfJE, dfJE) VALUES "
+        "(2023, 7, 3, 1, 2, 0, '收回现金', 0, 0, 5)"};
+    const QStringList undo{"DELETE FROM pzGL WHERE [year] = 2023",
+                           "DELETE FROM kjkmGL WHERE dm IN ('A01', '~9')"};
+    QVERIFY(exec(odd));
+    const VoucherListPeriod all{2023, 1, 2025, 12};
+    QList<QStringList> expected, rows;
+    const bool read = VoucherListThroughA5(db(), all, filter, order, &expected);
+    VoucherListConditions c;
+    const bool parsed = ParseVoucherListFilter(filter, &c);
+    const bool listed = parsed && ReadVoucherList(db(), VoucherListStatements(all, c, order), &rows);
+    QVERIFY(exec(undo));
+    QVERIFY(read && listed);
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(rows, expected);
+    QCOMPARE(m_set->responder().shown(), QStringList());
   }
 
   void debitsFirst() {
@@ -227,9 +309,23 @@ class TstVoucherLists : public TemplateSetTest {
   }
 
   // A statement that cannot run leaves no rows of the statements before it.
+  // A chart that breaks its coding rule (a level-one code beginning others
+  // of the same level) still lists each line once, named after the account
+  // whose code is the longest that begins the line's.
+  void aLineIsListedOnce() {
+    QVERIFY(exec({"INSERT INTO kjkmGL (dm, mc, jc, mj, lb, fx, sx) VALUES ('10', '十', 1, 0, 0, 0, 0)"}));
+    QList<QStringList> rows;
+    const bool read = ReadVoucherList(db(), VoucherListStatements({2024, 11, 2024, 11}, {}, "0"), &rows);
+    QVERIFY(exec({"DELETE FROM kjkmGL WHERE dm = '10'"}));
+    QVERIFY(read);
+    QCOMPARE(listed(rows), kNov);
+    QCOMPARE(rows[0][VlKjkmMc], QStringLiteral("库存现金"));
+    QCOMPARE(rows[1][VlKjkmMc], QStringLiteral("银行存款  工行"));
+  }
+
   void failedStatementLeavesNothing() {
-    QList<VoucherListStatement> s = VoucherListStatements({2024, 11, 2025, 2}, {}, QStringLiteral("0"));
-    s[1].sql.replace(QStringLiteral("from A5"), QStringLiteral("from A5_missing"));
+    VoucherListQuery s = VoucherListStatements({2024, 11, 2025, 2}, {}, QStringLiteral("0"));
+    s.statements[1].sql.replace(QStringLiteral("from pzGL"), QStringLiteral("from pzGL_missing"));
     QList<QStringList> rows{{QStringLiteral("stale")}};
     QVERIFY(!ReadVoucherList(db(), s, &rows));
     QVERIFY(rows.isEmpty());

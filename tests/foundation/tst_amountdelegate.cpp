@@ -195,7 +195,7 @@ class TstAmountDelegate : public QObject {
     QCOMPARE(figure.text, QStringLiteral("1,234.50"));
     QCOMPARE(figure.displayAlignment, Qt::AlignRight | Qt::AlignVCenter);
     QCOMPARE(delegate->drawn(g.model()->index(0, 2)).text, QStringLiteral("金额"));
-    g.item(1, 2)->setTextAlignment(Qt::AlignCenter);
+    g.setCellAlignment(2, 1, Qt::AlignCenter);
     QCOMPARE(delegate->drawn(g.model()->index(1, 2)).displayAlignment, Qt::AlignCenter);
 
     // Typing: the editor starts from the plain text, the cell gets what was

@@ -142,6 +142,75 @@ class TstStringGrid : public QObject {
     QVERIFY(g.model()->flags(g.model()->index(3, 1)) & Qt::ItemIsEditable);
   }
 
+  // A cell's own colour, alignment and flags stay with its text: rows
+  // inserted above or put in another order take them along, a cleared row
+  // loses them, and a fixed cell keeps the fixed flags.
+  void cellLooksMoveWithTheirRows() {
+    StringGrid g;
+    g.setColumnCount(3);
+    g.setRowCount(4);
+    g.setFixedCols(1);
+    g.setCell(1, 1, QStringLiteral("a"));
+    g.setCell(1, 2, QStringLiteral("b"));
+    g.setCellBackground(1, 2, QBrush(Qt::red));
+    g.setCellForeground(2, 2, QBrush(Qt::blue));
+    g.setCellAlignment(1, 2, Qt::AlignCenter);
+    g.setCellFlags(2, 2, Qt::ItemIsEnabled);
+    g.setCellFlags(0, 2, Qt::ItemIsEnabled | Qt::ItemIsEditable);  // fixed: refused
+    QCOMPARE(g.cellBackground(1, 1).style(), Qt::NoBrush);
+    QCOMPARE(g.model()->index(2, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+    QVERIFY(!(g.cellFlags(0, 2) & Qt::ItemIsEditable));
+    QVERIFY(!(g.cellFlags(2, 2) & Qt::ItemIsEditable));
+    QVERIFY(g.cellFlags(2, 1) & Qt::ItemIsEditable);
+
+    g.insertRow(1);
+    QCOMPARE(g.rowCount(), 5);
+    QCOMPARE(g.cell(1, 3), QStringLiteral("b"));
+    QCOMPARE(g.cellBackground(1, 3).color(), QColor(Qt::red));
+    QCOMPARE(g.rowTexts(1), (QStringList{QString(), QString(), QString()}));
+
+    g.reorderRows(1, {3, 2, 1});
+    QCOMPARE(g.cell(1, 1), QStringLiteral("b"));
+    QCOMPARE(g.cellBackground(1, 1).color(), QColor(Qt::red));
+    QCOMPARE(g.cellForeground(2, 1).color(), QColor(Qt::blue));
+    QVERIFY(!(g.cellFlags(2, 1) & Qt::ItemIsEditable));
+    QCOMPARE(g.cell(1, 2), QStringLiteral("a"));
+    QVERIFY(g.cellFlags(2, 3) & Qt::ItemIsEditable);
+
+    g.setCellBackground(1, 1, QBrush());
+    QCOMPARE(g.cellBackground(1, 1).style(), Qt::NoBrush);
+    // A column that turns fixed and back loses the flags given to its cells.
+    g.setFixedCols(3);
+    g.setFixedCols(1);
+    QVERIFY(g.cellFlags(2, 1) & Qt::ItemIsEditable);
+
+    g.setCellForeground(2, 1, QBrush(Qt::blue));
+    g.setRowCount(2);
+    g.clearRows();
+    QCOMPARE(g.cellForeground(2, 1).style(), Qt::NoBrush);
+    QCOMPARE(g.cell(1, 1), QString());
+    g.setCell(1, 1, QStringLiteral("x"));
+    g.setCellBackground(1, 0, QBrush(Qt::red));
+    g.clearContents();
+    QCOMPARE(g.rowCount(), 2);
+    QCOMPARE(g.cell(1, 1), QString());
+    QCOMPARE(g.cellBackground(1, 0).style(), Qt::NoBrush);
+  }
+
+  // Code that changes one cell is told of it (the calculator recalculates
+  // on it); a block of rows written at once is one change of the block.
+  void oneCellChangeIsReported() {
+    StringGrid g(3, 3);
+    QSignalSpy changed(&g, &StringGrid::cellChanged);
+    g.setCell(2, 1, QStringLiteral("5"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed[0][0].toInt(), 1);
+    QCOMPARE(changed[0][1].toInt(), 2);
+    g.setRowsTexts(1, {{QStringLiteral("1"), QStringLiteral("2")}, {QStringLiteral("3")}});
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(g.cell(0, 2), QStringLiteral("3"));
+  }
+
   void widthZeroHidesAColumnAndKeepsItsText() {
     StringGrid g;
     g.setColumnCount(3);
@@ -192,7 +261,7 @@ class TstStringGrid : public QObject {
   void clickOnATitleKeepsTheCurrentCellAndReportsTheClick() {
     Grid t;
     t.g.setCurrentCell(2, 2);
-    QSignalSpy clicks(&t.g, &QTableWidget::cellClicked);
+    QSignalSpy clicks(&t.g, &StringGrid::cellClicked);
     QTest::mouseClick(t.g.viewport(), Qt::LeftButton, {}, t.centre(3, 0));
     QCOMPARE(t.g.currentRow(), 2);
     QCOMPARE(t.g.currentColumn(), 2);
@@ -282,7 +351,7 @@ class TstStringGrid : public QObject {
   void clickOnTheFrozenBandReportsTheFixedCellAndWheelScrolls() {
     FrozenGrid t;
     t.g.setCurrentCell(5, 2);
-    QSignalSpy clicks(&t.g, &QTableWidget::cellClicked);
+    QSignalSpy clicks(&t.g, &StringGrid::cellClicked);
     QWidget* band = t.g.horizontalHeader()->viewport();
     const QPoint total(t.g.columnViewportPosition(2) + t.g.columnWidth(2) / 2,
                        t.g.rowHeight(0) + t.g.rowHeight(1) / 2);
@@ -337,7 +406,7 @@ class TstStringGrid : public QObject {
     QVERIFY(g.visualRect(g.currentIndex()).left() >= g.frozenWidth());
     QVERIFY(g.viewport()->rect().contains(g.visualRect(g.currentIndex())));
 
-    QSignalSpy clicks(&g, &QTableWidget::cellClicked);
+    QSignalSpy clicks(&g, &StringGrid::cellClicked);
     const QPoint onFrozen(g.frameWidth() + 135, g.frameWidth() + g.rowViewportPosition(2) + 5);
     QWidget* pane = g.childAt(onFrozen);
     QVERIFY(pane && pane != g.viewport());

@@ -89,8 +89,8 @@ int gridRowOf(StringGrid* grid, int column, const QString& text) {
 }
 
 QPoint cellCentre(StringGrid* grid, int row, int col) {
-  grid->scrollToItem(grid->item(row, col));
-  return grid->visualItemRect(grid->item(row, col)).center();
+  grid->scrollToCell(row, col);
+  return grid->visualCellRect(row, col).center();
 }
 
 // What a real double click delivers: press, release, double click.
@@ -119,9 +119,9 @@ void clickMenu(QMenu* menu, const char* actionName) {
 
 // The painted background of a cell; none for an empty cell.
 QColor paint(StringGrid* grid, int row, int col) {
-  QTableWidgetItem* item = grid->item(row, col);
-  if (!item || item->background().style() == Qt::NoBrush) return {};
-  return item->background().color();
+  const QBrush back = grid->cellBackground(col, row);
+  if (back.style() == Qt::NoBrush) return {};
+  return back.color();
 }
 
 // Chinese comes from the input method.

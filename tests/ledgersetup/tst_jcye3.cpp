@@ -50,8 +50,8 @@ int rowOf(StringGrid* g, const QString& code) {
 }
 
 void clickCell(StringGrid* g, int row, int col) {
-  g->scrollToItem(g->item(row, col));
-  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(row, col)).center());
+  g->scrollToCell(row, col);
+  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualCellRect(row, col).center());
   QCoreApplication::processEvents();
 }
 

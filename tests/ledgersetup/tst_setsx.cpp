@@ -138,10 +138,10 @@ class TstSetSx : public QObject {
                  "7|1602|累计折旧|贷||13|13|", "8|1603|在建工程|借||5|0|", "9|2202|应付账款|贷||5|0|*"}));
     // Used rows are silver in code and name; ticks are sky blue.
     const int used = rowOf(grid(), QStringLiteral("100201"));
-    QCOMPARE(grid()->item(used, 1)->background().color(), kSilver);
-    QCOMPARE(grid()->item(used, 2)->background().color(), kSilver);
-    QCOMPARE(grid()->item(used, 7)->background().color(), kSkyBlue);
-    QCOMPARE(grid()->item(rowOf(grid(), QStringLiteral("1001")), 1)->background().style(), Qt::NoBrush);
+    QCOMPARE(grid()->cellBackground(1, used).color(), kSilver);
+    QCOMPARE(grid()->cellBackground(2, used).color(), kSilver);
+    QCOMPARE(grid()->cellBackground(7, used).color(), kSkyBlue);
+    QCOMPARE(grid()->cellBackground(1, rowOf(grid(), QStringLiteral("1001"))).style(), Qt::NoBrush);
   }
 
   // Cells that refuse a tick, and the row left as it was.
@@ -283,15 +283,15 @@ class TstSetSx : public QObject {
     QTest::keyClicks(search, QStringLiteral("100"));
     QStringList green;
     for (int r = 1; r < grid()->rowCount(); ++r)
-      if (grid()->item(r, 1)->background().color() == kMoneyGreen &&
-          grid()->item(r, 2)->background().color() == kMoneyGreen)
+      if (grid()->cellBackground(1, r).color() == kMoneyGreen &&
+          grid()->cellBackground(2, r).color() == kMoneyGreen)
         green << grid()->cell(1, r);
     QCOMPARE(green, (QStringList{"1001", "1002", "100201", "100202"}));
-    QVERIFY(grid()->selectedItems().isEmpty());
+    QVERIFY(grid()->selectionModel()->selectedIndexes().isEmpty());
     QTest::keyClick(search, Qt::Key_Backspace);
     QTest::keyClick(search, Qt::Key_Backspace);
     QTest::keyClick(search, Qt::Key_Backspace);
-    QCOMPARE(grid()->item(rowOf(grid(), QStringLiteral("100201")), 1)->background().color(), kSilver);
+    QCOMPARE(grid()->cellBackground(1, rowOf(grid(), QStringLiteral("100201"))).color(), kSilver);
   }
 };
 

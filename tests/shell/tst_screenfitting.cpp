@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -84,6 +85,7 @@
 #include "ledgersetup/MyXlsToGrd2YE.h"
 #include "periodend/MyPzJc_params.h"
 #include "periodend/MyPzJc_zdy.h"
+#include "periodend/MyPzQm.h"
 #include "platform/db/Connection.h"
 #include "platform/os/QtTranslations.h"
 #include "platform/sheets/Workbook.h"
@@ -628,6 +630,19 @@ class TstScreenFitting : public QObject {
       check(&environment, QStringLiteral("environment-check"));
       TfrmQtXls handy;
       check(&handy, QStringLiteral("handy-spreadsheets"));
+    }
+    {
+      // With the end of the range shown and the progress of a run.
+      QVERIFY(IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("QM_multiMon"),
+                             QStringLiteral("1")));
+      TfrmPzQm periodEnd;
+      periodEnd.PrgBar1->show();
+      periodEnd.PrgBar2->show();
+      periodEnd.lblPrg1->show();
+      periodEnd.lblPrg2->show();
+      check(&periodEnd, QStringLiteral("period-end"));
+      QVERIFY(IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("QM_multiMon"),
+                             QStringLiteral("0")));
     }
     {
       TfrmQtBB quick;

@@ -290,7 +290,7 @@ class TstGenVoucherWindow : public QObject {
           if (g->cell(2, row) == mc) return row;
         return -1;
       };
-      const auto cellCenter = [g](int row, int col) { return g->visualItemRect(g->item(row, col)).center(); };
+      const auto cellCenter = [g](int row, int col) { return g->visualCellRect(row, col).center(); };
       const int dollar = rowOf(s("美元"));
       QVERIFY(dollar >= 1);
       QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cellCenter(dollar, 5));
@@ -372,7 +372,7 @@ class TstGenVoucherWindow : public QObject {
       int dollar = 1;
       for (int row = 1; row < g->rowCount(); ++row)
         if (g->cell(2, row) == s("美元")) dollar = row;
-      const QRect cell = g->visualItemRect(g->item(dollar, 5));
+      const QRect cell = g->visualCellRect(dollar, 5);
       QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cell.center());
       settle();
       for (QChar c : QStringLiteral("6.8512")) {

@@ -683,11 +683,10 @@ class TstPzSr : public QObject {
     QStringList picked;
     onModal<TfrmSelect2>(&w, [&](TfrmSelect2* p) {
       auto* list = child<StringGrid>(p, "StringGrid1");
-      QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                        list->visualItemRect(list->item(1, 4)).center());
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualCellRect(1, 4).center());
       QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                        list->visualItemRect(list->item(3, 4)).center());
-      for (int row = 1; row <= 3; ++row) picked << list->item(row, 4)->text();
+                        list->visualCellRect(3, 4).center());
+      for (int row = 1; row <= 3; ++row) picked << list->cell(4, row);
       p->btnConfirmClick();
     });
     clickCell(g, 1, ColFzMc);
@@ -940,8 +939,8 @@ class TstPzSr : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&w));
     typeHeader(w.edtPzh, QStringLiteral("1"));
     StringGrid* g = w.StringGrid1;
-    const QPoint from = g->visualItemRect(g->item(1, ColNo)).center();
-    const QPoint to = g->visualItemRect(g->item(2, ColNo)).center();
+    const QPoint from = g->visualCellRect(1, ColNo).center();
+    const QPoint to = g->visualCellRect(2, ColNo).center();
     QTest::mousePress(g->viewport(), Qt::LeftButton, {}, from);
     QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, to);
     settle();

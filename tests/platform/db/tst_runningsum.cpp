@@ -33,6 +33,34 @@ QString balance(const QString& source, bool swapped) {
       .arg(source, swapped ? QStringLiteral("b.k=a.k") : QStringLiteral("a.k=b.k"));
 }
 
+// The auxiliary ledger's form: an account and an item as keys, the line
+// order as the last level, and a quantity balance beside the amount's.
+QString itemBalance(bool swapped) {
+  return QStringLiteral(
+             "SELECT a.k, a.f, a.kjfx, a.m, a.p, a.x, a.js, a.jf, a.ds, a.df, round(iif(a.kjfx=0,(sum(b.js)-"
+             "sum(b.ds)),(sum(b.ds)-sum(b.js))),4) AS yesl, "
+             "round(iif(a.kjfx=0,(sum(b.jf)-sum(b.df)),(sum(b.df)-"
+             "sum(b.jf))),2) AS yeje FROM s AS a, s AS b WHERE (%1) And (a.f=b.f) And ((b.m<a.m) Or "
+             "((b.m=a.m) "
+             "And (b.p<a.p)) Or ((b.m=a.m) And (b.p=a.p) And (b.x<=a.x))) GROUP BY a.k, a.f, a.kjfx, a.m, "
+             "a.p, "
+             "a.x, a.js, a.jf, a.ds, a.df")
+      .arg(swapped ? QStringLiteral("b.k=a.k") : QStringLiteral("a.k=b.k"));
+}
+
+// One line of s: account, item, side, month, voucher, line, quantities and
+// amounts (debit, then credit).
+QString itemRow(const QString& k, const QString& f, int side, const QString& m, const QString& p,
+                const QString& x, const QString& js, const QString& jf, const QString& ds,
+                const QString& df) {
+  return QStringLiteral(
+             "insert into s (k, f, kjfx, m, p, x, js, jf, ds, df) values (%1, %2, %3, %4, %5, %6, "
+             "%7, %8, %9, %10)")
+      .arg(k, f)
+      .arg(side)
+      .arg(m, p, x, js, jf, ds, df);
+}
+
 }  // namespace
 
 class TstRunningSum : public QObject {
@@ -112,6 +140,51 @@ class TstRunningSum : public QObject {
       want.sort();
       QCOMPARE(got, want);
     }
+  }
+
+  void itemLedgerSameAsTheJoin_data() {
+    QTest::addColumn<QStringList>("rows");
+    const QString a = QStringLiteral("'1002'"), b = QStringLiteral("'1122'"), n = QStringLiteral("Null");
+    QTest::newRow("two holders of one account keep their own balances")
+        << QStringList{itemRow(a, "7", 0, "1", "0", "0", "0", "100", "0", "0"),
+                       itemRow(a, "8", 0, "1", "0", "0", "0", "40", "0", "0"),
+                       itemRow(a, "7", 0, "1", "1", "1", "0", "30", "0", "0"),
+                       itemRow(a, "8", 0, "1", "1", "2", "0", "0", "0", "15"),
+                       itemRow(a, "7", 0, "2", "1", "1", "0", "0", "0", "20"),
+                       itemRow(b, "7", 1, "1", "2", "1", "0", "0", "0", "9")};
+    QTest::newRow("quantities run to four places beside the amounts")
+        << QStringList{itemRow(a, "3", 0, "1", "1", "1", "1.2345", "10.01", "0", "0"),
+                       itemRow(a, "3", 0, "1", "1", "2", "0", "0", "0.00005", "0.005"),
+                       itemRow(a, "3", 0, "1", "2", "1", "2.5", "3.333", "0.1", "0"),
+                       itemRow(a, "3", 0, "3", "1", "1", n, "1", "0", n)};
+    QTest::newRow("a missing item matches nothing, a missing line counts rows before its voucher")
+        << QStringList{itemRow(a, n, 0, "1", "1", "1", "1", "5", "0", "0"),
+                       itemRow(a, "4", 0, "1", "1", "1", "1", "5", "0", "0"),
+                       itemRow(a, "4", 0, "1", "1", n, "2", "6", "0", "0"),
+                       itemRow(a, "4", 0, "1", "2", "1", "0", "0", "1", "7")};
+    QTest::newRow("identical lines count for each other")
+        << QStringList{itemRow(a, "5", 1, "1", "1", "1", "0", "0", "2", "8"),
+                       itemRow(a, "5", 1, "1", "1", "1", "0", "0", "2", "8"),
+                       itemRow(a, "5", 1, "1", "1", "2", "1", "3", "0", "0")};
+  }
+
+  // The form with an item key and two balances is read with window sums too,
+  // and gives the rows of the join.
+  void itemLedgerSameAsTheJoin() {
+    QFETCH(QStringList, rows);
+    auto db = m_files->open(QStringLiteral("i%1.mdb").arg(m_case++));
+    db->execute(
+        QStringLiteral("create table s (k string(20), f long, kjfx short, m short, p short, x short, "
+                       "js double, jf double, ds double, df double)"));
+    for (const QString& r : rows) db->execute(r);
+    const QString windowed = itemBalance(false), joined = itemBalance(true);
+    QVERIFY(jetdb::translate(windowed, nullptr).sql.contains(QLatin1String("GROUPS BETWEEN")));
+    QVERIFY(!jetdb::translate(joined, nullptr).sql.contains(QLatin1String("GROUPS BETWEEN")));
+    QStringList got = dbfixture::query(db, windowed), want = dbfixture::query(db, joined);
+    QVERIFY(!want.isEmpty());
+    got.sort();
+    want.sort();
+    QCOMPARE(got, want);
   }
 };
 

@@ -1,0 +1,104 @@
+#pragma once
+// TfrmPzQm, 期末处理: closes one or more months of the ticked account sets
+// (their automatic vouchers, renumbering, budget numbers, next year's
+// openings after December, the month's report workbook) and moves each set's
+// bookkeeping month on, reporting every step in its memo. The work is
+// periodend/PzQmRun.h.
+
+#include <QElapsedTimer>
+
+#include "foundation/MyDBUtils.h"
+#include "foundation/widgets/FormKit.h"
+
+class FieldEdits;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+class RadioGroup;
+class UpDown;
+
+class TfrmPzQm;
+extern TfrmPzQm* frmPzQm;
+// Set by the guided demonstration while it drives the window.
+extern bool PzQmDemoRunning;
+
+class TfrmPzQm : public FormDialog {
+  Q_OBJECT
+
+ public:
+  explicit TfrmPzQm(QWidget* parent = nullptr);
+  ~TfrmPzQm() override;
+
+  bool HasAccountSets() const;
+  void btnStartClick();
+  void btnALLYesClick();
+  void btnALLNotClick();
+  void pnlZT_filterClick();
+
+  QLabel* pnlZT = nullptr;
+  QPushButton* pnlZT_filter = nullptr;
+  QListWidget* chkLst = nullptr;
+  QLabel* Panel1 = nullptr;
+  QListWidget* lstYM0 = nullptr;
+  QLabel* Panel6 = nullptr;
+  QListWidget* lstYM1 = nullptr;
+  QPushButton* btnALLYes = nullptr;
+  QPushButton* btnALLNot = nullptr;
+  QLabel* Panel2 = nullptr;
+  QLabel* Panel4 = nullptr;
+  QWidget* pnl_YM = nullptr;
+  QWidget* pnl_frmYM = nullptr;
+  QWidget* pnl_toYM2 = nullptr;
+  QLineEdit* edtY = nullptr;
+  QLineEdit* edtM = nullptr;
+  QLineEdit* edtY2 = nullptr;
+  QLineEdit* edtM2 = nullptr;
+  UpDown* UpDownY = nullptr;
+  UpDown* UpDownM = nullptr;
+  UpDown* UpDownY2 = nullptr;
+  UpDown* UpDownM2 = nullptr;
+  QLabel* lblYMMemo = nullptr;
+  RadioGroup* rdoGrpYM = nullptr;
+  QCheckBox* chkSortPzh = nullptr;
+  QCheckBox* chkCloseExXlsWPS = nullptr;
+  QCheckBox* chkNotGenBB = nullptr;
+  QPlainTextEdit* Memo1 = nullptr;
+  QLabel* lblPrg1 = nullptr;
+  QProgressBar* PrgBar1 = nullptr;
+  QLabel* lblPrg2 = nullptr;
+  QProgressBar* PrgBar2 = nullptr;
+  QPushButton* btnStart = nullptr;
+  QPushButton* btnClose = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void LayOutControls();
+  void ConnectEvents();
+  void FormCreate();
+  void FormShow() override;
+  void FormClose() override;
+  void FillPeriodEndSetLists();
+  void chkLstClick();
+  void chkLstClickCheck(QListWidgetItem* item);
+  void SelectRow(int row);
+  void chkNotGenBBClick();
+  void chkCloseExXlsWPSClick();
+  void Memo(const QString& line);
+  bool RightsHeld(const QStringList& names);
+  [[nodiscard]] bool WriteBookkeepingMonth(int year, int month);
+
+  FieldEdits* m_edits = nullptr;
+  DbQuery m_sets;
+  bool m_multiMonth = false;
+  bool m_hasSets = false;
+  bool m_syncing = false;
+};

@@ -1,0 +1,533 @@
+// The period-end run without its window: the months of a range, the rights
+// and password it needs, the set's refusals, next year's openings after a
+// December against a table worked by hand (again on a second run, and over a
+// three-year range), and a month that is interrupted, which stays as it was.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+#include <tuple>
+
+#include "foundation/MyDBUtils.h"
+#include "foundation/MyDataDirs.h"
+#include "foundation/MyPassword.h"
+#include "foundation/MyRights.h"
+#include "periodend/NextYearOpening.h"
+#include "periodend/PzQmRun.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/JetError.h"
+#include "reports/FormulaContext.h"
+#include "reports/MyFuns_Calc.h"
+#include "reports/ReportWorkbook.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/InstallFixture.h"
+#include "tests/support/ScriptedResponder.h"
+#include "tests/support/SeedSet.h"
+
+namespace {
+
+QString s(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString fixturePath(const QString& name) {
+  return QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/periodend/") + name;
+}
+
+// The statements of a fixture file: comment lines dropped, split at ";".
+QStringList fixtureStatements(const QString& name) {
+  QFile f(fixturePath(name));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QString text;
+  for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
+    if (!line.trimmed().startsWith(QLatin1String("--"))) text += line + QLatin1Char('\n');
+  QStringList statements;
+  for (const QString& st : text.split(QLatin1Char(';')))
+    if (!st.trimmed().isEmpty()) statements << st.trimmed();
+  return statements;
+}
+
+// The data rows of an expected CSV (comment lines and the header dropped).
+QStringList expectedRows(const QString& name) {
+  QFile f(fixturePath(name));
+  if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("(missing)")};
+  QStringList rows;
+  for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
+    if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1Char('#'))) rows << line.trimmed();
+  rows.removeFirst();
+  return rows;
+}
+
+QString numberText(double v) { return QString::number(v, 'f', 4).remove(QRegularExpression("\\.?0+$")); }
+
+// The rows of a statement, columns joined by ",".
+QStringList rowsOf(const QString& db, const QString& sql) {
+  QStringList rows;
+  DbQuery q;
+  if (!OpenQuery(q, db, sql, false, {}, {}, {}, {}, true)) return {QStringLiteral("(failed)")};
+  for (q->first(); !q->eof(); q->next()) {
+    QStringList cells;
+    for (int i = 0; i < q->fieldCount(); ++i) {
+      const jetdb::Field f = q->field(i);
+      cells << (f.value().typeId() == QMetaType::Double ? numberText(f.asFloat()) : f.asString());
+    }
+    rows << cells.join(QLatin1Char(','));
+  }
+  CloseQuery(q, true);
+  return rows;
+}
+
+QStringList openingsOf(const QString& db, int year) {
+  return rowsOf(db, QStringLiteral("select [year],[month],kjdm,fzdm1,kjsx,fzsx,ncJE,JE,ncSL,SL from yeGL "
+                                   "where [year]=%1 order by kjdm,fzdm1")
+                        .arg(year));
+}
+
+QStringList linesOf(const QString& db, int year, int month) {
+  return rowsOf(db,
+                QStringLiteral("select pzh,pzh2,XhinPzh,kjdm,jfJE,dfJE,iif(IsAuto=True,'auto','') from pzGL "
+                               "where [year]=%1 and [month]=%2 order by pzh,XhinPzh,id")
+                    .arg(year)
+                    .arg(month));
+}
+
+PeriodEndContext setOf(const QString& db) {
+  DbQuery q;
+  PeriodEndContext pe;
+  if (!OpenQuery(q, SystemDbFile, s("select * from ztGL where dbname=") + SqlQuoted(db))) return pe;
+  pe = PeriodEndSetFromRow(*q, nullptr, nullptr);
+  CloseQuery(q, true);
+  return pe;
+}
+
+// A stand-in for the month's automatic vouchers, written as the generation
+// writes them: the month's old automatic lines deleted, then one voucher
+// after the last manual one, all through the run's connection.
+bool writeAutoVoucher(PeriodEndContext& pe, double amount, const char* debit = "1001",
+                      const char* credit = "1002") {
+  const QString ym = QStringLiteral("([year]=%1) and ([month]=%2)").arg(pe.year).arg(pe.month);
+  pe.db->execute(QStringLiteral("delete * from pzGL where (IsAuto = True) and ") + ym);
+  jetdb::Dataset last;
+  last.setConnection(pe.db);
+  last.setSql(QStringLiteral("select max(pzh) as m from pzGL where (IsAuto = False) and ") + ym);
+  last.open();
+  const int n = int(last.fieldByName(QStringLiteral("m")).asInteger()) + 1;
+  for (const auto& [k, code, jf, df] :
+       {std::tuple{1, debit, amount, 0.0}, std::tuple{2, credit, 0.0, amount}})
+    pe.db->execute(
+        QStringLiteral("INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,jfJE,dfJE,IsAuto) "
+                       "VALUES (%1,%2,28,%3,%4,'自动','%5',%6,%7,True)")
+            .arg(pe.year)
+            .arg(pe.month)
+            .arg(n)
+            .arg(k)
+            .arg(QString::fromLatin1(code))
+            .arg(jf)
+            .arg(df));
+  return true;
+}
+
+QByteArray bytesOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// In a child process: December 2026 of the set run whole, renumbering
+// asked. args: the installation folder, the set's database.
+int runDecember(const QStringList& args) {
+  DataRoot = args.value(0) + QLatin1Char('/');
+  SysDataDir = DataRoot + QStringLiteral("sysdata/");
+  ReportDir = DataRoot + s("报表/");
+  OperatorName = s("张会计");
+  PeriodEndOptions options;
+  options.renumber = true;
+  PeriodEndRun run(setOf(args.value(1)), {2026, 12, 2026, 12, false}, options, {});
+  run.generate = [](PeriodEndContext& pe) { return writeAutoVoucher(pe, 77); };
+  return run.Open() && run.ProcessPeriodEndMonth(2026, 12) ? 0 : 1;
+}
+
+}  // namespace
+
+class TstPzQmRun : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<InstallFixture> m_install;
+  QString m_db;
+  QStringList m_memo;
+
+  PeriodEndSinks sinks() {
+    PeriodEndSinks k;
+    k.memo = [this](const QString& line) { m_memo << line; };
+    return k;
+  }
+
+  // Runs the months of the range on the set with the given generation.
+  bool run(const PeriodEndRange& range, const std::function<bool(PeriodEndContext&)>& generate = {},
+           const std::function<void(const char*)>& fault = {}, PeriodEndOptions options = {}) {
+    PeriodEndRun r(setOf(m_db), range, options, sinks());
+    if (generate) r.generate = generate;
+    r.fault = fault;
+    if (!r.Open()) return false;
+    bool all = true;
+    for (const YearMonth& ym : PeriodEndMonths(range))
+      all = r.ProcessPeriodEndMonth(ym.year, ym.month) && all;
+    return all;
+  }
+
+ private Q_SLOTS:
+  void init() {
+    m_install = std::make_unique<InstallFixture>();
+    QVERIFY(m_install->isValid());
+    StartOnInstallation(*m_install);
+    QVERIFY(QDir().mkpath(m_install->path(s("报表"))));
+    ReportDir = m_install->path(s("报表")) + QLatin1Char('/');
+    // With the small-enterprise report definition, as the wizard gives it.
+    NewAccountSet input = SeedSetInput(s("商贸"));
+    input.templateFile = QStringLiteral("bbdy_zd51.xlsx");
+    const CreateResult created = CreateAccountSet(input);
+    QCOMPARE(created.outcome, CreateOutcome::Created);
+    m_db = created.dbname;
+    const QStringList fixture = fixtureStatements(QStringLiteral("trading2026.sql"));
+    QVERIFY(fixture.size() > 10);
+    QVERIFY(ExecSqlBatch(m_db, fixture, {}, s("fixture failed")));
+    m_memo.clear();
+    OperatorName = s("张会计");
+    OperatorPassword.clear();
+    OperatorRights.clear();
+  }
+  void cleanup() { m_install.reset(); }
+
+  void months_data() {
+    QTest::addColumn<int>("y1");
+    QTest::addColumn<int>("m1");
+    QTest::addColumn<int>("y2");
+    QTest::addColumn<int>("m2");
+    QTest::addColumn<QString>("months");
+    QTest::newRow("one month") << 2024 << 3 << 2024 << 3 << "2024.3";
+    QTest::newRow("within a year") << 2024 << 10 << 2024 << 12 << "2024.10 2024.11 2024.12";
+    QTest::newRow("December to February") << 2023 << 12 << 2024 << 2 << "2023.12 2024.1 2024.2";
+    QTest::newRow("end before start") << 2024 << 3 << 2024 << 2 << "";
+  }
+  void months() {
+    QFETCH(int, y1);
+    QFETCH(int, m1);
+    QFETCH(int, y2);
+    QFETCH(int, m2);
+    QStringList got;
+    for (const YearMonth& ym : PeriodEndMonths({y1, m1, y2, m2, true}))
+      got << QStringLiteral("%1.%2").arg(ym.year).arg(ym.month);
+    QTEST(got.join(QLatin1Char(' ')), "months");
+    // A range over three years spans every month between.
+    QCOMPARE(PeriodEndMonths({2021, 1, 2024, 12, true}).size(), 48);
+  }
+
+  void rightsAndPassword_data() {
+    QTest::addColumn<int>("jzYear");
+    QTest::addColumn<int>("jzMonth");
+    QTest::addColumn<int>("y1");
+    QTest::addColumn<int>("m1");
+    QTest::addColumn<QList<int>>("rights");
+    QTest::addColumn<bool>("password");
+    QTest::newRow("the bookkeeping month") << 2024 << 3 << 2024 << 3 << QList<int>{66} << false;
+    QTest::newRow("one month back") << 2024 << 3 << 2024 << 2 << QList<int>{67} << false;
+    QTest::newRow("two months back, same year") << 2024 << 3 << 2024 << 1 << QList<int>{68, 67} << false;
+    QTest::newRow("a later month") << 2024 << 3 << 2024 << 5 << QList<int>{66} << false;
+    QTest::newRow("March: July of last year, no password")
+        << 2025 << 3 << 2024 << 7 << QList<int>{68, 67} << false;
+    QTest::newRow("March: May of last year asks") << 2025 << 3 << 2024 << 5 << QList<int>{68, 67} << true;
+    QTest::newRow("August: July of last year asks") << 2025 << 8 << 2024 << 7 << QList<int>{68, 67} << true;
+    QTest::newRow("August: December of last year asks")
+        << 2025 << 8 << 2024 << 12 << QList<int>{68, 67} << true;
+    QTest::newRow("a start this year never asks") << 2025 << 8 << 2025 << 1 << QList<int>{68, 67} << false;
+    QTest::newRow("January: December one month back not asked")
+        << 2025 << 1 << 2024 << 12 << QList<int>{67} << false;
+  }
+  void rightsAndPassword() {
+    QFETCH(int, jzYear);
+    QFETCH(int, jzMonth);
+    QFETCH(int, y1);
+    QFETCH(int, m1);
+    QTEST(PeriodEndRightItems(jzYear, jzMonth, y1, m1), "rights");
+    QTEST(PeriodEndAsksPassword(jzYear, jzMonth, y1, m1), "password");
+  }
+
+  // The set's refusals; the bookkeeping month is December 2026, the start
+  // January 2026.
+  void rangeChecks_data() {
+    QTest::addColumn<int>("y1");
+    QTest::addColumn<int>("m1");
+    QTest::addColumn<int>("y2");
+    QTest::addColumn<int>("m2");
+    QTest::addColumn<QString>("line");  // the memo line that tells; empty: accepted
+    QTest::newRow("the bookkeeping month") << 2026 << 12 << 2026 << 12 << QString();
+    QTest::newRow("over three years") << 2022 << 1 << 2026 << 1 << s("　　一次性处理最多不能超过 3 年！");
+    QTest::newRow("end before start")
+        << 2026 << 5 << 2026 << 4 << s("　　你所输入的终止年月不能早于起始年月！");
+    QTest::newRow("before the start month")
+        << 2025 << 12 << 2026 << 1 << s("　　你所输入的年月(指开始年月)不能早于该账套的启用年月！");
+    QTest::newRow("after the bookkeeping month")
+        << 2027 << 1 << 2027 << 1 << s("　　输入的年月(指开始年月)不能晚于本账套的记账年月，即：2026年12月");
+    QTest::newRow("from a closed month past the bookkeeping month") << 2026 << 11 << 2027 << 2 << QString();
+  }
+  void rangeChecks() {
+    QFETCH(int, y1);
+    QFETCH(int, m1);
+    QFETCH(int, y2);
+    QFETCH(int, m2);
+    QFETCH(QString, line);
+    ScriptedResponder r;
+    const bool passed = CheckPeriodEndRange(setOf(m_db), 2026, 12, {y1, m1, y2, m2, true},
+                                            [this](const QString& l) { m_memo << l; });
+    QCOMPARE(passed, line.isEmpty());
+    if (!line.isEmpty()) QVERIFY2(m_memo.contains(line), qPrintable(m_memo.join(QLatin1Char('\n'))));
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // Asked masked, checked against the stored hash; an empty answer serves an
+  // operator without a password.
+  void passwordReentry_data() {
+    QTest::addColumn<QString>("stored");  // the operator's password
+    QTest::addColumn<QString>("answer");  // empty with cancel: cancelled
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("right") << s("abc") << s("ABC") << false << QString();
+    QTest::newRow("wrong") << s("abc") << s("abd") << false << s("　△提示：要求确认的密码不符，没有处理！");
+    QTest::newRow("the hash itself is no password")
+        << s("abc") << QString() << false << s("　△提示：要求确认的密码不符，没有处理！");
+    QTest::newRow("no password, empty answer") << QString() << QString() << false << QString();
+    QTest::newRow("cancelled") << s("abc") << QString() << true << s("　△提示：本次没有处理！");
+  }
+  void passwordReentry() {
+    QFETCH(QString, stored);
+    QFETCH(QString, answer);
+    QFETCH(bool, cancel);
+    QFETCH(QString, line);
+    OperatorPassword = stored.isEmpty() ? QString() : HashPassword(stored);
+    if (QTest::currentDataTag() == QLatin1String("the hash itself is no password")) answer = OperatorPassword;
+    ScriptedResponder r;
+    if (cancel)
+      r.answerCancel();
+    else
+      r.answerPassword(answer);
+    // Bookkeeping month August 2027, July 2026 to process.
+    const bool passed = CheckPeriodEndRange(setOf(m_db), 2027, 8, {2026, 7, 2026, 7, false},
+                                            [this](const QString& l) { m_memo << l; });
+    QCOMPARE(passed, line.isEmpty());
+    QVERIFY(r.requests().size() >= 1);
+    QCOMPARE(r.requests()[0].kind, PromptKind::Password);
+    QCOMPARE(r.requests()[0].title, s("请再次确认！"));
+    QVERIFY(r.requests()[0].value.isEmpty());
+    if (!line.isEmpty()) QVERIFY2(m_memo.contains(line), qPrintable(m_memo.join(QLatin1Char('\n'))));
+    const bool wrong = line.startsWith(s("　△提示：要求"));
+    QCOMPARE(r.requests().size(), wrong ? 2 : 1);
+    if (wrong) QCOMPARE(r.last(), s("密码不符，没有处理！"));
+  }
+
+  void nextYearOpening() {
+    QVERIFY(run({2026, 12, 2026, 12, false}));
+    const QStringList expected = expectedRows(QStringLiteral("next_year_opening.csv"));
+    QCOMPARE(openingsOf(m_db, 2027), expected);
+    // Every profit-and-loss account closed, and the openings balance.
+    QCOMPARE(rowsOf(m_db, s("select sum(iif(b.fx=0,a.JE,-a.JE)) from yeGL a inner join kjkmGL b "
+                            "on a.kjdm=b.dm where a.[year]=2027")),
+             QStringList{QStringLiteral("0")});
+    // A second run gives the same rows.
+    QVERIFY(run({2026, 12, 2026, 12, false}));
+    QCOMPARE(openingsOf(m_db, 2027), expected);
+    QVERIFY2(!m_memo.contains(s("　▲错误：新一年度的数据没有生成。")),
+             qPrintable(m_memo.join(QLatin1Char('\n'))));
+  }
+
+  // A set made from a template older than the December step's saved
+  // queries gets them from today's template and opens its next year.
+  void nextYearOpeningOfAnOlderSet() {
+    {
+      const QString path = DbFilePath(m_db);
+      SelectDbPassword(path);
+      const jetdb::ConnectionPtr db = jetdb::Connection::open(path, DbPassword);
+      for (const char* name : {"NC6", "NC6_1", "NC5", "NC4", "NC4_2", "NC4_1", "NC3", "NC2", "NC1", "yeGLy"})
+        db->dropQuery(QLatin1String(name));
+      QVERIFY(!db->hasQuery(s("NC6")));
+    }
+    QVERIFY(run({2026, 12, 2026, 12, false}));
+    QVERIFY2(!m_memo.contains(s("　▲错误：新一年度的数据没有生成。")),
+             qPrintable(m_memo.join(QLatin1Char('\n'))));
+    QCOMPARE(openingsOf(m_db, 2027), expectedRows(QStringLiteral("next_year_opening.csv")));
+  }
+
+  // Without the bookkeeper's closing entries the month's generated vouchers
+  // (the shipped definitions of system 51) close the year the same way:
+  // every income and expense account at zero, the lines balanced, and the
+  // same openings as the table worked by hand.
+  void generatedClosing() {
+    QVERIFY(ExecSql(m_db, s("DELETE * FROM pzGL WHERE [year]=2026 AND [month]=12 AND pzh IN (2,3)")));
+    QVERIFY(run({2026, 12, 2026, 12, false}));
+    QVERIFY2(!m_memo.join(QLatin1Char('\n')).contains(s("▲")), qPrintable(m_memo.join(QLatin1Char('\n'))));
+    QCOMPARE(rowsOf(m_db, s("select count(*) from (select distinct kjdm from pzGL where [year]=2026 and "
+                            "left(kjdm,1)='5')")),
+             QStringList{QStringLiteral("3")});
+    QCOMPARE(rowsOf(m_db, s("select kjdm from pzGL where [year]=2026 and left(kjdm,1)='5' group by kjdm "
+                            "having round(sum(jfJE)-sum(dfJE),2)<>0")),
+             QStringList());
+    QCOMPARE(rowsOf(m_db, s("select round(sum(jfJE)-sum(dfJE),2) from pzGL where [year]=2026")),
+             QStringList{QStringLiteral("0")});
+    QVERIFY(QueryRecordCount(m_db, s("select * from pzGL where [year]=2026 and [month]=12 and IsAuto=True")) >
+            0);
+    QCOMPARE(openingsOf(m_db, 2027), expectedRows(QStringLiteral("next_year_opening.csv")));
+  }
+
+  // Three years in one range: each December opens the next year from the
+  // openings the one before wrote.
+  void threeYearRange() {
+    QVERIFY(ExecSql(m_db, s("INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,kjsx,jfJE,dfJE) "
+                            "VALUES (2027,5,3,1,1,'存现','1002',2,500,0)")));
+    QVERIFY(ExecSql(m_db, s("INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,kjsx,jfJE,dfJE) "
+                            "VALUES (2027,5,3,1,2,'存现','1001',2,0,500)")));
+    QVERIFY(run({2026, 12, 2028, 12, true}));
+    QStringList expected = expectedRows(QStringLiteral("next_year_opening.csv"));
+    for (QString& row : expected) row.replace(0, 4, QStringLiteral("2029"));
+    expected[0] = QStringLiteral("2029,1,1001,0,2,0,2500,2500,0,0");
+    expected[1] = QStringLiteral("2029,1,1002,0,2,0,150500,150500,0,0");
+    QCOMPARE(openingsOf(m_db, 2029), expected);
+    QCOMPARE(openingsOf(m_db, 2028).size(), expected.size());
+  }
+
+  // A failure anywhere in the month, or its commit not taking, leaves the
+  // month as it was: its old automatic voucher, its numbers, next year's
+  // openings.
+  void interruptedMonth_data() {
+    QTest::addColumn<QString>("point");  // where the run is interrupted
+    QTest::newRow("in the automatic vouchers") << "generate";
+    QTest::newRow("generation reports a failure") << "generate-false";
+    QTest::newRow("before the commit") << "commit";
+  }
+  void interruptedMonth() {
+    QFETCH(QString, point);
+    // An automatic voucher of an earlier run, and a numbering gap.
+    QVERIFY(ExecSql(m_db, s("INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,jfJE,dfJE,IsAuto) "
+                            "VALUES (2026,12,31,9,1,'旧的自动凭证','5001',1,0,True)")));
+    QVERIFY(ExecSql(m_db, s("UPDATE pzGL SET pzh=5 WHERE [year]=2026 AND [month]=12 AND pzh=3")));
+    const QStringList lines = linesOf(m_db, 2026, 12);
+    const QStringList openings = openingsOf(m_db, 2027);
+    PeriodEndOptions options;
+    options.renumber = true;
+    const bool done = run(
+        {2026, 12, 2026, 12, false},
+        [&](PeriodEndContext& pe) {
+          static_cast<void>(writeAutoVoucher(pe, 77));
+          if (point == QLatin1String("generate")) throw jetdb::Error(s("磁盘已满"));
+          return point != QLatin1String("generate-false");
+        },
+        [&](const char* at) {
+          if (point == QLatin1String(at)) throw jetdb::Error(s("磁盘已满"));
+        },
+        options);
+    QVERIFY(!done);
+    QCOMPARE(linesOf(m_db, 2026, 12), lines);
+    QCOMPARE(openingsOf(m_db, 2027), openings);
+    QVERIFY2(m_memo.contains(point == QLatin1String("generate-false")
+                                 ? s("　△提示：本月的数据保持处理前的样子，没有改动。")
+                                 : s("　▲错误：本月的处理没有完成，数据保持处理前的样子。")),
+             qPrintable(m_memo.join(QLatin1Char('\n'))));
+    // Run again without the fault: the month is written whole.
+    m_memo.clear();
+    QVERIFY(run(
+        {2026, 12, 2026, 12, false}, [](PeriodEndContext& pe) { return writeAutoVoucher(pe, 77); }, {},
+        options));
+    QCOMPARE(linesOf(m_db, 2026, 12).filter(QStringLiteral(",auto")).size(), 2);
+    QVERIFY(m_memo.contains(s("　☆2026年12月份的凭证号已经重排。")));
+    QCOMPARE(openingsOf(m_db, 2027).size(), 6);
+  }
+
+  // A December step interrupted after deleting the old openings keeps them;
+  // the rest of the month is written.
+  void interruptedDecemberStep() {
+    const QStringList openings = openingsOf(m_db, 2027);
+    QVERIFY(run(
+        {2026, 12, 2026, 12, false}, [](PeriodEndContext& pe) { return writeAutoVoucher(pe, 5); },
+        [](const char* at) {
+          if (QLatin1String(at) == QLatin1String("december")) throw jetdb::Error(s("磁盘已满"));
+        }));
+    QCOMPARE(openingsOf(m_db, 2027), openings);
+    QVERIFY(m_memo.contains(s("　▲错误：新一年度的数据没有生成。")));
+    QCOMPARE(linesOf(m_db, 2026, 12).filter(QStringLiteral(",auto")).size(), 2);
+  }
+
+  // The formulas of the month read through the run's connection: after the
+  // generation wrote a line, the reopened caches see it, uncommitted.
+  void formulasSeeTheMonthsLines() {
+    QString before, after;
+    QVERIFY(run({2026, 6, 2026, 6, false}, [&](PeriodEndContext& pe) {
+      QString error;
+      if (!EvaluateFormula(*pe.formulas, QStringLiteral("cw(5001,6)"), before, error)) return false;
+      static_cast<void>(writeAutoVoucher(pe, 40, "5001", "3103"));
+      pe.ReopenFormulaContext();
+      return EvaluateFormula(*pe.formulas, QStringLiteral("cw(5001,6)"), after, error);
+    }));
+    QCOMPARE(before, QStringLiteral("50000"));
+    QCOMPARE(after, QStringLiteral("49960"));
+  }
+
+  // The report step: the month's workbook filled from the set's definition
+  // within the month; with no reports asked the old workbook goes.
+  void monthReportWorkbook() {
+    const PeriodEndContext pe = setOf(m_db);
+    const QString definition = SysDataDir + ReportDefinitionFileName(pe.setId);
+    QVERIFY(QFile::exists(definition));
+    const QString month = ReportDir + MonthReportFileName(pe.setId, 2026, 6);
+    QVERIFY(run({2026, 6, 2026, 6, false}));
+    QVERIFY(QFile::exists(month));
+    PeriodEndOptions none;
+    none.noReports = true;
+    QVERIFY(run({2026, 6, 2026, 6, false}, {}, {}, none));
+    QVERIFY(!QFile::exists(month));
+  }
+
+  // Killed at every step of a December run (its commit, the report
+  // workbook's writing), the set holds the month as it was or as the whole
+  // run leaves it, never a part.
+  void killedAnywhere() {
+    QVERIFY(ExecSql(m_db, s("INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,jfJE,dfJE,IsAuto) "
+                            "VALUES (2026,12,31,9,1,'旧的自动凭证','5001',1,0,True)")));
+    QVERIFY(ExecSql(m_db, s("UPDATE pzGL SET pzh=5 WHERE [year]=2026 AND [month]=12 AND pzh=3")));
+    jetdb::Connection::closeIdle();
+    const QString file = jetdb::Connection::resolvePath(DbFilePath(m_db));
+    const QByteArray pristine = bytesOf(file);
+    QVERIFY(!pristine.isEmpty());
+    const QString report = ReportDir + MonthReportFileName(setOf(m_db).setId, 2026, 12);
+    const auto reset = [&] {
+      jetdb::Connection::closeIdle();
+      QFile::remove(file + QStringLiteral("-journal"));
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      QCOMPARE(f.write(pristine), pristine.size());
+      f.close();
+      QFile::remove(report);
+    };
+    const QStringList before = linesOf(m_db, 2026, 12) + openingsOf(m_db, 2027);
+    reset();
+    const ChildEnd whole = RunChild(QStringLiteral("december"), {m_install->dir(), m_db});
+    QCOMPARE(whole.exitCode, 0);
+    const QStringList after = linesOf(m_db, 2026, 12) + openingsOf(m_db, 2027);
+    QVERIFY(after != before);
+    QVERIFY(QFile::exists(report));
+    const QStringList steps =
+        KillAtEveryStep(QStringLiteral("december"), {m_install->dir(), m_db}, 40, reset,
+                        [&](const ChildEnd&, const QString& where) {
+                          jetdb::Connection::closeIdle();
+                          const QStringList now = linesOf(m_db, 2026, 12) + openingsOf(m_db, 2027);
+                          QVERIFY2(now == before || now == after,
+                                   qPrintable(where + QLatin1Char('\n') + now.join(QLatin1Char('\n'))));
+                        });
+    QVERIFY(!steps.isEmpty());
+  }
+};
+
+int main(int argc, char** argv) {
+  if (const int rc = RunIfChild(argc, argv, {{QStringLiteral("december"), &runDecember}}); rc >= 0) return rc;
+  QApplication app(argc, argv);
+  TstPzQmRun t;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&t, argc, argv);
+}
+#include "tst_pzqmrun.moc"
