@@ -76,9 +76,9 @@ TfrmScGdzc_pcb::TfrmScGdzc_pcb(QWidget* parent)
   gridDelegate()->setCellShade([this](int col, int row) { return CellShade(col, row); });
   StringGrid1->setToolTip(QStringLiteral(
       "双击可联查：账簿、凭证\r\r在累计折旧列双击，显示累计折旧账\r在其他列双击，显示固定资产账"));
-  disconnect(StringGrid1, &QTableWidget::cellDoubleClicked, this, nullptr);
-  connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
-  connect(StringGrid1, &QTableWidget::cellClicked, this, [this] { StringGrid1Click(); });
+  disconnect(StringGrid1, &StringGrid::cellDoubleClicked, this, nullptr);
+  connect(StringGrid1, &StringGrid::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
+  connect(StringGrid1, &StringGrid::cellClicked, this, [this] { StringGrid1Click(); });
 
   rdoGrpLX =
       new RadioGroup(Panel1, "rdoGrpLX", QString(),
