@@ -43,14 +43,23 @@ const ColumnKind* FindColumn(const QString& name) {
   return nullptr;
 }
 
-// A sheet's column as written: "header" or "header:kind".
+// A sheet's column as written: "header", "header:kind" or
+// "header:kind:part".
 QString KindOf(const QString& column) {
-  const qsizetype colon = column.indexOf(QLatin1Char(':'));
-  return (colon < 0 ? column : column.mid(colon + 1)).trimmed();
+  const QStringList f = column.split(QLatin1Char(':'));
+  return f.value(f.size() > 1 ? 1 : 0).trimmed();
 }
-QString HeaderOf(const QString& column) {
-  const qsizetype colon = column.indexOf(QLatin1Char(':'));
-  return (colon < 0 ? column : column.left(colon)).trimmed();
+QString HeaderOf(const QString& column) { return column.section(QLatin1Char(':'), 0, 0).trimmed(); }
+// The part of a line's figure the column shows (1 the first); 0 for all.
+int PartOf(const QString& column) { return column.section(QLatin1Char(':'), 2, 2).trimmed().toInt(); }
+
+// The figure of a line in a column: a figure split by ";" gives one part to
+// each column of that part; a figure without ";" serves every column.
+QString FigureIn(const QString& figure, const QString& column) {
+  const QStringList parts = figure.split(QLatin1Char(';'));
+  if (parts.size() == 1) return figure.trimmed();
+  const int part = PartOf(column);
+  return part > 0 ? parts.value(part - 1).trimmed() : QString();
 }
 
 bool Fail(QString* error, const QString& why) {
@@ -72,7 +81,7 @@ bool IsCode(const QString& code) {
 
 // The calls of one term in a column.
 bool TermCalls(const QString& kind, const QString& body, int sign, const ColumnKind& col,
-               const QString& profit, QList<Signed>& out, QString* error) {
+               const QStringList& profits, QList<Signed>& out, QString* error) {
   const QString flow = QString::fromUtf8(col.period) + QStringLiteral("科目流动");
   auto cw = [](const QString& code, int fetch) { return QStringLiteral("cw(%1,%2)").arg(code).arg(fetch); };
   if (kind == QLatin1String("B")) {
@@ -93,12 +102,24 @@ bool TermCalls(const QString& kind, const QString& body, int sign, const ColumnK
   if (kind == QLatin1String("I") || kind == QLatin1String("E")) {
     if (!col.debit) return Fail(error, QStringLiteral("a movement in a column of balances"));
     if (!IsCode(body)) return Fail(error, QStringLiteral("no account code: ") + body);
-    if (profit.isEmpty()) return Fail(error, QStringLiteral("the statement names no profit account"));
+    if (profits.isEmpty()) return Fail(error, QStringLiteral("the statement names no profit account"));
     const int s = kind == QLatin1String("I") ? sign : -sign;  // income: credits first
     Add(out, s, cw(body, col.credit));
     Add(out, -s, cw(body, col.debit));
-    Add(out, s, flow + QStringLiteral("(%1,%2)").arg(profit, body));
-    Add(out, -s, flow + QStringLiteral("(%1,%2)").arg(body, profit));
+    for (const QString& profit : profits) {
+      Add(out, s, flow + QStringLiteral("(%1,%2)").arg(profit, body));
+      Add(out, -s, flow + QStringLiteral("(%1,%2)").arg(body, profit));
+    }
+    return true;
+  }
+  if (kind == QLatin1String("F")) {
+    if (!col.debit) return Fail(error, QStringLiteral("a movement in a column of balances"));
+    const QStringList pair = body.startsWith(QLatin1Char('(')) && body.endsWith(QLatin1Char(')'))
+                                 ? body.mid(1, body.size() - 2).split(QLatin1Char(','))
+                                 : QStringList();
+    if (pair.size() != 2 || !IsCode(pair[0].trimmed()) || !IsCode(pair[1].trimmed()))
+      return Fail(error, QStringLiteral("no pair of accounts: ") + body);
+    Add(out, sign, flow + QStringLiteral("(%1,%2)").arg(pair[0].trimmed(), pair[1].trimmed()));
     return true;
   }
   if (kind == QLatin1String("O")) {
@@ -241,6 +262,7 @@ bool BuildStatementSheet(const TemplateStatement& st, const TemplateSheetRef& re
       QString formula, why;
       if (!TemplateFigureFormula(st, l, ref.columns[a], rows, &formula, &why))
         return Fail(error, st.id + QLatin1Char(' ') + l.label + QStringLiteral(": ") + why);
+      if (formula.isEmpty()) continue;
       if (formula.startsWith(QLatin1Char('='))) {
         // Each line added up in the same amount column of its own side.
         for (int s = 0; s < 2; ++s) formula.replace(QStringLiteral("{%1}").arg(s), letters[s][a]);
@@ -252,7 +274,11 @@ bool BuildStatementSheet(const TemplateStatement& st, const TemplateSheetRef& re
   }
 
   // Formats of the table.
-  const int labelWidth = numberColumns ? (twoSides ? 30 : 44) : (twoSides ? 40 : 50);
+  // Many amount columns on one side (a form split by parts) get narrower
+  // columns so the sheet still fits a landscape page.
+  const bool many = !twoSides && amounts > 3;
+  const int labelWidth = many ? 34 : numberColumns ? (twoSides ? 30 : 44) : (twoSides ? 40 : 50);
+  const int amountWidth = twoSides || many ? 15 : 18;
   ws.applyStyle(CellRange(firstLineRow, 1, lastRow, lastColumn), Bordered());
   for (int side = 0; side < (twoSides ? 2 : 1); ++side) {
     const int c0 = side * perSide + 1;
@@ -263,9 +289,18 @@ bool BuildStatementSheet(const TemplateStatement& st, const TemplateSheetRef& re
     }
     ws.setNumberFormat(CellRange(firstLineRow, a0, lastRow, a0 + amounts - 1), QStringLiteral("#,##0.00"));
     ws.setColumnWidth(c0, labelWidth);
-    ws.setColumnWidth(a0, a0 + amounts - 1, twoSides ? 15 : 18);
+    ws.setColumnWidth(a0, a0 + amounts - 1, amountWidth);
   }
   ws.setRowHeight(firstLineRow, lastRow, 18);
+  // A header wider than its amount column wraps in a taller header row.
+  for (const QString& column : ref.columns) {
+    int units = 0;
+    for (QChar ch : HeaderOf(column)) units += ch.unicode() >= 0x2E80 ? 2 : 1;
+    if (units <= amountWidth - 2) continue;
+    ws.setWrapText(CellRange(headerRow, 1, headerRow, lastColumn), true);
+    ws.setRowHeight(headerRow, 30);
+    break;
+  }
   // A label wider than its column wraps onto a second line of a taller row,
   // so no filled amount beside it cuts it off.
   for (qsizetype i = 0; i < st.lines.size(); ++i) {
@@ -278,7 +313,7 @@ bool BuildStatementSheet(const TemplateStatement& st, const TemplateSheetRef& re
   }
   ws.setFontName(CellRange(1, 1, lastRow, lastColumn), QStringLiteral("宋体"));
   ws.setPaperSize(sheets::PaperA4);
-  ws.setOrientation(twoSides ? sheets::Orientation::Landscape : sheets::Orientation::Portrait);
+  ws.setOrientation(twoSides || amounts > 3 ? sheets::Orientation::Landscape : sheets::Orientation::Portrait);
   ws.setMargins({0.5, 0.5, 0.6, 0.6, 0.3, 0.3});
   ws.setCenterHorizontally(true);
   ws.setPrintTitleRows(1, headerRow);
@@ -312,7 +347,11 @@ QStringList TemplateColumnNames() {
 
 bool TemplateFigureFormula(const TemplateStatement& st, const TemplateLine& line, const QString& column,
                            const LineRows& rows, QString* formula, QString* error) {
-  const QString figure = line.figure.trimmed();
+  const QString figure = FigureIn(line.figure, column);
+  if (figure.isEmpty()) {
+    formula->clear();
+    return true;
+  }
   if (figure.startsWith(QLatin1Char('#'))) {
     // A total: the rows of the lines named, each marked with its side.
     QString out = QStringLiteral("=");
@@ -342,12 +381,14 @@ bool TemplateFigureFormula(const TemplateStatement& st, const TemplateLine& line
   }
   const ColumnKind* col = FindColumn(KindOf(column));
   if (!col) return Fail(error, QStringLiteral("unknown column ") + column);
+  QStringList profits;
+  for (const QString& p : st.profit.split(QLatin1Char(','), Qt::SkipEmptyParts)) profits << p.trimmed();
   QList<Signed> calls;
-  static const QRegularExpression term(QStringLiteral("^(CI|CO|B|I|E|O)(.+)$"));
+  static const QRegularExpression term(QStringLiteral("^(CI|CO|B|I|E|O|F)(.+)$"));
   for (const auto& [sign, piece] : SplitTerms(figure)) {
     const auto m = term.match(piece);
     if (!m.hasMatch()) return Fail(error, QStringLiteral("unknown term: ") + piece);
-    if (!TermCalls(m.captured(1), m.captured(2).trimmed(), sign, *col, st.profit, calls, error)) return false;
+    if (!TermCalls(m.captured(1), m.captured(2).trimmed(), sign, *col, profits, calls, error)) return false;
   }
   QString out = QStringLiteral("?");
   for (qsizetype i = 0; i < calls.size(); ++i) {

@@ -7,7 +7,7 @@
 //   [statement BS51]                     a statement: its lines once
 //   title = 资产负债表
 //   code = 会小企01表
-//   profit = 3103                        the account the profit and loss moves to
+//   profit = 3103                        the accounts the profit and loss moves to
 //   numbers = hidden                     a form without 行次: numbers key the totals only
 //   sides = 资产, 负债和所有者权益         two sides side by side, or one
 //   line = L | 货币资金 | 1 | B1001 + B1002 + B1012
@@ -24,11 +24,16 @@
 // (B<code>> only the items above zero, B<code>< the items below zero as a
 // positive amount), I<code> and E<code> the net movement of an income or an
 // expense account (the side opposite its normal side netted, its transfer to
-// the profit account left out), O<code> the opening balance of the column's
+// the profit accounts left out), O<code> the opening balance of the column's
 // period, CI(<codes>) and CO(<codes>) the money flowing in from and out to
-// those accounts. "#" starts a total over the line numbers of the statement
-// ("~" a range), written as a spreadsheet formula. What each term fetches in
-// a column follows the column's name (期末余额, 本月金额, …).
+// those accounts, F(<from>,<to>) what moved from the credit of the first to
+// the debit of the second. "#" starts a total over the line numbers of the
+// statement ("~" a range), written as a spreadsheet formula. What each term
+// fetches in a column follows the column's kind (期末余额, 本月金额, …): a
+// sheet names a column "header:kind", or "header:kind:part" where a line's
+// figure is split by ";" into parts, one for each column of that part (a
+// figure without ";" serves every column; an empty part leaves its cell
+// empty).
 
 #include <QList>
 #include <QMap>
@@ -50,7 +55,7 @@ struct TemplateStatement {
   QString id;
   QString title;
   QString code;
-  QString profit;
+  QString profit;            // one or more accounts, by ","
   bool numbersShown = true;  // false: the numbers only key the totals
   QStringList sides;
   QList<TemplateLine> lines;
@@ -93,7 +98,8 @@ struct LineRows {
 // The report formula ("?" first) of a line's figure in a column, or for a
 // total the spreadsheet formula ("=" first) over the rows of the lines it
 // adds, each written "{side}row" for the caller to put the letter of that
-// side's amount column in; false with the reason for an unknown column, a
+// side's amount column in, or empty where the column shows no part of the
+// figure; false with the reason for an unknown column, a
 // term that cannot be read, a line number not in the statement or a formula
 // longer than a cell takes.
 bool TemplateFigureFormula(const TemplateStatement& statement, const TemplateLine& line,

@@ -54,6 +54,8 @@ struct ChartRow {
   QString dm;
   bool leaf = false;
   bool money = false;
+  QString sx;           // the account's kind, as the ledger rows carry it
+  bool credit = false;  // a credit-side account
 };
 
 // The seed chart of a system.
@@ -62,9 +64,11 @@ QList<ChartRow> Chart(int system) {
       seedcsv::parseCsv(readText(QStringLiteral(LEDGERLY_SOURCE_DIR "/data/seed/kjkm/%1.csv").arg(system)));
   QList<ChartRow> out;
   const qsizetype dm = t.header.indexOf(QStringLiteral("dm")), mj = t.header.indexOf(QStringLiteral("mj")),
-                  hb = t.header.indexOf(QStringLiteral("hb"));
+                  hb = t.header.indexOf(QStringLiteral("hb")), sx = t.header.indexOf(QStringLiteral("sx")),
+                  fx = t.header.indexOf(QStringLiteral("fx"));
   for (const QStringList& r : t.rows)
-    out.append({r[dm], r[mj] == QLatin1String("1"), r[hb] == QLatin1String("1")});
+    out.append({r[dm], r[mj] == QLatin1String("1"), r[hb] == QLatin1String("1"), r[sx],
+                r[fx] == QLatin1String("1")});
   return out;
 }
 
@@ -330,11 +334,12 @@ class TstReportTemplates : public QObject {
     QVERIFY(!m_source.workbooks.isEmpty());
     QStringList names;
     for (const TemplateWorkbook& wb : m_source.workbooks) names << wb.file;
-    for (const char* f :
-         {"bbdy_zd51.xlsx", "bbdy_zd1.xlsx", "bbdy_zd41.xlsx", "快捷表_小企业准则_负债表.xlsx",
-          "快捷表_小企业准则_利润表_月报.xlsx", "快捷表_小企业准则_利润表_季报.xlsx",
-          "快捷表_小企业准则_利润表_年报.xlsx", "快捷表_小企业准则_流量表_月报.xlsx",
-          "快捷表_小企业准则_流量表_季报.xlsx", "快捷表_小企业准则_流量表_年报.xlsx"})
+    for (const char* f : {"bbdy_zd51.xlsx", "bbdy_zd1.xlsx", "bbdy_zd41.xlsx",
+                          "快捷表_小企业准则_负债表.xlsx", "快捷表_小企业准则_利润表_月报.xlsx",
+                          "快捷表_小企业准则_利润表_季报.xlsx", "快捷表_小企业准则_利润表_年报.xlsx",
+                          "快捷表_小企业准则_流量表_月报.xlsx", "快捷表_小企业准则_流量表_季报.xlsx",
+                          "快捷表_小企业准则_流量表_年报.xlsx", "快捷表_各级会计科目数据表.xlsx",
+                          "快捷表_各账套通用测试表.xlsx", "快捷表_（政府会计制度）支出明细账.xlsx"})
       QVERIFY2(names.contains(s(f)), f);
   }
 
@@ -418,6 +423,202 @@ class TstReportTemplates : public QObject {
     QVERIFY2(filled.filled(), qPrintable(filled.error));
     QCOMPARE(filled.counts.failed, 0);
     QVERIFY(!filled.blank);
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // Each template's balance sheet balances at the start and the end of a
+  // month in which every account of the chart holds an opening balance and
+  // moves against the money, the month's incomes and expenses not carried
+  // forward: an account left out of the sheet, or put on the wrong side,
+  // shows as a difference. Accounts of the budget side (their own balanced
+  // books) move only among themselves and reach no line.
+  void balanceSheetBalances_data() {
+    QTest::addColumn<int>("system");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QStringList>("columns");
+    for (const TemplateWorkbook& wb : m_source.workbooks) {
+      if (!wb.file.startsWith(QLatin1String("bbdy_zd"))) continue;
+      for (const TemplateSheetRef& ref : wb.sheets)
+        if (m_source.statements.value(ref.statement).title == s("资产负债表"))
+          QTest::newRow(qPrintable(wb.file + u' ' + ref.name))
+              << wb.system << ref.name << ref.statement << ref.columns;
+    }
+  }
+  void balanceSheetBalances() {
+    QFETCH(int, system);
+    QFETCH(QString, sheet);
+    QFETCH(QString, statement);
+    QFETCH(QStringList, columns);
+    // The budget side's accounts, by the first digits of their codes.
+    static const QMap<int, QStringList> budgetSide = {{41, {s("6"), s("7"), s("8")}}};
+    const QStringList budget = budgetSide.value(system);
+    auto onBudgetSide = [&](const QString& dm) {
+      return std::any_of(budget.begin(), budget.end(), [&](const QString& p) { return dm.startsWith(p); });
+    };
+    InstallFixture install;
+    QVERIFY(install.isValid());
+    StartOnInstallation(install);
+    ScriptedResponder r;
+    const QString db = MakeSystemSet(s("平衡"), system);
+    QVERIFY(!db.isEmpty());
+
+    const QList<ChartRow> chart = Chart(system);
+    const auto money =
+        std::find_if(chart.begin(), chart.end(), [](const ChartRow& a) { return a.leaf && a.money; });
+    QVERIFY(money != chart.end());
+    const QString opening =
+        s("INSERT INTO yeGL ([year],[month],kjdm,fzdm1,kjsx,ncJE,JE) VALUES (2026,1,'%1',0,%2,%3,%3)");
+    const QString entry =
+        s("INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,kjsx,fzdm1,jfJE,dfJE) "
+          "VALUES (2026,1,15,%1,%2,'试算','%3',%4,0,%5,%6)");
+    QStringList sql;
+    QString firstBudget, firstBudgetSx;
+    double moneyOpening = 0;
+    int n = 0, voucher = 0;
+    for (const ChartRow& a : chart) {
+      if (!a.leaf || a.money) continue;
+      const QString sx = a.sx.isEmpty() ? s("0") : a.sx;
+      ++n;
+      const QString amount = QString::number(1000 + n * 37.13, 'f', 2);
+      const QString moved = QString::number(500 + n * 11.07, 'f', 2);
+      if (onBudgetSide(a.dm)) {
+        if (firstBudget.isEmpty()) {
+          firstBudget = a.dm;
+          firstBudgetSx = sx;
+          continue;
+        }
+        ++voucher;
+        sql << entry.arg(voucher).arg(1).arg(a.dm, sx, moved, s("0"));
+        sql << entry.arg(voucher).arg(2).arg(firstBudget, firstBudgetSx, s("0"), moved);
+        continue;
+      }
+      sql << opening.arg(a.dm, sx, amount);
+      moneyOpening += a.credit ? amount.toDouble() : -amount.toDouble();
+      ++voucher;
+      const bool debit = n % 2 == 0;
+      sql << entry.arg(voucher).arg(1).arg(a.dm, sx, debit ? moved : s("0"), debit ? s("0") : moved);
+      sql << entry.arg(voucher).arg(2).arg(money->dm, money->sx, debit ? s("0") : moved,
+                                           debit ? moved : s("0"));
+    }
+    sql << opening.arg(money->dm, money->sx, QString::number(moneyOpening, 'f', 2));
+    QVERIFY(ExecSqlBatch(db, sql, {}, s("fixture failed")));
+
+    const QString target = install.path(s("报表_帐套1_202601.xlsx"));
+    const ReportFillResult filled = Fill(db, 2026, 1, SysDataDir + ReportDefinitionFileName(1), target);
+    QVERIFY2(filled.filled(), qPrintable(filled.error));
+    QCOMPARE(filled.counts.failed, 0);
+    KeepFilled(target, QStringLiteral("balance%1.xlsx").arg(system));
+    sheets::Workbook book;
+    QVERIFY(book.open(target));
+    QVERIFY(book.sheet(sheet));
+    const TemplateStatement& st = m_source.statements[statement];
+    // The totals: the last numbered line of each side.
+    QString totals[2];
+    for (const TemplateLine& l : st.lines)
+      if (!l.number.isEmpty()) totals[l.side] = l.label.trimmed();
+    for (QString& label : totals)
+      while (label.startsWith(QChar(0x3000))) label.remove(0, 1);
+    const QMap<QString, double> got = LabelledAmounts(book.sheet(sheet), st.sides);
+    for (const QString& column : columns) {
+      const QString header = column.section(u':', 0, 0).trimmed();
+      const double left = got.value(totals[0] + u'|' + header, std::nan(""));
+      const double right = got.value(totals[1] + u'|' + header, std::nan(""));
+      QVERIFY2(!std::isnan(left) && !std::isnan(right),
+               qPrintable(totals[0] + u' ' + totals[1] + u' ' + header));
+      QVERIFY2(left != 0, qPrintable(header));
+      QVERIFY2(
+          Cents(left, right),
+          qPrintable(header + QStringLiteral(" %1 against %2").arg(left, 0, 'f', 2).arg(right, 0, 'f', 2)));
+    }
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // The shipped quick reports of their own, filled on a fixture month: the
+  // account lists run over the set's chart (all of it, or its first level,
+  // or the budget expenditures of a government set), each account with its
+  // figures as worked out by hand. 1002 of the trading company: 200,000 at
+  // the start, 20,150 in, 18,080 out. 7201 of the institution: 8,000 and
+  // 1,200 paid, 300 refunded.
+  void quickReports_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("system");
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QStringList>("checks");  // sheet|code|header|value
+    QTest::newRow("各级会计科目数据表")
+        << s("快捷表_各级会计科目数据表.xlsx") << 51 << s("trading51.sql")
+        << QStringList{s("一级科目|1002|年初余额|200000"),    s("一级科目|1002|本月借方|20150"),
+                       s("一级科目|1002|本月贷方|18080"),     s("一级科目|1002|本年借方累计|20150"),
+                       s("一级科目|1002|本年贷方累计|18080"), s("一级科目|1002|期末余额|202070"),
+                       s("各级科目|1002|期末余额|202070"),    s("各级科目|2221002|年初余额|3000"),
+                       s("各级科目|2221002|期末余额|0")};
+    QTest::newRow("各账套通用测试表")
+        << s("快捷表_各账套通用测试表.xlsx") << 51 << s("trading51.sql")
+        << QStringList{s("通用测试|1002|年初余额|200000"), s("通用测试|1002|期末余额|202070")};
+    QTest::newRow("支出明细账") << s("快捷表_（政府会计制度）支出明细账.xlsx") << 41 << s("unit41.sql")
+                                << QStringList{
+                                       s("支出明细|7201|本月借方|9200"),  s("支出明细|7201|本月贷方|300"),
+                                       s("支出明细|7201|期末余额|8900"),  s("支出明细|720103|本月借方|1200"),
+                                       s("支出明细|720103|本月贷方|300"), s("分月支出|7201|1月|9200"),
+                                       s("分月支出|7201|2月|0"),          s("分月支出|720101|1月|8000")};
+  }
+  void quickReports() {
+    QFETCH(QString, file);
+    QFETCH(int, system);
+    QFETCH(QString, fixture);
+    QFETCH(QStringList, checks);
+    InstallFixture install;
+    QVERIFY(install.isValid());
+    StartOnInstallation(install);
+    ScriptedResponder r;
+    const QString db = MakeSystemSet(s("快捷"), system);
+    QVERIFY(!db.isEmpty());
+    QVERIFY(RunFixture(db, fixture));
+    const QString target = install.path(s("填.xlsx"));
+    const ReportFillResult filled = Fill(db, 2026, 1, install.path(Folder(file) + u'/' + file), target);
+    QVERIFY2(filled.filled(), qPrintable(filled.error));
+    QCOMPARE(filled.counts.failed, 0);
+    sheets::Workbook book;
+    QVERIFY(book.open(target));
+    // Each account list has the chart's accounts of its kind, in order.
+    QStringList all, first, budget;
+    for (const ChartRow& a : Chart(system)) {
+      all << a.dm;
+      if (a.dm.size() == Chart(system).first().dm.size()) first << a.dm;
+      if (a.dm.startsWith(u'7')) budget << a.dm;
+    }
+    const QMap<QString, QStringList> lists = {{s("各级科目"), all},
+                                              {s("一级科目"), first},
+                                              {s("通用测试"), first},
+                                              {s("支出明细"), budget},
+                                              {s("分月支出"), budget}};
+    for (int i = 0; i < book.sheetCount(); ++i) {
+      sheets::Worksheet* ws = book.sheet(i);
+      const int header = ws->name() == s("通用测试") ? 10 : 3;
+      QStringList listed;
+      for (int row = header + 1; row <= ws->usedRange().bottom; ++row)
+        if (!ws->valueText(row, 1).isEmpty()) listed << ws->valueText(row, 1);
+      QCOMPARE(listed, lists.value(ws->name()));
+    }
+    for (const QString& check : checks) {
+      const QStringList f = check.split(u'|');
+      sheets::Worksheet* ws = book.sheet(f[0]);
+      QVERIFY2(ws, qPrintable(check));
+      const int header = f[0] == s("通用测试") ? 10 : 3;
+      int column = 0, row = 0;
+      for (int c = 1; c <= ws->usedRange().right; ++c)
+        if (ws->valueText(header, c) == f[2]) column = c;
+      for (int rr = header + 1; rr <= ws->usedRange().bottom; ++rr)
+        if (ws->valueText(rr, 1) == f[1]) row = rr;
+      QVERIFY2(column && row, qPrintable(check));
+      QVERIFY2(
+          Cents(ws->value(row, column).toNumber(), f[3].toDouble()),
+          qPrintable(check + QStringLiteral(" got %1").arg(ws->value(row, column).toNumber(), 0, 'f', 2)));
+    }
+    if (file == s("快捷表_各账套通用测试表.xlsx")) {
+      QCOMPARE(book.sheet(s("通用测试"))->valueText(3, 2), s("澄川市第一商贸有限公司"));
+      QCOMPARE(book.sheet(s("通用测试"))->valueText(4, 2), s("2026年1月."));
+    }
     QVERIFY(r.shown().isEmpty());
   }
 
@@ -524,6 +725,47 @@ class TstReportTemplates : public QObject {
     QVERIFY(r.shown().isEmpty());
   }
 
+  // The same month on the individual business chart, whose statements take
+  // the small-enterprise formats: every figure is the small-enterprise one,
+  // but for the detail lines its chart keeps no sub-accounts for (left empty).
+  void individualBusinessMonth() {
+    InstallFixture install;
+    QVERIFY(install.isValid());
+    StartOnInstallation(install);
+    ScriptedResponder r;
+    QString db;
+    const QMap<QString, QString> codes = {
+        {s("2221001001"), s("2221001")}, {s("2221001007"), s("2221001")}, {s("3104005"), s("3104")},
+        {s("5403008"), s("5403")},       {s("5601001"), s("5601")},       {s("5602002"), s("5602")},
+        {s("5602003"), s("5602")},       {s("5602005"), s("5602")},       {s("5603001"), s("5603")},
+        {s("5603003"), s("5603")},       {s("5711009"), s("5711")}};
+    const QString target = install.path(s("报表_帐套1_202601.xlsx"));
+    const ReportFillResult filled = FillTradingMonth(55, codes, target, &db);
+    QVERIFY2(filled.filled(), qPrintable(filled.error));
+    QCOMPARE(filled.counts.failed, 0);
+    sheets::Workbook book;
+    QVERIFY(book.open(target));
+    const seedcsv::Table expected = seedcsv::parseCsv(
+        readText(QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/reports/trading51_202601.csv")));
+    const QStringList details = s("4 5 6 7 8 9 10 12 13 15 16 17 19 23 25 26 27 28 29").split(u' ');
+    QMap<QString, double> want;
+    for (const QStringList& e : expected.rows)
+      if (e[0] != s("利润表") || !details.contains(e[1])) want[e.mid(0, 3).join(u'|')] = e[3].toDouble();
+    int shown = 0;
+    for (const char* sheetName : {"资产负债表", "利润表", "现金流量表"}) {
+      QVERIFY(book.sheet(s(sheetName)));
+      const QMap<QString, double> got = StatementSheet(book.sheet(s(sheetName))).all();
+      for (auto it = got.begin(); it != got.end(); ++it) {
+        const QString key = s(sheetName) + u'|' + it.key();
+        QVERIFY2(Cents(it.value(), want.value(key)),
+                 qPrintable(key + QStringLiteral(" got %1").arg(it.value(), 0, 'f', 2)));
+        if (want.contains(key)) ++shown;
+      }
+    }
+    QCOMPARE(shown, int(want.size()));
+    QVERIFY(r.shown().isEmpty());
+  }
+
   // The same month on the general enterprise chart: the forms without line
   // numbers, by label.
   void enterpriseMonth() {
@@ -586,6 +828,67 @@ class TstReportTemplates : public QObject {
     QVERIFY(r.shown().isEmpty());
   }
 
+  // The same association's 业务活动表 and 现金流量表, by hand: incomes split
+  // into their restricted and unrestricted columns, a release of restricted
+  // net assets in both, and neither the release nor the carry-forward of
+  // the incomes and expenses (into two net-asset accounts) lost or counted
+  // twice.
+  void nonProfitActivities() {
+    InstallFixture install;
+    QVERIFY(install.isValid());
+    StartOnInstallation(install);
+    ScriptedResponder r;
+    const QString db = MakeSystemSet(s("协会"), 6);
+    QVERIFY(!db.isEmpty());
+    QVERIFY(RunFixture(db, s("nonprofit6.sql")));
+    const seedcsv::Table expected = seedcsv::parseCsv(readText(
+        QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/reports/nonprofit6_activities_202601.csv")));
+    QVERIFY(expected.rows.size() > 30);
+    auto post = [&](int voucher, const QStringList& lines) {
+      QStringList sql;
+      int order = 0;
+      for (const QString& line : lines) {
+        const QStringList f = line.split(u'|');
+        sql << QStringLiteral(
+                   "INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,jfJE,dfJE,IsAuto) "
+                   "VALUES (2026,1,31,%1,%2,'期末','%3',%4,%5,0)")
+                   .arg(voucher)
+                   .arg(++order)
+                   .arg(f[0], f[1], f[2]);
+      }
+      return ExecSqlBatch(db, sql, {}, s("voucher failed"));
+    };
+    auto check = [&](const QString& name) {
+      const QString target = install.path(name);
+      const ReportFillResult filled = Fill(db, 2026, 1, SysDataDir + ReportDefinitionFileName(1), target);
+      QVERIFY2(filled.filled(), qPrintable(filled.error));
+      QCOMPARE(filled.counts.failed, 0);
+      sheets::Workbook book;
+      QVERIFY(book.open(target));
+      for (const char* sheetName : {"业务活动表", "现金流量表"}) {
+        QVERIFY(book.sheet(s(sheetName)));
+        const QMap<QString, double> got = StatementSheet(book.sheet(s(sheetName))).all();
+        QVERIFY(got.size() > 30);
+        QMap<QString, double> want;
+        for (const QStringList& e : expected.rows)
+          if (e[0] == s(sheetName)) want[e[1] + u'|' + e[2]] = e[3].toDouble();
+        for (auto it = want.begin(); it != want.end(); ++it)
+          QVERIFY2(got.contains(it.key()), qPrintable(it.key()));
+        for (auto it = got.begin(); it != got.end(); ++it)
+          QVERIFY2(Cents(it.value(), want.value(it.key())),
+                   qPrintable(name + u' ' + s(sheetName) + u' ' + it.key() +
+                              QStringLiteral(" got %1").arg(it.value(), 0, 'f', 2)));
+      }
+    };
+    QVERIFY(post(6, {s("3102|2000|0"), s("3101|0|2000")}));
+    check(s("前.xlsx"));
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(post(7, {s("410101|10000|0"), s("3102|0|10000"), s("420102|3000|0"), s("3101|0|3000")}));
+    QVERIFY(post(8, {s("3101|7300|0"), s("5101|0|6000"), s("520110|0|800"), s("520115|0|500")}));
+    check(s("后.xlsx"));
+    QVERIFY(r.shown().isEmpty());
+  }
+
   // A public institution's January on the government chart, by hand: the
   // balance sheet balances at the start and the end of the month, the
   // budget lines reach neither statement, a refund credited to an expense
@@ -640,6 +943,49 @@ class TstReportTemplates : public QObject {
     QVERIFY(ExecSqlBatch(db, carry, {}, s("carry-forward failed")));
     QVERIFY(Cents(
         Sum(db, s("select sum(jfJE)-sum(dfJE) from pzGL where left(kjdm,1)='4' or left(kjdm,1)='5'")), 0));
+    check(Fill(db, 2026, 1, SysDataDir + ReportDefinitionFileName(1), after), after);
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // The same institution's 预算收入支出表, by hand: the budget incomes and
+  // expenditures of the year, a refund netted into its line, and the
+  // carry-forward into several balance accounts (as the period end writes
+  // it: incomes in one voucher, expenditures in another) changing nothing.
+  void unitBudgetStatement() {
+    InstallFixture install;
+    QVERIFY(install.isValid());
+    StartOnInstallation(install);
+    ScriptedResponder r;
+    QString db;
+    const QString before = install.path(s("前.xlsx")), after = install.path(s("后.xlsx"));
+    const ReportFillResult first = FillFixtureMonth(s("事业单位"), 41, s("unit41.sql"), {}, before, &db);
+    auto check = [&](const ReportFillResult& filled, const QString& target) {
+      QVERIFY2(filled.filled(), qPrintable(filled.error));
+      QCOMPARE(filled.counts.failed, 0);
+      sheets::Workbook book;
+      QVERIFY(book.open(target));
+      const QStringList faults =
+          LabelledFaults(book, s("unit41_budget_2026.csv"), {{s("预算收入支出表"), s("BUD41")}}, 5, 40);
+      QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    };
+    check(first, before);
+    if (QTest::currentTestFailed()) return;
+    QStringList carry;
+    int order = 0;
+    for (const char* line :
+         {"8|60010101|8000|0", "8|810106|0|8000", "8|610102|5000|0", "8|6604|150|0", "8|8501|0|5150",
+          "9|810106|8000|0", "9|720101010101|0|8000", "9|8501|900|0", "9|720103010201|0|900"}) {
+      const QStringList f = s(line).split(u'|');
+      carry << QStringLiteral(
+                   "INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,jfJE,dfJE,IsAuto) "
+                   "VALUES (2026,1,31,%1,%2,'预算结转','%3',%4,%5,-1)")
+                   .arg(f[0])
+                   .arg(++order)
+                   .arg(f[1], f[2], f[3]);
+    }
+    QVERIFY(ExecSqlBatch(db, carry, {}, s("carry-forward failed")));
+    QVERIFY(Cents(
+        Sum(db, s("select sum(jfJE)-sum(dfJE) from pzGL where left(kjdm,1)='6' or left(kjdm,1)='7'")), 0));
     check(Fill(db, 2026, 1, SysDataDir + ReportDefinitionFileName(1), after), after);
     QVERIFY(r.shown().isEmpty());
   }
