@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "books/GdzcGridPanel.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/widgets/MyScreenFit.h"
 #include "foundation/widgets/MyToXls.h"
@@ -61,16 +62,7 @@ TfrmScGdzc_mx::TfrmScGdzc_mx(QWidget* parent)
   info->addStretch(1);
   info->addWidget(chkLockToZY);
 
-  pnl_grid = named(new QWidget(this), "pnl_grid");
-  StringGrid1->setParent(pnl_grid);
-  mem_no_gdzc = named(new QPlainTextEdit(pnl_grid), "mem_no_gdzc");
-  mem_no_gdzc->setReadOnly(true);
-  mem_no_gdzc->setPlainText(GdzcNoAssetText());
-  mem_no_gdzc->hide();
-  auto* gridBox = new QVBoxLayout(pnl_grid);
-  gridBox->setContentsMargins(0, 0, 0, 0);
-  gridBox->addWidget(StringGrid1);
-  gridBox->addWidget(mem_no_gdzc);
+  pnl_grid = MakeGdzcGridPanel(this, StringGrid1, mem_no_gdzc);
 
   btnToXLS = namedButton(this, "btnToXls", QStringLiteral("导出到 Excel"));
   btnClose = namedButton(this, "btnClose", QStringLiteral("退　出&Z"));

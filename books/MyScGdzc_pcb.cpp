@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "books/GdzcGridPanel.h"
 #include "books/LedgerViewDrill.h"
 #include "foundation/AppClock.h"
 #include "foundation/MessageFacade.h"
@@ -105,16 +106,7 @@ TfrmScGdzc_pcb::TfrmScGdzc_pcb(QWidget* parent)
   info->addWidget(chkLockToMc);
   edtSearch->setFixedWidth(140);
 
-  pnl_grid = named(new QWidget(this), "pnl_grid");
-  StringGrid1->setParent(pnl_grid);
-  mem_no_gdzc = named(new QPlainTextEdit(pnl_grid), "mem_no_gdzc");
-  mem_no_gdzc->setReadOnly(true);
-  mem_no_gdzc->setPlainText(GdzcNoAssetText());
-  mem_no_gdzc->hide();
-  auto* gridBox = new QVBoxLayout(pnl_grid);
-  gridBox->setContentsMargins(0, 0, 0, 0);
-  gridBox->addWidget(StringGrid1);
-  gridBox->addWidget(mem_no_gdzc);
+  pnl_grid = MakeGdzcGridPanel(this, StringGrid1, mem_no_gdzc);
 
   lblMemo = namedLabel(this, "lblMemo",
                        QStringLiteral("[净值-残值]列小于等于0的资产将自动停止折旧；净值、残值均已按 [数量] "

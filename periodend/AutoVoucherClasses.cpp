@@ -156,6 +156,55 @@ int NormalSide(const jetdb::Field& f) {
   return f.isNull() ? 1 : int(f.asInteger());
 }
 
+// A carried account's line and, when the receiving account has an
+// attribute, the receiving line beside it (quantities carried for goods).
+template <typename CarriedRow>
+void AppendCarriedLines(QList<AutoVoucherLine>& lines, const AutoVoucherHead& head, const CarriedRow& r,
+                        int p, double a, double qty, double u, int T, bool toCredit) {
+  AutoVoucherLine row;
+  row.xh = p;
+  row.zy = head.zy0;
+  row.kjdm = r.kjdm;
+  row.fzdm1 = r.fzdm1;
+  row.kjsx = r.kjsx;
+  row.fzsx = r.fzsx;
+  if (toCredit) {
+    row.jfje = a;
+    row.jfsl = qty;
+    row.jfdj = u;
+  } else {
+    row.dfje = a;
+    row.dfsl = qty;
+    row.dfdj = u;
+  }
+  row.adjustment = qty == 0 && (r.kjsx == 4 || r.fzsx == 1);
+  lines << row;
+  if (T != 0) {
+    AutoVoucherLine t;
+    t.xh = toCredit ? p + 1 : 0;
+    t.zy = head.zy0;
+    t.kjdm = head.toKjdm;
+    t.fzdm1 = r.fzdm1;
+    t.fzsx = r.fzsx;
+    t.kjsx = T;
+    double tq = 0, tu = 0;
+    if (T == 4) {
+      tq = qty == 0 ? 1 : qty;
+      tu = qty == 0 ? a : u;
+    }
+    if (toCredit) {
+      t.dfje = a;
+      t.dfsl = tq;
+      t.dfdj = tu;
+    } else {
+      t.jfje = a;
+      t.jfsl = tq;
+      t.jfdj = tu;
+    }
+    lines << t;
+  }
+}
+
 }  // namespace
 
 void GenCarryForwardByBalance(AutoVoucherRun& run, const AutoVoucherHead& head,
@@ -213,48 +262,7 @@ void GenCarryForwardByBalance(AutoVoucherRun& run, const AutoVoucherHead& head,
       qty = -qty;
     }
     if (a == 0) continue;
-    AutoVoucherLine row;
-    row.xh = p;
-    row.zy = head.zy0;
-    row.kjdm = r.kjdm;
-    row.fzdm1 = r.fzdm1;
-    row.kjsx = r.kjsx;
-    row.fzsx = r.fzsx;
-    if (toCredit) {
-      row.jfje = a;
-      row.jfsl = qty;
-      row.jfdj = u;
-    } else {
-      row.dfje = a;
-      row.dfsl = qty;
-      row.dfdj = u;
-    }
-    row.adjustment = qty == 0 && (r.kjsx == 4 || r.fzsx == 1);
-    lines << row;
-    if (T != 0) {
-      AutoVoucherLine t;
-      t.xh = toCredit ? p + 1 : 0;
-      t.zy = head.zy0;
-      t.kjdm = head.toKjdm;
-      t.fzdm1 = r.fzdm1;
-      t.fzsx = r.fzsx;
-      t.kjsx = T;
-      double tq = 0, tu = 0;
-      if (T == 4) {
-        tq = qty == 0 ? 1 : qty;
-        tu = qty == 0 ? a : u;
-      }
-      if (toCredit) {
-        t.dfje = a;
-        t.dfsl = tq;
-        t.dfdj = tu;
-      } else {
-        t.jfje = a;
-        t.jfsl = tq;
-        t.jfdj = tu;
-      }
-      lines << t;
-    }
+    AppendCarriedLines(lines, head, r, p, a, qty, u, T, toCredit);
     S += a;
   }
   S = R2(S);
@@ -328,48 +336,7 @@ void GenCarryForwardByMovement(AutoVoucherRun& run, const AutoVoucherHead& head,
     }
     (toCredit ? Sd : Sc) += a;
     if (a == 0) continue;
-    AutoVoucherLine row;
-    row.xh = p;
-    row.zy = head.zy0;
-    row.kjdm = r.kjdm;
-    row.fzdm1 = r.fzdm1;
-    row.kjsx = r.kjsx;
-    row.fzsx = r.fzsx;
-    if (toCredit) {
-      row.jfje = a;
-      row.jfsl = qty;
-      row.jfdj = u;
-    } else {
-      row.dfje = a;
-      row.dfsl = qty;
-      row.dfdj = u;
-    }
-    row.adjustment = (r.kjsx == 4 || r.fzsx == 1) && qty == 0;
-    lines << row;
-    if (T != 0) {
-      AutoVoucherLine t;
-      t.xh = toCredit ? p + 1 : 0;
-      t.zy = head.zy0;
-      t.kjdm = head.toKjdm;
-      t.fzdm1 = r.fzdm1;
-      t.fzsx = r.fzsx;
-      t.kjsx = T;
-      double tq = 0, tu = 0;
-      if (T == 4) {
-        tq = qty == 0 ? 1 : qty;
-        tu = qty == 0 ? a : u;
-      }
-      if (toCredit) {
-        t.dfje = a;
-        t.dfsl = tq;
-        t.dfdj = tu;
-      } else {
-        t.jfje = a;
-        t.jfsl = tq;
-        t.jfdj = tu;
-      }
-      lines << t;
-    }
+    AppendCarriedLines(lines, head, r, p, a, qty, u, T, toCredit);
   }
   Sd = R2(Sd);
   Sc = R2(Sc);

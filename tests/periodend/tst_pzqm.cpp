@@ -23,6 +23,7 @@
 #include "foundation/widgets/RadioGroup.h"
 #include "periodend/MyPzQm.h"
 #include "reports/ReportWorkbook.h"
+#include "tests/periodend/PeriodEndSet.h"
 #include "tests/support/FindControl.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ListClicks.h"
@@ -126,15 +127,9 @@ class TstPzQm : public QObject {
   void init() {
     m_install = std::make_unique<InstallFixture>();
     QVERIFY(m_install->isValid());
-    StartOnInstallation(*m_install);
-    QVERIFY(QDir().mkpath(m_install->path(s("报表"))));
-    ReportDir = m_install->path(s("报表")) + QLatin1Char('/');
     // With the small-enterprise report definition, as the wizard gives it.
-    NewAccountSet input = SeedSetInput(s("商贸"));
-    input.templateFile = QStringLiteral("bbdy_zd51.xlsx");
-    const CreateResult created = CreateAccountSet(input);
-    QCOMPARE(created.outcome, CreateOutcome::Created);
-    m_db = created.dbname;
+    m_db = MakePeriodEndSet(*m_install);
+    QVERIFY(!m_db.isEmpty());
     QVERIFY(ExecSqlBatch(m_db,
                          {s("INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,kjsx,jfJE,dfJE) "
                             "VALUES (2026,3,10,1,1,'销售','1002',2,1130,0)"),

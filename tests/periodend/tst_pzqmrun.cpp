@@ -21,6 +21,7 @@
 #include "reports/FormulaContext.h"
 #include "reports/MyFuns_Calc.h"
 #include "reports/ReportWorkbook.h"
+#include "tests/periodend/PeriodEndSet.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
@@ -178,15 +179,9 @@ class TstPzQmRun : public QObject {
   void init() {
     m_install = std::make_unique<InstallFixture>();
     QVERIFY(m_install->isValid());
-    StartOnInstallation(*m_install);
-    QVERIFY(QDir().mkpath(m_install->path(s("报表"))));
-    ReportDir = m_install->path(s("报表")) + QLatin1Char('/');
     // With the small-enterprise report definition, as the wizard gives it.
-    NewAccountSet input = SeedSetInput(s("商贸"));
-    input.templateFile = QStringLiteral("bbdy_zd51.xlsx");
-    const CreateResult created = CreateAccountSet(input);
-    QCOMPARE(created.outcome, CreateOutcome::Created);
-    m_db = created.dbname;
+    m_db = MakePeriodEndSet(*m_install);
+    QVERIFY(!m_db.isEmpty());
     const QStringList fixture = fixtureStatements(QStringLiteral("trading2026.sql"));
     QVERIFY(fixture.size() > 10);
     QVERIFY(ExecSqlBatch(m_db, fixture, {}, s("fixture failed")));
