@@ -628,6 +628,21 @@ void Connection::analyze() {
   execSqlite(m_db, QStringLiteral("PRAGMA analysis_limit=2000; ANALYZE"));
 }
 
+void Connection::copyTo(const QString& target) {
+  if (!m_db) throw Error(QStringLiteral("连接已关闭。"));
+  if (inTransaction()) throw Error(QStringLiteral("事务中不能复制数据库。"));
+  if (QFileInfo::exists(target)) throw Error(QStringLiteral("文件已存在：") + target);
+  try {
+    SqliteStatement st(m_db, QStringLiteral("VACUUM INTO ?"));
+    st.bindText(1, target);
+    st.step();
+    st.finalize();
+  } catch (...) {
+    QFile::remove(target);
+    throw;
+  }
+}
+
 bool Connection::openedWith(const QString& path, const QString& password) const {
   if (!m_db) return false;
   const QString other = resolveCase(path);

@@ -78,6 +78,10 @@ class Connection {
   // Statistics for the query planner from a bounded sample of every table
   // and index: after compaction, and when a new file has been filled.
   void analyze();
+  // A consistent copy of the whole database in a new file (which must not
+  // exist), as committed now. Throws Error inside a transaction or when the
+  // copy cannot be written; a failed copy leaves no file.
+  void copyTo(const QString& target);
   const QString& path() const { return m_path; }
   bool openedWith(const QString& path, const QString& password) const;
 

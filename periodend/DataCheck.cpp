@@ -1,0 +1,127 @@
+#include "periodend/DataCheck.h"
+
+#include <QFileInfo>
+
+#include "foundation/AppClock.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/JetError.h"
+
+void DataCheckLevels::build(const QString& codeRule) {
+  *this = DataCheckLevels{};
+  const QString rule = codeRule.trimmed();
+  for (int i = 0; i < rule.size() && i < 8; ++i) {
+    // A character that is no digit counts as a level of length 0.
+    const int d = rule.at(i).isDigit() ? rule.at(i).digitValue() : 0;
+    L[i + 1] = d;
+    total += d;
+    C[i + 1] = total;
+    count = i + 1;
+  }
+}
+
+int DataCheckLevels::levelOf(int n) const {
+  for (int k = 2; k <= 8; ++k)
+    if (k <= count && C[k] > 0 && n == C[k]) return k;
+  return 1;
+}
+
+int DataCheckLevels::parentLevelOf(int n) const {
+  const int k = levelOf(n);
+  if (k == 1 && n > C[1]) return 2;
+  return k;
+}
+
+QString DataCheckLevels::parentOf(const QString& code) const {
+  if (code.size() <= C[1]) return QString();
+  const int k = parentLevelOf(int(code.size()));
+  return code.left(C[k - 1]);
+}
+
+bool DataCheckLevels::isLevelLength(int n) const {
+  for (int k = 1; k <= count; ++k)
+    if (C[k] == n && L[k] > 0) return true;
+  return false;
+}
+
+void DataCheckRun::Memo(const QString& line) const {
+  if (memo) memo(line);
+}
+
+void DataCheckRun::Memo(const QStringList& lines) const {
+  for (const QString& l : lines) Memo(l);
+}
+
+void DataCheckRun::Step() const {
+  if (step) step();
+}
+
+void DataCheckRun::LetPending() const {
+  if (!demoRunning && letPending) letPending();
+}
+
+QString DataCheckRun::periodWhere(const QString& alias) {
+  const QString p = alias.isEmpty() ? QString() : alias + u'.';
+  return QStringLiteral("((") + p + QStringLiteral("year = pY) and (") + p +
+         QStringLiteral("month >= pM1) and (") + p + QStringLiteral("month <= pM2))");
+}
+
+QStringList DataCheckRun::periodParams() const {
+  return {QString::number(Y), QString::number(M1), QString::number(M2)};
+}
+
+bool DataCheckRun::BeforeRepair() {
+  if (!m_backup.isEmpty()) return true;
+  if (m_backupFailed || !db) return false;
+  const QString file = db->path();
+  QString target = file + QStringLiteral(".检查前") + Now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  for (int i = 2; QFileInfo::exists(target); ++i)
+    target = file + QStringLiteral(".检查前") + Now().toString(QStringLiteral("yyyyMMdd-HHmmss")) + u'-' +
+             QString::number(i);
+  try {
+    db->copyTo(target);
+  } catch (const jetdb::Error& e) {
+    m_backupFailed = true;
+    Memo(QString());
+    Memo(QStringLiteral("　▲错误：修复前无法备份账套数据库，本次未做任何修复！"));
+    Memo(QStringLiteral("　　") + e.message());
+    return false;
+  }
+  m_backup = target;
+  Memo(QString());
+  Memo(QStringLiteral("　☆修复前已将账套数据库备份为：") + target);
+  return true;
+}
+
+int DataCheckRun::Repair(const QString& what, const QString& jetSql, const QStringList& params) {
+  if (!BeforeRepair()) return -1;
+  int n = -1;
+  try {
+    n = db->execute(jetSql, params);
+  } catch (const jetdb::Error&) {
+    return -1;  // a failing repair is skipped; the next one runs
+  }
+  if (n > 0 && !what.isEmpty())
+    Repaired(what + QStringLiteral("（") + QString::number(n) + QStringLiteral("行）"));
+  return n;
+}
+
+void DataCheckRun::Repaired(const QString& what) {
+  ++m_repairs;
+  Memo(QStringLiteral("　☆已修复：") + what);
+}
+
+void DataCheckRun::Removed(const QString& table, const QStringList& rowContents) {
+  for (const QString& row : rowContents) {
+    ++m_repairs;
+    Memo(QStringLiteral("　☆已删除：") + table + QStringLiteral("：") + row);
+  }
+}
+
+QString DataCheckRowText(jetdb::Dataset& row) {
+  QStringList parts;
+  for (int i = 0; i < row.fieldCount(); ++i) {
+    jetdb::Field f = row.field(i);
+    parts << f.name() + u'=' + (f.isNull() ? QStringLiteral("(空)") : f.asString());
+  }
+  return parts.join(QStringLiteral("，"));
+}
