@@ -12,13 +12,7 @@ void DataCheckStage4(DataCheckRun&) {}
 
 void DataCheckStage5(DataCheckRun&) {}
 
-void DataCheckStage6(DataCheckRun&) {}
-
-void DataCheckStage7(DataCheckRun&) {}
-
 void DataCheckStage8(DataCheckRun&) {}
-
-void DataCheckStage9(DataCheckRun&) {}
 
 void DataCheckStage10(DataCheckRun&) {}
 

@@ -1,0 +1,575 @@
+// The data check's automatic-voucher stage: the definitions (pzAutoMcGL2
+// heads, pzAutoDyGL2 lines) against the chart. Definitions the period-end
+// run cannot use are removed, each with its lines in one transaction after
+// the set's copy was made, and listed with their contents.
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <functional>
+#include <memory>
+
+#include "foundation/MyKmUtils.h"
+#include "periodend/DataCheck.h"
+#include "periodend/DataCheckParams.h"
+#include "periodend/DataCheckStages.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/JetError.h"
+#include "platform/db/Transaction.h"
+
+namespace {
+
+const QString kHeads = QStringLiteral("pzAutoMcGL2");
+const QString kLines = QStringLiteral("pzAutoDyGL2");
+const QString kBreak = QStringLiteral("\r\n");
+
+QString CodeKey(const QString& code) { return code.trimmed().toUpper(); }
+
+struct Head {
+  qint64 id = 0;
+  int bh = 0;
+  QChar cls;
+  QString zy0, km_sp, km_sr, km_cb, toKjdm;
+  int toKjfx = 0, iWhen = 0;
+  QString row;        // the row's contents, for the memo when it goes
+  bool gone = false;  // out of the check: removed, or its removal refused
+};
+
+struct Line {
+  qint64 id = 0;
+  int bh = 0;
+  QString zy1, kjdm, fromKjdm, jfje, dfje;
+  qint64 fzdm1 = 0;
+  QString row;
+  bool gone = false;
+  bool stays = false;  // gone from the check, but its removal was refused
+};
+
+struct Account {
+  bool found = false;
+  QString dm, mc;
+  bool leaf = false;
+  int lb = 0, sx = 0;
+};
+
+class AutoCheck {
+ public:
+  explicit AutoCheck(DataCheckRun& run) : m_run(run) {}
+
+  void run();
+
+ private:
+  std::unique_ptr<jetdb::Dataset> open(const QString& sql) const {
+    auto q = std::make_unique<jetdb::Dataset>();
+    q->setConnection(m_run.db);
+    q->setSql(sql);
+    q->open();
+    return q;
+  }
+  void load();
+  Account account(const QString& code) const {
+    if (code.trimmed().isEmpty()) return {};
+    return m_chart.value(CodeKey(code));
+  }
+  QList<Line*> linesOf(const Head& h) {
+    QList<Line*> out;
+    for (Line& l : m_lines)
+      if (!l.gone && l.bh == h.bh) out << &l;
+    return out;
+  }
+  bool headOfClass(int bh, const QString& classes) const {
+    for (const Head& h : m_heads)
+      if (!h.gone && h.bh == bh && classes.contains(h.cls)) return true;
+    return false;
+  }
+
+  // Removes the rows in one transaction; false when nothing was removed.
+  // The memo lists them with flushRemoved(), after the finding.
+  [[nodiscard]] bool remove(Head* head, const QList<Line*>& lines);
+  void flushRemoved();
+  // AddAutoVoucherHint: with deleted the remedy says the item went.
+  void hint(const QString& text, bool deleted);
+
+  // A head whose own account failed goes with all its lines; otherwise only
+  // the lines whose account fails go, each on its own.
+  void checkLines(Head& h, bool headFails, const QString& headText,
+                  const std::function<bool(const QString&)>& passes,
+                  const std::function<QString(const QString&, const QString&)>& text);
+  void emptyHeads();
+  void orphanLines();
+  void missingAccounts();
+  void notLeaves();
+  void attributes();
+  void carryForwardAttributes();
+  void offsetPairs();
+  void balancingAmounts();
+  void carryForwardDirection();
+  void leftOut();
+  void depreciationTiming();
+  void carryForwardOrder();
+
+  DataCheckRun& m_run;
+  QList<Head> m_heads;
+  QList<Line> m_lines;
+  QList<Account> m_accounts;  // by code
+  QHash<QString, Account> m_chart;
+  QStringList m_removedHeads, m_removedLines;
+};
+
+void AutoCheck::load() {
+  {
+    auto q = open(QStringLiteral("select * from pzAutoMcGL2 order by xh,lb,bh"));
+    for (q->first(); !q->eof(); q->next()) {
+      Head h;
+      h.id = q->fieldByName(QStringLiteral("id")).asInteger();
+      h.bh = int(q->fieldByName(QStringLiteral("bh")).asInteger());
+      const QString lb = q->fieldByName(QStringLiteral("LB")).asString().trimmed();
+      h.cls = lb.isEmpty() ? QChar() : lb.at(0);
+      h.zy0 = q->fieldByName(QStringLiteral("zy0")).asString();
+      h.km_sp = q->fieldByName(QStringLiteral("km_sp")).asString().trimmed();
+      h.km_sr = q->fieldByName(QStringLiteral("km_sr")).asString().trimmed();
+      h.km_cb = q->fieldByName(QStringLiteral("km_cb")).asString().trimmed();
+      h.toKjdm = q->fieldByName(QStringLiteral("toKjdm")).asString().trimmed();
+      h.toKjfx = int(q->fieldByName(QStringLiteral("toKjfx")).asInteger());
+      h.iWhen = int(q->fieldByName(QStringLiteral("iWhen")).asInteger());
+      h.row = DataCheckRowText(*q);
+      m_heads << h;
+    }
+  }
+  {
+    auto q = open(QStringLiteral("select * from pzAutoDyGL2 order by bh,id"));
+    for (q->first(); !q->eof(); q->next()) {
+      Line l;
+      l.id = q->fieldByName(QStringLiteral("id")).asInteger();
+      l.bh = int(q->fieldByName(QStringLiteral("bh")).asInteger());
+      l.zy1 = q->fieldByName(QStringLiteral("zdy_zy1")).asString();
+      l.kjdm = q->fieldByName(QStringLiteral("zdy_Kjdm")).asString().trimmed();
+      l.fzdm1 = q->fieldByName(QStringLiteral("zdy_Fzdm1")).asInteger();
+      l.jfje = q->fieldByName(QStringLiteral("zdy_jfje")).asString();
+      l.dfje = q->fieldByName(QStringLiteral("zdy_dfje")).asString();
+      l.fromKjdm = q->fieldByName(QStringLiteral("fromKjdm")).asString().trimmed();
+      l.row = DataCheckRowText(*q);
+      m_lines << l;
+    }
+  }
+  auto q = open(QStringLiteral("select dm,mc,jc,mj,lb,fx,sx from kjkmGL order by dm"));
+  for (q->first(); !q->eof(); q->next()) {
+    Account a;
+    a.found = true;
+    a.dm = q->fieldByName(QStringLiteral("dm")).asString().trimmed();
+    a.mc = q->fieldByName(QStringLiteral("mc")).asString();
+    a.leaf = q->fieldByName(QStringLiteral("mj")).asBoolean();
+    a.lb = int(q->fieldByName(QStringLiteral("lb")).asInteger());
+    a.sx = int(q->fieldByName(QStringLiteral("sx")).asInteger());
+    m_accounts << a;
+    if (!m_chart.contains(CodeKey(a.dm))) m_chart.insert(CodeKey(a.dm), a);
+  }
+}
+
+bool AutoCheck::remove(Head* head, const QList<Line*>& lines) {
+  // A definition whose removal is refused stays as it is and is not
+  // reported again by the later passes.
+  auto refused = [&] {
+    if (head) head->gone = true;
+    for (Line* l : lines) l->gone = l->stays = true;
+    return false;
+  };
+  if (!m_run.BeforeRepair()) return refused();
+  // Rows go by their row number, read from the table itself.
+  try {
+    jetdb::Transaction tx(*m_run.db);
+    for (Line* l : lines)
+      m_run.db->execute(QStringLiteral("delete * from pzAutoDyGL2 where id = ") + QString::number(l->id));
+    if (head)
+      m_run.db->execute(QStringLiteral("delete * from pzAutoMcGL2 where id = ") + QString::number(head->id));
+    tx.commit();
+  } catch (const jetdb::Error& e) {
+    m_run.Memo(QString());
+    m_run.Memo(QStringLiteral("　▲错误：删除自动凭证定义失败，未做改动：") + e.message());
+    return refused();
+  }
+  if (head) {
+    head->gone = true;
+    m_removedHeads << head->row;
+  }
+  for (Line* l : lines) {
+    l->gone = true;
+    m_removedLines << l->row;
+  }
+  return true;
+}
+
+void AutoCheck::flushRemoved() {
+  m_run.Removed(kHeads, m_removedHeads);
+  m_run.Removed(kLines, m_removedLines);
+  m_removedHeads.clear();
+  m_removedLines.clear();
+}
+
+void AutoCheck::hint(const QString& text, bool deleted) {
+  m_run.Memo({QStringLiteral("　△提示："), QStringLiteral("　　[基础设置－－期末自动生成凭证设置] 中："),
+              QStringLiteral("　　") + text, QString(), QStringLiteral("　　处理方法：")});
+  if (deleted)
+    m_run.Memo({QStringLiteral("　　系统将自动处理[删除该项]，如需要自动生成该凭证，"),
+                QStringLiteral("　　须到 [基础设置－－期末自动生成凭证设置] 中增加、并正确设置。")});
+  else
+    m_run.Memo(QStringLiteral("　　请到 [基础设置－－期末自动生成凭证设置] 中检查该项。"));
+}
+
+void AutoCheck::checkLines(Head& h, bool headFails, const QString& headText,
+                           const std::function<bool(const QString&)>& passes,
+                           const std::function<QString(const QString&, const QString&)>& text) {
+  QList<Line*> failing;
+  if (h.cls == u'0' || h.cls == u'2')
+    for (Line* l : linesOf(h))
+      if (!passes(h.cls == u'0' ? l->kjdm : l->fromKjdm)) failing << l;
+  auto lineText = [&](const Line* l) -> QString {
+    return text(l->zy1, h.cls == u'0' ? l->kjdm : l->fromKjdm);
+  };
+  if (headFails) {
+    const bool deleted = remove(&h, linesOf(h));
+    hint(headText, deleted);
+    for (const Line* l : failing) hint(lineText(l), deleted);
+    flushRemoved();
+    return;
+  }
+  for (Line* l : failing) {
+    const bool deleted = remove(nullptr, {l});
+    hint(lineText(l), deleted);
+    flushRemoved();
+  }
+}
+
+// 1. Custom and carry-forward definitions without lines.
+void AutoCheck::emptyHeads() {
+  for (Head& h : m_heads) {
+    if (h.gone || (h.cls != u'0' && h.cls != u'2') || !linesOf(h).isEmpty()) continue;
+    const bool deleted = remove(&h, {});
+    m_run.Memo({QString(), QStringLiteral("　△提示："),
+                QStringLiteral("　　[基础设置－－期末自动生成凭证设置]中的项目："),
+                QStringLiteral("　　[") + h.zy0 + QStringLiteral("]内容为空，"),
+                deleted ? QStringLiteral("　　系统已自动删除了它！") : QStringLiteral("　　系统未能删除它！"),
+                QString(), QStringLiteral("　　处理方法："),
+                QStringLiteral("　　在[基础设置－－期末自动生成凭证设置]中重新设置该项目。")});
+    flushRemoved();
+  }
+}
+
+// 2. Lines whose head is no custom or carry-forward definition.
+void AutoCheck::orphanLines() {
+  for (Line& l : m_lines) {
+    if (l.gone || headOfClass(l.bh, QStringLiteral("02"))) continue;
+    const bool deleted = remove(nullptr, {&l});
+    m_run.Memo({QStringLiteral("　△提示："),
+                QStringLiteral("　　[基础设置－－期末自动生成凭证设置]中的存在不正常的项目，"),
+                deleted ? QStringLiteral("　　系统已自动删除了它！") : QStringLiteral("　　系统未能删除它！"),
+                QString(), QStringLiteral("　　产生原因：不明。"), QString(),
+                QStringLiteral("　　处理方法："),
+                deleted ? QStringLiteral("　　系统已自动处理了，不必再做其他处理。")
+                        : QStringLiteral("　　请按上面的错误提示处理后再次检查。")});
+    flushRemoved();
+  }
+}
+
+// 3. Accounts that do not exist. A head that goes takes its remaining lines.
+void AutoCheck::missingAccounts() {
+  for (Head& h : m_heads) {
+    if (h.gone) continue;
+    QStringList own;
+    if (h.cls == u'1') own = {h.km_sp, h.km_sr, h.km_cb};
+    if (h.cls == u'2') own = {h.toKjdm};
+    QString failing;
+    bool headFails = false;
+    for (const QString& code : own)
+      if (!account(code).found) {
+        failing = code;
+        headFails = true;
+        break;
+      }
+    auto text = [](const QString& name, const QString& code) -> QString {
+      return QStringLiteral("[") + name + QStringLiteral("]的会计代码：") + kBreak + u'[' + code +
+             QStringLiteral("]为空或不存在！");
+    };
+    checkLines(
+        h, headFails, text(h.zy0, failing), [this](const QString& code) { return account(code).found; },
+        text);
+  }
+}
+
+// 4. Accounts that are no leaves (one that does not exist is none either).
+void AutoCheck::notLeaves() {
+  for (Head& h : m_heads) {
+    if (h.gone) continue;
+    QStringList own;
+    if (h.cls == u'1') own = {h.km_sp, h.km_sr, h.km_cb};
+    if (h.cls == u'2' || h.cls == u'4') own = {h.toKjdm};
+    if (h.cls == u'4') own << h.km_sp;
+    auto text = [this](const QString& name, const QString& code) -> QString {
+      return QStringLiteral("[") + name + QStringLiteral("]的会计科目：") + kBreak + u'[' + code + u' ' +
+             account(code).mc + QStringLiteral("]不是末级科目(必须是)！");
+    };
+    QString failing;
+    bool headFails = false;
+    for (const QString& code : own)
+      if (!account(code).leaf) {
+        failing = code;
+        headFails = true;
+        break;
+      }
+    checkLines(
+        h, headFails, text(h.zy0, failing), [this](const QString& code) { return account(code).leaf; }, text);
+  }
+}
+
+// 5. Attributes the sales-cost definition needs; custom lines on an account
+// with an attribute need an item.
+void AutoCheck::attributes() {
+  for (Head& h : m_heads) {
+    if (h.gone) continue;
+    if (h.cls == u'1') {
+      QString text;
+      const Account sp = account(h.km_sp), sr = account(h.km_sr), cb = account(h.km_cb);
+      if (sp.sx != 4)
+        text = QStringLiteral("[") + h.zy0 + QStringLiteral("]的会计科目：") + kBreak + u'[' + h.km_sp +
+               u' ' + sp.mc + QStringLiteral("]不是[实物加数量]属性(必须是)！");
+      else if (sr.sx != 4)
+        text = QStringLiteral("[") + h.zy0 + QStringLiteral("]的会计代码：") + kBreak + u'[' + h.km_sr +
+               u' ' + sr.mc + QStringLiteral("]不是[实物加数量]属性！");
+      else if (cb.sx != 0 && cb.sx != 3 && cb.sx != 4)
+        text = QStringLiteral("[") + h.zy0 + QStringLiteral("]的会计代码：") + kBreak + u'[' + h.km_cb +
+               u' ' + cb.mc + QStringLiteral("]属性设置不符合要求！") + QStringLiteral("\r") +
+               QStringLiteral("[必须是以下三种之一：无属性、实物、实物加数量]");
+      if (!text.isEmpty()) {
+        const bool deleted = remove(&h, linesOf(h));
+        hint(text, deleted);
+        flushRemoved();
+      }
+    }
+    if (h.cls == u'0')
+      for (Line* l : linesOf(h))
+        if (account(l->kjdm).sx > 0 && l->fzdm1 < 1)
+          hint(QStringLiteral("[") + l->zy1 + QStringLiteral("]的会计科目：") + kBreak + u'[' + l->kjdm +
+                   QStringLiteral("]有属性，所以应选择一个[辅助科目]！"),
+               false);
+  }
+}
+
+// 6. A carry-forward into an account with an attribute takes only accounts
+// whose attribute fits it.
+void AutoCheck::carryForwardAttributes() {
+  for (Head& h : m_heads) {
+    if (h.gone || h.cls != u'2') continue;
+    const int to = account(h.toKjdm).sx;
+    if (to == 0) continue;
+    for (Line* l : linesOf(h)) {
+      if (AttributesCompatible(to, account(l->fromKjdm).sx, 2)) continue;
+      const QString twoBreaks = kBreak + kBreak;
+      const bool deleted = remove(nullptr, {l});
+      hint(QStringLiteral("[") + h.zy0 + QStringLiteral("]的转入方科目：") + u'[' + h.toKjdm + u']' + kBreak +
+               QStringLiteral("设置了属性，所以必须满足以下条件：") + twoBreaks +
+               QStringLiteral("1)转出方所有科目的属性与转入方的属性完全一致；或者：") + twoBreaks +
+               QStringLiteral("2)转入方的属性是[实物]，转出方所有科目的属性是[实物加数量]。"),
+           deleted);
+      flushRemoved();
+    }
+  }
+}
+
+// 7. The two accounts of an offset pair.
+void AutoCheck::offsetPairs() {
+  for (const Head& h : m_heads) {
+    if (h.gone || h.cls != u'4') continue;
+    const QString pair = u'[' + h.km_sp + QStringLiteral(" 与 ") + h.toKjdm + QStringLiteral("]！");
+    if (CodeKey(h.km_sp) == CodeKey(h.toKjdm))
+      hint(QStringLiteral("[") + h.zy0 + QStringLiteral("]的对冲双方的科目不能相同：") + kBreak + pair,
+           false);
+    if (account(h.km_sp).sx != account(h.toKjdm).sx)
+      hint(QStringLiteral("[") + h.zy0 + QStringLiteral("]的对冲双方的科目属性不同！") + kBreak + pair,
+           false);
+  }
+}
+
+// 8. At most one balancing amount in a custom definition.
+void AutoCheck::balancingAmounts() {
+  const QString balance = QStringLiteral("平衡数");
+  for (const Head& h : m_heads) {
+    if (h.gone || h.cls != u'0') continue;
+    int n = 0;
+    for (const Line* l : linesOf(h)) n += (l->jfje.trimmed() == balance) + (l->dfje.trimmed() == balance);
+    if (n > 1)
+      m_run.Memo({QString(), QStringLiteral("　△提示："),
+                  QStringLiteral("　　[基础设置－－期末自动生成凭证设置] 中："),
+                  QStringLiteral("　　[") + h.zy0 + QStringLiteral("]里面有不止一个[平衡数]！"),
+                  QStringLiteral("　　一份凭证里面最多只能有一个[平衡数]！"), QString(),
+                  QStringLiteral("　　请到 [基础设置－－期末自动生成凭证设置] 中检查并正确设置。")});
+  }
+}
+
+// 9. Income goes to the equity account's credit, expense to its debit.
+void AutoCheck::carryForwardDirection() {
+  const QStringList remark = {
+      QString(), QStringLiteral("　　备注："),
+      QStringLiteral("　　如果在 [基础设置－－会计科目与辅助科目设置] 中这些科目的类别设置不对，"),
+      QStringLiteral("　　也可能做这些提示，如：科目类别是成本类，却设成费用类。"),
+      QStringLiteral("　　若如此，就需去[会计科目与辅助科目设置]中将这些科目的类别设置正确。")};
+  for (const Head& h : m_heads) {
+    if (h.gone || h.cls != u'2') continue;
+    const Account to = account(h.toKjdm);
+    if (!to.found || to.lb != 2) continue;
+    for (const Line* l : linesOf(h)) {
+      const Account from = account(l->fromKjdm);
+      if (!from.found) continue;
+      const QString toText = h.toKjdm + u' ' + to.mc, fromText = l->fromKjdm + u' ' + from.mc;
+      if (from.lb == 3 && h.toKjfx != 1) {
+        m_run.Memo(
+            QStringList{QString(), QStringLiteral("　▲错误："),
+                        QStringLiteral("　　[基础设置－－期末自动生成凭证设置(结转类)] 中结转方向可能有误："),
+                        QStringLiteral("　　[") + h.zy0 + QStringLiteral("]设置成了： "),
+                        QStringLiteral("　　借：") + toText, QStringLiteral("　　　贷：") + fromText,
+                        QString(), QStringLiteral("　　产生原因："), QStringLiteral("　　结转方向设置错误！"),
+                        QString(), QStringLiteral("　　处理方法："),
+                        QStringLiteral("　　在 [基础设置－－期末自动生成凭证设置(结转类)] 中做以下操作："),
+                        QStringLiteral("　　对该结转的转入方方向设置为：贷方　　再保存即可。")} +
+            remark);
+        break;
+      }
+      if (from.lb == 5 && h.toKjfx != 0) {
+        m_run.Memo(QStringList{QString(), QStringLiteral("　▲错误："),
+                               QStringLiteral("　　[基础设置－－期末自动生成凭证设置] 中结转方向可能有误："),
+                               QStringLiteral("　　[") + h.zy0 + QStringLiteral("]设置成了： "),
+                               QStringLiteral("　　借：") + fromText, QStringLiteral("　　　贷：") + toText,
+                               QString(), QStringLiteral("　　产生原因："),
+                               QStringLiteral("　　结转方向设置错误！"), QString(),
+                               QStringLiteral("　　处理方法："),
+                               QStringLiteral("　　在 [基础设置－－期末自动生成凭证设置] 中做以下操作："),
+                               QStringLiteral("　　对该结转的转入方方向设置为：借方　　再保存即可。")} +
+                   remark);
+        break;
+      }
+    }
+  }
+}
+
+// 10. Income and expense leaves no carry-forward takes.
+void AutoCheck::leftOut() {
+  QSet<QString> carried;
+  for (const Line& l : m_lines)
+    if (!l.gone || l.stays) carried.insert(CodeKey(l.fromKjdm));
+  int listed = 0;
+  for (const Account& a : m_accounts) {
+    if (listed >= 11) break;
+    if (!a.leaf || (a.lb != 3 && a.lb != 5)) continue;
+    if (a.mc.contains(QStringLiteral("损益调整"), Qt::CaseInsensitive) ||
+        a.mc.contains(QStringLiteral("利润调整"), Qt::CaseInsensitive))
+      continue;
+    if (carried.contains(CodeKey(a.dm))) continue;
+    if (listed == 0)
+      m_run.Memo({QString(), QStringLiteral("　△提示："), QString(),
+                  QStringLiteral("　　以下科目可能是需要结转的科目："), QString()});
+    m_run.Memo(QStringLiteral("　　") + a.dm + u' ' + a.mc);
+    ++listed;
+  }
+  if (listed == 0) return;
+  if (listed >= 10) m_run.Memo(QStringLiteral("　　......"));
+  m_run.Memo({QString(),
+              QStringLiteral("　　但在 [基础设置－－期末自动生成凭证设置] 中没有打勾，故无法结转。"),
+              QString(), QStringLiteral("　　处理方法："),
+              QStringLiteral("　　在 [基础设置－－期末自动生成凭证设置] 中，"),
+              QStringLiteral("　　点击[查看、修改]按钮，对这些科目打勾；或："),
+              QStringLiteral("　　如果确实不需要结转这些科目，可以不去管这个提示。")});
+}
+
+// 11. Depreciation is booked month by month.
+void AutoCheck::depreciationTiming() {
+  auto q = open(QStringLiteral("select LB, iWhen from pzAutoMcGL2"));
+  for (q->first(); !q->eof(); q->next()) {
+    const QString lb = q->fieldByName(QStringLiteral("LB")).asString().trimmed();
+    const qint64 when = q->fieldByName(QStringLiteral("iWhen")).asInteger();
+    if (lb.startsWith(u'3') && (when == 1 || when == 2)) {
+      m_run.Memo({QString(), QStringLiteral("　△提示：折旧不能按季、或按年，否则也只能生成一个月的折旧额"),
+                  QStringLiteral("　　处理办法：在[基础设置－－期末自动凭证设置]中去修改成按月")});
+      return;
+    }
+  }
+}
+
+// 12. Costs are carried before income and expense reach the equity account.
+void AutoCheck::carryForwardOrder() {
+  auto q =
+      open(QStringLiteral("select a.xh,a.toKjDM,a.zy0,b.mc,b.lb from   pzAutoMcGL2 as a,kjkmGL as b where  "
+                          "(a.toKjDM=b.dm) and (a.LB='2')order  by a.xh,b.lb,a.toKjDM"));
+  struct Row {
+    QString zy0;
+    bool equity;
+  };
+  QList<Row> rows;
+  for (q->first(); !q->eof(); q->next())
+    rows << Row{q->fieldByName(QStringLiteral("zy0")).asString(),
+                q->fieldByName(QStringLiteral("lb")).asInteger() == 2};
+  int firstEquity = -1;
+  for (int i = 0; i < rows.size(); ++i)
+    if (rows[i].equity) {
+      firstEquity = i;
+      break;
+    }
+  if (firstEquity < 0) return;
+  QString named;
+  if (!rows.last().equity) {
+    named = rows.last().zy0;
+  } else {
+    for (int i = firstEquity + 1; i < rows.size() && named.isEmpty(); ++i)
+      if (!rows[i].equity) named = rows[i].zy0;
+  }
+  if (named.isEmpty()) return;
+  m_run.Memo({QStringLiteral("　△提示："), QString(),
+              QStringLiteral("　　[基础设置－－期末自动生成凭证设置(结转类)] 中的结转顺序可能不正确，"),
+              QStringLiteral("　　不正确的结转顺序将可能导致结转数字错误。比如："), QString(),
+              QStringLiteral("　　先结转：借：本年利润"), QStringLiteral("　　　　　　　　贷：主营业务成本"),
+              QString(), QStringLiteral("　　再结转：借：主营业务成本"),
+              QStringLiteral("　　　　　　　贷：库存商品"),
+              QStringLiteral("　　顺序就不对了：[库存商品]的转出成本就无法转入[本年利润]科目了。"), QString(),
+              QStringLiteral("　　注：所有成本的结转都应该在收、支转入[本年利润]科目之前！"), QString(),
+              QStringLiteral("　　处理方法："),
+              QStringLiteral("　　在 [基础设置－－期末自动生成凭证设置] 中通过鼠标拖动项目，进行正确排序。"),
+              QStringLiteral("　　该项结转的顺序可能有误：【") + named + QStringLiteral("】"), QString()});
+}
+
+void AutoCheck::run() {
+  load();
+  if (m_heads.isEmpty()) {
+    m_run.Memo({QString(), QStringLiteral("　△提示："), QStringLiteral("　　期末自动生成凭证未定义！"),
+                QString(), QStringLiteral("　　处理方法："),
+                QStringLiteral("  　如果你想用手工完成期末结转等所有凭证，"),
+                QStringLiteral("  　那么该定义就不是必须的，这个提示你可以不管它；"),
+                QStringLiteral("  　如果你需要由系统自动完成期末结转等凭证的，"),
+                QStringLiteral("  　那么请在 [基础设置－期末自动生成凭证设置] 中定义它。")});
+    return;
+  }
+  emptyHeads();
+  orphanLines();
+  m_run.Step();
+  missingAccounts();
+  notLeaves();
+  attributes();
+  m_run.Step();
+  carryForwardAttributes();
+  offsetPairs();
+  balancingAmounts();
+  carryForwardDirection();
+  m_run.Step();
+  if (DataCheckOptionOn(QStringLiteral("CheckAutoPZ_kjkm"))) leftOut();
+  depreciationTiming();
+  if (m_run.set.zdLX != 1 && DataCheckOptionOn(QStringLiteral("CheckAutoPZ_order"))) carryForwardOrder();
+  m_run.Step();
+}
+
+}  // namespace
+
+void DataCheckStage9(DataCheckRun& run) {
+  try {
+    AutoCheck(run).run();
+  } catch (const jetdb::Error& e) {
+    run.Memo(QString());
+    run.Memo(QStringLiteral("　▲错误：") + e.message());
+  }
+}
