@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A check by hand, outside the suite: the report workbooks the fill writes
-# and the trial-balance exports open in LibreOffice with the same values.
+# and the trial-balance and ledger exports open in LibreOffice with the same values.
 # Installs LibreOffice Calc when it is missing (once), keeps the workbooks of
 # the report-template test and of the trial-balance layouts test, has
 # LibreOffice recalculate every formula on load and export each sheet, and
@@ -31,6 +31,12 @@ LEDGERLY_KEEP_FILLED="$work/filled" QT_QPA_PLATFORM=offscreen \
 LEDGERLY_KEEP_TRIAL="$work/filled" QT_QPA_PLATFORM=offscreen \
   "$BUILD_DIR/tests/books/tst_trialbalancerows" layouts >/dev/null 2>&1 ||
   echo "the trial-balance test failed; comparing the workbooks it kept"
+for t in tst_scmxandfz:exportReadBack tst_scmx3:workbookReadBack tst_scrjz2:exportReadBack \
+  tst_sczz2:exportReadBack; do
+  LEDGERLY_KEEP_LEDGERS="$work/filled" QT_QPA_PLATFORM=offscreen \
+    "$BUILD_DIR/tests/books/${t%%:*}" "${t#*:}" >/dev/null 2>&1 ||
+    echo "the ledger export test ${t%%:*} failed; comparing the workbooks it kept"
+done
 ls "$work/filled"/*.xlsx >/dev/null
 
 for f in "$work/filled"/*.xlsx; do

@@ -21,6 +21,7 @@
 #include "platform/sheets/Workbook.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/books/LedgerBooksFixture.h"
+#include "tests/support/KeepWorkbook.h"
 #include "tests/support/OnModal.h"
 
 class TstScMx3 : public TemplateSetTest {
@@ -120,6 +121,7 @@ class TstScMx3 : public TemplateSetTest {
     QCOMPARE(m_set->responder().last(), QStringLiteral("导出完毕！"));
     const QString file = out.filePath(QStringLiteral("测试账套_多栏明细账_2025_1～12_1122应收账款.xlsx"));
     QVERIFY2(QFileInfo::exists(file), qPrintable(QDir(out.path()).entryList().join(u' ')));
+    QVERIFY(KeepWorkbookForCheck(file, QStringLiteral("ledger_multicolumn.xlsx")));
     sheets::Workbook book;
     QVERIFY(book.open(file));
     sheets::Worksheet* s = book.activeSheet();

@@ -21,6 +21,7 @@
 #include "platform/sheets/Workbook.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/books/LedgerBooksFixture.h"
+#include "tests/support/KeepWorkbook.h"
 
 class TstScMxAndFz : public TemplateSetTest {
   Q_OBJECT
@@ -225,6 +226,7 @@ class TstScMxAndFz : public TemplateSetTest {
     const QString file =
         out.filePath(QStringLiteral("测试账套_明细分类账_2025_1～12_1405库存商品_商品A6.xlsx"));
     QVERIFY2(QFileInfo::exists(file), qPrintable(QDir(out.path()).entryList().join(u' ')));
+    QVERIFY(KeepWorkbookForCheck(file, QStringLiteral("ledger_detail.xlsx")));
     sheets::Workbook book;
     QVERIFY(book.open(file));
     sheets::Worksheet* s = book.activeSheet();

@@ -18,6 +18,7 @@
 #include "shell/MyDspPz.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/books/LedgerBooksFixture.h"
+#include "tests/support/KeepWorkbook.h"
 #include "tests/support/OnModal.h"
 
 class TstScRjz2 : public TemplateSetTest {
@@ -125,6 +126,7 @@ class TstScRjz2 : public TemplateSetTest {
     QVERIFY(m_set->responder().last().startsWith(QStringLiteral("导出完毕！")));
     const QString file = out.filePath(QStringLiteral("测试账套_日记账_100201银行存款工行_工行基本户11.xlsx"));
     QVERIFY2(QFileInfo::exists(file), qPrintable(QDir(out.path()).entryList().join(u' ')));
+    QVERIFY(KeepWorkbookForCheck(file, QStringLiteral("ledger_journal.xlsx")));
     sheets::Workbook book;
     QVERIFY(book.open(file));
     sheets::Worksheet* s = book.activeSheet();

@@ -28,6 +28,7 @@
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/books/LedgerBooksFixture.h"
 #include "tests/support/DrawnText.h"
+#include "tests/support/KeepWorkbook.h"
 #include "tests/support/OnModal.h"
 
 class TstScZz2 : public TemplateSetTest {
@@ -296,6 +297,7 @@ class TstScZz2 : public TemplateSetTest {
     QVERIFY(m_set->responder().last().startsWith(QStringLiteral("导出完毕！")));
     const QString file = out.filePath(QStringLiteral("测试账套_总分类账_2025_1～12_1001库存现金.xlsx"));
     QVERIFY2(QFileInfo::exists(file), qPrintable(QDir(out.path()).entryList().join(u' ')));
+    QVERIFY(KeepWorkbookForCheck(file, QStringLiteral("ledger_general.xlsx")));
     sheets::Workbook book;
     QVERIFY(book.open(file));
     sheets::Worksheet* s = book.activeSheet();

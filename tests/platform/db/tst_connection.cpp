@@ -433,6 +433,27 @@ class TstConnection : public QObject {
     QVERIFY_THROWS_EXCEPTION(jetdb::Error, Connection::compact(m_files->dir() + QStringLiteral("/none.mdb"),
                                                                dbfixture::kPassword));
   }
+
+  // A copy taken while the file is open holds what was committed, opens with
+  // the same password, and never overwrites or half-writes a file.
+  void copyTo() {
+    const QString path = fresh();
+    const QString copy = m_files->dir() + QStringLiteral("/copy.mdb");
+    auto db = Connection::open(path, dbfixture::kPassword);
+    db->execute(QStringLiteral("insert into pzGL (zy, kjdm) values ('a', '1001')"));
+    db->beginTransaction();
+    db->execute(QStringLiteral("insert into pzGL (zy, kjdm) values ('b', '1002')"));
+    QVERIFY_THROWS_EXCEPTION(jetdb::Error, db->copyTo(copy));
+    QVERIFY(!QFileInfo::exists(copy));
+    db->rollback();
+    db->copyTo(copy);
+    QVERIFY_THROWS_EXCEPTION(jetdb::Error, db->copyTo(copy));
+    QVERIFY_THROWS_EXCEPTION(jetdb::Error, db->copyTo(m_files->dir() + QStringLiteral("/none/copy.mdb")));
+    QVERIFY(!QFileInfo::exists(m_files->dir() + QStringLiteral("/none/copy.mdb")));
+    auto other = Connection::open(copy, dbfixture::kPassword);
+    QCOMPARE(dbfixture::query(other, QStringLiteral("select zy, kjdm from pzGL")), QStringList{"a|1001"});
+    QVERIFY_THROWS_EXCEPTION(jetdb::Error, Connection::open(copy, QStringLiteral("wrong")));
+  }
 };
 
 QTEST_GUILESS_MAIN(TstConnection)
