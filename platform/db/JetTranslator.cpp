@@ -282,6 +282,17 @@ Translation Translator::run(const QString& jetSql) {
     t.kind = StatementKind::Nothing;
     return t;
   }
+  if (s[0].is(Kw::Parameters)) {
+    // A change declares its parameters as a select does; they bind the same way.
+    const int body = parametersClause(s, nullptr);
+    if (body < int(s.size())) {
+      const Token& b = s[size_t(body)];
+      if (b.is(Kw::Delete) || b.is(Kw::Update) || b.is(Kw::Insert)) {
+        parametersClause(s, &m_declared);
+        s.erase(s.begin(), s.begin() + body);
+      }
+    }
+  }
   const Token& f = s[0];
   if (f.is(Kw::Select) || f.is(Kw::Parameters) || f.kind == Tk::LParen) return select(s);
   if (f.is(Kw::Delete)) return deleteStatement(s, 0);

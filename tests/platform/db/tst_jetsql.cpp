@@ -252,6 +252,35 @@ class TstJetSql : public QObject {
                        pz(3, 1, QStringLiteral("b"), 2, 0)}
         << QStringLiteral("SELECT kjdm, sum(jfJE) AS s FROM pzGL GROUP BY kjdm") << QStringList() << QString()
         << QStringList{"1|1", "A|1", "b|3", "北京|1"};
+    // Changes take named parameters as a select does: declared, or known to
+    // the saved queries; a value is data, never SQL.
+    const QStringList balances{ye(QStringLiteral("1001"), 0, 5), ye(QStringLiteral("2202"), 1, 7),
+                               ye(QStringLiteral("2202"), 2, 9)};
+    QTest::newRow("UPDATE with declared parameters")
+        << balances
+        << QStringLiteral(
+               "PARAMETERS pK Text ( 20 ), pS Long; UPDATE yeGL SET [kjsx]=pS WHERE (kjdm=pK) and (kjsx<>pS)")
+        << QStringList{"2202", "7"} << QStringLiteral("select kjdm, fzdm1, kjsx from yeGL order by kjdm, fzdm1")
+        << QStringList{"1001|0|0", "2202|1|7", "2202|2|7"};
+    QTest::newRow("DELETE with declared parameters")
+        << balances << QStringLiteral("PARAMETERS pK Text, pItem Long; DELETE FROM yeGL WHERE (kjdm=pK) and (fzdm1=pItem)")
+        << QStringList{"2202", "1"} << QStringLiteral("select kjdm, fzdm1 from yeGL order by kjdm, fzdm1")
+        << QStringList{"1001|0", "2202|2"};
+    QTest::newRow("DELETE * with a hostile value")
+        << balances << QStringLiteral("PARAMETERS pK Text; DELETE * FROM yeGL WHERE kjdm=pK")
+        << QStringList{"2202' or '1'='1"} << QStringLiteral("select count(*) from yeGL") << QStringList{"3"};
+    QTest::newRow("INSERT with declared parameters")
+        << QStringList()
+        << QStringLiteral(
+               "PARAMETERS pY Short, pK Text, pJe Double; INSERT INTO yeGL ([year], [month], kjdm, ncJE) "
+               "VALUES (pY, 1, pK, pJe)")
+        << QStringList{"2024", "1002", "12.5"} << QStringLiteral("select year, kjdm, ncJE from yeGL")
+        << QStringList{"2024|1002|12.5"};
+    QTest::newRow("UPDATE with a parameter of the saved queries")
+        << (balances + QStringLiteral("CREATE PROCEDURE qYe (myYear Short) AS SELECT kjdm FROM yeGL WHERE year=myYear"))
+        << QStringLiteral("UPDATE yeGL SET JE=0 WHERE (year=myYear) and (kjdm='2202')") << QStringList{"2024"}
+        << QStringLiteral("select kjdm, JE from yeGL order by kjdm, fzdm1")
+        << QStringList{"1001|5", "2202|0", "2202|0"};
   }
   void statementForms() { run(); }
 
