@@ -2,14 +2,6 @@
 #include "periodend/DataCheck.h"
 #include "periodend/DataCheckStages.h"
 
-void DataCheckStage1(DataCheckRun&) {}
-
-void DataCheckStage2(DataCheckRun&) {}
-
-void DataCheckStage3(DataCheckRun&) {}
-
-void DataCheckStage4(DataCheckRun&) {}
-
 void DataCheckStage5(DataCheckRun&) {}
 
 void DataCheckStage8(DataCheckRun&) {}
