@@ -8,17 +8,7 @@ void DataCheckStage8(DataCheckRun&) {}
 
 void DataCheckStage10(DataCheckRun&) {}
 
-void DataCheckStage11(DataCheckRun&) {}
-
-void DataCheckStage12(DataCheckRun&) {}
-
-void DataCheckStage13(DataCheckRun&) {}
-
-void DataCheckStage14(DataCheckRun&) {}
-
 void DataCheckStage15(DataCheckRun&) {}
-
-void DataCheckStage16(DataCheckRun&) {}
 
 void DataCheckStage17(DataCheckRun&) {}
 
