@@ -10,10 +10,6 @@ void DataCheckStage3(DataCheckRun&) {}
 
 void DataCheckStage4(DataCheckRun&) {}
 
-void DataCheckStage5(DataCheckRun&) {}
-
-void DataCheckStage8(DataCheckRun&) {}
-
 void DataCheckStage10(DataCheckRun&) {}
 
 void DataCheckStage11(DataCheckRun&) {}
