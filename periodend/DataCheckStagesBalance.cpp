@@ -479,10 +479,9 @@ void DataCheckStage5(DataCheckRun& run) {
   const bool on = DataCheckOptionOn(QStringLiteral("Check_Clean"));
   if (!IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("Check_Clean"),
                       QStringLiteral("1")))
-    run.Memo(
-        {QString(), QStringLiteral("　▲错误：无法写入配置文件：") + IniFileName(),
-         QStringLiteral("　　[清理因改变科目属性引起的数据不一致问题] 仍为勾选，请到 [设置、查看检查内容] "
-                        "中取消勾选并保存。")});
+    run.Memo({QString(), QStringLiteral("　▲错误：无法写入配置文件：") + IniFileName(),
+              QStringLiteral("　　请到 [设置、查看检查内容] 中查看 [清理因改变科目属性引起的数据不一致问题] "
+                             "是否已取消勾选。")});
   if (on) AttributeCleanUp(run);
 }
 

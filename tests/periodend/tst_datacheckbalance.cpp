@@ -4,11 +4,13 @@
 
 #include <sqlite3.h>
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 
 #include "foundation/MyIniFile.h"
 #include "periodend/DataCheckStages.h"
+#include "platform/os/FileFaults.h"
 #include "tests/periodend/DataCheckStageRun.h"
 #include "tests/periodend/PeriodEndSet.h"
 
@@ -223,6 +225,13 @@ class TstDataCheckBalance : public QObject {
         << s("@COPY|　☆已修复：凭证中科目 2001 的属性改为 0（1行）|　☆已修复：凭证中无属性科目的辅助科目清为 "
              "0（1行）")
         << QStringList() << QStringList{s("3|1|2001|9701|1|0|0|0|50|0|0|0=>3|1|2001|0|0|0|0|0|50|0|0|0")};
+    QTest::newRow("account code holding a quote")
+        << Plus(CleanAttributes(),
+                {s("insert into kjkmGL (dm,mc,jc,mj,lb,fx,sx) values ('2241''9','其他',1,True,1,1,0)"),
+                 s("insert into pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,kjsx,fzdm1,jfJE,dfJE) values "
+                   "(2026,1,5,3,1,'摘要','2241''9',7,0,50,0)")})
+        << s("@COPY|　☆已修复：凭证中科目 2241'9 的属性改为 0（1行）") << QStringList()
+        << QStringList{s("3|1|2241'9|0|7|0|0|0|50|0|0|0=>3|1|2241'9|0|0|0|0|0|50|0|0|0")};
     QTest::newRow("item of another class: every year of it goes")
         << Plus(CleanAttributes(), {Ye(5005, 2026, 1, "1604", 9601, 5, 0, 300, 0, 0, 300),
                                     Ye(5006, 2027, 1, "1604", 9601, 5, 0, 310, 0, 0, 310)})
@@ -315,6 +324,25 @@ class TstDataCheckBalance : public QObject {
     QCOMPARE(memo.isEmpty(), !runs);
     QCOMPARE(Compact(r, kYeRowsById).size(), balances.size() - (runs ? 1 : 0));
     QCOMPARE(IniReadString(IniFileName(), s("RunParams"), s("Check_Clean"), QString()), s("1"));
+  }
+
+  // When cw.ini cannot be read or written the clean-up does not run (the
+  // option reads as its default) and the memo says the option was not set back.
+  void optionThatCannotBeSetBack() {
+    QVERIFY(SetCleanOption(s("0")));
+    StageRun r(m_db);
+    QVERIFY(r.plant(Plus(CleanAttributes(), {Ye(5007, 2026, 1, "1122", 0, 7, 0, 50, 0, 0, 50)})));
+    const QStringList balances = Compact(r, kYeRowsById);
+    os::filefaults::denyReading(IniFileName());
+    const QStringList memo = r.stage(DataCheckStage5);
+    os::filefaults::clear();
+    QCOMPARE(memo,
+             (QStringList{QString(), s("　▲错误：无法写入配置文件：") + IniFileName(),
+                          s("　　请到 [设置、查看检查内容] 中查看 [清理因改变科目属性引起的数据不一致问题] "
+                            "是否已取消勾选。")}));
+    QCOMPARE(Compact(r, kYeRowsById), balances);
+    QVERIFY(r.run.backupPath().isEmpty());
+    QCOMPARE(IniReadString(IniFileName(), s("RunParams"), s("Check_Clean"), QString()), s("0"));
   }
 
   // A merge that fails half way leaves every balance row as it was, ids
@@ -454,6 +482,11 @@ class TstDataCheckBalance : public QObject {
         want.removeIf([&](const QString& row) { return row.startsWith(line.mid(2) + u'|'); });
     QCOMPARE(Compact(r, kYeRowsById), want);
     QCOMPARE(Compact(r, kPzRows), lines);
+    if (!r.run.backupPath().isEmpty()) {
+      StageRun copy(m_db);
+      copy.run.db = jetdb::Connection::open(r.run.backupPath(), DbPassword);
+      QCOMPARE(copy.rows(s("select * from yeGL order by ID")), before);
+    }
   }
 
   // Rows of one deletion go together or not at all.
