@@ -117,7 +117,7 @@ QStringList Changed(QStringList rows, const QStringList& changes) {
 
 // expected memo: "|" separates lines; "@COPY" stands for the two lines of the
 // copy, "@R<id>" for the removed balance row as it was before the stage, and
-// "@R<id>/old>new" for it with a text of it changed by the stage first.
+// "@R<id>/old>new/…" for it with texts of it changed by the stage first.
 QStringList ExpectedMemo(const QString& expected, const QStringList& balancesBefore, const QString& backup) {
   QStringList want;
   for (const QString& line : MemoLines(expected)) {
@@ -128,7 +128,8 @@ QStringList ExpectedMemo(const QString& expected, const QStringList& balancesBef
       QString row = s("(no row %1)").arg(parts.at(0));
       for (const QString& b : balancesBefore)
         if (b.startsWith(s("ID=") + parts.at(0) + s("，"))) row = b;
-      if (parts.size() > 1) row.replace(parts.at(1).section(u'>', 0, 0), parts.at(1).section(u'>', 1));
+      for (const QString& change : parts.mid(1))
+        row.replace(change.section(u'>', 0, 0), change.section(u'>', 1));
       want << s("　☆已删除：yeGL：") + row;
     } else {
       want << line;
@@ -272,6 +273,21 @@ class TstDataCheckBalance : public QObject {
              "|@R5001/kjsx=7>kjsx=6")
         << QStringList{s("2026|1|1122|9701|7|0|1000|0|0|1000|0|0|0|0=>")}
         << QStringList{s("1|1|1122|9701|7|0|0|0|200|0|0|0=>1|1|1122|9701|6|0|0|0|200|0|0|0")};
+    // Units no longer kept: the rows of the two units lose their items and
+    // merge into one.
+    QTest::newRow("account's attribute set to none")
+        << Plus(CleanAttributes(), {Ye(5009, 2026, 1, "1122", 9702, 7, 0, 500, 0, 0, 500),
+                                    s("update kjkmGL set sx=0 where dm='1122'")})
+        << s("@COPY|　☆已修复：余额表中科目 1122 的属性改为 0（2行）|　☆已修复：凭证中科目 1122 的属性改为 "
+             "0（1行）"
+             "|　☆已修复：余额表中无属性科目的辅助科目清为 "
+             "0（2行）|　☆已修复：凭证中无属性科目的辅助科目清为 0（1行）"
+             "|　☆已修复：余额表中 2026年1月 科目 1122 辅助科目 0 的 2 行已合并为一行"
+             "|@R5001/fzdm1=9701>fzdm1=0/kjsx=7>kjsx=0|@R5009/fzdm1=9702>fzdm1=0/kjsx=7>kjsx=0")
+        << QStringList{s("2026|1|1122|9702|7|0|500|0|0|500|0|0|0|0=>"),
+                       s("2026|1|1122|9701|7|0|1000|0|0|1000|0|0|0|0=>2026|1|1122|0|0|0|1500|0|0|1500|0|0|0|"
+                         "0")}
+        << QStringList{s("1|1|1122|9701|7|0|0|0|200|0|0|0=>1|1|1122|0|0|0|0|0|200|0|0|0")};
   }
 
   void cleanUp() {
