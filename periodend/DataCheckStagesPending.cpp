@@ -2,10 +2,6 @@
 #include "periodend/DataCheck.h"
 #include "periodend/DataCheckStages.h"
 
-void DataCheckStage5(DataCheckRun&) {}
-
-void DataCheckStage8(DataCheckRun&) {}
-
 void DataCheckStage10(DataCheckRun&) {}
 
 void DataCheckStage15(DataCheckRun&) {}

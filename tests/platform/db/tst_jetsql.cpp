@@ -260,10 +260,13 @@ class TstJetSql : public QObject {
         << balances
         << QStringLiteral(
                "PARAMETERS pK Text ( 20 ), pS Long; UPDATE yeGL SET [kjsx]=pS WHERE (kjdm=pK) and (kjsx<>pS)")
-        << QStringList{"2202", "7"} << QStringLiteral("select kjdm, fzdm1, kjsx from yeGL order by kjdm, fzdm1")
+        << QStringList{"2202", "7"}
+        << QStringLiteral("select kjdm, fzdm1, kjsx from yeGL order by kjdm, fzdm1")
         << QStringList{"1001|0|0", "2202|1|7", "2202|2|7"};
     QTest::newRow("DELETE with declared parameters")
-        << balances << QStringLiteral("PARAMETERS pK Text, pItem Long; DELETE FROM yeGL WHERE (kjdm=pK) and (fzdm1=pItem)")
+        << balances
+        << QStringLiteral(
+               "PARAMETERS pK Text, pItem Long; DELETE FROM yeGL WHERE (kjdm=pK) and (fzdm1=pItem)")
         << QStringList{"2202", "1"} << QStringLiteral("select kjdm, fzdm1 from yeGL order by kjdm, fzdm1")
         << QStringList{"1001|0", "2202|2"};
     QTest::newRow("DELETE * with a hostile value")
@@ -277,7 +280,8 @@ class TstJetSql : public QObject {
         << QStringList{"2024", "1002", "12.5"} << QStringLiteral("select year, kjdm, ncJE from yeGL")
         << QStringList{"2024|1002|12.5"};
     QTest::newRow("UPDATE with a parameter of the saved queries")
-        << (balances + QStringLiteral("CREATE PROCEDURE qYe (myYear Short) AS SELECT kjdm FROM yeGL WHERE year=myYear"))
+        << (balances +
+            QStringLiteral("CREATE PROCEDURE qYe (myYear Short) AS SELECT kjdm FROM yeGL WHERE year=myYear"))
         << QStringLiteral("UPDATE yeGL SET JE=0 WHERE (year=myYear) and (kjdm='2202')") << QStringList{"2024"}
         << QStringLiteral("select kjdm, JE from yeGL order by kjdm, fzdm1")
         << QStringList{"1001|5", "2202|0", "2202|0"};
