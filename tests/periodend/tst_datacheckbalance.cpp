@@ -300,6 +300,7 @@ class TstDataCheckBalance : public QObject {
     QVERIFY(r.plant(plants));
     const QStringList before = r.rows(s("select * from yeGL order by ID"));
     const QStringList balances = Compact(r, kYeRows), lines = Compact(r, kPzRows);
+    const QStringList ids = Compact(r, s("select ID from yeGL"));
 
     const QStringList memo = r.stage(DataCheckStage5);
 
@@ -310,6 +311,10 @@ class TstDataCheckBalance : public QObject {
     balancesNow.sort();
     QCOMPARE(balancesNow, wantBalances);
     QCOMPARE(Compact(r, kPzRows), Changed(lines, linesAfter));
+    // Without duplicates no row is written anew: the rows keep their ids.
+    if (!expected.contains(s("合并为一行")))
+      for (const QString& id : Compact(r, s("select ID from yeGL")))
+        QVERIFY2(ids.contains(id), qPrintable(id));
     QCOMPARE(IniReadString(IniFileName(), s("RunParams"), s("Check_Clean"), QString()), s("1"));
     // The copy holds the rows as they were.
     if (!r.run.backupPath().isEmpty()) {
