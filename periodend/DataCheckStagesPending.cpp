@@ -14,8 +14,6 @@ void DataCheckStage5(DataCheckRun&) {}
 
 void DataCheckStage8(DataCheckRun&) {}
 
-void DataCheckStage10(DataCheckRun&) {}
-
 void DataCheckStage11(DataCheckRun&) {}
 
 void DataCheckStage12(DataCheckRun&) {}
@@ -24,10 +22,5 @@ void DataCheckStage13(DataCheckRun&) {}
 
 void DataCheckStage14(DataCheckRun&) {}
 
-void DataCheckStage15(DataCheckRun&) {}
-
 void DataCheckStage16(DataCheckRun&) {}
 
-void DataCheckStage17(DataCheckRun&) {}
-
-void DataCheckStage18(DataCheckRun&) {}
