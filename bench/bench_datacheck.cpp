@@ -70,8 +70,10 @@ int main(int argc, char** argv) {
     sqlite3* h = nullptr;
     check(sqlite3_open_v2(QFile::encodeName(books.path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), h);
     check(jetdb::registerJetFunctions(h, nullptr), h);
-    check(sqlite3_exec(h, "INSERT INTO pzCheckGL (xh, kjdm, op_limitMode, op_memo) VALUES (1, '1122', 3, '贷方不许为负')",
-                       nullptr, nullptr, nullptr),
+    check(sqlite3_exec(
+              h,
+              "INSERT INTO pzCheckGL (xh, kjdm, op_limitMode, op_memo) VALUES (1, '1122', 3, '贷方不许为负')",
+              nullptr, nullptr, nullptr),
           h);
 
     QStringList memo;
@@ -110,8 +112,8 @@ int main(int argc, char** argv) {
     const double floor = median(floorCpu), run = median(runCpu);
     std::printf("%-9d %-36s %9.3f %9.3f %7.2fx %11.3f  %s\n", lines, "floor: every line read once", floor,
                 median(floorWall), 1.0, floor * 1e6 / lines, "-");
-    std::printf("%-9d %-36s %9.3f %9.3f %7.2fx %11.3f  %d lines\n", lines, "data check: one set, 18 stages", run,
-                median(runWall), run / floor, run * 1e6 / lines, int(memo.size()));
+    std::printf("%-9d %-36s %9.3f %9.3f %7.2fx %11.3f  %d lines\n", lines, "data check: one set, 18 stages",
+                run, median(runWall), run / floor, run * 1e6 / lines, int(memo.size()));
     if (qEnvironmentVariableIsSet("LEDGERLY_BENCH_MEMO"))
       std::fprintf(stderr, "%s\n", qPrintable(memo.join(QLatin1Char('\n'))));
   }

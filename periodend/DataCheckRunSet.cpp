@@ -10,15 +10,24 @@
 
 const QList<DataCheckStageEntry>& DataCheckStageTable() {
   static const QList<DataCheckStageEntry> table = {
-      {QStringLiteral("→账套概况"), DataCheckStage1, true},  {QStringLiteral("→规范数据"), DataCheckStage2, true},
-      {QStringLiteral("→会计科目"), DataCheckStage3, true},  {QStringLiteral("→辅助科目"), DataCheckStage4, true},
-      {QStringLiteral("→属性一致"), DataCheckStage5, true},  {QStringLiteral("→固定资产"), DataCheckStage6, true},
-      {QStringLiteral("→摊销预提"), DataCheckStage7, true},  {QStringLiteral("→年初数据"), DataCheckStage8, true},
-      {QStringLiteral("→自动凭证"), DataCheckStage9, true},  {QStringLiteral("→报表"), DataCheckStage10, true},
-      {QStringLiteral("→收支科目"), DataCheckStage11, true}, {QStringLiteral("→借贷余"), DataCheckStage12, true},
-      {QStringLiteral("→共用辅助"), DataCheckStage13, true}, {QStringLiteral("→凭证"), DataCheckStage14, true},
-      {QStringLiteral("→自定义"), DataCheckStage15, true},   {QStringLiteral("→业务逻辑"), DataCheckStage16, true},
-      {QStringLiteral("→重排凭证"), DataCheckStage17, false}, {QStringLiteral("→最后凭证"), DataCheckStage18, true},
+      {QStringLiteral("→账套概况"), DataCheckStage1, true},
+      {QStringLiteral("→规范数据"), DataCheckStage2, true},
+      {QStringLiteral("→会计科目"), DataCheckStage3, true},
+      {QStringLiteral("→辅助科目"), DataCheckStage4, true},
+      {QStringLiteral("→属性一致"), DataCheckStage5, true},
+      {QStringLiteral("→固定资产"), DataCheckStage6, true},
+      {QStringLiteral("→摊销预提"), DataCheckStage7, true},
+      {QStringLiteral("→年初数据"), DataCheckStage8, true},
+      {QStringLiteral("→自动凭证"), DataCheckStage9, true},
+      {QStringLiteral("→报表"), DataCheckStage10, true},
+      {QStringLiteral("→收支科目"), DataCheckStage11, true},
+      {QStringLiteral("→借贷余"), DataCheckStage12, true},
+      {QStringLiteral("→共用辅助"), DataCheckStage13, true},
+      {QStringLiteral("→凭证"), DataCheckStage14, true},
+      {QStringLiteral("→自定义"), DataCheckStage15, true},
+      {QStringLiteral("→业务逻辑"), DataCheckStage16, true},
+      {QStringLiteral("→重排凭证"), DataCheckStage17, false},
+      {QStringLiteral("→最后凭证"), DataCheckStage18, true},
   };
   return table;
 }
@@ -58,7 +67,9 @@ QString DataCheckElapsedLine(qint64 milliseconds) {
 
 DataCheckSet DataCheckSetFromRow(jetdb::Dataset& sets) {
   auto text = [&](const char* name) { return sets.fieldByName(QString::fromLatin1(name)).asString(); };
-  auto number = [&](const char* name) { return int(sets.fieldByName(QString::fromLatin1(name)).asInteger()); };
+  auto number = [&](const char* name) {
+    return int(sets.fieldByName(QString::fromLatin1(name)).asInteger());
+  };
   DataCheckSet s;
   s.id = number("id");
   s.dbName = text("dbname").trimmed();

@@ -23,4 +23,3 @@ void DataCheckStage13(DataCheckRun&) {}
 void DataCheckStage14(DataCheckRun&) {}
 
 void DataCheckStage16(DataCheckRun&) {}
-

@@ -22,14 +22,16 @@ namespace {
 QList<qlonglong> BudgetNumbers(const jetdb::ConnectionPtr& db, int year, int month) {
   jetdb::Dataset q;
   q.setConnection(db);
-  q.setSql(QStringLiteral("PARAMETERS pY Long, pM Long; "
-                          "select id, pzh2 from pzGL where (year = pY) and (month = pM) order by id"));
+  q.setSql(
+      QStringLiteral("PARAMETERS pY Long, pM Long; "
+                     "select id, pzh2 from pzGL where (year = pY) and (month = pM) order by id"));
   q.setParameterValues({QString::number(year), QString::number(month)});
   q.open();
   QList<qlonglong> out;
   out.reserve(2 * q.recordCount());
   for (q.first(); !q.eof(); q.next())
-    out << q.fieldByName(QStringLiteral("id")).asInteger() << q.fieldByName(QStringLiteral("pzh2")).asInteger();
+    out << q.fieldByName(QStringLiteral("id")).asInteger()
+        << q.fieldByName(QStringLiteral("pzh2")).asInteger();
   return out;
 }
 
@@ -54,9 +56,11 @@ void DataCheckStage10(DataCheckRun& run) {
     run.Step();
     return;
   }
-  run.Memo({QStringLiteral("　▲错误："), QStringLiteral("　　报表未定义！这样每个月的报表就无法生成了！"), QString(),
-            QStringLiteral("　　产生原因："), QStringLiteral("　　由于各种原因(如：手工移动软件)导致该账套的报表定义表丢失。"),
-            QString(), QStringLiteral("　　处理方法："), QStringLiteral("　　进入 [基础设置－－报表设计]、点击 [从别处导入]，"),
+  run.Memo({QStringLiteral("　▲错误："), QStringLiteral("　　报表未定义！这样每个月的报表就无法生成了！"),
+            QString(), QStringLiteral("　　产生原因："),
+            QStringLiteral("　　由于各种原因(如：手工移动软件)导致该账套的报表定义表丢失。"), QString(),
+            QStringLiteral("　　处理方法："),
+            QStringLiteral("　　进入 [基础设置－－报表设计]、点击 [从别处导入]，"),
             QStringLiteral("　　这样即可恢复它。")});
 }
 
@@ -85,12 +89,13 @@ void DataCheckStage17(DataCheckRun& run) {
         renumbered = RenumberMonth(run.db, run.Y, m, government, &budget);
         tx.commit();
       }
-      if (renumbered) run.Memo(QStringLiteral("　☆") + QString::number(m) + QStringLiteral("月份的凭证号已经重排。"));
+      if (renumbered)
+        run.Memo(QStringLiteral("　☆") + QString::number(m) + QStringLiteral("月份的凭证号已经重排。"));
       if (budget) run.Repaired(QString::number(m) + QStringLiteral("月份的预算凭证号已重新编号。"));
     } catch (const jetdb::Error& e) {
       run.Memo(QString());
-      run.Memo(QStringLiteral("　▲错误：") + QString::number(m) + QStringLiteral("月份的凭证号重排失败，未做改动：") +
-               e.message());
+      run.Memo(QStringLiteral("　▲错误：") + QString::number(m) +
+               QStringLiteral("月份的凭证号重排失败，未做改动：") + e.message());
     }
   }
   run.Step();
@@ -99,14 +104,15 @@ void DataCheckStage17(DataCheckRun& run) {
 void DataCheckStage18(DataCheckRun& run) {
   jetdb::Dataset q;
   q.setConnection(run.db);
-  q.setSql(
-      QStringLiteral("select top 1 [year],[month],[pzh] from pzGL ORDER BY [year] DESC,[month] DESC,[pzh] DESC"));
+  q.setSql(QStringLiteral(
+      "select top 1 [year],[month],[pzh] from pzGL ORDER BY [year] DESC,[month] DESC,[pzh] DESC"));
   q.open();
   if (!q.isEmpty()) {
     q.first();
     run.Memo(QString());
-    run.Memo(QStringLiteral("　☆本账套中年、月、凭证号最大的凭证是: ") + q.fieldByName(QStringLiteral("year")).asString() +
-             u'.' + q.fieldByName(QStringLiteral("month")).asString() + QStringLiteral(" #") +
+    run.Memo(QStringLiteral("　☆本账套中年、月、凭证号最大的凭证是: ") +
+             q.fieldByName(QStringLiteral("year")).asString() + u'.' +
+             q.fieldByName(QStringLiteral("month")).asString() + QStringLiteral(" #") +
              q.fieldByName(QStringLiteral("pzh")).asString());
   }
   run.Step();

@@ -119,7 +119,8 @@ void TfrmPzJc::BuildControls() {
   lblPrg2->setMinimumWidth(90);
   btnStart = namedButton(this, "btnStart", u("开始"));
   btnClose = namedButton(this, "btnClose", u("退出&Z"));
-  for (QPushButton* b : {pnlZT_filter, btnALLYes, btnALLNot, btnSet, btnStart, btnClose}) b->setAutoDefault(false);
+  for (QPushButton* b : {pnlZT_filter, btnALLYes, btnALLNot, btnSet, btnStart, btnClose})
+    b->setAutoDefault(false);
 }
 
 void TfrmPzJc::LayOutControls() {
@@ -225,7 +226,8 @@ void TfrmPzJc::ConnectEvents() {
 void TfrmPzJc::FormCreate() {
   ActivateFirstKeyboardLayout();
   setToolTip(
-      u("[无汉字输入法时]按等号调出计算器\n\n双击本界面标题[数据检查]两侧的空白处，\n    可将检查结果复制到剪贴板"));
+      u("[无汉字输入法时]按等号调出计算器\n\n双击本界面标题[数据检查]两侧的空白处，\n    "
+        "可将检查结果复制到剪贴板"));
   for (QWidget* w : {static_cast<QWidget*>(prgBar1), static_cast<QWidget*>(prgBar2),
                      static_cast<QWidget*>(lblPrg1), static_cast<QWidget*>(lblPrg2)})
     w->hide();
@@ -249,7 +251,9 @@ void TfrmPzJc::FillSetLists() {
   if (m_hasSets) {
     try {
       for (m_sets->first(); !m_sets->eof(); m_sets->next()) {
-        const auto f = [this](const char* n) { return m_sets->fieldByName(QString::fromLatin1(n)).asString(); };
+        const auto f = [this](const char* n) {
+          return m_sets->fieldByName(QString::fromLatin1(n)).asString();
+        };
         lstYM0->addItem(f("beginYear") + QLatin1Char('.') + f("beginMonth"));
         lstYM1->addItem(f("jzYear") + QLatin1Char('.') + f("jzMonth"));
       }
@@ -292,9 +296,9 @@ void TfrmPzJc::mouseDoubleClickEvent(QMouseEvent* event) {
 void TfrmPzJc::FormDblClick() {
   SaveKeyboardLayout(1);
   CopyToClipboard(Memo1->toPlainText(), false);
-  ShowMessage(
-      u("已将检查结果复制到剪贴板，可粘贴到需要的位置。\r\r若粘贴后为乱码，须先打开汉字输入法，\r再双击本界面标"
-        "题[数据检查]两侧的空白处，再次复制！"));
+  ShowMessage(u(
+      "已将检查结果复制到剪贴板，可粘贴到需要的位置。\r\r若粘贴后为乱码，须先打开汉字输入法，\r再双击本界面标"
+      "题[数据检查]两侧的空白处，再次复制！"));
 }
 
 bool TfrmPzJc::eventFilter(QObject* watched, QEvent* event) {
@@ -313,7 +317,8 @@ bool TfrmPzJc::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmPzJc::edtM2Exit() {
-  if (!CheckNumberRange(u("终止月"), edtM2->text(), edtM1->text().trimmed().toDouble(), 12)) edtM2->setFocus();
+  if (!CheckNumberRange(u("终止月"), edtM2->text(), edtM1->text().trimmed().toDouble(), 12))
+    edtM2->setFocus();
 }
 
 void TfrmPzJc::SelectRow(int row) {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -23,12 +24,14 @@
 #include "periodend/DataCheckRunSet.h"
 #include "periodend/DataCheckStages.h"
 #include "periodend/MyPzJc.h"
+#include "periodend/MyPzJc_params.h"
 #include "reports/ReportWorkbook.h"
 #include "tests/periodend/DataCheckStageRun.h"
 #include "tests/periodend/PeriodEndSet.h"
 #include "tests/support/FindControl.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ListClicks.h"
+#include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
 
@@ -92,7 +95,8 @@ bool setBookMonth(const QString& name, int year, int month) {
 
 QString bookMonth(const QString& name) {
   DbQuery q;
-  if (!OpenQuery(q, SystemDbFile, s("select jzYear,jzMonth from ztGL where mc=") + SqlQuoted(name))) return {};
+  if (!OpenQuery(q, SystemDbFile, s("select jzYear,jzMonth from ztGL where mc=") + SqlQuoted(name)))
+    return {};
   const QString ym = q->fieldByName(QStringLiteral("jzYear")).asString() + QLatin1Char('.') +
                      q->fieldByName(QStringLiteral("jzMonth")).asString();
   CloseQuery(q, true);
@@ -117,8 +121,8 @@ QString rightsWithout(const QList<int>& ids) {
 
 // A voucher line "month.pzh" with its amounts; balanced pairs keep the
 // vouchers sound for every other stage.
-QString Line(int month, int pzh, int xh, const char* kjdm, const char* jf, const char* df, const char* zy = "销售",
-             bool automatic = false) {
+QString Line(int month, int pzh, int xh, const char* kjdm, const char* jf, const char* df,
+             const char* zy = "销售", bool automatic = false) {
   return s("INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,kjsx,jfJE,dfJE,IsAuto,zdRen) "
            "VALUES (2026,%1,10,%2,%3,'%4','%5',0,%6,%7,%8,'张会计')")
       .arg(month)
@@ -136,7 +140,8 @@ QString Numbers(const QString& db) {
   if (!OpenQuery(q, db, s("select [month],pzh from pzGL order by id"))) return {};
   QStringList out;
   for (q->first(); !q->eof(); q->next())
-    out << q->fieldByName(QStringLiteral("month")).asString() + u'.' + q->fieldByName(QStringLiteral("pzh")).asString();
+    out << q->fieldByName(QStringLiteral("month")).asString() + u'.' +
+               q->fieldByName(QStringLiteral("pzh")).asString();
   CloseQuery(q, true);
   return out.join(u' ');
 }
@@ -209,6 +214,53 @@ class TstDataCheckRun : public QObject {
     QVERIFY(r.shown().isEmpty());
   }
 
+  // Leaving a month that is out of range (the last month before the first)
+  // is refused with the input check's message and the focus comes back.
+  void monthLeft_data() {
+    QTest::addColumn<QString>("m1");
+    QTest::addColumn<QString>("m2");
+    QTest::addColumn<QString>("message");  // empty: accepted
+    QTest::newRow("in range") << s("3") << s("5") << QString();
+    QTest::newRow("last before first") << s("5") << s("3") << s("[终止月]越界，应在：[5]与[12]之间！");
+    QTest::newRow("first past December") << s("13") << QString() << s("[起始月]越界，应在：[1]与[12]之间！");
+  }
+  void monthLeft() {
+    QFETCH(QString, m1);
+    QFETCH(QString, m2);
+    QFETCH(QString, message);
+    ScriptedResponder r;
+    TfrmPzJc w;
+    showActive(w);
+    typeInto(w.edtM1, m1);
+    QTest::keyClick(w.edtM1, Qt::Key_Return);
+    if (!m2.isEmpty()) {
+      typeInto(w.edtM2, m2);
+      QTest::keyClick(w.edtM2, Qt::Key_Tab);
+    }
+    QCOMPARE(r.shown(), message.isEmpty() ? QStringList{} : QStringList{message});
+    if (!message.isEmpty()) QTRY_VERIFY((m2.isEmpty() ? w.edtM1 : w.edtM2)->hasFocus());
+  }
+
+  // A double click beside the title copies the memo and says so; the
+  // options button opens the options window.
+  void copyAndOptions() {
+    ScriptedResponder r;
+    TfrmPzJc w;
+    showActive(w);
+    QTest::mouseDClick(w.lblTitle, Qt::LeftButton);
+    QCOMPARE(r.shown(),
+             QStringList{s("已将检查结果复制到剪贴板，可粘贴到需要的位置。\r\r若粘贴后为乱码，须先打开"
+                           "汉字输入法，\r再双击本界面标题[数据检查]两侧的空白处，再次复制！")});
+    QCOMPARE(QApplication::clipboard()->text(), w.Memo1->toPlainText().trimmed());
+    bool opened = false;
+    onModal<TfrmPzJc_params>(&w, [&](TfrmPzJc_params* o) {
+      opened = true;
+      QTest::mouseClick(o->btnCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.btnSet, Qt::LeftButton);
+    QVERIFY(opened);
+  }
+
   // Refusals before anything runs: the memo keeps the introduction, no set
   // file is touched.
   void refused_data() {
@@ -229,7 +281,8 @@ class TstDataCheckRun : public QObject {
     QFETCH(QString, message);
     QVERIFY(!MakeSeedSet(s("商贸乙")).isEmpty());
     if (clean != QLatin1String("-"))
-      QVERIFY(IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("Check_Clean"), clean));
+      QVERIFY(
+          IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("Check_Clean"), clean));
     ScriptedResponder r;
     TfrmPzJc w;
     showActive(w);
@@ -380,8 +433,8 @@ class TstDataCheckRun : public QObject {
     QTest::newRow("gaps in March") << gaps << true << 4 << s("3.1 3.1 3.2 3.2 3.3 3.3")
                                    << QStringList{s("　☆3月份的凭证号已经重排。")};
     QTest::newRow("unticked") << gaps << false << 4 << s("3.1 3.1 3.3 3.3 3.5 3.5") << QStringList{};
-    QTest::newRow("numbered already") << Voucher(3, 1) + Voucher(3, 2) << true << 4 << s("3.1 3.1 3.2 3.2")
-                                      << QStringList{};
+    QTest::newRow("numbered already")
+        << Voucher(3, 1) + Voucher(3, 2) << true << 4 << s("3.1 3.1 3.2 3.2") << QStringList{};
     QTest::newRow("two months, the later past the period")
         << Voucher(2, 2) + Voucher(3, 2) + Voucher(3, 4) + Voucher(5, 3) << true << 3
         << s("2.1 2.1 3.1 3.1 3.2 3.2 5.3 5.3")
@@ -416,16 +469,62 @@ class TstDataCheckRun : public QObject {
     }
   }
 
+  // Renumbering a government-rules set also gives the budget vouchers their
+  // numbers again; a month whose voucher numbers hold but whose budget
+  // numbers do not gets only the budget numbers. Nothing to do: no copy.
+  void renumberBudget_data() {
+    QTest::addColumn<QStringList>("plants");
+    QTest::addColumn<QString>("after");  // pzh/pzh2 of the lines in id order
+    QTest::addColumn<QString>("expected");
+    auto budget = [](int pzh, int pzh2) {
+      return s("INSERT INTO pzGL ([year],[month],[day],pzh,pzh2,XhinPzh,zy,kjdm,jfJE,dfJE) "
+               "VALUES (2026,3,10,%1,%2,1,'预算','8101',0,100)")
+          .arg(pzh)
+          .arg(pzh2);
+    };
+    QTest::newRow("numbered already")
+        << QStringList{Line(3, 1, 1, "1002", "1", "0"), budget(2, 1)} << s("1/0 2/1") << QString();
+    QTest::newRow("gaps") << QStringList{Line(3, 1, 1, "1002", "1", "0"), budget(3, 0), budget(5, 7)}
+                          << s("1/0 2/1 3/2")
+                          << s("@COPY|　☆3月份的凭证号已经重排。|　☆已修复：3月份的预算凭证号已重新编号。");
+    QTest::newRow("budget numbers only")
+        << QStringList{budget(1, 2), Line(3, 2, 1, "1002", "1", "0"), budget(3, 2)} << s("1/1 2/0 3/2")
+        << s("@COPY|　☆已修复：3月份的预算凭证号已重新编号。");
+  }
+  void renumberBudget() {
+    QFETCH(QStringList, plants);
+    QFETCH(QString, expected);
+    StageRun st(m_db);
+    const QStringList all =
+        QStringList{s("INSERT INTO kjkmGL (dm,mc,jc,mj,lb,fx,sx) VALUES ('8101','预算收入',1,True,12,1,0)")} +
+        plants;
+    QVERIFY(st.plant(all));
+    st.run.set.zdLX = 1;
+    st.run.sortPzh = true;
+    st.run.M1 = 3;
+    st.run.M2 = 3;
+    const QStringList memo = st.stage(DataCheckStage17);
+    const QString copy = BackupOf(memo);
+    QString got = memo.join(u'|');
+    if (!copy.isEmpty()) got.replace(s("|　☆修复前已将账套数据库备份为：") + copy, s("@COPY"));
+    QCOMPARE(got, expected);
+    QStringList numbers;
+    for (const QString& row : st.rows(s("select pzh, pzh2 from pzGL order by id")))
+      numbers << row.section(s("，"), 0, 0).mid(4) + s("/") + row.section(s("，"), 1, 1).mid(5);
+    QTEST(numbers.join(u' '), "after");
+  }
+
   // The report definition's stage, by itself: nothing while the workbook
   // exists, the nine-line error when it is gone.
   void reportDefinition_data() {
     QTest::addColumn<bool>("gone");
     QTest::addColumn<QString>("expected");
     QTest::newRow("there") << false << QString();
-    QTest::newRow("gone") << true
-                          << s("　▲错误：|　　报表未定义！这样每个月的报表就无法生成了！||　　产生原因：|"
-                               "　　由于各种原因(如：手工移动软件)导致该账套的报表定义表丢失。||　　处理方法：|"
-                               "　　进入 [基础设置－－报表设计]、点击 [从别处导入]，|　　这样即可恢复它。");
+    QTest::newRow("gone")
+        << true
+        << s("　▲错误：|　　报表未定义！这样每个月的报表就无法生成了！||　　产生原因：|"
+             "　　由于各种原因(如：手工移动软件)导致该账套的报表定义表丢失。||　　处理方法：|"
+             "　　进入 [基础设置－－报表设计]、点击 [从别处导入]，|　　这样即可恢复它。");
   }
   void reportDefinition() {
     QFETCH(bool, gone);
@@ -478,7 +577,8 @@ class TstDataCheckRun : public QObject {
     QFETCH(QStringList, plants);
     StageRun st(m_db);
     QVERIFY(st.plant(plants));
-    const QStringList before = st.rows(s("select * from pzGL order by id")) + st.rows(s("select * from pzCheckGL"));
+    const QStringList before =
+        st.rows(s("select * from pzGL order by id")) + st.rows(s("select * from pzCheckGL"));
     QTEST(st.stage(DataCheckStage15).join(u'|'), "expected");
     QCOMPARE(st.rows(s("select * from pzGL order by id")) + st.rows(s("select * from pzCheckGL")), before);
   }
