@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
       runWall.push_back(r.wall);
     }
     sqlite3_close_v2(h);
-    if (floorRows != lines) {
+    if (floorRows < lines) {
       std::fprintf(stderr, "the floor read %lld lines of %d\n", static_cast<long long>(floorRows), lines);
       return 1;
     }

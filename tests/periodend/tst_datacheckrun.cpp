@@ -124,11 +124,13 @@ QString rightsWithout(const QList<int>& ids) {
 QString Line(int month, int pzh, int xh, const char* kjdm, const char* jf, const char* df,
              const char* zy = "销售", bool automatic = false) {
   return s("INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,kjsx,jfJE,dfJE,IsAuto,zdRen) "
-           "VALUES (2026,%1,10,%2,%3,'%4','%5',0,%6,%7,%8,'张会计')")
+           "VALUES (2026,%1,10,%2,%3,'%4','%5',%9,%6,%7,%8,'张会计')")
       .arg(month)
       .arg(pzh)
       .arg(xh)
-      .arg(s(zy), s(kjdm), s(jf), s(df), automatic ? s("True") : s("False"));
+      .arg(s(zy), s(kjdm), s(jf), s(df), automatic ? s("True") : s("False"))
+      // the attribute of the account in the seed chart: cash and bank keep journals
+      .arg(QByteArray(kjdm).startsWith("100") ? 2 : 0);
 }
 QStringList Voucher(int month, int pzh) {
   return {Line(month, pzh, 1, "1002", "100", "0"), Line(month, pzh, 2, "5001", "0", "100")};
@@ -211,6 +213,40 @@ class TstDataCheckRun : public QObject {
     toggle(w.chkLst, s("商贸"));
     QVERIFY(!ticked(w.chkLst, s("商贸")));
     QCOMPARE(w.edtY->text() + u' ' + w.edtM1->text() + u' ' + w.edtM2->text(), s("2024 1 7"));
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // Which set is ticked on showing: a lone set at once unless the
+  // demonstration drives the window; otherwise the default set.
+  void preselection_data() {
+    QTest::addColumn<bool>("second");
+    QTest::addColumn<QString>("defaultSet");
+    QTest::addColumn<bool>("demo");
+    QTest::addColumn<QString>("tickedSet");  // empty: none
+    QTest::newRow("lone set") << false << QString() << false << s("商贸");
+    QTest::newRow("lone set, demonstration") << false << QString() << true << QString();
+    QTest::newRow("lone default set, demonstration") << false << s("商贸") << true << s("商贸");
+    QTest::newRow("two sets, no default") << true << QString() << false << QString();
+    QTest::newRow("two sets, the second default") << true << s("商贸乙") << false << s("商贸乙");
+  }
+  void preselection() {
+    QFETCH(bool, second);
+    QFETCH(QString, defaultSet);
+    QFETCH(bool, demo);
+    QFETCH(QString, tickedSet);
+    if (second) QVERIFY(!MakeSeedSet(s("商贸乙")).isEmpty());
+    QVERIFY(ExecSql(SystemDbFile, s("UPDATE ztGL SET fax=''")));
+    if (!defaultSet.isEmpty())
+      QVERIFY(ExecSql(SystemDbFile, s("UPDATE ztGL SET fax='default' WHERE mc=") + SqlQuoted(defaultSet)));
+    PzJcDemoRunning = demo;
+    ScriptedResponder r;
+    TfrmPzJc w;
+    showActive(w);
+    PzJcDemoRunning = false;
+    QStringList got;
+    for (int i = 0; i < w.chkLst->count(); ++i)
+      if (w.chkLst->item(i)->checkState() == Qt::Checked) got << w.chkLst->item(i)->text();
+    QCOMPARE(got, tickedSet.isEmpty() ? QStringList{} : QStringList{tickedSet});
     QVERIFY(r.shown().isEmpty());
   }
 
