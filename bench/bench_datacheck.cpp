@@ -6,6 +6,8 @@
 // amounts up, which is the least a check of every line must do. The ratio
 // of the two at each size tells whether the check grows faster than the lines.
 //   build/bench/bench_datacheck [lines ...]     (default 20000 200000; 2000000 on request)
+// LEDGERLY_BENCH_STAGES=1 lists each stage's processor seconds of the last
+// run, LEDGERLY_BENCH_MEMO=1 the memo.
 // Times are processor seconds of this process, the median of three
 // interleaved runs of each side, with wall seconds beside them.
 
@@ -77,6 +79,8 @@ int main(int argc, char** argv) {
           h);
 
     QStringList memo;
+    // Processor seconds of each stage in the last run, by its label.
+    QList<QPair<QString, double>> stages;
     qint64 floorRows = 0;
     std::vector<double> floorCpu, floorWall, runCpu, runWall;
     for (int round = 0; round < 3; ++round) {
@@ -99,6 +103,12 @@ int main(int argc, char** argv) {
         run.M2 = 12;
         run.sortPzh = true;
         run.memo = [&memo](const QString& line) { memo << line; };
+        stages.clear();
+        run.stageLabel = [&stages](const QString& label) {
+          const double now = processorSeconds();
+          if (!stages.isEmpty()) stages.last().second = now - stages.last().second;
+          stages.append({label, now});
+        };
         RunDataCheckSet(run);
       });
       runCpu.push_back(r.cpu);
@@ -114,6 +124,10 @@ int main(int argc, char** argv) {
                 median(floorWall), 1.0, floor * 1e6 / lines, "-");
     std::printf("%-9d %-36s %9.3f %9.3f %7.2fx %11.3f  %d lines\n", lines, "data check: one set, 18 stages",
                 run, median(runWall), run / floor, run * 1e6 / lines, int(memo.size()));
+    if (qEnvironmentVariableIsSet("LEDGERLY_BENCH_STAGES"))
+      for (const auto& [label, cpu] : stages)
+        if (label != QStringLiteral("　完成"))
+          std::fprintf(stderr, "  %-12s %8.3f\n", qPrintable(label), cpu);
     if (qEnvironmentVariableIsSet("LEDGERLY_BENCH_MEMO"))
       std::fprintf(stderr, "%s\n", qPrintable(memo.join(QLatin1Char('\n'))));
   }

@@ -65,8 +65,48 @@ void DataCheckStage10(DataCheckRun& run) {
 }
 
 void DataCheckStage15(DataCheckRun& run) {
-  QStringList lines;
-  if (PzCheckFindings(run.set.dbName, run.Y, run.M1, run.M2, lines)) run.Memo(lines);
+  QList<PzCheckRule> rules;
+  if (!LoadPzCheckRules(run.set.dbName, rules)) {
+    run.Step();
+    return;
+  }
+  for (const PzCheckRule& rule : rules) {
+    if (rule.kjdm.isEmpty()) continue;
+    // The lines that break the rule, as BreaksPzCheckRule tells (amounts
+    // compared exactly; another mode breaks nothing), found by the database
+    // so that only they are read.
+    QString breaks;
+    switch (rule.limitMode) {
+      case 0:
+        breaks = QStringLiteral("(jfJE <> 0)");
+        break;
+      case 1:
+        breaks = QStringLiteral("(dfJE <> 0)");
+        break;
+      case 2:
+        breaks = QStringLiteral("(jfJE < 0)");
+        break;
+      case 3:
+        breaks = QStringLiteral("(dfJE < 0)");
+        break;
+      default:
+        continue;
+    }
+    jetdb::Dataset q;
+    q.setConnection(run.db);
+    q.setSql(QStringLiteral("PARAMETERS pY Long, pM1 Long, pM2 Long, pK Text; "
+                            "select [month], pzh, zy from pzGL where (IsAuto=False) and ") +
+             DataCheckRun::periodWhere() + QStringLiteral(" and (left(kjdm, len(pK)) = pK) and ") + breaks +
+             QStringLiteral(" order by [month], pzh, XhInPzh, id"));
+    q.setParameterValues(run.periodParams() << rule.kjdm);
+    q.open();
+    if (q.isEmpty()) continue;
+    q.first();
+    run.Memo(QStringLiteral("　　△自定义检查：") + QString::number(run.Y) + u'.' +
+             q.fieldByName(QStringLiteral("month")).asString() + u'.' +
+             q.fieldByName(QStringLiteral("pzh")).asString() + u' ' +
+             q.fieldByName(QStringLiteral("zy")).asString() + u' ' + rule.kjdm + u' ' + rule.memo);
+  }
   run.Step();
 }
 
@@ -102,18 +142,35 @@ void DataCheckStage17(DataCheckRun& run) {
 }
 
 void DataCheckStage18(DataCheckRun& run) {
-  jetdb::Dataset q;
-  q.setConnection(run.db);
-  q.setSql(QStringLiteral(
-      "select top 1 [year],[month],[pzh] from pzGL ORDER BY [year] DESC,[month] DESC,[pzh] DESC"));
-  q.open();
-  if (!q.isEmpty()) {
+  // The last voucher by year, month and number, one key at a time: each
+  // maximum is one step down the lines' number index, where a sorted TOP 1
+  // would take every line that ties with it.
+  auto maximum = [&](const QString& sql, const QStringList& params) -> QString {
+    jetdb::Dataset q;
+    q.setConnection(run.db);
+    q.setSql(sql);
+    q.setParameterValues(params);
+    q.open();
+    if (q.isEmpty()) return {};
     q.first();
+    const jetdb::Field f = q.field(0);
+    return f.isNull() ? QString() : f.asString();
+  };
+  const QString year = maximum(QStringLiteral("select max([year]) from pzGL"), {});
+  const QString month =
+      year.isEmpty()
+          ? QString()
+          : maximum(QStringLiteral("PARAMETERS pY Long; select max([month]) from pzGL where [year] = pY"),
+                    {year});
+  const QString pzh = month.isEmpty()
+                          ? QString()
+                          : maximum(QStringLiteral("PARAMETERS pY Long, pM Long; select max(pzh) from "
+                                                   "pzGL where ([year] = pY) and ([month] = pM)"),
+                                    {year, month});
+  if (!pzh.isEmpty()) {
     run.Memo(QString());
-    run.Memo(QStringLiteral("　☆本账套中年、月、凭证号最大的凭证是: ") +
-             q.fieldByName(QStringLiteral("year")).asString() + u'.' +
-             q.fieldByName(QStringLiteral("month")).asString() + QStringLiteral(" #") +
-             q.fieldByName(QStringLiteral("pzh")).asString());
+    run.Memo(QStringLiteral("　☆本账套中年、月、凭证号最大的凭证是: ") + year + u'.' + month +
+             QStringLiteral(" #") + pzh);
   }
   run.Step();
 }
