@@ -29,6 +29,7 @@
 #include "books/MyScZz2.h"
 #include "ledgersetup/MyJcKjFz.h"
 #include "ledgersetup/MyJcYe3.h"
+#include "periodend/MyPzJc.h"
 #include "periodend/MyPzQm.h"
 #include "reports/widgets/MyJcBb.h"
 #include "reports/widgets/MyQtBB.h"
@@ -155,6 +156,10 @@ void InstallTileWindows() {
                 TileWindow{[] { return new TfrmScRjz2; },
                            {},
                            [](QDialog* w) { return static_cast<TfrmScRjz2*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmPzJc"),
+                TileWindow{[] { return new TfrmPzJc; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmPzJc*>(w)->HasAccountSets(); }});
   SetTileWindow(QStringLiteral("TfrmPzQm"),
                 TileWindow{[] { return new TfrmPzQm; },
                            {},

@@ -1,0 +1,135 @@
+// The whole data check of one set (every stage, renumbering ticked, one
+// user-defined rule that no line breaks, so its walk covers every line) on
+// the generated books of BenchBooks.h, for the year 2024, months 1 to 12,
+// against a yardstick run on the same file: one plain statement reading
+// every checked line once (the columns the stages look at) and adding its
+// amounts up, which is the least a check of every line must do. The ratio
+// of the two at each size tells whether the check grows faster than the lines.
+//   build/bench/bench_datacheck [lines ...]     (default 20000 200000; 2000000 on request)
+// LEDGERLY_BENCH_STAGES=1 lists each stage's processor seconds of the last
+// run, LEDGERLY_BENCH_MEMO=1 the memo.
+// Times are processor seconds of this process, the median of three
+// interleaved runs of each side, with wall seconds beside them.
+
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <vector>
+
+#include "BenchBooks.h"
+#include "BenchClock.h"
+#include "foundation/MyDBUtils.h"
+#include "foundation/MyDataDirs.h"
+#include "periodend/DataCheckRunSet.h"
+#include "platform/db/JetFunctions.h"
+
+namespace {
+
+constexpr int kYear = 2024;
+
+// Reads every line of the year once, as a check of each must at least.
+double Floor(sqlite3* h, qint64* rows) {
+  sqlite3_stmt* st = nullptr;
+  check(sqlite3_prepare_v2(h,
+                           "SELECT id, [month], pzh, zy, kjdm, fzdm1, jfJE, dfJE, IsAuto FROM pzGL "
+                           "WHERE [year]=2024 AND [month]>=1 AND [month]<=12 ORDER BY [month], pzh",
+                           -1, &st, nullptr),
+        h);
+  double sum = 0;
+  *rows = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    ++*rows;
+    // Touch the texts as a check reading them would.
+    sum += double(sqlite3_column_bytes(st, 3) + sqlite3_column_bytes(st, 4));
+    sum += sqlite3_column_double(st, 6) - sqlite3_column_double(st, 7);
+  }
+  sqlite3_finalize(st);
+  return sum;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  std::vector<int> sizes;
+  for (int i = 1; i < argc; ++i) sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());
+  if (sizes.empty()) sizes = {20000, 200000};
+
+  std::printf("data check of %d, months 1-12, all stages; medians of three interleaved runs\n", kYear);
+  std::printf("%-9s %-36s %9s %9s %8s %11s  %s\n", "lines", "side", "cpu s", "wall s", "÷ floor", "µs / line",
+              "memo");
+  for (const int lines : sizes) {
+    QTemporaryDir dir;
+    if (!dir.isValid()) return 1;
+    std::fprintf(stderr, "generating %d lines...\n", lines);
+    const Books books = generate(dir.path(), lines);
+    SysDataDir = dir.path() + QLatin1Char('/');
+    ReportDir = dir.path() + QLatin1Char('/');
+
+    sqlite3* h = nullptr;
+    check(sqlite3_open_v2(QFile::encodeName(books.path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), h);
+    check(jetdb::registerJetFunctions(h, nullptr), h);
+    check(sqlite3_exec(
+              h,
+              "INSERT INTO pzCheckGL (xh, kjdm, op_limitMode, op_memo) VALUES (1, '1122', 3, '贷方不许为负')",
+              nullptr, nullptr, nullptr),
+          h);
+
+    QStringList memo;
+    // Processor seconds of each stage in the last run, by its label.
+    QList<QPair<QString, double>> stages;
+    qint64 floorRows = 0;
+    std::vector<double> floorCpu, floorWall, runCpu, runWall;
+    for (int round = 0; round < 3; ++round) {
+      const Spent f = spent([&] { Floor(h, &floorRows); });
+      floorCpu.push_back(f.cpu);
+      floorWall.push_back(f.wall);
+      const Spent r = spent([&] {
+        memo.clear();
+        DataCheckRun run;
+        run.set.id = 1;
+        run.set.dbName = books.path;
+        run.set.kjgs = QStringLiteral("433");
+        run.set.mc = QStringLiteral("基准");
+        run.set.beginYear = kYear;
+        run.set.beginMonth = 1;
+        run.set.jzYear = kYear;
+        run.set.jzMonth = 12;
+        run.Y = kYear;
+        run.M1 = 1;
+        run.M2 = 12;
+        run.sortPzh = true;
+        run.memo = [&memo](const QString& line) { memo << line; };
+        stages.clear();
+        run.stageLabel = [&stages](const QString& label) {
+          const double now = processorSeconds();
+          if (!stages.isEmpty()) stages.last().second = now - stages.last().second;
+          stages.append({label, now});
+        };
+        RunDataCheckSet(run);
+      });
+      runCpu.push_back(r.cpu);
+      runWall.push_back(r.wall);
+    }
+    sqlite3_close_v2(h);
+    if (floorRows < lines) {
+      std::fprintf(stderr, "the floor read %lld lines of %d\n", static_cast<long long>(floorRows), lines);
+      return 1;
+    }
+    const double floor = median(floorCpu), run = median(runCpu);
+    std::printf("%-9d %-36s %9.3f %9.3f %7.2fx %11.3f  %s\n", lines, "floor: every line read once", floor,
+                median(floorWall), 1.0, floor * 1e6 / lines, "-");
+    std::printf("%-9d %-36s %9.3f %9.3f %7.2fx %11.3f  %d lines\n", lines, "data check: one set, 18 stages",
+                run, median(runWall), run / floor, run * 1e6 / lines, int(memo.size()));
+    if (qEnvironmentVariableIsSet("LEDGERLY_BENCH_STAGES"))
+      for (const auto& [label, cpu] : stages)
+        if (label != QStringLiteral("　完成"))
+          std::fprintf(stderr, "  %-12s %8.3f\n", qPrintable(label), cpu);
+    if (qEnvironmentVariableIsSet("LEDGERLY_BENCH_MEMO"))
+      std::fprintf(stderr, "%s\n", qPrintable(memo.join(QLatin1Char('\n'))));
+  }
+  return 0;
+}
