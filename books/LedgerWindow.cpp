@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -796,6 +797,21 @@ void LedgerWindow::FillGrid(const QList<QStringList>& rows) {
   }
   WidenToTitles();
   g->setUpdatesEnabled(true);
+}
+
+void LedgerWindow::RefillGrid(const QList<QStringList>& rows) {
+  StringGrid* g = StringGrid1;
+  // What emptying the grid does to the current cell: one on a row that goes
+  // moves up to the first data row, and loses its selection.
+  const QModelIndex current = g->currentIndex();
+  if (current.isValid() && current.row() >= 2) {
+    QItemSelectionModel* selection = g->selectionModel();
+    const QAbstractItemModel* model = g->model();
+    selection->select(QItemSelection(model->index(2, 0), model->index(g->rowCount() - 1, g->columnCount() - 1)),
+                      QItemSelectionModel::Deselect);
+    selection->setCurrentIndex(model->index(1, current.column()), QItemSelectionModel::NoUpdate);
+  }
+  FillGrid(rows);
 }
 
 bool LedgerWindow::GridEmpty() const {

@@ -269,6 +269,9 @@ class LedgerWindow : public FormDialog {
   // Writes the rows (texts per column) below the title row, the grid at
   // least two rows high.
   void FillGrid(const QList<QStringList>& rows);
+  // ClearGrid followed by FillGrid, in one change of the grid's size: the
+  // scroll bars and the view are laid out once, not for the two rows between.
+  void RefillGrid(const QList<QStringList>& rows);
   // Whether the grid shows no data row.
   bool GridEmpty() const;
   // The first 7 columns locked at the left, with the day and attachments
