@@ -95,6 +95,12 @@ class LedgerGridDelegate : public QStyledItemDelegate {
   void setCellShade(std::function<QBrush(int col, int row)> shade) { m_shade = std::move(shade); }
   void setSearchBrush(const QBrush& brush) { m_searchBrush = brush; }
 
+  // Draws a cell of plain text as the style does, laying its text out once
+  // where the style lays it out three times (to size, to elide, to draw).
+  // Cells the style draws otherwise (elided or several lines of text, the
+  // focus frame, an icon) go to the style.
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
