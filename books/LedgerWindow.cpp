@@ -290,8 +290,8 @@ void LedgerGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   if (!opt.text.isEmpty()) {
     QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
     if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
-    painter->setPen(
-        opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+    painter->setPen(opt.palette.color(
+        group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
     const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
                                              layout.boundingRect().size().toSize(), textRect);
     layout.draw(painter, QPointF(textRect.x(), placed.top()));
@@ -873,8 +873,9 @@ void LedgerWindow::RefillGrid(const QList<QStringList>& rows) {
   if (current.isValid() && current.row() >= 2) {
     QItemSelectionModel* selection = g->selectionModel();
     const QAbstractItemModel* model = g->model();
-    selection->select(QItemSelection(model->index(2, 0), model->index(g->rowCount() - 1, g->columnCount() - 1)),
-                      QItemSelectionModel::Deselect);
+    selection->select(
+        QItemSelection(model->index(2, 0), model->index(g->rowCount() - 1, g->columnCount() - 1)),
+        QItemSelectionModel::Deselect);
     selection->setCurrentIndex(model->index(1, current.column()), QItemSelectionModel::NoUpdate);
   }
   FillGrid(rows);

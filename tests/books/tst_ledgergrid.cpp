@@ -56,8 +56,8 @@ class TstLedgerGrid : public QObject {
     QTest::newRow("entry text") << 1 << 6 << QStringLiteral("收到货款 abc") << 185 << none;
     QTest::newRow("centred") << 1 << 1 << QStringLiteral("2024") << 40 << none;
     QTest::newRow("empty") << 1 << 8 << QString() << 100 << none;
-    QTest::newRow("too long, elided") << 1 << 6 << QStringLiteral("一段很长很长的摘要文字一段很长很长的摘要文字")
-                                      << 60 << none;
+    QTest::newRow("too long, elided")
+        << 1 << 6 << QStringLiteral("一段很长很长的摘要文字一段很长很长的摘要文字") << 60 << none;
     QTest::newRow("figure too wide") << 1 << 7 << QStringLiteral("123456789012.34") << 30 << none;
     QTest::newRow("title") << 0 << 7 << QStringLiteral("借方") << 100 << none;
     QTest::newRow("row number") << 1 << 0 << QStringLiteral("12") << 28 << none;
