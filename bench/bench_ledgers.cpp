@@ -6,8 +6,9 @@
 // data layer, every value of every row read).
 //   build/bench/bench_ledgers [lines ...]   (scripts/bench.sh ledgers; default 200000 2000000)
 // Times are processor seconds of this process; each side runs once unmeasured,
-// then three times, the two sides interleaved and taking turns at going
-// first, and the median of each is compared. The goal:
+// then three times (nine when the two together took under half a second),
+// the two sides interleaved and taking turns at going first, and the median
+// of each is compared. The goal:
 // the window's own work (lists, filling, drawing) adds at most 30% to its
 // queries. LEDGERLY_BENCH_ONLY=text runs only the rows whose name holds it.
 
@@ -357,8 +358,12 @@ void addMultiAndJournalScenarios(QList<Scenario>& scenarios, const Picks& p) {
 // turns at going first.
 void runScenario(Scenario& s, int lines) {
   const QList<Statement> statements = s.statements();
+  const double first = processorSeconds();
   s.window();
   runBare(statements);
+  // Short rows take more runs: on a shared machine a few milliseconds of
+  // someone else's work would otherwise decide their median.
+  const int runs = processorSeconds() - first < 0.5 ? 9 : 3;
   std::vector<double> tw, tb;
   auto timeWindow = [&] {
     const double start = processorSeconds();
@@ -370,7 +375,7 @@ void runScenario(Scenario& s, int lines) {
     runBare(statements);
     tb.push_back(processorSeconds() - start);
   };
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < runs; ++run) {
     if (run % 2 == 0) {
       timeWindow();
       timeBare();

@@ -1,10 +1,12 @@
 #include "books/LedgerWindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -230,6 +233,70 @@ void LedgerGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QMo
     option->backgroundBrush = kMoneyGreen;
     option->state &= ~QStyle::State_Selected;
   }
+}
+
+namespace {
+
+// The styles whose item-view cells are drawn by the common style's rules
+// (panel, then the text laid out in the cell less its margins).
+bool drawsCellsCommonly(const QStyle* style) {
+  const char* name = style->metaObject()->className();
+  return qstrcmp(name, "QFusionStyle") == 0 || qstrcmp(name, "QWindowsStyle") == 0 ||
+         qstrcmp(name, "QCommonStyle") == 0;
+}
+
+}  // namespace
+
+void LedgerGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+  QStyleOptionViewItem opt = option;
+  initStyleOption(&opt, index);
+  const QWidget* widget = opt.widget;
+  QStyle* style = widget ? widget->style() : QApplication::style();
+  constexpr auto kOwnDrawing = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration |
+                               QStyleOptionViewItem::WrapText;
+  if (!drawsCellsCommonly(style) || (opt.features & kOwnDrawing) ||
+      (opt.state & (QStyle::State_HasFocus | QStyle::State_Editing)) || !opt.showDecorationSelected ||
+      opt.text.contains(QLatin1Char('\n')) || opt.text.contains(QChar::LineSeparator)) {
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    return;
+  }
+  QTextLayout layout;
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+  const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+  if (!opt.text.isEmpty()) {
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(opt.direction);
+    textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+    layout.setText(opt.text);
+    layout.setFont(opt.font);
+    layout.setTextOption(textOption);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(textRect.width());
+    line.setPosition(QPointF(0, 0));
+    const bool oneLine = !layout.createLine().isValid();
+    layout.endLayout();
+    if (!oneLine || line.naturalTextWidth() > textRect.width()) {
+      // Elided text: the style's way.
+      style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+      return;
+    }
+  }
+  painter->save();
+  painter->setClipRect(opt.rect);
+  style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+  if (!opt.text.isEmpty()) {
+    QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
+    painter->setPen(opt.palette.color(
+        group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+    const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
+                                             layout.boundingRect().size().toSize(), textRect);
+    layout.draw(painter, QPointF(textRect.x(), placed.top()));
+  }
+  painter->restore();
 }
 
 // ---------------------------------------------------------------- the window
@@ -796,6 +863,22 @@ void LedgerWindow::FillGrid(const QList<QStringList>& rows) {
   }
   WidenToTitles();
   g->setUpdatesEnabled(true);
+}
+
+void LedgerWindow::RefillGrid(const QList<QStringList>& rows) {
+  StringGrid* g = StringGrid1;
+  // What emptying the grid does to the current cell: one on a row that goes
+  // moves up to the first data row, and loses its selection.
+  const QModelIndex current = g->currentIndex();
+  if (current.isValid() && current.row() >= 2) {
+    QItemSelectionModel* selection = g->selectionModel();
+    const QAbstractItemModel* model = g->model();
+    selection->select(
+        QItemSelection(model->index(2, 0), model->index(g->rowCount() - 1, g->columnCount() - 1)),
+        QItemSelectionModel::Deselect);
+    selection->setCurrentIndex(model->index(1, current.column()), QItemSelectionModel::NoUpdate);
+  }
+  FillGrid(rows);
 }
 
 bool LedgerWindow::GridEmpty() const {

@@ -95,6 +95,12 @@ class LedgerGridDelegate : public QStyledItemDelegate {
   void setCellShade(std::function<QBrush(int col, int row)> shade) { m_shade = std::move(shade); }
   void setSearchBrush(const QBrush& brush) { m_searchBrush = brush; }
 
+  // Draws a cell of plain text as the style does, laying its text out once
+  // where the style lays it out three times (to size, to elide, to draw).
+  // Cells the style draws otherwise (elided or several lines of text, the
+  // focus frame, an icon) go to the style.
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
@@ -269,6 +275,9 @@ class LedgerWindow : public FormDialog {
   // Writes the rows (texts per column) below the title row, the grid at
   // least two rows high.
   void FillGrid(const QList<QStringList>& rows);
+  // ClearGrid followed by FillGrid, in one change of the grid's size: the
+  // scroll bars and the view are laid out once, not for the two rows between.
+  void RefillGrid(const QList<QStringList>& rows);
   // Whether the grid shows no data row.
   bool GridEmpty() const;
   // The first 7 columns locked at the left, with the day and attachments

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
+#include <initializer_list>
+#include <vector>
 
 #include "books/print/MyPrintUtils.h"
 #include "foundation/AppClock.h"
@@ -28,35 +30,68 @@ namespace {
 constexpr int kWidths[10] = {28, 40, 30, 30, 40, 40, 200, 100, 100, 100};
 constexpr int kEntryWidth = 14;
 
-Mx3FrameRow frameRow(jetdb::Dataset& q) {
-  auto text = [&](const char* f) { return q.fieldByName(QLatin1String(f)).asString(); };
-  auto number = [&](const char* f) { return q.fieldByName(QLatin1String(f)).asFloat(); };
-  return Mx3FrameRow{text("year"), text("month"), text("flag"), text("pzh"),
-                     text("zy"),   number("jf"),  number("df"), number("ye")};
-}
+// The positions of a statement's fields, looked up by name at its first
+// row rather than at every row; a missing field fails there as by name.
+class FieldPositions {
+ public:
+  explicit FieldPositions(std::initializer_list<const char*> names) : m_names(names) {}
+  jetdb::Field operator()(jetdb::Dataset& q, int which) {
+    if (m_at.empty())
+      for (const char* name : m_names) {
+        q.fieldByName(QLatin1String(name));  // throws when missing
+        m_at.push_back(q.fieldIndex(QLatin1String(name)));
+      }
+    return q.field(m_at[size_t(which)]);
+  }
 
-Mx3AmountRow amountRow(jetdb::Dataset& q) {
-  auto text = [&](const char* f) {
-    const jetdb::Field field = q.fieldByName(QLatin1String(f));
-    return field.isNull() ? QString() : field.asString();
-  };
-  auto number = [&](const char* f) { return q.fieldByName(QLatin1String(f)).asFloat(); };
-  Mx3AmountRow a;
-  a.dm = text("dm").trimmed();
-  a.year = text("year");
-  a.month = text("month");
-  a.flag = text("flag");
-  a.pzh = text("pzh");
-  a.zy = text("zy");
-  a.day = text("day");
-  a.fjs = text("fjs");
-  const jetdb::Field side = q.fieldByName(QStringLiteral("kjfx"));
-  a.kjfx = !side.isNull() && side.asInteger() == 0 ? 0 : 1;
-  a.jf = number("jf");
-  a.df = number("df");
-  a.ye = number("ye");
-  return a;
-}
+ private:
+  std::vector<const char*> m_names;
+  std::vector<int> m_at;
+};
+
+class FrameReader {
+ public:
+  Mx3FrameRow operator()(jetdb::Dataset& q) {
+    auto text = [&](int f) { return m_at(q, f).asString(); };
+    auto number = [&](int f) { return m_at(q, f).asFloat(); };
+    return Mx3FrameRow{text(Year), text(Month), text(Flag), text(Pzh),
+                       text(Zy),   number(Jf),  number(Df), number(Ye)};
+  }
+
+ private:
+  enum { Year, Month, Flag, Pzh, Zy, Jf, Df, Ye };
+  FieldPositions m_at{"year", "month", "flag", "pzh", "zy", "jf", "df", "ye"};
+};
+
+class AmountReader {
+ public:
+  Mx3AmountRow operator()(jetdb::Dataset& q) {
+    auto text = [&](int f) {
+      const jetdb::Field field = m_at(q, f);
+      return field.isNull() ? QString() : field.asString();
+    };
+    auto number = [&](int f) { return m_at(q, f).asFloat(); };
+    Mx3AmountRow a;
+    a.dm = text(Dm).trimmed();
+    a.year = text(Year);
+    a.month = text(Month);
+    a.flag = text(Flag);
+    a.pzh = text(Pzh);
+    a.zy = text(Zy);
+    a.day = text(Day);
+    a.fjs = text(Fjs);
+    const jetdb::Field side = m_at(q, Kjfx);
+    a.kjfx = !side.isNull() && side.asInteger() == 0 ? 0 : 1;
+    a.jf = number(Jf);
+    a.df = number(Df);
+    a.ye = number(Ye);
+    return a;
+  }
+
+ private:
+  enum { Dm, Year, Month, Flag, Pzh, Zy, Day, Fjs, Kjfx, Jf, Df, Ye };
+  FieldPositions m_at{"dm", "year", "month", "flag", "pzh", "zy", "day", "fjs", "kjfx", "jf", "df", "ye"};
+};
 
 }  // namespace
 
@@ -236,12 +271,14 @@ void TfrmScMx3::chkLstKjdmClick(int row) {
                     true))
         for (q->first(); !q->eof(); q->next())
           m_analysisCodes << q->fieldByName(QStringLiteral("dm")).asString();
+      FrameReader frameRow;
       if (OpenQuery(q, m_set.dbName, Mx3FrameSql(m_code, length), false, p1, p2, p3, {}, true))
         for (q->first(); !q->eof(); q->next()) {
           const Mx3FrameRow f = frameRow(*q);
           const int month = f.month.toInt();
           if (month >= m1 && month <= m2) m_input.frame << f;
         }
+      AmountReader amountRow;
       if (OpenQuery(q, m_set.dbName, Mx3AmountsSql(m_code, length, subLength), false, p1, p2, p3, {}, true))
         for (q->first(); !q->eof(); q->next()) m_input.amounts << amountRow(*q);
       int startYear = 0;

@@ -356,7 +356,6 @@ void TfrmScMxAndFz::chkLstKjdmClick(int row) {
   if (!m_set.dbName.isEmpty() && Period(&year, &m1, &m2))
     LoadRows(QStringLiteral("select * from zbmxA13 where ") + MonthCondition(m1, m2),
              {m_code, m_code, QString::number(year)});
-  ClearGrid();
   ShowRows();
   HideLoadingNote();
   if (m_rows.isEmpty()) lblNOData->show();
@@ -390,7 +389,6 @@ void TfrmScMxAndFz::chkLstFzdmClick(int row) {
     LoadRows(QStringLiteral("select * from zbmf14 where ") + MonthCondition(m1, m2) +
                  QStringLiteral(" and  (fzdm1 = ") + id + QStringLiteral(")"),
              {m_code, m_code, QString::number(year)});
-  ClearGrid();
   ShowRows();
   ApplyQuantityColumns();
   HideLoadingNote();
@@ -398,17 +396,19 @@ void TfrmScMxAndFz::chkLstFzdmClick(int row) {
 }
 
 void TfrmScMxAndFz::ShowRows() {
-  if (!m_rowsOpen) return;
+  if (!m_rowsOpen) {
+    ClearGrid();
+    return;
+  }
   const bool totalsOnly = chkDspYJLJ->isChecked();
   BookGridColumns cols;
   cols.count = kCols;
   if (m_auxiliary) cols.quantityFrom = 10;
-  FillGrid(BookGridTexts(m_rows, cols, totalsOnly, m_auxiliary ? nullptr : &m_balances));
+  RefillGrid(BookGridTexts(m_rows, cols, totalsOnly, m_auxiliary ? nullptr : &m_balances));
 }
 
 void TfrmScMxAndFz::chkDspYJLJClick() {
   if (!m_rowsOpen) return;
-  ClearGrid();
   ShowRows();
 }
 

@@ -236,8 +236,7 @@ void TfrmScRjz2::chkLstFzdmClick(int row) {
   cols.journal = true;
   cols.quantityFrom = 13;
   cols.quantityPlaces = 2;
-  ClearGrid();
-  FillGrid(BookGridTexts(rows, cols));
+  RefillGrid(BookGridTexts(rows, cols));
   ApplyColumnRule();
   HideLoadingNote();
   if (rows.isEmpty()) lblNOData->show();

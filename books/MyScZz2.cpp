@@ -193,7 +193,6 @@ void TfrmScZz2::chkLstKjdmClick(int row) {
   m_side = a ? a->fx : 0;
   lblYeFx->setText(m_side == 0 ? QStringLiteral("余额方向：借方") : QStringLiteral("余额方向：贷方"));
   OpenLedgerRows();
-  ClearGrid();
   ShowRows();
   HideLoadingNote();
   if (m_rows.isEmpty()) lblNOData->show();
@@ -223,15 +222,17 @@ void TfrmScZz2::OpenLedgerRows() {
 }
 
 void TfrmScZz2::ShowRows() {
-  if (!m_rowsOpen) return;
+  if (!m_rowsOpen) {
+    ClearGrid();
+    return;
+  }
   const bool totalsOnly = chkDspYJLJ->isChecked();
   BookGridColumns cols;
-  FillGrid(BookGridTexts(m_rows, cols, totalsOnly, &m_balances));
+  RefillGrid(BookGridTexts(m_rows, cols, totalsOnly, &m_balances));
 }
 
 void TfrmScZz2::chkDspYJLJClick() {
   if (!m_rowsOpen) return;
-  ClearGrid();
   ShowRows();
 }
 

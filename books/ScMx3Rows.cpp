@@ -16,9 +16,44 @@ const QString kMonthTotal = QStringLiteral("月    计");
 const QString kCumulative = QStringLiteral("累    计");
 
 // Figures as whole cents: what a cell shows, rounded once.
-qint64 centsOf(double value) { return std::llround(RoundToDecimals(value, 2) * 100.0); }
+qint64 centsOf(double value) {
+  // Most figures are already the double nearest a whole number of cents,
+  // which rounding on the decimal digits keeps as it is.
+  if (std::fabs(value) < 1e12) {
+    const qint64 cents = std::llround(value * 100.0);
+    if (double(cents) / 100.0 == value) return cents;
+  }
+  return std::llround(RoundToDecimals(value, 2) * 100.0);
+}
+
+// The cents of a cell's text as centsText writes it ("-1234.5"), read
+// without going through a double; false for any other form.
+bool plainCents(const QString& text, qint64* out) {
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+  const bool negative = n > 0 && text[0] == QLatin1Char('-');
+  if (negative) ++i;
+  qint64 whole = 0;
+  int digits = 0;
+  for (; i < n && text[i].isDigit() && text[i].unicode() < 128; ++i, ++digits)
+    whole = whole * 10 + (text[i].unicode() - u'0');
+  if (digits == 0 || digits > 12) return false;
+  qint64 fraction = 0;
+  int places = 0;
+  if (i < n && text[i] == QLatin1Char('.')) {
+    for (++i; i < n && text[i].isDigit() && text[i].unicode() < 128; ++i, ++places)
+      fraction = fraction * 10 + (text[i].unicode() - u'0');
+    if (places == 0 || places > 2) return false;
+  }
+  if (i != n) return false;
+  const qint64 cents = whole * 100 + (places == 1 ? fraction * 10 : fraction);
+  *out = negative ? -cents : cents;
+  return true;
+}
 
 qint64 cellCents(const QString& text) {
+  qint64 cents = 0;
+  if (plainCents(text, &cents)) return cents;
   double v = 0;
   if (!decimal15::readNumber(text.trimmed().toLatin1(), &v)) return 0;
   return centsOf(v);

@@ -302,6 +302,34 @@ class TstLedgerRows : public QObject {
     QCOMPARE(rows[12][10], QStringLiteral("1"));
     QCOMPARE(rows[12][11], QStringLiteral("0"));
   }
+
+  // A figure goes into its cell rounded once to the cent, halves away from
+  // zero on its decimal digits, whether or not it is already whole cents.
+  void mx3FigureCents_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("whole cents") << 1234.5 << "1234.5";
+    QTest::newRow("sum of tenths") << 0.1 + 0.2 << "0.3";
+    QTest::newRow("half up") << 1.005 << "1.01";
+    QTest::newRow("half up again") << 2.675 << "2.68";
+    QTest::newRow("negative half") << -0.125 << "-0.13";
+    QTest::newRow("mills") << 1234567.891 << "1234567.89";
+    QTest::newRow("largest cents") << 999999999999.99 << "999999999999.99";
+    QTest::newRow("beyond") << 5000000000000.5 << "5000000000000.5";
+  }
+  void mx3FigureCents() {
+    QFETCH(double, value);
+    QFETCH(QString, cell);
+    Mx3Input in;
+    in.columns = Mx3Columns({"112201"}, {{"112201", "甲"}}, false);
+    in.frame << Mx3FrameRow{"2025", "1", "3", "1", QStringLiteral("收款"), value, 0, 0};
+    in.amounts << Mx3AmountRow{"112201", "2025", "1", "3",   "1", QStringLiteral("收款"),
+                               "9",      "1",    0,   value, 0,   0};
+    const QList<QStringList> rows = Mx3GridRows(in);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][7], cell);
+    QCOMPARE(rows[0][10], cell);
+  }
 };
 
 QTEST_MAIN(TstLedgerRows)
