@@ -12,7 +12,8 @@
 // journal) there; with LEDGERLY_BENCH_REUSE set, a set kept there is used
 // instead of a new one.
 // LEDGERLY_BENCH_ONLY=text runs only the rows whose name holds text (for a
-// profiler), ten times over.
+// profiler), ten times over; LEDGERLY_BENCH_PLAN set prints, for each row
+// run, the statement the engine hands SQLite and SQLite's plan of it.
 // Each side runs three times, the sides one after another; the figures are
 // the medians of processor seconds (user and system, this process and its
 // finished children) and of wall seconds. The peers' times are the best of
@@ -545,6 +546,21 @@ QMap<QString, qint64> engineBalances(const QString& path, const QStringList& all
   return mine;
 }
 
+// The statement the engine hands SQLite for sql, and SQLite's plan of it.
+void printPlan(sqlite3* h, const QString& path, const QString& sql) {
+  auto c = jetdb::Connection::open(path, DbPassword);
+  const QByteArray text = c->translateStatement(sql).sql.toUtf8();
+  c.reset();
+  std::printf("\n%s\n", text.constData());
+  sqlite3_stmt* st = nullptr;
+  check(sqlite3_prepare_v2(h, QByteArray("EXPLAIN QUERY PLAN " + text).constData(), -1, &st, nullptr), h);
+  while (sqlite3_step(st) == SQLITE_ROW)
+    std::printf("  %3d %3d %s\n", sqlite3_column_int(st, 0), sqlite3_column_int(st, 1),
+                reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+  sqlite3_finalize(st);
+  std::printf("\n");
+}
+
 // The engine against the floor, with the goal of each query.
 void printFigures(const std::vector<Figure>& figures, int runs) {
   if (!figures.empty()) {
@@ -599,6 +615,7 @@ int main(int argc, char** argv) {
     auto measure = [&](const char* name, const QString& sql, const QStringList& p, std::vector<Side> others,
                        double goal) -> double {
       if (!only.isEmpty() && !QString::fromUtf8(name).contains(only)) return 0.0;
+      if (qEnvironmentVariableIsSet("LEDGERLY_BENCH_PLAN")) printPlan(h, b.path, sql);
       DbQuery q;
       std::vector<double> cpu, wall;
       for (int r = 0; r < runs; ++r) {
