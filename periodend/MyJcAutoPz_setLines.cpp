@@ -110,7 +110,11 @@ void TfrmJcAutoPz_set::BuildCustomPanel() {
       const int row = StrGrd_0_dy->currentRow();
       if (row < 1 || !list->isVisible()) return;
       StrGrd_0_dy->setCell(StrGrd_0_dy->currentColumn(), row, list->currentText());
-      if (list == cmbFzkm) StrGrd_0_dy->setCell(kItemIdCol, row, list->currentData().toString());
+      if (list == cmbFzkm)
+        StrGrd_0_dy->setCell(kItemIdCol, row, list->currentData().toLongLong() ? list->currentData().toString()
+                                                                               : QString());
+      else
+        CustomReloadItems(list->currentText());
     });
   }
   StrGrd_0_dy->viewport()->installEventFilter(this);

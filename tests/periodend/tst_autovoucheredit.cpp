@@ -72,8 +72,10 @@ void retype(QLineEdit* e, const QString& text) {
   typeText(e, text);
 }
 
+// On its indicator: a wide button takes clicks on its indicator and text only.
 void clickRadio(RadioGroup* g, int index) {
-  QTest::mouseClick(g->button(index), Qt::LeftButton);
+  QRadioButton* b = g->button(index);
+  QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
   settle();
 }
 
