@@ -343,7 +343,7 @@ QString AutoPzCustomRefusal(QList<AutoPzCustomRow>& rows, const AutoPzSetData& s
   int balancing = 0;
   for (int row = 1; row <= lastValid; ++row) {
     const AutoPzCustomRow& r = rows.at(row - 1);
-    if (r.jf == QLatin1String("平衡数") || r.df == QLatin1String("平衡数")) ++balancing;
+    if (r.jf == QStringLiteral("平衡数") || r.df == QStringLiteral("平衡数")) ++balancing;
   }
   if (balancing > 1) return QStringLiteral("一份凭证里面最多只能有一个[平衡数]！");
   return {};

@@ -205,6 +205,7 @@ class TfrmJcAutoPz_set : public FormDialog {
   bool m_setRead = false;
   bool m_loaded = false;
   QList<AutoPzTaxRow> m_taxEntries;
+  int m_listRow = 0;  // the custom row whose account or item list is open
   int m_taxRow = 0;  // the tax list's selected row, 0 for none
   int m_pressedRow = 0;
   StringGrid* m_pressedGrid = nullptr;

@@ -107,9 +107,9 @@ void TfrmJcAutoPz_set::BuildCustomPanel() {
     list->installEventFilter(this);
     list->setMaxVisibleItems(20);
     connect(list, &QComboBox::activated, this, [this, list] {
-      const int row = StrGrd_0_dy->currentRow();
+      const int row = m_listRow;
       if (row < 1 || !list->isVisible()) return;
-      StrGrd_0_dy->setCell(StrGrd_0_dy->currentColumn(), row, list->currentText());
+      StrGrd_0_dy->setCell(list == cmbKjkm ? kAccountCol : kItemCol, row, list->currentText());
       if (list == cmbFzkm)
         StrGrd_0_dy->setCell(kItemIdCol, row, list->currentData().toLongLong() ? list->currentData().toString()
                                                                                : QString());
@@ -384,6 +384,7 @@ void TfrmJcAutoPz_set::CustomSelectCell(int row, int column) {
   const QRect cell = StrGrd_0_dy->visualRect(StrGrd_0_dy->model()->index(row, column));
   list->setGeometry(cell.left(), cell.top(), cell.width(), list->sizeHint().height());
   list->setCurrentIndex(list->findText(StrGrd_0_dy->cell(column, row), Qt::MatchExactly));
+  m_listRow = row;
   list->show();
   list->raise();
   list->setFocus(Qt::OtherFocusReason);
@@ -395,9 +396,10 @@ void TfrmJcAutoPz_set::CustomSelectCell(int row, int column) {
 void TfrmJcAutoPz_set::CustomListExit(QComboBox* list) {
   if (!list->isVisible()) return;
   list->hide();
-  const int row = StrGrd_0_dy->currentRow(), column = StrGrd_0_dy->currentColumn();
+  // the cell the list was laid over, wherever the grid's cursor went since
+  const int row = m_listRow;
   if (row < 1 || list->currentIndex() < 0) return;
-  StrGrd_0_dy->setCell(column, row, list->currentText());
+  StrGrd_0_dy->setCell(list == cmbKjkm ? kAccountCol : kItemCol, row, list->currentText());
   if (list == cmbFzkm) {
     StrGrd_0_dy->setCell(kItemIdCol, row, list->currentData().toLongLong() ? list->currentData().toString()
                                                                            : QString());

@@ -64,11 +64,12 @@ void typeText(QWidget* w, const QString& text) {
   settle();
 }
 
-// A line edit's text replaced as a user does it: click, select all, type.
+// A line edit's text replaced as a user does it: click, End, Backspace
+// over the old text (numeric fields refuse Ctrl+A's letter), type.
 void retype(QLineEdit* e, const QString& text) {
   QTest::mouseClick(e, Qt::LeftButton);
-  QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(e, Qt::Key_Delete);
+  QTest::keyClick(e, Qt::Key_End);
+  for (qsizetype i = e->text().size(); i > 0; --i) QTest::keyClick(e, Qt::Key_Backspace);
   typeText(e, text);
 }
 
