@@ -32,7 +32,9 @@ double number(jetdb::Dataset& q, const char* name) {
   return f.isValid() ? f.asFloat() : 0.0;
 }
 
-void set(jetdb::Dataset& q, const char* name, const QVariant& v) { q.fieldByName(QLatin1String(name)).setValue(v); }
+void set(jetdb::Dataset& q, const char* name, const QVariant& v) {
+  q.fieldByName(QLatin1String(name)).setValue(v);
+}
 
 // A field's text as a number; an empty text is 0.
 bool readNumber(const QString& t, double& out) {
@@ -59,9 +61,11 @@ QString codeList(const QStringList& codes) {
 }
 
 QString mismatch(int row, const QString& account, const QString& reason) {
-  return QStringLiteral("会计科目与辅助科目不匹配！\r\n第 ") + QString::number(row) + QStringLiteral(" 行的会计科目：") +
-         account + QStringLiteral("\r") + QStringLiteral("\n") + reason +
-         QStringLiteral("\r\n注：如果无法在辅助科目列选择相应的内容，\r\n　　须先再选择会计科目，才能选择对应的辅助科目！");
+  return QStringLiteral("会计科目与辅助科目不匹配！\r\n第 ") + QString::number(row) +
+         QStringLiteral(" 行的会计科目：") + account + QStringLiteral("\r") + QStringLiteral("\n") + reason +
+         QStringLiteral(
+             "\r\n注：如果无法在辅助科目列选择相应的内容，\r\n　　须先再选择会计科目，才能选择对应的辅助科目"
+             "！");
 }
 
 }  // namespace
@@ -209,17 +213,19 @@ QString AutoPzPickerText(const QString& code, const QString& name, int width) {
 QString AutoPzPickerCode(const QString& text, int width) { return text.left(width).trimmed(); }
 
 QString AutoPzChartText(const AutoPzAccount& account) {
-  return AutoPzPickerText(account.dm, QString(4 * std::max(0, account.jc - 1), QLatin1Char(' ')) + account.mc);
+  return AutoPzPickerText(account.dm,
+                          QString(4 * std::max(0, account.jc - 1), QLatin1Char(' ')) + account.mc);
 }
 
 const QStringList& AutoPzFetchModeTexts() {
   static const QStringList texts = [] {
-    const char* const names[] = {"月末余额",     "月初余额",       "本月借方",         "本月贷方",
-                                 "本月借方－贷方", "本月贷方－借方", "季初余额",         "本季度借方",
-                                 "本季度贷方",   "本季度借方－贷方", "本季度贷方－借方", "年初余额",
-                                 "本年累计借方", "本年累计贷方",   "本年累计借方－贷方", "本年累计月贷方－借方",
-                                 "( 预留 )",     "上月借方",       "上月贷方",         "上月借方－贷方",
-                                 "上月贷方－借方"};
+    const char* const names[] = {
+        "月末余额",       "月初余额",         "本月借方",           "本月贷方",
+        "本月借方－贷方", "本月贷方－借方",   "季初余额",           "本季度借方",
+        "本季度贷方",     "本季度借方－贷方", "本季度贷方－借方",   "年初余额",
+        "本年累计借方",   "本年累计贷方",     "本年累计借方－贷方", "本年累计月贷方－借方",
+        "( 预留 )",       "上月借方",         "上月贷方",           "上月借方－贷方",
+        "上月贷方－借方"};
     QStringList out;
     for (int v = 0; v < 21; ++v)
       out << QStringLiteral("   %1)%2----").arg(v + 1, 2, 10, QLatin1Char('0')).arg(v, 2) +
@@ -230,34 +236,35 @@ const QStringList& AutoPzFetchModeTexts() {
 }
 
 const QStringList& AutoPzCalcModeTexts() {
-  static const QStringList texts = {
-      QStringLiteral("   00)  金额"),
-      QStringLiteral("   01)  金额 - m元/月"),
-      QStringLiteral("   02)  金额 - m元/季"),
-      QStringLiteral("   03)  金额 * m％   "),
-      QStringLiteral("   04) (金额 - m元/月) * n％"),
-      QStringLiteral("   05) (金额 - m元/季) * n％"),
-      QStringLiteral("   06) (金额 * m％) - n元/月"),
-      QStringLiteral("   07) (金额 * m％) - n元/季"),
-      QStringLiteral("   08) (预留，不要选！)"),
-      QStringLiteral("   09) (预留，不要选！)"),
-      QStringLiteral("   10) (预留，不要选！)"),
-      QStringLiteral("   11) 金额分2段：分别适用不同的比率"),
-      QStringLiteral("   12) 金额分3段：分别适用不同的比率")};
+  static const QStringList texts = {QStringLiteral("   00)  金额"),
+                                    QStringLiteral("   01)  金额 - m元/月"),
+                                    QStringLiteral("   02)  金额 - m元/季"),
+                                    QStringLiteral("   03)  金额 * m％   "),
+                                    QStringLiteral("   04) (金额 - m元/月) * n％"),
+                                    QStringLiteral("   05) (金额 - m元/季) * n％"),
+                                    QStringLiteral("   06) (金额 * m％) - n元/月"),
+                                    QStringLiteral("   07) (金额 * m％) - n元/季"),
+                                    QStringLiteral("   08) (预留，不要选！)"),
+                                    QStringLiteral("   09) (预留，不要选！)"),
+                                    QStringLiteral("   10) (预留，不要选！)"),
+                                    QStringLiteral("   11) 金额分2段：分别适用不同的比率"),
+                                    QStringLiteral("   12) 金额分3段：分别适用不同的比率")};
   return texts;
 }
 
 const QStringList& AutoPzConditionTexts() {
-  static const QStringList texts = {
-      QStringLiteral("   00)  <= 0 元"),       QStringLiteral("   01)  >  0 元"),
-      QStringLiteral("   02)  <= m 元"),       QStringLiteral("   03)  >  m 元 "),
-      QStringLiteral("   04)  0 元 <  并且  <= m 元"), QStringLiteral("   05)  m 元 <  并且  <= n 元")};
+  static const QStringList texts = {QStringLiteral("   00)  <= 0 元"),
+                                    QStringLiteral("   01)  >  0 元"),
+                                    QStringLiteral("   02)  <= m 元"),
+                                    QStringLiteral("   03)  >  m 元 "),
+                                    QStringLiteral("   04)  0 元 <  并且  <= m 元"),
+                                    QStringLiteral("   05)  m 元 <  并且  <= n 元")};
   return texts;
 }
 
 const QStringList& AutoPzRoundToTexts() {
-  static const QStringList texts = {QStringLiteral("保留0位小数"), QStringLiteral("保留1位小数"),
-                                    QStringLiteral("保留2位小数"), QStringLiteral("保留到元位"),
+  static const QStringList texts = {QStringLiteral("保留0位小数"),  QStringLiteral("保留1位小数"),
+                                    QStringLiteral("保留2位小数"),  QStringLiteral("保留到元位"),
                                     QStringLiteral("保留到十元位"), QStringLiteral("保留到百元位")};
   return texts;
 }
@@ -438,7 +445,8 @@ QString AutoPzTaxRefusal(AutoPzTaxInput& in) {
   if (in.numCodes.size() > 30) return QStringLiteral("右侧[分录金额]页勾选的科目不能超过30个！");
   if (in.condition == 1 && in.condCodes.size() > 30)
     return QStringLiteral("右侧[条件金额]页勾选的科目不能超过30个！");
-  for (QString* f : {&in.m, &in.n, &in.rate, &in.seg1, &in.seg2, &in.r1, &in.r2, &in.r3, &in.condM, &in.condN})
+  for (QString* f :
+       {&in.m, &in.n, &in.rate, &in.seg1, &in.seg2, &in.r1, &in.r2, &in.r3, &in.condM, &in.condN})
     if (f->trimmed().isEmpty()) *f = QStringLiteral("0");
   return {};
 }
@@ -544,7 +552,8 @@ void writeFromLines(const DbConnection& db, const AutoPzDefinition& def) {
       gone << integer(q, "id");
   }
   q.close();
-  for (qint64 id : gone) db->execute(QStringLiteral("DELETE FROM pzAutoDyGL2 WHERE id=") + QString::number(id));
+  for (qint64 id : gone)
+    db->execute(QStringLiteral("DELETE FROM pzAutoDyGL2 WHERE id=") + QString::number(id));
   q.setSql(QStringLiteral("select * from pzAutoDyGL2 where id = 0"));
   q.open();
   for (const QString& code : def.fromCodes) {

@@ -127,7 +127,7 @@ QString AutoPzTaxRefusal(AutoPzTaxInput& in);
 
 // A definition to write.
 struct AutoPzDefinition {
-  AutoVoucherHead head;  // bh 0 or below: a new head
+  AutoVoucherHead head;                  // bh 0 or below: a new head
   QList<AutoVoucherDetail> customLines;  // class 0: replace the lines
   QStringList fromCodes;                 // class 2: the ticked accounts
   // class 6: the entry, when one is stored with the head

@@ -34,7 +34,8 @@ const char* const kClassDescriptions[7] = {
     "　　以便系统取数时使用；具体使用方法请点击右侧　→",
     "△该类别专门用于自动生成结转商品销售成本的凭证，类似这样：\n　　借：主营业务成本　　65\n"
     "　　　贷：库存商品－－A商品　10*2=20\n　　　　　　　　　－－B商品　15*3=45",
-    "△该类别可用于自动生成各种结转的凭证，如：\n　　收支转本年利润、\n　　本年利润转利润分配、\n　　......等等；",
+    "△该类别可用于自动生成各种结转的凭证，如：\n　　收支转本年利润、\n　　本年利润转利润分配、\n　　......"
+    "等等；",
     "△该类别可用于自动计提固定资产折旧，前提是：\n　　在基础设置－－会计科目设置中对：\n"
     "　　累计折旧、固定资产科目都设置了[固定资产]属性",
     "△该类别可用于应收与预收、应付余预付之间余额的对冲：\n　　借：应收账款－－A公司 100\n"
@@ -122,12 +123,12 @@ void TfrmJcAutoPz_set::BuildCommonControls() {
   lblTitle->setObjectName(QStringLiteral("lblTitle"));
   lblTitle->setAlignment(Qt::AlignCenter);
   lblZT = namedLabel(this, "lblZT");
-  rdoGrpLB = new RadioGroup(this, "rdoGrpLB", QString(),
-                            {QStringLiteral("自定义类"), QStringLiteral("销售成本结转类"),
-                             QStringLiteral("通用结转类"), QStringLiteral("计提折旧类"),
-                             QStringLiteral("科目余额对冲类"), QStringLiteral("摊销或预提类"),
-                             QStringLiteral("计提税费类")},
-                            4);
+  rdoGrpLB = new RadioGroup(
+      this, "rdoGrpLB", QString(),
+      {QStringLiteral("自定义类"), QStringLiteral("销售成本结转类"), QStringLiteral("通用结转类"),
+       QStringLiteral("计提折旧类"), QStringLiteral("科目余额对冲类"), QStringLiteral("摊销或预提类"),
+       QStringLiteral("计提税费类")},
+      4);
   memLB = named(new QPlainTextEdit(this), "memLB");
   memLB->setReadOnly(true);
   memLB->setMaximumHeight(90);
@@ -202,7 +203,8 @@ void TfrmJcAutoPz_set::LayOutControls() {
 
   auto* common = new QVBoxLayout(m_common);
   common->setContentsMargins(0, 0, 0, 0);
-  common->addLayout(fieldRow(m_common, {QStringLiteral("凭证摘要："), edtZY0, QStringLiteral("附件数："), edtFjs}));
+  common->addLayout(
+      fieldRow(m_common, {QStringLiteral("凭证摘要："), edtZY0, QStringLiteral("附件数："), edtFjs}));
   common->addLayout(fieldRow(m_common, {QStringLiteral("生成时间："), rdoGrpWhen}));
   auto* interval = fieldRow(m_common, {QStringLiteral("有效区间："), cmb_period, pnl_period});
   common->addLayout(interval);
@@ -317,8 +319,8 @@ void TfrmJcAutoPz_set::btnSaveClick() {
     return;
   }
   if (AutoPzEditClass == 6 && AutoPzEditMode != 0 && AutoPzEditMode != 2) {
-    ShowMessage(
-        QStringLiteral("要增加新分录、必须先点击[增加分录]\r要修改某分录、必须先点击[修改分录]\r否则无法保存！"));
+    ShowMessage(QStringLiteral(
+        "要增加新分录、必须先点击[增加分录]\r要修改某分录、必须先点击[修改分录]\r否则无法保存！"));
     return;
   }
   if (!EnsureSetData()) return;
@@ -326,7 +328,8 @@ void TfrmJcAutoPz_set::btnSaveClick() {
   if (!ReadAutoPzHeads(AutoPzDbName, heads)) return;
   AutoPzHeadInput head = HeadInput();
   const QString refusal = AutoPzCommonRefusal(head, heads);
-  for (auto [edit, text] : {std::pair{edt_Y1, head.y1}, {edt_M1, head.m1}, {edt_Y2, head.y2}, {edt_M2, head.m2}})
+  for (auto [edit, text] :
+       {std::pair{edt_Y1, head.y1}, {edt_M1, head.m1}, {edt_Y2, head.y2}, {edt_M2, head.m2}})
     edit->setText(text);
   if (!refusal.isEmpty()) {
     ShowMessage(refusal);
@@ -352,7 +355,8 @@ void TfrmJcAutoPz_set::btnSaveClick() {
       ShowMessage(QStringLiteral("已经存在一个自动摊销或预提的设置了！\n\n只允许有一个！所以不能再增加了！"));
       return;
     case AutoPzWriteResult::Failed:
-      ShowMessage(QStringLiteral("保存失败！") + (error.isEmpty() ? QString() : QStringLiteral("\r\r") + error));
+      ShowMessage(QStringLiteral("保存失败！") +
+                  (error.isEmpty() ? QString() : QStringLiteral("\r\r") + error));
       return;
     case AutoPzWriteResult::Saved:
       break;

@@ -25,11 +25,11 @@ class RadioGroup;
 class StringGrid;
 
 // Set before showing, read back after (the list's hand-over).
-extern int AutoPzEditMode;     // 0 add, 2 change; on the tax page the entry in progress (-1 none)
-extern int AutoPzEditBh;       // -1 for a new definition until its head is written
-extern int AutoPzEditClass;    // 0 to 6; -1 while none is chosen
-extern int AutoPzCodeWidth;    // width of the code part of the custom grid's accounts
-extern bool AutoPzSaved;       // the list must reload
+extern int AutoPzEditMode;        // 0 add, 2 change; on the tax page the entry in progress (-1 none)
+extern int AutoPzEditBh;          // -1 for a new definition until its head is written
+extern int AutoPzEditClass;       // 0 to 6; -1 while none is chosen
+extern int AutoPzCodeWidth;       // width of the code part of the custom grid's accounts
+extern bool AutoPzSaved;          // the list must reload
 extern QString AutoPzTaxEntryId;  // the tax entry shown, "0" for none
 extern bool AutoPzTaxSorting;     // tax entries were dragged and not yet saved
 
@@ -206,7 +206,7 @@ class TfrmJcAutoPz_set : public FormDialog {
   bool m_loaded = false;
   QList<AutoPzTaxRow> m_taxEntries;
   int m_listRow = 0;  // the custom row whose account or item list is open
-  int m_taxRow = 0;  // the tax list's selected row, 0 for none
+  int m_taxRow = 0;   // the tax list's selected row, 0 for none
   int m_pressedRow = 0;
   StringGrid* m_pressedGrid = nullptr;
 };

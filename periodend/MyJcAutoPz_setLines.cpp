@@ -111,8 +111,8 @@ void TfrmJcAutoPz_set::BuildCustomPanel() {
       if (row < 1 || !list->isVisible()) return;
       StrGrd_0_dy->setCell(list == cmbKjkm ? kAccountCol : kItemCol, row, list->currentText());
       if (list == cmbFzkm)
-        StrGrd_0_dy->setCell(kItemIdCol, row, list->currentData().toLongLong() ? list->currentData().toString()
-                                                                               : QString());
+        StrGrd_0_dy->setCell(kItemIdCol, row,
+                             list->currentData().toLongLong() ? list->currentData().toString() : QString());
       else
         CustomReloadItems(list->currentText());
     });
@@ -136,8 +136,9 @@ void TfrmJcAutoPz_set::BuildSalesCostPanel() {
                                   {QStringLiteral("加权平均单价"), QStringLiteral("上月末单价")}, 2);
   rdoGrp_1_Km_dj->setItemIndex(0);
   auto* left = new QGridLayout;
-  left->addWidget(namedLabel(p, "lbl_1_set", QStringLiteral("请按要求选择以下三类科目，以便系统能够自动结转销售成本：")),
-                  0, 0, 1, 2);
+  left->addWidget(
+      namedLabel(p, "lbl_1_set", QStringLiteral("请按要求选择以下三类科目，以便系统能够自动结转销售成本：")),
+      0, 0, 1, 2);
   const struct {
     const char* caption;
     QComboBox* picker;
@@ -235,11 +236,12 @@ void TfrmJcAutoPz_set::BuildOffsetPanel() {
   cmb_4_toKM = named(new QComboBox(p), "cmb_4_toKM");
   lbl_4_fromSX = namedLabel(p, "lbl_4_fromSX");
   lbl_4_toSX = namedLabel(p, "lbl_4_toSX");
-  rdoGrp_4_gz = new RadioGroup(p, "rdoGrp_4_gz", QStringLiteral(" [ 对冲规则 ] "),
-                               {QStringLiteral("余额为负的一方转到另一方"), QStringLiteral("余额小的的一方转到另一方"),
-                                QStringLiteral("左侧科目转到右侧科目[余额负数才转出]"),
-                                QStringLiteral("左侧科目转到右侧科目[余额全　部转出]")},
-                               2);
+  rdoGrp_4_gz =
+      new RadioGroup(p, "rdoGrp_4_gz", QStringLiteral(" [ 对冲规则 ] "),
+                     {QStringLiteral("余额为负的一方转到另一方"), QStringLiteral("余额小的的一方转到另一方"),
+                      QStringLiteral("左侧科目转到右侧科目[余额负数才转出]"),
+                      QStringLiteral("左侧科目转到右侧科目[余额全　部转出]")},
+                     2);
   rdoGrp_4_gz->setItemIndex(1);
   auto* left = new QGridLayout;
   left->addWidget(namedLabel(p, "lbl_4_1", QStringLiteral("请选择要进行余额对冲的两个科目：")), 0, 0, 1, 2);
@@ -267,8 +269,8 @@ void TfrmJcAutoPz_set::BuildOffsetPanel() {
 void TfrmJcAutoPz_set::FillPickers() {
   cmbKjkm->clear();
   cmbKjkm->addItem(QString());
-  for (QComboBox* c : {cmb_1_Km_sp, cmb_1_Km_sr, cmb_1_Km_cb, cmb_2_IN, cmb_4_fromKM, cmb_4_toKM, cmb_6_FL_jf,
-                       cmb_6_FL_df})
+  for (QComboBox* c :
+       {cmb_1_Km_sp, cmb_1_Km_sr, cmb_1_Km_cb, cmb_2_IN, cmb_4_fromKM, cmb_4_toKM, cmb_6_FL_jf, cmb_6_FL_df})
     c->clear();
   chkLst_2_OUT->clear();
   for (const AutoPzAccount& a : m_set.leaves) {
@@ -282,8 +284,8 @@ void TfrmJcAutoPz_set::FillPickers() {
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
     item->setCheckState(Qt::Unchecked);
   }
-  for (QComboBox* c : {cmb_1_Km_sp, cmb_1_Km_sr, cmb_1_Km_cb, cmb_2_IN, cmb_4_fromKM, cmb_4_toKM, cmb_6_FL_jf,
-                       cmb_6_FL_df})
+  for (QComboBox* c :
+       {cmb_1_Km_sp, cmb_1_Km_sr, cmb_1_Km_cb, cmb_2_IN, cmb_4_fromKM, cmb_4_toKM, cmb_6_FL_jf, cmb_6_FL_df})
     c->setCurrentIndex(-1);
   for (QListWidget* list : {chkLst_6_num_km, chkLst_6_condi_km}) {
     list->clear();
@@ -368,7 +370,8 @@ void TfrmJcAutoPz_set::LoadCustomLines(const QList<AutoVoucherDetail>& lines) {
     const AutoPzAccount* a = m_set.leaf(d.zdy_Kjdm);
     const AutoPzItem* item = d.zdy_Fzdm1 ? m_set.item(d.zdy_Fzdm1) : nullptr;
     StrGrd_0_dy->setCell(kZyCol, r, d.zdy_zy1);
-    StrGrd_0_dy->setCell(kAccountCol, r, AutoPzPickerText(d.zdy_Kjdm, a ? a->mc : QString(), AutoPzCodeWidth));
+    StrGrd_0_dy->setCell(kAccountCol, r,
+                         AutoPzPickerText(d.zdy_Kjdm, a ? a->mc : QString(), AutoPzCodeWidth));
     StrGrd_0_dy->setCell(kItemCol, r, item ? item->mc : QString());
     StrGrd_0_dy->setCell(kItemIdCol, r, item ? QString::number(item->id) : QString());
     StrGrd_0_dy->setCell(kJfCol, r, d.zdy_jfje);
@@ -401,8 +404,8 @@ void TfrmJcAutoPz_set::CustomListExit(QComboBox* list) {
   if (row < 1 || list->currentIndex() < 0) return;
   StrGrd_0_dy->setCell(list == cmbKjkm ? kAccountCol : kItemCol, row, list->currentText());
   if (list == cmbFzkm) {
-    StrGrd_0_dy->setCell(kItemIdCol, row, list->currentData().toLongLong() ? list->currentData().toString()
-                                                                           : QString());
+    StrGrd_0_dy->setCell(kItemIdCol, row,
+                         list->currentData().toLongLong() ? list->currentData().toString() : QString());
     return;
   }
   CustomReloadItems(list->currentText());
@@ -437,9 +440,9 @@ void TfrmJcAutoPz_set::MoveCustomRow(int from, int to) {
 QList<AutoPzCustomRow> TfrmJcAutoPz_set::CustomRows() const {
   QList<AutoPzCustomRow> rows;
   for (int r = 1; r <= kCustomRows; ++r)
-    rows << AutoPzCustomRow{StrGrd_0_dy->cell(kZyCol, r),      StrGrd_0_dy->cell(kAccountCol, r),
-                            StrGrd_0_dy->cell(kItemCol, r),    StrGrd_0_dy->cell(kJfCol, r),
-                            StrGrd_0_dy->cell(kDfCol, r),      StrGrd_0_dy->cell(kItemIdCol, r).toLongLong()};
+    rows << AutoPzCustomRow{StrGrd_0_dy->cell(kZyCol, r),   StrGrd_0_dy->cell(kAccountCol, r),
+                            StrGrd_0_dy->cell(kItemCol, r), StrGrd_0_dy->cell(kJfCol, r),
+                            StrGrd_0_dy->cell(kDfCol, r),   StrGrd_0_dy->cell(kItemIdCol, r).toLongLong()};
   return rows;
 }
 

@@ -103,17 +103,20 @@ void TfrmJcAutoPz_set::BuildTaxPanel() {
   flLayout->addLayout(fieldRow(fl, {QStringLiteral("借："), cmb_6_FL_jf}));
   flLayout->addLayout(fieldRow(fl, {QStringLiteral("贷："), cmb_6_FL_df}));
   flLayout->addLayout(fieldRow(fl, {QStringLiteral("保留几位小数？"), cmb_6_roundTo}));
-  QGroupBox* condi = panel(pnl_6_entry, "pnl_6_condi", QStringLiteral("③ 是否需要满足一定条件才生成以上分录："));
-  rdoGrp_6_condi =
-      new RadioGroup(condi, "rdoGrp_6_condi", QString(), {QStringLiteral("否"), QStringLiteral("是(见右侧的[设置条件])")}, 2);
+  QGroupBox* condi =
+      panel(pnl_6_entry, "pnl_6_condi", QStringLiteral("③ 是否需要满足一定条件才生成以上分录："));
+  rdoGrp_6_condi = new RadioGroup(condi, "rdoGrp_6_condi", QString(),
+                                  {QStringLiteral("否"), QStringLiteral("是(见右侧的[设置条件])")}, 2);
   (new QVBoxLayout(condi))->addWidget(rdoGrp_6_condi);
   QGroupBox* num = panel(pnl_6_entry, "pnl_6_num", QString());
-  (new QVBoxLayout(num))->addWidget(new QLabel(QStringLiteral(" ④ 请在右侧的 [设置如何生成分录金额]  进行设置"), num));
+  (new QVBoxLayout(num))
+      ->addWidget(new QLabel(QStringLiteral(" ④ 请在右侧的 [设置如何生成分录金额]  进行设置"), num));
 
   pageCtrl_6 = named(new QTabWidget(pnl_6_entry), "pageCtrl_6");
   tab_6_condi = named(new QWidget, "tab_6_condi");
   tab_6_num = named(new QWidget, "tab_6_num");
-  const QString kmCaption = QStringLiteral("1) 选择取数的科目（尽量勾选上级科目，上级科目自动包含所有下级）：");
+  const QString kmCaption =
+      QStringLiteral("1) 选择取数的科目（尽量勾选上级科目，上级科目自动包含所有下级）：");
 
   // the amount page
   chkLst_6_num_km = named(new QListWidget(tab_6_num), "chkLst_6_num_km");
@@ -128,8 +131,8 @@ void TfrmJcAutoPz_set::BuildTaxPanel() {
   edt_6_num_rate = numberEdit(pnl_6_num_calcM0, "edt_6_num_rate", this);
   auto* rate = new QHBoxLayout(pnl_6_num_calcM0);
   rate->setContentsMargins(0, 0, 0, 0);
-  rate->addWidget(
-      new QLabel(QStringLiteral("对以上数据再乘以一个比率（若取上述计算后的全部数据，应填100）："), pnl_6_num_calcM0));
+  rate->addWidget(new QLabel(
+      QStringLiteral("对以上数据再乘以一个比率（若取上述计算后的全部数据，应填100）："), pnl_6_num_calcM0));
   rate->addWidget(edt_6_num_rate);
   rate->addWidget(new QLabel(QStringLiteral("％"), pnl_6_num_calcM0));
   rate->addStretch();
@@ -183,7 +186,8 @@ void TfrmJcAutoPz_set::BuildTaxPanel() {
   numPage->addWidget(chkLst_6_num_km, 1);
   numPage->addLayout(fieldRow(tab_6_num, {QStringLiteral("2) 选择取什么数据："), cmb_6_num_fetchM}));
   numPage->addLayout(fieldRow(tab_6_num, {QStringLiteral("3) 当取得的为负数时的处理："), cmb_6_num_neg}));
-  numPage->addLayout(fieldRow(tab_6_num, {QStringLiteral("4) 对上述金额按某种模式再计算："), cmb_6_num_calcM}));
+  numPage->addLayout(
+      fieldRow(tab_6_num, {QStringLiteral("4) 对上述金额按某种模式再计算："), cmb_6_num_calcM}));
   numPage->addWidget(pnl_6_num_calcM0);
   numPage->addWidget(pnl_6_num_calcM1);
   numPage->addWidget(pnl_6_num_calcM2);
@@ -209,7 +213,8 @@ void TfrmJcAutoPz_set::BuildTaxPanel() {
   condiPage->addWidget(new QLabel(kmCaption, tab_6_condi));
   condiPage->addWidget(chkLst_6_condi_km, 1);
   condiPage->addLayout(fieldRow(tab_6_condi, {QStringLiteral("2) 选择取什么数据："), cmb_6_condi_fetchM}));
-  condiPage->addLayout(fieldRow(tab_6_condi, {QStringLiteral("3) 上述数据满足以下条件："), cmb_6_condi_calcM}));
+  condiPage->addLayout(
+      fieldRow(tab_6_condi, {QStringLiteral("3) 上述数据满足以下条件："), cmb_6_condi_calcM}));
   condiPage->addWidget(pnl_6_condi_P);
   condiPage->addStretch();
   pageCtrl_6->addTab(tab_6_condi, QStringLiteral("      ● 设置条件      "));
@@ -291,8 +296,8 @@ void TfrmJcAutoPz_set::TaxResetFields() {
   cmb_6_num_neg->setCurrentIndex(1);
   for (QListWidget* list : {chkLst_6_num_km, chkLst_6_condi_km})
     for (int i = 0; i < list->count(); ++i) list->item(i)->setCheckState(Qt::Unchecked);
-  for (QLineEdit* e : {edt_6_condi_P1, edt_6_condi_P2, edt_6_num_P1, edt_6_num_P2, edt_6_num_2_P1, edt_6_num_2_P2,
-                       edt_6_num_2_r1, edt_6_num_2_r2, edt_6_num_2_r3})
+  for (QLineEdit* e : {edt_6_condi_P1, edt_6_condi_P2, edt_6_num_P1, edt_6_num_P2, edt_6_num_2_P1,
+                       edt_6_num_2_P2, edt_6_num_2_r1, edt_6_num_2_r2, edt_6_num_2_r3})
     e->setText(QStringLiteral("0"));
   edt_6_num_rate->setText(QStringLiteral("100"));
 }
@@ -317,7 +322,8 @@ bool TfrmJcAutoPz_set::TaxListEmpty() const {
 
 void TfrmJcAutoPz_set::TaxRefreshList(bool clearSelection) {
   m_taxEntries.clear();
-  if (AutoPzEditBh > 0 && !AutoPzDbName.isEmpty() && !ReadAutoPzTaxEntries(AutoPzDbName, AutoPzEditBh, m_taxEntries))
+  if (AutoPzEditBh > 0 && !AutoPzDbName.isEmpty() &&
+      !ReadAutoPzTaxEntries(AutoPzDbName, AutoPzEditBh, m_taxEntries))
     m_taxEntries.clear();
   for (int r = 1; r < StrGrd_6_mc2->rowCount(); ++r)
     for (int c = 0; c < 3; ++c) StrGrd_6_mc2->setCell(c, r, QString());
@@ -393,8 +399,9 @@ void TfrmJcAutoPz_set::btn_6_addClick() {
   TaxResetFields();
   TaxShowFields(true, false);
   TaxEnableList(false);
-  ShowMessage(QStringLiteral("请按以下４个步骤填写完整后保存！  \r\r可以在本处增加多次，每次生成一个子分录，\r"
-                             "则期末处理后将生成在同一笔凭证上。"));
+  ShowMessage(
+      QStringLiteral("请按以下４个步骤填写完整后保存！  \r\r可以在本处增加多次，每次生成一个子分录，\r"
+                     "则期末处理后将生成在同一笔凭证上。"));
 }
 
 void TfrmJcAutoPz_set::btn_6_modiClick() {
@@ -423,7 +430,8 @@ void TfrmJcAutoPz_set::btn_6_delClick() {
     ShowMessage(QStringLiteral("请选择一个要删除的一行分录！"));
     return;
   }
-  if (!AskYesNo(QStringLiteral("确实要删除分录：[") + StrGrd_6_mc2->cell(1, m_taxRow) + QStringLiteral("]吗？")))
+  if (!AskYesNo(QStringLiteral("确实要删除分录：[") + StrGrd_6_mc2->cell(1, m_taxRow) +
+                QStringLiteral("]吗？")))
     return;
   if (!DeleteAutoPzTaxEntry(AutoPzDbName, id.toLongLong())) return;
   AutoPzSaved = true;
@@ -434,8 +442,9 @@ void TfrmJcAutoPz_set::btn_6_delClick() {
   TaxResetFields();
   TaxShowFields(false, false);
   TaxEnableList(true);
-  ShowMessage(m_taxEntries.isEmpty() ? QStringLiteral("现在本处已经没有任何分录，请点击 [增加分录] 增加一个分录")
-                                     : QStringLiteral("你现在可以点击 [增加分录]、或 [修改分录] 或者 [退出]。"));
+  ShowMessage(m_taxEntries.isEmpty()
+                  ? QStringLiteral("现在本处已经没有任何分录，请点击 [增加分录] 增加一个分录")
+                  : QStringLiteral("你现在可以点击 [增加分录]、或 [修改分录] 或者 [退出]。"));
 }
 
 void TfrmJcAutoPz_set::StrGrd_6_mc2RowMoved(int from, int to) {
@@ -536,11 +545,16 @@ void TfrmJcAutoPz_set::SaveTax(AutoPzDefinition& def, AutoPzHeadInput& head) {
     }
     def.tax = TaxInput();
     const QString refusal = AutoPzTaxRefusal(def.tax);
-    for (auto [edit, text] : {std::pair{edt_6_num_P1, def.tax.m}, {edt_6_num_P2, def.tax.n},
-                              {edt_6_num_rate, def.tax.rate}, {edt_6_num_2_P1, def.tax.seg1},
-                              {edt_6_num_2_P2, def.tax.seg2}, {edt_6_num_2_r1, def.tax.r1},
-                              {edt_6_num_2_r2, def.tax.r2}, {edt_6_num_2_r3, def.tax.r3},
-                              {edt_6_condi_P1, def.tax.condM}, {edt_6_condi_P2, def.tax.condN}})
+    for (auto [edit, text] : {std::pair{edt_6_num_P1, def.tax.m},
+                              {edt_6_num_P2, def.tax.n},
+                              {edt_6_num_rate, def.tax.rate},
+                              {edt_6_num_2_P1, def.tax.seg1},
+                              {edt_6_num_2_P2, def.tax.seg2},
+                              {edt_6_num_2_r1, def.tax.r1},
+                              {edt_6_num_2_r2, def.tax.r2},
+                              {edt_6_num_2_r3, def.tax.r3},
+                              {edt_6_condi_P1, def.tax.condM},
+                              {edt_6_condi_P2, def.tax.condN}})
       if (refusal.isEmpty()) edit->setText(text);
     if (!refusal.isEmpty()) {
       ShowMessage(refusal);
@@ -556,7 +570,8 @@ void TfrmJcAutoPz_set::SaveTax(AutoPzDefinition& def, AutoPzHeadInput& head) {
   }
   QString error;
   if (WriteAutoPzDefinition(AutoPzDbName, def, &error) != AutoPzWriteResult::Saved) {
-    ShowMessage(QStringLiteral("保存失败！") + (error.isEmpty() ? QString() : QStringLiteral("\r\r") + error));
+    ShowMessage(QStringLiteral("保存失败！") +
+                (error.isEmpty() ? QString() : QStringLiteral("\r\r") + error));
     return;
   }
   AutoPzEditBh = def.head.bh;
@@ -566,6 +581,7 @@ void TfrmJcAutoPz_set::SaveTax(AutoPzDefinition& def, AutoPzHeadInput& head) {
   TaxShowFields(false, false);
   TaxRefreshList(false);
   TaxEnableList(true);
-  ShowMessage(QStringLiteral("保存成功！\r\r你可以继续点击 [增加分录] ，  \r在本处增加多次，每次一个分录，\r"
-                             "则期末处理后将生成在同一笔凭证上。"));
+  ShowMessage(
+      QStringLiteral("保存成功！\r\r你可以继续点击 [增加分录] ，  \r在本处增加多次，每次一个分录，\r"
+                     "则期末处理后将生成在同一笔凭证上。"));
 }

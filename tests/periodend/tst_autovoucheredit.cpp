@@ -144,7 +144,8 @@ bool pickInCell(TfrmJcAutoPz_set& w, int row, int column, const std::function<bo
 }
 
 bool pickAccount(TfrmJcAutoPz_set& w, int row, const QString& code) {
-  return pickInCell(w, row, 2, [&](const QString& t) { return AutoPzPickerCode(t, AutoPzCodeWidth) == code; });
+  return pickInCell(w, row, 2,
+                    [&](const QString& t) { return AutoPzPickerCode(t, AutoPzCodeWidth) == code; });
 }
 
 bool pickItem(TfrmJcAutoPz_set& w, int row, const QString& name) {
@@ -208,8 +209,9 @@ void useSet(const autofix::SetFixture& set) {
 }
 
 QStringList heads(const QString& db) {
-  return autofix::Rows(db, QStringLiteral("select bh, xh, LB, zy0, fjs, iWhere, iWhen, beginY, beginM, endY, endM "
-                                          "from pzAutoMcGL2 order by bh"));
+  return autofix::Rows(
+      db, QStringLiteral("select bh, xh, LB, zy0, fjs, iWhere, iWhen, beginY, beginM, endY, endM "
+                         "from pzAutoMcGL2 order by bh"));
 }
 
 }  // namespace
@@ -236,8 +238,10 @@ void TestAutoVoucherEdit::customDefinition() {
   autofix::SetFixture set;
   QVERIFY(set.make());
   useSet(set);
-  QVERIFY(autofix::Exec(set.db, s("INSERT INTO fzkmGL (ID, bh, mc, sx, py, wb) VALUES (61, 7, '华联', 0, 'hl', 'wb')")));
-  QVERIFY(autofix::Exec(set.db, s("INSERT INTO fzkmGL (ID, bh, mc, sx, py, wb) VALUES (62, 6, '华联', 0, 'hl', 'wb')")));
+  QVERIFY(autofix::Exec(
+      set.db, s("INSERT INTO fzkmGL (ID, bh, mc, sx, py, wb) VALUES (61, 7, '华联', 0, 'hl', 'wb')")));
+  QVERIFY(autofix::Exec(
+      set.db, s("INSERT INTO fzkmGL (ID, bh, mc, sx, py, wb) VALUES (62, 6, '华联', 0, 'hl', 'wb')")));
   ScriptedResponder r;
   Editor w(true);
   clickRadio(w->rdoGrpLB, 0);
@@ -258,9 +262,10 @@ void TestAutoVoucherEdit::customDefinition() {
   QVERIFY(AutoPzSaved);
   QCOMPARE(AutoPzEditBh, 1);
   QCOMPARE(heads(set.db), QStringList{s("1|0|0|月末计提|0|0|0|0|0|0|0")});
-  QCOMPARE(autofix::Rows(set.db, QStringLiteral("select bh, zdy_XhInBH, zdy_zy1, zdy_Kjdm, zdy_Fzdm1, zdy_jfje, "
-                                                "zdy_dfje from pzAutoDyGL2 order by zdy_XhInBH")),
-           (QStringList{s("1|1|应收计提|1122|61|100|"), s("1|2|月末计提|5001|0||平衡数")}));
+  QCOMPARE(
+      autofix::Rows(set.db, QStringLiteral("select bh, zdy_XhInBH, zdy_zy1, zdy_Kjdm, zdy_Fzdm1, zdy_jfje, "
+                                           "zdy_dfje from pzAutoDyGL2 order by zdy_XhInBH")),
+      (QStringList{s("1|1|应收计提|1122|61|100|"), s("1|2|月末计提|5001|0||平衡数")}));
 
   QVERIFY(set.runMonth(2026, 1).ok);
   QCOMPARE(autofix::AutoLines(set.db, 2026, 1),
@@ -276,7 +281,8 @@ void TestAutoVoucherEdit::customDefinition() {
   r.clear();
   clickButton(again->btnSave);
   QCOMPARE(r.shown(), QStringList{s("保存成功！")});
-  QCOMPARE(autofix::Rows(set.db, QStringLiteral("select zdy_Kjdm, zdy_Fzdm1 from pzAutoDyGL2 order by zdy_XhInBH")),
+  QCOMPARE(autofix::Rows(set.db,
+                         QStringLiteral("select zdy_Kjdm, zdy_Fzdm1 from pzAutoDyGL2 order by zdy_XhInBH")),
            (QStringList{s("1122|61"), s("5001|0")}));
 }
 
@@ -319,14 +325,17 @@ void TestAutoVoucherEdit::salesCostDepreciationAndAmortisation() {
     retype(w->edtZY0, s("再一个"));
     r.clear();
     clickButton(w->btnSave);
-    QCOMPARE(r.shown(), QStringList{cls == 3 ? s("已经存在一个自动计提折旧的设置了！\n\n只允许有一个！所以不能再增加了！")
-                                             : s("已经存在一个自动摊销或预提的设置了！\n\n只允许有一个！所以不能再增加了！")});
+    QCOMPARE(r.shown(),
+             QStringList{
+                 cls == 3 ? s("已经存在一个自动计提折旧的设置了！\n\n只允许有一个！所以不能再增加了！")
+                          : s("已经存在一个自动摊销或预提的设置了！\n\n只允许有一个！所以不能再增加了！")});
     QVERIFY(w->isVisible());
   }
-  QCOMPARE(autofix::Rows(set.db, QStringLiteral("select bh, LB, zy0, km_sp, km_sr, km_cb, km_dj from pzAutoMcGL2 "
-                                                "order by bh")),
-           (QStringList{s("1|1|期末自动结转销售成本|1405|5001|5401|0"), s("2|3|期末自动计提固定资产折旧||||0"),
-                        s("3|5|期末自动摊销或预提||||0")}));
+  QCOMPARE(
+      autofix::Rows(set.db, QStringLiteral("select bh, LB, zy0, km_sp, km_sr, km_cb, km_dj from pzAutoMcGL2 "
+                                           "order by bh")),
+      (QStringList{s("1|1|期末自动结转销售成本|1405|5001|5401|0"), s("2|3|期末自动计提固定资产折旧||||0"),
+                   s("3|5|期末自动摊销或预提||||0")}));
   // Changing the existing depreciation definition is allowed.
   QVERIFY(selectHead(set.db, 2));
   {
@@ -337,7 +346,8 @@ void TestAutoVoucherEdit::salesCostDepreciationAndAmortisation() {
     clickButton(w->btnSave);
     QCOMPARE(r.shown(), QStringList{s("保存成功！")});
   }
-  QCOMPARE(autofix::Rows(set.db, QStringLiteral("select iWhen from pzAutoMcGL2 where bh=2")), QStringList{s("1")});
+  QCOMPARE(autofix::Rows(set.db, QStringLiteral("select iWhen from pzAutoMcGL2 where bh=2")),
+           QStringList{s("1")});
   QVERIFY(autofix::Exec(set.db, QStringLiteral("UPDATE pzAutoMcGL2 SET iWhen=0 WHERE bh=2")));
 
   const autofix::MonthResult month = set.runMonth(2026, 1);
@@ -346,12 +356,12 @@ void TestAutoVoucherEdit::salesCostDepreciationAndAmortisation() {
   // depreciation, one voucher per amortised and accrued account.
   QCOMPARE(autofix::AutoLines(set.db, 2026, 1),
            (QStringList{QStringLiteral("5/0 5401 D1843.40"), QStringLiteral("5/1 1405#31 C523.40 q10@52.34"),
-                        QStringLiteral("5/1 1405#32 C1200.00 q12@100"), QStringLiteral("5/1 1405#33 C120.00 q3@40"),
-                        QStringLiteral("6/1 5601003 D300.00"), QStringLiteral("6/2 5602003 D320.00"),
-                        QStringLiteral("6/3 1602#43 C300.00"), QStringLiteral("6/4 1602#42 C200.00"),
-                        QStringLiteral("6/5 1602#41 C120.00"), QStringLiteral("7/1 5602011 D200.00"),
-                        QStringLiteral("7/2 1801#51 C200.00"), QStringLiteral("8/1 5603001 D100.00"),
-                        QStringLiteral("8/2 2241#52 C100.00")}));
+                        QStringLiteral("5/1 1405#32 C1200.00 q12@100"),
+                        QStringLiteral("5/1 1405#33 C120.00 q3@40"), QStringLiteral("6/1 5601003 D300.00"),
+                        QStringLiteral("6/2 5602003 D320.00"), QStringLiteral("6/3 1602#43 C300.00"),
+                        QStringLiteral("6/4 1602#42 C200.00"), QStringLiteral("6/5 1602#41 C120.00"),
+                        QStringLiteral("7/1 5602011 D200.00"), QStringLiteral("7/2 1801#51 C200.00"),
+                        QStringLiteral("8/1 5603001 D100.00"), QStringLiteral("8/2 2241#52 C100.00")}));
 }
 
 // Income carried to 本年利润 and 预收账款's balance offset into 应收账款;
@@ -362,10 +372,12 @@ void TestAutoVoucherEdit::carryForwardAndOffset() {
   useSet(set);
   QVERIFY(autofix::RunFixture(set.db, QStringLiteral("accountsets"), QStringLiteral("trading51.sql")));
   // 乙 also owes 700 on 预收账款.
-  QVERIFY(autofix::Exec(set.db, QStringLiteral("INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, kjdm, kjsx, "
-                                               "fzdm1, jfJE, dfJE) VALUES (2026, 1, 31, 16, 1, '2203', 7, 2, 0, 700)")));
-  QVERIFY(autofix::Exec(set.db, QStringLiteral("INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, kjdm, kjsx, "
-                                               "fzdm1, jfJE, dfJE) VALUES (2026, 1, 31, 16, 2, '1001', 2, 0, 700, 0)")));
+  QVERIFY(autofix::Exec(
+      set.db, QStringLiteral("INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, kjdm, kjsx, "
+                             "fzdm1, jfJE, dfJE) VALUES (2026, 1, 31, 16, 1, '2203', 7, 2, 0, 700)")));
+  QVERIFY(autofix::Exec(
+      set.db, QStringLiteral("INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, kjdm, kjsx, "
+                             "fzdm1, jfJE, dfJE) VALUES (2026, 1, 31, 16, 2, '1001', 2, 0, 700, 0)")));
   ScriptedResponder r;
   {
     Editor w(true);
@@ -392,11 +404,12 @@ void TestAutoVoucherEdit::carryForwardAndOffset() {
     clickButton(w->btnSave);
     QCOMPARE(r.shown(), QStringList{s("保存成功！")});
   }
-  QCOMPARE(autofix::Rows(set.db, QStringLiteral("select bh, LB, km_sp, toKjdm, toKjfx, toUseYe, bz from pzAutoMcGL2 "
-                                                "order by bh")),
+  QCOMPARE(autofix::Rows(set.db,
+                         QStringLiteral("select bh, LB, km_sp, toKjdm, toKjfx, toUseYe, bz from pzAutoMcGL2 "
+                                        "order by bh")),
            (QStringList{s("1|2||3103|1|0|0"), s("2|4|2203|1122|3|0|")}));
-  const QStringList lines =
-      autofix::Rows(set.db, QStringLiteral("select id, fromKjdm from pzAutoDyGL2 where bh=1 order by fromKjdm"));
+  const QStringList lines = autofix::Rows(
+      set.db, QStringLiteral("select id, fromKjdm from pzAutoDyGL2 where bh=1 order by fromKjdm"));
   QCOMPARE(lines.size(), 2);
 
   // Unticking 5051 removes its line; 5001's stays as it was.
@@ -438,8 +451,9 @@ void TestAutoVoucherEdit::taxDefinition() {
       {}, QStringLiteral("failed")));
   ScriptedResponder r;
   const QString started = s("请先点击 [增加分录] 或 [修改分录]，才能操作、保存！");
-  const QString saved = s("保存成功！\r\r你可以继续点击 [增加分录] ，  \r在本处增加多次，每次一个分录，\r"
-                          "则期末处理后将生成在同一笔凭证上。");
+  const QString saved =
+      s("保存成功！\r\r你可以继续点击 [增加分录] ，  \r在本处增加多次，每次一个分录，\r"
+        "则期末处理后将生成在同一笔凭证上。");
   {
     Editor w(true);
     clickRadio(w->rdoGrpLB, 6);
@@ -467,7 +481,8 @@ void TestAutoVoucherEdit::taxDefinition() {
     QVERIFY(chooseCode(w->cmb_6_FL_jf, QStringLiteral("5403002")));
     r.clear();
     clickButton(w->btnSave);
-    QCOMPARE(r.shown(), QStringList{s("左侧的子摘要、借方、贷方、保留几位小数、是否需要条件，这些都必须选择！")});
+    QCOMPARE(r.shown(),
+             QStringList{s("左侧的子摘要、借方、贷方、保留几位小数、是否需要条件，这些都必须选择！")});
     QVERIFY(chooseCode(w->cmb_6_FL_df, QStringLiteral("2221015")));
     clickButton(w->btnSave);
     QCOMPARE(r.last(), s("右侧[分录金额]页的取数方式、计算模式，都必须选择！"));
@@ -490,7 +505,8 @@ void TestAutoVoucherEdit::taxDefinition() {
 
     // After a store no entry is in progress.
     clickButton(w->btnSave);
-    QCOMPARE(r.last(), s("要增加新分录、必须先点击[增加分录]\r要修改某分录、必须先点击[修改分录]\r否则无法保存！"));
+    QCOMPARE(r.last(),
+             s("要增加新分录、必须先点击[增加分录]\r要修改某分录、必须先点击[修改分录]\r否则无法保存！"));
 
     // 条件二: 3% only while the income lies above 0 and up to 30,000.
     clickButton(w->btn_6_add);
@@ -507,7 +523,9 @@ void TestAutoVoucherEdit::taxDefinition() {
     retype(w->edt_6_num_P1, QStringLiteral("3"));
     r.clear();
     clickButton(w->btnSave);
-    QCOMPARE(r.last(), s("因为你在左侧的③里选择了需要条件，所以：\r右侧[条件金额]页的取数方式、计算模式等，都必须选择！"));
+    QCOMPARE(
+        r.last(),
+        s("因为你在左侧的③里选择了需要条件，所以：\r右侧[条件金额]页的取数方式、计算模式等，都必须选择！"));
     chooseIn(w->cmb_6_condi_fetchM, AutoPzFetchModeTexts().at(5));
     chooseIn(w->cmb_6_condi_calcM, AutoPzConditionTexts().at(4));
     QVERIFY(w->edt_6_condi_P1->isVisible());
@@ -523,10 +541,11 @@ void TestAutoVoucherEdit::taxDefinition() {
     QVERIFY(AutoPzSaved);
   }
   QCOMPARE(heads(set.db), QStringList{s("1|0|6|期末自动计提税费|0|0|0|0|0|0|0")});
-  QCOMPARE(autofix::Rows(set.db, QStringLiteral("select bh, xh, zy1, condi_if, condi_kjdmStr, condi_fetchMode, "
-                                                "condi_calcMode, condi_p1, num_kjdmStr, num_fetchMode, num_neg_is_0, "
-                                                "num_calcMode, num_p1, num_r1, num_roundTo, jf_Kjdm, df_Kjdm "
-                                                "from pzAutoMcGL2_1 order by id")),
+  QCOMPARE(autofix::Rows(set.db,
+                         QStringLiteral("select bh, xh, zy1, condi_if, condi_kjdmStr, condi_fetchMode, "
+                                        "condi_calcMode, condi_p1, num_kjdmStr, num_fetchMode, num_neg_is_0, "
+                                        "num_calcMode, num_p1, num_r1, num_roundTo, jf_Kjdm, df_Kjdm "
+                                        "from pzAutoMcGL2_1 order by id")),
            (QStringList{s("1|0|城建税|0||0|0|0|5001,5051,|5|1|3|7|100|2|5403002|2221015"),
                         s("1|0|条件二|1|5001,5051,|5|4|30000|5001,5051,|5|1|3|3|100|2|5403009|2221020")}));
   QVERIFY(set.runMonth(2026, 1).ok);
@@ -544,10 +563,12 @@ void TestAutoVoucherEdit::taxDefinition() {
     retype(w->edtZY0, s("计提税金"));
     r.clear();
     clickButton(w->btnSave);
-    QCOMPARE(r.shown(), (QStringList{s("你没有先点击 [修改分录]，\r现在只更新 [摘要]、[有效区间]、[生成时间]！\r\r"
-                                       "如果要修改分录的具体内容，须先点击 [修改分录]。"),
-                                     saved}));
-    QCOMPARE(autofix::Rows(set.db, QStringLiteral("select zy0 from pzAutoMcGL2")), QStringList{s("计提税金")});
+    QCOMPARE(r.shown(),
+             (QStringList{s("你没有先点击 [修改分录]，\r现在只更新 [摘要]、[有效区间]、[生成时间]！\r\r"
+                            "如果要修改分录的具体内容，须先点击 [修改分录]。"),
+                          saved}));
+    QCOMPARE(autofix::Rows(set.db, QStringLiteral("select zy0 from pzAutoMcGL2")),
+             QStringList{s("计提税金")});
     clickButton(w->btnSave);
     QVERIFY(r.last().startsWith(s("要增加新分录、必须先点击[增加分录]")));
 
@@ -642,25 +663,33 @@ void TestAutoVoucherEdit::taxPanelsByMode() {
 void TestAutoVoucherEdit::refusals_data() {
   QTest::addColumn<QStringList>("steps");
   QTest::addColumn<QString>("message");
-  const QString noMatch = s("\r\n注：如果无法在辅助科目列选择相应的内容，\r\n　　须先再选择会计科目，才能选择对应的辅助科目！");
+  const QString noMatch =
+      s("\r\n注：如果无法在辅助科目列选择相应的内容，\r\n　　须先再选择会计科目，才能选择对应的辅助科目！");
   QTest::newRow("no class") << QStringList{} << s("请选择一个类别！");
   QTest::newRow("empty summary") << QStringList{s("class 3"), s("zy ")} << s("凭证摘要不能为空！");
-  QTest::newRow("summary taken") << QStringList{s("class 3"), s("zy 已有的")}
-                                 << s("凭证摘要 [已有的] 已经被别的自动凭证使用了，\r请另起一个不与之重复的摘要！");
+  QTest::newRow("summary taken")
+      << QStringList{s("class 3"), s("zy 已有的")}
+      << s("凭证摘要 [已有的] 已经被别的自动凭证使用了，\r请另起一个不与之重复的摘要！");
   QTest::newRow("end month missing") << QStringList{s("class 3"), s("period 1")} << s("结束年月 必须输入！");
-  QTest::newRow("start month missing") << QStringList{s("class 3"), s("period 3"), s("year2 2026"), s("month2 12")}
-                                       << s("开始年月 必须输入！");
-  QTest::newRow("sales cost without accounts") << QStringList{s("class 1"), s("pick cmb_1_Km_sp 1405")}
-                                               << s("三类科目都必须选择！");
-  QTest::newRow("carry-forward without side") << QStringList{s("class 2"), s("zy 结转")} << s("转入方向没有选择！");
+  QTest::newRow("start month missing")
+      << QStringList{s("class 3"), s("period 3"), s("year2 2026"), s("month2 12")}
+      << s("开始年月 必须输入！");
+  QTest::newRow("sales cost without accounts")
+      << QStringList{s("class 1"), s("pick cmb_1_Km_sp 1405")} << s("三类科目都必须选择！");
+  QTest::newRow("carry-forward without side")
+      << QStringList{s("class 2"), s("zy 结转")} << s("转入方向没有选择！");
   QTest::newRow("carry-forward without receiving account")
       << QStringList{s("class 2"), s("zy 结转"), s("radio rdoGrp_2_FX2 0")} << s("转入方没有选择！");
   QTest::newRow("carry-forward without ticks")
       << QStringList{s("class 2"), s("zy 结转"), s("radio rdoGrp_2_FX2 0"), s("pick cmb_2_IN 3103")}
       << s("转出方科目必须要勾选至少一个！");
   QTest::newRow("carry-forward of income and costs together")
-      << QStringList{s("class 2"), s("zy 结转"), s("radio rdoGrp_2_FX2 0"), s("pick cmb_2_IN 3103"),
-                     s("tick chkLst_2_OUT 5001"), s("tick chkLst_2_OUT 5401")}
+      << QStringList{s("class 2"),
+                     s("zy 结转"),
+                     s("radio rdoGrp_2_FX2 0"),
+                     s("pick cmb_2_IN 3103"),
+                     s("tick chkLst_2_OUT 5001"),
+                     s("tick chkLst_2_OUT 5401")}
       << s("错误！\r\n\r\n结转收入的　　　，只能勾选收入科目，\r结转费用或成本的，只能勾选费用或成本科目！\r"
            "不能同时勾选收支科目，否则结转凭证会不正确！");
   QTest::newRow("carry-forward into an account with another attribute")
@@ -669,9 +698,9 @@ void TestAutoVoucherEdit::refusals_data() {
       << s("转入方的会计科目：{20:1122:应收账款}\r设置了属性，所以必须满足以下条件：\r\n\r\n"
            "1)转出方所有科目的属性与转入方的属性完全一致；或者：\r\n\r\n"
            "2)转入方的属性是[实物]，转出方所有科目的属性是[实物加数量]。");
-  QTest::newRow("offset of one account") << QStringList{s("class 4"), s("pick cmb_4_fromKM 1122"),
-                                                        s("pick cmb_4_toKM 1122")}
-                                         << s("双方科目不能相同！");
+  QTest::newRow("offset of one account")
+      << QStringList{s("class 4"), s("pick cmb_4_fromKM 1122"), s("pick cmb_4_toKM 1122")}
+      << s("双方科目不能相同！");
   QTest::newRow("offset of different attributes")
       << QStringList{s("class 4"), s("pick cmb_4_fromKM 1122"), s("pick cmb_4_toKM 5001")}
       << s("双方科目属性必须相同！\r\r要么都没有属性；\r\r要么都有相同的属性");
@@ -679,24 +708,24 @@ void TestAutoVoucherEdit::refusals_data() {
       << QStringList{s("class 0"), s("zy 自定义"), s("account 1 5001"), s("cell 1 4 100")}
       << s("符合要求的行数只有：1行！至少应该有两行有合法数据！");
   QTest::newRow("custom with an empty second line")
-      << QStringList{s("class 0"), s("zy 自定义"), s("account 1 5001"), s("cell 1 4 100"), s("account 2 5051"),
-                     s("account 3 3103"), s("cell 3 5 100")}
+      << QStringList{s("class 0"),        s("zy 自定义"),      s("account 1 5001"), s("cell 1 4 100"),
+                     s("account 2 5051"), s("account 3 3103"), s("cell 3 5 100")}
       << s("中间不能有空行！\r\n第 2 行是空行！");
   QTest::newRow("custom item on an account without attribute")
-      << QStringList{s("class 0"), s("zy 自定义"), s("account 1 1122"), s("item 1 甲公司"), s("account 1 5001"),
-                     s("cell 1 4 100"), s("account 2 3103"), s("cell 2 5 100")}
+      << QStringList{s("class 0"),        s("zy 自定义"),    s("account 1 1122"), s("item 1 甲公司"),
+                     s("account 1 5001"), s("cell 1 4 100"), s("account 2 3103"), s("cell 2 5 100")}
       << s("会计科目与辅助科目不匹配！\r\n第 1 行的会计科目：{w:5001:主营业务收入}\r\n"
            "没有属性，但辅助科目列却有内容！不对！请更改。") +
              noMatch;
   QTest::newRow("custom journal account without item")
-      << QStringList{s("class 0"), s("zy 自定义"), s("account 1 5001"), s("cell 1 4 100"), s("account 2 1002"),
-                     s("cell 2 5 100")}
+      << QStringList{s("class 0"),      s("zy 自定义"),      s("account 1 5001"),
+                     s("cell 1 4 100"), s("account 2 1002"), s("cell 2 5 100")}
       << s("会计科目与辅助科目不匹配！\r\n第 2 行的会计科目：{w:1002:银行存款}\r\n"
            "属性为户头或日记账，但辅助科目列的内容却不是户头！请更改。") +
              noMatch;
   QTest::newRow("custom with two balancing lines")
-      << QStringList{s("class 0"), s("zy 自定义"), s("account 1 5001"), s("cell 1 4 平衡数"), s("account 2 3103"),
-                     s("cell 2 5 平衡数")}
+      << QStringList{s("class 0"),         s("zy 自定义"),      s("account 1 5001"),
+                     s("cell 1 4 平衡数"), s("account 2 3103"), s("cell 2 5 平衡数")}
       << s("一份凭证里面最多只能有一个[平衡数]！");
 }
 
