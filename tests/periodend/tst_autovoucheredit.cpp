@@ -230,6 +230,7 @@ class TestAutoVoucherEdit : public QObject {
   void refusals();
   void failedSaveLeavesOldDefinition();
   void listOpensEditorModally();
+  void fixedListsAndTaxChecks();
 };
 
 // Two lines, the second balancing; the first line's item shares its name
@@ -278,12 +279,16 @@ void TestAutoVoucherEdit::customDefinition() {
   QCOMPARE(again->edtZY0->text(), s("月末计提"));
   QCOMPARE(again->StrGrd_0_dy->cell(3, 1), s("华联"));
   QCOMPARE(AutoPzPickerCode(again->StrGrd_0_dy->cell(2, 2), AutoPzCodeWidth), QStringLiteral("5001"));
+  // Dragged by its number, the balancing line comes first; the item goes
+  // with its line.
+  dragRow(again->StrGrd_0_dy, 2, 1);
   r.clear();
   clickButton(again->btnSave);
   QCOMPARE(r.shown(), QStringList{s("保存成功！")});
-  QCOMPARE(autofix::Rows(set.db,
-                         QStringLiteral("select zdy_Kjdm, zdy_Fzdm1 from pzAutoDyGL2 order by zdy_XhInBH")),
-           (QStringList{s("1122|61"), s("5001|0")}));
+  QCOMPARE(
+      autofix::Rows(set.db, QStringLiteral("select zdy_XhInBH, zdy_Kjdm, zdy_Fzdm1 from pzAutoDyGL2 order by "
+                                           "zdy_XhInBH")),
+      (QStringList{s("1|5001|0"), s("2|1122|61")}));
 }
 
 // The sales-cost, depreciation and amortisation classes on the month of
@@ -832,6 +837,36 @@ void TestAutoVoucherEdit::listOpensEditorModally() {
   QCOMPARE(heads(set.db), QStringList{s("1|0|5|期末自动摊销或预提|0|0|0|0|0|0|0")});
   onModal<TfrmJcAutoPz_set>(&owner, [](TfrmJcAutoPz_set* w) { clickButton(w->btnCancel); });
   QVERIFY(!ShowAutoPzEditor(&owner, true));
+}
+
+// The numbered lists of the tax page, and the entry checks the page does
+// not reach through its controls.
+void TestAutoVoucherEdit::fixedListsAndTaxChecks() {
+  QCOMPARE(AutoPzFetchModeTexts().size(), 21);
+  QCOMPARE(AutoPzFetchModeTexts().at(0), s("   01) 0----月末余额"));
+  QCOMPARE(AutoPzFetchModeTexts().at(10), s("   11)10----本季度贷方－借方"));
+  QCOMPARE(AutoPzFetchModeTexts().at(20), s("   21)20----上月贷方－借方"));
+  QCOMPARE(AutoPzCalcModeTexts().size(), 13);
+  QCOMPARE(AutoPzConditionTexts().size(), 6);
+  for (int roundTo : {0, 1, 2, -1, -2, -3})
+    QCOMPARE(AutoPzRoundToValue(AutoPzRoundToIndex(roundTo)), roundTo);
+
+  AutoPzTaxInput in;
+  in.zy1 = s("城建税");
+  in.jf = QStringLiteral("5403002");
+  in.df = QStringLiteral("2221015");
+  in.roundIndex = 2;
+  in.fetchMode = 5;
+  in.calcMode = 3;
+  for (int i = 0; i < 30; ++i) in.numCodes << QStringLiteral("5001");
+  AutoPzTaxInput ok = in;
+  QCOMPARE(AutoPzTaxRefusal(ok), QString());
+  // empty numeric fields become 0
+  QCOMPARE(ok.m, QStringLiteral("0"));
+  QCOMPARE(ok.rate, QStringLiteral("0"));
+  // a list takes at most 30 codes: more is refused, not cut
+  in.numCodes << QStringLiteral("5051");
+  QCOMPARE(AutoPzTaxRefusal(in), s("右侧[分录金额]页勾选的科目不能超过30个！"));
 }
 
 QTEST_MAIN(TestAutoVoucherEdit)
