@@ -816,6 +816,25 @@ void TestAutoVoucherEdit::failedSaveLeavesOldDefinition() {
   QVERIFY(w->isVisible());
   QCOMPARE(heads(set.db), QStringList{s("1|1|0|旧的|0|0|0|0|0|0|0")});
   QCOMPARE(autofix::Rows(set.db, QStringLiteral("select * from pzAutoDyGL2 order by id")), before);
+
+  // A new tax definition whose first entry cannot be written (a
+  // sub-summary longer than its column) leaves no head behind either.
+  Editor tax(true);
+  clickRadio(tax->rdoGrpLB, 6);
+  clickButton(tax->btn_6_add);
+  retype(tax->edt_6_zy1, QString(130, u'x'));
+  QVERIFY(chooseCode(tax->cmb_6_FL_jf, QStringLiteral("5403002")));
+  QVERIFY(chooseCode(tax->cmb_6_FL_df, QStringLiteral("2221015")));
+  chooseIn(tax->cmb_6_num_fetchM, AutoPzFetchModeTexts().at(5));
+  QVERIFY(tickCode(tax->chkLst_6_num_km, QStringLiteral("5001")));
+  r.clear();
+  clickButton(tax->btnSave);
+  QCOMPARE(r.shown().size(), 1);
+  QVERIFY2(r.last().startsWith(s("保存失败！")), qPrintable(r.last()));
+  QCOMPARE(AutoPzEditBh, -1);
+  QVERIFY(tax->pnl_6_entry->isVisible());
+  QCOMPARE(heads(set.db), QStringList{s("1|1|0|旧的|0|0|0|0|0|0|0")});
+  QVERIFY(autofix::Rows(set.db, QStringLiteral("select id from pzAutoMcGL2_1")).isEmpty());
 }
 
 // The list's hand-over: the editor opens modally for a new definition and
