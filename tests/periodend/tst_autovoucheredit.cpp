@@ -231,6 +231,7 @@ class TestAutoVoucherEdit : public QObject {
   void failedSaveLeavesOldDefinition();
   void listOpensEditorModally();
   void fixedListsAndTaxChecks();
+  void intervalAndTiming();
 };
 
 // Two lines, the second balancing; the first line's item shares its name
@@ -886,6 +887,58 @@ void TestAutoVoucherEdit::fixedListsAndTaxChecks() {
   // a list takes at most 30 codes: more is refused, not cut
   in.numCodes << QStringLiteral("5051");
   QCOMPARE(AutoPzTaxRefusal(in), s("右侧[分录金额]页勾选的科目不能超过30个！"));
+}
+
+// The interval, timing and attachments as typed, and the interval shown
+// again by its mode when the definition is opened for a change.
+void TestAutoVoucherEdit::intervalAndTiming() {
+  autofix::SetFixture set;
+  QVERIFY(set.make());
+  useSet(set);
+  ScriptedResponder r;
+  {
+    Editor w(true);
+    clickRadio(w->rdoGrpLB, 3);
+    QVERIFY(!w->pnl_period->isVisible());
+    retype(w->edtFjs, QStringLiteral("2"));
+    clickRadio(w->rdoGrpWhen, 1);
+    chooseIn(w->cmb_period, w->cmb_period->itemText(3));
+    QVERIFY(w->edt_Y1->isVisible() && w->edt_Y2->isVisible());
+    retype(w->edt_Y1, QStringLiteral("2026"));
+    retype(w->edt_M1, QStringLiteral("3"));
+    retype(w->edt_Y2, QStringLiteral("2027"));
+    retype(w->edt_M2, QStringLiteral("12"));
+    r.clear();
+    clickButton(w->btnSave);
+    QCOMPARE(r.shown(), QStringList{s("保存成功！")});
+  }
+  QCOMPARE(heads(set.db), QStringList{s("1|0|3|期末自动计提固定资产折旧|2|0|1|2026|3|2027|12")});
+  QVERIFY(selectHead(set.db, 1));
+  {
+    Editor w(false);
+    QCOMPARE(w->cmb_period->currentIndex(), 3);
+    QCOMPARE(w->edt_M1->text(), QStringLiteral("3"));
+    QCOMPARE(w->edtFjs->text(), QStringLiteral("2"));
+    QCOMPARE(w->rdoGrpWhen->itemIndex(), 1);
+    // from the start month on, for ever: the end is stored as 0/0
+    chooseIn(w->cmb_period, w->cmb_period->itemText(2));
+    QVERIFY(!w->edt_Y2->isVisible());
+    r.clear();
+    clickButton(w->btnSave);
+    QCOMPARE(r.shown(), QStringList{s("保存成功！")});
+  }
+  QCOMPARE(heads(set.db), QStringList{s("1|0|3|期末自动计提固定资产折旧|2|0|1|2026|3|0|0")});
+  // a month beyond 12 is refused when the field is left
+  QVERIFY(selectHead(set.db, 1));
+  Editor w(false);
+  QCOMPARE(w->cmb_period->currentIndex(), 2);
+  r.clear();
+  retype(w->edt_M1, QStringLiteral("13"));
+  QTest::keyClick(w->edt_M1, Qt::Key_Tab);
+  settle();
+  QCOMPARE(r.shown().size(), 1);
+  QVERIFY2(r.last().contains(s("开始月")), qPrintable(r.last()));
+  QCOMPARE(QApplication::focusWidget(), w->edt_M1);
 }
 
 QTEST_MAIN(TestAutoVoucherEdit)
