@@ -294,7 +294,6 @@ void TfrmJcAutoPz::ReloadList(int selectBh) {
 
   StrGrd_mc->hide();
   StrGrd_mc->setRowCount(2);
-  StrGrd_mc->setRowTexts(1, QStringList());
   for (int c = 0; c < ListColumnCount; ++c) StrGrd_mc->setCell(c, 1, QString());
   QList<QStringList> rows;
   for (const AutoVoucherHead& h : m_heads) rows << ListRowTexts(h, AutoPzSetBookYear, AutoPzSetBookMonth);

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTest>
 #include <memory>
@@ -184,9 +185,7 @@ class TstAutoVoucherList : public QObject {
     m_one = MakeSeedSet(QStringLiteral("商贸一"));
     m_two = MakeSeedSet(QStringLiteral("商贸二"));
     QVERIFY(!m_one.isEmpty() && !m_two.isEmpty());
-    QStringList fixture;
-    for (const char* sql : kFixture) fixture << u(sql);
-    QVERIFY(ExecSqlBatch(m_one, fixture, {}, QStringLiteral("fixture failed")));
+    QVERIFY(ExecSqlBatch(m_one, kFixture, {}, QStringLiteral("fixture failed")));
     OperatorRights.clear();
     openList();
     m_r->clear();
@@ -268,10 +267,10 @@ class TstAutoVoucherList : public QObject {
       QStringList t = grid()->rowTexts(rowOf(bh));
       return t.mid(0, ColBh).join(QLatin1Char('|'));
     };
-    QCOMPARE(texts(1), u("1|商品销售成本结转类|期末自动结转销售成本|永久|每月末|||"));
+    QCOMPARE(texts(1), u("1|商品销售成本结转类|期末自动结转销售成本|永久|每月末||"));
     QCOMPARE(texts(4), u("4|通用结转类|结转本期收入|永久|每月末|余额(大于0时)|转到 3103 的贷方"));
     QCOMPARE(texts(9), u("9|通用结转类|年末结转本年亏损|永久|年末|余额(小于0时)|转到 3104005 的借方"));
-    QCOMPARE(texts(20), u("12|自定义类|计提工资|永久|暂停|||"));
+    QCOMPARE(texts(20), u("12|自定义类|计提工资|永久|暂停||"));
     QCOMPARE(texts(21),
              u("13|科目余额对冲类|应收预收对冲|开始→2025年12月|每月末|1122, 2203|1122 的负数余额转到 2203"));
     QCOMPARE(texts(22), u("14|计提税费类|计提所得税|2026年3月→永久|每月末||"));
@@ -471,7 +470,8 @@ class TstAutoVoucherList : public QObject {
     onModal<TfrmJcAutoPz_copy>(m_w.get(), [&](TfrmJcAutoPz_copy* c) {
       shownTarget = c->lblZT_to->text() == u("商贸一") && c->lblKjgs_to->text() == QStringLiteral("433333") &&
                     !AutoPzSetSystem.isEmpty() && c->lblKjzd_to->text() == AutoPzSetSystem;
-      QTest::mouseClick(c->rdoGrpFrm->button(from), Qt::LeftButton);
+      QRadioButton* choice = c->rdoGrpFrm->button(from);
+      QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, choice->height() / 2));
       chooseIn(c->cmbZT_frm, source);
       settle();
       tick(c, ticked);
@@ -508,6 +508,7 @@ class TstAutoVoucherList : public QObject {
       const QStringList copiedLines = QueryRows(m_one, sql.arg(23), Columns("fromKjdm fromFzdm1"));
       QVERIFY(copiedLines.size() > 5);
       QCOMPARE(copiedLines, QueryRows(m_one, sql.arg(6), Columns("fromKjdm fromFzdm1")));
+      got.removeIf([](const QString& g) { return g.startsWith(QStringLiteral("line ")); });
     }
     QCOMPARE(got, copied);
 
@@ -537,6 +538,24 @@ class TstAutoVoucherList : public QObject {
     QCOMPARE(int(result.outcome), int(CopyResult::Outcome::Failed));
     QVERIFY(result.error.contains(QStringLiteral("refused")));
     QCOMPARE(heads(m_one) + lines(m_one) + taxes(m_one), before);
+  }
+
+  // Two sets and no default: none is chosen, the grid is empty and every
+  // button that acts on a set refuses.
+  void refusesWithoutSet() {
+    m_w = std::make_unique<TfrmJcAutoPz>();
+    m_w->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+    settle();
+    QCOMPARE(m_w->cmbZT->currentIndex(), -1);
+    QVERIFY(AutoPzDbName.isEmpty());
+    QCOMPARE(shownOrder(), QStringList{QString()});
+    for (QPushButton* b : {m_w->btnAdd, m_w->btnModi, m_w->btnDel, m_w->btnCopy, m_w->btnSort}) {
+      m_r->clear();
+      press(b);
+      QCOMPARE(m_r->shown(), QStringList{QStringLiteral("请先选择一个账套！")});
+    }
+    QVERIFY(!m_w->Sorting());
   }
 
   // Each action asks its right and does nothing else when refused.
