@@ -83,7 +83,7 @@ TfrmJcAutoPz::TfrmJcAutoPz(QWidget* parent) : FormDialog(parent) {
   AutoPzDbName.clear();
   FillAccountSetCombo(m_sets, cmbZT, false);
   m_heads.clear();
-  resize(1000, 660);
+  resize(1000, 700);
   FitFormToScreen(this);
 }
 
@@ -111,7 +111,7 @@ void TfrmJcAutoPz::BuildControls() {
       QStringLiteral("　　3)结转商品销售成本的凭证，如：借：主营业务成本　　贷：库存商品；"),
       QStringLiteral("　　  ......等等")}
                           .join(QLatin1Char('\n')));
-  Memo1->setFixedHeight(150);
+  Memo1->setFixedHeight(185);
   cmbZT = named(new QComboBox(this), "cmbZT");
   cmbZT->setMinimumWidth(260);
   cmbZT->setStyleSheet(QStringLiteral("QComboBox { background: palette(button); }"));

@@ -558,6 +558,32 @@ class TstAutoVoucherList : public QObject {
     QVERIFY(!m_w->Sorting());
   }
 
+  // The only set listed (a paused one is not), or else the default set, is
+  // chosen on opening.
+  void choosesOnOpening_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("listed");
+    QTest::newRow("the other paused")
+        << u("update ztGL set pause=True where mc='商贸二'") << u("商贸一") << 1;
+    QTest::newRow("the other the default")
+        << u("update ztGL set fax='default' where mc='商贸二'") << u("商贸二") << 2;
+  }
+  void choosesOnOpening() {
+    QFETCH(QString, change);
+    QFETCH(QString, chosen);
+    QFETCH(int, listed);
+    QVERIFY(ExecSqlBatch(QStringLiteral("cwSys.mdb"), {change}, {}, QStringLiteral("change failed")));
+    m_w = std::make_unique<TfrmJcAutoPz>();
+    m_w->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+    settle();
+    QCOMPARE(m_w->cmbZT->count(), listed);
+    QCOMPARE(m_w->cmbZT->currentText(), chosen);
+    QCOMPARE(AutoPzSetName, chosen);
+    QVERIFY(grid()->rowCount() > 10);
+  }
+
   // Each action asks its right and does nothing else when refused.
   void rights_data() {
     QTest::addColumn<int>("refused");
