@@ -256,9 +256,13 @@ void TfrmJcAutoPz::pnlZT_filterClick() {
 
 void TfrmJcAutoPz::chkGenIfNoDataClick() {
   const QString ini = IniFileName();
+  const bool ticked = chkGenIfNoData->isChecked();
   if (!IniWriteString(ini, QStringLiteral("AutoPZ"), QStringLiteral("GenIfNoData"),
-                      chkGenIfNoData->isChecked() ? QStringLiteral("1") : QStringLiteral("0")))
+                      ticked ? QStringLiteral("1") : QStringLiteral("0"))) {
+    // The tick shows what the period end will read.
+    chkGenIfNoData->setChecked(!ticked);
     ShowIniWriteFailed(ini);
+  }
 }
 
 bool TfrmJcAutoPz::SetChosen() {

@@ -27,6 +27,7 @@
 #include "periodend/AutoVoucherStore.h"
 #include "periodend/MyJcAutoPz.h"
 #include "periodend/MyJcAutoPz_copy.h"
+#include "platform/os/FileFaults.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ListClicks.h"
@@ -302,6 +303,16 @@ class TstAutoVoucherList : public QObject {
     settle();
     QVERIFY(m_w->chkGenIfNoData->isChecked());
     QTest::mouseClick(m_w->chkGenIfNoData, Qt::LeftButton, {}, QPoint(6, m_w->chkGenIfNoData->height() / 2));
+    QCOMPARE(IniReadString(ini, QStringLiteral("AutoPZ"), QStringLiteral("GenIfNoData"), {}),
+             QStringLiteral("0"));
+
+    // A cw.ini that cannot be read is not written, and the tick goes back.
+    os::filefaults::denyReading(ini);
+    m_r->clear();
+    QTest::mouseClick(m_w->chkGenIfNoData, Qt::LeftButton, {}, QPoint(6, m_w->chkGenIfNoData->height() / 2));
+    os::filefaults::clear();
+    QCOMPARE(m_r->shown().size(), 1);
+    QVERIFY(!m_w->chkGenIfNoData->isChecked());
     QCOMPARE(IniReadString(ini, QStringLiteral("AutoPZ"), QStringLiteral("GenIfNoData"), {}),
              QStringLiteral("0"));
   }
