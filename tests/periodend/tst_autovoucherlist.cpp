@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,6 +30,7 @@
 #include "periodend/MyJcAutoPz.h"
 #include "periodend/MyJcAutoPz_copy.h"
 #include "platform/os/FileFaults.h"
+#include "shell/MyZt_search.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ListClicks.h"
@@ -593,6 +596,49 @@ class TstAutoVoucherList : public QObject {
     QCOMPARE(m_w->cmbZT->currentText(), chosen);
     QCOMPARE(AutoPzSetName, chosen);
     QVERIFY(grid()->rowCount() > 10);
+  }
+
+  // More than four sets bring 搜; a paused set is not found through it.
+  void search_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("a listed set") << u("二") << u("商贸二");
+    QTest::newRow("a paused set") << u("停业") << QString();
+  }
+  void search() {
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    QStringList rows;
+    for (const char* name : {"商贸三", "商贸四", "商贸五", "停业商贸"})
+      rows << u("insert into ztGL (mc, xh, dbname, kjgs, beginYear, beginMonth, jzYear, jzMonth, IsSelect, "
+                "pause, fax) values ('%1', '9', '%2', '433333', 2026, 1, 2026, 1, False, %3, '')")
+                  .arg(u(name), m_one, qstrcmp(name, "停业商贸") == 0 ? u("True") : u("False"));
+    QVERIFY(ExecSqlBatch(QStringLiteral("cwSys.mdb"), rows, {}, QStringLiteral("fixture failed")));
+    m_w = std::make_unique<TfrmJcAutoPz>();
+    m_w->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+    settle();
+    QCOMPARE(m_w->cmbZT->count(), 5);
+    QVERIFY(m_w->pnlZT_filter->isVisible());
+    onModal<TfrmZt_search>(m_w.get(), [typed](TfrmZt_search* p) {
+      // Chinese text arrives as the input method's commit.
+      p->edtZT_filter->setFocus();
+      QInputMethodEvent commit;
+      commit.setCommitString(typed);
+      QApplication::sendEvent(p->edtZT_filter, &commit);
+      QTest::keyClick(p->edtZT_filter, Qt::Key_Return);
+    });
+    press(m_w->pnlZT_filter);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    settle();
+    QCOMPARE(AutoPzDbName.isEmpty(), chosen.isEmpty());
+    QCOMPARE(m_w->cmbZT->currentText(), chosen);
+    if (chosen.isEmpty()) {
+      QCOMPARE(shownOrder(), QStringList{QString()});
+    } else {
+      QCOMPARE(AutoPzDbName, m_two);
+      QCOMPARE(shownOrder().size(), 10);  // the seeded definitions only
+    }
   }
 
   // Each action asks its right and does nothing else when refused.
