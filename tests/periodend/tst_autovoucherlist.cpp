@@ -170,12 +170,7 @@ class TstAutoVoucherList : public QObject {
   }
 
  private Q_SLOTS:
-  void initTestCase() {
-    m_install = std::make_unique<InstallFixture>();
-    QVERIFY(m_install->isValid());
-    StartOnInstallation(*m_install);
-    InitRightsCatalogue();
-  }
+  void initTestCase() { InitRightsCatalogue(); }
   void cleanupTestCase() {
     SysDataDir.clear();
     m_install.reset();
