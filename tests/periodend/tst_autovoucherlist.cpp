@@ -532,6 +532,44 @@ class TstAutoVoucherList : public QObject {
     QCOMPARE(drawn(grid(), rowOf(4), ColZy).palette.color(QPalette::Text) == QColor(Qt::red), false);
   }
 
+  // Which accounts of a definition are checked: those its class uses, and
+  // a tax entry's condition codes only when the condition is on.
+  void accountsChecked_data() {
+    QTest::addColumn<QStringList>("definition");  // rows on 商贸二, bh 30
+    QTest::addColumn<QStringList>("missing");
+    QTest::newRow("offset pair") << QStringList{u("insert into pzAutoMcGL2 (bh,LB,zy0,km_sp,toKjdm,km_sr) "
+                                                  "values (30,'4','对冲','1122','2299','9999')")}
+                                 << QStringList{u("2299　（对冲）")};
+    QTest::newRow("sales cost") << QStringList{u(
+                                       "insert into pzAutoMcGL2 (bh,LB,zy0,km_sp,km_sr,km_cb,toKjdm) "
+                                       "values (30,'1','成本','1405','5009','5401','9999')")}
+                                << QStringList{u("5009　（成本）")};
+    const QString tax =
+        u("insert into pzAutoMcGL2_1 (bh,xh,condi_if,condi_kjdmStr,num_kjdmStr,jf_Kjdm,df_Kjdm) "
+          "values (30,1,%1,'1001,9001,','5001,5009,','5801','2221006')");
+    QTest::newRow("condition on")
+        << QStringList{u("insert into pzAutoMcGL2 (bh,LB,zy0) values (30,'6','税')"), tax.arg(1)}
+        << QStringList{u("5009　（税）"), u("9001　（税）")};
+    QTest::newRow("condition off")
+        << QStringList{u("insert into pzAutoMcGL2 (bh,LB,zy0) values (30,'6','税')"), tax.arg(0)}
+        << QStringList{u("5009　（税）")};
+  }
+  void accountsChecked() {
+    QFETCH(QStringList, definition);
+    QFETCH(QStringList, missing);
+    QVERIFY(ExecSqlBatch(m_two, definition, {}, QStringLiteral("fixture failed")));
+    const QStringList before = heads(m_one) + lines(m_one) + taxes(m_one);
+    CopyRequest request;
+    request.source.fromTemplate = false;
+    request.source.setDb = m_two;
+    request.targetDb = m_one;
+    request.bhs = {30};
+    const CopyResult result = CopyDefinitions(request);
+    QCOMPARE(int(result.outcome), int(CopyResult::Outcome::MissingAccounts));
+    QCOMPARE(result.missing, missing);
+    QCOMPARE(heads(m_one) + lines(m_one) + taxes(m_one), before);
+  }
+
   // A copy that fails part way writes nothing.
   void failedCopyWritesNothing() {
     QVERIFY(
