@@ -29,6 +29,7 @@
 #include "books/MyScZz2.h"
 #include "ledgersetup/MyJcKjFz.h"
 #include "ledgersetup/MyJcYe3.h"
+#include "periodend/MyJcAutoPz.h"
 #include "periodend/MyPzJc.h"
 #include "periodend/MyPzQm.h"
 #include "reports/widgets/MyJcBb.h"
@@ -106,6 +107,10 @@ void InstallTileWindows() {
                 TileWindow{[] { return new TfrmJcKjFz; },
                            {},
                            [](QDialog* w) { return static_cast<TfrmJcKjFz*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmJcAutoPz"),
+                TileWindow{[] { return new TfrmJcAutoPz; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmJcAutoPz*>(w)->HasAccountSets(); }});
   // Without a set it still opens, after the set list's message, with an empty grid.
   SetTileWindow(QStringLiteral("TfrmJcYe3"), TileWindow{[] { return new TfrmJcYe3; }, {}, {}});
   SetTileWindow(QStringLiteral("TfrmPzSr"),
