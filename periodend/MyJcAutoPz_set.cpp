@@ -283,16 +283,16 @@ void TfrmJcAutoPz_set::rdoGrpLBClick() {
   if (cls < 0 || cls > 6) return;
   AutoPzEditClass = cls;
   m_common->show();
+  // The tax entry fields go before their page shows: a page shown with them
+  // would widen the window for good.
+  if (cls == 6 && AutoPzEditMode != 2) TaxShowFields(false, false);
   for (int i = 0; i < 7; ++i) pnl_[i]->setVisible(i == cls);
   edtZY0->setText(QString::fromUtf8(kDefaultSummaries[cls]));
   btnStudyGS->setVisible(cls == 0);
   btn_6_memo->setVisible(cls == 6);
   memLB->setPlainText(QString::fromUtf8(kClassDescriptions[cls]));
   memLB->show();
-  if (cls == 6 && AutoPzEditMode != 2) {
-    TaxShowFields(false, false);
-    TaxRefreshList(true);
-  }
+  if (cls == 6 && AutoPzEditMode != 2) TaxRefreshList(true);
 }
 
 AutoPzHeadInput TfrmJcAutoPz_set::HeadInput() const {

@@ -30,6 +30,11 @@ QLineEdit* numberEdit(QWidget* parent, const char* name, QObject* filter) {
   return e;
 }
 
+QLabel* wrapped(QLabel* l) {
+  l->setWordWrap(true);
+  return l;
+}
+
 QGroupBox* panel(QWidget* parent, const char* name, const QString& caption) {
   auto* g = named(new QGroupBox(caption, parent), name);
   return g;
@@ -131,11 +136,12 @@ void TfrmJcAutoPz_set::BuildTaxPanel() {
   edt_6_num_rate = numberEdit(pnl_6_num_calcM0, "edt_6_num_rate", this);
   auto* rate = new QHBoxLayout(pnl_6_num_calcM0);
   rate->setContentsMargins(0, 0, 0, 0);
-  rate->addWidget(new QLabel(
-      QStringLiteral("对以上数据再乘以一个比率（若取上述计算后的全部数据，应填100）："), pnl_6_num_calcM0));
+  rate->addWidget(
+      wrapped(new QLabel(QStringLiteral("对以上数据再乘以一个比率（若取上述计算后的全部数据，应填100）："),
+                         pnl_6_num_calcM0)),
+      1);
   rate->addWidget(edt_6_num_rate);
   rate->addWidget(new QLabel(QStringLiteral("％"), pnl_6_num_calcM0));
-  rate->addStretch();
   pnl_6_num_calcM1 = named(new QWidget(tab_6_num), "pnl_6_num_calcM1");
   edt_6_num_P1 = numberEdit(pnl_6_num_calcM1, "edt_6_num_P1", this);
   edt_6_num_P2 = numberEdit(pnl_6_num_calcM1, "edt_6_num_P2", this);
@@ -182,7 +188,7 @@ void TfrmJcAutoPz_set::BuildTaxPanel() {
   seg->addLayout(r2, 1, 4);
   seg->setColumnStretch(5, 1);
   auto* numPage = new QVBoxLayout(tab_6_num);
-  numPage->addWidget(new QLabel(kmCaption, tab_6_num));
+  numPage->addWidget(wrapped(new QLabel(kmCaption, tab_6_num)));
   numPage->addWidget(chkLst_6_num_km, 1);
   numPage->addLayout(fieldRow(tab_6_num, {QStringLiteral("2) 选择取什么数据："), cmb_6_num_fetchM}));
   numPage->addLayout(fieldRow(tab_6_num, {QStringLiteral("3) 当取得的为负数时的处理："), cmb_6_num_neg}));
@@ -210,7 +216,7 @@ void TfrmJcAutoPz_set::BuildTaxPanel() {
   cp->addWidget(edt_6_condi_P2, 1, 1);
   cp->setColumnStretch(2, 1);
   auto* condiPage = new QVBoxLayout(tab_6_condi);
-  condiPage->addWidget(new QLabel(kmCaption, tab_6_condi));
+  condiPage->addWidget(wrapped(new QLabel(kmCaption, tab_6_condi)));
   condiPage->addWidget(chkLst_6_condi_km, 1);
   condiPage->addLayout(fieldRow(tab_6_condi, {QStringLiteral("2) 选择取什么数据："), cmb_6_condi_fetchM}));
   condiPage->addLayout(
@@ -231,8 +237,14 @@ void TfrmJcAutoPz_set::BuildTaxPanel() {
   entry->addLayout(steps, 2);
   entry->addWidget(pageCtrl_6, 3);
 
-  auto* listButtons = new QHBoxLayout;
-  for (QPushButton* b : {btn_6_add, btn_6_modi, btn_6_del, btn_6_Sort}) listButtons->addWidget(b);
+  // Two rows of buttons keep the list narrow enough for the entry fields
+  // beside it on a small screen.
+  auto* listButtons = new QGridLayout;
+  int at = 0;
+  for (QPushButton* b : {btn_6_add, btn_6_modi, btn_6_del, btn_6_Sort}) {
+    listButtons->addWidget(b, at / 2, at % 2);
+    ++at;
+  }
   auto* left = new QVBoxLayout;
   left->addWidget(StrGrd_6_mc2, 1);
   left->addLayout(listButtons);
@@ -240,6 +252,12 @@ void TfrmJcAutoPz_set::BuildTaxPanel() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addLayout(left, 1);
   layout->addWidget(pnl_6_entry, 3);
+  // Lists of accounts and modes are long: their boxes take the room the
+  // layout gives them instead of widening the window to their longest entry.
+  for (QComboBox* c : pnl_6_entry->findChildren<QComboBox*>()) {
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(8);
+  }
   TaxResetFields();
 }
 

@@ -83,6 +83,11 @@
 #include "ledgersetup/MyJcYe3_fz.h"
 #include "ledgersetup/MyScNcYe2.h"
 #include "ledgersetup/MyXlsToGrd2YE.h"
+#include "periodend/AutoPzShared.h"
+#include "periodend/MyJcAutoPz.h"
+#include "periodend/MyJcAutoPz_copy.h"
+#include "periodend/MyJcAutoPz_set.h"
+#include "periodend/MyPzJc.h"
 #include "periodend/MyPzJc_params.h"
 #include "periodend/MyPzJc_zdy.h"
 #include "periodend/MyPzQm.h"
@@ -665,10 +670,37 @@ class TstScreenFitting : public QObject {
       check(&options, QStringLiteral("data-check-options-explained"));
       TfrmPzJc_zdy rules;
       check(&rules, QStringLiteral("data-check-rules"));
+      TfrmPzJc dataCheck;
+      check(&dataCheck, QStringLiteral("data-check"));
       auto book = std::make_shared<sheets::Workbook>();
       book->sheet(0)->setText(1, 1, QStringLiteral("?cw(1002,6)"));
       sheets::WorkbookViewer editor(book, nullptr, sheets::WorkbookViewer::Mode::Edit);
       check(&editor, QStringLiteral("workbook-editor"), Caption::None);
+    }
+    {
+      TfrmJcAutoPz definitions;
+      check(&definitions, QStringLiteral("auto-vouchers"));
+      AutoPzDbName = db;
+      AutoPzSetName = input.name;
+      AutoPzSetCodeRule = input.kjgs;
+      AutoPzCopyTargetDb = db;
+      TfrmJcAutoPz_copy copy;
+      check(&copy, QStringLiteral("auto-voucher-copy"));
+      TfrmJcAutoPz_set editor;
+      PrepareAutoPzEditor(editor, true);
+      check(&editor, QStringLiteral("auto-voucher-editor"));
+      for (int cls = 1; cls < editor.rdoGrpLB->items().size(); ++cls) {
+        editor.rdoGrpLB->setItemIndex(cls);
+        editor.rdoGrpLBClick();
+        check(&editor, QStringLiteral("auto-voucher-editor-%1").arg(cls));
+      }
+      const int width = editor.width();
+      QTest::mouseClick(editor.btn_6_add, Qt::LeftButton);
+      // The entry fields open beside the list without widening the window
+      // (the hidden condition tab is no caption to check).
+      settle(&editor);
+      QCOMPARE(editor.width(), width);
+      shoot(&editor, QStringLiteral("auto-voucher-editor-tax-entry"));
     }
     {
       TfrmZfkjzd_genYSFL lines;
