@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "foundation/MyIniFile.h"
@@ -29,9 +30,11 @@
 #include "periodend/AutoVoucherStore.h"
 #include "periodend/MyJcAutoPz.h"
 #include "periodend/MyJcAutoPz_copy.h"
+#include "periodend/MyJcAutoPz_set.h"
 #include "platform/os/FileFaults.h"
 #include "shell/MyZt_search.h"
 #include "tests/accountsets/TemplateSetFixture.h"
+#include "tests/periodend/AutoVoucherFixture.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ListClicks.h"
 #include "tests/support/OnModal.h"
@@ -55,6 +58,97 @@ QString rightsWithout(int id) {
   for (int i = 0; i < cat.size(); ++i)
     if (cat[i].id == id) flags[i] = QLatin1Char('0');
   return PackRights(flags);
+}
+
+// Latin text as keys, other text as an input method's commit.
+void typeText(QWidget* w, const QString& text) {
+  QString run;
+  bool latin = true;
+  const auto flush = [&] {
+    if (run.isEmpty()) return;
+    if (latin) {
+      QTest::keyClicks(w, run);
+    } else {
+      QInputMethodEvent commit;
+      commit.setCommitString(run);
+      QApplication::sendEvent(w, &commit);
+    }
+    run.clear();
+  };
+  for (const QChar c : text) {
+    const bool l = c.unicode() < 0x80;
+    if (l != latin) {
+      flush();
+      latin = l;
+    }
+    run += c;
+  }
+  flush();
+  settle();
+}
+
+// A line edit's text replaced as a user does it: click, End, Backspace over
+// the old text, type.
+void retype(QLineEdit* e, const QString& text) {
+  QTest::mouseClick(e, Qt::LeftButton);
+  QTest::keyClick(e, Qt::Key_End);
+  for (qsizetype i = e->text().size(); i > 0; --i) QTest::keyClick(e, Qt::Key_Backspace);
+  typeText(e, text);
+}
+
+void clickEditorCell(StringGrid* g, int row, int column) {
+  const QModelIndex index = g->model()->index(row, column);
+  g->scrollTo(index);
+  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(index).center());
+  settle();
+}
+
+// Clicks an account cell of the custom grid; its list drops down, the arrow
+// keys go to the account, Enter takes it and Tab leaves the list.
+bool pickAccount(TfrmJcAutoPz_set* w, int row, const QString& code) {
+  clickEditorCell(w->StrGrd_0_dy, row, 2);
+  QComboBox* list = w->cmbKjkm;
+  if (!QTest::qWaitFor([list] { return list->view()->isVisible(); }, 2000)) return false;
+  int target = -1;
+  for (int i = 0; i < list->count() && target < 0; ++i)
+    if (AutoPzPickerCode(list->itemText(i), AutoPzCodeWidth) == code) target = i;
+  if (target < 0) return false;
+  QTest::keyClick(list->view(), Qt::Key_Home);
+  for (int i = 0; i < target; ++i) QTest::keyClick(list->view(), Qt::Key_Down);
+  QTest::keyClick(list->view(), Qt::Key_Return);
+  if (!QTest::qWaitFor([list] { return !list->view()->isVisible(); }, 2000)) return false;
+  QTest::keyClick(list, Qt::Key_Tab);
+  settle();
+  return !list->isVisible();
+}
+
+// Types into a cell of the custom grid: F2 opens its editor, Enter ends it.
+void typeCell(TfrmJcAutoPz_set* w, int row, int column, const QString& text) {
+  clickEditorCell(w->StrGrd_0_dy, row, column);
+  QTest::keyClick(w->StrGrd_0_dy, Qt::Key_F2);
+  settle();
+  QWidget* editor = QApplication::focusWidget();
+  typeText(editor ? editor : w->StrGrd_0_dy, text);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  settle();
+}
+
+// The month's automatic lines with their summaries: "2|结转收入|5001 D100.00".
+QStringList generated(const QString& db) {
+  const QStringList amounts = autofix::AutoLines(db, 2026, 1);
+  const QStringList zy =
+      QueryRows(db,
+                QStringLiteral("select * from pzGL where (IsAuto = True) and (year = 2026) "
+                               "and (month = 1) order by pzh, XhInPzh, id"),
+                Columns("zy"));
+  QStringList out;
+  for (int i = 0; i < amounts.size(); ++i) {
+    const int slash = int(amounts[i].indexOf(QLatin1Char('/')));
+    const int blank = int(amounts[i].indexOf(QLatin1Char(' ')));
+    out << amounts[i].left(slash) + QLatin1Char('|') + zy.value(i) + QLatin1Char('|') +
+               amounts[i].mid(blank + 1);
+  }
+  return out;
 }
 
 // How the grid's delegate draws a cell.
@@ -530,6 +624,107 @@ class TstAutoVoucherList : public QObject {
     QVERIFY(grid()->cell(ColZy, 1).startsWith(QStringLiteral("复制_")));
     QCOMPARE(drawn(grid(), 1, ColZy).palette.color(QPalette::Text), QColor(Qt::red));
     QCOMPARE(drawn(grid(), rowOf(4), ColZy).palette.color(QPalette::Text) == QColor(Qt::red), false);
+  }
+
+  // A set without definitions of its own: the templates copied, the income
+  // carry-forward renamed through 查看、修改, a custom accrual added through
+  // 增加 with a formula line, then January's period end. By hand: income
+  // 12,345.67 and overheads 1,500.50; the accrual is 3% of the month's
+  // credits on 5001, 370.3701, so 370.37.
+  void copiedChangedAndAddedDefinitionsGenerate() {
+    QVERIFY(ExecSqlBatch(
+        m_one,
+        {QStringLiteral("delete * from pzAutoMcGL2"), QStringLiteral("delete * from pzAutoDyGL2"),
+         QStringLiteral("delete * from pzAutoMcGL2_1"),
+         QStringLiteral("insert into pzGL ([year], [month], [day], pzh, XhinPzh, zy, kjdm, "
+                        "jfJE, dfJE) values (2026, 1, 8, 1, 1, '销售', '1002', 12345.67, 0)"),
+         QStringLiteral("insert into pzGL ([year], [month], [day], pzh, XhinPzh, zy, kjdm, "
+                        "jfJE, dfJE) values (2026, 1, 8, 1, 2, '销售', '5001', 0, 12345.67)"),
+         QStringLiteral("insert into pzGL ([year], [month], [day], pzh, XhinPzh, zy, kjdm, "
+                        "jfJE, dfJE) values (2026, 1, 20, 2, 1, '办公费', '5602001', 1500.5, 0)"),
+         QStringLiteral("insert into pzGL ([year], [month], [day], pzh, XhinPzh, zy, kjdm, "
+                        "jfJE, dfJE) values (2026, 1, 20, 2, 2, '办公费', '1001', 0, 1500.5)")},
+        {}, QStringLiteral("fixture failed")));
+    m_w.reset();
+    openList();
+    QCOMPARE(shownOrder(), QStringList{QString()});
+
+    // Every template of system 51.
+    onModal<TfrmJcAutoPz_copy>(m_w.get(), [](TfrmJcAutoPz_copy* c) {
+      QRadioButton* system = c->rdoGrpFrm->button(0);
+      QTest::mouseClick(system, Qt::LeftButton, {}, QPoint(6, system->height() / 2));
+      chooseIn(c->cmbZT_frm, u("小企业会计准则(小规模、一般)"));
+      settle();
+      QList<int> all;
+      for (int i = 0; i < c->chkLstAutoMc_frm->count(); ++i)
+        all << SourceItemBh(c->chkLstAutoMc_frm->item(i)->text());
+      tick(c, all);
+      QTest::mouseClick(c->btnYES, Qt::LeftButton);
+      settle();
+      if (c->isVisible()) QTest::mouseClick(c->btnNO, Qt::LeftButton);
+    });
+    press(m_w->btnCopy);
+    QCOMPARE(m_r->last(), u("复制完毕！"));
+    const QStringList copied = heads(m_one);
+    QVERIFY2(copied.size() > 5, qPrintable(copied.join(QLatin1Char(' '))));
+    int income = -1;
+    for (const QString& h : copied)
+      if (h.endsWith(u("|2|复制_结转本期收入"))) income = h.section(QLatin1Char('|'), 0, 0).toInt();
+    QVERIFY2(income > 0, qPrintable(copied.join(QLatin1Char(' '))));
+
+    // The income carry-forward renamed.
+    clickRow(income);
+    bool opened = false;
+    onModal<TfrmJcAutoPz_set>(m_w.get(), [&opened](TfrmJcAutoPz_set* w) {
+      opened = !w->rdoGrpLB->isEnabled() && w->edtZY0->text() == u("复制_结转本期收入");
+      retype(w->edtZY0, u("结转一月收入"));
+      QTest::mouseClick(w->btnSave, Qt::LeftButton);
+      settle();
+      if (w->isVisible()) QTest::mouseClick(w->btnCancel, Qt::LeftButton);
+    });
+    press(m_w->btnModi);
+    QVERIFY(opened);
+    QCOMPARE(m_r->last(), u("保存成功！"));
+    QCOMPARE(grid()->cell(ColZy, grid()->currentRow()), u("结转一月收入"));
+    QCOMPARE(drawn(grid(), rowOf(income), ColZy).palette.color(QPalette::Text) == QColor(Qt::red), false);
+
+    // A custom accrual: the formula on the debit, the balance on the credit.
+    bool drove = false;
+    onModal<TfrmJcAutoPz_set>(m_w.get(), [&drove](TfrmJcAutoPz_set* w) {
+      QRadioButton* custom = w->rdoGrpLB->button(0);
+      QTest::mouseClick(custom, Qt::LeftButton, {}, QPoint(8, custom->height() / 2));
+      settle();
+      retype(w->edtZY0, u("计提附加费"));
+      drove = pickAccount(w, 1, QStringLiteral("5403002"));
+      typeCell(w, 1, 4, QStringLiteral("?CW(5001,3)*0.03"));
+      drove = pickAccount(w, 2, QStringLiteral("2221015")) && drove;
+      typeCell(w, 2, 5, u("平衡数"));
+      QTest::mouseClick(w->btnSave, Qt::LeftButton);
+      settle();
+      if (w->isVisible()) QTest::mouseClick(w->btnCancel, Qt::LeftButton);
+    });
+    press(m_w->btnAdd);
+    QVERIFY(drove);
+    QCOMPARE(m_r->last(), u("保存成功！"));
+    const int accrual = grid()->cell(ColBh, grid()->currentRow()).toInt();
+    QCOMPARE(grid()->cell(ColZy, grid()->currentRow()), u("计提附加费"));
+    QCOMPARE(grid()->cell(ColClass, grid()->currentRow()), u("自定义类"));
+    QCOMPARE(lines(m_one).filter(QRegularExpression(QStringLiteral("^%1\\|").arg(accrual))),
+             (QStringList{QStringLiteral("%1|1|5403002|?CW(5001,3)*0.03|-|-").arg(accrual),
+                          u("%1|2|2221015|-|平衡数|-").arg(accrual)}));
+
+    autofix::SetFixture run;
+    run.db = m_one;
+    const autofix::MonthResult month = run.runMonth(2026, 1);
+    QVERIFY2(month.ok, qPrintable(month.memo.join(QLatin1Char('\n'))));
+    // The custom class comes first among the copies (xh 0, then class); the
+    // expense carry-forward then also takes the accrual: 1,500.50 + 370.37.
+    QCOMPARE(
+        generated(m_one),
+        (QStringList{u("3|计提附加费|5403002 D370.37"), u("3|计提附加费|2221015 C370.37"),
+                     u("4|结转一月收入|5001 D12345.67"), u("4|结转一月收入|3103 C12345.67"),
+                     u("5|复制_结转本期成本费用|3103 D1870.87"), u("5|复制_结转本期成本费用|5403002 C370.37"),
+                     u("5|复制_结转本期成本费用|5602001 C1500.50")}));
   }
 
   // Which accounts of a definition are checked: those its class uses, and
