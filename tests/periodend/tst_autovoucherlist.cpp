@@ -665,12 +665,15 @@ class TstAutoVoucherList : public QObject {
     });
     press(m_w->btnCopy);
     QCOMPARE(m_r->last(), u("复制完毕！"));
-    const QStringList copied = heads(m_one);
-    QVERIFY2(copied.size() > 5, qPrintable(copied.join(QLatin1Char(' '))));
-    int income = -1;
-    for (const QString& h : copied)
-      if (h.endsWith(u("|2|复制_结转本期收入"))) income = h.section(QLatin1Char('|'), 0, 0).toInt();
-    QVERIFY2(income > 0, qPrintable(copied.join(QLatin1Char(' '))));
+    // The next bh values in template order, all at the top (xh 0).
+    QCOMPARE(heads(m_one),
+             (QStringList{u("1|0|1|复制_期末自动结转销售成本"), u("2|0|3|复制_期末自动计提固定资产折旧"),
+                          u("3|0|6|复制_计提城市维护建设税及教育费附加"), u("4|0|2|复制_结转本期收入"),
+                          u("5|0|2|复制_结转本期收入（借方余额）"), u("6|0|2|复制_结转本期成本费用"),
+                          u("7|0|2|复制_结转本期成本费用（贷方余额）"), u("8|0|2|复制_年末结转本年利润"),
+                          u("9|0|2|复制_年末结转本年亏损"), u("10|0|2|复制_年末结转利润分配明细科目"),
+                          u("11|0|2|复制_年末结转利润分配明细科目（贷方余额）")}));
+    const int income = 4;
 
     // The income carry-forward renamed.
     clickRow(income);
