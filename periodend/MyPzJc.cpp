@@ -245,26 +245,7 @@ void TfrmPzJc::FormCreate() {
 
 void TfrmPzJc::FillSetLists() {
   m_syncing = true;
-  m_hasSets = FillAccountSetCheckList(m_sets, chkLst, false);
-  lstYM0->clear();
-  lstYM1->clear();
-  if (m_hasSets) {
-    try {
-      for (m_sets->first(); !m_sets->eof(); m_sets->next()) {
-        const auto f = [this](const char* n) {
-          return m_sets->fieldByName(QString::fromLatin1(n)).asString();
-        };
-        lstYM0->addItem(f("beginYear") + QLatin1Char('.') + f("beginMonth"));
-        lstYM1->addItem(f("jzYear") + QLatin1Char('.') + f("jzMonth"));
-      }
-    } catch (const jetdb::Error& e) {
-      ShowDbError(e.message(), SystemDbFile);
-    }
-  }
-  // The three lists show their rows side by side: the same height each.
-  const int rowHeight = chkLst->count() > 0 ? chkLst->sizeHintForRow(0) : 0;
-  for (QListWidget* l : {lstYM0, lstYM1})
-    for (int i = 0; rowHeight > 0 && i < l->count(); ++i) l->item(i)->setSizeHint(QSize(0, rowHeight));
+  m_hasSets = FillAccountSetCheckListWithMonths(m_sets, chkLst, lstYM0, lstYM1);
   pnlZT->setText(u("选择账套( 共 ") + QString::number(chkLst->count()) + u(" 个)"));
   m_syncing = false;
 }
@@ -273,14 +254,7 @@ bool TfrmPzJc::HasAccountSets() const { return m_hasSets; }
 
 void TfrmPzJc::FormShow() {
   pnlZT_filter->setVisible(chkLst->count() > 4);
-  int row = -1;
-  if (!PzJcDemoRunning && chkLst->count() == 1)
-    row = 0;
-  else
-    row = DefaultAccountSetIndexCheckList(m_sets, chkLst);
-  if (row < 0) return;
-  chkLst->setCurrentRow(row);
-  chkLst->item(row)->setCheckState(Qt::Checked);
+  TickDefaultAccountSet(m_sets, chkLst, PzJcDemoRunning);
 }
 
 void TfrmPzJc::FormClose() {

@@ -4,7 +4,9 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 
+#include "foundation/MyDataDirs.h"
 #include "foundation/MyZtUtils.h"
+#include "platform/db/JetError.h"
 
 namespace {
 
@@ -70,4 +72,37 @@ QListWidgetItem* AddCheckListItem(QListWidget* CheckListBox, const QString& Text
   item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
   item->setCheckState(Qt::Unchecked);
   return item;
+}
+
+bool FillAccountSetCheckListWithMonths(DbQuery& SetsDataSet, QListWidget* CheckListBox,
+                                       QListWidget* StartMonths, QListWidget* BookMonths) {
+  const bool hasSets = FillAccountSetCheckList(SetsDataSet, CheckListBox, false);
+  StartMonths->clear();
+  BookMonths->clear();
+  if (hasSets) {
+    try {
+      for (SetsDataSet->first(); !SetsDataSet->eof(); SetsDataSet->next()) {
+        const auto f = [&SetsDataSet](const char* n) {
+          return SetsDataSet->fieldByName(QString::fromLatin1(n)).asString();
+        };
+        StartMonths->addItem(f("beginYear") + QLatin1Char('.') + f("beginMonth"));
+        BookMonths->addItem(f("jzYear") + QLatin1Char('.') + f("jzMonth"));
+      }
+    } catch (const jetdb::Error& e) {
+      ShowDbError(e.message(), SystemDbFile);
+    }
+  }
+  const int rowHeight = CheckListBox->count() > 0 ? CheckListBox->sizeHintForRow(0) : 0;
+  for (QListWidget* l : {StartMonths, BookMonths})
+    for (int i = 0; rowHeight > 0 && i < l->count(); ++i) l->item(i)->setSizeHint(QSize(0, rowHeight));
+  return hasSets;
+}
+
+void TickDefaultAccountSet(DbQuery& SetsDataSet, QListWidget* CheckListBox, bool DemoRunning) {
+  const int row = !DemoRunning && CheckListBox->count() == 1
+                      ? 0
+                      : DefaultAccountSetIndexCheckList(SetsDataSet, CheckListBox);
+  if (row < 0) return;
+  CheckListBox->setCurrentRow(row);
+  CheckListBox->item(row)->setCheckState(Qt::Checked);
 }

@@ -19,6 +19,15 @@ bool FillAccountSetCombo(DbQuery& SetsDataSet, QComboBox* Combo, bool IncludePau
 bool FillAccountSetList(DbQuery& SetsDataSet, QListWidget* ListBox, bool IncludePaused);
 bool FillAccountSetCheckList(DbQuery& SetsDataSet, QListWidget* CheckListBox, bool IncludePaused);
 
+// The check list of the sets not paused with, side by side, each set's start
+// month and first open month ("year.month") in their own lists, the rows of
+// the three lists of one height; false as FillAccountSetCheckList.
+bool FillAccountSetCheckListWithMonths(DbQuery& SetsDataSet, QListWidget* CheckListBox,
+                                       QListWidget* StartMonths, QListWidget* BookMonths);
+// Ticks and makes current the only set when it is alone and no
+// demonstration runs, else the default set, if any.
+void TickDefaultAccountSet(DbQuery& SetsDataSet, QListWidget* CheckListBox, bool DemoRunning);
+
 // The default set's index among the box's items, or -1; right after the
 // matching Fill with the same dataset.
 int DefaultAccountSetIndexCombo(DbQuery& SetsDataSet, QComboBox* Combo);
