@@ -34,6 +34,7 @@
 #include "platform/os/FileFaults.h"
 #include "shell/MyZt_search.h"
 #include "tests/accountsets/TemplateSetFixture.h"
+#include "tests/periodend/AutoPzEditorKeys.h"
 #include "tests/periodend/AutoVoucherFixture.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ListClicks.h"
@@ -47,90 +48,12 @@ namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
-void settle() {
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
-}
-
 QString rightsWithout(int id) {
   QString flags(RightsCatalogueSize, QLatin1Char('1'));
   const auto& cat = RightsCatalogue();
   for (int i = 0; i < cat.size(); ++i)
     if (cat[i].id == id) flags[i] = QLatin1Char('0');
   return PackRights(flags);
-}
-
-// Latin text as keys, other text as an input method's commit.
-void typeText(QWidget* w, const QString& text) {
-  QString run;
-  bool latin = true;
-  const auto flush = [&] {
-    if (run.isEmpty()) return;
-    if (latin) {
-      QTest::keyClicks(w, run);
-    } else {
-      QInputMethodEvent commit;
-      commit.setCommitString(run);
-      QApplication::sendEvent(w, &commit);
-    }
-    run.clear();
-  };
-  for (const QChar c : text) {
-    const bool l = c.unicode() < 0x80;
-    if (l != latin) {
-      flush();
-      latin = l;
-    }
-    run += c;
-  }
-  flush();
-  settle();
-}
-
-// A line edit's text replaced as a user does it: click, End, Backspace over
-// the old text, type.
-void retype(QLineEdit* e, const QString& text) {
-  QTest::mouseClick(e, Qt::LeftButton);
-  QTest::keyClick(e, Qt::Key_End);
-  for (qsizetype i = e->text().size(); i > 0; --i) QTest::keyClick(e, Qt::Key_Backspace);
-  typeText(e, text);
-}
-
-void clickEditorCell(StringGrid* g, int row, int column) {
-  const QModelIndex index = g->model()->index(row, column);
-  g->scrollTo(index);
-  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(index).center());
-  settle();
-}
-
-// Clicks an account cell of the custom grid; its list drops down, the arrow
-// keys go to the account, Enter takes it and Tab leaves the list.
-bool pickAccount(TfrmJcAutoPz_set* w, int row, const QString& code) {
-  clickEditorCell(w->StrGrd_0_dy, row, 2);
-  QComboBox* list = w->cmbKjkm;
-  if (!QTest::qWaitFor([list] { return list->view()->isVisible(); }, 2000)) return false;
-  int target = -1;
-  for (int i = 0; i < list->count() && target < 0; ++i)
-    if (AutoPzPickerCode(list->itemText(i), AutoPzCodeWidth) == code) target = i;
-  if (target < 0) return false;
-  QTest::keyClick(list->view(), Qt::Key_Home);
-  for (int i = 0; i < target; ++i) QTest::keyClick(list->view(), Qt::Key_Down);
-  QTest::keyClick(list->view(), Qt::Key_Return);
-  if (!QTest::qWaitFor([list] { return !list->view()->isVisible(); }, 2000)) return false;
-  QTest::keyClick(list, Qt::Key_Tab);
-  settle();
-  return !list->isVisible();
-}
-
-// Types into a cell of the custom grid: F2 opens its editor, Enter ends it.
-void typeCell(TfrmJcAutoPz_set* w, int row, int column, const QString& text) {
-  clickEditorCell(w->StrGrd_0_dy, row, column);
-  QTest::keyClick(w->StrGrd_0_dy, Qt::Key_F2);
-  settle();
-  QWidget* editor = QApplication::focusWidget();
-  typeText(editor ? editor : w->StrGrd_0_dy, text);
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  settle();
 }
 
 // The month's automatic lines with their summaries: "2|结转收入|5001 D100.00".
@@ -698,10 +621,10 @@ class TstAutoVoucherList : public QObject {
       QTest::mouseClick(custom, Qt::LeftButton, {}, QPoint(8, custom->height() / 2));
       settle();
       retype(w->edtZY0, u("计提附加费"));
-      drove = pickAccount(w, 1, QStringLiteral("5403002"));
-      typeCell(w, 1, 4, QStringLiteral("?CW(5001,3)*0.03"));
-      drove = pickAccount(w, 2, QStringLiteral("2221015")) && drove;
-      typeCell(w, 2, 5, u("平衡数"));
+      drove = pickAccount(*w, 1, QStringLiteral("5403002"));
+      typeCell(*w, 1, 4, QStringLiteral("?CW(5001,3)*0.03"));
+      drove = pickAccount(*w, 2, QStringLiteral("2221015")) && drove;
+      typeCell(*w, 2, 5, u("平衡数"));
       QTest::mouseClick(w->btnSave, Qt::LeftButton);
       settle();
       if (w->isVisible()) QTest::mouseClick(w->btnCancel, Qt::LeftButton);
