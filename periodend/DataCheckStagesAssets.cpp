@@ -7,24 +7,14 @@
 #include <memory>
 
 #include "periodend/DataCheck.h"
+#include "periodend/DataCheckSql.h"
 #include "periodend/DataCheckStages.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 
+using namespace datacheck;
+
 namespace {
-
-std::unique_ptr<jetdb::Dataset> OpenSql(const DataCheckRun& run, const QString& sql,
-                                        const QStringList& params = {}) {
-  auto q = std::make_unique<jetdb::Dataset>();
-  q->setConnection(run.db);
-  q->setSql(sql);
-  q->setParameterValues(params);
-  q->open();
-  return q;
-}
-
-QString Text(jetdb::Dataset& q, const char* name) { return q.fieldByName(QLatin1String(name)).asString(); }
-qint64 Int(jetdb::Dataset& q, const char* name) { return q.fieldByName(QLatin1String(name)).asInteger(); }
 
 // Account codes are compared as the database compares text: without regard
 // to letter case.

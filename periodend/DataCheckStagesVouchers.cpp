@@ -19,30 +19,20 @@
 #include "foundation/MyUtils.h"
 #include "periodend/DataCheck.h"
 #include "periodend/DataCheckParams.h"
+#include "periodend/DataCheckSql.h"
 #include "periodend/DataCheckStages.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 #include "platform/db/JetValue.h"
 #include "platform/db/Transaction.h"
 
+using namespace datacheck;
+
 namespace {
 
 const QString kPeriodParams = QStringLiteral("PARAMETERS pY Long, pM1 Long, pM2 Long; ");
 const QString kYearParam = QStringLiteral("PARAMETERS pY Long; ");
 
-std::unique_ptr<jetdb::Dataset> OpenSql(const DataCheckRun& run, const QString& sql,
-                                        const QStringList& params = {}) {
-  auto q = std::make_unique<jetdb::Dataset>();
-  q->setConnection(run.db);
-  q->setSql(sql);
-  q->setParameterValues(params);
-  q->open();
-  return q;
-}
-
-QString Text(jetdb::Dataset& q, const char* name) { return q.fieldByName(QLatin1String(name)).asString(); }
-qint64 Int(jetdb::Dataset& q, const char* name) { return q.fieldByName(QLatin1String(name)).asInteger(); }
-double Num(jetdb::Dataset& q, const char* name) { return q.fieldByName(QLatin1String(name)).asFloat(); }
 QString N(qint64 v) { return QString::number(v); }
 QString Fig(double v) { return jetdb::numberText(v); }
 
