@@ -95,6 +95,9 @@ Core parseCore(const Tokens& s, int b, int e);
 // no reader uses set to Null, by lower-case name; the others are left out.
 QHash<QString, QString> prunedQueries(const QString& jetSql, const QStringList& order, const Catalogue& cat);
 Item analyzeItem(const Tokens& s, Range r);
+// JetTranslatorUnique.cpp: whether no two rows of a saved query are alike
+// on the given output columns (names as written).
+bool rowsDistinctOn(const Catalogue* cat, const QString& query, const QStringList& cols);
 Tokens substituteAliases(const Tokens& s, Range r, const std::vector<std::pair<QString, Tokens>>& aliases);
 
 class Translator {
