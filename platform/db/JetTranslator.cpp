@@ -448,10 +448,18 @@ Translation withSavedQueries(const QString& jetSql, const Catalogue* catalogue) 
   // place, where SQLite can push the caller's conditions into them. Columns
   // the statement does not use are left out of each.
   const QHash<QString, QString> pruned = prunedQueries(jetSql, order, *catalogue);
+  // Groupings over the rows of a finer one read them once.
+  const SharedGroupings shared = sharedGroupings(order, pruned, *catalogue);
   QStringList ctes;
   for (const QString& r : order) {
     const SavedQuery* q = catalogue->find(r);
-    const Translation body = translate(pruned.value(r, q->jetSql), catalogue);
+    if (const auto part = shared.before.constFind(r); part != shared.before.constEnd()) {
+      const Translation p = translate(part->second, catalogue);
+      if (p.kind != StatementKind::Select) return t;
+      ctes << sql::quoteName(part->first) + QStringLiteral(" AS MATERIALIZED (") +
+                  (p.sqlUnordered.isEmpty() ? p.sql : p.sqlUnordered) + QLatin1Char(')');
+    }
+    const Translation body = translate(shared.texts.value(r, pruned.value(r, q->jetSql)), catalogue);
     if (body.kind != StatementKind::Select) return t;
     const bool once = groups.value(r) && uses.value(r) > 1;
     // Whoever reads a query in an order it records sorts by it itself.

@@ -95,6 +95,19 @@ Core parseCore(const Tokens& s, int b, int e);
 // no reader uses set to Null, by lower-case name; the others are left out.
 QHash<QString, QString> prunedQueries(const QString& jetSql, const QStringList& order, const Catalogue& cat);
 Item analyzeItem(const Tokens& s, Range r);
+// JetTranslatorShared.cpp: for the saved queries of one statement (names
+// and texts as prunedQueries takes and gives them), groupings that read the
+// same rows as another, finer one: their new Jet texts, and the partial
+// grouping (name, Jet text) to put before the first of each pair.
+struct SharedGroupings {
+  QHash<QString, QString> texts;
+  QHash<QString, std::pair<QString, QString>> before;
+};
+SharedGroupings sharedGroupings(const QStringList& order, const QHash<QString, QString>& pruned,
+                                const Catalogue& cat);
+// JetTranslatorUnique.cpp: whether no two rows of a saved query are alike
+// on the given output columns (names as written).
+bool rowsDistinctOn(const Catalogue* cat, const QString& query, const QStringList& cols);
 Tokens substituteAliases(const Tokens& s, Range r, const std::vector<std::pair<QString, Tokens>>& aliases);
 
 class Translator {
