@@ -195,7 +195,8 @@ class KeyJoins {
     for (const Range& t : andTerms(s, i + 1, c.from.e)) {
       Range l, r;
       QString lq, lc, rq, rc;
-      if (!equality(s, t, &l, &r) || !plainColumn(s, l.b, l.e, &lq, &lc) || !plainColumn(s, r.b, r.e, &rq, &rc))
+      if (!equality(s, t, &l, &r) || !plainColumn(s, l.b, l.e, &lq, &lc) ||
+          !plainColumn(s, r.b, r.e, &rq, &rc))
         return false;
       if (same(lq, ra) && same(rq, la)) std::swap(lc, rc), std::swap(lq, rq);
       if (!same(lq, la) || !same(rq, ra) || !same(lc, rc)) return false;
@@ -224,7 +225,8 @@ class KeyJoins {
       QString q, col;
       if (plainColumn(s, it.expr.b, it.expr.e, &q, &col) && !q.isEmpty()) {
         if (same(q, la)) {
-          const auto found = std::find_if(below.begin(), below.end(), [&](const Column& x) { return same(x.name, col); });
+          const auto found =
+              std::find_if(below.begin(), below.end(), [&](const Column& x) { return same(x.name, col); });
           if (found == below.end()) return false;
           Column x = *found;
           x.name = it.outName;
@@ -361,7 +363,8 @@ class KeyJoins {
       if (size_t(position) >= b.c.items.size()) return false;
       const Item it = analyzeItem(s, b.c.items[size_t(position)]);
       QString q, col;
-      if (it.star || !plainColumn(s, it.expr.b, it.expr.e, &q, &col) || !pinned(b, b.c.where, col)) return false;
+      if (it.star || !plainColumn(s, it.expr.b, it.expr.e, &q, &col) || !pinned(b, b.c.where, col))
+        return false;
     }
     return true;
   }
@@ -465,12 +468,12 @@ class KeyJoins {
       grouped << QStringLiteral("IIf(%1, Null, Max([__jet_v%2])) AS [__jet_v%2]")
                      .arg(nullKey.join(QStringLiteral(" Or ")))
                      .arg(v + 1);
-    QString from = QStringLiteral("(SELECT ") + grouped.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
-                   operands.join(QStringLiteral(" UNION ALL ")) +
+    QString from = QStringLiteral("(SELECT ") + grouped.join(QStringLiteral(", ")) +
+                   QStringLiteral(" FROM (") + operands.join(QStringLiteral(" UNION ALL ")) +
                    // An order of its own spares each operand the order of the query it reads.
                    QStringLiteral(" ORDER BY ") + keyList.join(QStringLiteral(", ")) +
-                   QStringLiteral(") AS [__jet_u] GROUP BY ") +
-                   keyList.join(QStringLiteral(", ")) + QStringLiteral(") AS [__jet_m]");
+                   QStringLiteral(") AS [__jet_u] GROUP BY ") + keyList.join(QStringLiteral(", ")) +
+                   QStringLiteral(") AS [__jet_m]");
     // What repeats stays a join, in the order of the chain.
     int joins = 0;
     for (size_t l = 0; l < m_levels.size(); ++l) {
@@ -479,9 +482,8 @@ class KeyJoins {
       QStringList on;
       for (const QString& k : m_keys) on << QStringLiteral("([__jet_m].%1=[%2].%1)").arg(bracket(k), alias);
       if (joins++) from = QStringLiteral("(") + from + QStringLiteral(")");
-      from += QStringLiteral(" LEFT JOIN ") +
-             bracket(m_levels[l].query) + QStringLiteral(" AS ") + bracket(alias) + QStringLiteral(" ON ") +
-             on.join(QStringLiteral(" And "));
+      from += QStringLiteral(" LEFT JOIN ") + bracket(m_levels[l].query) + QStringLiteral(" AS ") +
+              bracket(alias) + QStringLiteral(" ON ") + on.join(QStringLiteral(" And "));
     }
     QStringList items;
     for (const Column& c : cols) {
