@@ -454,6 +454,9 @@ QString formatNumber(double v, const QString& pattern) {
 int compareJetText(const char* a, int la, const char* b, int lb) {
   const auto* ua = reinterpret_cast<const unsigned char*>(a);
   const auto* ub = reinterpret_cast<const unsigned char*>(b);
+  // Equal texts are most of what groupings and look-ups compare (a name
+  // beside the same name): equal bytes are equal keys, whatever the script.
+  if (la == lb && std::memcmp(a, b, size_t(la)) == 0) return 0;
   // ASCII runs (codes, numbers, most keys) without the GBK table.
   const int n = la < lb ? la : lb;
   int i = 0;

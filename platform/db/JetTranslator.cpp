@@ -447,11 +447,31 @@ Translation withSavedQueries(const QString& jetSql, const Catalogue* catalogue) 
   // A grouping read more than once is worked out once; the rest are read in
   // place, where SQLite can push the caller's conditions into them. Columns
   // the statement does not use are left out of each.
-  const QHash<QString, QString> pruned = prunedQueries(jetSql, order, *catalogue);
-  // Groupings over the rows of a finer one read them once.
-  const SharedGroupings shared = sharedGroupings(order, pruned, *catalogue);
+  QHash<QString, QString> pruned = prunedQueries(jetSql, order, *catalogue);
+  if (detail::mergeKeyJoins(order, *catalogue, pruned)) {
+    // Queries a rewritten one no longer reads drop out, and the others are
+    // counted again.
+    uses.clear();
+    std::function<void(const QStringList&)> count = [&](const QStringList& refs) {
+      for (const QString& r : refs) {
+        const SavedQuery* q = catalogue->find(r);
+        if (!q) continue;
+        if (uses[r]++) continue;
+        const sql::Tokens s = sql::tokenize(pruned.value(r, q->jetSql));
+        count(sql::tableRefs(s, sql::parametersClause(s, nullptr), true));
+      }
+    };
+    count(sql::tableRefs(sql::tokenize(jetSql), 0, true));
+  }
+  // Groupings over the rows of a finer one read them once (among the
+  // queries still read).
+  QStringList used;
+  for (const QString& r : order)
+    if (uses.contains(r)) used << r;
+  const SharedGroupings shared = sharedGroupings(used, pruned, *catalogue);
   QStringList ctes;
   for (const QString& r : order) {
+    if (!uses.contains(r)) continue;
     const SavedQuery* q = catalogue->find(r);
     if (const auto part = shared.before.constFind(r); part != shared.before.constEnd()) {
       const Translation p = translate(part->second, catalogue);

@@ -3,9 +3,9 @@
 // the helpers, expressions and the dispatch of a statement;
 // JetTranslatorSelect.cpp the queries; JetTranslatorGroups.cpp groupings
 // rewritten for SQLite's plans; JetTranslatorPrune.cpp the saved queries'
-// unused columns; JetTranslatorChanges.cpp DELETE, UPDATE and INSERT;
-// JetTranslatorDefinitions.cpp CREATE, ALTER and DROP.
-// Only the translator's own files include this.
+// unused columns; JetTranslatorKeys.cpp left joins onto a union of keys; JetTranslatorChanges.cpp DELETE,
+// UPDATE and INSERT; JetTranslatorDefinitions.cpp CREATE, ALTER and DROP. Only the translator's own files
+// include this.
 
 #include <QHash>
 #include <algorithm>
@@ -94,6 +94,11 @@ Core parseCore(const Tokens& s, int b, int e);
 // (lower case, each after those it reads), the texts of those with columns
 // no reader uses set to Null, by lower-case name; the others are left out.
 QHash<QString, QString> prunedQueries(const QString& jetSql, const QStringList& order, const Catalogue& cat);
+// JetTranslatorKeys.cpp: rewrites, in texts (by lower-case name, the saved
+// queries' texts where they differ from the catalogue's), each chain of left
+// joins of groupings onto the union of their keys into one grouping; true
+// when it rewrote one.
+bool mergeKeyJoins(const QStringList& order, const Catalogue& cat, QHash<QString, QString>& texts);
 Item analyzeItem(const Tokens& s, Range r);
 // JetTranslatorShared.cpp: for the saved queries of one statement (names
 // and texts as prunedQueries takes and gives them), groupings that read the

@@ -1,0 +1,534 @@
+#include <QHash>
+#include <QSet>
+#include <optional>
+
+#include "platform/db/JetTranslatorParts.h"
+
+// Left joins of groupings onto the union of their keys, handed to SQLite as
+// one grouping of the keys and the groupings' columns side by side.
+//
+// A chain of saved queries of the form
+//   K  = SELECT k1, k2 FROM Y UNION SELECT k1, k2 FROM G1 UNION SELECT k1, k2 FROM G2
+//   Q1 = SELECT a.k1, a.k2, b.x FROM K AS a LEFT JOIN Y AS b ON (a.k1=b.k1) And (a.k2=b.k2)
+//   Q2 = SELECT a.*, b.s FROM Q1 AS a LEFT JOIN G1 AS b ON …
+//   Q3 = SELECT p AS c, a.*, b.t FROM Q2 AS a LEFT JOIN G2 AS b ON …
+// has SQLite sort the keys into a temporary b-tree, then build an automatic
+// index on each grouping to look every key up in it. Where a grouping has at
+// most one row per key (it groups by the keys and by columns its WHERE pins to
+// a parameter), its columns are functions of the key, so Q3 becomes
+//   SELECT p AS c, a.k1, a.k2, b.x, a.v1 AS s, a.v2 AS t FROM
+//   (SELECT k1, k2, max(v1) AS v1, max(v2) AS v2 FROM (SELECT k1, k2, Null, Null
+//   FROM Y UNION ALL SELECT k1, k2, s, Null FROM G1 UNION ALL …) GROUP BY k1, k2)
+//   AS a LEFT JOIN Y AS b ON …
+// with the same rows: one per key, joined to what may repeat (Y) as before.
+// A key with a Null part matches nothing in a join, so its values stay Null.
+
+namespace jetdb::detail {
+
+namespace {
+
+bool same(const QString& x, const QString& y) { return x.compare(y, Qt::CaseInsensitive) == 0; }
+
+struct Parsed {
+  QString text;
+  Tokens s;
+  QList<ParamDecl> params;
+  int body = 0;
+  Core c;
+};
+
+// One select without UNION at its top.
+std::optional<Parsed> parseSelect(const QString& text) {
+  Parsed p;
+  p.text = text;
+  p.s = tokenize(text);
+  p.body = parametersClause(p.s, &p.params);
+  const int n = int(p.s.size());
+  if (p.body >= n || !p.s[size_t(p.body)].is(Kw::Select)) return std::nullopt;
+  for (int i = p.body, depth = 0; i < n; ++i) {
+    const Tk k = p.s[size_t(i)].kind;
+    if (k == Tk::LParen) ++depth;
+    if (k == Tk::RParen) --depth;
+    if (depth == 0 && p.s[size_t(i)].is(Kw::Union)) return std::nullopt;
+  }
+  p.c = parseCore(p.s, p.body, n);
+  return p;
+}
+
+QString textOf(const Parsed& p, Range r) {
+  const int from = p.s[size_t(r.b)].start, to = p.s[size_t(r.e - 1)].end;
+  if (from < 0 || to < 0) return {};
+  return p.text.mid(from, to - from);
+}
+
+// A plain column: name, or q.name.
+bool plainColumn(const Tokens& s, int b, int e, QString* q, QString* name) {
+  if (e - b == 1 && s[size_t(b)].isName()) {
+    q->clear();
+    *name = s[size_t(b)].text;
+    return true;
+  }
+  if (e - b == 3 && s[size_t(b)].isName() && s[size_t(b + 1)].kind == Tk::Dot && s[size_t(b + 2)].isName()) {
+    *q = s[size_t(b)].text;
+    *name = s[size_t(b + 2)].text;
+    return true;
+  }
+  return false;
+}
+
+// The top-level AND terms of [b, e), each without its enclosing brackets;
+// empty when an OR or BETWEEN stands at that level.
+std::vector<Range> andTerms(const Tokens& s, int b, int e) {
+  std::vector<Range> terms;
+  int start = b, depth = 0;
+  for (int k = b; k <= e; ++k) {
+    if (k < e) {
+      const Token& t = s[size_t(k)];
+      if (t.kind == Tk::LParen) ++depth;
+      if (t.kind == Tk::RParen) --depth;
+      if (depth) continue;
+      if (t.is(Kw::Or) || t.is(Kw::Between)) return {};
+      if (!t.is(Kw::And)) continue;
+    }
+    Range r{start, k};
+    while (r.e - r.b >= 2 && s[size_t(r.b)].kind == Tk::LParen && closeOf(s, r.b, r.e) == r.e - 1) {
+      ++r.b;
+      --r.e;
+    }
+    if (r.empty()) return {};
+    terms.push_back(r);
+    start = k + 1;
+  }
+  return terms;
+}
+
+// A term "l = r" split at its one top-level "=".
+bool equality(const Tokens& s, Range t, Range* l, Range* r) {
+  int at = -1;
+  for (int k = t.b, depth = 0; k < t.e; ++k) {
+    const Token& x = s[size_t(k)];
+    if (x.kind == Tk::LParen) ++depth;
+    if (x.kind == Tk::RParen) --depth;
+    if (depth == 0 && isComparison(x)) {
+      if (at >= 0 || !x.isOp("=")) return false;
+      at = k;
+    }
+  }
+  if (at <= t.b || at + 1 >= t.e) return false;
+  *l = {t.b, at};
+  *r = {at + 1, t.e};
+  return true;
+}
+
+class KeyJoins {
+ public:
+  KeyJoins(const QHash<QString, QString>& texts, const Catalogue& cat) : m_texts(texts), m_cat(cat) {}
+
+  // The new text of query name, or empty when it is not such a chain.
+  QString rewrite(const QString& name) {
+    m_levels.clear();
+    m_keys.clear();
+    m_sources.clear();
+    std::vector<Column> cols;
+    if (!level(name, &cols, true)) return {};
+    return build(cols);
+  }
+
+ private:
+  struct Column {
+    enum Kind { Key, Value, Other } kind = Other;
+    QString name;  // the output name
+    QString text;  // Key: the key; Value: the column of its level's query; Other: the expression
+    int level = -1;
+  };
+  struct Level {
+    QString query;
+    bool merged = false;
+  };
+
+  const QHash<QString, QString>& m_texts;
+  const Catalogue& m_cat;
+  std::vector<Level> m_levels;
+  QStringList m_keys;     // the union's columns
+  QStringList m_sources;  // the source of each of its operands
+
+  QString text(const QString& query) const {
+    const SavedQuery* q = m_cat.find(query);
+    return q ? m_texts.value(query.toLower(), q->jetSql) : QString();
+  }
+
+  bool isParam(const Parsed& p, const Tokens& s, Range r) const {
+    if (r.e - r.b != 1 || !s[size_t(r.b)].isName()) return false;
+    const QString& n = s[size_t(r.b)].text;
+    if (m_cat.isParameter(n)) return true;
+    return std::any_of(p.params.begin(), p.params.end(), [&](const ParamDecl& d) { return same(d.name, n); });
+  }
+
+  // A query of the chain: "SELECT … FROM L AS a LEFT JOIN R AS b ON a.k=b.k …".
+  bool level(const QString& query, std::vector<Column>* out, bool top) {
+    const std::optional<Parsed> p = parseSelect(text(query));
+    if (!p) return false;
+    const Core& c = p->c;
+    const Tokens& s = p->s;
+    if (c.distinct >= 0 || c.topN >= 0 || c.into.valid() || c.where.valid() || c.having.valid() ||
+        !c.group.empty() || !c.order.empty() || !c.from.valid())
+      return false;
+    // L [AS] a LEFT [OUTER] JOIN R [AS] b ON cond
+    int i = c.from.b;
+    auto table = [&](QString* tableName, QString* alias) {
+      if (i >= c.from.e || !s[size_t(i)].isName()) return false;
+      *tableName = *alias = s[size_t(i++)].text;
+      if (i < c.from.e && s[size_t(i)].is(Kw::As)) ++i;
+      if (i < c.from.e && s[size_t(i)].isName()) *alias = s[size_t(i++)].text;
+      return true;
+    };
+    QString left, la, right, ra;
+    if (!table(&left, &la)) return false;
+    if (i >= c.from.e || !s[size_t(i)].is(Kw::Left)) return false;
+    ++i;
+    if (i < c.from.e && s[size_t(i)].is(Kw::Outer)) ++i;
+    if (i >= c.from.e || !s[size_t(i)].is(Kw::Join)) return false;
+    ++i;
+    if (!table(&right, &ra)) return false;
+    if (i >= c.from.e || !s[size_t(i)].is(Kw::On) || same(la, ra)) return false;
+    QStringList keys;
+    for (const Range& t : andTerms(s, i + 1, c.from.e)) {
+      Range l, r;
+      QString lq, lc, rq, rc;
+      if (!equality(s, t, &l, &r) || !plainColumn(s, l.b, l.e, &lq, &lc) ||
+          !plainColumn(s, r.b, r.e, &rq, &rc))
+        return false;
+      if (same(lq, ra) && same(rq, la)) std::swap(lc, rc), std::swap(lq, rq);
+      if (!same(lq, la) || !same(rq, ra) || !same(lc, rc)) return false;
+      if (!keys.contains(lc, Qt::CaseInsensitive)) keys << lc;
+    }
+    if (keys.isEmpty()) return false;
+
+    // What the left side gives: the union of the keys, or a level below.
+    std::vector<Column> below;
+    if (!keyUnion(left, &below) && !level(left, &below, false)) return false;
+    if (keys.size() != m_keys.size()) return false;
+    for (const QString& k : keys)
+      if (!m_keys.contains(k, Qt::CaseInsensitive)) return false;
+    const int at = int(m_levels.size());
+    m_levels.push_back({right, false});
+
+    for (const Range& r : c.items) {
+      if (r.empty()) return false;
+      const Item it = analyzeItem(s, r);
+      if (it.star) {
+        if (!same(it.starQualifier, la)) return false;
+        out->insert(out->end(), below.begin(), below.end());
+        continue;
+      }
+      if (it.outName.isEmpty()) return false;
+      QString q, col;
+      if (plainColumn(s, it.expr.b, it.expr.e, &q, &col) && !q.isEmpty()) {
+        if (same(q, la)) {
+          const auto found =
+              std::find_if(below.begin(), below.end(), [&](const Column& x) { return same(x.name, col); });
+          if (found == below.end()) return false;
+          Column x = *found;
+          x.name = it.outName;
+          out->push_back(x);
+        } else if (same(q, ra)) {
+          out->push_back({Column::Value, it.outName, col, at});
+        } else {
+          return false;
+        }
+        continue;
+      }
+      // Anything else names no column: Null, a parameter, a constant.
+      for (int k = it.expr.b; k < it.expr.e; ++k) {
+        const Token& t = s[size_t(k)];
+        if (t.kind == Tk::Dot || t.is(Kw::Select)) return false;
+        if (t.isName() && !(k + 1 < it.expr.e && s[size_t(k + 1)].kind == Tk::LParen) &&
+            !isParam(*p, s, {k, k + 1}))
+          return false;
+      }
+      const QString expr = textOf(*p, it.expr);
+      if (expr.isEmpty()) return false;
+      out->push_back({Column::Other, it.outName, expr, -1});
+    }
+    Q_UNUSED(top);
+    return true;
+  }
+
+  // "SELECT k1, k2 FROM S1 UNION SELECT k1, k2 FROM S2 …".
+  bool keyUnion(const QString& query, std::vector<Column>* out) {
+    const QString t = text(query);
+    if (t.isEmpty()) return false;
+    const Tokens s = tokenize(t);
+    const int body = parametersClause(s, nullptr);
+    const int n = int(s.size());
+    std::vector<Range> parts;
+    int start = body;
+    for (int i = body, depth = 0; i < n; ++i) {
+      const Tk k = s[size_t(i)].kind;
+      if (k == Tk::LParen) ++depth;
+      if (k == Tk::RParen) --depth;
+      if (depth || !s[size_t(i)].is(Kw::Union)) continue;
+      if (i + 1 < n && s[size_t(i + 1)].is(Kw::All)) return false;
+      parts.push_back({start, i});
+      start = i + 1;
+    }
+    if (parts.empty()) return false;
+    parts.push_back({start, n});
+    QStringList keys, sources;
+    for (const Range& r : parts) {
+      if (r.empty() || !s[size_t(r.b)].is(Kw::Select)) return false;
+      const Core c = parseCore(s, r.b, r.e);
+      if (c.distinct >= 0 || c.topN >= 0 || c.into.valid() || c.where.valid() || c.having.valid() ||
+          !c.group.empty() || !c.order.empty() || !c.from.valid() || c.from.e - c.from.b != 1 ||
+          !s[size_t(c.from.b)].isName())
+        return false;
+      QStringList names;
+      for (const Range& item : c.items) {
+        QString q, col;
+        if (item.empty() || !plainColumn(s, item.b, item.e, &q, &col) || !q.isEmpty()) return false;
+        names << col;
+      }
+      if (keys.isEmpty()) {
+        keys = names;
+      } else {
+        if (names.size() != keys.size()) return false;
+        for (qsizetype k = 0; k < names.size(); ++k)
+          if (!same(names[k], keys[k])) return false;
+      }
+      sources << s[size_t(c.from.b)].text;
+    }
+    if (QSet<QString>(keys.begin(), keys.end()).size() != keys.size()) return false;
+    m_keys = keys;
+    m_sources = sources;
+    for (const QString& k : keys) out->push_back({Column::Key, k, k, -1});
+    return true;
+  }
+
+  // Whether WHERE [b, e) of p holds "column = parameter" among its AND terms.
+  bool pinned(const Parsed& p, Range where, const QString& column) const {
+    if (!where.valid()) return false;
+    for (const Range& t : andTerms(p.s, where.b, where.e)) {
+      Range l, r;
+      QString q, col;
+      if (!equality(p.s, t, &l, &r)) continue;
+      if (plainColumn(p.s, l.b, l.e, &q, &col) && q.isEmpty() && same(col, column) && isParam(p, p.s, r))
+        return true;
+      if (plainColumn(p.s, r.b, r.e, &q, &col) && q.isEmpty() && same(col, column) && isParam(p, p.s, l))
+        return true;
+    }
+    return false;
+  }
+
+  // Whether every row of the source query reaching column carries one value:
+  // its own WHERE pins it, or it reads one query whose every operand pins it.
+  bool pinnedThrough(const Parsed& g, const QString& column) const {
+    if (pinned(g, g.c.where, column)) return true;
+    const Core& c = g.c;
+    if (c.from.e - c.from.b < 1 || !g.s[size_t(c.from.b)].isName()) return false;
+    const QString source = g.s[size_t(c.from.b)].text;
+    if (c.from.e - c.from.b > 3) return false;
+    const QString t = text(source);
+    if (t.isEmpty()) return false;
+    const Tokens s = tokenize(t);
+    QList<ParamDecl> decls;
+    const int body = parametersClause(s, &decls);
+    const int n = int(s.size());
+    std::vector<Range> parts;
+    int start = body;
+    for (int i = body, depth = 0; i < n; ++i) {
+      const Tk k = s[size_t(i)].kind;
+      if (k == Tk::LParen) ++depth;
+      if (k == Tk::RParen) --depth;
+      if (depth || !s[size_t(i)].is(Kw::Union)) continue;
+      if (i + 1 >= n || !s[size_t(i + 1)].is(Kw::All)) return false;
+      parts.push_back({start, i});
+      start = i + 2;
+    }
+    parts.push_back({start, n});
+    int position = -1;
+    for (const Range& r : parts) {
+      if (r.empty() || !s[size_t(r.b)].is(Kw::Select)) return false;
+      Parsed b;
+      b.text = t;
+      b.s = s;
+      b.params = decls;
+      b.c = parseCore(s, r.b, r.e);
+      if (b.c.distinct >= 0 || b.c.topN >= 0 || !b.c.group.empty()) return false;
+      // The column by name in the first operand, by position in the others.
+      if (position < 0) {
+        for (size_t k = 0; k < b.c.items.size(); ++k)
+          if (same(analyzeItem(s, b.c.items[k]).outName, column)) position = int(k);
+        if (position < 0) return false;
+      }
+      if (size_t(position) >= b.c.items.size()) return false;
+      const Item it = analyzeItem(s, b.c.items[size_t(position)]);
+      QString q, col;
+      if (it.star || !plainColumn(s, it.expr.b, it.expr.e, &q, &col) || !pinned(b, b.c.where, col))
+        return false;
+    }
+    return true;
+  }
+
+  // Whether query gives at most one row per key, each column taken from it
+  // an aggregate (so its declared type is none either way).
+  bool onePerKey(const QString& query, const QStringList& taken) const {
+    const std::optional<Parsed> g = parseSelect(text(query));
+    if (!g) return false;
+    const Core& c = g->c;
+    if (c.group.empty() || c.distinct >= 0 || c.topN >= 0 || c.into.valid()) return false;
+    QStringList groupCols;
+    for (const Range& r : c.group) {
+      QString q, col;
+      if (!plainColumn(g->s, r.b, r.e, &q, &col)) return false;
+      groupCols << col;
+    }
+    std::vector<Item> items;
+    for (const Range& r : c.items) {
+      if (r.empty()) return false;
+      items.push_back(analyzeItem(g->s, r));
+      if (items.back().star) return false;
+    }
+    auto item = [&](const QString& name) -> const Item* {
+      for (const Item& it : items)
+        if (same(it.outName, name)) return &it;
+      return nullptr;
+    };
+    for (const QString& k : m_keys) {
+      const Item* it = item(k);
+      QString q, col;
+      if (!it || !plainColumn(g->s, it->expr.b, it->expr.e, &q, &col) || !same(col, k) ||
+          !groupCols.contains(k, Qt::CaseInsensitive))
+        return false;
+    }
+    for (const QString& col : groupCols)
+      if (!m_keys.contains(col, Qt::CaseInsensitive) && !pinnedThrough(*g, col)) return false;
+    for (const QString& name : taken) {
+      const Item* it = item(name);
+      if (!it) return false;
+      bool aggregate = false;
+      for (int k = it->expr.b; k < it->expr.e; ++k) {
+        const Token& t = g->s[size_t(k)];
+        if (t.kind == Tk::Ident && isAggregate(t.text) && k + 1 < it->expr.e &&
+            g->s[size_t(k + 1)].kind == Tk::LParen)
+          aggregate = true;
+      }
+      if (!aggregate) return false;
+    }
+    return true;
+  }
+
+  QString build(std::vector<Column>& cols) {
+    // Which levels fold into the grouping.
+    bool any = false;
+    for (size_t l = 0; l < m_levels.size(); ++l) {
+      Level& lv = m_levels[l];
+      if (!m_sources.contains(lv.query, Qt::CaseInsensitive)) continue;
+      bool twice = false;
+      for (size_t o = 0; o < l; ++o)
+        if (same(m_levels[o].query, lv.query)) twice = true;
+      if (twice) continue;
+      QStringList taken;
+      for (const Column& c : cols)
+        if (c.kind == Column::Value && c.level == int(l)) taken << c.text;
+      if (taken.isEmpty() || !onePerKey(lv.query, taken)) continue;
+      lv.merged = true;
+      any = true;
+    }
+    if (!any) return {};
+
+    auto bracket = [](const QString& n) { return QString(QLatin1Char('[') + n + QLatin1Char(']')); };
+    // The values of the folded levels, each once.
+    QStringList valueCols;  // "level:column"
+    std::vector<std::pair<int, QString>> values;
+    for (Column& c : cols) {
+      if (c.kind != Column::Value || !m_levels[size_t(c.level)].merged) continue;
+      const QString id = QString::number(c.level) + QLatin1Char(':') + c.text.toLower();
+      if (!valueCols.contains(id)) {
+        valueCols << id;
+        values.emplace_back(c.level, c.text);
+      }
+    }
+    QStringList keyList;
+    for (const QString& k : m_keys) keyList << bracket(k);
+    QStringList operands;
+    for (const QString& source : m_sources) {
+      QStringList items = keyList;
+      for (size_t v = 0; v < values.size(); ++v) {
+        const bool mine = same(m_levels[size_t(values[v].first)].query, source);
+        items << (mine ? bracket(values[v].second) : QStringLiteral("Null")) +
+                     QStringLiteral(" AS [__jet_v%1]").arg(v + 1);
+      }
+      operands << QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                      bracket(source);
+    }
+    QStringList nullKey;
+    for (const QString& k : m_keys) nullKey << bracket(k) + QStringLiteral(" Is Null");
+    QStringList grouped = keyList;
+    for (size_t v = 0; v < values.size(); ++v)
+      grouped << QStringLiteral("IIf(%1, Null, Max([__jet_v%2])) AS [__jet_v%2]")
+                     .arg(nullKey.join(QStringLiteral(" Or ")))
+                     .arg(v + 1);
+    QString from = QStringLiteral("(SELECT ") + grouped.join(QStringLiteral(", ")) +
+                   QStringLiteral(" FROM (") + operands.join(QStringLiteral(" UNION ALL ")) +
+                   // An order of its own spares each operand the order of the query it reads.
+                   QStringLiteral(" ORDER BY ") + keyList.join(QStringLiteral(", ")) +
+                   QStringLiteral(") AS [__jet_u] GROUP BY ") + keyList.join(QStringLiteral(", ")) +
+                   QStringLiteral(") AS [__jet_m]");
+    // What repeats stays a join, in the order of the chain.
+    int joins = 0;
+    for (size_t l = 0; l < m_levels.size(); ++l) {
+      if (m_levels[l].merged) continue;
+      const QString alias = QStringLiteral("__jet_j%1").arg(l);
+      QStringList on;
+      for (const QString& k : m_keys) on << QStringLiteral("([__jet_m].%1=[%2].%1)").arg(bracket(k), alias);
+      if (joins++) from = QStringLiteral("(") + from + QStringLiteral(")");
+      from += QStringLiteral(" LEFT JOIN ") + bracket(m_levels[l].query) + QStringLiteral(" AS ") +
+              bracket(alias) + QStringLiteral(" ON ") + on.join(QStringLiteral(" And "));
+    }
+    QStringList items;
+    for (const Column& c : cols) {
+      QString e;
+      switch (c.kind) {
+        case Column::Key:
+          e = QStringLiteral("[__jet_m].") + bracket(c.text);
+          break;
+        case Column::Other:
+          e = c.text;
+          break;
+        case Column::Value:
+          if (m_levels[size_t(c.level)].merged) {
+            const QString id = QString::number(c.level) + QLatin1Char(':') + c.text.toLower();
+            e = QStringLiteral("[__jet_m].[__jet_v%1]").arg(valueCols.indexOf(id) + 1);
+          } else {
+            e = QStringLiteral("[__jet_j%1].").arg(c.level) + bracket(c.text);
+          }
+          break;
+      }
+      items << e + QStringLiteral(" AS ") + bracket(c.name);
+    }
+    return QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + from;
+  }
+};
+
+}  // namespace
+
+// The readers first: a chain's last query is rewritten, and the queries
+// between it and the union are then read by nobody.
+bool mergeKeyJoins(const QStringList& order, const Catalogue& cat, QHash<QString, QString>& texts) {
+  KeyJoins k(texts, cat);
+  bool any = false;
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    QString rewritten;
+    try {
+      rewritten = k.rewrite(*it);
+    } catch (const Error&) {
+      rewritten.clear();
+    }
+    if (rewritten.isEmpty()) continue;
+    texts.insert(it->toLower(), rewritten);
+    any = true;
+  }
+  return any;
+}
+
+}  // namespace jetdb::detail
