@@ -3,9 +3,12 @@
 // the helpers, expressions and the dispatch of a statement;
 // JetTranslatorSelect.cpp the queries; JetTranslatorGroups.cpp groupings
 // rewritten for SQLite's plans; JetTranslatorPrune.cpp the saved queries'
-// unused columns; JetTranslatorKeys.cpp left joins onto a union of keys; JetTranslatorChanges.cpp DELETE,
-// UPDATE and INSERT; JetTranslatorDefinitions.cpp CREATE, ALTER and DROP. Only the translator's own files
-// include this.
+// unused columns; JetTranslatorKeys.cpp left joins onto a union of keys;
+// JetTranslatorUnique.cpp whether a saved query's rows can repeat;
+// JetTranslatorShared.cpp groupings of one statement that share their rows;
+// JetTranslatorChanges.cpp DELETE, UPDATE and INSERT;
+// JetTranslatorDefinitions.cpp CREATE, ALTER and DROP.
+// Only the translator's own files include this.
 
 #include <QHash>
 #include <algorithm>

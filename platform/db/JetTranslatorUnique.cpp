@@ -187,7 +187,12 @@ std::optional<Shape> shapeOf(const Catalogue* cat, const QString& name, int dept
 }  // namespace
 
 bool rowsDistinctOn(const Catalogue* cat, const QString& query, const QStringList& cols) {
-  const auto sh = shapeOf(cat, query, 0);
+  std::optional<Shape> sh;
+  try {
+    sh = shapeOf(cat, query, 0);
+  } catch (const Error&) {
+    return false;  // a text it cannot read keeps the fold; its own translation reports it
+  }
   if (!sh) return false;
   for (const int p : sh->key)
     if (sh->cols[p].isEmpty() || position(cols, sh->cols[p]) < 0) return false;
