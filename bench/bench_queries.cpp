@@ -599,6 +599,10 @@ int main(int argc, char** argv) {
     sqlite3* h = nullptr;
     check(sqlite3_open_v2(QFile::encodeName(b.path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), h);
     check(jetdb::registerJetFunctions(h, nullptr), h);
+    // The other sides run with the page cache and temporary store the
+    // program's connections have: a floor set up worse would flatter the engine.
+    check(sqlite3_exec(h, "PRAGMA temp_store=MEMORY; PRAGMA cache_size=-16000", nullptr, nullptr, nullptr),
+          h);
 
     if (only.isEmpty() || only == QLatin1String("open")) {
       // What a dataset pays before its statement runs: opening the file.
