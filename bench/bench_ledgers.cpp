@@ -93,13 +93,14 @@ QString scalar(sqlite3* h, const char* sql) {
 
 // The accounts the rows are shown on, picked from the written books.
 struct Picks {
-  QString db;        // the set's file name
-  QString leaf;      // the busiest leaf
-  QString top;       // the busiest level-1 account
-  QString itemLeaf;  // the busiest leaf with items
-  QString item;      // its busiest item
-  QString bankLeaf;  // the journal's leaf
-  QString holder;    // the journal's holder
+  QString db;              // the set's file name
+  QString leaf;            // the busiest leaf
+  bool leafItems = false;  // whether it keeps items (the window then lists them too)
+  QString top;             // the busiest level-1 account
+  QString itemLeaf;        // the busiest leaf with items
+  QString item;            // its busiest item
+  QString bankLeaf;        // the journal's leaf
+  QString holder;          // the journal's holder
   QStringList tops, parents, leaves;
 };
 
@@ -128,6 +129,9 @@ Picks prepareSet(const Books& books) {
   }
   sqlite3* h = openNative(books.path);
   p.leaf = scalar(h, "SELECT kjdm FROM pzGL GROUP BY kjdm ORDER BY count(*) DESC, kjdm LIMIT 1");
+  p.leafItems =
+      scalar(h, QStringLiteral("SELECT sx FROM kjkmGL WHERE dm='%1'").arg(p.leaf).toUtf8().constData())
+          .toInt() > 0;
   p.top = scalar(h, "SELECT substr(kjdm,1,4) AS t FROM pzGL GROUP BY t ORDER BY count(*) DESC, t LIMIT 1");
   p.itemLeaf = scalar(
       h,
@@ -251,6 +255,7 @@ void addDetailScenarios(QList<Scenario>& scenarios, const Picks& p, const Books&
                         },
                         [=] {
                           QList<Statement> s{setList(), codeWidth(p.db), endAll, detailOf(p.db, p.leaf)};
+                          if (p.leafItems) s << itemsOf(p.db, p.leaf);
                           return s;
                         }};
   const int itemBusiest = int(scenarios.size());

@@ -463,11 +463,23 @@ Translation withSavedQueries(const QString& jetSql, const Catalogue* catalogue) 
     };
     count(sql::tableRefs(sql::tokenize(jetSql), 0, true));
   }
+  // Groupings over the rows of a finer one read them once (among the
+  // queries still read).
+  QStringList used;
+  for (const QString& r : order)
+    if (uses.contains(r)) used << r;
+  const SharedGroupings shared = sharedGroupings(used, pruned, *catalogue);
   QStringList ctes;
   for (const QString& r : order) {
     if (!uses.contains(r)) continue;
     const SavedQuery* q = catalogue->find(r);
-    const Translation body = translate(pruned.value(r, q->jetSql), catalogue);
+    if (const auto part = shared.before.constFind(r); part != shared.before.constEnd()) {
+      const Translation p = translate(part->second, catalogue);
+      if (p.kind != StatementKind::Select) return t;
+      ctes << sql::quoteName(part->first) + QStringLiteral(" AS MATERIALIZED (") +
+                  (p.sqlUnordered.isEmpty() ? p.sql : p.sqlUnordered) + QLatin1Char(')');
+    }
+    const Translation body = translate(shared.texts.value(r, pruned.value(r, q->jetSql)), catalogue);
     if (body.kind != StatementKind::Select) return t;
     const bool once = groups.value(r) && uses.value(r) > 1;
     // Whoever reads a query in an order it records sorts by it itself.

@@ -3,9 +3,12 @@
 // the helpers, expressions and the dispatch of a statement;
 // JetTranslatorSelect.cpp the queries; JetTranslatorGroups.cpp groupings
 // rewritten for SQLite's plans; JetTranslatorPrune.cpp the saved queries'
-// unused columns; JetTranslatorKeys.cpp left joins onto a union of keys; JetTranslatorChanges.cpp DELETE,
-// UPDATE and INSERT; JetTranslatorDefinitions.cpp CREATE, ALTER and DROP. Only the translator's own files
-// include this.
+// unused columns; JetTranslatorKeys.cpp left joins onto a union of keys;
+// JetTranslatorUnique.cpp whether a saved query's rows can repeat;
+// JetTranslatorShared.cpp groupings of one statement that share their rows;
+// JetTranslatorChanges.cpp DELETE, UPDATE and INSERT;
+// JetTranslatorDefinitions.cpp CREATE, ALTER and DROP.
+// Only the translator's own files include this.
 
 #include <QHash>
 #include <algorithm>
@@ -100,6 +103,19 @@ QHash<QString, QString> prunedQueries(const QString& jetSql, const QStringList& 
 // when it rewrote one.
 bool mergeKeyJoins(const QStringList& order, const Catalogue& cat, QHash<QString, QString>& texts);
 Item analyzeItem(const Tokens& s, Range r);
+// JetTranslatorShared.cpp: for the saved queries of one statement (names
+// and texts as prunedQueries takes and gives them), groupings that read the
+// same rows as another, finer one: their new Jet texts, and the partial
+// grouping (name, Jet text) to put before the first of each pair.
+struct SharedGroupings {
+  QHash<QString, QString> texts;
+  QHash<QString, std::pair<QString, QString>> before;
+};
+SharedGroupings sharedGroupings(const QStringList& order, const QHash<QString, QString>& pruned,
+                                const Catalogue& cat);
+// JetTranslatorUnique.cpp: whether no two rows of a saved query are alike
+// on the given output columns (names as written).
+bool rowsDistinctOn(const Catalogue* cat, const QString& query, const QStringList& cols);
 Tokens substituteAliases(const Tokens& s, Range r, const std::vector<std::pair<QString, Tokens>>& aliases);
 
 class Translator {

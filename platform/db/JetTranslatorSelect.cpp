@@ -585,17 +585,25 @@ bool Translator::runningSum(const Tokens& s, const Core& c, Role role, QueryOut&
   // sorts by the same keys Jet sorts a grouping by, so SQLite sorts once.
   const QString source2 = QStringLiteral("(WITH __jet_rs AS MATERIALIZED (SELECT * FROM %1) %2 UNION ALL %3)")
                               .arg(quoteName(saved ? saved->name : source), oneWindow, levelled);
+  // Where no two source rows are alike on the grouped columns (an opening
+  // row and per-voucher groups), each group is one row: no fold, no sort.
+  const bool distinct = saved && rowsDistinctOn(m_cat, saved->name, cols);
   QStringList present;
   for (const QString& k : quotedKeys) present << k + QStringLiteral(" IS NOT NULL");
-  const QString rest = QStringLiteral("WHERE %1 AND %2 IS NOT NULL AND __jet_n > 0 GROUP BY %3")
-                           .arg(present.join(QStringLiteral(" AND ")), M, list);
+  QString rest = QStringLiteral("WHERE %1 AND %2 IS NOT NULL AND __jet_n > 0")
+                     .arg(present.join(QStringLiteral(" AND ")), M);
+  if (!distinct) rest += QStringLiteral(" GROUP BY ") + list;
 
   // The balances themselves go through the translation of round and iif.
   std::vector<Tokens> balances;
   for (size_t t = 0; t < totals.size(); ++t) {
     const QString n = QString::number(t);
-    const QString tx = QStringLiteral("iif(max([__jet_nx%1])>0,count(*)*max([__jet_sx%1]),Null)").arg(n);
-    const QString ty = QStringLiteral("iif(max([__jet_ny%1])>0,count(*)*max([__jet_sy%1]),Null)").arg(n);
+    const QString tx =
+        distinct ? QStringLiteral("iif([__jet_nx%1]>0,[__jet_sx%1],Null)").arg(n)
+                 : QStringLiteral("iif(max([__jet_nx%1])>0,count(*)*max([__jet_sx%1]),Null)").arg(n);
+    const QString ty =
+        distinct ? QStringLiteral("iif([__jet_ny%1]>0,[__jet_sy%1],Null)").arg(n)
+                 : QStringLiteral("iif(max([__jet_ny%1])>0,count(*)*max([__jet_sy%1]),Null)").arg(n);
     const Tokens jet = tokenize(
         QStringLiteral("round(iif([%1]=0,(%2-%3),(%3-%2)),%4)").arg(totals[t].f, tx, ty, totals[t].places));
     balances.push_back(expr(jet, 0, int(jet.size())));
@@ -625,6 +633,9 @@ bool Translator::runningSum(const Tokens& s, const Core& c, Role role, QueryOut&
       o.push_back(nameToken(cols[k]));
     }
     out.needsWrap = true;
+    // Without the fold nothing sorts on the way: a reader that takes the
+    // rows in no order of its own leaves this one out.
+    if (distinct) out.orderCols = cols;
   }
   return true;
 }

@@ -186,6 +186,75 @@ class TstRunningSum : public QObject {
     want.sort();
     QCOMPARE(got, want);
   }
+
+  // A source whose rows cannot repeat (opening rows grouped per month, flag
+  // 0 or 1, beside entries grouped per voucher and text, flag 3) is read
+  // without folding alike rows; where its operands can meet (both flag 1)
+  // or the balance groups on too few columns, alike rows are still folded.
+  // Either way the rows are those of the join.
+  void distinctSourceNeedsNoFold_data() {
+    QTest::addColumn<QString>("entryFlag");
+    QTest::addColumn<bool>("withFlag");
+    QTest::addColumn<bool>("folded");
+    QTest::addColumn<int>("count");  // rows left once alike ones are one
+    QTest::newRow("operands apart") << QStringLiteral("3") << true << false << 7;
+    QTest::newRow("operands share a flag") << QStringLiteral("1") << true << true << 6;
+    QTest::newRow("flag not among the grouped columns") << QStringLiteral("3") << false << true << 5;
+  }
+
+  void distinctSourceNeedsNoFold() {
+    QFETCH(QString, entryFlag);
+    QFETCH(bool, withFlag);
+    QFETCH(bool, folded);
+    QFETCH(int, count);
+    auto db = m_files->open(QStringLiteral("d%1.mdb").arg(m_case++));
+    db->execute(QStringLiteral("create table o (k string(20), kjfx short, m short, jf double, df double)"));
+    db->execute(QStringLiteral(
+        "create table l (k string(20), kjfx short, m short, p short, z string(120), jf double, "
+        "df double)"));
+    for (const char* r :
+         {"insert into o values ('1001', 0, 1, 100, 0)", "insert into o values ('1001', 0, 1, 20, 0)",
+          "insert into o values ('2202', 1, 3, 0, 50)",
+          // two alike lines of one voucher make one entry; the month-1
+          // opening and an entry with voucher 0 and the same text stay apart
+          "insert into l values ('1001', 0, 1, 1, '收款', 30, 0)",
+          "insert into l values ('1001', 0, 1, 1, '收款', 30, 0)",
+          "insert into l values ('1001', 0, 1, 0, '上年结转', 120, 0)",
+          "insert into l values ('1001', 0, 2, 1, '付款', 0, 12.5)",
+          "insert into l values ('2202', 1, 3, 2, '付款', 10, 0)",
+          "insert into l values ('2202', 1, 3, 0, '上月结转', 0, 50)"})
+      db->execute(QString::fromUtf8(r));
+    db->createQuery(
+        QStringLiteral("G1"),
+        QStringLiteral("SELECT k, kjfx, m, sum(jf) AS sj, sum(df) AS sd FROM o GROUP BY k, kjfx, m"));
+    db->createQuery(
+        QStringLiteral("G3"),
+        QStringLiteral("SELECT k, iif(m=1,0,1) AS flag, kjfx, m, 0 AS p, iif(m=1,'上年结转','上月结转') "
+                       "AS z, sj AS jf, sd AS df FROM G1"));
+    db->createQuery(QStringLiteral("G4"),
+                    QStringLiteral("SELECT k, %1 AS flag, kjfx, m, p, z, sum(jf) AS sj, "
+                                   "sum(df) AS sd FROM l GROUP BY k, kjfx, m, p, z")
+                        .arg(entryFlag));
+    db->createQuery(QStringLiteral("U"), QStringLiteral("SELECT * FROM G3 UNION ALL SELECT * FROM G4"));
+    const QString flag = withFlag ? QStringLiteral("a.flag, ") : QString();
+    auto sql = [&](const QString& keys) {
+      return QStringLiteral(
+                 "SELECT a.k, %1a.kjfx, a.m, a.p, a.z, a.jf, a.df, round(iif(a.kjfx=0,(sum(b.jf)-sum(b.df)),"
+                 "(sum(b.df)-sum(b.jf))),2) AS yeje FROM U AS a, U AS b WHERE (%2) And ((b.m<a.m) Or "
+                 "((b.m=a.m) And (b.p<a.p)) Or ((b.m=a.m) And (b.p=a.p) And (b.z<=a.z))) GROUP BY a.k, "
+                 "%1a.kjfx, a.m, a.p, a.z, a.jf, a.df")
+          .arg(flag, keys);
+    };
+    const QString windowed = sql(QStringLiteral("a.k=b.k")), joined = sql(QStringLiteral("b.k=a.k"));
+    const QString translated = db->translateStatement(windowed).sql;
+    QVERIFY(translated.contains(QLatin1String("GROUPS BETWEEN")));
+    QCOMPARE(translated.contains(QLatin1String("__jet_n > 0 GROUP BY")), folded);
+    QStringList got = dbfixture::query(db, windowed), want = dbfixture::query(db, joined);
+    QCOMPARE(want.size(), count);
+    got.sort();
+    want.sort();
+    QCOMPARE(got, want);
+  }
 };
 
 QTEST_GUILESS_MAIN(TstRunningSum)
