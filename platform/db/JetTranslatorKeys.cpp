@@ -22,6 +22,11 @@
 //   AS a LEFT JOIN Y AS b ON …
 // with the same rows: one per key, joined to what may repeat (Y) as before.
 // A key with a Null part matches nothing in a join, so its values stay Null.
+// Each grouping is read as its own FROM, WHERE and GROUP BY, so its rows come
+// straight from the index; one over a saved UNION ALL (G2: the year's lines
+// beside the opening rows) gives each operand's partial sums, minima and
+// maxima, and the grouping of the keys takes them up: no grouping is sorted
+// twice.
 
 namespace jetdb::detail {
 
@@ -129,6 +134,9 @@ class KeyJoins {
     m_levels.clear();
     m_keys.clear();
     m_sources.clear();
+    m_spread.clear();
+    m_inline.clear();
+    m_partials.clear();
     std::vector<Column> cols;
     if (!level(name, &cols, true)) return {};
     return build(cols);
@@ -144,7 +152,43 @@ class KeyJoins {
   struct Level {
     QString query;
     bool merged = false;
+    bool spread = false;  // read operand by operand (see Spread)
   };
+  // A grouping over one saved UNION ALL: each operand grouped by the keys on
+  // its own (from an index in their order), its partial sums, minima and
+  // maxima going into the grouping of the keys, where the grouping's own
+  // expressions take them up.
+  struct Operand {
+    QString from, where;
+    QStringList keys;                 // the operand's expressions of the keys
+    QHash<QString, QString> columns;  // lower-case column of the union -> expression
+  };
+  struct Partial {
+    int level;
+    QString fn;      // Sum, Min, Max; empty: a column read as it is (Max of one value)
+    QString column;  // lower case
+  };
+  struct Spread {
+    std::vector<Operand> operands;
+    QHash<QString, QString> items;  // lower-case output column -> expression, partials as [__jet_vN]
+  };
+  QHash<int, Spread> m_spread;
+  // A grouping read as its own text: its rows are the operand's.
+  struct Inline {
+    QString from, where, group, having;
+    QStringList keys;
+    QHash<QString, QString> columns;  // lower-case taken column -> its expression
+  };
+  QHash<int, Inline> m_inline;
+  std::vector<Partial> m_partials;
+
+  int partial(int level, const QString& fn, const QString& column) {
+    for (size_t k = 0; k < m_partials.size(); ++k)
+      if (m_partials[k].level == level && m_partials[k].fn == fn && same(m_partials[k].column, column))
+        return int(k) + 1;
+    m_partials.push_back({level, fn, column.toLower()});
+    return int(m_partials.size());
+  }
 
   const QHash<QString, QString>& m_texts;
   const Catalogue& m_cat;
@@ -417,6 +461,176 @@ class KeyJoins {
     return true;
   }
 
+  // The operands of the saved UNION ALL that grouping query reads, and its
+  // taken columns over their partial results; false when it is not of that
+  // form (no WHERE or HAVING of its own, aggregates Sum, Min and Max of plain
+  // columns, nothing else but parameters outside them).
+  bool spreadOf(int level, const QString& query, const QStringList& taken, Spread* out) {
+    const std::optional<Parsed> g = parseSelect(text(query));
+    if (!g) return false;
+    const Core& c = g->c;
+    if (c.where.valid() || c.having.valid() || c.from.e - c.from.b < 1 || !g->s[size_t(c.from.b)].isName())
+      return false;
+    const QString source = g->s[size_t(c.from.b)].text;
+    QString alias = source;
+    {
+      int i = c.from.b + 1;
+      if (i < c.from.e && g->s[size_t(i)].is(Kw::As)) ++i;
+      if (i < c.from.e && g->s[size_t(i)].isName()) alias = g->s[size_t(i++)].text;
+      if (i != c.from.e) return false;
+    }
+    const QString t = text(source);
+    if (t.isEmpty()) return false;
+    const Tokens s = tokenize(t);
+    const int body = parametersClause(s, nullptr);
+    const int n = int(s.size());
+    std::vector<Range> parts;
+    int start = body;
+    for (int i = body, depth = 0; i < n; ++i) {
+      const Tk k = s[size_t(i)].kind;
+      if (k == Tk::LParen) ++depth;
+      if (k == Tk::RParen) --depth;
+      if (depth || !s[size_t(i)].is(Kw::Union)) continue;
+      if (i + 1 >= n || !s[size_t(i + 1)].is(Kw::All)) return false;
+      parts.push_back({start, i});
+      start = i + 2;
+    }
+    if (parts.empty()) return false;
+    parts.push_back({start, n});
+    auto slice = [&](Range r) {
+      const int from = s[size_t(r.b)].start, to = s[size_t(r.e - 1)].end;
+      return from < 0 || to < 0 ? QString() : t.mid(from, to - from);
+    };
+    QStringList names;
+    for (const Range& r : parts) {
+      if (r.empty() || !s[size_t(r.b)].is(Kw::Select)) return false;
+      const Core b = parseCore(s, r.b, r.e);
+      if (b.distinct >= 0 || b.topN >= 0 || b.into.valid() || !b.group.empty() || b.having.valid() ||
+          !b.order.empty() || !b.from.valid())
+        return false;
+      Operand op;
+      op.from = slice(b.from);
+      if (b.where.valid()) op.where = slice(b.where);
+      if (op.from.isEmpty() || (b.where.valid() && op.where.isEmpty())) return false;
+      std::vector<QString> exprs;
+      for (size_t k = 0; k < b.items.size(); ++k) {
+        if (b.items[k].empty()) return false;
+        const Item it = analyzeItem(s, b.items[k]);
+        if (it.star) return false;
+        for (int x = it.expr.b; x < it.expr.e; ++x)
+          if (s[size_t(x)].kind == Tk::Ident && isAggregate(s[size_t(x)].text)) return false;
+        if (names.size() <= qsizetype(k)) {
+          if (!out->operands.empty() || it.outName.isEmpty()) return false;
+          names << it.outName;
+        }
+        const QString e = slice(it.expr);
+        if (e.isEmpty()) return false;
+        exprs.push_back(e);
+      }
+      if (qsizetype(exprs.size()) != names.size()) return false;
+      for (qsizetype k = 0; k < names.size(); ++k) op.columns.insert(names[k].toLower(), exprs[size_t(k)]);
+      for (const QString& key : m_keys) {
+        const QString e = op.columns.value(key.toLower());
+        // Each operand's key is a plain column, so the index can feed it.
+        const Tokens kt = tokenize(e);
+        QString q, col;
+        if (!plainColumn(kt, 0, int(kt.size()), &q, &col)) return false;
+        op.keys << e;
+      }
+      out->operands.push_back(std::move(op));
+    }
+
+    // The taken columns over the partial results.
+    for (const QString& name : taken) {
+      const Item* it = nullptr;
+      std::vector<Item> items;
+      for (const Range& r : c.items) items.push_back(analyzeItem(g->s, r));
+      for (const Item& x : items)
+        if (same(x.outName, name)) it = &x;
+      if (!it) return false;
+      QString e;
+      int at = g->s[size_t(it->expr.b)].start;
+      if (at < 0) return false;
+      for (int k = it->expr.b; k < it->expr.e; ++k) {
+        const Token& tk = g->s[size_t(k)];
+        const bool call = k + 1 < it->expr.e && g->s[size_t(k + 1)].kind == Tk::LParen;
+        if (tk.kind == Tk::Ident && call && isAggregate(tk.text)) {
+          const QString fn = tk.text.toLower();
+          if (fn != QLatin1String("sum") && fn != QLatin1String("min") && fn != QLatin1String("max"))
+            return false;
+          const int close = closeOf(g->s, k + 1, it->expr.e);
+          QString q, col;
+          if (!plainColumn(g->s, k + 2, close, &q, &col) || (!q.isEmpty() && !same(q, alias)) ||
+              !names.contains(col, Qt::CaseInsensitive))
+            return false;
+          const QString outer = fn == QLatin1String("sum")   ? QStringLiteral("Sum")
+                                : fn == QLatin1String("min") ? QStringLiteral("Min")
+                                                             : QStringLiteral("Max");
+          e += g->text.mid(at, tk.start - at) +
+               QStringLiteral("%1([__jet_v%2])").arg(outer).arg(partial(level, outer, col));
+          at = g->s[size_t(close)].end;
+          k = close;
+          continue;
+        }
+        if (tk.isName() && !call && !isParam(*g, g->s, {k, k + 1})) return false;
+        if (tk.kind == Tk::Dot || tk.is(Kw::Select)) return false;
+      }
+      const int end = g->s[size_t(it->expr.e - 1)].end;
+      if (end < 0) return false;
+      e += g->text.mid(at, end - at);
+      out->items.insert(name.toLower(), e);
+    }
+    return true;
+  }
+
+  // The grouping's FROM, WHERE, GROUP BY and HAVING with its keys and taken
+  // columns, so that its rows come straight from what it reads (a saved
+  // query read by name brings the order it records, which costs a sort).
+  // False when a taken column names another column's alias.
+  bool inlineOf(const QString& query, const QStringList& taken, Inline* out) const {
+    const std::optional<Parsed> g = parseSelect(text(query));
+    if (!g) return false;
+    const Core& c = g->c;
+    auto slice = [&](Range r) { return r.valid() && !r.empty() ? textOf(*g, r) : QString(); };
+    out->from = slice(c.from);
+    out->where = slice(c.where);
+    out->having = slice(c.having);
+    if (out->from.isEmpty() || (c.where.valid() && out->where.isEmpty()) ||
+        (c.having.valid() && out->having.isEmpty()) || c.group.empty())
+      return false;
+    out->group = slice({c.group.front().b, c.group.back().e});
+    if (out->group.isEmpty()) return false;
+    std::vector<Item> items;
+    QSet<QString> aliases;
+    for (const Range& r : c.items) {
+      items.push_back(analyzeItem(g->s, r));
+      const Item& it = items.back();
+      QString q, col;
+      const bool self = plainColumn(g->s, it.expr.b, it.expr.e, &q, &col) && same(col, it.outName);
+      if (!it.alias.isEmpty() && !self) aliases.insert(it.alias.toLower());
+    }
+    auto find = [&](const QString& name) -> const Item* {
+      for (const Item& it : items)
+        if (same(it.outName, name)) return &it;
+      return nullptr;
+    };
+    for (const QString& k : m_keys) {
+      const Item* it = find(k);
+      if (!it) return false;
+      out->keys << slice(it->expr);
+    }
+    for (const QString& name : taken) {
+      const Item* it = find(name);
+      if (!it) return false;
+      for (int k = it->expr.b; k < it->expr.e; ++k)
+        if (g->s[size_t(k)].isName() && aliases.contains(g->s[size_t(k)].text.toLower())) return false;
+      const QString e = slice(it->expr);
+      if (e.isEmpty()) return false;
+      out->columns.insert(name.toLower(), e);
+    }
+    return true;
+  }
+
   QString build(std::vector<Column>& cols) {
     // Which levels fold into the grouping.
     bool any = false;
@@ -429,34 +643,90 @@ class KeyJoins {
       if (twice) continue;
       QStringList taken;
       for (const Column& c : cols)
-        if (c.kind == Column::Value && c.level == int(l)) taken << c.text;
+        if (c.kind == Column::Value && c.level == int(l) && !taken.contains(c.text, Qt::CaseInsensitive))
+          taken << c.text;
       if (taken.isEmpty() || !onePerKey(lv.query, taken)) continue;
       lv.merged = true;
       any = true;
+      Spread spread;
+      const size_t before = m_partials.size();
+      if (spreadOf(int(l), lv.query, taken, &spread)) {
+        lv.spread = true;
+        m_spread.insert(int(l), spread);
+      } else {
+        m_partials.resize(before);
+        for (const QString& col : taken) partial(int(l), QString(), col);
+        Inline in;
+        if (inlineOf(lv.query, taken, &in)) m_inline.insert(int(l), in);
+      }
     }
     if (!any) return {};
 
     auto bracket = [](const QString& n) { return QString(QLatin1Char('[') + n + QLatin1Char(']')); };
-    // The values of the folded levels, each once.
+    // The grouping's expression of each folded column, each once.
     QStringList valueCols;  // "level:column"
-    std::vector<std::pair<int, QString>> values;
+    QStringList valueExprs;
     for (Column& c : cols) {
       if (c.kind != Column::Value || !m_levels[size_t(c.level)].merged) continue;
       const QString id = QString::number(c.level) + QLatin1Char(':') + c.text.toLower();
-      if (!valueCols.contains(id)) {
-        valueCols << id;
-        values.emplace_back(c.level, c.text);
-      }
+      if (valueCols.contains(id)) continue;
+      valueCols << id;
+      if (m_levels[size_t(c.level)].spread)
+        valueExprs << m_spread.value(c.level).items.value(c.text.toLower());
+      else
+        valueExprs << QStringLiteral("Max([__jet_v%1])").arg(partial(c.level, QString(), c.text));
     }
     QStringList keyList;
     for (const QString& k : m_keys) keyList << bracket(k);
     QStringList operands;
     for (const QString& source : m_sources) {
+      int spreadLevel = -1;
+      for (size_t l = 0; l < m_levels.size(); ++l)
+        if (m_levels[l].spread && same(m_levels[l].query, source)) spreadLevel = int(l);
+      if (spreadLevel >= 0) {
+        for (const Operand& op : m_spread.value(spreadLevel).operands) {
+          QStringList items;
+          for (qsizetype k = 0; k < m_keys.size(); ++k)
+            items << op.keys[k] + QStringLiteral(" AS ") + keyList[k];
+          for (size_t p = 0; p < m_partials.size(); ++p) {
+            const Partial& pt = m_partials[p];
+            items << (pt.level == spreadLevel
+                          ? pt.fn + QLatin1Char('(') + op.columns.value(pt.column) + QLatin1Char(')')
+                          : QStringLiteral("Null")) +
+                         QStringLiteral(" AS [__jet_v%1]").arg(p + 1);
+          }
+          operands << QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) +
+                          QStringLiteral(" FROM ") + op.from +
+                          (op.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + op.where) +
+                          QStringLiteral(" GROUP BY ") + op.keys.join(QStringLiteral(", "));
+        }
+        continue;
+      }
+      int inlineLevel = -1;
+      for (size_t l = 0; l < m_levels.size(); ++l)
+        if (m_inline.contains(int(l)) && same(m_levels[l].query, source)) inlineLevel = int(l);
+      if (inlineLevel >= 0) {
+        const Inline& in = m_inline[inlineLevel];
+        QStringList items;
+        for (qsizetype k = 0; k < m_keys.size(); ++k)
+          items << in.keys[k] + QStringLiteral(" AS ") + keyList[k];
+        for (size_t p = 0; p < m_partials.size(); ++p) {
+          const Partial& pt = m_partials[p];
+          items << (pt.level == inlineLevel ? in.columns.value(pt.column) : QStringLiteral("Null")) +
+                       QStringLiteral(" AS [__jet_v%1]").arg(p + 1);
+        }
+        operands << QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                        in.from + (in.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + in.where) +
+                        QStringLiteral(" GROUP BY ") + in.group +
+                        (in.having.isEmpty() ? QString() : QStringLiteral(" HAVING ") + in.having);
+        continue;
+      }
       QStringList items = keyList;
-      for (size_t v = 0; v < values.size(); ++v) {
-        const bool mine = same(m_levels[size_t(values[v].first)].query, source);
-        items << (mine ? bracket(values[v].second) : QStringLiteral("Null")) +
-                     QStringLiteral(" AS [__jet_v%1]").arg(v + 1);
+      for (size_t p = 0; p < m_partials.size(); ++p) {
+        const Partial& pt = m_partials[p];
+        const bool mine = pt.fn.isEmpty() && same(m_levels[size_t(pt.level)].query, source);
+        items << (mine ? bracket(pt.column) : QStringLiteral("Null")) +
+                     QStringLiteral(" AS [__jet_v%1]").arg(p + 1);
       }
       operands << QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
                       bracket(source);
@@ -464,14 +734,11 @@ class KeyJoins {
     QStringList nullKey;
     for (const QString& k : m_keys) nullKey << bracket(k) + QStringLiteral(" Is Null");
     QStringList grouped = keyList;
-    for (size_t v = 0; v < values.size(); ++v)
-      grouped << QStringLiteral("IIf(%1, Null, Max([__jet_v%2])) AS [__jet_v%2]")
-                     .arg(nullKey.join(QStringLiteral(" Or ")))
-                     .arg(v + 1);
+    for (qsizetype v = 0; v < valueExprs.size(); ++v)
+      grouped << QStringLiteral("IIf(%1, Null, %2) AS [__jet_w%3]")
+                     .arg(nullKey.join(QStringLiteral(" Or ")), valueExprs[v], QString::number(v + 1));
     QString from = QStringLiteral("(SELECT ") + grouped.join(QStringLiteral(", ")) +
                    QStringLiteral(" FROM (") + operands.join(QStringLiteral(" UNION ALL ")) +
-                   // An order of its own spares each operand the order of the query it reads.
-                   QStringLiteral(" ORDER BY ") + keyList.join(QStringLiteral(", ")) +
                    QStringLiteral(") AS [__jet_u] GROUP BY ") + keyList.join(QStringLiteral(", ")) +
                    QStringLiteral(") AS [__jet_m]");
     // What repeats stays a join, in the order of the chain.
@@ -498,7 +765,7 @@ class KeyJoins {
         case Column::Value:
           if (m_levels[size_t(c.level)].merged) {
             const QString id = QString::number(c.level) + QLatin1Char(':') + c.text.toLower();
-            e = QStringLiteral("[__jet_m].[__jet_v%1]").arg(valueCols.indexOf(id) + 1);
+            e = QStringLiteral("[__jet_m].[__jet_w%1]").arg(valueCols.indexOf(id) + 1);
           } else {
             e = QStringLiteral("[__jet_j%1].").arg(c.level) + bracket(c.text);
           }

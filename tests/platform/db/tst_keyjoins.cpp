@@ -114,9 +114,16 @@ class TstKeyJoins : public QObject {
     const jetdb::Translation t = m_db->translateStatement(fast);
     QVERIFY2(t.sql.contains(QLatin1String("__jet_m")), qPrintable(t.sql));
     QVERIFY(!m_db->translateStatement(plain).sql.contains(QLatin1String("__jet_m")));
-    const QStringList want = dbfixture::query(m_db, plain, params);
+    // A code given in two letter cases is one key; which spelling names its
+    // row is SQLite's choice in either form, so the rows are compared without
+    // regard to case.
+    auto folded = [](QStringList rows) {
+      for (QString& r : rows) r = r.toUpper();
+      return rows;
+    };
+    const QStringList want = folded(dbfixture::query(m_db, plain, params));
     QCOMPARE(want.size(), count);
-    QCOMPARE(dbfixture::query(m_db, fast, params), want);
+    QCOMPARE(folded(dbfixture::query(m_db, fast, params)), want);
   }
 
   // Where a grouping may give two rows for a key, or the chain is of another
