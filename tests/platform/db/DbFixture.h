@@ -4,6 +4,8 @@
 // fresh copies and read rows as text. One file is made per test program
 // (password hashing is slow on purpose); every case works on a copy of it.
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -16,6 +18,22 @@
 namespace dbfixture {
 
 inline const QString kPassword = QStringLiteral("4759604726");
+
+// The lines of SQLite's plan of sql on db (the detail column), in order;
+// empty when the statement does not prepare.
+inline QStringList queryPlan(jetdb::Connection& db, const QString& sql) {
+  sqlite3_stmt* st = nullptr;
+  QStringList plan;
+  if (sqlite3_prepare_v2(db.handle(), ("EXPLAIN QUERY PLAN " + sql).toUtf8().constData(), -1, &st, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_finalize(st);
+    return plan;
+  }
+  while (sqlite3_step(st) == SQLITE_ROW)
+    plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+  sqlite3_finalize(st);
+  return plan;
+}
 
 inline QStringList tableStatements() {
   return {

@@ -165,14 +165,8 @@ class TstKeyJoins : public QObject {
   // on them to look the keys up.
   void noAutomaticIndex() {
     const QString sql = m_db->translateStatement(QStringLiteral("SELECT * FROM JDY_YM_Kmfz5")).sql;
-    sqlite3_stmt* st = nullptr;
-    QCOMPARE(sqlite3_prepare_v2(m_db->handle(), ("EXPLAIN QUERY PLAN " + sql).toUtf8().constData(), -1, &st,
-                                nullptr),
-             SQLITE_OK);
-    QStringList plan;
-    while (sqlite3_step(st) == SQLITE_ROW)
-      plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
-    sqlite3_finalize(st);
+    const QStringList plan = dbfixture::queryPlan(*m_db, sql);
+    QVERIFY(!plan.isEmpty());
     QVERIFY2(!plan.join(QLatin1Char('\n')).contains(QLatin1String("AUTOMATIC")),
              qPrintable(plan.join(QLatin1Char('\n'))));
   }

@@ -96,14 +96,8 @@ class TstPrefixJoin : public QObject {
     db->execute(QStringLiteral("create table l (k string(20), v double)"));
     const QString sql =
         jetdb::translate(rollUp(QStringLiteral("b.jc=1 and left(a.k,len(b.c))=b.c"), false), nullptr).sql;
-    sqlite3_stmt* st = nullptr;
-    QCOMPARE(sqlite3_prepare_v2(db->handle(), ("EXPLAIN QUERY PLAN " + sql).toUtf8().constData(), -1, &st,
-                                nullptr),
-             SQLITE_OK);
-    QStringList plan;
-    while (sqlite3_step(st) == SQLITE_ROW)
-      plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
-    sqlite3_finalize(st);
+    const QStringList plan = dbfixture::queryPlan(*db, sql);
+    QVERIFY(!plan.isEmpty());
     QVERIFY2(plan.filter(QRegularExpression(
                              QStringLiteral("^SEARCH b USING (COVERING )?INDEX codes_codes_c \\(c=\\?\\)$")))
                      .size() == 1,
