@@ -34,6 +34,13 @@ namespace {
 
 bool same(const QString& x, const QString& y) { return x.compare(y, Qt::CaseInsensitive) == 0; }
 
+// The select item named name (case aside), or null.
+const Item* itemNamed(const std::vector<Item>& items, const QString& name) {
+  for (const Item& it : items)
+    if (same(it.outName, name)) return &it;
+  return nullptr;
+}
+
 // The operands of a compound from `body` on, joined all by UNION (all
 // false) or all by UNION ALL (all true); false for a single select or a mix.
 bool unionOperands(const Tokens& s, int body, bool all, std::vector<Range>* parts) {
@@ -439,11 +446,7 @@ class KeyJoins {
       items.push_back(analyzeItem(g->s, r));
       if (items.back().star) return false;
     }
-    auto item = [&](const QString& name) -> const Item* {
-      for (const Item& it : items)
-        if (same(it.outName, name)) return &it;
-      return nullptr;
-    };
+    auto item = [&](const QString& name) { return itemNamed(items, name); };
     for (const QString& k : m_keys) {
       const Item* it = item(k);
       QString q, col;
@@ -604,11 +607,7 @@ class KeyJoins {
       const bool self = plainColumn(g->s, it.expr.b, it.expr.e, &q, &col) && same(col, it.outName);
       if (!it.alias.isEmpty() && !self) aliases.insert(it.alias.toLower());
     }
-    auto find = [&](const QString& name) -> const Item* {
-      for (const Item& it : items)
-        if (same(it.outName, name)) return &it;
-      return nullptr;
-    };
+    auto find = [&](const QString& name) { return itemNamed(items, name); };
     for (const QString& k : m_keys) {
       const Item* it = find(k);
       if (!it) return false;
