@@ -43,15 +43,6 @@ namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
-const char kPanel[] = "background-color: rgb(211, 211, 211); padding: 2px;";
-
-QLabel* panel(QWidget* parent, const char* name, const QString& text) {
-  QLabel* l = namedLabel(parent, name, text);
-  l->setStyleSheet(QString::fromLatin1(kPanel));
-  l->setAlignment(Qt::AlignCenter);
-  return l;
-}
-
 }  // namespace
 
 TfrmPzJc::TfrmPzJc(QWidget* parent) : FormDialog(parent) {
@@ -77,23 +68,9 @@ void TfrmPzJc::BuildControls() {
   title.setBold(true);
   lblTitle->setFont(title);
   lblTitle->setAlignment(Qt::AlignCenter);
-  pnlZT = panel(this, "pnlZT", u("选择账套"));
-  pnlZT_filter = namedButton(this, "pnlZT_filter", u("搜"));
-  pnlZT_filter->setFixedWidth(32);
-  chkLst = named(new QListWidget(this), "chkLst");
-  chkLst->setMinimumWidth(170);
-  Panel1 = panel(this, "Panel1", u("启用年月"));
-  lstYM0 = named(new QListWidget(this), "lstYM0");
-  Panel6 = panel(this, "Panel6", u("记账年月"));
-  lstYM1 = named(new QListWidget(this), "lstYM1");
-  for (QListWidget* l : {lstYM0, lstYM1}) {
-    l->setFixedWidth(84);
-    l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  }
-  btnALLYes = namedButton(this, "btnALLYes", u("全选"));
-  btnALLNot = namedButton(this, "btnALLNot", u("全不选"));
+  BuildSetMonthsColumn(this);
 
-  Panel2 = panel(this, "Panel2", u("请输入要检查的年、月"));
+  Panel2 = CaptionPanel(this, "Panel2", u("请输入要检查的年、月"));
   edtY = namedEdit(this, "edtY", 4);
   edtM1 = namedEdit(this, "edtM1", 2);
   edtM2 = namedEdit(this, "edtM2", 2);
@@ -110,7 +87,7 @@ void TfrmPzJc::BuildControls() {
   Memo1 = named(new QPlainTextEdit(this), "Memo1");
   Memo1->setReadOnly(true);
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-  Panel4 = panel(this, "Panel4", QString());
+  Panel4 = CaptionPanel(this, "Panel4", QString());
   lblPrg1 = namedLabel(Panel4, "lblPrg1", u("总进程"));
   prgBar1 = named(new QProgressBar(Panel4), "prgBar1");
   lblPrg2 = namedLabel(Panel4, "lblPrg2", u("分进程"));
@@ -119,37 +96,11 @@ void TfrmPzJc::BuildControls() {
   lblPrg2->setMinimumWidth(90);
   btnStart = namedButton(this, "btnStart", u("开始"));
   btnClose = namedButton(this, "btnClose", u("退出&Z"));
-  for (QPushButton* b : {pnlZT_filter, btnALLYes, btnALLNot, btnSet, btnStart, btnClose})
-    b->setAutoDefault(false);
+  for (QPushButton* b : {btnSet, btnStart, btnClose}) b->setAutoDefault(false);
 }
 
 void TfrmPzJc::LayOutControls() {
-  auto* head = new QHBoxLayout;
-  head->setSpacing(0);
-  head->addWidget(pnlZT, 1);
-  head->addWidget(pnlZT_filter);
-  auto* names = new QVBoxLayout;
-  names->addLayout(head);
-  names->addWidget(chkLst, 1);
-  auto* begun = new QVBoxLayout;
-  begun->addWidget(Panel1);
-  begun->addWidget(lstYM0, 1);
-  auto* booked = new QVBoxLayout;
-  booked->addWidget(Panel6);
-  booked->addWidget(lstYM1, 1);
-  auto* lists = new QHBoxLayout;
-  lists->setSpacing(0);
-  lists->addLayout(names, 1);
-  lists->addLayout(begun);
-  lists->addLayout(booked);
-  auto* all = new QHBoxLayout;
-  all->addStretch();
-  all->addWidget(btnALLYes);
-  all->addWidget(btnALLNot);
-  all->addStretch();
-  auto* left = new QVBoxLayout;
-  left->addLayout(lists, 1);
-  left->addLayout(all);
+  QVBoxLayout* left = LayOutSetMonthsColumn();
 
   auto* ym = new QHBoxLayout;
   ym->addStretch();
@@ -207,7 +158,7 @@ void TfrmPzJc::ConnectEvents() {
   m_edits->exempt(btnClose);
   for (QLineEdit* e : {edtY, edtM1, edtM2}) e->installEventFilter(this);
 
-  connect(chkLst, &QListWidget::currentRowChanged, this, [this] { chkLstClick(); });
+  connect(chkLst, &QListWidget::currentRowChanged, this, [this](int row) { FollowSetList(row); });
   connect(chkLst, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) { chkLstClickCheck(item); });
   connect(lstYM0, &QListWidget::currentRowChanged, this, [this](int row) { SelectRow(row); });
   connect(lstYM1, &QListWidget::currentRowChanged, this, [this](int row) { SelectRow(row); });
@@ -231,7 +182,6 @@ void TfrmPzJc::FormCreate() {
   for (QWidget* w : {static_cast<QWidget*>(prgBar1), static_cast<QWidget*>(prgBar2),
                      static_cast<QWidget*>(lblPrg1), static_cast<QWidget*>(lblPrg2)})
     w->hide();
-  pnlZT_filter->setStyleSheet(QString::fromLatin1(kPanel));
   // Paused sets are not offered: the check repairs what it finds.
   FillSetLists();
   const QDate today = Today();
@@ -295,23 +245,6 @@ void TfrmPzJc::edtM2Exit() {
     edtM2->setFocus();
 }
 
-void TfrmPzJc::SelectRow(int row) {
-  if (m_syncing || row < 0) return;
-  m_syncing = true;
-  for (QListWidget* l : {chkLst, lstYM0, lstYM1})
-    if (row < l->count()) l->setCurrentRow(row);
-  m_syncing = false;
-}
-
-void TfrmPzJc::chkLstClick() {
-  if (m_syncing) return;
-  const int row = chkLst->currentRow();
-  const int top = chkLst->indexAt(QPoint(1, 1)).row();
-  for (QListWidget* l : {lstYM0, lstYM1})
-    if (top >= 0 && top < l->count()) l->scrollToItem(l->item(top), QAbstractItemView::PositionAtTop);
-  SelectRow(row);
-}
-
 void TfrmPzJc::chkLstClickCheck(QListWidgetItem* item) {
   if (m_syncing || !item || item->checkState() != Qt::Checked) return;
   const int row = chkLst->row(item);
@@ -322,14 +255,6 @@ void TfrmPzJc::chkLstClickCheck(QListWidgetItem* item) {
   edtY->setText(dot < 0 ? ym : ym.left(dot));
   edtM1->setText(QStringLiteral("1"));
   edtM2->setText(dot < 0 ? QString() : ym.mid(dot + 1));
-}
-
-void TfrmPzJc::btnALLYesClick() {
-  for (int i = 0; i < chkLst->count(); ++i) chkLst->item(i)->setCheckState(Qt::Checked);
-}
-
-void TfrmPzJc::btnALLNotClick() {
-  for (int i = 0; i < chkLst->count(); ++i) chkLst->item(i)->setCheckState(Qt::Unchecked);
 }
 
 void TfrmPzJc::pnlZT_filterClick() {

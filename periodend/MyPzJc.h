@@ -5,6 +5,7 @@
 
 #include "foundation/MyDBUtils.h"
 #include "foundation/widgets/FormKit.h"
+#include "periodend/SetMonthsColumn.h"
 
 class FieldEdits;
 class QCheckBox;
@@ -22,7 +23,7 @@ extern TfrmPzJc* frmPzJc;
 // Set by the guided demonstration while it drives the window.
 extern bool PzJcDemoRunning;
 
-class TfrmPzJc : public FormDialog {
+class TfrmPzJc : public FormDialog, public SetMonthsColumn {
   Q_OBJECT
 
  public:
@@ -32,20 +33,9 @@ class TfrmPzJc : public FormDialog {
   bool HasAccountSets() const;
   void btnStartClick();
   void btnSetClick();
-  void btnALLYesClick();
-  void btnALLNotClick();
   void pnlZT_filterClick();
 
   QLabel* lblTitle = nullptr;
-  QLabel* pnlZT = nullptr;
-  QPushButton* pnlZT_filter = nullptr;
-  QListWidget* chkLst = nullptr;
-  QLabel* Panel1 = nullptr;
-  QListWidget* lstYM0 = nullptr;
-  QLabel* Panel6 = nullptr;
-  QListWidget* lstYM1 = nullptr;
-  QPushButton* btnALLYes = nullptr;
-  QPushButton* btnALLNot = nullptr;
   QLabel* Panel2 = nullptr;
   QLineEdit* edtY = nullptr;
   QLineEdit* edtM1 = nullptr;
@@ -77,9 +67,7 @@ class TfrmPzJc : public FormDialog {
   void FormClose() override;
   void FormDblClick();
   void FillSetLists();
-  void chkLstClick();
   void chkLstClickCheck(QListWidgetItem* item);
-  void SelectRow(int row);
   void edtM2Exit();
   void Memo(const QString& line);
   [[nodiscard]] bool RightsHeld(const QStringList& names, int Y, int M1, int M2);
@@ -87,5 +75,4 @@ class TfrmPzJc : public FormDialog {
   FieldEdits* m_edits = nullptr;
   DbQuery m_sets;
   bool m_hasSets = false;
-  bool m_syncing = false;
 };

@@ -41,14 +41,6 @@ namespace {
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const char kGrey[] = "color: rgb(128, 128, 128);";
-const char kPanel[] = "background-color: rgb(211, 211, 211); padding: 2px;";
-
-QLabel* panel(QWidget* parent, const char* name, const QString& text) {
-  QLabel* l = namedLabel(parent, name, text);
-  l->setStyleSheet(QString::fromLatin1(kPanel));
-  l->setAlignment(Qt::AlignCenter);
-  return l;
-}
 
 }  // namespace
 
@@ -68,24 +60,10 @@ TfrmPzQm::~TfrmPzQm() {
 }
 
 void TfrmPzQm::BuildControls() {
-  pnlZT = panel(this, "pnlZT", u("选择账套"));
-  pnlZT_filter = namedButton(this, "pnlZT_filter", u("搜"));
-  pnlZT_filter->setFixedWidth(32);
-  chkLst = named(new QListWidget(this), "chkLst");
-  chkLst->setMinimumWidth(170);  // its header shows the count of sets
-  Panel1 = panel(this, "Panel1", u("启用年月"));
-  lstYM0 = named(new QListWidget(this), "lstYM0");
-  Panel6 = panel(this, "Panel6", u("记账年月"));
-  lstYM1 = named(new QListWidget(this), "lstYM1");
-  for (QListWidget* l : {lstYM0, lstYM1}) {
-    l->setFixedWidth(84);
-    l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  }
-  btnALLYes = namedButton(this, "btnALLYes", u("全选"));
-  btnALLNot = namedButton(this, "btnALLNot", u("全不选"));
+  BuildSetMonthsColumn(this);
 
-  Panel2 = panel(this, "Panel2", u("请输入要处理的年、月"));
-  Panel4 = panel(this, "Panel4", QString());
+  Panel2 = CaptionPanel(this, "Panel2", u("请输入要处理的年、月"));
+  Panel4 = CaptionPanel(this, "Panel4", QString());
   Panel4->setFixedHeight(4);
   pnl_YM = named(new QWidget(this), "pnl_YM");
   pnl_frmYM = named(new QWidget(pnl_YM), "pnl_frmYM");
@@ -123,37 +101,12 @@ void TfrmPzQm::BuildControls() {
   for (QProgressBar* b : {PrgBar1, PrgBar2}) b->setTextVisible(false);
   btnStart = namedButton(this, "btnStart", u("开始"));
   btnClose = namedButton(this, "btnClose", u("退出&Z"));
-  for (QPushButton* b : {pnlZT_filter, btnALLYes, btnALLNot, btnStart, btnClose}) b->setAutoDefault(false);
+  for (QPushButton* b : {btnStart, btnClose}) b->setAutoDefault(false);
 }
 
 void TfrmPzQm::LayOutControls() {
   // Left: the sets with their start and bookkeeping months.
-  auto* head = new QHBoxLayout;
-  head->setSpacing(0);
-  head->addWidget(pnlZT, 1);
-  head->addWidget(pnlZT_filter);
-  auto* names = new QVBoxLayout;
-  names->addLayout(head);
-  names->addWidget(chkLst, 1);
-  auto* begun = new QVBoxLayout;
-  begun->addWidget(Panel1);
-  begun->addWidget(lstYM0, 1);
-  auto* booked = new QVBoxLayout;
-  booked->addWidget(Panel6);
-  booked->addWidget(lstYM1, 1);
-  auto* lists = new QHBoxLayout;
-  lists->setSpacing(0);
-  lists->addLayout(names, 1);
-  lists->addLayout(begun);
-  lists->addLayout(booked);
-  auto* all = new QHBoxLayout;
-  all->addStretch();
-  all->addWidget(btnALLYes);
-  all->addWidget(btnALLNot);
-  all->addStretch();
-  auto* left = new QVBoxLayout;
-  left->addLayout(lists, 1);
-  left->addLayout(all);
+  QVBoxLayout* left = LayOutSetMonthsColumn();
 
   // Right: the months, the choices, the report of the run.
   auto* from = new QHBoxLayout(pnl_frmYM);
@@ -220,7 +173,7 @@ void TfrmPzQm::ConnectEvents() {
   m_edits->exempt(btnClose);
   for (QLineEdit* e : {edtY, edtM, edtY2, edtM2}) e->installEventFilter(this);
 
-  connect(chkLst, &QListWidget::currentRowChanged, this, [this] { chkLstClick(); });
+  connect(chkLst, &QListWidget::currentRowChanged, this, [this](int row) { FollowSetList(row); });
   connect(chkLst, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) { chkLstClickCheck(item); });
   connect(lstYM0, &QListWidget::currentRowChanged, this, [this](int row) { SelectRow(row); });
   connect(lstYM1, &QListWidget::currentRowChanged, this, [this](int row) { SelectRow(row); });
@@ -257,7 +210,6 @@ void TfrmPzQm::FormCreate() {
   for (QWidget* w : {static_cast<QWidget*>(PrgBar1), static_cast<QWidget*>(PrgBar2),
                      static_cast<QWidget*>(lblPrg1), static_cast<QWidget*>(lblPrg2)})
     w->hide();
-  pnlZT_filter->setStyleSheet(QString::fromLatin1(kPanel));
   for (QWidget* w : {static_cast<QWidget*>(rdoGrpYM), static_cast<QWidget*>(chkSortPzh),
                      static_cast<QWidget*>(chkCloseExXlsWPS), static_cast<QWidget*>(chkNotGenBB)})
     w->setStyleSheet(QString::fromLatin1(kGrey));
@@ -299,24 +251,6 @@ bool TfrmPzQm::eventFilter(QObject* watched, QEvent* event) {
   return FormDialog::eventFilter(watched, event);
 }
 
-void TfrmPzQm::SelectRow(int row) {
-  if (m_syncing || row < 0) return;
-  m_syncing = true;
-  for (QListWidget* l : {chkLst, lstYM0, lstYM1})
-    if (row < l->count()) l->setCurrentRow(row);
-  m_syncing = false;
-}
-
-void TfrmPzQm::chkLstClick() {
-  if (m_syncing) return;
-  const int row = chkLst->currentRow();
-  // The three lists show the same rows side by side.
-  const int top = chkLst->indexAt(QPoint(1, 1)).row();
-  for (QListWidget* l : {lstYM0, lstYM1})
-    if (top >= 0 && top < l->count()) l->scrollToItem(l->item(top), QAbstractItemView::PositionAtTop);
-  SelectRow(row);
-}
-
 void TfrmPzQm::chkLstClickCheck(QListWidgetItem* item) {
   if (m_syncing || !item || item->checkState() != Qt::Checked) return;
   const int row = chkLst->row(item);
@@ -329,14 +263,6 @@ void TfrmPzQm::chkLstClickCheck(QListWidgetItem* item) {
   edtY2->setText(y);
   edtM->setText(m);
   edtM2->setText(m);
-}
-
-void TfrmPzQm::btnALLYesClick() {
-  for (int i = 0; i < chkLst->count(); ++i) chkLst->item(i)->setCheckState(Qt::Checked);
-}
-
-void TfrmPzQm::btnALLNotClick() {
-  for (int i = 0; i < chkLst->count(); ++i) chkLst->item(i)->setCheckState(Qt::Unchecked);
 }
 
 void TfrmPzQm::chkCloseExXlsWPSClick() {

@@ -9,6 +9,7 @@
 
 #include "foundation/MyDBUtils.h"
 #include "foundation/widgets/FormKit.h"
+#include "periodend/SetMonthsColumn.h"
 
 class FieldEdits;
 class QCheckBox;
@@ -28,7 +29,7 @@ extern TfrmPzQm* frmPzQm;
 // Set by the guided demonstration while it drives the window.
 extern bool PzQmDemoRunning;
 
-class TfrmPzQm : public FormDialog {
+class TfrmPzQm : public FormDialog, public SetMonthsColumn {
   Q_OBJECT
 
  public:
@@ -37,19 +38,8 @@ class TfrmPzQm : public FormDialog {
 
   bool HasAccountSets() const;
   void btnStartClick();
-  void btnALLYesClick();
-  void btnALLNotClick();
   void pnlZT_filterClick();
 
-  QLabel* pnlZT = nullptr;
-  QPushButton* pnlZT_filter = nullptr;
-  QListWidget* chkLst = nullptr;
-  QLabel* Panel1 = nullptr;
-  QListWidget* lstYM0 = nullptr;
-  QLabel* Panel6 = nullptr;
-  QListWidget* lstYM1 = nullptr;
-  QPushButton* btnALLYes = nullptr;
-  QPushButton* btnALLNot = nullptr;
   QLabel* Panel2 = nullptr;
   QLabel* Panel4 = nullptr;
   QWidget* pnl_YM = nullptr;
@@ -87,9 +77,7 @@ class TfrmPzQm : public FormDialog {
   void FormShow() override;
   void FormClose() override;
   void FillPeriodEndSetLists();
-  void chkLstClick();
   void chkLstClickCheck(QListWidgetItem* item);
-  void SelectRow(int row);
   void chkNotGenBBClick();
   void chkCloseExXlsWPSClick();
   void Memo(const QString& line);
@@ -100,5 +88,4 @@ class TfrmPzQm : public FormDialog {
   DbQuery m_sets;
   bool m_multiMonth = false;
   bool m_hasSets = false;
-  bool m_syncing = false;
 };

@@ -1,0 +1,42 @@
+#pragma once
+// What the period-end and data-check windows share: the column of ticked
+// account sets with their start and bookkeeping months side by side, the
+// 全选/全不选 buttons and 搜, and the grey caption panels of both windows.
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QString;
+class QVBoxLayout;
+class QWidget;
+
+// A grey caption panel named name.
+QLabel* CaptionPanel(QWidget* parent, const char* name, const QString& text);
+
+class SetMonthsColumn {
+ public:
+  QLabel* pnlZT = nullptr;
+  QPushButton* pnlZT_filter = nullptr;
+  QListWidget* chkLst = nullptr;
+  QLabel* Panel1 = nullptr;
+  QListWidget* lstYM0 = nullptr;
+  QLabel* Panel6 = nullptr;
+  QListWidget* lstYM1 = nullptr;
+  QPushButton* btnALLYes = nullptr;
+  QPushButton* btnALLNot = nullptr;
+
+  void btnALLYesClick();
+  void btnALLNotClick();
+
+ protected:
+  // Makes the controls, owned by window.
+  void BuildSetMonthsColumn(QWidget* window);
+  // The column laid out: the three lists side by side, the buttons below.
+  QVBoxLayout* LayOutSetMonthsColumn() const;
+  // The month lists follow the set list's top row; then row is selected.
+  void FollowSetList(int row);
+  // The same row current in the three lists.
+  void SelectRow(int row);
+
+  bool m_syncing = false;
+};
