@@ -34,7 +34,6 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 #include "shell/MyCalc.h"
-#include "shell/MyZt_search.h"
 
 TfrmPzJc* frmPzJc = nullptr;
 bool PzJcDemoRunning = false;
@@ -183,7 +182,7 @@ void TfrmPzJc::FormCreate() {
                      static_cast<QWidget*>(lblPrg1), static_cast<QWidget*>(lblPrg2)})
     w->hide();
   // Paused sets are not offered: the check repairs what it finds.
-  FillSetLists();
+  FillSetList();
   const QDate today = Today();
   edtY->setText(QString::number(today.year()));
   UpDownY->setPosition(today.year());
@@ -193,19 +192,7 @@ void TfrmPzJc::FormCreate() {
   FitFormToScreen(this);
 }
 
-void TfrmPzJc::FillSetLists() {
-  m_syncing = true;
-  m_hasSets = FillAccountSetCheckListWithMonths(m_sets, chkLst, lstYM0, lstYM1);
-  pnlZT->setText(u("选择账套( 共 ") + QString::number(chkLst->count()) + u(" 个)"));
-  m_syncing = false;
-}
-
-bool TfrmPzJc::HasAccountSets() const { return m_hasSets; }
-
-void TfrmPzJc::FormShow() {
-  pnlZT_filter->setVisible(chkLst->count() > 4);
-  TickDefaultAccountSet(m_sets, chkLst, PzJcDemoRunning);
-}
+void TfrmPzJc::FormShow() { ShowSetList(PzJcDemoRunning); }
 
 void TfrmPzJc::FormClose() {
   CloseQuery(m_sets, true);
@@ -255,12 +242,6 @@ void TfrmPzJc::chkLstClickCheck(QListWidgetItem* item) {
   edtY->setText(dot < 0 ? ym : ym.left(dot));
   edtM1->setText(QStringLiteral("1"));
   edtM2->setText(dot < 0 ? QString() : ym.mid(dot + 1));
-}
-
-void TfrmPzJc::pnlZT_filterClick() {
-  FillSetLists();
-  ShowZtSearch(this, mapToGlobal(QPoint(pnlZT_filter->x(), pnlZT->y() + pnlZT->height())));
-  chkLst->setFocus();
 }
 
 void TfrmPzJc::btnSetClick() {

@@ -30,10 +30,8 @@ class TfrmPzJc : public FormDialog, public SetMonthsColumn {
   explicit TfrmPzJc(QWidget* parent = nullptr);
   ~TfrmPzJc() override;
 
-  bool HasAccountSets() const;
   void btnStartClick();
   void btnSetClick();
-  void pnlZT_filterClick();
 
   QLabel* lblTitle = nullptr;
   QLabel* Panel2 = nullptr;
@@ -66,13 +64,10 @@ class TfrmPzJc : public FormDialog, public SetMonthsColumn {
   void FormShow() override;
   void FormClose() override;
   void FormDblClick();
-  void FillSetLists();
   void chkLstClickCheck(QListWidgetItem* item);
   void edtM2Exit();
   void Memo(const QString& line);
   [[nodiscard]] bool RightsHeld(const QStringList& names, int Y, int M1, int M2);
 
   FieldEdits* m_edits = nullptr;
-  DbQuery m_sets;
-  bool m_hasSets = false;
 };

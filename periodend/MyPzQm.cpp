@@ -31,7 +31,6 @@
 #include "foundation/widgets/UpDown.h"
 #include "periodend/PzQmRun.h"
 #include "platform/db/Dataset.h"
-#include "shell/MyZt_search.h"
 
 TfrmPzQm* frmPzQm = nullptr;
 bool PzQmDemoRunning = false;
@@ -214,24 +213,12 @@ void TfrmPzQm::FormCreate() {
                      static_cast<QWidget*>(chkCloseExXlsWPS), static_cast<QWidget*>(chkNotGenBB)})
     w->setStyleSheet(QString::fromLatin1(kGrey));
   // Sets that are paused take no writing.
-  FillPeriodEndSetLists();
+  FillSetList();
   Memo1->setPlainText(PeriodEndInstructions().join(QLatin1Char('\n')));
   FitFormToScreen(this);
 }
 
-void TfrmPzQm::FillPeriodEndSetLists() {
-  m_syncing = true;
-  m_hasSets = FillAccountSetCheckListWithMonths(m_sets, chkLst, lstYM0, lstYM1);
-  pnlZT->setText(u("选择账套( 共 ") + QString::number(chkLst->count()) + u(" 个)"));
-  m_syncing = false;
-}
-
-bool TfrmPzQm::HasAccountSets() const { return m_hasSets; }
-
-void TfrmPzQm::FormShow() {
-  pnlZT_filter->setVisible(chkLst->count() > 4);
-  TickDefaultAccountSet(m_sets, chkLst, PzQmDemoRunning);
-}
+void TfrmPzQm::FormShow() { ShowSetList(PzQmDemoRunning); }
 
 void TfrmPzQm::FormClose() { CloseQuery(m_sets, true); }
 
@@ -272,13 +259,6 @@ void TfrmPzQm::chkCloseExXlsWPSClick() {
 }
 
 void TfrmPzQm::chkNotGenBBClick() { rdoGrpYM->setItemIndex(chkNotGenBB->isChecked() ? 1 : 0); }
-
-void TfrmPzQm::pnlZT_filterClick() {
-  // Paused sets stay out: this window writes.
-  FillPeriodEndSetLists();
-  ShowZtSearch(this, mapToGlobal(QPoint(pnlZT_filter->x(), pnlZT->y() + pnlZT->height())));
-  chkLst->setFocus();
-}
 
 void TfrmPzQm::Memo(const QString& line) { Memo1->appendPlainText(line); }
 
@@ -395,7 +375,7 @@ void TfrmPzQm::btnStartClick() {
   if (m_sets) m_sets->setFiltered(false);
   chkNotGenBB->setChecked(false);
   rdoGrpYM->setItemIndex(0);  // also when the box was not ticked
-  FillPeriodEndSetLists();
+  FillSetList();
 
   for (const char* t : {"", "--------------------------", "", "△提示：如果没有提示错误，",
                         "　　　　则可以在[数据输出]-[会计报表]中查看报表了。", "",

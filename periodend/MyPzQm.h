@@ -36,9 +36,7 @@ class TfrmPzQm : public FormDialog, public SetMonthsColumn {
   explicit TfrmPzQm(QWidget* parent = nullptr);
   ~TfrmPzQm() override;
 
-  bool HasAccountSets() const;
   void btnStartClick();
-  void pnlZT_filterClick();
 
   QLabel* Panel2 = nullptr;
   QLabel* Panel4 = nullptr;
@@ -76,7 +74,6 @@ class TfrmPzQm : public FormDialog, public SetMonthsColumn {
   void FormCreate();
   void FormShow() override;
   void FormClose() override;
-  void FillPeriodEndSetLists();
   void chkLstClickCheck(QListWidgetItem* item);
   void chkNotGenBBClick();
   void chkCloseExXlsWPSClick();
@@ -85,7 +82,5 @@ class TfrmPzQm : public FormDialog, public SetMonthsColumn {
   [[nodiscard]] bool WriteBookkeepingMonth(int year, int month);
 
   FieldEdits* m_edits = nullptr;
-  DbQuery m_sets;
   bool m_multiMonth = false;
-  bool m_hasSets = false;
 };

@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 
 #include "foundation/widgets/FormKit.h"
+#include "foundation/widgets/MyZtBoxes.h"
+#include "shell/MyZt_search.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ QLabel* CaptionPanel(QWidget* parent, const char* name, const QString& text) {
 }
 
 void SetMonthsColumn::BuildSetMonthsColumn(QWidget* window) {
+  m_window = window;
   pnlZT = CaptionPanel(window, "pnlZT", u("选择账套"));
   pnlZT_filter = namedButton(window, "pnlZT_filter", u("搜"));
   pnlZT_filter->setFixedWidth(32);
@@ -96,4 +99,22 @@ void SetMonthsColumn::SelectRow(int row) {
   for (QListWidget* l : {chkLst, lstYM0, lstYM1})
     if (row < l->count()) l->setCurrentRow(row);
   m_syncing = false;
+}
+
+void SetMonthsColumn::FillSetList() {
+  m_syncing = true;
+  m_hasSets = FillAccountSetCheckListWithMonths(m_sets, chkLst, lstYM0, lstYM1);
+  pnlZT->setText(u("选择账套( 共 ") + QString::number(chkLst->count()) + u(" 个)"));
+  m_syncing = false;
+}
+
+void SetMonthsColumn::ShowSetList(bool demoRunning) {
+  pnlZT_filter->setVisible(chkLst->count() > 4);
+  TickDefaultAccountSet(m_sets, chkLst, demoRunning);
+}
+
+void SetMonthsColumn::pnlZT_filterClick() {
+  FillSetList();
+  ShowZtSearch(m_window, m_window->mapToGlobal(QPoint(pnlZT_filter->x(), pnlZT->y() + pnlZT->height())));
+  chkLst->setFocus();
 }

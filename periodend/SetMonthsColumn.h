@@ -3,6 +3,8 @@
 // account sets with their start and bookkeeping months side by side, the
 // 全选/全不选 buttons and 搜, and the grey caption panels of both windows.
 
+#include "foundation/MyDBUtils.h"
+
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -25,8 +27,11 @@ class SetMonthsColumn {
   QPushButton* btnALLYes = nullptr;
   QPushButton* btnALLNot = nullptr;
 
+  bool HasAccountSets() const { return m_hasSets; }
   void btnALLYesClick();
   void btnALLNotClick();
+  // 搜: the list afresh, and the search box under the column's head.
+  void pnlZT_filterClick();
 
  protected:
   // Makes the controls, owned by window.
@@ -37,6 +42,15 @@ class SetMonthsColumn {
   void FollowSetList(int row);
   // The same row current in the three lists.
   void SelectRow(int row);
+  // The sets not paused, their months and the count in the head.
+  void FillSetList();
+  // As the window shows: 搜 for longer lists, the default set ticked.
+  void ShowSetList(bool demoRunning);
 
+  DbQuery m_sets;  // the listed sets' rows
+  bool m_hasSets = false;
   bool m_syncing = false;
+
+ private:
+  QWidget* m_window = nullptr;
 };
