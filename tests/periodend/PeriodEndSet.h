@@ -6,7 +6,9 @@
 #include <QString>
 #include <QTest>
 
+#include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
+#include "foundation/MyRights.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/SeedSet.h"
 
@@ -20,4 +22,42 @@ inline QString MakePeriodEndSet(const InstallFixture& install) {
   input.templateFile = QStringLiteral("bbdy_zd51.xlsx");
   const CreateResult created = CreateAccountSet(input);
   return created.outcome == CreateOutcome::Created ? created.dbname : QString();
+}
+
+// The system database's rows of a set, by its name: its bookkeeping month
+// ("year.month"), set or read, and its id.
+inline bool setBookMonth(const QString& name, int year, int month) {
+  return ExecSql(SystemDbFile, QStringLiteral("UPDATE ztGL SET jzYear=%1, jzMonth=%2 WHERE mc=%3")
+                                   .arg(year)
+                                   .arg(month)
+                                   .arg(SqlQuoted(name)));
+}
+
+inline QString bookMonth(const QString& name) {
+  DbQuery q;
+  if (!OpenQuery(q, SystemDbFile,
+                 QStringLiteral("select jzYear,jzMonth from ztGL where mc=") + SqlQuoted(name)))
+    return {};
+  const QString ym = q->fieldByName(QStringLiteral("jzYear")).asString() + QLatin1Char('.') +
+                     q->fieldByName(QStringLiteral("jzMonth")).asString();
+  CloseQuery(q, true);
+  return ym;
+}
+
+inline int setId(const QString& name) {
+  DbQuery q;
+  if (!OpenQuery(q, SystemDbFile, QStringLiteral("select id from ztGL where mc=") + SqlQuoted(name)))
+    return 0;
+  const int id = int(q->fieldByName(QStringLiteral("id")).asInteger());
+  CloseQuery(q, true);
+  return id;
+}
+
+// Packed rights with every right but those of the ids given.
+inline QString rightsWithout(const QList<int>& ids) {
+  QString flags(RightsCatalogueSize, QLatin1Char('1'));
+  const auto& cat = RightsCatalogue();
+  for (int i = 0; i < cat.size(); ++i)
+    if (ids.contains(cat[i].id)) flags[i] = QLatin1Char('0');
+  return PackRights(flags);
 }

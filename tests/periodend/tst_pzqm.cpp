@@ -68,39 +68,6 @@ void typeEnd(TfrmPzQm& w, int year, int month) {
   typeInto(w.edtM2, QString::number(month));
 }
 
-QString rightsWithout(const QList<int>& ids) {
-  QString flags(RightsCatalogueSize, QLatin1Char('1'));
-  const auto& cat = RightsCatalogue();
-  for (int i = 0; i < cat.size(); ++i)
-    if (ids.contains(cat[i].id)) flags[i] = QLatin1Char('0');
-  return PackRights(flags);
-}
-
-bool setBookMonth(const QString& name, int year, int month) {
-  return ExecSql(SystemDbFile, QStringLiteral("UPDATE ztGL SET jzYear=%1, jzMonth=%2 WHERE mc=%3")
-                                   .arg(year)
-                                   .arg(month)
-                                   .arg(SqlQuoted(name)));
-}
-
-QString bookMonth(const QString& name) {
-  DbQuery q;
-  if (!OpenQuery(q, SystemDbFile, s("select jzYear,jzMonth from ztGL where mc=") + SqlQuoted(name)))
-    return {};
-  const QString ym = q->fieldByName(QStringLiteral("jzYear")).asString() + QLatin1Char('.') +
-                     q->fieldByName(QStringLiteral("jzMonth")).asString();
-  CloseQuery(q, true);
-  return ym;
-}
-
-int setId(const QString& name) {
-  DbQuery q;
-  if (!OpenQuery(q, SystemDbFile, s("select id from ztGL where mc=") + SqlQuoted(name))) return 0;
-  const int id = int(q->fieldByName(QStringLiteral("id")).asInteger());
-  CloseQuery(q, true);
-  return id;
-}
-
 // Clicks an entry of a choice group on its round button.
 void choose(RadioGroup* group, int index) {
   QRadioButton* b = group->button(index);
