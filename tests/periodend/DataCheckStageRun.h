@@ -55,6 +55,14 @@ class StageRun {
     return out;
   }
 
+  // The tables the stages read, as rows, to show nothing changed.
+  QStringList everything() {
+    QStringList all;
+    for (const char* t : {"kjkmGL", "fzkmGL", "yeGL", "pzGL"})
+      all << rows(QStringLiteral("select * from ") + QString::fromLatin1(t) + QStringLiteral(" order by id"));
+    return all;
+  }
+
   QStringList stage(void (*s)(DataCheckRun&)) {
     memo.clear();
     s(run);

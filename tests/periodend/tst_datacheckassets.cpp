@@ -84,22 +84,14 @@ class TstDataCheckAssets : public QObject {
   std::unique_ptr<InstallFixture> m_install;
   QString m_db;
 
-  // The tables the stages read, as rows, to show nothing changed.
-  static QStringList Everything(StageRun& r) {
-    QStringList all;
-    for (const char* t : {"kjkmGL", "fzkmGL", "yeGL", "pzGL"})
-      all << r.rows(s("select * from ") + s(t) + s(" order by id"));
-    return all;
-  }
-
   void check(void (*stage)(DataCheckRun&)) {
     QFETCH(QStringList, plants);
     QFETCH(QString, expected);
     StageRun r(m_db);
     QVERIFY(r.plant(plants));
-    const QStringList before = Everything(r);
+    const QStringList before = r.everything();
     QCOMPARE(r.stage(stage), MemoLines(expected));
-    QCOMPARE(Everything(r), before);
+    QCOMPARE(r.everything(), before);
     QVERIFY(r.run.backupPath().isEmpty());
   }
 

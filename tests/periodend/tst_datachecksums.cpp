@@ -118,13 +118,6 @@ class TstDataCheckSums : public QObject {
   std::unique_ptr<InstallFixture> m_install;
   QString m_db;
 
-  static QStringList Everything(StageRun& r) {
-    QStringList all;
-    for (const char* t : {"kjkmGL", "fzkmGL", "yeGL", "pzGL"})
-      all << r.rows(s("select * from ") + s(t) + s(" order by id"));
-    return all;
-  }
-
   // Plants the rows, sets the options ("key=value") and the bookkeeping
   // month ("2026.3"; the period checked is that year's January to it, as the
   // window proposes), runs the stage and compares the memo; no row changes
@@ -140,9 +133,9 @@ class TstDataCheckSums : public QObject {
     QVERIFY(r.plant(plants));
     r.run.set.jzYear = r.run.Y = jz.section(u'.', 0, 0).toInt();
     r.run.set.jzMonth = r.run.M2 = jz.section(u'.', 1).toInt();
-    const QStringList before = Everything(r);
+    const QStringList before = r.everything();
     QCOMPARE(r.stage(stage), MemoLines(expected));
-    QCOMPARE(Everything(r), before);
+    QCOMPARE(r.everything(), before);
     QVERIFY(r.run.backupPath().isEmpty());
   }
 

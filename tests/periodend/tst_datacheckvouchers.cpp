@@ -99,13 +99,6 @@ class TstDataCheckVouchers : public QObject {
   std::unique_ptr<InstallFixture> m_install;
   QString m_db;
 
-  static QStringList Everything(StageRun& r) {
-    QStringList all;
-    for (const char* t : {"kjkmGL", "fzkmGL", "yeGL", "pzGL"})
-      all << r.rows(s("select * from ") + s(t) + s(" order by id"));
-    return all;
-  }
-
   static void setOptions(const QStringList& options) {
     for (const QString& o : options)
       QVERIFY(IniWriteString(IniFileName(), s("RunParams"), o.section(u'=', 0, 0), o.section(u'=', 1)));
@@ -364,10 +357,10 @@ class TstDataCheckVouchers : public QObject {
     r.run.Y = r.run.set.jzYear = year;
     r.run.set.jzMonth = 12;
     r.run.set.zdLX = government ? 1 : 0;
-    const QStringList before = Everything(r);
+    const QStringList before = r.everything();
     QCOMPARE(r.stage(DataCheckStage14), MemoLines(expected));
     QCOMPARE(r.run.inconsistent, inconsistent);
-    QCOMPARE(Everything(r), before);
+    QCOMPARE(r.everything(), before);
     QVERIFY(r.run.backupPath().isEmpty());
   }
 
@@ -436,7 +429,7 @@ class TstDataCheckVouchers : public QObject {
     const QString placesSql = s("select id, zy, [year], [month], pzh from pzGL order by id");
     const QString restSql =
         s("select id, [day], XhinPzh, zy, kjdm, jfJE, dfJE, IsAuto, bz from pzGL order by id");
-    const QStringList places = r.rows(placesSql), rest = r.rows(restSql), others = Everything(r).mid(0, 3);
+    const QStringList places = r.rows(placesSql), rest = r.rows(restSql), others = r.everything().mid(0, 3);
     const QStringList memo = r.stage(DataCheckStage14);
 
     QStringList want;
@@ -463,7 +456,7 @@ class TstDataCheckVouchers : public QObject {
     QVERIFY(pending.isEmpty());
     QCOMPARE(r.rows(placesSql), wantPlaces);
     QCOMPARE(r.rows(restSql), rest);
-    QCOMPARE(Everything(r).mid(0, 3), others);
+    QCOMPARE(r.everything().mid(0, 3), others);
     // The copy holds the lines as they were.
     QCOMPARE(r.run.backupPath().isEmpty(), moves.isEmpty());
     if (!moves.isEmpty()) {
@@ -500,12 +493,12 @@ class TstDataCheckVouchers : public QObject {
     StageRun r(m_db);
     QVERIFY(r.plant({Insert({.m = 13, .kjdm = "5602005", .jf = 10}),
                      Insert({.m = 13, .kjdm = "2211001", .df = 10, .xh = 2})}));
-    const QStringList before = Everything(r);
+    const QStringList before = r.everything();
     QStringList memo;
     {
       jetdb::Transaction open(*r.run.db);  // no copy can be made inside a transaction
       memo = r.stage(DataCheckStage14);
-      QCOMPARE(Everything(r), before);
+      QCOMPARE(r.everything(), before);
     }
     QCOMPARE(memo.mid(0, 2),
              (QStringList{QString(), s("　▲错误：修复前无法备份账套数据库，本次未做任何修复！")}));
@@ -550,9 +543,9 @@ class TstDataCheckVouchers : public QObject {
     if (!logic.isEmpty()) setOptions({s("CheckPZ_Logic=") + logic});
     StageRun r(m_db);
     QVERIFY(r.plant(plants));
-    const QStringList before = Everything(r);
+    const QStringList before = r.everything();
     QCOMPARE(r.stage(DataCheckStage16), MemoLines(expected));
-    QCOMPARE(Everything(r), before);
+    QCOMPARE(r.everything(), before);
   }
 };
 
