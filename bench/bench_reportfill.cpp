@@ -27,6 +27,7 @@
 
 #include "BenchClock.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/widgets/AppStyle.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFunctions.h"
 #include "platform/db/Transaction.h"
@@ -285,6 +286,7 @@ QString ReadText(const QString& path) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  InstallAppStyle();  // as the program paints
   ScriptedResponder responder;
   QList<int> sizes;
   for (int i = 1; i < argc; ++i) sizes << QString::fromLatin1(argv[i]).toInt();

@@ -30,6 +30,7 @@
 #include "books/MyScJdy2.h"
 #include "books/TrialBalanceRows.h"
 #include "foundation/MyDataDirs.h"
+#include "foundation/widgets/AppStyle.h"
 #include "foundation/widgets/StringGrid.h"
 #include "platform/sheets/Workbook.h"
 #include "tests/support/InstallFixture.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM",
           qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
+  InstallAppStyle();  // as the program paints
   QList<int> sizes;
   for (int i = 1; i < argc; ++i) sizes << QString::fromLatin1(argv[i]).toInt();
   if (sizes.isEmpty()) sizes = {200000, 2000000};

@@ -27,6 +27,7 @@
 #include "books/ScPz2Rows.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
+#include "foundation/widgets/AppStyle.h"
 #include "platform/db/JetFunctions.h"
 #include "tests/books/VoucherListThroughA5.h"
 #include "tests/support/InstallFixture.h"
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM",
           qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
+  InstallAppStyle();  // as the program paints
   QList<int> sizes;
   for (int i = 1; i < argc; ++i) sizes << QString::fromLatin1(argv[i]).toInt();
   if (sizes.isEmpty()) sizes = {200000, 2000000};

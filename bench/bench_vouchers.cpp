@@ -25,6 +25,7 @@
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
+#include "foundation/widgets/AppStyle.h"
 #include "foundation/widgets/StringGrid.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
@@ -396,6 +397,7 @@ bool measureMonthLook(Bench& b) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  InstallAppStyle();  // as the program paints
   const int lines = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200000;
   if (lines < 12 * kPerMonth * 2) {
     std::fprintf(stderr, "at least %d lines\n", 12 * kPerMonth * 2);

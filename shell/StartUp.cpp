@@ -10,6 +10,7 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyRights.h"
+#include "foundation/widgets/AppStyle.h"
 #include "foundation/widgets/GuiResponder.h"
 #include "foundation/widgets/MyIme.h"
 #include "foundation/widgets/MyScreenFit.h"
@@ -29,6 +30,7 @@ QMainWindow* plainMainWindow() {
 
 int RunLedgerly(QApplication& app, const StartUpHooks& hooks, const StartUpWindows& windows) {
   SetDefaultMessageResponder(GuiMessageResponder());
+  InstallAppStyle();
   // What the module initialisations did before the program block ran.
   qttranslations::install(app);
   InstallFontSubstitutions();
