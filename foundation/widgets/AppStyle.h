@@ -1,12 +1,12 @@
 #pragma once
 // The program's widget style: the platform's style, with the common style's
 // long scroll bars painted in short pieces. Qt's raster engine hands every
-// translucent line or shaded fill of about a hundred pixels or more to its
-// GUI thread pool and waits for it; the common style paints a scroll bar
-// with several such lines along its length, so each repaint of a ledger
-// window woke the pool dozens of times, and a bar cost most of a
-// millisecond. Each piece is painted whole into an opaque image of its own
-// (the style paints every pixel of a bar opaque) and laid in its place.
+// translucent line, outline or shaded fill of `kHandOverLines` lines or
+// more to its GUI thread pool and waits for it; the common style paints a
+// scroll bar with several such along its length, so each repaint of a
+// ledger window woke the pool dozens of times. Each piece is painted into an
+// opaque image of its own (the style paints every pixel of a bar opaque),
+// with only the parts of the bar that reach into it, and laid in its place.
 
 #include <QProxyStyle>
 
@@ -14,11 +14,13 @@ class AppStyle : public QProxyStyle {
   Q_OBJECT
 
  public:
-  // Pixels along a bar per piece: under the raster engine's threshold.
-  static constexpr int kPieceLength = 90;
+  static constexpr int kHandOverLines = 96;
   explicit AppStyle(QStyle* base = nullptr);
   void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                           const QWidget* widget = nullptr) const override;
+  // Pixels along a bar of this thickness per piece: a piece's outline stays
+  // under the hand-over; 0 when the bar is too thick for pieces.
+  static int PieceLength(int thickness);
   // Whether the control is painted in pieces through this painter.
   bool paintsInPieces(ComplexControl control, const QStyleOptionComplex* option, const QPainter* painter,
                       const QWidget* widget) const;

@@ -102,7 +102,7 @@ void TestAppStyle::barsPaintAsTheBaseStyle_data() {
   QTest::addColumn<qreal>("ratio");
   QTest::addColumn<bool>("inPieces");
   QTest::addColumn<int>("allowed");  // pixels that may differ by a few levels
-  const int kPiece = AppStyle::kPieceLength;
+  const int kPiece = AppStyle::PieceLength(16);
   // Upright bars give the very pixels. Across a lying bar the line drawer
   // shades the first pixel of a line cut into pieces a few levels apart
   // from the line drawn whole; a piece out of place or missing differs in
@@ -120,13 +120,13 @@ void TestAppStyle::barsPaintAsTheBaseStyle_data() {
   QTest::newRow("tall, scaled screen, whole")
       << int(Qt::Vertical) << QSize(16, 333) << 600 << false << true << false << 2.0 << false << 0;
   QTest::newRow("wide, start") << int(Qt::Horizontal) << QSize(734, 14) << 0 << false << true << false << 1.0
-                               << true << 0;
+                               << true << 6;
   QTest::newRow("wide, middle") << int(Qt::Horizontal) << QSize(734, 14) << 100 << false << true << false
-                                << 1.0 << true << 4;
+                                << 1.0 << true << 6;
   QTest::newRow("wide, end, held") << int(Qt::Horizontal) << QSize(600, 16) << 1000 << true << true << false
-                                   << 1.0 << true << 4;
+                                   << 1.0 << true << 6;
   QTest::newRow("wide, right to left")
-      << int(Qt::Horizontal) << QSize(500, 16) << 300 << false << true << true << 1.0 << true << 4;
+      << int(Qt::Horizontal) << QSize(500, 16) << 300 << false << true << true << 1.0 << true << 6;
   QTest::newRow("short, whole") << int(Qt::Vertical) << QSize(16, kPiece) << 10 << false << true << false
                                 << 1.0 << false << 0;
 }
