@@ -25,6 +25,7 @@
 #include "foundation/MyKmUtils.h"
 #include "foundation/MyZtUtils.h"
 #include "foundation/NamedColours.h"
+#include "foundation/widgets/AppStyle.h"
 #include "foundation/widgets/MyGridUtils.h"
 #include "foundation/widgets/MyScreenFit.h"
 #include "foundation/widgets/MyZtBoxes.h"
@@ -240,7 +241,7 @@ namespace {
 // The styles whose item-view cells are drawn by the common style's rules
 // (panel, then the text laid out in the cell less its margins).
 bool drawsCellsCommonly(const QStyle* style) {
-  const char* name = style->metaObject()->className();
+  const char* name = DrawingStyle(style)->metaObject()->className();
   return qstrcmp(name, "QFusionStyle") == 0 || qstrcmp(name, "QWindowsStyle") == 0 ||
          qstrcmp(name, "QCommonStyle") == 0;
 }

@@ -72,3 +72,8 @@ void InstallAppStyle() {
   // The application takes the style and the style its base.
   QApplication::setStyle(new AppStyle(QStyleFactory::create(QApplication::style()->name())));
 }
+
+const QStyle* DrawingStyle(const QStyle* style) {
+  if (const auto* own = qobject_cast<const AppStyle*>(style)) return own->baseStyle();
+  return style;
+}

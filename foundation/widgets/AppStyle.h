@@ -31,3 +31,7 @@ class AppStyle : public QProxyStyle {
 
 // Sets the program's style on the application (once, after QApplication).
 void InstallAppStyle();
+
+// The style that draws for `style` all but scroll bars: its base when it is
+// the program's.
+const QStyle* DrawingStyle(const QStyle* style);

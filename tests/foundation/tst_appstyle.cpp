@@ -181,6 +181,9 @@ void TestAppStyle::installOnce() {
   QVERIFY(own);
   QVERIFY(!qobject_cast<AppStyle*>(own->baseStyle()));
   QCOMPARE(own->baseStyle()->name(), before);
+  // What draws everything but the bars is the base.
+  QCOMPARE(DrawingStyle(own), own->baseStyle());
+  QCOMPARE(DrawingStyle(own->baseStyle()), own->baseStyle());
 }
 
 QTEST_MAIN(TestAppStyle)

@@ -63,6 +63,7 @@
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
+#include "foundation/widgets/AppStyle.h"
 #include "foundation/widgets/GuiResponder.h"
 #include "foundation/widgets/MyScreenFit.h"
 #include "foundation/widgets/MyZtBoxes.h"
@@ -1119,6 +1120,7 @@ int main(int argc, char* argv[]) {
     }
   }
   QApplication app(argc, argv);
+  InstallAppStyle();  // the windows painted as the program paints them
   TstScreenFitting test;
   QTEST_SET_MAIN_SOURCE_PATH
   return QTest::qExec(&test, argc, argv);
