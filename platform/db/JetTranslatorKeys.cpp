@@ -41,25 +41,6 @@ const Item* itemNamed(const std::vector<Item>& items, const QString& name) {
   return nullptr;
 }
 
-// The operands of a compound from `body` on, joined all by UNION (all
-// false) or all by UNION ALL (all true); false for a single select or a mix.
-bool unionOperands(const Tokens& s, int body, bool all, std::vector<Range>* parts) {
-  const int n = int(s.size());
-  int start = body;
-  for (int i = body, depth = 0; i < n; ++i) {
-    const Tk k = s[size_t(i)].kind;
-    if (k == Tk::LParen) ++depth;
-    if (k == Tk::RParen) --depth;
-    if (depth || !s[size_t(i)].is(Kw::Union)) continue;
-    if ((i + 1 < n && s[size_t(i + 1)].is(Kw::All)) != all) return false;
-    parts->push_back({start, i});
-    start = all ? i + 2 : i + 1;
-  }
-  if (parts->empty()) return false;
-  parts->push_back({start, n});
-  return true;
-}
-
 struct Parsed {
   QString text;
   Tokens s;
@@ -331,7 +312,7 @@ class KeyJoins {
     const Tokens s = tokenize(t);
     const int body = parametersClause(s, nullptr);
     std::vector<Range> parts;
-    if (!unionOperands(s, body, false, &parts)) return false;
+    if (!unionOperands(s, body, false, &parts) || parts.size() < 2) return false;
     QStringList keys, sources;
     for (const Range& r : parts) {
       if (r.empty() || !s[size_t(r.b)].is(Kw::Select)) return false;
@@ -390,19 +371,8 @@ class KeyJoins {
     const Tokens s = tokenize(t);
     QList<ParamDecl> decls;
     const int body = parametersClause(s, &decls);
-    const int n = int(s.size());
     std::vector<Range> parts;
-    int start = body;
-    for (int i = body, depth = 0; i < n; ++i) {
-      const Tk k = s[size_t(i)].kind;
-      if (k == Tk::LParen) ++depth;
-      if (k == Tk::RParen) --depth;
-      if (depth || !s[size_t(i)].is(Kw::Union)) continue;
-      if (i + 1 >= n || !s[size_t(i + 1)].is(Kw::All)) return false;
-      parts.push_back({start, i});
-      start = i + 2;
-    }
-    parts.push_back({start, n});
+    if (!unionOperands(s, body, true, &parts)) return false;
     int position = -1;
     for (const Range& r : parts) {
       if (r.empty() || !s[size_t(r.b)].is(Kw::Select)) return false;
@@ -494,7 +464,7 @@ class KeyJoins {
     const Tokens s = tokenize(t);
     const int body = parametersClause(s, nullptr);
     std::vector<Range> parts;
-    if (!unionOperands(s, body, true, &parts)) return false;
+    if (!unionOperands(s, body, true, &parts) || parts.size() < 2) return false;
     auto slice = [&](Range r) {
       const int from = s[size_t(r.b)].start, to = s[size_t(r.e - 1)].end;
       return from < 0 || to < 0 ? QString() : t.mid(from, to - from);

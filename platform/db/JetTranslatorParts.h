@@ -93,6 +93,9 @@ struct RowOrder {
 };
 
 Core parseCore(const Tokens& s, int b, int e);
+// The operands from `body` on, joined all by UNION (all false) or all by
+// UNION ALL (all true): one for a single select; false for a mix.
+bool unionOperands(const Tokens& s, int body, bool all, std::vector<Range>* parts);
 // JetTranslatorPrune.cpp: for a statement and the saved queries it reads
 // (lower case, each after those it reads), the texts of those with columns
 // no reader uses set to Null, by lower-case name; the others are left out.

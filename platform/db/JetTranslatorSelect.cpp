@@ -9,6 +9,22 @@
 
 namespace jetdb::detail {
 
+bool unionOperands(const Tokens& s, int body, bool all, std::vector<Range>* parts) {
+  const int n = int(s.size());
+  int start = body;
+  for (int i = body, depth = 0; i < n; ++i) {
+    const Tk k = s[size_t(i)].kind;
+    if (k == Tk::LParen) ++depth;
+    if (k == Tk::RParen) --depth;
+    if (depth || !s[size_t(i)].is(Kw::Union)) continue;
+    if ((i + 1 < n && s[size_t(i + 1)].is(Kw::All)) != all) return false;
+    parts->push_back({start, i});
+    start = all ? i + 2 : i + 1;
+  }
+  parts->push_back({start, n});
+  return true;
+}
+
 Core parseCore(const Tokens& s, int b, int e) {
   Core c;
   int i = b + 1;

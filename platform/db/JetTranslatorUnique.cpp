@@ -130,19 +130,8 @@ std::optional<Shape> shapeOf(const Catalogue* cat, const QString& name, int dept
   const SavedQuery* q = cat ? cat->find(name) : nullptr;
   if (!q || depth > 24) return std::nullopt;
   const Tokens s = tokenize(q->jetSql);
-  const int b = parametersClause(s, nullptr), n = int(s.size());
   std::vector<Range> parts;
-  int start = b;
-  for (int i = b, d = 0; i < n; ++i) {
-    const Tk k = s[size_t(i)].kind;
-    if (k == Tk::LParen) ++d;
-    if (k == Tk::RParen) --d;
-    if (d || !s[size_t(i)].is(Kw::Union)) continue;
-    if (i + 1 >= n || !s[size_t(i + 1)].is(Kw::All)) return std::nullopt;
-    parts.push_back({start, i});
-    start = i + 2;
-  }
-  parts.push_back({start, n});
+  if (!unionOperands(s, parametersClause(s, nullptr), true, &parts)) return std::nullopt;
   std::vector<Shape> shapes;
   for (Range r : parts) {
     while (r.e - r.b >= 2 && s[size_t(r.b)].kind == Tk::LParen && closeOf(s, r.b, r.e) == r.e - 1) {
