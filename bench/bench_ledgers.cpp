@@ -10,7 +10,12 @@
 // the two sides interleaved and taking turns at going first, and the median
 // of each is compared. The goal:
 // the window's own work (lists, filling, drawing) adds at most 30% to its
-// queries. LEDGERLY_BENCH_ONLY=text runs only the rows whose name holds it.
+// queries. The last columns split a row: the opening alone (the window
+// created, its set and lists read, shown and drawn before any click) and
+// the part of it that is not its queries, which does not grow with the set;
+// and the rest, the clicks, as the same ratio (the rest of the window's
+// time to the rest of the queries).
+// LEDGERLY_BENCH_ONLY=text runs only the rows whose name holds it.
 
 #include <sqlite3.h>
 
@@ -72,6 +77,10 @@ struct Scenario {
   const char* name;
   std::function<void()> window;
   std::function<QList<Statement>()> statements;
+  // The window opened and drawn as above, and closed, before any click, and
+  // how many of the statements (the first ones) it runs (reported).
+  std::function<void()> opening;
+  int openingStatements = 0;
   int grid = 0;  // rows the window's grid shows at the end (reported)
 };
 
@@ -226,7 +235,8 @@ void addGeneralScenarios(QList<Scenario>& scenarios, const Picks& p) {
                         },
                         [=] {
                           return QList<Statement>{setList(), levelOne, generalOf(p.db, p.top)};
-                        }};
+                        },
+                        openZz2, 2};
   scenarios << Scenario{"general ledger, all accounts",
                         [=] {
                           auto w = openZz2();
@@ -239,7 +249,8 @@ void addGeneralScenarios(QList<Scenario>& scenarios, const Picks& p) {
                           QList<Statement> s{setList(), levelOne};
                           for (const QString& t : p.tops) s << generalOf(p.db, t);
                           return s;
-                        }};
+                        },
+                        openZz2, 2};
 }
 
 // Detail and item ledgers.
@@ -258,7 +269,8 @@ void addDetailScenarios(QList<Scenario>& scenarios, const Picks& p, const Books&
                           QList<Statement> s{setList(), codeWidth(p.db), endAll, detailOf(p.db, p.leaf)};
                           if (p.leafItems) s << itemsOf(p.db, p.leaf);
                           return s;
-                        }};
+                        },
+                        openShown<TfrmScMxAndFz>, 3};
   const int itemBusiest = int(scenarios.size());
   scenarios << Scenario{"item ledger, busiest",
                         [=] {
@@ -284,7 +296,8 @@ void addDetailScenarios(QList<Scenario>& scenarios, const Picks& p, const Books&
                                QStringLiteral("select * from zbmf14 where ") + kAllMonths +
                                    QStringLiteral(" and  (fzdm1 = ") + p.item + QStringLiteral(")"),
                                {p.itemLeaf, p.itemLeaf, kYearText}}};
-                        }};
+                        },
+                        openShown<TfrmScMxAndFz>, 3};
   const QList<Account> leaves = books.leaves;
   scenarios << Scenario{"detail ledger, all accounts",
                         [=] {
@@ -301,7 +314,8 @@ void addDetailScenarios(QList<Scenario>& scenarios, const Picks& p, const Books&
                             if (a.sx > 0) s << itemsOf(p.db, a.dm);
                           }
                           return s;
-                        }};
+                        },
+                        openShown<TfrmScMxAndFz>, 3};
 }
 
 // Multi-column ledger and journal.
@@ -320,7 +334,8 @@ void addMultiAndJournalScenarios(QList<Scenario>& scenarios, const Picks& p) {
                           QList<Statement> s{setList(), chart};
                           s << multiOf(p.db, p.top);
                           return s;
-                        }};
+                        },
+                        openShown<TfrmScMx3>, 2};
   scenarios << Scenario{"multi-column ledger, all",
                         [=] {
                           auto w = openShown<TfrmScMx3>();
@@ -333,7 +348,8 @@ void addMultiAndJournalScenarios(QList<Scenario>& scenarios, const Picks& p) {
                           QList<Statement> s{setList(), chart};
                           for (const QString& parent : p.parents) s << multiOf(p.db, parent);
                           return s;
-                        }};
+                        },
+                        openShown<TfrmScMx3>, 2};
   const int journalBusiest = int(scenarios.size());
   scenarios << Scenario{
       "journal, busiest",
@@ -356,12 +372,13 @@ void addMultiAndJournalScenarios(QList<Scenario>& scenarios, const Picks& p) {
              QStringLiteral("select * from [zbmf15] where ") + kAllMonths +
                  QStringLiteral(" and  (fzdm1 = ") + p.holder + QStringLiteral(")"),
              {p.bankLeaf, p.bankLeaf, kYearText}}};
-      }};
+      },
+      openShown<TfrmScRjz2>, 4};
 }
 
 // One row: each side once unmeasured, so that neither pays alone for
 // reading the file into the caches; then three runs, the sides taking
-// turns at going first.
+// turns at going first. The opening alone is timed after each pair.
 void runScenario(Scenario& s, int lines) {
   const QList<Statement> statements = s.statements();
   const double first = processorSeconds();
@@ -370,28 +387,31 @@ void runScenario(Scenario& s, int lines) {
   // Short rows take more runs: on a shared machine a few milliseconds of
   // someone else's work would otherwise decide their median.
   const int runs = processorSeconds() - first < 0.5 ? 9 : 3;
-  std::vector<double> tw, tb;
-  auto timeWindow = [&] {
+  std::vector<double> tw, tb, to, tob;
+  auto timed = [](const std::function<void()>& f, std::vector<double>& into) {
     const double start = processorSeconds();
-    s.window();
-    tw.push_back(processorSeconds() - start);
+    f();
+    into.push_back(processorSeconds() - start);
   };
-  auto timeBare = [&] {
-    const double start = processorSeconds();
-    runBare(statements);
-    tb.push_back(processorSeconds() - start);
-  };
+  const std::function<void()> bare = [&] { runBare(statements); };
+  const QList<Statement> openingStatements = statements.mid(0, s.openingStatements);
+  const std::function<void()> openingBare = [&] { runBare(openingStatements); };
   for (int run = 0; run < runs; ++run) {
     if (run % 2 == 0) {
-      timeWindow();
-      timeBare();
+      timed(s.window, tw);
+      timed(bare, tb);
+      timed(s.opening, to);
+      timed(openingBare, tob);
     } else {
-      timeBare();
-      timeWindow();
+      timed(bare, tb);
+      timed(s.window, tw);
+      timed(openingBare, tob);
+      timed(s.opening, to);
     }
   }
-  const double w = median(tw), b = median(tb);
-  std::printf("%-9d %-30s %6d %10.3f %10.3f %6.2fx\n", lines, s.name, s.grid, w, b, w / b);
+  const double w = median(tw), b = median(tb), o = median(to), ob = median(tob);
+  std::printf("%-9d %-30s %6d %10.3f %10.3f %6.2fx %10.3f %10.3f %6.2fx\n", lines, s.name, s.grid, w, b,
+              w / b, o, o - ob, (w - o) / (b - ob));
   std::fflush(stdout);
 }
 
@@ -407,7 +427,8 @@ int main(int argc, char** argv) {
   if (sizes.isEmpty()) sizes = {200000, 2000000};
   const QString only = qEnvironmentVariable("LEDGERLY_BENCH_ONLY");
   ScriptedResponder quiet;
-  std::printf("%-9s %-30s %6s %10s %10s %7s\n", "lines", "window", "rows", "window s", "queries s", "ratio");
+  std::printf("%-9s %-30s %6s %10s %10s %7s %10s %10s %7s\n", "lines", "window", "rows", "window s",
+              "queries s", "ratio", "opening s", "its own s", "clicks");
 
   for (int lines : sizes) {
     InstallFixture install(QDate(kYear, 12, 31));

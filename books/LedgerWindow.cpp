@@ -835,15 +835,13 @@ void LedgerWindow::WidenToTitles() {
 
 void LedgerWindow::ShowLoadingNote() {
   lblLoading->show();
-  if (!m_quickLoads) lblLoading->repaint();
-  m_loadClock.start();
+  m_loadWatch.reset();
+  m_loadWatch.emplace(LoadingNoteAfterMs, [this] { lblLoading->repaint(); });
 }
 
 void LedgerWindow::HideLoadingNote() {
+  m_loadWatch.reset();
   lblLoading->hide();
-  // A note shown for less than this is not seen.
-  constexpr qint64 kSeenMs = 100;
-  m_quickLoads = m_loadClock.isValid() && m_loadClock.elapsed() < kSeenMs;
 }
 
 void LedgerWindow::ClearGrid() {

@@ -13,7 +13,6 @@
 //     FillSets();  … Reset …  FitFormToScreen(this);
 //   }
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,11 +20,13 @@
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <functional>
+#include <optional>
 
 #include "books/LedgerRows.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/widgets/FormKit.h"
 #include "foundation/widgets/MyToXls.h"
+#include "platform/db/LongWork.h"
 
 namespace sheets {
 class Workbook;
@@ -120,6 +121,10 @@ class LedgerWindow : public FormDialog {
   Q_OBJECT
  public:
   ~LedgerWindow() override;
+
+  // How long a load runs before its note is painted (a shorter one is not
+  // seen).
+  static inline int LoadingNoteAfterMs = 100;
 
   QWidget* Panel1 = nullptr;  // the top bar
   QLabel* lblTitle = nullptr;
@@ -264,10 +269,10 @@ class LedgerWindow : public FormDialog {
   void WidenToTitles();
   // A designed width as fitting to the screen makes it.
   static int Fitted(int designWidth);
-  // The loading note around a ledger's load. It is painted at once (before
-  // the load holds the window) only while loads take long enough to be seen:
-  // after a quick load the next one shows it without painting the window
-  // first, so clicking through many accounts paints each once.
+  // The loading note around a ledger's load. The load holds the window, so
+  // the note is painted from inside the load, and only once the load has
+  // taken LoadingNoteAfterMs: a quick load neither flashes it nor paints the
+  // window twice.
   void ShowLoadingNote();
   void HideLoadingNote();
   // Empties every cell but the row numbers and leaves two rows.
@@ -314,8 +319,7 @@ class LedgerWindow : public FormDialog {
   void periodKey(QLineEdit* field, QKeyEvent* key, bool* swallow);
   void UpDownY1Changing();
   LedgerGridDelegate* m_delegate = nullptr;
-  QElapsedTimer m_loadClock;
-  bool m_quickLoads = false;  // the last load was too quick for its note to be seen
+  std::optional<jetdb::LongWorkWatch> m_loadWatch;
   QPointer<TfrmDspPz> m_voucherView;
   bool m_checking = false;  // a field's check message is showing
 };

@@ -25,6 +25,7 @@
 #include "platform/db/JetTypes.h"
 #include "platform/db/JetValue.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/LongWork.h"
 #include "platform/db/PasswordHash.h"
 #include "platform/db/SqlName.h"
 #include "platform/db/SqliteSetup.h"
@@ -148,6 +149,7 @@ void configure(sqlite3* db, const ParamStore* params) {
         return 0;
       },
       nullptr);
+  watchLongWork(db);
   if (registerJetFunctions(db, params) != SQLITE_OK) throwSqlite(db, sqlite3_errcode(db));
 }
 

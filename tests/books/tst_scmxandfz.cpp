@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -196,6 +197,36 @@ class TstScMxAndFz : public TemplateSetTest {
     showItem(QStringLiteral("甲公司"));
     QCOMPARE(GridLedger(g(), QStringLiteral("月,摘要,借方,余额")),
              (QStringList{"月,摘要,借方,余额", "4,上月结转,,1000", "4,月    计,200,", "4,累    计,400,"}));
+  }
+
+  // The loading note is painted from inside a load that outlasts its delay,
+  // never for a quicker one, and is gone once the ledger shows.
+  void loadingNote_data() {
+    QTest::addColumn<int>("afterMs");
+    QTest::addColumn<bool>("painted");
+    QTest::newRow("a load past the delay") << 0 << true;
+    QTest::newRow("a quicker load") << 3600 * 1000 << false;
+  }
+  void loadingNote() {
+    QFETCH(int, afterMs);
+    QFETCH(bool, painted);
+    const int kept = LedgerWindow::LoadingNoteAfterMs;
+    const auto restore = qScopeGuard([kept] { LedgerWindow::LoadingNoteAfterMs = kept; });
+    LedgerWindow::LoadingNoteAfterMs = afterMs;
+    struct PaintCount : QObject {
+      int paints = 0;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+      }
+    } count;
+    m_w->lblLoading->installEventFilter(&count);
+    showAccount(QStringLiteral("112201"));
+    m_w->lblLoading->removeEventFilter(&count);
+    QCOMPARE(count.paints > 0, painted);
+    QVERIFY(!m_w->lblLoading->isVisible());
+    const QStringList want = ExpectedLedger(QStringLiteral("mx_112201.csv"));
+    QCOMPARE(GridLedger(g(), want.first()), want);
   }
 
   // Locked at the entry text: the first seven columns stay at the left, the

@@ -1,0 +1,37 @@
+#include "platform/db/LongWork.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace jetdb {
+namespace {
+
+thread_local LongWorkWatch* t_watch = nullptr;
+
+// Virtual machine steps between looks at the clock: a fraction of a
+// millisecond of work, so that the note comes in time and the look costs
+// nothing that can be measured.
+constexpr int kStepsBetweenLooks = 1000;
+
+}  // namespace
+
+int longWorkTick(void*) {
+  LongWorkWatch* w = t_watch;
+  if (!w || w->m_fired || w->m_clock.elapsed() < w->m_afterMs) return 0;
+  w->m_fired = true;
+  w->m_onLong();
+  return 0;  // never ends the statement
+}
+
+LongWorkWatch::LongWorkWatch(int afterMs, std::function<void()> onLong)
+    : m_afterMs(afterMs), m_onLong(std::move(onLong)), m_outer(t_watch) {
+  m_clock.start();
+  t_watch = this;
+}
+
+LongWorkWatch::~LongWorkWatch() { t_watch = m_outer; }
+
+void watchLongWork(sqlite3* db) { sqlite3_progress_handler(db, kStepsBetweenLooks, longWorkTick, nullptr); }
+
+}  // namespace jetdb

@@ -1,0 +1,39 @@
+#pragma once
+// Noticing a long statement while it runs. A window that waits on the data
+// layer can tell the user it is busy only from inside the statement (its
+// event loop does not run meanwhile), and only when the wait is long enough
+// to be seen: a note painted for a quick load is a flash.
+
+#include <QElapsedTimer>
+#include <functional>
+
+struct sqlite3;
+
+namespace jetdb {
+
+// While a watch lives, statements run on this thread call `onLong` once,
+// from inside the statement, when `afterMs` have passed since the watch
+// began. `onLong` must not run statements. A watch made while another lives
+// replaces it until it ends.
+class LongWorkWatch {
+ public:
+  LongWorkWatch(int afterMs, std::function<void()> onLong);
+  ~LongWorkWatch();
+  LongWorkWatch(const LongWorkWatch&) = delete;
+  LongWorkWatch& operator=(const LongWorkWatch&) = delete;
+
+  bool fired() const { return m_fired; }
+
+ private:
+  friend int longWorkTick(void*);
+  QElapsedTimer m_clock;
+  int m_afterMs;
+  std::function<void()> m_onLong;
+  bool m_fired = false;
+  LongWorkWatch* m_outer;
+};
+
+// Lets the watches of this thread see the statements of `db`.
+void watchLongWork(sqlite3* db);
+
+}  // namespace jetdb
