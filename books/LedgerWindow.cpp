@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,6 +18,8 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "foundation/AmountText.h"
 #include "foundation/AppClock.h"
@@ -68,11 +71,33 @@ QIcon attributeIcon(int attribute) {
   return icon;
 }
 
+// Whether a text is measured rightly by adding its characters' advances:
+// codes, figures, punctuation and Chinese or Japanese characters. Letters
+// of alphabets kern, and marks, surrogates and scripts whose letters join
+// or reorder need shaping.
+bool addsUp(const QString& text) {
+  for (const QChar c : text) {
+    if (c.isSurrogate() || c.isMark()) return false;
+    switch (c.script()) {
+      case QChar::Script_Common:
+      case QChar::Script_Han:
+      case QChar::Script_Hiragana:
+      case QChar::Script_Katakana:
+      case QChar::Script_Bopomofo:
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
 // The entries of an account or item list: at least minHeight tall, and as
 // wide as their text plus what the style puts around it (box, icon,
-// margins), measured once per font and kind of entry. Laying out every
-// entry's text through the style to size a long list costs more than
-// reading the list.
+// margins), measured once per font and kind of entry. Shaping every entry's
+// text to size a long list costs more than reading the list, so a text that
+// adds up is measured as the sum of its characters' advances (kept per
+// font), rounded up and a pixel more.
 class LedgerListDelegate : public QStyledItemDelegate {
  public:
   LedgerListDelegate(QObject* parent, int minHeight) : QStyledItemDelegate(parent), m_minHeight(minHeight) {}
@@ -80,30 +105,42 @@ class LedgerListDelegate : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
+    if (!m_metrics || opt.font != m_font) {
+      m_font = opt.font;
+      m_metrics.emplace(opt.font);
+      m_frames.clear();
+      m_advances.clear();
+    }
     const bool icon = opt.features & QStyleOptionViewItem::HasDecoration;
-    const QString key = opt.font.key() + (icon ? QStringLiteral("|i") : QStringLiteral("|t"));
-    auto it = m_frames.constFind(key);
+    auto it = m_frames.constFind(icon);
     if (it == m_frames.constEnd()) {
       const QSize full = QStyledItemDelegate::sizeHint(option, index);
-      it = m_frames.insert(key,
+      it = m_frames.insert(icon,
                            QSize(full.width() - opt.fontMetrics.horizontalAdvance(opt.text), full.height()));
     }
-    // A list is laid out again when it is shown or resized: each text is
-    // measured once.
-    if (opt.font.key() != m_widthsFont) {
-      m_widths.clear();
-      m_widthsFont = opt.font.key();
-    }
-    auto w = m_widths.constFind(opt.text);
-    if (w == m_widths.constEnd()) w = m_widths.insert(opt.text, opt.fontMetrics.horizontalAdvance(opt.text));
-    return {it->width() + *w, std::max(it->height(), m_minHeight)};
+    return {it->width() + textWidth(opt), std::max(it->height(), m_minHeight)};
   }
 
  private:
+  int textWidth(const QStyleOptionViewItem& opt) const {
+    qreal width = 0;
+    if (!addsUp(opt.text)) {
+      width = m_metrics->horizontalAdvance(opt.text);
+    } else {
+      for (const QChar c : opt.text) {
+        auto a = m_advances.constFind(c.unicode());
+        if (a == m_advances.constEnd()) a = m_advances.insert(c.unicode(), m_metrics->horizontalAdvance(c));
+        width += *a;
+      }
+    }
+    return int(std::ceil(width)) + 1;
+  }
+
   int m_minHeight;
-  mutable QHash<QString, QSize> m_frames;  // width around the text, and the height
-  mutable QHash<QString, int> m_widths;    // the texts' widths in m_widthsFont
-  mutable QString m_widthsFont;
+  mutable QFont m_font;
+  mutable std::optional<QFontMetricsF> m_metrics;
+  mutable QHash<bool, QSize> m_frames;        // width around the text, and the height
+  mutable QHash<char16_t, qreal> m_advances;  // each character's advance in m_font
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -227,6 +228,38 @@ class TstScMxAndFz : public TemplateSetTest {
     QVERIFY(!m_w->lblLoading->isVisible());
     const QStringList want = ExpectedLedger(QStringLiteral("mx_112201.csv"));
     QCOMPARE(GridLedger(g(), want.first()), want);
+  }
+
+  // A list entry is as wide as the style makes it (its text laid out):
+  // never narrower, so that no entry is cut, and at most two pixels wider,
+  // whatever its characters.
+  void entryWidths() {
+    LedgerList* list = m_w->chkLstKjdm;
+    const QList<QPair<QString, int>> entries{
+        {QStringLiteral("1001        库存现金"), 0},
+        {QStringLiteral("112201      应收账款-甲公司（华东）：、。"), 3},
+        {QStringLiteral("AV Wa To Ty fi fl ffi LT Yo"), 0},
+        {QStringLiteral("1234567890.,-+()%  12,345,678.90"), 0},
+        {QStringLiteral("Ελληνικά Кириллица ÆØÅ ß"), 0},
+        {QStringLiteral("cafe\u0301 e\u0308"), 0},
+        {QStringLiteral("\U00020000\U0002A6D6 扩展字"), 0},
+        {QStringLiteral("عربي हिन्दी ไทย"), 0},
+        {QString(), 0},
+    };
+    list->clear();
+    for (const auto& [text, attribute] : entries) list->addEntry(text, attribute);
+    QList<int> ours;
+    for (int r = 0; r < list->count(); ++r)
+      ours << list->sizeHintForIndex(list->model()->index(r, 0)).width();
+    QStyledItemDelegate plain;
+    QAbstractItemDelegate* kept = list->itemDelegate();
+    list->setItemDelegate(&plain);
+    const auto restore = qScopeGuard([list, kept] { list->setItemDelegate(kept); });
+    for (int r = 0; r < list->count(); ++r) {
+      const int style = list->sizeHintForIndex(list->model()->index(r, 0)).width();
+      QVERIFY2(ours[r] >= style && ours[r] <= style + 2,
+               qPrintable(QStringLiteral("%1: %2 for %3").arg(entries[r].first).arg(ours[r]).arg(style)));
+    }
   }
 
   // Locked at the entry text: the first seven columns stay at the left, the
