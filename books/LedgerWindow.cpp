@@ -73,11 +73,20 @@ QIcon attributeIcon(int attribute) {
 
 // Whether a text is measured rightly by adding its characters' advances:
 // codes, figures, punctuation and Chinese or Japanese characters. Letters
-// of alphabets kern, and marks, surrogates and scripts whose letters join
-// or reorder need shaping.
+// of alphabets kern; marks, surrogates, tabs, other control and format
+// characters and scripts whose letters join or reorder need shaping.
 bool addsUp(const QString& text) {
   for (const QChar c : text) {
     if (c.isSurrogate() || c.isMark()) return false;
+    switch (c.category()) {
+      case QChar::Other_Control:
+      case QChar::Other_Format:
+      case QChar::Separator_Line:
+      case QChar::Separator_Paragraph:
+        return false;
+      default:
+        break;
+    }
     switch (c.script()) {
       case QChar::Script_Common:
       case QChar::Script_Han:
@@ -97,7 +106,7 @@ bool addsUp(const QString& text) {
 // margins), measured once per font and kind of entry. Shaping every entry's
 // text to size a long list costs more than reading the list, so a text that
 // adds up is measured as the sum of its characters' advances (kept per
-// font), rounded up and a pixel more.
+// font), rounded up, and a pixel more; any other entry is sized by the style.
 class LedgerListDelegate : public QStyledItemDelegate {
  public:
   LedgerListDelegate(QObject* parent, int minHeight) : QStyledItemDelegate(parent), m_minHeight(minHeight) {}
@@ -111,29 +120,30 @@ class LedgerListDelegate : public QStyledItemDelegate {
       m_frames.clear();
       m_advances.clear();
     }
+    if (!addsUp(opt.text)) {
+      const QSize full = QStyledItemDelegate::sizeHint(option, index);
+      return {full.width(), std::max(full.height(), m_minHeight)};
+    }
+    const int text = textWidth(opt.text);
     const bool icon = opt.features & QStyleOptionViewItem::HasDecoration;
     auto it = m_frames.constFind(icon);
     if (it == m_frames.constEnd()) {
       const QSize full = QStyledItemDelegate::sizeHint(option, index);
-      it = m_frames.insert(icon,
-                           QSize(full.width() - opt.fontMetrics.horizontalAdvance(opt.text), full.height()));
+      it = m_frames.insert(icon, QSize(full.width() - text, full.height()));
     }
-    return {it->width() + textWidth(opt), std::max(it->height(), m_minHeight)};
+    return {it->width() + text + 1, std::max(it->height(), m_minHeight)};
   }
 
  private:
-  int textWidth(const QStyleOptionViewItem& opt) const {
+  // The width of a text that adds up, rounded up.
+  int textWidth(const QString& text) const {
     qreal width = 0;
-    if (!addsUp(opt.text)) {
-      width = m_metrics->horizontalAdvance(opt.text);
-    } else {
-      for (const QChar c : opt.text) {
-        auto a = m_advances.constFind(c.unicode());
-        if (a == m_advances.constEnd()) a = m_advances.insert(c.unicode(), m_metrics->horizontalAdvance(c));
-        width += *a;
-      }
+    for (const QChar c : text) {
+      auto a = m_advances.constFind(c.unicode());
+      if (a == m_advances.constEnd()) a = m_advances.insert(c.unicode(), m_metrics->horizontalAdvance(c));
+      width += *a;
     }
-    return int(std::ceil(width)) + 1;
+    return int(std::ceil(width));
   }
 
   int m_minHeight;

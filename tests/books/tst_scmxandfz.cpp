@@ -244,6 +244,8 @@ class TstScMxAndFz : public TemplateSetTest {
         {QStringLiteral("cafe\u0301 e\u0308"), 0},
         {QStringLiteral("\U00020000\U0002A6D6 扩展字"), 0},
         {QStringLiteral("عربي हिन्दी ไทย"), 0},
+        {QStringLiteral("1001\t库存\t现金"), 0},
+        {QStringLiteral("库存\u200b现金\u200d\u00ad"), 0},
         {QString(), 0},
     };
     list->clear();
