@@ -30,7 +30,13 @@ LongWorkWatch::LongWorkWatch(int afterMs, std::function<void()> onLong)
   t_watch = this;
 }
 
-LongWorkWatch::~LongWorkWatch() { t_watch = m_outer; }
+LongWorkWatch::~LongWorkWatch() {
+  // Watches usually end in the order opposite to their start; one that ends
+  // early (its window closed first) is taken out of the chain where it is.
+  LongWorkWatch** link = &t_watch;
+  while (*link && *link != this) link = &(*link)->m_outer;
+  if (*link) *link = m_outer;
+}
 
 void watchLongWork(sqlite3* db) { sqlite3_progress_handler(db, kStepsBetweenLooks, longWorkTick, nullptr); }
 

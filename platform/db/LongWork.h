@@ -14,7 +14,7 @@ namespace jetdb {
 // While a watch lives, statements run on this thread call `onLong` once,
 // from inside the statement, when `afterMs` have passed since the watch
 // began. `onLong` must not run statements. A watch made while another lives
-// replaces it until it ends.
+// replaces it until it ends, whichever of the two ends first.
 class LongWorkWatch {
  public:
   LongWorkWatch(int afterMs, std::function<void()> onLong);

@@ -1,6 +1,7 @@
 // Noticing a long statement while it runs: the watch's call comes once, from
 // inside a statement that outlasts its delay, never for a statement that ends
-// sooner or runs after the watch, and an inner watch holds only while it lives.
+// sooner or runs after the watch; an inner watch holds only while it lives,
+// whichever of two watches ends first.
 
 #include <QTest>
 #include <memory>
@@ -76,6 +77,22 @@ class TstLongWork : public QObject {
     QCOMPARE(outer, 0);
     longStatement();
     QCOMPARE(outer, 1);
+  }
+
+  // The outer watch ends first (its window closed during the inner one's
+  // load): the inner one still holds, and nothing is left once it ends.
+  void outerWatchEndingFirst() {
+    int outer = 0, inner = 0;
+    auto outerWatch = std::make_unique<jetdb::LongWorkWatch>(0, [&] { ++outer; });
+    auto innerWatch = std::make_unique<jetdb::LongWorkWatch>(0, [&] { ++inner; });
+    outerWatch.reset();
+    longStatement();
+    QCOMPARE(inner, 1);
+    innerWatch.reset();
+    jetdb::LongWorkWatch later(0, [] {});
+    longStatement();
+    QVERIFY(later.fired());
+    QCOMPARE(outer, 0);
   }
 };
 
