@@ -882,7 +882,6 @@ void LedgerWindow::WidenToTitles() {
 
 void LedgerWindow::ShowLoadingNote() {
   lblLoading->show();
-  m_loadWatch.reset();
   m_loadWatch.emplace(LoadingNoteAfterMs, [this] { lblLoading->repaint(); });
 }
 

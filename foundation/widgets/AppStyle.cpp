@@ -17,24 +17,27 @@ int AppStyle::PieceLength(int thickness) {
   return length >= kShortest ? length : 0;
 }
 
-bool AppStyle::paintsInPieces(ComplexControl control, const QStyleOptionComplex* option,
-                              const QPainter* painter, const QWidget* widget) const {
+int AppStyle::pieceLength(ComplexControl control, const QStyleOptionComplex* option, const QPainter* painter,
+                          const QWidget* widget) const {
   const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
-  if (control != CC_ScrollBar || !m_pieceBars || !bar || !painter || bar->rect.isEmpty()) return false;
+  if (control != CC_ScrollBar || !m_pieceBars || !bar || !painter || bar->rect.isEmpty()) return 0;
   const bool tall = bar->orientation == Qt::Vertical;
   const int length = tall ? bar->rect.height() : bar->rect.width();
   const int piece = PieceLength(tall ? bar->rect.width() : bar->rect.height());
   // Only where pieces were shown to give the same pixels: one device pixel
   // per pixel (scaled screens shade the pieces differently), no
   // transformation beyond a shift, nothing blended differently.
-  return piece > 0 && length > piece && painter->deviceTransform().type() <= QTransform::TxTranslate &&
-         painter->opacity() == 1.0 && painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
-         !styleHint(SH_ScrollBar_Transient, option, widget);
+  const bool same =
+      piece > 0 && length > piece && painter->deviceTransform().type() <= QTransform::TxTranslate &&
+      painter->opacity() == 1.0 && painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
+      !styleHint(SH_ScrollBar_Transient, option, widget);
+  return same ? piece : 0;
 }
 
 void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                   QPainter* painter, const QWidget* widget) const {
-  if (!paintsInPieces(control, option, painter, widget)) {
+  const int step = pieceLength(control, option, painter, widget);
+  if (step == 0) {
     QProxyStyle::drawComplexControl(control, option, painter, widget);
     return;
   }
@@ -42,7 +45,6 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
   const QRect r = bar->rect;
   const bool tall = bar->orientation == Qt::Vertical;
   const int length = tall ? r.height() : r.width();
-  const int step = PieceLength(tall ? r.width() : r.height());
   QRect parts[7];
   const SubControl kinds[7] = {SC_ScrollBarAddLine, SC_ScrollBarSubLine, SC_ScrollBarAddPage,
                                SC_ScrollBarSubPage, SC_ScrollBarFirst,   SC_ScrollBarLast,

@@ -23,9 +23,15 @@ class AppStyle : public QProxyStyle {
   static int PieceLength(int thickness);
   // Whether the control is painted in pieces through this painter.
   bool paintsInPieces(ComplexControl control, const QStyleOptionComplex* option, const QPainter* painter,
-                      const QWidget* widget) const;
+                      const QWidget* widget) const {
+    return pieceLength(control, option, painter, widget) > 0;
+  }
 
  private:
+  // The length of the pieces the control is painted in through this
+  // painter; 0 when it is painted whole.
+  int pieceLength(ComplexControl control, const QStyleOptionComplex* option, const QPainter* painter,
+                  const QWidget* widget) const;
   bool m_pieceBars = false;  // the base style is the common one, whose bars are opaque
 };
 

@@ -16,7 +16,7 @@ constexpr int kStepsBetweenLooks = 1000;
 
 }  // namespace
 
-int longWorkTick(void*) {
+int LongWorkWatch::tick(void*) {
   LongWorkWatch* w = t_watch;
   if (!w || w->m_fired || w->m_clock.elapsed() < w->m_afterMs) return 0;
   w->m_fired = true;
@@ -38,6 +38,8 @@ LongWorkWatch::~LongWorkWatch() {
   if (*link) *link = m_outer;
 }
 
-void watchLongWork(sqlite3* db) { sqlite3_progress_handler(db, kStepsBetweenLooks, longWorkTick, nullptr); }
+void watchLongWork(sqlite3* db) {
+  sqlite3_progress_handler(db, kStepsBetweenLooks, LongWorkWatch::tick, nullptr);
+}
 
 }  // namespace jetdb

@@ -25,7 +25,8 @@ class LongWorkWatch {
   bool fired() const { return m_fired; }
 
  private:
-  friend int longWorkTick(void*);
+  static int tick(void*);
+  friend void watchLongWork(sqlite3* db);
   QElapsedTimer m_clock;
   int m_afterMs;
   std::function<void()> m_onLong;
