@@ -117,7 +117,8 @@ class LedgerListDelegate : public QStyledItemDelegate {
     if (!m_metrics || opt.font != m_font) {
       m_font = opt.font;
       m_metrics.emplace(opt.font);
-      m_frames.clear();
+      m_frames[0].reset();
+      m_frames[1].reset();
       m_advances.clear();
     }
     if (!addsUp(opt.text)) {
@@ -126,12 +127,12 @@ class LedgerListDelegate : public QStyledItemDelegate {
     }
     const int text = textWidth(opt.text);
     const bool icon = opt.features & QStyleOptionViewItem::HasDecoration;
-    auto it = m_frames.constFind(icon);
-    if (it == m_frames.constEnd()) {
+    std::optional<QSize>& frame = m_frames[icon ? 1 : 0];
+    if (!frame) {
       const QSize full = QStyledItemDelegate::sizeHint(option, index);
-      it = m_frames.insert(icon, QSize(full.width() - text, full.height()));
+      frame = QSize(full.width() - text, full.height());
     }
-    return {it->width() + text + 1, std::max(it->height(), m_minHeight)};
+    return {frame->width() + text + 1, std::max(frame->height(), m_minHeight)};
   }
 
  private:
@@ -149,7 +150,7 @@ class LedgerListDelegate : public QStyledItemDelegate {
   int m_minHeight;
   mutable QFont m_font;
   mutable std::optional<QFontMetricsF> m_metrics;
-  mutable QHash<bool, QSize> m_frames;        // width around the text, and the height
+  mutable std::optional<QSize> m_frames[2];   // width around the text, and the height: without, with icon
   mutable QHash<char16_t, qreal> m_advances;  // each character's advance in m_font
 };
 
