@@ -98,6 +98,23 @@ FetchPlan PlanFetch(const FormulaSettings& s, int code, int k, FetchTarget targe
     case 31:
       if (target == FetchTarget::AuxItems && Y < s.beginYear) return Zero();
       return QuarterOpening(s, Y, q);
+    // The opening of the first month the books hold in a period that the
+    // flows read from January (18, last year 19) or from the quarter's first
+    // month (36): in the start year the start month's opening, since the
+    // months before it have no vouchers.
+    case 18:
+      if (target == FetchTarget::AuxItems) throw FormulaCallError();
+      if (Y == s.beginYear) return Figure(Y, s.beginMonth, BalanceFigure::StartOpening);
+      return Figure(Y, M, BalanceFigure::Opening, true);
+    case 19:
+      if (target == FetchTarget::AuxItems) throw FormulaCallError();
+      if (Y - 1 < s.beginYear) return Zero();
+      if (Y - 1 == s.beginYear) return Figure(Y - 1, s.beginMonth, BalanceFigure::StartOpening);
+      return Figure(Y - 1, M, BalanceFigure::Opening);
+    case 36:
+      if (target == FetchTarget::AuxItems) throw FormulaCallError();
+      if (Y == s.beginYear && q < s.beginMonth) return Figure(Y, s.beginMonth, BalanceFigure::StartOpening);
+      return QuarterOpening(s, Y, q);
     case 32:
     case 33:
       return Sums(Y, q, M, code == 32);

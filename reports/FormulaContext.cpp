@@ -148,6 +148,7 @@ void FormulaContext::CloseCashFlowCache() {
   m_cashOpen = false;
   m_moneyAccounts.clear();
   for (auto& t : m_flowVouchers) t.reset();
+  for (auto& t : m_ledgerVouchers) t.reset();
 }
 
 void FormulaContext::CloseAccountSequenceCache() { m_chart.reset(); }
@@ -241,6 +242,23 @@ const VoucherTable& FormulaContext::flowVouchers(bool lastYear) {
       ok = m_source->voucherAccountSums(m_settings.year - 1, 0, m_settings.government, rows);
     else if (m_settings.month > 0)  // months up to the context month
       ok = m_source->voucherAccountSums(m_settings.year, m_settings.month, m_settings.government, rows);
+    table = std::make_unique<VoucherTable>(Vouchers(ok, rows, m_moneyAccounts));
+  }
+  return *table;
+}
+
+const VoucherTable& FormulaContext::ledgerVouchers(bool lastYear) {
+  static const VoucherTable empty;
+  if (!m_settings.government) return flowVouchers(lastYear);
+  if (!m_cashOpen || !m_source) return empty;
+  std::unique_ptr<VoucherTable>& table = m_ledgerVouchers[lastYear ? 1 : 0];
+  if (!table) {
+    std::vector<VoucherAccountSum> rows;
+    bool ok = true;
+    if (lastYear)
+      ok = m_source->voucherAccountSums(m_settings.year - 1, 0, false, rows);
+    else if (m_settings.month > 0)
+      ok = m_source->voucherAccountSums(m_settings.year, m_settings.month, false, rows);
     table = std::make_unique<VoucherTable>(Vouchers(ok, rows, m_moneyAccounts));
   }
   return *table;

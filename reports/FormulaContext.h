@@ -171,6 +171,9 @@ class FormulaContext {
   // month, or last year's whole year; empty while the cash-flow cache is
   // closed.
   const VoucherTable& flowVouchers(bool lastYear);
+  // The same with every account, budget accounts of a government-rules set
+  // included (the flows' own table for any other set).
+  const VoucherTable& ledgerVouchers(bool lastYear);
   // Every auxiliary item.
   const AuxItemList& auxItems();
   // Where items were used in the window of years that ends with the context
@@ -193,6 +196,7 @@ class FormulaContext {
   bool m_cashOpen = false;
   QStringList m_moneyAccounts;
   std::unique_ptr<VoucherTable> m_flowVouchers[2];  // this year, last year
+  std::unique_ptr<VoucherTable> m_ledgerVouchers[2];
   std::unique_ptr<AuxItemList> m_auxItems;
   std::map<int, std::vector<ItemUse>> m_itemUses;
 };

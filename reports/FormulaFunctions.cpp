@@ -63,6 +63,10 @@ template <int Code>
 FormulaValue Flow(FormulaContext& c, const Arguments& a) {
   return Number(AccountFlow(c, Code, a(1), a(2)));
 }
+template <int Code>
+FormulaValue ProfitLoss(FormulaContext& c, const Arguments& a) {
+  return Number(ProfitLossNet(c, Code, a(1), a(2)));
+}
 
 // The elements of the sequences: argument 1 is the row's account code or
 // item id, the others the parameters the expanders wrote.
@@ -200,6 +204,15 @@ const FunctionEntry kFunctions[] = {
     {"上年一月至本月科目流动", Flow<23>},
     {"上年本季科目流动|上年本季度科目流动", Flow<24>},
     {"FLOW_LAST_Y|上年全年科目流动", Flow<25>},
+    {"PL_THIS_YM|本月损益净额|本年本月损益净额", ProfitLoss<11>},
+    {"PL_THIS_YM1M2|损益净额|本年起止月损益净额", ProfitLoss<12>},
+    {"PL_THIS_Y1M|本年累计损益净额|本年一月至本月损益净额", ProfitLoss<13>},
+    {"本年本季损益净额|本年本季度损益净额", ProfitLoss<14>},
+    {"PL_LAST_YM|上年本月损益净额", ProfitLoss<21>},
+    {"PL_LAST_YM1M2|上年同期损益净额|上年起止月损益净额", ProfitLoss<22>},
+    {"上年一月至本月损益净额", ProfitLoss<23>},
+    {"上年本季损益净额|上年本季度损益净额", ProfitLoss<24>},
+    {"PL_LAST_Y|上年全年损益净额", ProfitLoss<25>},
     {"会计科目代码序列", AccountElement<AccountTextKind::Code>},
     {"会计科目名称序列", AccountElement<AccountTextKind::Name>},
     {"会计科目方向序列", AccountElement<AccountTextKind::Side>},

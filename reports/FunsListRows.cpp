@@ -39,9 +39,15 @@ const Raw kHead[] = {
     {"? cw(会计科目代码, 15)", "本年、上月", "发生额(贷方)", false, ""},
     {"? cw(会计科目代码, 16)", "上年、全年", "发生额(借方)", false, ""},
     {"? cw(会计科目代码, 17)", "上年、全年", "发生额(贷方)", false, ""},
+    {"? cw(会计科目代码, 18)", "本年、账簿所记首月月初", "余额", false,
+     "一月至本月中账簿所记第一个月的月初余额：启用年为启用月月初，其他年份同1"},
+    {"? cw(会计科目代码, 19)", "上年、账簿所记首月月初", "余额", false,
+     "上年为启用年时为启用月月初，上年早于启用年时为0，其他同7"},
     {"? cw(会计科目代码, 31)", "本年、本季度初", "余额", false, kSpanNote},
     {"? cw(会计科目代码, 32)", "本年、本季度", "发生额(借方)", false, kSpanNote},
     {"? cw(会计科目代码, 33)", "本年、本季度", "发生额(贷方)", false, kSpanNote},
+    {"? cw(会计科目代码, 36)", "本年、本季度中账簿所记首月月初", "余额", false,
+     "启用年中本季度开始于启用月以前时为启用月月初，其他同31"},
     {"? cw(会计科目代码, 61)", "上年、本季度初", "余额", false, kSpanNote},
     {"? cw(会计科目代码, 62)", "上年、本季度", "发生额(借方)", false, kSpanNote},
     {"? cw(会计科目代码, 63)", "上年、本季度", "发生额(贷方)", false, kSpanNote},
@@ -91,6 +97,13 @@ const char* const kFlowForms[] = {
 };
 const char* const kFlowFormPeriods[] = {"本年、本月",       "本年、一月至本月", "本年、本季度", "上年、本月",
                                         "上年、一月至本月", "上年、本季度",     "上年、全年"};
+
+const char* const kProfitLossForms[] = {
+    "? 本年本月损益净额(      本年利润科目,损益科目)", "? 本年一月至本月损益净额(本年利润科目,损益科目)",
+    "? 本年本季度损益净额(    本年利润科目,损益科目)", "? 上年本月损益净额(      本年利润科目,损益科目)",
+    "? 上年一月至本月损益净额(本年利润科目,损益科目)", "? 上年本季度损益净额(    本年利润科目,损益科目)",
+    "? 上年全年损益净额(      本年利润科目,损益科目)",
+};
 
 const Raw kTail[] = {
     {"? km(代码)", "", "会计科目(本级)名称", false, ""},
@@ -190,7 +203,7 @@ FunsListRow Row(const Raw& r) {
 QList<FunsListRow> BuildRows() {
   QList<FunsListRow> rows;
   for (const Raw& r : kHead) rows << Row(r);
-  // 42-57: cash inflow then outflow, one row per period.
+  // 45-60: cash inflow then outflow, one row per period.
   for (const char* way : {"流入", "流出"}) {
     for (const auto& p : kFlowPeriods) {
       FunsListRow row;
@@ -205,7 +218,7 @@ QList<FunsListRow> BuildRows() {
       rows << row;
     }
   }
-  // 58-64: flows between two accounts.
+  // 61-67: flows between two accounts.
   for (int i = 0; i < 7; ++i) {
     FunsListRow row;
     row.formula = QString::fromUtf8(kFlowForms[i]);
@@ -217,8 +230,20 @@ QList<FunsListRow> BuildRows() {
           "取出 0");
     rows << row;
   }
+  // The net movements of income and expense accounts, in the flows' periods.
+  for (int i = 0; i < 7; ++i) {
+    FunsListRow row;
+    row.formula = QString::fromUtf8(kProfitLossForms[i]);
+    row.period = QString::fromUtf8(kFlowFormPeriods[i]);
+    row.content = QStringLiteral("损益科目的发生净额(贷方减借方)，结转到本年利润的金额不计入");
+    if (i == 0)
+      row.note = QStringLiteral(
+          "凭证中有本年利润科目的分录时，其中该损益科目的金额视为结转；本年利润科目可用“或”连接多个；"
+          "启用年含启用月以前各月的期间计入期初的累计发生额");
+    rows << row;
+  }
   for (const Raw& r : kTail) rows << Row(r);
-  // 89-109: name sequences of every class, with rows, with account codes.
+  // 99-119: name sequences of every class, with rows, with account codes.
   for (int i = 0; i < 7; ++i) {
     const QString c = QString::fromUtf8(kClasses[i]);
     FunsListRow row;

@@ -15,5 +15,5 @@ struct FunsListRow {
   QString note;  // 备注
 };
 
-// The 131 rows in the list's order.
+// The 141 rows in the list's order.
 const QList<FunsListRow>& FormulaReferenceRows();

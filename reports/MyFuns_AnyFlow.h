@@ -3,6 +3,9 @@
 // account and debited to another in the same vouchers, each voucher's share
 // taken in proportion to its debits. The period codes are those of the cash
 // flows (MyFuns_CashFlow.h) without 16; the vouchers are theirs too.
+// Beside them the net movement of an income or expense account with its
+// carry-forward to the profit accounts left out, which the income
+// statements read.
 
 #include <QString>
 
@@ -21,3 +24,19 @@ double AccountFlow(FormulaContext& ctx, int periodCode, const QString& credited,
 // debits, negative amounts as they stand. Not rounded.
 double ComputeAccountFlow(const VoucherTable& vouchers, int from, int to, const QString& credited,
                           const QString& debited);
+
+// The credits less the debits of the account (codes joined by "或") in the
+// period, rounded to the cent, leaving out every voucher that also has a line
+// on one of the profit accounts (codes joined by "或"): whatever such a
+// voucher books on the account is its carry-forward, however the voucher
+// pairs its lines. Red-ink amounts and returns booked on the other side net
+// as they stand. In the set's start year a period that covers every month
+// before the start month adds the openings' cumulative amounts of those
+// months (see OpeningsMovement). Throws FormulaCallError for a code that is
+// none, for no profit account, and when a table cannot be read.
+double ProfitLossNet(FormulaContext& ctx, int periodCode, const QString& profits, const QString& account);
+
+// The voucher walk of ProfitLossNet over the months from..to; the lists are
+// folded prefixes. Not rounded.
+double ComputeProfitLossNet(const VoucherTable& vouchers, int from, int to, const QStringList& profits,
+                            const QStringList& account);

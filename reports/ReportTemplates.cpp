@@ -25,16 +25,18 @@ struct ColumnKind {
   int credit;
   const char* period;  // the period words of the flow functions
   int opening;         // fetch code of O
+  int booksOpening;    // fetch code of OM: the opening of the first month the
+                       // books hold in the column's period
 };
 
 const ColumnKind kColumnKinds[] = {
-    {"期末余额", 6, 0, 0, "", 0},
-    {"年初余额", 1, 0, 0, "", 0},
-    {"本月金额", 0, 2, 3, "本年本月", 13},
-    {"本年累计金额", 0, 4, 5, "本年一月至本月", 1},
-    {"本季金额", 0, 32, 33, "本年本季度", 31},
-    {"上年金额", 0, 16, 17, "上年全年", 7},
-    {"上年同期累计金额", 0, 10, 11, "上年一月至本月", 7},
+    {"期末余额", 6, 0, 0, "", 0, 0},
+    {"年初余额", 1, 0, 0, "", 0, 0},
+    {"本月金额", 0, 2, 3, "本年本月", 13, 13},
+    {"本年累计金额", 0, 4, 5, "本年一月至本月", 1, 18},
+    {"本季金额", 0, 32, 33, "本年本季度", 31, 36},
+    {"上年金额", 0, 16, 17, "上年全年", 7, 19},
+    {"上年同期累计金额", 0, 10, 11, "上年一月至本月", 7, 19},
 };
 
 const ColumnKind* FindColumn(const QString& name) {
@@ -100,16 +102,17 @@ bool TermCalls(const QString& kind, const QString& body, int sign, const ColumnK
     return true;
   }
   if (kind == QLatin1String("I") || kind == QLatin1String("E")) {
+    // The net credits of the account with its carry-forward to the profit
+    // accounts left out: income as it stands, expenses negated.
     if (!col.debit) return Fail(error, QStringLiteral("a movement in a column of balances"));
     if (!IsCode(body)) return Fail(error, QStringLiteral("no account code: ") + body);
     if (profits.isEmpty()) return Fail(error, QStringLiteral("the statement names no profit account"));
-    const int s = kind == QLatin1String("I") ? sign : -sign;  // income: credits first
-    Add(out, s, cw(body, col.credit));
-    Add(out, -s, cw(body, col.debit));
-    for (const QString& profit : profits) {
-      Add(out, s, flow + QStringLiteral("(%1,%2)").arg(profit, body));
-      Add(out, -s, flow + QStringLiteral("(%1,%2)").arg(body, profit));
-    }
+    for (const QString& p : profits)
+      if (!IsCode(p)) return Fail(error, QStringLiteral("no account code: ") + p);
+    const int s = kind == QLatin1String("I") ? sign : -sign;
+    Add(out, s,
+        QString::fromUtf8(col.period) +
+            QStringLiteral("损益净额(%1,%2)").arg(profits.join(QStringLiteral("或")), body));
     return true;
   }
   if (kind == QLatin1String("F")) {
@@ -122,10 +125,10 @@ bool TermCalls(const QString& kind, const QString& body, int sign, const ColumnK
     Add(out, sign, flow + QStringLiteral("(%1,%2)").arg(pair[0].trimmed(), pair[1].trimmed()));
     return true;
   }
-  if (kind == QLatin1String("O")) {
+  if (kind == QLatin1String("O") || kind == QLatin1String("OM")) {
     if (!col.opening) return Fail(error, QStringLiteral("an opening balance in a column of balances"));
     if (!IsCode(body)) return Fail(error, QStringLiteral("no account code: ") + body);
-    Add(out, sign, cw(body, col.opening));
+    Add(out, sign, cw(body, kind == QLatin1String("O") ? col.opening : col.booksOpening));
     return true;
   }
   if (kind == QLatin1String("CI") || kind == QLatin1String("CO")) {
@@ -316,6 +319,8 @@ bool BuildStatementSheet(const TemplateStatement& st, const TemplateSheetRef& re
   ws.setOrientation(twoSides || amounts > 3 ? sheets::Orientation::Landscape : sheets::Orientation::Portrait);
   ws.setMargins({0.5, 0.5, 0.6, 0.6, 0.3, 0.3});
   ws.setCenterHorizontally(true);
+  // One page wide, as many tall as the lines need.
+  ws.setFitToPages(1, 0);
   ws.setPrintTitleRows(1, headerRow);
   return true;
 }
@@ -384,7 +389,7 @@ bool TemplateFigureFormula(const TemplateStatement& st, const TemplateLine& line
   QStringList profits;
   for (const QString& p : st.profit.split(QLatin1Char(','), Qt::SkipEmptyParts)) profits << p.trimmed();
   QList<Signed> calls;
-  static const QRegularExpression term(QStringLiteral("^(CI|CO|B|I|E|O|F)(.+)$"));
+  static const QRegularExpression term(QStringLiteral("^(CI|CO|OM|B|I|E|O|F)(.+)$"));
   for (const auto& [sign, piece] : SplitTerms(figure)) {
     const auto m = term.match(piece);
     if (!m.hasMatch()) return Fail(error, QStringLiteral("unknown term: ") + piece);

@@ -23,17 +23,16 @@
 // A line's figure is a sum of terms, each with its sign: B<code> the balance
 // (B<code>> only the items above zero, B<code>< the items below zero as a
 // positive amount), I<code> and E<code> the net movement of an income or an
-// expense account (the side opposite its normal side netted, its transfer to
-// the profit accounts left out), O<code> the opening balance of the column's
-// period, CI(<codes>) and CO(<codes>) the money flowing in from and out to
-// those accounts, F(<from>,<to>) what moved from the credit of the first to
-// the debit of the second. "#" starts a total over the line numbers of the
-// statement ("~" a range), written as a spreadsheet formula. What each term
-// fetches in a column follows the column's kind (期末余额, 本月金额, …): a
-// sheet names a column "header:kind", or "header:kind:part" where a line's
-// figure is split by ";" into parts, one for each column of that part (a
-// figure without ";" serves every column; an empty part leaves its cell
-// empty).
+// expense account (the side opposite its normal side netted, whatever it
+// books in a voucher with a line on a profit account left out as its
+// carry-forward), O<code> the opening balance of the column's period,
+// OM<code> the opening of the first month the books hold in the column's
+// period (in a set's start year the start month's), CI(<codes>) and CO(<codes>) the money flowing in from and
+// out to those accounts, F(<from>,<to>) what moved from the credit of the first to the debit of the second.
+// "#" starts a total over the line numbers of the statement ("~" a range), written as a spreadsheet formula.
+// What each term fetches in a column follows the column's kind (期末余额, 本月金额, …): a sheet names a
+// column "header:kind", or "header:kind:part" where a line's figure is split by ";" into parts, one for each
+// column of that part (a figure without ";" serves every column; an empty part leaves its cell empty).
 
 #include <QList>
 #include <QMap>

@@ -902,9 +902,21 @@ void updateModelledElements(SheetModel& m, double standardWidth) {
   }
 
   {
+    // Fitting to pages: the flag lies in sheetPr, the page counts in pageSetup.
+    pugi::xml_node pr = child(child(root, "sheetPr"), "pageSetUpPr");
+    if (m.page.fitToPage && !pr) pr = make("sheetPr").append_child((px + "pageSetUpPr").c_str());
+    if (pr) {
+      if (m.page.fitToPage)
+        setAttr(pr, "fitToPage", "1");
+      else
+        removeAttr(pr, "fitToPage");
+    }
+  }
+
+  {
     pugi::xml_node ps = child(root, "pageSetup");
-    const bool wanted =
-        m.page.paperSize > 0 || m.page.orientation != Orientation::Default || m.page.zoom != 100;
+    const bool wanted = m.page.paperSize > 0 || m.page.orientation != Orientation::Default ||
+                        m.page.zoom != 100 || m.page.fitToWidth != 1 || m.page.fitToHeight != 1;
     if (wanted && !ps) {
       if (!m.hasMargins) {
         // pageSetup needs the margins in front of it
@@ -920,6 +932,14 @@ void updateModelledElements(SheetModel& m, double standardWidth) {
         setAttr(ps, "scale", std::to_string(m.page.zoom));
       else
         removeAttr(ps, "scale");
+      if (m.page.fitToWidth != 1)
+        setAttr(ps, "fitToWidth", std::to_string(m.page.fitToWidth));
+      else
+        removeAttr(ps, "fitToWidth");
+      if (m.page.fitToHeight != 1)
+        setAttr(ps, "fitToHeight", std::to_string(m.page.fitToHeight));
+      else
+        removeAttr(ps, "fitToHeight");
       if (m.page.orientation == Orientation::Default)
         removeAttr(ps, "orientation");
       else

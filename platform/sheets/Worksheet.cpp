@@ -886,6 +886,16 @@ void Worksheet::setMargins(const PageMargins& inches) {
   m_entry->wb->changed(m_entry);
 }
 
+bool Worksheet::setFitToPages(int wide, int tall) {
+  SheetModel* m = m_entry->load();
+  if (!m || wide < 0 || tall < 0) return false;
+  m->page.fitToPage = true;
+  m->page.fitToWidth = wide;
+  m->page.fitToHeight = tall;
+  m_entry->wb->changed(m_entry);
+  return true;
+}
+
 void Worksheet::setCenterHorizontally(bool on) {
   SheetModel* m = m_entry->load();
   if (!m) return;

@@ -162,6 +162,9 @@ class Worksheet {
   // False (and nothing changes) outside 10 to 400.
   bool setZoom(int percent);
   void setMargins(const PageMargins& inches);
+  // Prints scaled to fit the pages across and down (0: as many as needed);
+  // false (and nothing changes) for a negative count.
+  bool setFitToPages(int wide, int tall);
   void setCenterHorizontally(bool on);
   void setCenterVertically(bool on);
   // Rows repeated at the top of every printed page; false for bad rows.

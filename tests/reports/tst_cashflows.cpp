@@ -178,8 +178,39 @@ class TstCashFlows : public FormulaSetTest {
   }
   void accountFlows() { cashFlows(); }
 
+  // The net credits of an account with every voucher that has a line on the
+  // "profit" account left out. May: 6001 credits 1000 (1), 800 (7), 250 (8)
+  // and -50 (9); 6603 debits 10 (2), 100 (7), -30 (9); 1122 credits -200
+  // (3), debits 200 (8, with 6001) and 15 (10, the last voucher, alone).
+  void profitLossNets_data() {
+    FormulaColumns();
+    const auto row = FormulaRow;
+    row("no voucher has the profit account", 2024, 5, "本年本月损益净额(4001,6001)", "2000");
+    row("red ink nets", 2024, 5, "本月损益净额(4001,6603)", "-80");
+    row("vouchers with the profit account left out", 2024, 5, "PL_THIS_YM(2221,6001)", "750");
+    row("several profit accounts", 2024, 5, "本年本月损益净额(1001或2221,6603)", "-10");
+    row("the last voucher stands alone", 2024, 5, "本年本月损益净额(6001,1122)", "-215");
+    row("the account is the profit account", 2024, 5, "本年本月损益净额(1122,1122)", "0");
+    row("an account with no lines", 2024, 5, "本年本月损益净额(4001,660201)", "0");
+    row("a parent", 2024, 5, "本年本月损益净额(4001,6602)", "-800");
+    row("no account", 2024, 5, "本年本月损益净额(4001,)", "0");
+    row("12 January to May", 2024, 5, "损益净额(4001,6001)", "2500");
+    row("13 this year", 2024, 5, "本年累计损益净额(4001,6001)", "2500");
+    row("14 this quarter", 2024, 5, "本年本季度损益净额(4001,6001)", "2500");
+    row("14 last quarter", 2024, 3, "本年本季损益净额(4001,6001)", "0");
+    row("21 last year's May", 2024, 5, "上年本月损益净额(4001,6001)", "700");
+    row("22 last year's range", 2024, 5, "上年同期损益净额(4001,6001)", "800");
+    row("23 last year to May", 2024, 5, "上年一月至本月损益净额(4001,6001)", "800");
+    row("24 last year's quarter", 2024, 5, "上年本季度损益净额(4001,6001)", "700");
+    row("25 last year", 2024, 5, "PL_LAST_Y(4001,6001)", "880");
+    row("25 last year, a voucher left out", 2024, 5, "上年全年损益净额(1001,6001)", "700");
+    row("no profit account", 2024, 5, "本年本月损益净额(,6001)", "函数计算出错！");
+    row("a code that is none", 2024, 5, "本年本月损益净额(本年利润,6001)", "函数计算出错！");
+  }
+  void profitLossNets() { cashFlows(); }
+
   // The budget lines of a set under the government rules stay out of the
-  // vouchers the flows walk.
+  // vouchers the flows walk, but not out of the net movements.
   void budgetLines_data() {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QString>("otherSet");
@@ -192,6 +223,7 @@ class TstCashFlows : public FormulaSetTest {
     row("budget balance", "本年累计现金流出(8001)", "0", "0");
     row("flow of budget income", "本年累计科目流动(6101,100201)", "250", "0");
     row("flow of sales", "本年累计科目流动(6001,100201)", "1787.85", "2037.85");
+    row("net of budget income", "本年累计损益净额(4001,6101)", "500", "500");
     row("this month has no budget line", "本年本月现金流入(6001)", "1803.33", "1803.33");
   }
   void budgetLines() {

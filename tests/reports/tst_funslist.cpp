@@ -53,32 +53,50 @@ class TstFunsList : public QObject {
     QTest::newRow("first") << 1 << QStringList{s("001"),        s("? cw(会计科目代码,  1)"),
                                                s("本年、年初"), s("余额"),
                                                s("常用"),       QString()};
-    QTest::newRow("a quarter") << 18
+    QTest::newRow("the first month the books hold")
+        << 18
+        << QStringList{s("018"),
+                       s("? cw(会计科目代码, 18)"),
+                       s("本年、账簿所记首月月初"),
+                       s("余额"),
+                       QString(),
+                       s("一月至本月中账簿所记第一个月的月初余额：启用年为"
+                         "启用月月初，其他年份同1")};
+    QTest::newRow("a quarter") << 20
                                << QStringList{
-                                      s("018"),  s("? cw(会计科目代码, 31)"),  s("本年、本季度初"), s("余额"),
+                                      s("020"),  s("? cw(会计科目代码, 31)"),  s("本年、本季度初"), s("余额"),
                                       QString(), s("时间跨度不能早于启用年月")};
     QTest::newRow("cash inflow of the month")
-        << 42 << QStringList{s("042"),        s("? 本年本月现金流入(      科目1,科目2,...)"),
+        << 45 << QStringList{s("045"),        s("? 本年本月现金流入(      科目1,科目2,...)"),
                              s("本年、本月"), s("现金流入"),
                              QString(),       QString()};
     QTest::newRow("cash outflow of last year")
-        << 57 << QStringList{s("057"),        s("? 上年全年现金流出(      科目1,科目2,...)"),
+        << 60 << QStringList{s("060"),        s("? 上年全年现金流出(      科目1,科目2,...)"),
                              s("上年、全年"), s("现金流出"),
                              s("常用"),       QString()};
     QTest::newRow("flow of last year's quarter")
-        << 63 << QStringList{s("063"),          s("? 上年本季度科目流动(    贷：科目1,借：科目2)"),
+        << 66 << QStringList{s("066"),          s("? 上年本季度科目流动(    贷：科目1,借：科目2)"),
                              s("上年、本季度"), s("两个科目间的流动额"),
                              QString(),         QString()};
-    QTest::newRow("account name") << 68 << QStringList{s("068"),  s("? km(代码,3)"),
+    QTest::newRow("net movement of the month")
+        << 68
+        << QStringList{s("068"),
+                       s("? 本年本月损益净额(      本年利润科目,损益科目)"),
+                       s("本年、本月"),
+                       s("损益科目的发生净额(贷方减借方)，结转到本年利润的金额不计入"),
+                       QString(),
+                       s("凭证中有本年利润科目的分录时，其中该损益科目的金额视为结转；本年利润科目可用“或”"
+                         "连接多个；启用年含启用月以前各月的期间计入期初的累计发生额")};
+    QTest::newRow("account name") << 78 << QStringList{s("078"),  s("? km(代码,3)"),
                                                        QString(), s("会计科目(全级)名称"),
                                                        QString(), QString()};
     QTest::newRow("codes of a class")
-        << 109 << QStringList{s("109"),  s("? 辅助科目名称序列(摊销或预提,行数,会计代码串)"),
+        << 119 << QStringList{s("119"),  s("? 辅助科目名称序列(摊销或预提,行数,会计代码串)"),
                               QString(), s("同上；只显示会计代码串下所属的摊销或预提"),
                               QString(), s("例：? 辅助科目名称序列(摊销或预提,250,1701)")};
-    QTest::newRow("last") << 131
+    QTest::newRow("last") << 141
                           << QStringList{
-                                 s("131"),
+                                 s("141"),
                                  s("? 辅助科目单价序列2(过滤科目=代码1 或 代码2，过滤行数＝?, 过滤年份＝1/2, "
                                    "取数科目=代码1, 取数代号=?,取数月份=-1~-11/1~12)"),
                                  s("用法同：辅助科目数量序列2"),
@@ -90,7 +108,7 @@ class TstFunsList : public QObject {
     QFETCH(int, row);
     QFETCH(QStringList, texts);
     TfrmFuns_List w;
-    QCOMPARE(w.StringGrid1->rowCount(), 132);
+    QCOMPARE(w.StringGrid1->rowCount(), 142);
     QCOMPARE(w.StringGrid1->columnCount(), 6);
     QCOMPARE(w.StringGrid1->rowTexts(0),
              (QStringList{s("行号"), s("公式名称"), s("提取时间"), s("提取内容"), s("常用"), s("备注")}));
@@ -105,7 +123,7 @@ class TstFunsList : public QObject {
     QCOMPARE(w.StringGrid1->colWidth(1), 450);
     QCOMPARE(w.StringGrid1->colWidth(5), 800);
     QCOMPARE(column(w.StringGrid1, 4).count(s("常用")), 15);
-    QCOMPARE(FormulaReferenceRows().size(), 131);
+    QCOMPARE(FormulaReferenceRows().size(), 141);
     // Nothing but the list: the cells cannot be edited.
     QCOMPARE(w.StringGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
   }
@@ -120,8 +138,8 @@ class TstFunsList : public QObject {
     g->scrollToTop();
     clickCell(g, 4, 0);
     const QStringList common = column(g, 4);
-    QCOMPARE(common.mid(0, 116).count(QString()), 116);  // empty texts first
-    QCOMPARE(common.mid(116).count(s("常用")), 15);
+    QCOMPARE(common.mid(0, 126).count(QString()), 126);  // empty texts first
+    QCOMPARE(common.mid(126).count(s("常用")), 15);
     g->scrollToTop();
     clickCell(g, 0, 0);
     QCOMPARE(column(g, 1), formulas);
@@ -159,7 +177,7 @@ class TstFunsList : public QObject {
     QVERIFY(book.open(file));
     // A plain table from column B on.
     QCOMPARE(book.sheet(0)->valueText(1, 3), s("公式名称"));
-    QCOMPARE(book.sheet(0)->valueText(132, 2), s("131"));
+    QCOMPARE(book.sheet(0)->valueText(142, 2), s("141"));
 
     // An existing file is replaced only on the user's word.
     const QDateTime written = QFileInfo(file).lastModified();

@@ -8,7 +8,11 @@
 // statement nets an income booked on the expense side, its net profit is
 // what the carry-forward moves into 本年利润, every line is the ledger's
 // figure for its accounts, and a carry-forward (in either shape the period
-// end writes it) changes none of them.
+// end writes it, by hand many to many, netted, or one voucher per account)
+// changes none of them. A set started in March with January and February in
+// its openings shows them in the year-to-date and quarter columns, and its
+// cash-flow statement ends on the balance sheet's money in every column.
+// Every statement sheet prints one page wide.
 
 #include <QDir>
 #include <QFile>
@@ -75,7 +79,8 @@ QList<ChartRow> Chart(int system) {
 // The folder of the installation a shipped workbook lies in.
 QString Folder(const QString& file) { return file.startsWith(s("快捷表_")) ? s("快捷报表") : s("sysdata"); }
 
-// The account codes a formula names: in the account, flow and name functions.
+// The account codes a formula names: in the account, flow, net movement and
+// name functions.
 QStringList NamedCodes(const QString& formula) {
   QStringList codes;
   const QString f = NormalizeFormula(formula);
@@ -89,6 +94,8 @@ QStringList NamedCodes(const QString& formula) {
       for (const QString& code : args.value(0).split(s("或"))) codes << code;
     } else if (name.endsWith(s("科目流动"))) {
       codes << args.value(0) << args.value(1);
+    } else if (name.endsWith(s("损益净额"))) {
+      codes << args.value(0).split(s("或")) << args.value(1);
     } else if (name.endsWith(s("现金流入")) || name.endsWith(s("现金流出"))) {
       codes << args;
     }
@@ -210,10 +217,14 @@ FormulaSettings Month(const QString& db, int year, int month) {
   return st;
 }
 
-// Fills a workbook of the installation for the set and month.
-ReportFillResult Fill(const QString& db, int year, int month, const QString& source, const QString& target) {
+// Fills a workbook of the installation for the set and month (of a set
+// that started in beginMonth of 2026).
+ReportFillResult Fill(const QString& db, int year, int month, const QString& source, const QString& target,
+                      int beginMonth = 1) {
   FormulaContext ctx;
-  ctx.SetContext(Month(db, year, month));
+  FormulaSettings st = Month(db, year, month);
+  st.beginMonth = beginMonth;
+  ctx.SetContext(st);
   ctx.OpenCwCache();
   ctx.OpenAuxItemCache();
   ctx.OpenCashFlowCache();
@@ -274,6 +285,48 @@ ReportFillResult FillTradingMonth(int system, const QMap<QString, QString>& code
   return FillFixtureMonth(s("商贸"), system, s("trading51.sql"), codes, target, db);
 }
 
+bool Cents(double a, double b) { return std::llround(a * 100) == std::llround(b * 100); }
+
+// Posts voucher lines "voucher|account|debit|credit" (an item and the
+// account's kind may follow: "|item|kind") in the month of 2026.
+bool PostLines(const QString& db, int month, const QStringList& lines, const QString& summary) {
+  QStringList sql;
+  int order = 0;
+  for (const QString& line : lines) {
+    const QStringList f = line.split(u'|');
+    sql << QStringLiteral(
+               "INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,kjsx,fzdm1,jfJE,dfJE,IsAuto) "
+               "VALUES (2026,%1,28,%2,%3,'%4','%5',%6,%7,%8,%9,0)")
+               .arg(month)
+               .arg(f[0])
+               .arg(++order)
+               .arg(summary, f[1], f.value(5, s("0")), f.value(4, s("0")), f[2], f[3]);
+  }
+  return ExecSqlBatch(db, sql, {}, s("voucher failed"));
+}
+
+// The lines of a statement sheet as numbers: line|column → value.
+QMap<QString, double> Lines(const QString& file, const QString& sheetName) {
+  sheets::Workbook book;
+  if (!book.open(file) || !book.sheet(sheetName)) return {};
+  return StatementSheet(book.sheet(sheetName)).all();
+}
+
+// Where the lines differ from "line|column|value" figures worked out by hand.
+QStringList LineFaults(const QMap<QString, double>& got, const QStringList& want, const QString& where) {
+  QStringList faults;
+  for (const QString& w : want) {
+    const QStringList f = w.split(u'|');
+    const QString key = f[0] + u'|' + f[1];
+    if (!got.contains(key))
+      faults << where + u' ' + key + QStringLiteral(" missing");
+    else if (!Cents(got.value(key), f[2].toDouble()))
+      faults << where + u' ' + key +
+                    QStringLiteral(" got %1, not %2").arg(got.value(key), 0, 'f', 2).arg(f[2]);
+  }
+  return faults;
+}
+
 // One number from the set's database.
 double Sum(const QString& db, const QString& sql) {
   DbQuery q;
@@ -282,8 +335,6 @@ double Sum(const QString& db, const QString& sql) {
   CloseQuery(q, true);
   return v;
 }
-
-bool Cents(double a, double b) { return std::llround(a * 100) == std::llround(b * 100); }
 
 // Where a filled workbook of forms without line numbers differs from an
 // expected CSV of tests/fixtures/reports: each listed line as worked out,
@@ -377,6 +428,30 @@ class TstReportTemplates : public QObject {
         }
     }
     QVERIFY(formulas > 0);
+  }
+
+  // Every statement sheet prints one page wide, as many pages tall as its
+  // lines need.
+  void statementsPrintOnePageWide_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("sheet");
+    for (const TemplateWorkbook& wb : m_source.workbooks)
+      for (const TemplateSheetRef& ref : wb.sheets)
+        if (m_source.statements.contains(ref.statement))
+          QTest::newRow(qPrintable(wb.file + u' ' + ref.name)) << wb.file << ref.name;
+  }
+  void statementsPrintOnePageWide() {
+    QFETCH(QString, file);
+    QFETCH(QString, sheet);
+    InstallFixture install;
+    QVERIFY(install.isValid());
+    sheets::Workbook book;
+    QVERIFY2(book.open(install.path(Folder(file) + QLatin1Char('/') + file)), qPrintable(book.errorString()));
+    QVERIFY(book.sheet(sheet));
+    const sheets::PageSetup page = book.sheet(sheet)->pageSetup();
+    QVERIFY(page.fitToPage);
+    QCOMPARE(page.fitToWidth, 1);
+    QCOMPARE(page.fitToHeight, 0);
   }
 
   void cashFlowSharesEveryAccount_data() {
@@ -1044,6 +1119,185 @@ class TstReportTemplates : public QObject {
           QVERIFY2(Cents(x->value(row, c).toNumber(), y->value(row, c).toNumber()),
                    qPrintable(QStringLiteral("%1 %2").arg(s(sheetName), sheets::cellName(row, c))));
     }
+  }
+
+  // The income statement's lines however the month is closed: by the
+  // period end (one voucher, or incomes and expenses apart), by hand in a
+  // voucher with two lines on the profit side, netted into one line of
+  // 本年利润, one voucher per account, or not yet. The trading company's
+  // January with a sale of 500 turned back in red ink and one of 300 returned
+  // on the debit side: net credits 5001 11,200; 5401 -7,200; 5403008 -30;
+  // 5601001 -5,000; 5602002 -8,000; 5602003 -1,000; 5602005 -800; 5603001
+  // 150 (interest income); 5603003 -50; 5711009 -200; net loss 10,930.
+  void closingShapes_data() {
+    QTest::addColumn<QStringList>("closing");
+    const QString expenses =
+        s("5401|0|7200;5403008|0|30;5601001|0|5000;5602002|0|8000;5602003|0|1000;"
+          "5602005|0|800;5603003|0|50;5711009|0|200");
+    auto voucher = [](int n, const QString& lines) {
+      QStringList out;
+      for (const QString& l : lines.split(u';')) out << QString::number(n) + u'|' + l;
+      return out;
+    };
+    QTest::newRow("not yet") << QStringList();
+    QTest::newRow("the period end, one voucher")
+        << voucher(18, s("5001|11200|0;5401|-7200|0;5403008|-30|0;5601001|-5000|0;5602002|-8000|0;"
+                         "5602003|-1000|0;5602005|-800|0;5603001|150|0;5603003|-50|0;5711009|-200|0;"
+                         "3103|0|-10930"));
+    QTest::newRow("the period end, incomes and expenses apart")
+        << voucher(18, s("5001|11200|0;3103|0|11200")) +
+               voucher(19, s("5401|0|7200;5403008|0|30;5601001|0|5000;5602002|0|8000;5602003|0|1000;"
+                             "5602005|0|800;5603001|0|-150;5603003|0|50;5711009|0|200;3103|22130|0"));
+    QTest::newRow("by hand, many to many") << voucher(18, s("5001|11200|0;3103|0|11200")) +
+                                                  voucher(19, s("3103|22130|0;5603001|150|0;") + expenses);
+    QTest::newRow("netted") << voucher(18, s("5001|11200|0;5603001|150|0;3103|10930|0;") + expenses);
+    QStringList apart =
+        voucher(18, s("5001|11200|0;3103|0|11200")) + voucher(19, s("5603001|150|0;3103|0|150"));
+    int n = 20;
+    for (const QString& e : expenses.split(u';')) {
+      const QStringList f = e.split(u'|');
+      apart << voucher(n++, f[0] + s("|0|") + f[2] + s(";3103|") + f[2] + s("|0"));
+    }
+    QTest::newRow("one voucher per account") << apart;
+  }
+  void closingShapes() {
+    QFETCH(QStringList, closing);
+    InstallFixture install;
+    QVERIFY(install.isValid());
+    StartOnInstallation(install);
+    ScriptedResponder r;
+    const QString db = MakeSystemSet(s("商贸"), 51);
+    QVERIFY(!db.isEmpty());
+    QVERIFY(RunFixture(db, s("trading51.sql")));
+    QVERIFY(PostLines(db, 1,
+                      {s("16|1122|-565|0|1|7"), s("16|5001|0|-500"), s("16|2221001007|0|-65"),
+                       s("17|5001|300|0"), s("17|2221001007|39|0"), s("17|1122|0|339|1|7")},
+                      s("退货")));
+    QVERIFY(PostLines(db, 1, closing, s("结转损益")));
+    const QString target = install.path(s("报表.xlsx"));
+    const ReportFillResult filled = Fill(db, 2026, 1, SysDataDir + ReportDefinitionFileName(1), target);
+    QVERIFY2(filled.filled(), qPrintable(filled.error));
+    QCOMPARE(filled.counts.failed, 0);
+    QStringList want;
+    for (const char* column : {"本月金额", "本年累计金额"})
+      for (const char* line : {"1|11200", "2|7200", "3|30", "9|30", "10|0", "11|5000", "14|9800", "18|-100",
+                               "19|-150", "21|-10730", "24|200", "29|0", "30|-10930", "32|-10930"}) {
+        const QStringList f = s(line).split(u'|');
+        want << f[0] + u'|' + s(column) + u'|' + f[1];
+      }
+    QStringList faults = LineFaults(Lines(target, s("利润表")), want, s("利润表"));
+    // The cash-flow statement ends on the balance sheet's money.
+    const double money = Lines(target, s("资产负债表")).value(s("1|期末余额"));
+    QVERIFY(Cents(money, 208330));
+    faults << LineFaults(Lines(target, s("现金流量表")),
+                         {s("22|本月金额|208330"), s("22|本年累计金额|208330")}, s("现金流量表"));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    QVERIFY(r.shown().isEmpty());
+  }
+
+  // A set started in March 2026 whose openings hold January and February
+  // as cumulative debits and credits: sales 25,000, 管理费用 4,800 and bank
+  // charges 200 carried into 本年利润 (20,000), the bank 100,000 at the start
+  // of the year and 120,000 at the start of March. In March: sales 10,000
+  // with 500 turned back in red ink and 300 returned on the debit side
+  // (9,200), costs 6,000, 管理费用 3,000, interest income 150 credited to
+  // 利息费用, charges 50; the bank gains 1,496. Q1 and the year to March are
+  // the same months: 营业收入 34,200, 管理费用 7,800, 财务费用 100, net profit
+  // 20,300; March alone 9,200, 3,000, -100, 300.
+  void midYearStart_data() {
+    QTest::addColumn<QStringList>("closing");
+    QTest::newRow("not yet") << QStringList();
+    QTest::newRow("the period end") << QStringList{s("8|5001|9200|0"),     s("8|5401|-6000|0"),
+                                                   s("8|5602002|-3000|0"), s("8|5603001|150|0"),
+                                                   s("8|5603003|-50|0"),   s("8|3103|0|300")};
+    QTest::newRow("by hand, many to many")
+        << QStringList{s("8|5001|9200|0"), s("8|3103|0|9200"),    s("9|3103|8900|0"), s("9|5603001|150|0"),
+                       s("9|5401|0|6000"), s("9|5602002|0|3000"), s("9|5603003|0|50")};
+    QTest::newRow("netted") << QStringList{s("8|5001|9200|0"),    s("8|5603001|150|0"), s("8|5401|0|6000"),
+                                           s("8|5602002|0|3000"), s("8|5603003|0|50"),  s("8|3103|0|300")};
+  }
+  void midYearStart() {
+    QFETCH(QStringList, closing);
+    InstallFixture install;
+    QVERIFY(install.isValid());
+    StartOnInstallation(install);
+    ScriptedResponder r;
+    const QString db = MakeSystemSet(s("年中"), 51);
+    QVERIFY(!db.isEmpty());
+    QStringList openings;
+    for (const char* row :
+         {"1002,2,100000,120000,25000,5000", "3001,0,100000,100000,0,0", "3103,0,0,20000,5000,25000",
+          "5001,0,0,0,25000,25000", "5602002,0,0,0,4800,4800", "5603003,0,0,0,200,200"}) {
+      const QStringList f = s(row).split(u',');
+      openings << QStringLiteral(
+                      "INSERT INTO yeGL ([year],[month],kjdm,fzdm1,kjsx,ncJE,JE,jfjeLJ,dfjeLJ) "
+                      "VALUES (2026,3,'%1',0,%2,%3,%4,%5,%6)")
+                      .arg(f[0], f[1], f[2], f[3], f[4], f[5]);
+    }
+    QVERIFY(ExecSqlBatch(db, openings, {}, s("openings failed")));
+    QVERIFY(PostLines(
+        db, 3,
+        {s("1|1002|11300|0"), s("1|5001|0|10000"), s("1|2221001007|0|1300"), s("2|1002|-565|0"),
+         s("2|5001|0|-500"), s("2|2221001007|0|-65"), s("3|5001|300|0"), s("3|2221001007|39|0"),
+         s("3|1002|0|339"), s("4|5602002|3000|0"), s("4|1002|0|3000"), s("5|1002|150|0"),
+         s("5|5603001|0|150"), s("6|5603003|50|0"), s("6|1002|0|50"), s("7|5401|6000|0"), s("7|1002|0|6000")},
+        s("业务")));
+    QVERIFY(PostLines(db, 3, closing, s("结转损益")));
+
+    QStringList faults;
+    auto fill = [&](const QString& source, const QString& name) {
+      const QString target = install.path(name);
+      const ReportFillResult filled = Fill(db, 2026, 3, source, target, 3);
+      if (!filled.filled() || filled.counts.failed) faults << name + QStringLiteral(" not filled");
+      return target;
+    };
+    const QString statements = fill(SysDataDir + ReportDefinitionFileName(1), s("报表.xlsx"));
+    const QString quarter =
+        fill(install.path(s("快捷报表/快捷表_小企业准则_利润表_季报.xlsx")), s("季报.xlsx"));
+    const QString quarterCash =
+        fill(install.path(s("快捷报表/快捷表_小企业准则_流量表_季报.xlsx")), s("流量.xlsx"));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    const QStringList month = {s("1|9200"),  s("2|6000"), s("14|3000"), s("18|-100"),
+                               s("19|-150"), s("21|300"), s("32|300")};
+    const QStringList year = {s("1|34200"), s("2|6000"),   s("14|7800"), s("18|100"),
+                              s("19|-150"), s("21|20300"), s("32|20300")};
+    auto in = [](const QStringList& lines, const char* column) {
+      QStringList out;
+      for (const QString& l : lines)
+        out << l.section(u'|', 0, 0) + u'|' + s(column) + u'|' + l.section(u'|', 1);
+      return out;
+    };
+    faults << LineFaults(Lines(statements, s("利润表")), in(month, "本月金额") + in(year, "本年累计金额"),
+                         s("利润表"));
+    faults << LineFaults(Lines(quarter, s("利润表")), in(year, "本季金额"), s("季报"));
+    faults << LineFaults(Lines(statements, s("资产负债表")), {s("1|期末余额|121496"), s("1|年初余额|100000")},
+                         s("资产负债表"));
+    // The cash flows start from March's opening in every column.
+    faults << LineFaults(
+        Lines(statements, s("现金流量表")),
+        {s("20|本月金额|1496"), s("21|本月金额|120000"), s("22|本月金额|121496"), s("20|本年累计金额|1496"),
+         s("21|本年累计金额|120000"), s("22|本年累计金额|121496")},
+        s("现金流量表"));
+    faults << LineFaults(Lines(quarterCash, s("现金流量表")),
+                         {s("21|本季金额|120000"), s("22|本季金额|121496")}, s("流量季报"));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+
+    // A year later the last-year figures hold the openings as well.
+    FormulaContext ctx;
+    FormulaSettings next = Month(db, 2027, 3);
+    next.beginMonth = 3;
+    ctx.SetContext(next);
+    ctx.OpenCwCache();
+    ctx.OpenAuxItemCache();
+    ctx.OpenCashFlowCache();
+    for (const char* row : {"上年全年损益净额(3103,5001)|34200", "上年一月至本月损益净额(3103,5602)|-7800",
+                            "上年本月损益净额(3103,5001)|9200", "cw(1002,19)|120000"}) {
+      const QStringList f = s(row).split(u'|');
+      QString value, error;
+      QVERIFY2(EvaluateFormula(ctx, f[0], value, error), qPrintable(f[0] + u' ' + error));
+      QVERIFY2(value == f[1], qPrintable(f[0] + u' ' + value));
+    }
+    QVERIFY(r.shown().isEmpty());
   }
 };
 
