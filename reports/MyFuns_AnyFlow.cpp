@@ -82,7 +82,7 @@ double ComputeProfitLossNet(const VoucherTable& t, int from, int to, const QStri
     for (size_t i = v.begin; i < v.end; ++i) {
       const FlowRow& r = t.rows[i];
       if (MatchesAny(profits, r.key)) carried = true;
-      if (MatchesAny(account, r.key)) net += (long double)r.credit - r.debit;
+      if (MatchesAny(account, r.key)) net += static_cast<long double>(r.credit) - r.debit;
     }
     if (!carried) result += net;
   });
@@ -108,7 +108,9 @@ double ProfitLossNet(FormulaContext& ctx, int periodCode, const QString& profits
     net += OpeningsMovement(ctx, s.beginYear, s.beginMonth, a);
   return RoundToDecimals(double(net), 2);
 }
-(const VoucherTable& t, int from, int to, const QString& credited, const QString& debited) {
+
+double ComputeAccountFlow(const VoucherTable& t, int from, int to, const QString& credited,
+                          const QString& debited) {
   long double result = 0;
   ForEachVoucher(t, from, to, [&](const FlowVoucher& v) {
     long double D = 0, AC = 0, BD = 0;
