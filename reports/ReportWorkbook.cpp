@@ -69,6 +69,26 @@ int WriteSequence(sheets::Worksheet& sheet, int row, int column, const QStringLi
   return int(values.size());
 }
 
+// The spreadsheet formulas that give "#VALUE!", each now an error value of
+// its own. A total over a failed cell gives that error only while the fill
+// knows the cell failed: a file keeps the cell's text, and whoever reads the
+// file calculates again. So the error is what the file keeps.
+void KeepFailedTotals(sheets::Workbook& book) {
+  const sheets::Value failed = sheets::Value::error(QStringLiteral("#VALUE!"));
+  for (int i = 0; i < book.sheetCount(); ++i) {
+    sheets::Worksheet* s = book.sheet(i);
+    if (!s->isWorksheet()) continue;
+    std::vector<std::pair<int, int>> formulas;  // first: calculating may add cells
+    s->forEachHeldCell(s->usedRange(), [&](int r, int c) {
+      if (s->hasFormula(r, c)) formulas.emplace_back(r, c);
+    });
+    std::vector<std::pair<int, int>> totals;
+    for (const auto& [r, c] : formulas)
+      if (s->value(r, c) == failed) totals.emplace_back(r, c);
+    for (const auto& [r, c] : totals) s->setValue(r, c, failed);
+  }
+}
+
 }  // namespace
 
 bool ReportCellFormula(const QString& cellText, QString* formula) {
@@ -209,6 +229,7 @@ ReportFillResult FillReportWorkbook(FormulaContext& ctx, const QString& source, 
     }
     FillReportSheet(ctx, *s, sequences, progress, &result.counts);
   }
+  if (result.counts.failed > 0) KeepFailedTotals(book);
   book.setActiveSheet(0);
   if (!book.saveAs(result.savedPath)) {
     result.outcome = ReportFillResult::Outcome::SaveFailed;

@@ -79,7 +79,8 @@ struct ReportFillProgress {
 // formula refused ("(公式错误)"), a call that failed ("函数计算出错！"), a
 // sequence with a failed value. A failed cell shows its text and is marked
 // failed (Worksheet::setFailedText): a spreadsheet total over it is the
-// error "#VALUE!", never a figure.
+// error "#VALUE!", never a figure, and the filled copy keeps that error as
+// the total's value (the file cannot keep the mark).
 struct ReportFillCounts {
   int formulas = 0;
   int failed = 0;

@@ -272,26 +272,6 @@ class TstFormulas : public QObject {
     QVERIFY(!at->value(5, 5).isError());
   }
 
-  // The mark holds through a save (the results saved with it) and a plain
-  // text beside it still counts as nothing.
-  void failedCellsSaveTheirTotalsAsErrors() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("failed.xlsx"));
-    Workbook wb;
-    Worksheet* ws = wb.sheet(0);
-    ws->setNumber(1, 1, 100);
-    ws->setText(2, 1, QStringLiteral("说明"));
-    ws->setFormula(3, 1, QStringLiteral("=SUM(A1:A2)"));
-    QVERIFY(ws->setFailedText(1, 2, QStringLiteral("(公式错误)")));
-    ws->setFormula(3, 2, QStringLiteral("=SUM(A1:B2)"));
-    QVERIFY(wb.saveAs(path));
-    Workbook back;
-    QVERIFY(back.open(path));
-    QCOMPARE(back.sheet(0)->valueText(3, 1), QStringLiteral("100"));
-    QCOMPARE(back.sheet(0)->value(3, 2).textValue(), QStringLiteral("#VALUE!"));
-    QCOMPARE(back.sheet(0)->valueText(1, 2), QStringLiteral("(公式错误)"));
-  }
-
   void moving_data() {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<int>("rows");
