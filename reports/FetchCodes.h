@@ -20,8 +20,8 @@ struct FetchPlan {
   enum class Kind { Zero, Balances, VoucherSums };
   Kind kind = Kind::Zero;
   // Balances: the figure of (year, month). context: the dataset of the
-  // context month, which counts as empty when it could not be read (any
-  // other period that cannot be read makes the call fail).
+  // context month, read with the cache (any period that cannot be read makes
+  // the call fail).
   int year = 0;
   int month = 0;
   BalanceFigure figure = BalanceFigure::Balance;

@@ -30,6 +30,14 @@ CodeTable<Row> Sorted(bool ok, std::vector<Row> rows, QString Row::*code) {
   return t;
 }
 
+// A table as the formula functions read it: one that could not be read
+// makes the call fail.
+template <class Table>
+const Table& Readable(const Table& t) {
+  if (!t.ok) throw FormulaCallError();
+  return t;
+}
+
 template <class Row>
 const CodeTable<Row>& Empty() {
   static const CodeTable<Row> empty;
@@ -111,7 +119,12 @@ void FormulaContext::SetContext(const FormulaSettings& settings) {
 void FormulaContext::OpenCwCache() {
   CloseCwCache();
   m_cwOpen = true;
-  accountBalances(m_settings.year, m_settings.month);
+  if (!m_source) return;
+  // Read now; a failure shows when a formula asks for the table.
+  PeriodTable(m_accountBalances, m_settings.year, m_settings.month, &AccountBalance::kjdm,
+              [&](std::vector<AccountBalance>& rows) {
+                return m_source->accountBalances(m_settings.year, m_settings.month, rows);
+              });
 }
 
 void FormulaContext::CloseCwCache() {
@@ -136,7 +149,7 @@ void FormulaContext::OpenCashFlowCache() {
   CloseCashFlowCache();
   m_cashOpen = true;
   QStringList codes;
-  if (m_source) m_source->moneyAccounts(codes);
+  if (m_source) m_moneyAccountsRead = m_source->moneyAccounts(codes);
   for (const QString& code : codes) {
     const QString c = code.trimmed();
     if (c.isEmpty()) break;
@@ -146,6 +159,7 @@ void FormulaContext::OpenCashFlowCache() {
 
 void FormulaContext::CloseCashFlowCache() {
   m_cashOpen = false;
+  m_moneyAccountsRead = true;
   m_moneyAccounts.clear();
   for (auto& t : m_flowVouchers) t.reset();
   for (auto& t : m_ledgerVouchers) t.reset();
@@ -156,42 +170,44 @@ void FormulaContext::CloseAccountSequenceCache() { m_chart.reset(); }
 void FormulaContext::CloseAuxSequenceCache() {
   m_auxItems.reset();
   m_itemUses.clear();
+  m_itemUsesFailed.clear();
 }
 
 void FormulaContext::CloseAuxSequence2Cache() { CloseAuxSequenceCache(); }
 
 const CodeTable<AccountBalance>& FormulaContext::accountBalances(int year, int month) {
   if (!m_cwOpen || !m_source) return Empty<AccountBalance>();
-  return PeriodTable(
+  return Readable(PeriodTable(
       m_accountBalances, year, month, &AccountBalance::kjdm,
-      [&](std::vector<AccountBalance>& rows) { return m_source->accountBalances(year, month, rows); });
+      [&](std::vector<AccountBalance>& rows) { return m_source->accountBalances(year, month, rows); }));
 }
 
 const CodeTable<AccountMonthSum>& FormulaContext::accountMonthSums() {
   if (!m_cwOpen || !m_source) return Empty<AccountMonthSum>();
-  return OnceTable(m_accountMonthSums, &AccountMonthSum::kjdm, [&](std::vector<AccountMonthSum>& rows) {
-    return m_source->accountMonthSums(m_settings.year - 2, m_settings.year, rows);
-  });
+  return Readable(
+      OnceTable(m_accountMonthSums, &AccountMonthSum::kjdm, [&](std::vector<AccountMonthSum>& rows) {
+        return m_source->accountMonthSums(m_settings.year - 2, m_settings.year, rows);
+      }));
 }
 
 const CodeTable<ItemBalance>& FormulaContext::itemBalances(int year, int month) {
   if (!m_auxOpen || !m_source) return Empty<ItemBalance>();
-  return PeriodTable(m_itemBalances, year, month, &ItemBalance::kjdm, [&](std::vector<ItemBalance>& rows) {
-    return m_source->itemBalances(year, month, rows);
-  });
+  return Readable(
+      PeriodTable(m_itemBalances, year, month, &ItemBalance::kjdm,
+                  [&](std::vector<ItemBalance>& rows) { return m_source->itemBalances(year, month, rows); }));
 }
 
 const CodeTable<ItemMonthSum>& FormulaContext::itemMonthSums() {
   if (!m_auxOpen || !m_source) return Empty<ItemMonthSum>();
-  return OnceTable(m_itemMonthSums, &ItemMonthSum::kjdm, [&](std::vector<ItemMonthSum>& rows) {
+  return Readable(OnceTable(m_itemMonthSums, &ItemMonthSum::kjdm, [&](std::vector<ItemMonthSum>& rows) {
     return m_source->itemMonthSums(m_settings.year - 2, m_settings.year, rows);
-  });
+  }));
 }
 
 const CodeTable<ChartAccount>& FormulaContext::chart() {
   if (!m_source) return Empty<ChartAccount>();
-  return OnceTable(m_chart, &ChartAccount::dm,
-                   [&](std::vector<ChartAccount>& rows) { return m_source->chart(rows); });
+  return Readable(OnceTable(m_chart, &ChartAccount::dm,
+                            [&](std::vector<ChartAccount>& rows) { return m_source->chart(rows); }));
 }
 
 namespace {
@@ -244,7 +260,9 @@ const VoucherTable& FormulaContext::flowVouchers(bool lastYear) {
       ok = m_source->voucherAccountSums(m_settings.year, m_settings.month, m_settings.government, rows);
     table = std::make_unique<VoucherTable>(Vouchers(ok, rows, m_moneyAccounts));
   }
-  return *table;
+  // Without the money accounts no voucher's money movement is known.
+  if (!m_moneyAccountsRead) throw FormulaCallError();
+  return Readable(*table);
 }
 
 const VoucherTable& FormulaContext::ledgerVouchers(bool lastYear) {
@@ -272,7 +290,7 @@ const AuxItemList& FormulaContext::auxItems() {
       if (!m_auxItems->byId.contains(m_auxItems->rows[i].id))
         m_auxItems->byId.insert(m_auxItems->rows[i].id, i);
   }
-  return *m_auxItems;
+  return Readable(*m_auxItems);
 }
 
 const std::vector<ItemUse>& FormulaContext::itemUses(int years) {
@@ -280,10 +298,12 @@ const std::vector<ItemUse>& FormulaContext::itemUses(int years) {
   auto it = m_itemUses.find(years);
   if (it == m_itemUses.end()) {
     std::vector<ItemUse> rows;
-    if (m_source && years > 0) m_source->itemUses(m_settings.year - years, m_settings.year, rows);
+    if (m_source && years > 0 && !m_source->itemUses(m_settings.year - years, m_settings.year, rows))
+      m_itemUsesFailed.insert(years);
     for (ItemUse& u : rows) u.kjdm = Folded(u.kjdm);
     it = m_itemUses.emplace(years, std::move(rows)).first;
   }
+  if (m_itemUsesFailed.count(years)) throw FormulaCallError();
   return it->second;
 }
 

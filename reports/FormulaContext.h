@@ -35,6 +35,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -157,19 +158,20 @@ class FormulaContext {
   // conditional formula fails.
   bool scriptRoute = true;
 
-  // The datasets. A closed cache gives an empty table; a table whose rows
-  // could not be read has ok false and no rows.
+  // The datasets. A closed cache gives an empty table. A table whose rows
+  // could not be read throws FormulaCallError, so every call that reads it
+  // fails (and its cell shows the failure) instead of counting nothing.
   const CodeTable<AccountBalance>& accountBalances(int year, int month);
   // Voucher sums of the years Y−1 and Y.
   const CodeTable<AccountMonthSum>& accountMonthSums();
   const CodeTable<ItemBalance>& itemBalances(int year, int month);
   // Voucher sums of the years Y−1 and Y, lines of accounts with an attribute.
   const CodeTable<ItemMonthSum>& itemMonthSums();
-  // The chart by code; empty when it cannot be read.
+  // The chart by code.
   const CodeTable<ChartAccount>& chart();
   // Voucher sums per voucher and account: this year's up to the context
   // month, or last year's whole year; empty while the cash-flow cache is
-  // closed.
+  // closed. Throws as above also when the money accounts could not be read.
   const VoucherTable& flowVouchers(bool lastYear);
   // The same with every account, budget accounts of a government-rules set
   // included (the flows' own table for any other set).
@@ -194,11 +196,13 @@ class FormulaContext {
   std::map<std::pair<int, int>, CodeTable<ItemBalance>> m_itemBalances;
   std::unique_ptr<CodeTable<ItemMonthSum>> m_itemMonthSums;
   bool m_cashOpen = false;
+  bool m_moneyAccountsRead = true;
   QStringList m_moneyAccounts;
   std::unique_ptr<VoucherTable> m_flowVouchers[2];  // this year, last year
   std::unique_ptr<VoucherTable> m_ledgerVouchers[2];
   std::unique_ptr<AuxItemList> m_auxItems;
   std::map<int, std::vector<ItemUse>> m_itemUses;
+  std::set<int> m_itemUsesFailed;
 };
 
 // The account argument of a formula function: the codes a leaf account's

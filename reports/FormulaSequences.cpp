@@ -89,7 +89,7 @@ bool Prepare(FormulaContext& ctx, const QString& formula, int maxCount,
   }
   if (!CheckFormulaSyntax(normalized, errorText)) return false;
   QString text;
-  if (!EvalFormulaArithmetic(normalized, text)) {
+  if (WritesForeignOperator(upper) || !EvalFormulaArithmetic(normalized, text)) {
     errorText = QString::fromUtf8(kSequenceArithmeticFailed);
     return false;
   }

@@ -38,7 +38,6 @@ Totals Read(FormulaContext& ctx, const QStringList& prefixes, const FetchPlan& p
   Totals t;
   if (p.kind == FetchPlan::Kind::Balances) {
     const CodeTable<ItemBalance>& rows = ctx.itemBalances(p.year, p.month);
-    if (!rows.ok && !p.context) throw FormulaCallError();
     const ItemColumns c = ColumnsOf(p.figure);
     ForEachMatchingRow(rows, prefixes, [&](const ItemBalance& r) {
       if (!matches(r.fzdm1, r.fzkmmc)) return;

@@ -53,14 +53,110 @@ bool TakesScriptRoute(const QString& normalized) {
 }
 
 // A result of the arithmetic: a number in its general form, anything else as
-// it is.
-QString ArithmeticValue(const QString& text) {
+// it is; false for a number beyond what a double holds.
+bool ArithmeticValue(const QString& text, QString& value) {
   double v = 0;
-  if (!jetdb::parseNumber(text, &v) || !std::isfinite(v)) return text;
-  return FormulaValue::ofNumber(v).valueText();
+  if (decimal15::readNumber(text.trimmed().toLatin1(), &v) && !std::isfinite(v)) return false;
+  value = jetdb::parseNumber(text, &v) ? FormulaValue::ofNumber(v).valueText() : text;
+  return true;
+}
+
+bool IsOpenBracket(char16_t u) { return u == '(' || u == '[' || u == '{' || u == 0xFF08; }
+bool IsCloseBracket(char16_t u) { return u == ')' || u == ']' || u == '}' || u == 0xFF09; }
+
+// A character the call scanner passes over, in its half-width or full-width
+// form (before the brackets, operators and digits are normalised).
+bool SkippedBeforeNormalising(char16_t u) {
+  if (IsOpenBracket(u) || IsCloseBracket(u) || u == ' ' || u == 0x3000) return true;
+  if (u >= 0xFF10 && u <= 0xFF19) return true;  // full-width digits
+  switch (u) {
+    case 0xFF0B:  // ＋
+    case 0xFF0D:  // －
+    case 0x00D7:  // ×
+    case 0xFF1C:  // ＜
+    case 0xFF1D:  // ＝
+    case 0xFF1E:  // ＞
+      return true;
+    default:
+      return u < 0x80 && SkippedByScan(QChar(u), true);
+  }
+}
+
+char16_t HalfWidthLetter(char16_t u) {
+  if (u >= 0xFF21 && u <= 0xFF3A) return char16_t(u'A' + (u - 0xFF21));
+  if (u >= 0xFF41 && u <= 0xFF5A) return char16_t(u'a' + (u - 0xFF41));
+  return u;
+}
+
+// The formula without control characters, with the comparisons in their
+// half-width forms and the full-width letters of names (everything outside a
+// call's arguments, which may be item names) in theirs.
+QString MappedFormula(const QString& text) {
+  enum class Part { Outside, Name, Arguments } part = Part::Outside;
+  QString s;
+  s.reserve(text.size());
+  for (QChar c : text) {
+    char16_t u = c.unicode();
+    if (u < 0x20 || u == 0x7F || IsNoncharacter(u)) continue;
+    if (u == 0xFF1E)  // ＞
+      u = '>';
+    else if (u == 0xFF1C)  // ＜
+      u = '<';
+    else if (u == 0xFF1D)  // ＝
+      u = '=';
+    switch (part) {
+      case Part::Outside:
+        if (!SkippedBeforeNormalising(u)) part = Part::Name;
+        break;
+      case Part::Name:
+        if (IsOpenBracket(u)) part = Part::Arguments;
+        if (IsCloseBracket(u)) part = Part::Outside;
+        break;
+      case Part::Arguments:
+        if (IsCloseBracket(u)) part = Part::Outside;
+        break;
+    }
+    s.append(QChar(part == Part::Arguments ? u : HalfWidthLetter(u)));
+  }
+  return s;
+}
+
+bool IsDivisionOrPower(QChar c) {
+  return c == QChar(0x00F7) || c == QChar(0xFF0F) || c == QLatin1Char('^') || c == QChar(0xFF3E);
 }
 
 }  // namespace
+
+bool WritesForeignOperator(const QString& formula) {
+  // The script's exponent, before the normalising makes it one "*".
+  QString plain = MappedFormula(formula);
+  plain.remove(QLatin1Char(' '));
+  plain.remove(QChar(0x3000));
+  plain.replace(QChar(0x00D7), QLatin1Char('*'));
+  if (plain.contains(QLatin1String("**"))) return true;
+
+  const QString f = NormalizeArithmetic(plain);
+  qsizetype pos = 0;
+  for (const FormulaCall& call : ScanFormulaCalls(f, true, kMaxMarkedCalls)) {
+    for (qsizetype i = pos; i < call.start; ++i)
+      if (IsDivisionOrPower(f[i])) return true;
+    // A name run into a number: an exponent ("1e3"), a percent, a typo; a
+    // comma only separates.
+    if (call.start > 0 && f[call.start] != QLatin1Char(',') &&
+        (f[call.start - 1].isDigit() || f[call.start - 1] == QLatin1Char('.')))
+      return true;
+    const QStringView text = QStringView(f).mid(call.start, call.length);
+    const qsizetype open = text.indexOf(u'(');
+    for (QChar c : open < 0 ? text : text.left(open))
+      if (IsDivisionOrPower(c)) return true;
+    pos = call.start + call.length;
+  }
+  for (qsizetype i = pos; i < f.size(); ++i)
+    if (IsDivisionOrPower(f[i])) return true;
+  return false;
+}
+
+namespace {}  // namespace
 
 QString FormulaValue::valueText() const {
   switch (kind) {
@@ -80,22 +176,7 @@ QString FormulaNumberText(double v) {
   return v < 0 ? QLatin1Char('(') + plain + QLatin1Char(')') : plain;
 }
 
-QString NormalizeFormula(const QString& text) {
-  QString s;
-  s.reserve(text.size());
-  for (QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u < 0x20 || u == 0x7F || IsNoncharacter(u)) continue;
-    if (u == 0xFF1E)  // ＞
-      c = QLatin1Char('>');
-    else if (u == 0xFF1C)  // ＜
-      c = QLatin1Char('<');
-    else if (u == 0xFF1D)  // ＝
-      c = QLatin1Char('=');
-    s.append(c);
-  }
-  return NormalizeArithmetic(s);
-}
+QString NormalizeFormula(const QString& text) { return NormalizeArithmetic(MappedFormula(text)); }
 
 bool CheckFormulaSyntax(const QString& text, QString& errorText) {
   return CheckArithmetic(text, errorText, u")*+,-/<=>");
@@ -201,8 +282,7 @@ bool OwnArithmeticValue(const Substituted& s, QString& valueText) {
   }
   QString result;
   if (s.text.size() > kMaxSubstitutedLength || !EvalFormulaArithmetic(s.text, result)) return false;
-  valueText = ArithmeticValue(result);
-  return true;
+  return ArithmeticValue(result, valueText);
 }
 
 bool EvaluateCwIf(FormulaContext& ctx, const QString& text, Substituted& out) {
@@ -245,6 +325,10 @@ bool EvaluateFormula(FormulaContext& ctx, const QString& formula, QString& value
     return false;
   }
   if (!CheckFormulaSyntax(f, errorText)) return false;
+  if (WritesForeignOperator(formula)) {
+    errorText = QString::fromUtf8(kArithmeticFailed);
+    return false;
+  }
   QString reduced;
   if (!EvalFormulaArithmetic(f, reduced)) {
     errorText = QString::fromUtf8(kArithmeticFailed);

@@ -61,13 +61,21 @@ bool EvaluateFormula(FormulaContext& ctx, const QString& formula, QString& value
 
 // The canonical form: blanks, line breaks and other control characters
 // removed; full-width brackets, comma, quotes, operators, comparisons and
-// digits in their half-width forms; "[" "{" and "]" "}" as brackets; a run
-// of signs as one sign (an odd number of minus signs makes a minus); "**"
-// and "//" as one operator.
+// digits in their half-width forms, and full-width letters too outside a
+// call's arguments (which may name an item as it is written); "[" "{" and
+// "]" "}" as brackets; a run of signs as one sign (an odd number of minus
+// signs makes a minus); "**" and "//" as one operator.
 QString NormalizeFormula(const QString& text);
 
 // Bracket balance, the forbidden operator pairs and what may follow ")".
 bool CheckFormulaSyntax(const QString& text, QString& errorText);
+
+// Whether a formula (as written) holds what the language has no operator
+// for, outside a call's arguments: "÷", "／", "^", the script's exponent
+// "**", or a name run into a number ("1e3", "5%", "2cw(1001,6)"). Such a
+// formula is refused ("四则运算出现错误"): read on, it would give another
+// number than the one meant.
+bool WritesForeignOperator(const QString& formula);
 
 // Works out every bracketed or whole numeric part, leaving calls as they
 // are; false on an arithmetic error (a division by zero).

@@ -50,8 +50,10 @@ void Apportion(qint64 amount, const std::vector<qint64>& weight, std::vector<qin
 double CashFlow(FormulaContext& ctx, bool inflow, int periodCode, const QStringList& arguments) {
   const QStringList counter = CounterAccounts(arguments);
   const FlowPeriod p = PlanFlowPeriod(ctx.settings(), periodCode);
-  if (p.zero || ctx.moneyAccounts().isEmpty()) return 0;
+  if (p.zero) return 0;
+  // Read first: vouchers or money accounts that could not be read fail the call.
   const VoucherTable& t = ctx.flowVouchers(p.lastYear);
+  if (ctx.moneyAccounts().isEmpty()) return 0;
   return ComputeCashFlow(inflow, t, p.from, p.to, counter);
 }
 

@@ -10,12 +10,10 @@ namespace {
 
 double Money(long double sum) { return RoundToDecimals(double(sum), 2); }
 
-// A balance figure of the per-account rows; for the context month a table
-// that could not be read counts as empty, for any other period it makes the
-// call fail.
+// A balance figure of the per-account rows (a table that could not be read
+// makes the call fail).
 double SumBalances(FormulaContext& ctx, const QStringList& prefixes, const FetchPlan& p) {
   const CodeTable<AccountBalance>& t = ctx.accountBalances(p.year, p.month);
-  if (!t.ok && !p.context) throw FormulaCallError();
   const auto column = AccountColumn(p.figure);
   long double sum = 0;
   ForEachMatchingRow(t, prefixes, [&](const AccountBalance& r) { sum += r.*column; });
@@ -74,7 +72,6 @@ double CwAmountSigned(FormulaContext& ctx, const QStringList& prefixes, int base
   const FetchPlan p = PlanFetch(ctx.settings(), base, 0, FetchTarget::Accounts);
   if (p.kind != FetchPlan::Kind::Balances) return 0;
   const CodeTable<ItemBalance>& t = ctx.itemBalances(p.year, p.month);
-  if (!t.ok && !p.context) throw FormulaCallError();
   double ItemBalance::*column = &ItemBalance::jeYE;
   if (p.figure == BalanceFigure::Opening) column = &ItemBalance::ncJE;
   if (p.figure == BalanceFigure::StartOpening) column = &ItemBalance::JE;

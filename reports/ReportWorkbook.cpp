@@ -10,14 +10,31 @@
 
 namespace {
 
+// The texts of a value that could not be worked out: a call that failed,
+// a sequence row whose arithmetic failed.
+bool IsFailedValue(const QString& value) {
+  return value == QString::fromUtf8(kCallFailedValue) || value == QString::fromUtf8(kArithmeticFailed);
+}
+
 // A value text written into a cell as a user would type it: a number
 // becomes a number, a leading apostrophe keeps text, "=" starts a
 // spreadsheet formula (the period dates), an empty text empties the cell.
-void WriteValueText(sheets::Worksheet& sheet, int row, int column, const QString& value) {
+// A failure's text is marked failed, so that no total is calculated over
+// it; false then.
+bool WriteValueText(sheets::Worksheet& sheet, int row, int column, const QString& value) {
+  if (IsFailedValue(value)) {
+    sheet.setFailedText(row, column, value);
+    return false;
+  }
   if (value.startsWith(QLatin1Char('=')))
     sheet.setFormula(row, column, value);
   else
     sheet.setText(row, column, value);
+  return true;
+}
+
+void WriteFormulaError(sheets::Worksheet& sheet, int row, int column) {
+  sheet.setFailedText(row, column, QString::fromUtf8(kFormulaErrorText));
 }
 
 // The rows of column within 1..lastRow from row from on that hold anything.
@@ -38,16 +55,38 @@ QString CellText(const sheets::Worksheet& sheet, int row, int column) {
 enum class SequenceKind { AuxItems, AuxItems2, Accounts };
 
 // Writes a sequence's values from (row, column) down, or to the right up to
-// the last report column; returns the number written downwards.
-int WriteSequence(sheets::Worksheet& sheet, int row, int column, const QStringList& values, bool across) {
+// the last report column; returns the number written downwards. *failed is
+// set when a value written is a failure.
+int WriteSequence(sheets::Worksheet& sheet, int row, int column, const QStringList& values, bool across,
+                  bool* failed) {
   if (across) {
     for (int i = 0; i < values.size() && column + i <= kMaxReportColumns; ++i)
-      WriteValueText(sheet, row, column + i, values[i]);
+      if (!WriteValueText(sheet, row, column + i, values[i])) *failed = true;
     return 0;
   }
   for (int i = 0; i < values.size() && row + i <= sheets::kMaxRows; ++i)
-    WriteValueText(sheet, row + i, column, values[i]);
+    if (!WriteValueText(sheet, row + i, column, values[i])) *failed = true;
   return int(values.size());
+}
+
+// The spreadsheet formulas that give "#VALUE!", each now an error value of
+// its own. A total over a failed cell gives that error only while the fill
+// knows the cell failed: a file keeps the cell's text, and whoever reads the
+// file calculates again. So the error is what the file keeps.
+void KeepFailedTotals(sheets::Workbook& book) {
+  const sheets::Value failed = sheets::Value::error(QStringLiteral("#VALUE!"));
+  for (int i = 0; i < book.sheetCount(); ++i) {
+    sheets::Worksheet* s = book.sheet(i);
+    if (!s->isWorksheet()) continue;
+    std::vector<std::pair<int, int>> formulas;  // first: calculating may add cells
+    s->forEachHeldCell(s->usedRange(), [&](int r, int c) {
+      if (s->hasFormula(r, c)) formulas.emplace_back(r, c);
+    });
+    std::vector<std::pair<int, int>> totals;
+    for (const auto& [r, c] : formulas)
+      if (s->value(r, c) == failed) totals.emplace_back(r, c);
+    for (const auto& [r, c] : totals) s->setValue(r, c, failed);
+  }
 }
 
 }  // namespace
@@ -57,7 +96,7 @@ bool ReportCellFormula(const QString& cellText, QString* formula) {
   t.replace(QChar(0xFF1F), QLatin1Char('?'));
   t.remove(QStringLiteral("??"));
   if (!t.startsWith(QLatin1Char('?'))) return false;
-  if (formula) *formula = t.mid(1, kMaxCellFormulaLength);
+  if (formula) *formula = t.mid(1);
   return true;
 }
 
@@ -100,15 +139,21 @@ void FillReportSheet(FormulaContext& ctx, sheets::Worksheet& sheet, const Report
       QString formula;
       if (!ReportCellFormula(CellText(sheet, r, c), &formula)) continue;
       ++n.formulas;
+      // A longer formula is refused rather than cut, which would change it.
+      if (formula.size() > kMaxCellFormulaLength) {
+        ++n.failed;
+        WriteFormulaError(sheet, r, c);
+        continue;
+      }
       if (!formula.contains(QStringLiteral("序列"))) {
         QString value, error;
         if (!EvaluateFormula(ctx, formula, value, error)) {
           ++n.failed;
-          sheet.setText(r, c, QString::fromUtf8(kFormulaErrorText));
+          WriteFormulaError(sheet, r, c);
         } else if (value == QLatin1String("0")) {
           sheet.clearContents(sheets::CellRange(r, c));
-        } else {
-          WriteValueText(sheet, r, c, value);
+        } else if (!WriteValueText(sheet, r, c, value)) {
+          ++n.failed;
         }
         continue;
       }
@@ -121,17 +166,19 @@ void FillReportSheet(FormulaContext& ctx, sheets::Worksheet& sheet, const Report
       if (aux && second) kinds.emplace_back(&sequences.auxItems2, across);
       if (formula.contains(QStringLiteral("会计"))) kinds.emplace_back(&sequences.accounts, false);
       int down = 0;
+      bool failed = false;
       for (const auto& [expand, right] : kinds) {
         if (!*expand) continue;
         QStringList values;
         QString error;
         if (!(*expand)(ctx, formula, kMaxSequenceValues, values, error) || !error.isEmpty()) {
-          ++n.failed;
-          sheet.setText(r, c, QString::fromUtf8(kFormulaErrorText));
+          failed = true;
+          WriteFormulaError(sheet, r, c);
           continue;
         }
-        down = std::max(down, WriteSequence(sheet, r, c, values, right));
+        down = std::max(down, WriteSequence(sheet, r, c, values, right, &failed));
       }
+      if (failed) ++n.failed;
       if (down == 0) continue;
       // Written down to the end of the scan: the rest of the column is done.
       if (r + down >= area.rows) break;
@@ -182,6 +229,7 @@ ReportFillResult FillReportWorkbook(FormulaContext& ctx, const QString& source, 
     }
     FillReportSheet(ctx, *s, sequences, progress, &result.counts);
   }
+  if (result.counts.failed > 0) KeepFailedTotals(book);
   book.setActiveSheet(0);
   if (!book.saveAs(result.savedPath)) {
     result.outcome = ReportFillResult::Outcome::SaveFailed;
@@ -190,6 +238,14 @@ ReportFillResult FillReportWorkbook(FormulaContext& ctx, const QString& source, 
   }
   result.savedPath = book.fileName();
   return result;
+}
+
+QStringList ReportFillFailureLines(const ReportFillResult& result) {
+  if (!result.filled() || result.counts.failed == 0) return {};
+  return {QStringLiteral("　▲错误：报表中有 %1 个公式未能算出，").arg(result.counts.failed),
+          QStringLiteral("　　这些单元格写着“函数计算出错！”或“(公式错误)”，合计它们的公式显示 #VALUE!，"),
+          QStringLiteral("　　报表中的数字不可直接使用。"), QStringLiteral("　　处理方法："),
+          QStringLiteral("　　请在[基础设置]－[报表设计]中检查这些公式，并确认账套数据可以读取。")};
 }
 
 QString ReportDefinitionFileName(int setId) {

@@ -42,9 +42,9 @@ inline constexpr int kMaxReportColumns = 200;
 inline constexpr int kMaxSequenceValues = 3000;
 
 // The formula a cell text holds: the text trimmed, every full-width "？" a
-// "?", every "??" removed; when it then begins with "?" the rest (at most
-// 1000 characters) is the formula. False for every other text, so "??" in
-// front of a formula turns it off without losing it.
+// "?", every "??" removed; when it then begins with "?" the rest is the
+// formula (a fill refuses one of more than 1000 characters). False for every
+// other text, so "??" in front of a formula turns it off without losing it.
 bool ReportCellFormula(const QString& cellText, QString* formula);
 
 // The cells a fill visits: rows 1 to the used range's last row + 15 and
@@ -75,7 +75,12 @@ struct ReportFillProgress {
   std::function<void(qint64 cellsPassed)> advanced;
 };
 
-// How many formula cells a fill met and how many of them failed.
+// How many formula cells a fill met and how many of them failed: a
+// formula refused ("(公式错误)"), a call that failed ("函数计算出错！"), a
+// sequence with a failed value. A failed cell shows its text and is marked
+// failed (Worksheet::setFailedText): a spreadsheet total over it is the
+// error "#VALUE!", never a figure, and the filled copy keeps that error as
+// the total's value (the file cannot keep the mark).
 struct ReportFillCounts {
   int formulas = 0;
   int failed = 0;
@@ -83,8 +88,9 @@ struct ReportFillCounts {
 
 // Fills the formula cells of one sheet in scan order: a single formula's
 // value goes into its cell ("0" empties it, a failure writes
-// "(公式错误)"); a sequence's values go into the cell and the cells below it
-// (an auxiliary sequence with "横向": to its right, up to column 200).
+// "(公式错误)", as does a formula longer than 1000 characters); a sequence's
+// values go into the cell and the cells below it (an auxiliary sequence with
+// "横向": to its right, up to column 200).
 void FillReportSheet(FormulaContext& ctx, sheets::Worksheet& sheet, const ReportSequences& sequences,
                      const ReportFillProgress& progress = {}, ReportFillCounts* counts = nullptr);
 
@@ -108,6 +114,11 @@ struct ReportFillResult {
   ReportFillCounts counts;
   bool filled() const { return outcome == Outcome::Filled; }
 };
+
+// What a filled workbook with failed cells must not be without: the lines
+// that say so (a memo's, or a message's joined by line breaks); none when no
+// cell failed, or when nothing was filled.
+QStringList ReportFillFailureLines(const ReportFillResult& result);
 
 // Reads source, fills its sheets (or its first sheet) and writes the filled
 // workbook to target through a temporary file renamed over it, so a failure

@@ -89,6 +89,11 @@ SandboxResult evaluateSandboxed(const QString& expression, const SandboxLimits& 
       return r;
     }
   }
+  // "**" is the script's exponent: no arithmetic from outside means it.
+  if (expression.contains(QLatin1String("**"))) {
+    r.error = QStringLiteral("the exponent operator is not allowed");
+    return r;
+  }
   if (expression.trimmed().isEmpty()) {
     r.error = QStringLiteral("empty expression");
     return r;

@@ -7,10 +7,10 @@
 //   const script::SandboxResult r = script::evaluateSandboxed("(2+3)*4>=20", limits);
 //   if (r.ok && r.kind == script::ResultKind::Boolean) … r.boolean …
 //
-// Each call checks every character against the allow-list before anything
-// runs, makes an engine of its own (a fresh global object) that it drops
-// afterwards, runs the expression in strict mode (so "010" is refused, not
-// read as octal) and interrupts it when it runs past the time limit.
+// Each call checks every character against the allow-list (and refuses the
+// exponent operator "**") before anything runs, makes an engine of its own (a fresh global object) that it
+// drops afterwards, runs the expression in strict mode (so "010" is refused, not read as octal) and
+// interrupts it when it runs past the time limit.
 
 #include <QString>
 

@@ -334,7 +334,8 @@ void WorkbookData::spillIfNeeded(const SheetEntry* keep) {
   if (total <= spillCells) return;
   std::vector<SheetEntry*> candidates;
   for (const auto& e : sheets)
-    if (e->state == SheetState::Loaded && e->model && e.get() != keep) candidates.push_back(e.get());
+    if (e->state == SheetState::Loaded && e->model && e.get() != keep && !e->model->holdsFailed)
+      candidates.push_back(e.get());
   std::sort(candidates.begin(), candidates.end(), [](auto* a, auto* b) { return a->lastUse < b->lastUse; });
   for (SheetEntry* e : candidates) {
     if (total <= spillCells / 2) break;

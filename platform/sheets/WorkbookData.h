@@ -54,7 +54,8 @@ struct Cell {
     NotComputed = 8,     // a formula the engine does not calculate (its result is the file's)
     ArrayFormula = 16,   // t="array"
     ResultChanged = 32,  // the engine's result differs from the one read
-    DamagedText = 64     // its text was no UTF-8 in the file (read with U+FFFD)
+    DamagedText = 64,    // its text was no UTF-8 in the file (read with U+FFFD)
+    Failed = 128         // its text stands for a value that could not be worked out
   };
   std::uint16_t col = 0;
   Value::Type type = Value::Type::Empty;
@@ -182,6 +183,9 @@ struct SheetModel {
   std::vector<CellRange> arrays;
   size_t cellCount = 0;
   size_t* tally = nullptr;  // the workbook's count of cells in memory
+  // A cell was marked failed: the file cannot hold the mark, so the sheet
+  // stays in memory.
+  bool holdsFailed = false;
 
   // The formula of a cell (without "="), empty when it has none.
   QString formulaOf(int row, const Cell& c) const;

@@ -66,12 +66,21 @@ bool arrayKnown(const SheetModel& m, const CellRange& a, const WorkbookData& wb)
   return master && master->hasValue() && !wb.inputsChanged && !(master->flags & Cell::Stale);
 }
 
+// What a formula reads of a cell marked failed (Worksheet::setFailedText).
+const Value& failedValue() {
+  static const Value v = Value::error(QStringLiteral("#VALUE!"));
+  return v;
+}
+
+bool failedCell(const Cell* c) { return c && (c->flags & Cell::Failed); }
+
 class SheetContext final : public FormulaContext {
  public:
   SheetContext(WorkbookData* wb, SheetEntry* self) : m_wb(wb), m_self(self) {}
   Value cellValue(const QString& sheet, int row, int column) override {
     SheetEntry* e = sheet.isEmpty() ? m_self : m_wb->entryOf(sheet, m_self);
     if (!e) return Value::error(QStringLiteral("#REF!"));
+    if (failedCell(findCell(e->load(), row, column))) return failedValue();
     return e->api->value(row, column);
   }
   bool forEachValue(const QString& sheet, const CellRange& range,
@@ -96,6 +105,10 @@ class SheetContext final : public FormulaContext {
       }
     }
     for (const auto& [r, c] : cells) {
+      if (failedCell(findCell(e->load(), r, c))) {
+        visit(failedValue());
+        continue;
+      }
       const Value v = e->api->value(r, c);
       if (!v.isEmpty()) visit(v);
     }
@@ -216,6 +229,18 @@ bool Worksheet::setValue(int row, int column, const Value& value) {
   }
   m_entry->wb->changed(m_entry, true);
   return true;
+}
+
+bool Worksheet::setFailedText(int row, int column, const QString& text) {
+  if (text.isEmpty() || !setValue(row, column, Value::text(text))) return false;
+  SheetModel* m = m_entry->load();
+  writable(*m, row, column).flags |= Cell::Failed;
+  m->holdsFailed = true;
+  return true;
+}
+
+bool Worksheet::isFailed(int row, int column) const {
+  return failedCell(findCell(m_entry->load(), row, column));
 }
 
 bool Worksheet::setFormula(int row, int column, const QString& formula) {

@@ -63,6 +63,14 @@ class Worksheet {
   // "=SUM(A1:A3)" or "SUM(A1:A3)"; function names and references may be in
   // any letter case and are stored in capitals.
   bool setFormula(int row, int column, const QString& formula);
+  // Writes a text that stands where a value could not be worked out (a
+  // report formula that failed): the cell shows the text, and a formula that
+  // reads the cell gets the error "#VALUE!", as from a cell holding an error,
+  // so that no total is calculated over it. Writing the cell again ends it.
+  // The mark is the engine's: a file keeps only the text (and the results
+  // calculated while it held).
+  bool setFailedText(int row, int column, const QString& text);
+  bool isFailed(int row, int column) const;
   // Empties the cells (formats stay).
   bool clearContents(const CellRange& range);
 

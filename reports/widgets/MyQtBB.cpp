@@ -525,6 +525,9 @@ void TfrmQtBB::btnRunClick() {
       ShowMessage(QString::fromUtf8(kFillFailed) + QStringLiteral("\r\r") + r.error);
       return;
   }
+  // The copy is shown all the same, so that the failed cells can be found.
+  const QStringList failures = ReportFillFailureLines(r);
+  if (!failures.isEmpty()) ShowMessage(failures.join(QLatin1Char('\r')));
   StartSpreadsheetApp(m_app, true, false, false);
   if (sheets::Workbook* book = m_app->openWorkbook(r.savedPath)) m_app->show(book, this);
 }

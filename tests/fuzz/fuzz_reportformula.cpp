@@ -144,8 +144,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)PlainArithmeticNumber(text);
   (void)PlainArithmeticNumber(normalized);
 
+  // A formula with an operator the language lacks never gives a value.
   QString value;
-  EvaluateFormula(ctx, text, value, error);
+  const bool foreign = WritesForeignOperator(text);
+  if (EvaluateFormula(ctx, text, value, error) && foreign && !NormalizeFormula(text).isEmpty())
+    __builtin_trap();
 
   QStringList values;
   int count = 0;

@@ -1,8 +1,8 @@
 // The formula context and its caches: each dataset is read once per context
 // whatever the number of cells, the caches see the ledger as it was when
 // read and a reopening sees what was written since, a closed cache answers
-// nothing, and a dataset that cannot be read counts as empty for the
-// context month and fails the call for any other period.
+// nothing, and a dataset that cannot be read fails every call that reads it,
+// in every function family.
 
 #include <QTest>
 
@@ -12,8 +12,8 @@
 
 namespace {
 
-// The database's rows, counting the reads; a period listed in failing
-// cannot be read.
+// The database's rows, counting the reads; a period or dataset listed in
+// failing cannot be read.
 class CountingSource final : public LedgerSource {
  public:
   explicit CountingSource(const QString& db) : m_db(db) {}
@@ -29,31 +29,38 @@ class CountingSource final : public LedgerSource {
   }
   bool itemBalances(int year, int month, std::vector<ItemBalance>& rows) override {
     ++itemReads;
+    if (failing.contains(QStringLiteral("items %1-%2").arg(year).arg(month))) return false;
     return m_db.itemBalances(year, month, rows);
   }
   bool itemMonthSums(int afterYear, int toYear, std::vector<ItemMonthSum>& rows) override {
     ++itemReads;
+    if (failing.contains(QStringLiteral("item sums"))) return false;
     return m_db.itemMonthSums(afterYear, toYear, rows);
   }
   bool chart(std::vector<ChartAccount>& rows) override {
     ++chartReads;
+    if (failing.contains(QStringLiteral("chart"))) return false;
     return m_db.chart(rows);
   }
   bool moneyAccounts(QStringList& codes) override {
     ++moneyReads;
+    if (failing.contains(QStringLiteral("money"))) return false;
     return m_db.moneyAccounts(codes);
   }
   bool voucherAccountSums(int year, int throughMonth, bool withoutBudget,
                           std::vector<VoucherAccountSum>& rows) override {
     ++flowReads;
+    if (failing.contains(QStringLiteral("flows %1").arg(year))) return false;
     return m_db.voucherAccountSums(year, throughMonth, withoutBudget, rows);
   }
   bool auxItems(std::vector<AuxItem>& rows) override {
     ++itemListReads;
+    if (failing.contains(QStringLiteral("items"))) return false;
     return m_db.auxItems(rows);
   }
   bool itemUses(int afterYear, int toYear, std::vector<ItemUse>& rows) override {
     ++itemListReads;
+    if (failing.contains(QStringLiteral("uses"))) return false;
     return m_db.itemUses(afterYear, toYear, rows);
   }
 
@@ -173,27 +180,113 @@ class TstFormulaContext : public FormulaSetTest {
     QCOMPARE(Evaluated(ctx, QStringLiteral("cw(1001,6)")), QStringLiteral("1442.5"));
   }
 
+  // Each family of functions, over each dataset it reads: the call fails
+  // ("函数计算出错！", as any call that fails) instead of counting nothing,
+  // while a call over a dataset that was read keeps its figure.
+  void datasetsThatCannotBeRead_data() {
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("formula");
+    QTest::newRow("balances of the month") << "2024-5"
+                                           << "cw(1001,6)";
+    QTest::newRow("balances of last year") << "2023-5"
+                                           << "cw(1001,12)";
+    QTest::newRow("balances of a month chosen") << "2024-4"
+                                                << "cw(1001,6,-1)";
+    QTest::newRow("voucher sums") << "sums"
+                                  << "cw(1001,32)";
+    QTest::newRow("a list of accounts") << "2024-5"
+                                        << "cw(1001或1002,6)+1";
+    QTest::newRow("debits of a month") << "sums"
+                                       << "JF1(1001,5)";
+    QTest::newRow("credits of a month before") << "sums"
+                                               << "DF2(1001,-1)";
+    QTest::newRow("balance of a month") << "2024-4"
+                                        << "YE1(1001,4)";
+    QTest::newRow("signed item balances") << "items 2024-5"
+                                          << "cw(1122,106)";
+    QTest::newRow("item amount") << "items 2024-5"
+                                 << "辅助金额(1122,乙公司,6)";
+    QTest::newRow("item quantity") << "items 2024-5"
+                                   << "辅助数量(1405,2024-1,6)";
+    QTest::newRow("item price of another month") << "items 2024-4"
+                                                 << "辅助单价(1405,2024-1,6,4)";
+    QTest::newRow("item voucher sums") << "item sums"
+                                       << "辅助金额(1122,乙公司,32)";
+    QTest::newRow("cash inflow") << "flows 2024"
+                                 << "现金流入()";
+    QTest::newRow("cash outflow of last year") << "flows 2023"
+                                               << "上年全年现金流出(6601)";
+    QTest::newRow("money accounts") << "money"
+                                    << "本年本月现金流入()";
+    QTest::newRow("account flow") << "flows 2024"
+                                  << "本月科目流动(6001,1122)";
+    QTest::newRow("account names") << "chart"
+                                   << "km(66020101,3)";
+    QTest::newRow("account sequence element") << "chart"
+                                              << "会计科目名称序列(1001)";
+    QTest::newRow("item sequence element") << "items"
+                                           << "辅助科目名称序列(3)";
+  }
   void datasetsThatCannotBeRead() {
+    QFETCH(QString, failing);
+    QFETCH(QString, formula);
     auto source = std::make_unique<CountingSource>(db());
-    source->failing = QStringList{QStringLiteral("2024-5"), QStringLiteral("2023-5"), QStringLiteral("sums")};
+    source->failing = QStringList{failing};
     FormulaContext ctx(std::move(source));
     ctx.SetContext(FixtureSettings(2024, 5));
     ctx.OpenCwCache();
-    QCOMPARE(Evaluated(ctx, QStringLiteral("cw(1001,6)")), QStringLiteral("0"));
-    QCOMPARE(Evaluated(ctx, QStringLiteral("cw(1001,32)")), QStringLiteral("0"));
-    QCOMPARE(Evaluated(ctx, QStringLiteral("cw(1001,12)")), QStringLiteral("函数计算出错！"));
-    QCOMPARE(Evaluated(ctx, QStringLiteral("cw(1001,6,-1)")), QStringLiteral("2042.5"));
+    ctx.OpenAuxItemCache();
+    ctx.OpenCashFlowCache();
+    QCOMPARE(Evaluated(ctx, formula), QStringLiteral("函数计算出错！"));
+    QCOMPARE(Evaluated(ctx, formula), QStringLiteral("函数计算出错！"));  // and again, from the cache
+    QCOMPARE(Evaluated(ctx, QStringLiteral("单位()")), QStringLiteral("澄川商贸有限公司"));
+  }
+
+  // A sequence whose list cannot be read fails as a whole.
+  void sequenceListsThatCannotBeRead_data() {
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("formula");
+    QTest::newRow("the chart") << "chart"
+                               << "会计科目名称序列()";
+    QTest::newRow("the items") << "items"
+                               << "辅助科目名称序列(单位)";
+    QTest::newRow("where items were used") << "uses"
+                                           << "辅助科目名称序列(单位)";
+    QTest::newRow("the items, second kind") << "items"
+                                            << "辅助科目名称序列2(过滤科目=1122)";
+  }
+  void sequenceListsThatCannotBeRead() {
+    QFETCH(QString, failing);
+    QFETCH(QString, formula);
+    auto source = std::make_unique<CountingSource>(db());
+    source->failing = QStringList{failing};
+    FormulaContext ctx(std::move(source));
+    ctx.SetContext(FixtureSettings(2024, 5));
+    ctx.OpenCwCache();
+    ctx.OpenAuxItemCache();
+    QStringList values;
+    int count = 0;
+    QString error;
+    const bool ok = formula.contains(QStringLiteral("会计"))
+                        ? ExpandAccountSequence(ctx, formula, values, 3000, count, error)
+                    : formula.contains(QStringLiteral("序列2"))
+                        ? ExpandAuxSequence2(ctx, formula, values, 3000, count, error)
+                        : ExpandAuxSequence(ctx, formula, values, 3000, count, error);
+    QVERIFY(!ok);
+    QCOMPARE(error, QStringLiteral("函数计算出现错误"));
+    QVERIFY(values.isEmpty());
   }
 
   // A set whose database is missing: the data layer's message, once per
-  // dataset, and amounts of 0.
+  // dataset, and every call that reads one fails.
   void missingDatabase() {
     ScriptedResponder responder;
     FormulaContext ctx;
     ctx.SetContext(FixtureSettings(2024, 5, QStringLiteral("cw77.mdb")));
     ctx.OpenCwCache();
-    QCOMPARE(Evaluated(ctx, QStringLiteral("cw(1001,6)+cw(1002,6)")), QStringLiteral("0"));
-    QCOMPARE(Evaluated(ctx, QStringLiteral("km(1001)")), QString());
+    QCOMPARE(Evaluated(ctx, QStringLiteral("cw(1001,6)+cw(1002,6)")), QStringLiteral("函数计算出错！"));
+    QCOMPARE(Evaluated(ctx, QStringLiteral("km(1001)")), QStringLiteral("函数计算出错！"));
+    QCOMPARE(Evaluated(ctx, QStringLiteral("cw(1001,6)")), QStringLiteral("函数计算出错！"));
     QCOMPARE(responder.shown().size(), 2);
     QVERIFY(responder.shown().first().startsWith(QStringLiteral("●错误信息：")));
   }

@@ -90,6 +90,54 @@ QString RandomArithmetic(QRandomGenerator& g, int depth) {
   return s;
 }
 
+// A formula as its pieces, each in its half-width and full-width form.
+struct Piece {
+  QString half;
+  QString wide;
+  bool isOperator = false;
+  bool isNumber = false;
+};
+
+QString FullWidthDigits(const QString& text) {
+  QString s = text;
+  for (QChar& c : s)
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) c = QChar(char16_t(0xFF10 + (c.unicode() - u'0')));
+  return s;
+}
+
+// Calls, numbers, the four operations and brackets, as a user writes them.
+void RandomFormula(QRandomGenerator& g, int depth, std::vector<Piece>& out) {
+  static const struct {
+    const char* half;
+    const char* wide;
+  } kCalls[] = {{"cw(1001,6)", "ｃｗ（１００１，６）"},
+                {"CW(100202,6)", "ＣＷ（１００２０２，６）"},
+                {"cw(1002,6)", "Ｃｗ（１００２，６）"},
+                {"JF1(1001,5)", "ＪＦ１（１００１，５）"},
+                {"辅助金额(1405,2024-1,6)", "辅助金额（１４０５，２０２４－１，６）"}};
+  static const char* const kNumbers[] = {"1", "2.5", "10", "0.1", "99.99", "3"};
+  static const char kOps[] = "+-*/";
+  static const char16_t kWideOps[] = {0xFF0B, 0xFF0D, 0x00D7, u'/'};
+  const int terms = 2 + g.bounded(3);
+  for (int i = 0; i < terms; ++i) {
+    if (i) {
+      const int op = g.bounded(4);
+      out.push_back({QString(QLatin1Char(kOps[op])), QString(QChar(kWideOps[op])), true, false});
+    }
+    if (depth > 0 && g.bounded(4) == 0) {
+      out.push_back({QStringLiteral("("), QStringLiteral("（")});
+      RandomFormula(g, depth - 1, out);
+      out.push_back({QStringLiteral(")"), QStringLiteral("）")});
+    } else if (g.bounded(2) == 0) {
+      const auto& c = kCalls[g.bounded(int(std::size(kCalls)))];
+      out.push_back({QString::fromUtf8(c.half), QString::fromUtf8(c.wide)});
+    } else {
+      const QString n = QString::fromLatin1(kNumbers[g.bounded(int(std::size(kNumbers)))]);
+      out.push_back({n, FullWidthDigits(n), false, true});
+    }
+  }
+}
+
 const QString kPairs =
     QStringLiteral("非法字串：\r(*  (/  *)  /)  +)  -)  +*  +/  -*  -/  *+  *-  */  /+  /-  /*");
 
@@ -123,6 +171,11 @@ class TstFormulaEngine : public FormulaSetTest {
     QTest::newRow("line breaks and controls") << "cw(1001,\n6)\t+1\r"
                                               << "cw(1001,6)+1";
     QTest::newRow("noncharacters") << QStringLiteral("1\uFDD0+2") << "1+2";
+    QTest::newRow("full-width letters of names") << "ｃｗ（１００１，６）＋ＣＷ（１００２，６）"
+                                                 << "cw(1001,6)+CW(1002,6)";
+    // An item may be named in full-width letters: arguments keep them.
+    QTest::newRow("full-width letters of an argument") << "辅助金额（１１２２，ＡＢ公司，６）"
+                                                       << "辅助金额(1122,ＡＢ公司,6)";
   }
   void normalizes() {
     QFETCH(QString, text);
@@ -289,6 +342,52 @@ class TstFormulaEngine : public FormulaSetTest {
                                          << "函数计算出错！";
     QTest::newRow("letters in a code") << "ye1(1001z,0)"
                                        << "0";
+    // Full-width forms read as their half-width ones.
+    QTest::newRow("full-width call") << "ｃｗ（１００１，６）＋５"
+                                     << "2147.49";
+    QTest::newRow("full-width capitals") << "ＣＷ（１００１，６）－ｃｗ（１００２，６）"
+                                         << "-1077.51";
+    QTest::newRow("full-width comma and plus") << "cw(1001，6)＋cw(1002，6)"
+                                               << "5362.49";
+    // What the language has no operator for is refused, never read as
+    // another number.
+    QTest::newRow("division sign") << "10÷4"
+                                   << "error: 四则运算出现错误";
+    QTest::newRow("full-width slash") << "10／4"
+                                      << "error: 四则运算出现错误";
+    QTest::newRow("division sign after a call") << "cw(1001,6)÷2"
+                                                << "error: 非法字串：\r)÷";
+    QTest::newRow("division sign first") << "÷2+cw(1001,6)"
+                                         << "error: 四则运算出现错误";
+    QTest::newRow("exponent") << "1e3"
+                              << "error: 四则运算出现错误";
+    QTest::newRow("exponent with a sign") << "cw(1001,6)*1.5E-2"
+                                          << "error: 四则运算出现错误";
+    QTest::newRow("caret") << "2^3"
+                           << "error: 四则运算出现错误";
+    QTest::newRow("caret in a name") << "cw(1001,6)+a^2"
+                                     << "error: 四则运算出现错误";
+    QTest::newRow("script's power") << "2**3"
+                                    << "error: 四则运算出现错误";
+    QTest::newRow("script's power, blanks between") << "cw(1001,6)* *2"
+                                                    << "error: 四则运算出现错误";
+    QTest::newRow("two multiplication signs") << "2××3"
+                                              << "error: 四则运算出现错误";
+    QTest::newRow("percent") << "cw(1001,6)*5%"
+                             << "error: 四则运算出现错误";
+    QTest::newRow("a number run into a call") << "2cw(1001,6)"
+                                              << "error: 四则运算出现错误";
+    QTest::newRow("overflow") << "1e308*10"
+                              << "error: 四则运算出现错误";
+    QTest::newRow("overflow in digits") << "1" + QString(308, QLatin1Char('0')) + "*10"
+                                        << "error: 四则运算出现错误";
+    QTest::newRow("overflow beside a call")
+        << "cw(1001,6)*1" + QString(306, QLatin1Char('0')) << "error: 四则运算出现错误";
+    QTest::newRow("a number beyond doubles")
+        << "1" + QString(400, QLatin1Char('0')) << "error: 四则运算出现错误";
+    // Inside a call's arguments such characters are the argument's.
+    QTest::newRow("division sign in an item name") << "辅助金额(1405,甲÷乙,6)+1"
+                                                   << "1";
   }
   void evaluates() {
     QFETCH(QString, formula);
@@ -453,6 +552,45 @@ class TstFormulaEngine : public FormulaSetTest {
                                 .arg(*mine, 0, 'g', 17)
                                 .arg(*script, 0, 'g', 17)));
     }
+  }
+
+  // Generated formulas: written in full-width forms each gives what its
+  // half-width twin gives; with one operator the language lacks put in, or
+  // an exponent after a number, each is refused.
+  void fullWidthTwinsAndForeignOperators() {
+    QRandomGenerator g(20261214);
+    OpenContext ctx(2024, 5);
+    static const char* const kForeign[] = {"÷", "／", "^", "**", "＾"};
+    int values = 0;
+    for (int i = 0; i < 300; ++i) {
+      std::vector<Piece> pieces;
+      RandomFormula(g, 2, pieces);
+      QString half, wide;
+      for (const Piece& p : pieces) {
+        half += p.half;
+        wide += p.wide;
+      }
+      const QString value = Evaluated(*ctx, half);
+      QVERIFY2(!value.isEmpty(), qPrintable(half));
+      if (!value.startsWith(QLatin1String("error: "))) ++values;
+      QVERIFY2(Evaluated(*ctx, wide) == value, qPrintable(wide));
+
+      std::vector<size_t> operators, numbers;
+      for (size_t k = 0; k < pieces.size(); ++k) {
+        if (pieces[k].isOperator) operators.push_back(k);
+        if (pieces[k].isNumber) numbers.push_back(k);
+      }
+      std::vector<Piece> foreign = pieces;
+      if (numbers.empty() || g.bounded(2) == 0)
+        foreign[operators[g.bounded(int(operators.size()))]].half =
+            QString::fromUtf8(kForeign[g.bounded(int(std::size(kForeign)))]);
+      else
+        foreign[numbers[g.bounded(int(numbers.size()))]].half += QStringLiteral("e2");
+      QString refused;
+      for (const Piece& p : foreign) refused += p.half;
+      QVERIFY2(Evaluated(*ctx, refused).startsWith(QLatin1String("error: ")), qPrintable(refused));
+    }
+    QVERIFY(values > 150);  // most generated formulas have a value to compare
   }
 
   // A unit name that looks like arithmetic stays a name.

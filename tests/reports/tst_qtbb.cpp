@@ -365,6 +365,31 @@ class TstQtBB : public QObject {
     QCOMPARE(viewer->workbook()->fileName(), QFileInfo(copy).absoluteFilePath());
   }
 
+  // A fill with failed cells says so before the copy is shown.
+  void runTellsFailedCells() {
+    sheets::Workbook book(1);
+    book.sheet(0)->setText(1, 1, s("?cw(1001,6)"));
+    book.sheet(0)->setText(2, 1, s("?cw(1001,99)"));
+    book.sheet(0)->setFormula(3, 1, s("=SUM(A1:A2)"));
+    QVERIFY(book.saveAs(QuickReportDir + s("快捷表_错.xlsx")));
+    ScriptedResponder r;
+    TfrmQtBB w;
+    w.show();
+    clickItem(w.lstBB, s("快捷表_错.xlsx"));
+    chooseSet(&w, s("商贸"));
+    typeInto(w.edtY, s("2026"));
+    typeInto(w.edtM, s("1"));
+    click(&w, "btnRun");
+    QCOMPARE(r.shown().size(), 1);
+    QVERIFY2(r.shown().first().startsWith(s("　▲错误：报表中有 1 个公式未能算出，")),
+             qPrintable(r.shown().first()));
+    const QString copy = ReportDir + s("快捷表_错.xlsx");
+    QCOMPARE(cellOf(copy, 0, 1, 1), s("1130"));
+    QCOMPARE(cellOf(copy, 0, 2, 1), s("函数计算出错！"));
+    QCOMPARE(cellOf(copy, 0, 3, 1), QString());  // the total is an error
+    QVERIFY(w.findChild<sheets::WorkbookViewer*>());
+  }
+
   void formulaList() {
     ScriptedResponder r;
     TfrmQtBB w;

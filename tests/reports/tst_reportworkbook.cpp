@@ -25,7 +25,9 @@ namespace {
 // Two accounts with balances, a customer with an item; the chart names them.
 class SmallLedger final : public LedgerSource {
  public:
+  explicit SmallLedger(bool balancesReadable = true) : m_balancesReadable(balancesReadable) {}
   bool accountBalances(int year, int month, std::vector<AccountBalance>& rows) override {
+    if (!m_balancesReadable) return false;
     if (year != 2024 || month != 5) return true;
     rows = {{QStringLiteral("1001"), 100, 10, 5, 40, 20, 120.5, 100},
             {QStringLiteral("1002"), 200, 0, 0, 300, 0, 500, 200},
@@ -44,6 +46,9 @@ class SmallLedger final : public LedgerSource {
   bool voucherAccountSums(int, int, bool, std::vector<VoucherAccountSum>&) override { return true; }
   bool auxItems(std::vector<AuxItem>&) override { return true; }
   bool itemUses(int, int, std::vector<ItemUse>&) override { return true; }
+
+ private:
+  bool m_balancesReadable;
 };
 
 FormulaSettings May2024() {
@@ -59,7 +64,7 @@ FormulaSettings May2024() {
 
 class OpenLedger {
  public:
-  OpenLedger() : m_ctx(std::make_unique<SmallLedger>()) {
+  explicit OpenLedger(bool balancesReadable = true) : m_ctx(std::make_unique<SmallLedger>(balancesReadable)) {
     m_ctx.SetContext(May2024());
     m_ctx.OpenCwCache();
     m_ctx.OpenAuxItemCache();
@@ -175,7 +180,8 @@ class TstReportWorkbook : public QObject {
     QTest::newRow("text before") << "余额数：?cw(1002,6)" << false << "";
     QTest::newRow("mark alone") << "?" << true << "";
     QTest::newRow("a question") << "为什么？" << false << "";
-    QTest::newRow("long") << "?" + QString(1200, QLatin1Char('1')) << true << QString(1000, QLatin1Char('1'));
+    QTest::newRow("long: never cut") << "?" + QString(1200, QLatin1Char('1')) << true
+                                     << QString(1200, QLatin1Char('1'));
   }
   void formulaCells() {
     QFETCH(QString, text);
@@ -245,7 +251,7 @@ class TstReportWorkbook : public QObject {
         {"B6", ""},                                    // "0" empties the cell
         {"C6", ""},                                    // three marks: a formula, here 0
         {"B7", "(公式错误)"}, {"C7", "银行存款"},
-        {"B8", "741"},  // the total, calculated from the filled cells
+        {"B8", ""},  // the total over a failed cell: an error, not the others' 741
         {"C8", "2024-05-31"}, {"A9", "问号在中间 ?cw(1001,6)"},
     };
     for (const auto& e : expected) QCOMPARE(valueText(book, 0, e.ref), QString::fromUtf8(e.text));
@@ -253,7 +259,9 @@ class TstReportWorkbook : public QObject {
     // The period date is a spreadsheet formula, saved with its result.
     QCOMPARE(book.sheet(0)->formula(8, 3), QStringLiteral("=TEXT(DATE(2024,5,31),\"yyyy-mm-dd\")"));
     const QByteArray xml = partOf(readZip(target), QStringLiteral("xl/worksheets/sheet1.xml"));
-    QVERIFY(xml.contains("<f>SUM(B4:B7)</f><v>741</v>"));
+    // The file keeps the total's error itself: its reader calculates again.
+    QVERIFY(xml.contains("<c r=\"B8\" s=\"2\" t=\"e\"><v>#VALUE!</v></c>"));
+    QCOMPARE(book.sheet(0)->value(8, 2).textValue(), QStringLiteral("#VALUE!"));
     QVERIFY(xml.contains("yyyy-mm-dd&quot;)</f><v>2024-05-31</v>") ||
             xml.contains("yyyy-mm-dd\")</f><v>2024-05-31</v>"));
 
@@ -337,6 +345,88 @@ class TstReportWorkbook : public QObject {
     QCOMPARE(s->valueText(11, 4), QStringLiteral("?cw(1002,6)"));
     QCOMPARE(s->valueText(29, 4), QStringLiteral("?cw(1002,6)"));
     QCOMPARE(counts.failed, 1);
+  }
+
+  // A failed cell shows why and is counted; a spreadsheet total over it is
+  // an error, in the workbook and in the file, never the sum of the others.
+  // A formula of 1000 characters is worked out, one of 1001 refused.
+  void failedCellsFailTheirTotals() {
+    Workbook book(1);
+    Worksheet* s = book.sheet(0);
+    s->setText(1, 2, QStringLiteral("?cw(1001,6)"));
+    s->setText(2, 2, QStringLiteral("?cw(1001,99)"));  // no such fetch code: the call fails
+    s->setText(3, 2, QStringLiteral("?10÷4"));
+    s->setText(4, 2, QStringLiteral("?100") + QString(499, QChar(0)).replace(QChar(0), QStringLiteral("+0")));
+    s->setText(5, 2, QStringLiteral("?10") + QString(499, QChar(0)).replace(QChar(0), QStringLiteral("+0")));
+    s->setFormula(6, 2, QStringLiteral("=SUM(B1:B5)"));
+    s->setFormula(7, 2, QStringLiteral("=B1+B5"));
+    s->setFormula(8, 2, QStringLiteral("=ROUND(B2,2)"));
+    s->setFormula(9, 2, QStringLiteral("=SUM(B6,B7)"));
+    QCOMPARE(s->valueText(4, 2).size(), 1002);  // "?" and 1001 characters
+    QCOMPARE(s->valueText(5, 2).size(), 1001);
+    const QString source = path(QStringLiteral("失败.xlsx")), target = path(QStringLiteral("失败_填.xlsx"));
+    QVERIFY(book.saveAs(source));
+    OpenLedger ctx;
+    const ReportFillResult r = FillReportWorkbook(*ctx, source, target, ReportSheets::First);
+    QVERIFY(r.filled());
+    QCOMPARE(r.counts.formulas, 5);
+    QCOMPARE(r.counts.failed, 3);
+
+    Workbook filled;
+    QVERIFY(filled.open(target));
+    const Worksheet* f = filled.sheet(0);
+    QCOMPARE(f->valueText(1, 2), QStringLiteral("120.5"));
+    QCOMPARE(f->valueText(2, 2), QStringLiteral("函数计算出错！"));
+    QCOMPARE(f->valueText(3, 2), QStringLiteral("(公式错误)"));
+    QCOMPARE(f->valueText(4, 2), QStringLiteral("(公式错误)"));
+    QCOMPARE(f->valueText(5, 2), QStringLiteral("10"));
+    const QString failed = QStringLiteral("#VALUE!");
+    QCOMPARE(f->value(6, 2).textValue(), failed);
+    QCOMPARE(f->valueText(7, 2), QStringLiteral("130.5"));
+    QCOMPARE(f->value(8, 2).textValue(), failed);
+    QCOMPARE(f->value(9, 2).textValue(), failed);
+  }
+
+  // A ledger table that cannot be read fails the cells that read it, as an
+  // uncalculable formula does, and their total with them.
+  void unreadableLedgerFailsItsCells() {
+    Workbook book(1);
+    Worksheet* s = book.sheet(0);
+    s->setText(1, 1, QStringLiteral("?单位()"));
+    s->setText(2, 1, QStringLiteral("?cw(1001,6)"));
+    s->setText(3, 1, QStringLiteral("?cw(1002,6)"));
+    s->setFormula(4, 1, QStringLiteral("=SUM(A2:A3)"));
+    OpenLedger ctx(false);
+    ReportFillCounts counts;
+    FillReportSheet(*ctx, *s, StandardSequences(), {}, &counts);
+    QCOMPARE(counts.formulas, 3);
+    QCOMPARE(counts.failed, 2);
+    QCOMPARE(s->valueText(1, 1), QStringLiteral("澄川商贸有限公司"));
+    QCOMPARE(s->valueText(2, 1), QStringLiteral("函数计算出错！"));
+    QVERIFY(s->isFailed(2, 1));
+    QVERIFY(s->isFailed(3, 1));
+    QVERIFY(!s->isFailed(1, 1));
+    QCOMPARE(s->value(4, 1).textValue(), QStringLiteral("#VALUE!"));
+  }
+
+  // Sequence values that failed are marked and counted once per formula.
+  void failedSequenceValues() {
+    Workbook book(1);
+    Worksheet* s = book.sheet(0);
+    s->setText(1, 1, QStringLiteral("?会计科目金额序列()"));
+    s->setFormula(5, 2, QStringLiteral("=SUM(A1:A3)"));
+    ReportSequences seq;
+    seq.accounts =
+        Gives({QStringLiteral("5"), QStringLiteral("函数计算出错！"), QStringLiteral("四则运算出现错误")});
+    OpenLedger ctx;
+    ReportFillCounts counts;
+    FillReportSheet(*ctx, *s, seq, {}, &counts);
+    QCOMPARE(counts.failed, 1);
+    QCOMPARE(s->valueText(1, 1), QStringLiteral("5"));
+    QVERIFY(!s->isFailed(1, 1));
+    QVERIFY(s->isFailed(2, 1));
+    QVERIFY(s->isFailed(3, 1));
+    QCOMPARE(s->value(5, 2).textValue(), QStringLiteral("#VALUE!"));
   }
 
   void sequenceError() {

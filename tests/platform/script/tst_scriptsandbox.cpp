@@ -38,6 +38,8 @@ class TstScriptSandbox : public QObject {
     QTest::newRow("a loop") << "while(1){}";
     QTest::newRow("a string") << "'a'";
     QTest::newRow("an exponent") << "1e5";
+    QTest::newRow("the exponent operator") << "2**3";
+    QTest::newRow("the exponent operator in brackets") << "(2)**(3)";
     QTest::newRow("octal in strict mode") << "010";
     QTest::newRow("syntax") << "1+";
     QTest::newRow("decrement of a literal") << "5--3";

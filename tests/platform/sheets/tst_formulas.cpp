@@ -239,6 +239,39 @@ class TstFormulas : public QObject {
     }
   }
 
+  // A cell marked failed shows its text; every formula that reads it, on its
+  // sheet or another, gets "#VALUE!" instead of passing over a text.
+  void failedCellsFailWhatReadsThem_data() {
+    QTest::addColumn<QString>("formula");
+    QTest::newRow("a total over it") << "=SUM(A1:A3)";
+    QTest::newRow("a total naming it") << "=SUM(A1,A2,A3)";
+    QTest::newRow("a total of a total") << "=SUM(B1:B1)";
+    QTest::newRow("arithmetic") << "=A1+A2";
+    QTest::newRow("rounded") << "=ROUND(A2,2)";
+    QTest::newRow("absolute") << "=ABS(A2)";
+    QTest::newRow("as text") << "=TEXT(A2,\"0.00\")";
+    QTest::newRow("a condition") << "=IF(A2>0,1,0)";
+    QTest::newRow("from another sheet") << "=SUM(Sheet1!A1:A3)";
+  }
+  void failedCellsFailWhatReadsThem() {
+    QFETCH(QString, formula);
+    Workbook wb;
+    Worksheet* ws = wb.sheet(0);
+    ws->setNumber(1, 1, 100);
+    QVERIFY(ws->setFailedText(2, 1, QStringLiteral("函数计算出错！")));
+    ws->setNumber(3, 1, 5);
+    ws->setFormula(1, 2, QStringLiteral("=SUM(A1:A3)"));
+    Worksheet* at = formula.contains(QLatin1String("Sheet1!")) ? wb.sheet(1) : ws;
+    at->setFormula(5, 5, formula);
+    QCOMPARE(at->value(5, 5).textValue(), QStringLiteral("#VALUE!"));
+    QCOMPARE(ws->valueText(2, 1), QStringLiteral("函数计算出错！"));
+    QVERIFY(ws->isFailed(2, 1));
+    // Written again, the cell is an ordinary one.
+    ws->setNumber(2, 1, 1);
+    QVERIFY(!ws->isFailed(2, 1));
+    QVERIFY(!at->value(5, 5).isError());
+  }
+
   void moving_data() {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<int>("rows");
