@@ -142,7 +142,8 @@ class PeriodEndRun {
  private:
   void Memo(const QString& line) const;
   void Repaint() const;
-  void GenerateReportWorkbook(int year, int month);
+  // True when the month's workbook was written.
+  bool GenerateReportWorkbook(int year, int month);
   void FailPoint(const char* point) const;
 
   PeriodEndContext m_pe;

@@ -418,6 +418,8 @@ class TstPzQmRun : public QObject {
         },
         options);
     QVERIFY(!done);
+    // No workbook is left with figures of the undone month.
+    QVERIFY(!QFile::exists(ReportDir + MonthReportFileName(setOf(m_db).setId, 2026, 12)));
     QCOMPARE(linesOf(m_db, 2026, 12), lines);
     QCOMPARE(openingsOf(m_db, 2027), openings);
     QVERIFY2(m_memo.contains(point == QLatin1String("generate-false")
