@@ -577,7 +577,8 @@ void TestAutoVouchers::codesReachStatementsAsValues() {
   QVERIFY(set.make());
   QVERIFY(autofix::RunFixture(set.db, QStringLiteral("accountsets"), QStringLiteral("trading51.sql")));
   // Codes that would change a statement pasted into it are only codes no
-  // account has: nothing is generated and nothing fails.
+  // account has: each definition is refused naming the code, nothing is
+  // generated and the run does not fail.
   const QString evil = QStringLiteral("5001') or ('1'='1");
   QVERIFY(ExecSqlBatch(
       set.db,
@@ -601,7 +602,8 @@ void TestAutoVouchers::codesReachStatementsAsValues() {
   const autofix::MonthResult r = set.runMonth(2026, 1);
   QVERIFY2(r.ok, qPrintable(r.memo.join(QLatin1Char('\n'))));
   QVERIFY(autofix::AutoLines(set.db, 2026, 1).isEmpty());
-  QVERIFY(!r.memo.join(QString()).contains(s("▲")));
+  QCOMPARE(r.problems, 4);
+  QCOMPARE(r.memo.filter(s("　　科目 ") + evil + s(" 在会计科目中不存在；")).size(), 4);
 }
 
 void TestAutoVouchers::failureIsReported() {
