@@ -281,6 +281,31 @@ bool SaveAttributeChange(jetdb::Connection& Db, const AttributeChangeRequest& r)
   return RunChange(Db, batch, r, oneByOne);
 }
 
+void MoveAutoVoucherAccount(jetdb::Connection& Db, const QString& OldCode, const QString& NewCode) {
+  static const struct {
+    const char* table;
+    const char* columns[4];
+  } kTables[] = {{"pzAutoMcGL2", {"km_sp", "km_sr", "km_cb", "toKjdm"}},
+                 {"pzAutoDyGL2", {"zdy_Kjdm", "fromKjdm", nullptr, nullptr}},
+                 {"pzAutoMcGL2_1", {"jf_Kjdm", "df_Kjdm", nullptr, nullptr}}};
+  jetdb::Transaction tx(Db);
+  for (const auto& t : kTables) {
+    const QString table = QLatin1String(t.table);
+    // A set from before the definitions lacks them.
+    if (!Db.hasTable(table)) continue;
+    QSet<QString> fields;
+    for (const QString& f : Db.fieldNames(table)) fields.insert(f.toLower());
+    for (const char* column : t.columns) {
+      if (!column || !fields.contains(QString::fromLatin1(column).toLower())) continue;
+      const QString c = QLatin1Char('[') + QLatin1String(column) + QLatin1Char(']');
+      Db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + c + QStringLiteral(" = ") +
+                 SqlQuoted(NewCode) + QStringLiteral(" WHERE trim(") + c + QStringLiteral(") = ") +
+                 SqlQuoted(OldCode.trimmed()));
+    }
+  }
+  tx.commit();
+}
+
 int HandOverParentRows(jetdb::Connection& Db, const QString& ParentCode, const QString& NewCode,
                        const std::function<void()>& WriteChild) {
   const QString set = QStringLiteral(" SET   [kjdm] = ") + SqlQuoted(NewCode);
@@ -289,6 +314,7 @@ int HandOverParentRows(jetdb::Connection& Db, const QString& ParentCode, const Q
     jetdb::Transaction tx(Db);
     Db.execute(QStringLiteral(" UPDATE yeGL ") + QLatin1Char(' ') + set + QLatin1Char(' ') + where);
     Db.execute(QStringLiteral(" UPDATE pzGL ") + QLatin1Char(' ') + set + QLatin1Char(' ') + where);
+    MoveAutoVoucherAccount(Db, ParentCode, NewCode);
     if (WriteChild) WriteChild();
     tx.commit();
     return 2;

@@ -87,8 +87,16 @@ struct AttributeChangeRequest {
 // written). An account not used only writes the account row.
 [[nodiscard]] bool SaveAttributeChange(jetdb::Connection& Db, const AttributeChangeRequest& Request);
 
-// The parent's rows (yeGL, pzGL) move to the new child, then WriteChild adds
-// the child, in one transaction. Returns 2 when moved, 1 after a failure
-// (message shown, nothing written).
+// The parent's rows (yeGL, pzGL) move to the new child, and so do the
+// automatic-voucher definitions that book on the parent or read it by its
+// code (MoveAutoVoucherAccount); then WriteChild adds the child, all in one
+// transaction. Returns 2 when moved, 1 after a failure (message shown,
+// nothing written).
+// The automatic-voucher definitions' accounts (heads, detail lines, tax
+// entries' debit and credit accounts) that name OldCode name NewCode. A tax
+// entry's fetch list keeps its code: there a parent stands for all its
+// children, which still takes in the moved rows. Throws jetdb::Error.
+void MoveAutoVoucherAccount(jetdb::Connection& Db, const QString& OldCode, const QString& NewCode);
+
 int HandOverParentRows(jetdb::Connection& Db, const QString& ParentCode, const QString& NewCode,
                        const std::function<void()>& WriteChild);

@@ -109,6 +109,7 @@ void GenCustomAutoVoucher(AutoVoucherRun& run, const AutoVoucherHead& head,
   D = R2(D);
   C = R2(C);
   if (failed) {
+    run.pe.NoteProblem();
     run.pe.Memo(QStringLiteral("　▲错误："));
     run.pe.Memo(QStringLiteral("　　[") + head.zy0 + QStringLiteral("] 错误，没有自动生成，"));
     run.pe.Memo(QStringLiteral("　　请到[基础设置－－期末自动生成凭证设置]去检查。"));

@@ -67,6 +67,7 @@ void GenSalesCostVoucher(AutoVoucherRun& run, const AutoVoucherHead& head) {
   const ChartEntry* cost = run.Account(K);
   const int kAttr = cost ? cost->sx : -1;
   if (kAttr != 0 && kAttr != 3 && kAttr != 4) {
+    run.pe.NoteProblem();
     pe.Memo(QString());
     pe.Memo(QStringLiteral("　▲错误："));
     pe.Memo(QStringLiteral("　　[") + head.zy0 +
@@ -187,6 +188,7 @@ void GenDepreciationVoucher(AutoVoucherRun& run, const AutoVoucherHead& head) {
   }
   const QList<ChartEntry> accumulated = run.LeavesWithAttribute(13);
   if (accumulated.isEmpty()) {
+    run.pe.NoteProblem();
     pe.Memo(QString());
     pe.Memo(QStringLiteral("　▲[") + head.zy0 +
             QStringLiteral("]无法生成，因为会计科目属性的设置不符合要求！"));
@@ -272,6 +274,7 @@ void GenDepreciationVoucher(AutoVoucherRun& run, const AutoVoucherHead& head) {
 void GenAmortisationVoucher(AutoVoucherRun& run, const AutoVoucherHead& head) {
   const PeriodEndContext& pe = run.pe;
   if (run.LeavesWithAttribute(9).isEmpty()) {
+    run.pe.NoteProblem();
     pe.Memo(QString());
     pe.Memo(QStringLiteral("　▲[") + head.zy0 +
             QStringLiteral("]无法生成，因为会计科目中不存在属性 [摊销或预提]。"));

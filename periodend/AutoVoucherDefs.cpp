@@ -1,5 +1,8 @@
 #include "periodend/AutoVoucherDefs.h"
 
+#include <QSet>
+
+#include "foundation/MyUtils.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 
@@ -152,4 +155,65 @@ QString AutoVoucherIntervalFrom(const AutoVoucherHead& head) {
 QString AutoVoucherIntervalTo(const AutoVoucherHead& head) {
   if (head.endY == 0 || head.endY == 9999) return QStringLiteral("永久");
   return QString::number(head.endY) + QLatin1Char('.') + QString::number(head.endM == 0 ? 12 : head.endM);
+}
+
+QStringList AutoVoucherCodeList(const QString& list) {
+  QStringList items(30);
+  if (!SplitList(list, QStringLiteral(","), items)) items = QStringList{list.trimmed()};
+  QStringList codes;
+  for (const QString& raw : items) {
+    const QString code = raw.trimmed();
+    if (code.isEmpty()) break;
+    codes << code;
+  }
+  return codes;
+}
+
+QList<AutoVoucherAccountUse> AutoVoucherAccountsNamed(const AutoVoucherHead& head,
+                                                      const QList<AutoVoucherDetail>& details,
+                                                      const QList<AutoVoucherTaxEntry>& taxes) {
+  QList<AutoVoucherAccountUse> uses;
+  QSet<QString> seen;
+  const auto add = [&](const QString& code, bool booked) {
+    const QString key = code.trimmed().toUpper();
+    for (AutoVoucherAccountUse& u : uses)
+      if (booked && u.code.trimmed().toUpper() == key) u.booked = true;
+    if (seen.contains(key)) return;
+    seen.insert(key);
+    uses << AutoVoucherAccountUse{code.trimmed(), booked};
+  };
+  switch (head.classCode().unicode()) {
+    case '0':
+      for (const AutoVoucherDetail& d : details)
+        if (!d.zdy_jfje.trimmed().isEmpty() || !d.zdy_dfje.trimmed().isEmpty()) add(d.zdy_Kjdm, true);
+      break;
+    case '1':
+      add(head.km_sp, true);
+      add(head.km_sr, true);
+      add(head.km_cb, true);
+      break;
+    case '2':
+      add(head.toKjdm, true);
+      for (const AutoVoucherDetail& d : details)
+        if (!d.fromKjdm.trimmed().isEmpty()) add(d.fromKjdm, true);
+      break;
+    case '4':
+      add(head.km_sp, true);
+      add(head.toKjdm, true);
+      break;
+    case '6':
+      for (const AutoVoucherTaxEntry& t : taxes) {
+        if (!t.jf_Kjdm.trimmed().isEmpty() && !t.df_Kjdm.trimmed().isEmpty()) {
+          add(t.jf_Kjdm, true);
+          add(t.df_Kjdm, true);
+        }
+        if (t.condi_if != 0)
+          for (const QString& c : AutoVoucherCodeList(t.condi_kjdmStr)) add(c, false);
+        for (const QString& c : AutoVoucherCodeList(t.num_kjdmStr)) add(c, false);
+      }
+      break;
+    default:
+      break;
+  }
+  return uses;
 }

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "platform/db/Connection.h"
 
@@ -88,6 +89,33 @@ AutoVoucherDefinitions ReadAutoVoucherDefinitions(const jetdb::ConnectionPtr& db
 // that holds wins, in this order.
 enum class AutoVoucherDue { Due, OutsideInterval, QuarterEndOnly, YearEndOnly, Paused };
 AutoVoucherDue AutoVoucherDueIn(const AutoVoucherHead& head, int year, int month);
+
+// Whether a head is set not to run (iWhen 3, "暂停").
+inline bool AutoVoucherPaused(const AutoVoucherHead& head) { return head.iWhen == 3; }
+
+// The codes of a tax entry's code list ("5001,5051,"): at most 30, up to the
+// first empty one; a list without a comma is one code.
+QStringList AutoVoucherCodeList(const QString& list);
+
+// An account a definition names. A booked account takes generated lines or
+// is read by its exact code from the voucher lines, so it must be a leaf of
+// the chart; a fetched one (a tax entry's code list) may be of any level, a
+// parent standing for its children, but must exist. An empty code in a place
+// that books stays in the list, so that it is refused rather than booked.
+struct AutoVoucherAccountUse {
+  QString code;
+  bool booked = true;
+};
+
+// The accounts a head of its class names, with its detail lines and tax
+// entries (those of that head), each code once, in the order of the
+// columns: custom lines that carry an amount or "平衡数"; sales cost's goods,
+// income and cost accounts; a carry-forward's receiving account and the
+// accounts it carries; an offset's two accounts; a tax entry's debit and
+// credit accounts (when both are given) and its fetch lists.
+QList<AutoVoucherAccountUse> AutoVoucherAccountsNamed(const AutoVoucherHead& head,
+                                                      const QList<AutoVoucherDetail>& details,
+                                                      const QList<AutoVoucherTaxEntry>& taxes);
 
 // The ends of a head's interval as the memo shows them: "开始" or
 // "2024.3"; "永久" or "2025.12".

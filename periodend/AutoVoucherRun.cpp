@@ -164,6 +164,7 @@ AutoVoucherRun::Booked AutoVoucherRun::Book(const QList<AutoVoucherLine>& lines,
     credit += Cents(l.dfje);
   }
   if (debit != credit) {
+    pe.NoteProblem();
     pe.Memo(QStringLiteral("　▲错误："));
     pe.Memo(QStringLiteral("　　[") + zy0 + QStringLiteral("] 生成后借贷不平（借方 ") + MoneyText(debit) +
             QStringLiteral("，贷方 ") + MoneyText(credit) + QStringLiteral("），故没有生成凭证；"));

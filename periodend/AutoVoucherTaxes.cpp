@@ -17,14 +17,10 @@ double FetchModeAmount(FormulaContext& formulas, const QString& codeList, int fe
                 {32, 0}, {33, 0}, {32, 33}, {33, 32}, {1, 0},  {4, 0},   {5, 0},
                 {4, 5},  {5, 4},  {0, 0},   {14, 0},  {15, 0}, {14, 15}, {15, 14}};
   if (fetchMode < 0 || fetchMode > 20 || kCodes[fetchMode].c1 == 0) return 0;
-  QStringList items(30);
-  if (!SplitList(codeList, QStringLiteral(","), items)) items = QStringList{codeList.trimmed()};
   const QString c1 = QString::number(kCodes[fetchMode].c1);
   const QString c2 = kCodes[fetchMode].c2 ? QString::number(kCodes[fetchMode].c2) : QString();
   double sum = 0;
-  for (const QString& raw : items) {
-    const QString code = raw.trimmed();
-    if (code.isEmpty()) break;
+  for (const QString& code : AutoVoucherCodeList(codeList)) {
     double v = CwAmount(formulas, code, c1, QStringLiteral("0"));
     if (!c2.isEmpty()) v -= CwAmount(formulas, code, c2, QStringLiteral("0"));
     sum += v;
@@ -131,6 +127,7 @@ void GenTaxVoucher(AutoVoucherRun& run, const AutoVoucherHead& head,
       lines << d << c;
     }
   } catch (const std::exception&) {
+    run.pe.NoteProblem();
     pe.Memo(QStringLiteral("　▲错误："));
     pe.Memo(QStringLiteral("　　[") + head.zy0 + QStringLiteral("] 生成后出错！"));
     pe.Memo(QStringLiteral("　　请到[基础设置－－期末自动生成凭证设置]去检查。"));

@@ -11,14 +11,15 @@
 namespace {
 
 // Memo lines for a head that is not due; several heads of one timing share
-// one line per month.
+// one line per month. A paused head is told once per run, in the first
+// month that reaches it.
 class DueNotes {
  public:
   DueNotes(const AutoVoucherDefinitions& defs) {
     for (const AutoVoucherHead& h : defs.heads)
       if (h.iWhen >= 1 && h.iWhen <= 3) ++m_count[h.iWhen];
   }
-  void Note(const PeriodEndContext& pe, const AutoVoucherHead& h, AutoVoucherDue due, int year, int month) {
+  void Note(PeriodEndContext& pe, const AutoVoucherHead& h, AutoVoucherDue due, int year, int month) {
     switch (due) {
       case AutoVoucherDue::OutsideInterval:
         pe.Memo(QStringLiteral("　△提示：自动凭证 [ ") + h.zy0 + QStringLiteral(" ]"));
@@ -36,8 +37,17 @@ class DueNotes {
                QStringLiteral("　△提示：一些自动生成的凭证被设置了年末才做，故本月没做。"));
         return;
       case AutoVoucherDue::Paused:
-        Timing(pe, 3, QStringLiteral("　△提示：自动凭证 [") + h.zy0 + QStringLiteral("]本月没做(因设了暂停)"),
-               QStringLiteral("　△提示：一些自动生成的凭证被设置了暂停，故本月没做。"));
+        if (pe.pausedTold.contains(h.bh)) return;
+        pe.pausedTold.insert(h.bh);
+        if (pe.severalMonths)
+          Timing(pe, 3,
+                 QStringLiteral("　△提示：自动凭证 [") + h.zy0 +
+                     QStringLiteral("]本次处理的各月都没做(因设了暂停)"),
+                 QStringLiteral("　△提示：一些自动生成的凭证被设置了暂停，故本次处理的各月都没做。"));
+        else
+          Timing(pe, 3,
+                 QStringLiteral("　△提示：自动凭证 [") + h.zy0 + QStringLiteral("]本月没做(因设了暂停)"),
+                 QStringLiteral("　△提示：一些自动生成的凭证被设置了暂停，故本月没做。"));
         return;
       case AutoVoucherDue::Due:
         return;
@@ -57,7 +67,34 @@ class DueNotes {
   bool m_told[4] = {false, false, false, false};
 };
 
-// False when the head was skipped for want of content.
+// Every account the head names must be in the chart, and a leaf where lines
+// are booked on it or read by its code: otherwise the head is refused with
+// the accounts named, and nothing is booked on a parent or a deleted code.
+bool AccountsFit(AutoVoucherRun& run, const AutoVoucherHead& head, const QList<AutoVoucherDetail>& details,
+                 const QList<AutoVoucherTaxEntry>& taxes) {
+  QStringList faults;
+  for (const AutoVoucherAccountUse& use : AutoVoucherAccountsNamed(head, details, taxes)) {
+    if (use.code.isEmpty()) {
+      faults << QStringLiteral("　　有一行没有填写会计科目；");
+      continue;
+    }
+    const ChartEntry* account = run.Account(use.code);
+    if (!account)
+      faults << QStringLiteral("　　科目 ") + use.code + QStringLiteral(" 在会计科目中不存在；");
+    else if (use.booked && !account->mj)
+      faults << QStringLiteral("　　科目 ") + use.code + QStringLiteral(" 不是末级科目，不能在其上记账；");
+  }
+  if (faults.isEmpty()) return true;
+  run.pe.NoteProblem();
+  run.pe.Memo(QStringLiteral("　▲错误："));
+  run.pe.Memo(QStringLiteral("　　[") + head.zy0 + QStringLiteral("] 没有自动生成，因为："));
+  for (const QString& f : faults) run.pe.Memo(f);
+  run.pe.Memo(QStringLiteral("　　请到[基础设置－－期末自动生成凭证设置]去检查、修改后再来运行此处。"));
+  run.pe.Memo(QString());
+  return false;
+}
+
+// False when the head was skipped for want of content or refused.
 bool Generate(AutoVoucherRun& run, const AutoVoucherDefinitions& defs, const AutoVoucherHead& head) {
   const QChar cls = head.classCode();
   QList<AutoVoucherDetail> details;
@@ -77,6 +114,7 @@ bool Generate(AutoVoucherRun& run, const AutoVoucherDefinitions& defs, const Aut
       return false;
     }
   }
+  if (!AccountsFit(run, head, details, taxes)) return false;
   switch (cls.unicode()) {
     case '0':
       GenCustomAutoVoucher(run, head, details);

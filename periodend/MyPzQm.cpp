@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "foundation/AppClock.h"
 #include "foundation/MessageFacade.h"
@@ -339,6 +340,8 @@ void TfrmPzQm::btnStartClick() {
   };
 
   const QList<YearMonth> months = PeriodEndMonths(range);
+  // Sets whose run did not close every month, each with what was left.
+  QStringList unfinished;
   for (const QString& name : names) {
     if (!LocateAccountSet(m_sets, name)) continue;
     int jzYear = 0, jzMonth = 0;
@@ -356,18 +359,49 @@ void TfrmPzQm::btnStartClick() {
     }
     Memo(QString());
     Memo(u("●账套之：") + name);
-    if (!CheckPeriodEndRange(set, jzYear, jzMonth, range, sinks.memo)) continue;
+    if (!CheckPeriodEndRange(set, jzYear, jzMonth, range, sinks.memo)) {
+      unfinished << name + u("：本次没有处理。");
+      continue;
+    }
+    // The months run in order up to the first one that is not closed: a
+    // later month would build on it.
+    std::optional<YearMonth> failed;
+    std::optional<YearMonth> lastClosed;
     {
       PeriodEndRun run(set, range, options, sinks);
-      if (run.Open())
-        for (const YearMonth& ym : months) static_cast<void>(run.ProcessPeriodEndMonth(ym.year, ym.month));
+      const bool opened = run.Open();
+      for (const YearMonth& ym : months) {
+        if (!opened || !run.ProcessPeriodEndMonth(ym.year, ym.month)) {
+          failed = ym;
+          break;
+        }
+        lastClosed = ym;
+      }
     }
+    // A month that is not closed does not move the bookkeeping month past it.
+    std::optional<YearMonth> next;
     const YearMonth last = months.isEmpty() ? YearMonth{range.y1, range.m1} : months.last();
-    YearMonth next = last;
-    if (rdoGrpYM->itemIndex() == 0)
-      next = last.month == 12 ? YearMonth{last.year + 1, 1} : YearMonth{last.year, last.month + 1};
+    if (!failed || lastClosed) {
+      const YearMonth done = failed ? *lastClosed : last;
+      next = done;
+      if (rdoGrpYM->itemIndex() == 0)
+        next = done.month == 12 ? YearMonth{done.year + 1, 1} : YearMonth{done.year, done.month + 1};
+    }
     // The row may have moved while the months ran (a refill); find it again.
-    if (LocateAccountSet(m_sets, name)) static_cast<void>(WriteBookkeepingMonth(next.year, next.month));
+    bool written = !next;
+    if (next && LocateAccountSet(m_sets, name)) written = WriteBookkeepingMonth(next->year, next->month);
+    if (failed) {
+      const QString ym = QString::number(failed->year) + u("年") + QString::number(failed->month) + u("月");
+      const YearMonth jz = next.value_or(YearMonth{jzYear, jzMonth});
+      Memo(QString());
+      Memo(u("　▲") + ym + u("没有处理完毕") + (*failed == last ? QString() : u("，其后的月份本次没有处理")) +
+           u("；"));
+      Memo(u("　　[记账年月]") + (next ? u("变成了：") : u("没有变动，仍是：")) + QString::number(jz.year) +
+           u("年") + QString::number(jz.month) + u("月。"));
+      unfinished << name + u("：") + ym + u("没有处理完毕。");
+    } else if (!written) {
+      unfinished << name + u("：[记账年月]没有改过来。");
+    }
     PrgBar1->setValue(PrgBar1->value() + 1);
     repaint();
   }
@@ -391,6 +425,9 @@ void TfrmPzQm::btnStartClick() {
   PrgBar2->setValue(PrgBar2->maximum());
   Memo(QString());
   Memo(u("---------- 本次处理共耗时：") + QString::number(started.elapsed() / 1000) + u(" 秒 ----------"));
-  ShowMessage(u("期末处理已经完成，请看界面上的说明。"));
+  if (unfinished.isEmpty())
+    ShowMessage(u("期末处理已经完成，请看界面上的说明。"));
+  else
+    ShowMessage(u("期末处理没有全部完成：\r\r") + unfinished.join(u("\r")) + u("\r\r请看界面上的说明。"));
   if (!PzQmDemoRunning) Memo1->setFocus();
 }

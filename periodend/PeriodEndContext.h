@@ -18,6 +18,7 @@
 // connection), else formulas do not see the lines written in the month's
 // transaction.
 
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -51,6 +52,16 @@ struct PeriodEndContext {
   // The logged-in operator, written as the preparer of generated lines.
   QString operatorName;
 
+  // The run covers more than one month.
+  bool severalMonths = false;
+  // Definitions (bh) whose pause the run has told already: a paused
+  // definition is mentioned once per run, not in every month.
+  QSet<int> pausedTold;
+  // Problems of the month that the memo reported while the rest of the
+  // month went on (a definition refused or not generated, the report
+  // workbook not written): the month is written but not counted as closed.
+  int monthProblems = 0;
+
   // One line of the run's memo (Memo1).
   std::function<void(const QString&)> memo;
   // The inner progress bar and its label (PrgBar2, lblPrg2): a new range
@@ -81,4 +92,5 @@ struct PeriodEndContext {
   void ReopenFormulaContext() const {
     if (reopenFormulaContext) reopenFormulaContext();
   }
+  void NoteProblem() { ++monthProblems; }
 };

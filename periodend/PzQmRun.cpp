@@ -222,6 +222,7 @@ PeriodEndRun::PeriodEndRun(PeriodEndContext set, const PeriodEndRange& range, co
     if (m_sinks.progressLabel) m_sinks.progressLabel(text);
   };
   m_pe.reopenFormulaContext = [this] { PrepareFormulaContext(false); };
+  m_pe.severalMonths = PeriodEndMonths(m_range).size() > 1;
   generate = [](PeriodEndContext& pe) { return GenerateAutoVouchers(pe); };
 }
 
@@ -300,6 +301,8 @@ bool PeriodEndRun::ProcessPeriodEndMonth(int year, int month) {
   if (m_sinks.letMessagesThrough) m_sinks.letMessagesThrough();
   m_pe.year = year;
   m_pe.month = month;
+  m_pe.monthProblems = 0;
+  m_written = false;
   const QString Y = QString::number(year), M = QString::number(month);
   if (PeriodEndMonths(m_range).size() > 1) {
     Memo(QString());
@@ -308,6 +311,7 @@ bool PeriodEndRun::ProcessPeriodEndMonth(int year, int month) {
   }
   if (!m_pe.db && !Open()) return false;
   bool committed = false;
+  bool reportFilled = false;
   try {
     jetdb::Transaction tx(*m_pe.db);
     PrepareFormulaContext(true);
@@ -322,30 +326,38 @@ bool PeriodEndRun::ProcessPeriodEndMonth(int year, int month) {
     if (m_pe.zdLX == 1) static_cast<void>(NumberBudgetVouchersMonthOn(m_pe.db, year, month));
     Repaint();
     if (month == 12) {
-      static_cast<void>(BuildNextYearOpening(m_pe.db, year, m_pe.memo, [this] { FailPoint("december"); }));
+      // Its own savepoint: a failure keeps next year's rows as they were.
+      if (!BuildNextYearOpening(m_pe.db, year, m_pe.memo, [this] { FailPoint("december"); }))
+        m_pe.NoteProblem();
       Repaint();
     }
     if (!m_options.noReports && QFileInfo::exists(definitionPath())) {
       PrepareFormulaContext(false);
-      GenerateReportWorkbook(year, month);
+      reportFilled = GenerateReportWorkbook(year, month);
       Repaint();
     }
     FailPoint("commit");
     tx.commit();
     committed = true;
   } catch (const std::exception& e) {
+    // The workbook was filled from lines that are now undone.
+    const bool reportRemoved = reportFilled && QFile::remove(monthReportPath(year, month));
     lines(m_pe.memo, {"　▲错误：本月的处理没有完成，数据保持处理前的样子。"});
     const auto* db = dynamic_cast<const jetdb::Error*>(&e);
     if (db) Memo(u("　　") + db->message());
+    if (reportRemoved) Memo(u("　　本次生成的本月报表已经删除。"));
     lines(m_pe.memo, {"", "　　处理方法：", "　　请检查是否有他人打开了数据或同时运行该功能，",
                       "　　请其退出，然后再运行此处功能。"});
   }
   // The old workbook goes only with a month that was written.
   if (committed && m_options.noReports) static_cast<void>(QFile::remove(monthReportPath(year, month)));
-  return committed;
+  m_written = committed;
+  if (committed && m_pe.monthProblems > 0)
+    Memo(u("　▲错误：") + Y + u("年") + M + u("月的处理有错误(见上面的提示)，本月没有处理完毕。"));
+  return committed && m_pe.monthProblems == 0;
 }
 
-void PeriodEndRun::GenerateReportWorkbook(int year, int month) {
+bool PeriodEndRun::GenerateReportWorkbook(int year, int month) {
   const QString target = monthReportPath(year, month);
   ReportFillProgress progress;
   progress.sheetStarted = [this](int sheet, qint64 cells) {
@@ -368,16 +380,19 @@ void PeriodEndRun::GenerateReportWorkbook(int year, int month) {
     for (const QString& l : ReportDefinitionWarning(ReportDefinitionFileName(m_pe.setId), true)) Memo(l);
   switch (r.outcome) {
     case ReportFillResult::Outcome::Filled:
-      return;
+      return true;
     case ReportFillResult::Outcome::SameFile:
     case ReportFillResult::Outcome::TargetInUse:
+      m_pe.NoteProblem();
       Memo(u("　▲错误：报表文件[") + r.savedPath + u("]"));
       lines(m_pe.memo, {"　　处理方法：", "　　请先手工关闭所有的 Excel 文件再运行这里。"});
-      return;
+      return false;
     case ReportFillResult::Outcome::SourceUnreadable:
     case ReportFillResult::Outcome::SaveFailed:
+      m_pe.NoteProblem();
       lines(m_pe.memo, {"　▲错误：生成报表时产生错。", "", "　　处理方法：",
                         "　　请在[基础设置]－[报表设计]中检查报表定义是否正确。"});
-      return;
+      return false;
   }
+  return false;
 }

@@ -112,9 +112,15 @@ class PeriodEndRun {
   // One month, in one transaction: the formula context, the automatic
   // vouchers, the renumbering on request, the budget numbers of a
   // government-rules set, next year's openings after December, the report
-  // workbook (or its removal). False when the month was left as it was (its
-  // automatic vouchers or renumbering failed, or the commit did not take).
+  // workbook (or its removal). True when the month is closed: written whole
+  // and without a problem. False when it was left as it was (its automatic
+  // vouchers, renumbering or budget numbers failed, or the commit did not
+  // take), or when it was written but a step reported a problem and went on
+  // (a definition refused or not generated, next year's openings or the
+  // report workbook not written); monthWritten() tells the two apart.
   bool ProcessPeriodEndMonth(int year, int month);
+  // The last month's work was committed.
+  bool monthWritten() const { return m_written; }
 
   // Every formula module pointed at the month (full) or the caches read
   // again (reopen), so that formulas see the lines written since.
@@ -136,7 +142,8 @@ class PeriodEndRun {
  private:
   void Memo(const QString& line) const;
   void Repaint() const;
-  void GenerateReportWorkbook(int year, int month);
+  // True when the month's workbook was written.
+  bool GenerateReportWorkbook(int year, int month);
   void FailPoint(const char* point) const;
 
   PeriodEndContext m_pe;
@@ -144,4 +151,5 @@ class PeriodEndRun {
   PeriodEndOptions m_options;
   PeriodEndSinks m_sinks;
   std::unique_ptr<FormulaContext> m_formulas;
+  bool m_written = false;
 };

@@ -598,8 +598,9 @@ class TstJcKm2S : public TemplateSetTest {
     QCOMPARE(rows(QStringLiteral("select sx from kjkmGL where dm='1001'"), "sx"), QStringList{"5"});
   }
 
-  // A new child of a used account: its parent's rows move to it, or nothing
-  // happens when its attribute differs from the parent's.
+  // A new child of a used account: its parent's rows move to it with the
+  // automatic-voucher definitions booking on it, or nothing happens when its
+  // attribute differs from the parent's.
   void parentHandOver_data() {
     QTest::addColumn<int>("sx");
     QTest::addColumn<QStringList>("messages");
@@ -610,6 +611,11 @@ class TstJcKm2S : public TemplateSetTest {
   void parentHandOver() {
     QFETCH(int, sx);
     QFETCH(QStringList, messages);
+    QVERIFY(ExecSqlBatch(
+        db(),
+        {QStringLiteral("INSERT INTO pzAutoMcGL2 (bh, LB, zy0, toKjdm) VALUES (91, '2', 'a', '2202')"),
+         QStringLiteral("INSERT INTO pzAutoDyGL2 (bh, fromKjdm) VALUES (91, '2202')")},
+        {}, QStringLiteral("fixture failed")));
     auto d = open(0);
     QVERIFY(d);
     fill(d.get(), Input{QStringLiteral("2202001"), QStringLiteral("甲公司"), 1, 1, 1, sx, -1});
@@ -629,6 +635,10 @@ class TstJcKm2S : public TemplateSetTest {
     QCOMPARE(account(QStringLiteral("2202001")).size(), moved ? 1 : 0);
     QCOMPARE(rows(QStringLiteral("select mj from kjkmGL where dm='2202'"), "mj"),
              QStringList{moved ? "False" : "True"});
+    const QString code = moved ? QStringLiteral("2202001") : QStringLiteral("2202");
+    QCOMPARE(rows(QStringLiteral("select toKjdm from pzAutoMcGL2 where bh=91"), "toKjdm"), QStringList{code});
+    QCOMPARE(rows(QStringLiteral("select fromKjdm from pzAutoDyGL2 where bh=91"), "fromKjdm"),
+             QStringList{code});
   }
 
   // A government set: 结余, 收入 and 费用 may be budget categories.
@@ -684,10 +694,12 @@ class TstJcKm2S : public TemplateSetTest {
                                  .toUtf8();
       QCOMPARE(sqlite3_exec(c->handle(), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     }
+    QVERIFY(ExecSql(db(), QStringLiteral("INSERT INTO pzAutoDyGL2 (bh, fromKjdm) VALUES (91, '2202')")));
     const QStringList before =
         rows(QStringLiteral("select * from kjkmGL order by dm"), "dm mc jc mj lb fx hb sx") +
         rows(QStringLiteral("select * from pzGL order by ID"), "ID kjdm") +
-        rows(QStringLiteral("select * from yeGL order by ID"), "ID kjdm");
+        rows(QStringLiteral("select * from yeGL order by ID"), "ID kjdm") +
+        rows(QStringLiteral("select * from pzAutoDyGL2 order by ID"), "ID fromKjdm");
     auto d = open(code.isEmpty() ? 0 : 2, code);
     QVERIFY(d);
     if (code.isEmpty()) {
@@ -709,7 +721,8 @@ class TstJcKm2S : public TemplateSetTest {
     if (!lastMessage.isEmpty()) QCOMPARE(responder().last(), lastMessage);
     QCOMPARE(rows(QStringLiteral("select * from kjkmGL order by dm"), "dm mc jc mj lb fx hb sx") +
                  rows(QStringLiteral("select * from pzGL order by ID"), "ID kjdm") +
-                 rows(QStringLiteral("select * from yeGL order by ID"), "ID kjdm"),
+                 rows(QStringLiteral("select * from yeGL order by ID"), "ID kjdm") +
+                 rows(QStringLiteral("select * from pzAutoDyGL2 order by ID"), "ID fromKjdm"),
              before);
   }
 

@@ -290,8 +290,16 @@ class TstKmMigrate : public TemplateSetTest {
     QCOMPARE(QueryRows(db(), QStringLiteral("select * from pzGL order by ID"), Columns("ID kjsx")), before);
   }
 
+  // The automatic-voucher definitions' accounts, as a hand-over may move them.
+  QStringList definitions() {
+    return rows(QStringLiteral("select * from pzAutoMcGL2 order by bh"), "bh km_sp km_sr km_cb toKjdm") +
+           rows(QStringLiteral("select * from pzAutoDyGL2 order by bh, zdy_XhInBH"), "bh zdy_Kjdm fromKjdm") +
+           rows(QStringLiteral("select * from pzAutoMcGL2_1 order by bh"), "bh jf_Kjdm df_Kjdm num_kjdmStr");
+  }
+
   // The parent's rows move to its first child together with the child's
-  // row; a failure keeps them at the parent.
+  // row, and so do the definitions that book on it; a failure keeps them at
+  // the parent.
   void parentHandOver_data() {
     QTest::addColumn<bool>("fail");
     QTest::newRow("moved") << false;
@@ -299,6 +307,21 @@ class TstKmMigrate : public TemplateSetTest {
   }
   void parentHandOver() {
     QFETCH(bool, fail);
+    QVERIFY(ExecSqlBatch(
+        db(),
+        {QStringLiteral("DELETE * FROM pzAutoMcGL2"), QStringLiteral("DELETE * FROM pzAutoDyGL2"),
+         QStringLiteral("DELETE * FROM pzAutoMcGL2_1"),
+         QStringLiteral("INSERT INTO pzAutoMcGL2 (bh, LB, zy0, km_sp, km_sr, km_cb, toKjdm) VALUES "
+                        "(1, '4', 'a', '2202', '', '', '2202 ')"),
+         QStringLiteral("INSERT INTO pzAutoMcGL2 (bh, LB, zy0, toKjdm) VALUES (2, '2', 'b', '22021')"),
+         QStringLiteral(
+             "INSERT INTO pzAutoDyGL2 (bh, zdy_XhInBH, zdy_Kjdm, fromKjdm) VALUES (2, 1, '', '2202')"),
+         QStringLiteral(
+             "INSERT INTO pzAutoDyGL2 (bh, zdy_XhInBH, zdy_Kjdm, fromKjdm) VALUES (3, 1, '2202', '')"),
+         QStringLiteral("INSERT INTO pzAutoMcGL2_1 (bh, xh, jf_Kjdm, df_Kjdm, num_kjdmStr) VALUES "
+                        "(4, 1, '6601001', '2202', '2202,6601001,')")},
+        {}, QStringLiteral("fixture failed")));
+    const QStringList defined = definitions();
     const QStringList before = Snapshot(db());
     const QStringList sums = Balances(db());
     jetdb::Connection* c = m_db.get();
@@ -312,8 +335,12 @@ class TstKmMigrate : public TemplateSetTest {
       QCOMPARE(result, 1);
       QCOMPARE(responder().shown(), QStringList{kFailed + QStringLiteral("写入失败")});
       QCOMPARE(Snapshot(db()), before);
+      QCOMPARE(definitions(), defined);
       return;
     }
+    // A fetch list keeps the parent, which stands for its children.
+    QCOMPARE(definitions(), (QStringList{"1|2202001|||2202001", "2|-|-|-|22021", "2||2202001", "3|2202001|",
+                                         "4|6601001|2202001|2202,6601001,"}));
     QCOMPARE(result, 2);
     QCOMPARE(rows(QStringLiteral("select count(*) as n from pzGL where kjdm='2202'"), "n"), QStringList{"0"});
     QCOMPARE(rows(QStringLiteral("select count(*) as n from yeGL where kjdm='2202'"), "n"), QStringList{"0"});

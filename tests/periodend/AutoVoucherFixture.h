@@ -96,6 +96,7 @@ inline QStringList AutoLines(const QString& db, int year, int month) {
 
 struct MonthResult {
   bool ok = false;
+  int problems = 0;  // definitions refused or not generated
   QStringList memo;
 };
 
@@ -156,6 +157,7 @@ class SetFixture {
       pe.formulas = &formulas;
       pe.reopenFormulaContext = reopen;
       r.ok = GenerateAutoVouchers(pe);
+      r.problems = pe.monthProblems;
       if (commit) tx.commit();
     } catch (const jetdb::Error& e) {
       r.memo << QStringLiteral("(error) ") + e.message();

@@ -87,6 +87,8 @@ class TestAutoVouchers : public QObject {
   void offsetOfTwoAccounts();
   void codesReachStatementsAsValues();
   void failureIsReported();
+  void accountsThatDoNotFit_data();
+  void accountsThatDoNotFit();
 };
 
 void TestAutoVouchers::dueTable_data() {
@@ -575,7 +577,8 @@ void TestAutoVouchers::codesReachStatementsAsValues() {
   QVERIFY(set.make());
   QVERIFY(autofix::RunFixture(set.db, QStringLiteral("accountsets"), QStringLiteral("trading51.sql")));
   // Codes that would change a statement pasted into it are only codes no
-  // account has: nothing is generated and nothing fails.
+  // account has: each definition is refused naming the code, nothing is
+  // generated and the run does not fail.
   const QString evil = QStringLiteral("5001') or ('1'='1");
   QVERIFY(ExecSqlBatch(
       set.db,
@@ -599,7 +602,8 @@ void TestAutoVouchers::codesReachStatementsAsValues() {
   const autofix::MonthResult r = set.runMonth(2026, 1);
   QVERIFY2(r.ok, qPrintable(r.memo.join(QLatin1Char('\n'))));
   QVERIFY(autofix::AutoLines(set.db, 2026, 1).isEmpty());
-  QVERIFY(!r.memo.join(QString()).contains(s("▲")));
+  QCOMPARE(r.problems, 4);
+  QCOMPARE(r.memo.filter(s("　　科目 ") + evil + s(" 在会计科目中不存在；")).size(), 4);
 }
 
 void TestAutoVouchers::failureIsReported() {
@@ -615,6 +619,69 @@ void TestAutoVouchers::failureIsReported() {
   QVERIFY(r.memo.value(at + 1).startsWith(s("　　原因：")));
   QCOMPARE(r.memo.mid(at + 2), (QStringList{QString(), s("　　处理方法："),
                                             s("　　先去[日常业务]－[凭证检查]处进行检查，再运行本处。")}));
+}
+
+// A due definition that names an account missing from the chart, or books
+// on (or reads by its code) an account that is not a leaf, is refused with
+// the accounts named; nothing is booked on it and the other definitions of
+// the month are written. A tax entry's fetch list may name a parent.
+void TestAutoVouchers::accountsThatDoNotFit_data() {
+  QTest::addColumn<QStringList>("definition");  // statements of the definition numbered 2
+  QTest::addColumn<QStringList>("faults");      // the memo lines that name the accounts
+  const QString head = s("INSERT INTO pzAutoMcGL2 (xh, bh, LB, zy0, toKjdm, toKjfx, toUseYe) VALUES ");
+  const QString tax =
+      s("INSERT INTO pzAutoMcGL2_1 (bh, xh, zy1, num_kjdmStr, num_fetchMode, num_calcMode, "
+        "num_r1, num_roundTo, jf_Kjdm, df_Kjdm, condi_if, condi_kjdmStr) VALUES ");
+  QTest::newRow("custom line on a parent")
+      << QStringList{Head(2, "0", "计提"), Custom(2, 1, "5603", "10", ""), Custom(2, 2, "2231", "", "平衡数")}
+      << QStringList{s("　　科目 5603 不是末级科目，不能在其上记账；")};
+  QTest::newRow("custom line on a deleted code and one without account")
+      << QStringList{Head(2, "0", "计提"), Custom(2, 1, "5603009", "10", ""), Custom(2, 2, "", "", "平衡数")}
+      << QStringList{s("　　科目 5603009 在会计科目中不存在；"), s("　　有一行没有填写会计科目；")};
+  QTest::newRow("receiving account a parent")
+      << QStringList{head + s("(2, 2, '2', '计提', '5603', 0, 0)"), From(2, "5602002")}
+      << QStringList{s("　　科目 5603 不是末级科目，不能在其上记账；")};
+  QTest::newRow("carried account deleted")
+      << QStringList{head + s("(2, 2, '2', '计提', '3103', 0, 0)"), From(2, "5602002"), From(2, "5609")}
+      << QStringList{s("　　科目 5609 在会计科目中不存在；")};
+  QTest::newRow("tax entry on a parent, fetch list with a deleted code")
+      << QStringList{Head(2, "6", "计提"),
+                     tax + s("(2, 1, '税', '5001,6009,', 3, 0, 10, 2, '5603', '2221015', 0, '')")}
+      << QStringList{s("　　科目 5603 不是末级科目，不能在其上记账；"),
+                     s("　　科目 6009 在会计科目中不存在；")};
+  QTest::newRow("tax fetch list with a parent is taken")
+      << QStringList{Head(2, "6", "计提"),
+                     tax + s("(2, 1, '税', '5603,', 2, 0, 10, 2, '5403002', '2221015', 0, '')")}
+      << QStringList();
+}
+
+void TestAutoVouchers::accountsThatDoNotFit() {
+  QFETCH(QStringList, definition);
+  QFETCH(QStringList, faults);
+  autofix::SetFixture set;
+  QVERIFY(set.make());
+  QVERIFY(autofix::RunFixture(set.db, QStringLiteral("accountsets"), QStringLiteral("trading51.sql")));
+  QVERIFY(ExecAll(set.db, QStringList{Head(1, "0", "收入转出"), Custom(1, 1, "5001", "?cw(5001,3)", ""),
+                                      Custom(1, 2, "3103", "", "平衡数")} +
+                              definition));
+  const autofix::MonthResult r = set.runMonth(2026, 1);
+  QVERIFY2(r.ok, qPrintable(r.memo.join(QLatin1Char('\n'))));
+  const QStringList lines = autofix::AutoLines(set.db, 2026, 1);
+  QCOMPARE(lines.mid(0, 2),
+           (QStringList{QStringLiteral("16/1 5001 D12000.00"), QStringLiteral("16/2 3103 C12000.00")}));
+  if (faults.isEmpty()) {
+    QVERIFY2(!r.memo.join(QString()).contains(s("▲")), qPrintable(r.memo.join(QLatin1Char('\n'))));
+    QCOMPARE(r.problems, 0);
+    return;
+  }
+  QCOMPARE(lines.size(), 2);
+  QCOMPARE(r.problems, 1);
+  const int at = r.memo.indexOf(s("　　[计提] 没有自动生成，因为："));
+  QVERIFY2(at > 0, qPrintable(r.memo.join(QLatin1Char('\n'))));
+  QCOMPARE(r.memo.value(at - 1), s("　▲错误："));
+  QCOMPARE(r.memo.mid(at + 1, faults.size()), faults);
+  QCOMPARE(r.memo.value(at + 1 + faults.size()),
+           s("　　请到[基础设置－－期末自动生成凭证设置]去检查、修改后再来运行此处。"));
 }
 
 QTEST_MAIN(TestAutoVouchers)

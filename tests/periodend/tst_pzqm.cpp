@@ -36,6 +36,11 @@ QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const QString kDone = s("期末处理已经完成，请看界面上的说明。");
 
+// The closing message after a run that left months of the sets unclosed.
+QString notDone(const QStringList& sets) {
+  return s("期末处理没有全部完成：\r\r") + sets.join(QLatin1Char('\r')) + s("\r\r请看界面上的说明。");
+}
+
 void typeInto(QLineEdit* e, const QString& text) {
   e->setFocus();
   e->selectAll();
@@ -255,7 +260,9 @@ class TstPzQm : public QObject {
       }
     QCOMPARE(prompted, asked);
     QTEST(bookMonth(s("商贸")), "after");
-    QCOMPARE(r.last(), kDone);
+    QCOMPARE(r.last(),
+             asked && answer != QLatin1String("Geheim") ? notDone({s("商贸：本次没有处理。")}) : kDone);
+    QVERIFY(!r.shown().contains(kDone) || r.last() == kDone);
     if (answer == QLatin1String("falsch")) QVERIFY(r.shown().contains(s("密码不符，没有处理！")));
   }
 
@@ -287,7 +294,7 @@ class TstPzQm : public QObject {
     typeMonth(w, range[0], range[1]);
     if (multi) typeEnd(w, range[2], range[3]);
     QTest::mouseClick(w.btnStart, Qt::LeftButton);
-    QCOMPARE(r.last(), kDone);
+    QCOMPARE(r.shown(), QStringList{notDone({s("商贸：本次没有处理。")})});
     QVERIFY2(memoLines(w).contains(line), qPrintable(w.Memo1->toPlainText()));
     QCOMPARE(bookMonth(s("商贸")), s("2026.5"));
   }
@@ -302,7 +309,7 @@ class TstPzQm : public QObject {
     QCOMPARE(items(w.lstYM1), QStringList{s("2025.10")});
     typeMonth(w, 2026, 3);  // after the start month: refused
     QTest::mouseClick(w.btnStart, Qt::LeftButton);
-    QCOMPARE(r.last(), kDone);
+    QCOMPARE(r.shown(), QStringList{notDone({s("商贸：本次没有处理。")})});
     QCOMPARE(bookMonth(s("商贸")), s("2026.1"));
     QVERIFY(memoLines(w).contains(s("　　输入的年月不能晚于本账套的记账年月，即：2026年1月")));
   }
@@ -357,6 +364,67 @@ class TstPzQm : public QObject {
     QCOMPARE(bookMonth(s("商贸")), s("2027.3"));
     QCOMPARE(QueryRecordCount(m_db, s("select * from yeGL where [year]=2027 and kjdm='1002'")), 1);
     QVERIFY(!memo.contains(s("　　　　处理完第12月份后，如果没有错误，")));
+  }
+
+  // A month that is not closed keeps the bookkeeping month from passing it
+  // and the run from going on to later months, and the closing message says
+  // so: definitions that cannot be read leave the month as it was; a
+  // definition booking on a parent account is refused while the others are
+  // written. March to May, the failure from the month given on.
+  void unclosedMonthStays_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("from");      // the first month that fails
+    QTest::addColumn<QString>("line");  // the memo line of the failure
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("autoLines");  // the automatic lines of March afterwards
+    QTest::newRow("definitions unreadable")
+        << s("unreadable") << 3 << s("　▲错误：期末结转数据没有正确生成。") << s("2026.3") << 0;
+    QTest::newRow("a definition on a parent, March")
+        << s("parent") << 3 << s("　　科目 5603 不是末级科目，不能在其上记账；") << s("2026.3") << 2;
+    QTest::newRow("a definition on a parent from April")
+        << s("parent") << 4 << s("　　科目 5603 不是末级科目，不能在其上记账；") << s("2026.4") << 2;
+  }
+  void unclosedMonthStays() {
+    QFETCH(QString, fault);
+    QFETCH(int, from);
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("QM_multiMon"),
+                           QStringLiteral("1")));
+    QVERIFY(setBookMonth(s("商贸"), 2026, 3));
+    if (fault == QLatin1String("unreadable")) {
+      QVERIFY(ExecSql(m_db, s("DROP TABLE pzAutoDyGL2")));
+    } else {
+      QVERIFY(ExecSqlBatch(
+          m_db,
+          {s("INSERT INTO pzAutoMcGL2 (xh, bh, LB, zy0, beginY, beginM) VALUES (99, 99, '0', '计提利息', "
+             "2026, %1)")
+               .arg(from),
+           s("INSERT INTO pzAutoDyGL2 (bh, zdy_XhInBH, zdy_Kjdm, zdy_jfje) VALUES (99, 1, '5603', '10')"),
+           s("INSERT INTO pzAutoDyGL2 (bh, zdy_XhInBH, zdy_Kjdm, zdy_dfje) VALUES (99, 2, '2231', "
+             "'平衡数')")},
+          {}, s("fixture failed")));
+    }
+    ScriptedResponder r;
+    TfrmPzQm w;
+    showActive(w);
+    w.chkNotGenBB->click();
+    choose(w.rdoGrpYM, 0);
+    typeMonth(w, 2026, 3);
+    typeEnd(w, 2026, 5);
+    QTest::mouseClick(w.btnStart, Qt::LeftButton);
+    const QString month = QStringLiteral("2026年%1月").arg(from);
+    QCOMPARE(r.shown(), QStringList{notDone({s("商贸：") + month + s("没有处理完毕。")})});
+    QTEST(bookMonth(s("商贸")), "after");
+    const QStringList memo = memoLines(w);
+    QFETCH(QString, line);
+    QVERIFY2(memo.contains(line), qPrintable(w.Memo1->toPlainText()));
+    QVERIFY(memo.contains(s("　▲") + month + s("没有处理完毕，其后的月份本次没有处理；")));
+    // The later months were not run.
+    QVERIFY(memo.contains(QStringLiteral("----------2026年%1月").arg(from)));
+    QVERIFY(!memo.contains(QStringLiteral("----------2026年%1月").arg(from + 1)));
+    // Nothing is booked on the parent; March keeps the generated income
+    // carry-forward only when it was written.
+    QCOMPARE(QueryRecordCount(m_db, s("select * from pzGL where kjdm='5603'")), 0);
+    QTEST(int(QueryRecordCount(m_db, s("select * from pzGL where [month]=3 and IsAuto=True"))), "autoLines");
   }
 };
 

@@ -418,6 +418,8 @@ class TstPzQmRun : public QObject {
         },
         options);
     QVERIFY(!done);
+    // No workbook is left with figures of the undone month.
+    QVERIFY(!QFile::exists(ReportDir + MonthReportFileName(setOf(m_db).setId, 2026, 12)));
     QCOMPARE(linesOf(m_db, 2026, 12), lines);
     QCOMPARE(openingsOf(m_db, 2027), openings);
     QVERIFY2(m_memo.contains(point == QLatin1String("generate-false")
@@ -435,17 +437,48 @@ class TstPzQmRun : public QObject {
   }
 
   // A December step interrupted after deleting the old openings keeps them;
-  // the rest of the month is written.
+  // the rest of the month is written, but the month is not closed.
   void interruptedDecemberStep() {
     const QStringList openings = openingsOf(m_db, 2027);
-    QVERIFY(run(
+    QVERIFY(!run(
         {2026, 12, 2026, 12, false}, [](PeriodEndContext& pe) { return writeAutoVoucher(pe, 5); },
         [](const char* at) {
           if (QLatin1String(at) == QLatin1String("december")) throw jetdb::Error(s("磁盘已满"));
         }));
     QCOMPARE(openingsOf(m_db, 2027), openings);
     QVERIFY(m_memo.contains(s("　▲错误：新一年度的数据没有生成。")));
+    QCOMPARE(m_memo.last(), s("　▲错误：2026年12月的处理有错误(见上面的提示)，本月没有处理完毕。"));
     QCOMPARE(linesOf(m_db, 2026, 12).filter(QStringLiteral(",auto")).size(), 2);
+  }
+
+  // A definition set to pause is told once in a run, in its first month,
+  // not again in every month of the range.
+  void pausedDefinitionToldOnce_data() {
+    QTest::addColumn<int>("from");  // of 2026, to December
+    QTest::addColumn<QString>("line");
+    QTest::newRow("one month") << 12 << s("　△提示：自动凭证 [停用的计提]本月没做(因设了暂停)");
+    QTest::newRow("three months") << 10
+                                  << s("　△提示：自动凭证 [停用的计提]本次处理的各月都没做(因设了暂停)");
+  }
+  void pausedDefinitionToldOnce() {
+    QFETCH(int, from);
+    QFETCH(QString, line);
+    QVERIFY(ExecSqlBatch(
+        m_db,
+        {s("INSERT INTO pzAutoMcGL2 (xh, bh, LB, zy0, iWhen) VALUES (99, 99, '0', '停用的计提', 3)"),
+         s("INSERT INTO pzAutoDyGL2 (bh, zdy_XhInBH, zdy_Kjdm, zdy_jfje) VALUES (99, 1, '5603001', '10')"),
+         s("INSERT INTO pzAutoDyGL2 (bh, zdy_XhInBH, zdy_Kjdm, zdy_dfje) VALUES (99, 2, '2231', '平衡数')")},
+        {}, s("fixture failed")));
+    PeriodEndOptions options;
+    options.noReports = true;
+    QVERIFY2(run({2026, from, 2026, 12, from != 12}, {}, {}, options),
+             qPrintable(m_memo.join(QLatin1Char('\n'))));
+    QCOMPARE(m_memo.filter(s("停用的计提")), QStringList{line});
+    const qsizetype first = from == 12 ? 0 : m_memo.indexOf(QStringLiteral("----------2026年%1月").arg(from));
+    QVERIFY(m_memo.indexOf(line) >= first);
+    if (from != 12)
+      QVERIFY(m_memo.indexOf(line) < m_memo.indexOf(QStringLiteral("----------2026年%1月").arg(from + 1)));
+    QCOMPARE(QueryRecordCount(m_db, s("select * from pzGL where kjdm='2231'")), 0);
   }
 
   // The formulas of the month read through the run's connection: after the
