@@ -183,6 +183,11 @@ class TstSeedAutoVouchers : public QObject {
       const QString lb = h[QStringLiteral("LB")];
       QVERIFY2(lb.size() == 1 && lb >= QStringLiteral("0") && lb <= QStringLiteral("6"), qPrintable(at));
       ++perClass[h[QStringLiteral("zdbh")] + u'/' + lb];
+      // Sales cost and depreciation start paused: a set that books them by
+      // hand is not booked twice.
+      if (lb == QLatin1String("1") || lb == QLatin1String("3"))
+        QVERIFY2(h[QStringLiteral("iWhen")] == QLatin1String("3"),
+                 qPrintable(at + QStringLiteral(" not paused")));
       const auto leaf = [&](const QString& column) {
         const QString code = h[column];
         return chart.contains(code) && chart[code].leaf && fitsRule(code, m_systems[zdbh].kjgs);

@@ -283,7 +283,7 @@ class TstAutoVoucherList : public QObject {
       QStringList t = grid()->rowTexts(rowOf(bh));
       return t.mid(0, ColBh).join(QLatin1Char('|'));
     };
-    QCOMPARE(texts(1), u("1|商品销售成本结转类|期末自动结转销售成本|永久|每月末||"));
+    QCOMPARE(texts(1), u("1|商品销售成本结转类|期末自动结转销售成本|永久|暂停||"));
     QCOMPARE(texts(4), u("4|通用结转类|结转本期收入|永久|每月末|余额(大于0时)|转到 3103 的贷方"));
     QCOMPARE(texts(9), u("9|通用结转类|年末结转本年亏损|永久|年末|余额(小于0时)|转到 3104005 的借方"));
     QCOMPARE(texts(20), u("12|自定义类|计提工资|永久|暂停||"));
