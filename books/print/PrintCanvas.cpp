@@ -143,6 +143,13 @@ bool PrinterCanvas::beginPage() {
   return true;
 }
 
+void PrinterCanvas::endPage() {
+  // A file ends with the run; a printer takes each page as a job of its own.
+  if (m_oneFile || !m_open) return;
+  m_painter->end();
+  m_open = false;
+}
+
 PrinterRun::PrinterRun() {
   if (activeRun()) return;
   activeRun() = new PrinterCanvas;
