@@ -1,6 +1,7 @@
 #include "books/TrialBalanceRows.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 #include "books/LedgerRows.h"
@@ -8,6 +9,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/os/Decimal15.h"
 #include "platform/sheets/Worksheet.h"
+#include "platform/sheets/widgets/SheetPrinter.h"
 
 namespace {
 
@@ -378,6 +380,33 @@ bool putCommon(sheets::Worksheet* ws, int row, const QStringList& g) {
          ws->setText(row, 7, g.value(TrialSide));
 }
 
+// The title's size: 16 points unless it is too wide for the room its cell
+// gives it on its printed page. The printer centres the title on its cell
+// and lets it run on into the empty cells on either side, so the room is
+// twice the nearer distance from the cell's middle to the page's first or
+// last column. Widths are reckoned generously (a Chinese character one em,
+// any other 0.65 em, a tenth more for bold), the font's own never narrower.
+double trialTitleSize(const sheets::Worksheet& ws, int titleColumn, const QString& title) {
+  constexpr double kSize = 16;
+  const sheets::PrintPlan plan = sheets::planPrint(ws);
+  for (const sheets::SheetPage& page : plan.pages) {
+    const qsizetype at = page.columns.indexOf(titleColumn);
+    if (at < 0 || !page.rows.contains(1)) continue;
+    const double half = sheets::columnPoints(ws, titleColumn) / 2;
+    double left = half, right = half;
+    for (qsizetype i = 0; i < at; ++i) left += sheets::columnPoints(ws, page.columns[i]);
+    for (qsizetype i = at + 1; i < page.columns.size(); ++i)
+      right += sheets::columnPoints(ws, page.columns[i]);
+    const double room = 2 * std::min(left, right) - 4;  // the cell's padding each side
+    double ems = 0;
+    for (QChar c : title) ems += c.unicode() >= 0x2E80 ? 1.0 : 0.65;
+    ems *= 1.1;
+    if (ems * kSize <= room) return kSize;
+    return std::max(1.0, std::floor(room / ems * 2) / 2);
+  }
+  return kSize;
+}
+
 bool writeFormats(sheets::Worksheet* ws, const QList<QStringList>& grid, const TrialExportOptions& o) {
   const Layout l = layoutOf(o.format);
   const int n = int(grid.size()) + 1;  // the window's grid rows, title row included
@@ -487,6 +516,8 @@ bool writeFormats(sheets::Worksheet* ws, const QList<QStringList>& grid, const T
   ws->setCenterHorizontally(true);
   ws->setOrientation(sheets::Orientation::Landscape);
   ws->setZoom(100);
+  // Once the columns and the page are known, the title is made to fit them.
+  ws->setFontSize(title, trialTitleSize(*ws, l.titleColumn, o.title));
   return ok;
 }
 

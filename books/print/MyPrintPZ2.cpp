@@ -65,8 +65,9 @@ void drawVoucher(PrintCanvas& c, const VoucherMetrics& m, const VoucherPart& par
   for (int i = 0; i < g_run.columns.size(); ++i)
     DrawFittedText(c, m.w[i], m.x[i] + m.cw - 3, yt, base, part.columnTitles.value(i), AlignCentre);
   // Title.
-  DrawFittedText(c, m.tw, m.left, VoucherRowY(m, slot, TitleRow, false, false), base + 8, part.title,
-                 AlignCentre);
+  // The title has the rows up to the number's.
+  DrawPageTitle(c, m.left, m.tw, VoucherRowY(m, slot, TitleRow, false, false), base + 8,
+                (NumberRow - TitleRow) * m.rh, part.title);
   // Number, attachments, date, unit.
   const int numberX = m.numberX - (part.budgetShift ? 3 * m.cw : 0);
   const int yn = VoucherRowY(m, slot, NumberRow, false, false);

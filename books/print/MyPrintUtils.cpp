@@ -61,11 +61,19 @@ bool PrinterInstalled(bool ShowMessage) {
 bool ReadyToPrint() {
   QPrinter& printer = CurrentPrinter();
   if (printer.outputFormat() == QPrinter::NativeFormat && PrinterInstalled(false)) return true;
-  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) return true;
-  const QString start = (OtherDir.isEmpty() ? QDir::homePath() : OtherDir) + QStringLiteral("/打印.pdf");
+  // Every print to a file asks where, so an earlier PDF is never written
+  // over unnoticed; the last file is offered.
+  const QString last = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+  const QString start =
+      !last.isEmpty() ? last
+                      : (OtherDir.isEmpty() ? QDir::homePath() : OtherDir) + QStringLiteral("/打印.pdf");
   QString file = ChooseSaveFile(QStringLiteral("打印到文件(PDF)"), start, QStringLiteral("PDF (*.pdf)"));
   if (file.isEmpty()) return false;
   if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".pdf");
+  if (QFileInfo::exists(file) &&
+      !AskYesNo(QStringLiteral("文件已经存在：\n") + QDir::toNativeSeparators(file) +
+                QStringLiteral("\n\n要替换它吗？")))
+    return false;
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(file);
   return true;

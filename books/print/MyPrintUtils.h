@@ -26,9 +26,10 @@ QStringList InstalledPrinters();
 // ShowMessage, "您的系统未安装打印机！".
 bool PrinterInstalled(bool ShowMessage);
 
-// True when a print can go ahead: it goes to the installed printer, or to
-// the PDF file chosen in the printer's dialog. Otherwise asks for the PDF
-// file to write; false when the user cancels.
+// True when a print can go ahead. It goes to the installed printer, or to a
+// PDF file asked for at every print (starting at the last one); an existing
+// file is replaced only when the user says so. False when the user cancels
+// or keeps the existing file.
 bool ReadyToPrint();
 
 // Paper names of the settings windows and their paper codes: "A3" 8, "A4" 9,

@@ -194,8 +194,9 @@ void DrawBookPage(int Mode, int Book, int Page) {
     for (int i = 0; i < line.cells.size(); ++i)
       DrawFittedText(*c, m.w[i], m.x[i] + m.cw - 5, y, base, line.cells[i], line.aligns[i]);
   }
-  DrawFittedText(*c, m.tw, m.left, BookRowY(m, BookTitleRow, false, false), base + 8,
-                 BookKindTitle(g_book.kind), AlignCentre);
+  // The title has the rows up to the page counter's.
+  DrawPageTitle(*c, m.left, m.tw, BookRowY(m, BookTitleRow, false, false), base + 8,
+                (BookCounterRow - BookTitleRow) * m.rh, BookKindTitle(g_book.kind));
   const int boxX = m.left + m.tw - 8 * m.cw;
   DrawFittedText(*c, 5 * m.cw, boxX, BookRowY(m, BookCounterRow, false, false), base,
                  BookPageCounter(Page, g_book.pages), AlignLeft);

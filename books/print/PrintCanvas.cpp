@@ -1,5 +1,12 @@
 #include "books/print/PrintCanvas.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPaintDevice>
@@ -10,6 +17,8 @@
 #include "books/print/MyPrintUtils.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyStrUtils.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/os/FileFaults.h"
 
 namespace {
 
@@ -79,18 +88,57 @@ PrinterCanvas::PrinterCanvas() {
   m_height = page.height();
   m_dpi = PrinterDpi(false);
   m_oneFile = printer.outputFormat() == QPrinter::PdfFormat;
+  if (m_oneFile && !printer.outputFileName().isEmpty()) {
+    m_target = printer.outputFileName();
+    m_temporary = atomicfile::temporaryPath(m_target);
+    if (!os::filefaults::newFilesDenied(QFileInfo(m_temporary).absolutePath()))
+      m_lock =
+          ::open(QFile::encodeName(m_temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (m_lock < 0) {
+      m_cannotWrite = true;
+      m_temporary.clear();
+      return;
+    }
+    ::flock(m_lock, LOCK_EX | LOCK_NB);
+    printer.setOutputFileName(m_temporary);
+  }
 }
 
 PrinterCanvas::~PrinterCanvas() {
-  if (m_open) m_painter->end();
+  bool written = !m_failed;
+  if (m_open) written = m_painter->end() && written;
+  finishFile(written);
+}
+
+void PrinterCanvas::finishFile(bool written) {
+  QString error;
+  if (!m_temporary.isEmpty()) {
+    CurrentPrinter().setOutputFileName(m_target);
+    // A run that drew no page has nothing to put in the file's place.
+    if (m_open && written)
+      written = atomicfile::replace(m_temporary, m_target, &error);
+    else
+      QFile::remove(m_temporary);
+    ::close(m_lock);
+  }
+  if (m_failed || (m_open && !written))
+    ShowMessage(QStringLiteral("打印到文件失败：\n") + QDir::toNativeSeparators(m_target) +
+                (error.isEmpty() ? QString() : QStringLiteral("\n") + error));
 }
 
 int PrinterCanvas::mmToPixels(double mm, bool vertical) const { return MmToPixels(vertical, mm); }
 
 bool PrinterCanvas::beginPage() {
   QPrinter& printer = CurrentPrinter();
-  if (m_oneFile && m_open) return printer.newPage();
-  if (!m_painter->begin(&printer)) return false;
+  if (m_failed) return false;
+  if (m_oneFile && m_open) {
+    m_failed = !printer.newPage();
+    return !m_failed;
+  }
+  if (m_cannotWrite || !m_painter->begin(&printer)) {
+    m_failed = m_oneFile;
+    return false;
+  }
   m_open = true;
   return true;
 }
@@ -157,6 +205,20 @@ void DrawFittedText(PrintCanvas& canvas, int width, int x, int y, int size, cons
   if (align == AlignRight) tx = x + width - tw;
   if (align == AlignCentre) tx = x + int(width / 2.0 - tw / 2.0);
   canvas.drawText(tx, y, text, fit.size);
+}
+
+void DrawPageTitle(PrintCanvas& canvas, int x, int width, int y, int size, int height, const QString& text) {
+  if (text.isEmpty()) return;
+  int left = std::max(x, 0);
+  int right = std::min(x + width, canvas.width());
+  if (right <= left) {
+    left = 0;
+    right = canvas.width();
+  }
+  const int room = right - left;
+  int s = size;
+  while (s > 1 && (canvas.textWidth(text, s) > room || canvas.textHeight(s) > height)) --s;
+  canvas.drawText(left + (room - canvas.textWidth(text, s)) / 2, std::max(y, 0), text, s);
 }
 
 void PauseBetweenSheets() {

@@ -73,7 +73,10 @@ class PainterCanvas : public PrintCanvas {
 };
 
 // The process printer (MyPrintUtils.h) for one run of pages: on a printer each
-// page is its own print job; a PDF file holds every page of the run.
+// page is its own print job; a PDF file holds every page of the run. The PDF
+// is written beside its file under a temporary name and takes the file's
+// place only when the run ends whole; a run that printed nothing or failed
+// leaves the file as it was and nothing else (a failure is told).
 class PrinterCanvas : public PainterCanvas {
  public:
   PrinterCanvas();
@@ -85,9 +88,14 @@ class PrinterCanvas : public PainterCanvas {
   void endPage() override;
 
  private:
+  void finishFile(bool written);
+
   bool m_oneFile = false;
   bool m_open = false;
-  int m_pages = 0;
+  bool m_failed = false;       // a PDF page could not be begun
+  bool m_cannotWrite = false;  // no temporary file beside the PDF's
+  QString m_target, m_temporary;
+  int m_lock = -1;  // holds the temporary against a leftover sweep
 };
 
 // Holds the printer canvas of a run: the outermost holder makes it, a run
@@ -119,6 +127,12 @@ FittedText FitText(const QString& text, int width, int size, PrintAlign align,
 // does not fit, and a left-aligned text too long even then on two lines.
 void DrawFittedText(PrintCanvas& canvas, int width, int x, int y, int size, const QString& text,
                     PrintAlign align);
+
+// Draws a page's title centred over the box from x, width wide, with its
+// top at y, and keeps the whole of it on the page: the box is cut to the
+// page's width, the top is not above the page, and the size goes down from
+// size until the title fits the box's width and is no taller than height.
+void DrawPageTitle(PrintCanvas& canvas, int x, int width, int y, int size, int height, const QString& text);
 
 // The pause between printed sheets; returns when the user confirmed.
 void PauseBetweenSheets();

@@ -79,7 +79,9 @@ class GuiResponder final : public MessageResponder {
       case PromptKind::OpenFile:
         return path(QFileDialog::getOpenFileName(parent, r.text, r.value, r.filter));
       case PromptKind::SaveFile:
-        return path(QFileDialog::getSaveFileName(parent, r.text, r.value, r.filter));
+        // The caller asks about an existing file itself, once, as tests see it.
+        return path(QFileDialog::getSaveFileName(parent, r.text, r.value, r.filter, nullptr,
+                                                 QFileDialog::DontConfirmOverwrite));
       case PromptKind::Folder:
         return path(QFileDialog::getExistingDirectory(parent, r.text, r.value));
     }

@@ -232,6 +232,8 @@ inline PrintedBooks PrintThroughEngine(QWidget* window, QAbstractButton* printBu
     if (w->chkPause->isChecked())
       QTest::mouseClick(w->chkPause, Qt::LeftButton, {}, QPoint(8, w->chkPause->height() / 2));
     QTest::mouseClick(w->btnOK, Qt::LeftButton);
+    // The print asks where the PDF goes.
+    if (auto* r = dynamic_cast<ScriptedResponder*>(CurrentMessageResponder())) r->answerPath(pdf);
     if (frmPreviewZB_top) QTest::mouseClick(frmPreviewZB_top->btnPrn_Kms, Qt::LeftButton);
     QTest::mouseClick(w->btnClose, Qt::LeftButton);
   });

@@ -231,6 +231,7 @@ class TstMyPrintSet2 : public TemplateSetTest {
     QVERIFY(again.chkPzh2->isChecked());
     QCOMPARE(again.edtDotSL_PZ->text(), QStringLiteral("3"));
 
+    r.answerPath(m_dir.filePath(QStringLiteral("again.pdf")));
     click(again.btnPrint);
     QCOMPARE(VoucherPrintAction, 2);
     QVERIFY(!again.isVisible());
@@ -427,7 +428,7 @@ class TstMyPrintSet2 : public TemplateSetTest {
   }
 
   // No printer installed: 打印到文件(PDF) in the printer's dialog keeps the
-  // paper as chosen and prints to that file without a question.
+  // paper as chosen; printing asks for the file, starting at that one.
   void pdfChosenInThePrinterDialog() {
     m_printers.clear();
     CurrentPrinter().setOutputFileName(QString());
@@ -455,9 +456,11 @@ class TstMyPrintSet2 : public TemplateSetTest {
     QCOMPARE(w.edtPaper->text(), QStringLiteral("B5"));
     QCOMPARE(w.edtOrient->text(), s("纵向"));
     QCOMPARE(CurrentPrinter().outputFileName(), file);
+    r.answerPath(file);
     click(w.btnPrint);
     QCOMPARE(VoucherPrintAction, 2);
-    QVERIFY(r.shown().isEmpty());
+    QCOMPARE(r.shown(), QStringList{s("打印到文件(PDF)")});
+    QCOMPARE(r.requests().first().value, file);
     PrintVouchers(2);
     CloseVoucherPrintQueries();
     QCOMPARE(PdfPageCount(file), 1);
@@ -468,10 +471,11 @@ class TstMyPrintSet2 : public TemplateSetTest {
     ScriptedResponder r;
     TfrmPrintSet2 w;
     handOver(w, "2", "2");
+    const QString file = m_dir.filePath(QStringLiteral("caller.pdf"));
+    r.answerPath(file);
     onModal<TfrmPrintSet2>(&w, [](TfrmPrintSet2* d) { click(d->btnPrint); });
     w.exec();
     QCOMPARE(VoucherPrintAction, 2);
-    const QString file = pdfTarget(QStringLiteral("caller.pdf"));
     PrintVouchers(2);
     CloseVoucherPrintQueries();
     QCOMPARE(PdfPageCount(file), 1);
@@ -481,6 +485,7 @@ class TstMyPrintSet2 : public TemplateSetTest {
     QCOMPARE(VoucherPrintAction, 0);
 
     // Printing chosen, then the next showing closed by Escape: nothing to print.
+    r.answerPath(m_dir.filePath(QStringLiteral("caller2.pdf")));
     onModal<TfrmPrintSet2>(&w, [](TfrmPrintSet2* d) { click(d->btnPrint); });
     w.exec();
     QCOMPARE(VoucherPrintAction, 2);
@@ -555,7 +560,8 @@ class TstMyPrintSet2 : public TemplateSetTest {
     QVERIFY(second != first);
 
     // The current page to paper, then paging on draws on the screen again.
-    const QString one = pdfTarget(QStringLiteral("current.pdf"));
+    const QString one = m_dir.filePath(QStringLiteral("current.pdf"));
+    r.answerPath(one);
     click(top->btnPrn_Cur);
     QCOMPARE(PdfPageCount(one), 1);
     QCOMPARE(VoucherPrintMode, 2);
@@ -564,10 +570,12 @@ class TstMyPrintSet2 : public TemplateSetTest {
     QCOMPARE(top->lblPgNO->text(), s("第3页，共8页"));
     QVERIFY(frmPreview_body->Surface() != second);
 
-    const QString all = pdfTarget(QStringLiteral("all.pdf"));
+    const QString all = m_dir.filePath(QStringLiteral("all.pdf"));
+    r.answerPath(all);
     click(top->btnPrn_ALL);
     QCOMPARE(PdfPageCount(all), 8);
-    QVERIFY(r.shown().isEmpty());
+    QCOMPARE(r.shown(), QStringList(2, s("打印到文件(PDF)")));
+    r.clear();
 
     // No printer and no file: the file is asked for; cancelled, nothing prints.
     m_printers.clear();

@@ -2,6 +2,7 @@
 // is installed (from an injected list, never the machine's), the paper table,
 // paper and orientation changes, and the millimetre and pixel conversions.
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -59,45 +60,77 @@ class TstMyPrintUtils : public QObject {
     QCOMPARE(CurrentPaperCode(), 8);
   }
 
-  // Whether a print can go ahead, and the PDF file asked for when nothing
-  // says where it goes.
+  // Whether a print can go ahead, and the PDF file asked for at every print
+  // to a file, starting at the last one; an existing file is replaced only
+  // when the user says so.
   void readyToPrint_data() {
     QTest::addColumn<QStringList>("printers");
-    QTest::addColumn<QString>("file");    // the PDF file already chosen
+    QTest::addColumn<QString>("file");    // the PDF file of the last print
     QTest::addColumn<QString>("answer");  // the file the user picks; empty: cancels
+    QTest::addColumn<bool>("exists");     // the picked file is there already
+    QTest::addColumn<bool>("replace");    // the answer to the replace question
     QTest::addColumn<bool>("ready");
     QTest::addColumn<QString>("written");  // where the print goes afterwards
-    QTest::addColumn<int>("asked");
-    QTest::newRow("no printer, file chosen") << QStringList{} << "chosen.pdf"
-                                             << "" << true << "chosen.pdf" << 0;
-    QTest::newRow("no printer, asked") << QStringList{} << ""
-                                       << "picked.pdf" << true << "picked.pdf" << 1;
-    QTest::newRow("no printer, the suffix added") << QStringList{} << ""
-                                                  << "picked" << true << "picked.pdf" << 1;
+    QTest::addColumn<QStringList>("shown");
+    const QString asked = s("打印到文件(PDF)");
+    QTest::newRow("no printer, the last file offered")
+        << QStringList{} << "chosen.pdf"
+        << "chosen.pdf" << false << false << true << "chosen.pdf" << QStringList{asked};
+    QTest::newRow("no printer, asked")
+        << QStringList{} << ""
+        << "picked.pdf" << false << false << true << "picked.pdf" << QStringList{asked};
+    QTest::newRow("no printer, the suffix added")
+        << QStringList{} << ""
+        << "picked" << false << false << true << "picked.pdf" << QStringList{asked};
     QTest::newRow("no printer, cancelled") << QStringList{} << ""
-                                           << "" << false << "" << 1;
-    QTest::newRow("printer, PDF without a file") << QStringList{"Office"} << ""
-                                                 << "picked.pdf" << true << "picked.pdf" << 1;
+                                           << "" << false << false << false << "" << QStringList{asked};
+    QTest::newRow("printer, PDF without a file")
+        << QStringList{"Office"} << ""
+        << "picked.pdf" << false << false << true << "picked.pdf" << QStringList{asked};
+    QTest::newRow("an existing file replaced") << QStringList{} << "chosen.pdf"
+                                               << "old.pdf" << true << true << true << "old.pdf"
+                                               << QStringList{asked, s("文件已经存在：\n%1\n\n要替换它吗？")};
+    QTest::newRow("an existing file kept") << QStringList{} << "chosen.pdf"
+                                           << "old.pdf" << true << false << false << "chosen.pdf"
+                                           << QStringList{asked, s("文件已经存在：\n%1\n\n要替换它吗？")};
   }
   void readyToPrint() {
     QFETCH(QStringList, printers);
     QFETCH(QString, file);
     QFETCH(QString, answer);
+    QFETCH(bool, exists);
+    QFETCH(bool, replace);
     QFETCH(QString, written);
+    QFETCH(QStringList, shown);
     QTemporaryDir dir;
     const auto path = [&dir](const QString& name) { return name.isEmpty() ? QString() : dir.filePath(name); };
+    if (exists) {
+      QFile f(path(answer));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("earlier");
+    }
     SetPrinterListSource([printers] { return printers; });
     CurrentPrinter().setOutputFileName(path(file));
     ScriptedResponder responder;
     if (!answer.isEmpty())
       responder.answerPath(path(answer));
-    else if (file.isEmpty())
+    else
       responder.answerCancel();
+    if (exists) replace ? responder.answerYes() : responder.answerNo();
     QTEST(ReadyToPrint(), "ready");
-    QTEST(int(responder.requests().size()), "asked");
+    for (QString& t : shown) t = t.arg(path(answer));
+    QCOMPARE(responder.shown(), shown);
+    // The save choice starts at the last file, or a name in the user's folder.
+    QVERIFY(responder.requests().first().value.endsWith(file.isEmpty() ? s("/打印.pdf") : file));
+    QCOMPARE(responder.requests().first().kind, PromptKind::SaveFile);
     QCOMPARE(CurrentPrinter().outputFileName(), path(written));
     QCOMPARE(CurrentPrinter().outputFormat(), QPrinter::PdfFormat);
     QCOMPARE(CurrentPrinter().pageLayout().pageSize().id(), QPageSize::A4);  // the paper stays
+    if (exists) {
+      QFile f(path(answer));
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QCOMPARE(f.readAll(), QByteArray("earlier"));  // nothing is written before the print
+    }
     CurrentPrinter().setOutputFileName(QString());
   }
 

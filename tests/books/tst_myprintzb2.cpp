@@ -5,6 +5,7 @@
 // quantities and a journal with bills; an empty book; the pauses; and the
 // books printed to a PDF file and read back as text.
 
+#include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -14,9 +15,11 @@
 
 #include "books/print/MyPrintUtils.h"
 #include "books/print/MyPrintZB2.h"
+#include "platform/os/FileFaults.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/books/RecordingCanvas.h"
 #include "tests/support/PdfText.h"
+#include "tests/support/ScriptedResponder.h"
 
 namespace {
 
@@ -317,6 +320,116 @@ class TstMyPrintZB2 : public TemplateSetTest {
     const QString raw = PdfPages(file, false).first().normalized(QString::NormalizationForm_KC);
     QCOMPARE(raw.count(QRegularExpression(QStringLiteral("月 {2,}计"))), 3);
     QCOMPARE(raw.count(QRegularExpression(QStringLiteral("累 {2,}计"))), 12);
+  }
+
+  // The book's title is whole on every paper the settings allow: inside the
+  // page's width, not above its top, and no taller than the rows it has,
+  // whatever the margins, the centring, the lines per page and the columns.
+  void titleOnThePage_data() {
+    QTest::addColumn<int>("width");  // the page in pixels (4 a millimetre)
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("left");  // millimetres
+    QTest::addColumn<int>("top");
+    QTest::addColumn<bool>("centreW");
+    QTest::addColumn<bool>("centreH");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("amountWidth");
+    // A3, A4, A5, B4, B5 upright and lying.
+    const QList<std::tuple<const char*, int, int>> papers = {
+        {"A3", 1188, 1680}, {"A4", 840, 1188}, {"A5", 592, 840}, {"B4", 1028, 1456}, {"B5", 728, 1028}};
+    for (const auto& [name, w, h] : papers) {
+      QTest::addRow("%s upright, settings as shipped", name)
+          << w << h << 2 << 15 << 15 << true << false << 25 << 16;
+      QTest::addRow("%s lying, no top margin", name) << h << w << 1 << 15 << 0 << true << false << 25 << 16;
+      QTest::addRow("%s upright, centred down, 99 lines", name)
+          << w << h << 2 << 15 << 15 << true << true << 99 << 16;
+      QTest::addRow("%s lying, far left margin, wide amounts", name)
+          << h << w << 2 << 100 << 100 << false << false << 5 << 60;
+    }
+  }
+  void titleOnThePage() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, source);
+    configure(source);
+    accounts({"1001"}, {s("库存现金")});
+    QFETCH(int, left);
+    QFETCH(int, top);
+    QFETCH(bool, centreW);
+    QFETCH(bool, centreH);
+    QFETCH(int, lines);
+    QFETCH(int, amountWidth);
+    BookPrint.left = left;
+    BookPrint.top = top;
+    BookPrint.centerW = centreW;
+    BookPrint.centerH = centreH;
+    BookPrint.lnsPerPg = lines;
+    BookPrint.colWidthJE = amountWidth;
+    RecordingCanvas page(width, height);
+    SetBookPreviewTarget(&page);
+    DrawBookPage(1, 1, 1);
+    SetBookPreviewTarget(nullptr);
+    const QString title = source == 1 ? s("   总分类账   ") : s("  明细分类账  ");
+    QList<RecordingCanvas::Text> found;
+    for (const RecordingCanvas::Text& t : page.texts)
+      if (t.text == title) found << t;
+    QCOMPARE(found.size(), 1);
+    const RecordingCanvas::Text& t = found.first();
+    const int tw = page.textWidth(t.text, t.size);
+    QVERIFY2(t.x >= 0 && t.x + tw <= width,
+             qPrintable(QStringLiteral("%1 + %2 on %3").arg(t.x).arg(tw).arg(width)));
+    QVERIFY2(t.y >= 0, qPrintable(QString::number(t.y)));
+    // The page counter's row comes next: the title ends above it.
+    const BookMetrics m = ComputeBookMetrics(BookPrint, BookPrintCurrent().cells, page.textWidth(s("汉"), 9),
+                                             page.textHeight(9), width, height, page.mmToPixels(left, false),
+                                             page.mmToPixels(top, true));
+    QVERIFY(t.y + page.textHeight(t.size) <= std::max(0, BookRowY(m, BookTitleRow, false, false)) + 2 * m.rh);
+    QVERIFY(t.size >= 9);  // no smaller than the text under it on these papers
+  }
+
+  // A PDF goes to its file whole or not at all: it is written beside the
+  // file and takes its place when the run ends; a run that prints nothing
+  // or cannot write leaves an earlier file as it was, and nothing beside it.
+  void pdfFileWhole_data() {
+    QTest::addColumn<QString>("code");  // the book printed
+    QTest::addColumn<bool>("denied");   // the folder takes no new file
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("printed") << "1001" << false << true << QStringList{};
+    QTest::newRow("a book without rows prints nothing") << "112202" << false << false << QStringList{};
+    QTest::newRow("folder takes no new file")
+        << "1001" << true << false
+        << QStringList{s("打印到文件失败：\n") + m_dir.filePath(QStringLiteral("w/old.pdf"))};
+  }
+  void pdfFileWhole() {
+    QFETCH(QString, code);
+    QFETCH(bool, denied);
+    QFETCH(bool, replaced);
+    configure(2);
+    accounts({code}, {s("账户")});
+    const QString folder = m_dir.filePath(QStringLiteral("w"));
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/old.pdf");
+    const QByteArray old("an earlier print");
+    {
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(old);
+    }
+    if (denied) os::filefaults::denyNewFilesIn(folder);
+    ScriptedResponder r;
+    printToPdf(QStringLiteral("w/old.pdf"), [] { PrintAllBooks(2); });
+    os::filefaults::clear();
+    QTEST(r.shown(), "shown");
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"old.pdf"});
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray now = f.readAll();
+    QCOMPARE(now != old, replaced);
+    if (replaced) QVERIFY(now.startsWith("%PDF"));
+    QCOMPARE(CurrentPrinter().outputFileName(), file);  // the next print offers it again
   }
 
   // One page of one book goes to paper as that page: book 2, page 2.

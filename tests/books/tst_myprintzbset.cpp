@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -410,7 +411,8 @@ class TstMyPrintZBSet : public TemplateSetTest {
     TfrmPreviewZB_top* top = frmPreviewZB_top;
     click(top->btnNextKm);
     click(top->btnNextPg);
-    const QString page = pdfTarget(QStringLiteral("page.pdf"));
+    const QString page = m_dir.filePath(QStringLiteral("page.pdf"));
+    r.answerPath(page);
     click(top->btnPrn_1Km1Pg);
     QStringList pages = PdfPages(page);
     QCOMPARE(pages.size(), 1);
@@ -418,20 +420,22 @@ class TstMyPrintZBSet : public TemplateSetTest {
              qPrintable(pages.first()));
     QVERIFY(pages.first().contains(s("第2/4页")));
 
-    const QString book = pdfTarget(QStringLiteral("book.pdf"));
+    const QString book = m_dir.filePath(QStringLiteral("book.pdf"));
+    r.answerPath(book);
     click(top->btnPrn_1KmPgs);
     pages = PdfPages(book);
     QCOMPARE(pages.size(), 4);
     for (int i = 0; i < 4; ++i)
       QVERIFY(pages[i].contains(s("第%1/4页").replace(QStringLiteral("%1"), QString::number(i + 1))));
 
-    const QString all = pdfTarget(QStringLiteral("all.pdf"));
+    const QString all = m_dir.filePath(QStringLiteral("all.pdf"));
+    r.answerPath(all);
     click(top->btnPrn_Kms);
     pages = PdfPages(all);
     QCOMPARE(pages.size(), 9);
     QVERIFY(pages.first().contains(s("1001")));
     QVERIFY(pages.last().contains(s("2202")));
-    QVERIFY(r.shown().isEmpty());
+    QCOMPARE(r.shown(), QStringList(3, s("打印到文件(PDF)")));
     QCOMPARE(BookPrintMode, 2);
 
     click(top->btnPreKm);
@@ -449,10 +453,10 @@ class TstMyPrintZBSet : public TemplateSetTest {
     showTwoBooks(w);
     click(w.chkPause);
     click(w.btnOK);
-    pdfTarget(QStringLiteral("paused.pdf"));
+    r.answerPath(m_dir.filePath(QStringLiteral("paused.pdf")));
     click(frmPreviewZB_top->btnPrn_Kms);
-    QCOMPARE(r.shown().size(), 4 + 1 + 3);
-    QVERIFY(r.shown().first().startsWith(s("页间暂停！")));
+    QCOMPARE(r.shown().size(), 1 + 4 + 1 + 3);
+    QVERIFY(r.shown().at(1).startsWith(s("页间暂停！")));
   }
 
   // No printer installed: preview as ever, and the print goes to the PDF
@@ -474,6 +478,58 @@ class TstMyPrintZBSet : public TemplateSetTest {
     click(frmPreviewZB_top->btnPrn_1KmPgs);
     QCOMPARE(PdfPages(file).size(), 5);
     QCOMPARE(r.shown().size(), 2);
+  }
+
+  // Every print to a PDF file from the preview asks for the file; an
+  // existing one is replaced only when the user says so, a cancelled choice
+  // or a kept file leaves the folder as it was.
+  void pdfAsked_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QString>("answers");  // p: the file, c: cancel, y/n: the replace question
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("a new file") << false << "p" << 1 << true;
+    QTest::newRow("choice cancelled") << false << "c" << 1 << false;
+    QTest::newRow("existing file replaced") << true << "py" << 2 << true;
+    QTest::newRow("existing file kept") << true << "pn" << 2 << false;
+  }
+  void pdfAsked() {
+    QFETCH(bool, exists);
+    QFETCH(QString, answers);
+    QFETCH(bool, printed);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("账簿.pdf"));
+    const QByteArray old("an earlier print");
+    if (exists) {
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(old);
+    }
+    ScriptedResponder r;
+    TfrmPrintZBSet w;
+    showTwoBooks(w);
+    click(w.btnOK);
+    for (QChar a : answers) {
+      if (a == u'p') r.answerPath(file);
+      if (a == u'c') r.answerCancel();
+      if (a == u'y') r.answerYes();
+      if (a == u'n') r.answerNo();
+    }
+    click(frmPreviewZB_top->btnPrn_1KmPgs);
+    QTEST(int(r.shown().size()), "questions");
+    QCOMPARE(r.requests().first().kind, PromptKind::SaveFile);
+    QCOMPARE(r.shown().first(), s("打印到文件(PDF)"));
+    if (exists) QCOMPARE(r.shown().last(), s("文件已经存在：\n") + file + s("\n\n要替换它吗？"));
+    QCOMPARE(r.pendingAnswers(), 0);
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QCOMPARE(left, exists || printed ? QStringList{s("账簿.pdf")} : QStringList{});
+    if (printed) {
+      QCOMPARE(PdfPages(file).size(), 5);
+    } else if (exists) {
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QCOMPARE(f.readAll(), old);
+    }
   }
 
   // Escape in either window, or closing either, ends the preview.

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +16,7 @@
 #include "books/TrialBalanceRows.h"
 #include "foundation/MyDataDirs.h"
 #include "platform/sheets/Workbook.h"
+#include "platform/sheets/widgets/SheetPrinter.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/books/LedgerBooksFixture.h"
 
@@ -54,6 +57,24 @@ int RowOf(const QString& cell) {
 class TstTrialBalanceRows : public TemplateSetTest {
   Q_OBJECT
 
+  // The width of the ink in row 1 of the columns, painted as on paper at two
+  // pixels a point.
+  static int inkWidth(const sheets::Worksheet& ws, const QList<int>& columns, double points) {
+    constexpr double k = 2;
+    QImage img(int(points * k) + 4, int(ws.rowHeight(1) * k) + 4, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    sheets::paintCells(p, &img, ws, {1}, columns, QPointF(0, 0), k, false);
+    p.end();
+    int left = img.width(), right = -1;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (qGray(img.pixel(x, y)) < 160) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    return right < 0 ? 0 : right - left + 1;
+  }
   QList<TrialRow> rows(TrialCategory category, int month, bool itemFirst = false) {
     DbQuery q;
     QList<TrialRow> out;
@@ -400,6 +421,75 @@ class TstTrialBalanceRows : public TemplateSetTest {
     QVERIFY(!ws->hasFormula(6, ColumnOf(QStringLiteral("I"))));
     QCOMPARE(ws->valueText(6, ColumnOf(QStringLiteral("I"))), QString());
     QCOMPARE(ws->valueText(6, ColumnOf(QStringLiteral("J"))), QStringLiteral("800"));
+  }
+
+  // The printed title is whole on its page, for every layout, paper and
+  // title length: the ink of row 1 as the sheet printer paints the page is
+  // as wide as the same title's on a cell wide enough for anything, and the
+  // usual title keeps its 16 points.
+  void titleWhole_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("paper");  // paper size code of the workbook format
+    QTest::addColumn<QString>("title");
+    const QString usual = QStringLiteral("借贷余一览表");
+    const QString long30 = QStringLiteral("澄川市第一商贸有限公司二〇二五年五月科目余额及发生额一览表");
+    const QString long80 =
+        QString(long30 + QStringLiteral("（含辅助核算、数量金额 and foreign currency）")).repeated(2);
+    const QList<std::pair<int, const char*>> papers{
+        {9, "A4"}, {8, "A3"}, {11, "A5"}, {13, "B5"}, {1, "Letter"}};
+    const QList<std::pair<QString, const char*>> titles{{usual, "usual"}, {long30, "30"}, {long80, "80"}};
+    for (int format : {1, 3, 6, 9})
+      for (const auto& [paper, name] : papers)
+        for (const auto& [title, length] : titles)
+          QTest::addRow("format %d, %s, %s", format, name, length) << format << paper << title;
+  }
+  void titleWhole() {
+    QFETCH(int, format);
+    QFETCH(int, paper);
+    QFETCH(QString, title);
+    TrialExportOptions o;
+    o.format = format;
+    o.auxMode = format > 3;
+    o.title = title;
+    o.year = QStringLiteral("2025");
+    o.month = QStringLiteral("5");
+    sheets::Workbook book;
+    sheets::Worksheet* ws = book.activeSheet();
+    QVERIFY(ws->setPaperSize(paper));
+    QVERIFY(WriteTrialBalanceWorkbook(ws, TrialGridTexts(rows(TrialCategory::Item, 5)), o));
+    const int titleColumn = format <= 2 || format == 4 || format == 5 ? 7 : format == 9 ? 12 : 8;
+    QCOMPARE(ws->value(1, titleColumn).textValue(), title);
+    const sheets::FontSpec font = ws->cellStyle(1, titleColumn).font;
+    if (title.size() <= 6) QCOMPARE(font.size, 16.0);
+    const sheets::PrintPlan plan = sheets::planPrint(*ws);
+    QList<int> columns;
+    for (const sheets::SheetPage& page : plan.pages)
+      if (page.columns.contains(titleColumn) && page.rows.contains(1)) {
+        columns = page.columns;
+        break;
+      }
+    QVERIFY(!columns.isEmpty());
+    double width = 0;
+    for (int c : columns) width += sheets::columnPoints(*ws, c);
+    QVERIFY(width <= plan.content.width() / plan.scale + 0.5);  // the columns are on the paper
+    const int printed = inkWidth(*ws, columns, width);
+
+    sheets::Workbook wide;
+    sheets::Worksheet* w = wide.activeSheet();
+    w->setColumnWidth(1, 255);
+    w->setRowHeight(1, ws->rowHeight(1));
+    w->setText(1, 1, title);
+    const sheets::CellRange a1(1, 1);
+    w->setFontName(a1, font.name);
+    w->setFontSize(a1, font.size);
+    w->setBold(a1, font.bold);
+    w->setHorizontalAlignment(a1, sheets::HAlign::Center);
+    w->setVerticalAlignment(a1, sheets::VAlign::Center);
+    const int whole = inkWidth(*w, {1}, sheets::columnPoints(*w, 1));
+    QVERIFY(whole > 0);
+    QVERIFY2(
+        printed >= whole - 2,
+        qPrintable(QStringLiteral("%1 of %2 pixels at %3 points").arg(printed).arg(whole).arg(font.size)));
   }
 
   void exportName() {

@@ -5,6 +5,7 @@
 // date, number, every line, the totals and the signatures.
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,7 +145,7 @@ class TstVoucherPrintPdf : public QObject {
       click(d->btnPreview);
       if (frmPreview_top) {
         pages = frmPreview_top->lblPgNO->text();
-        pdfTarget(file);
+        r.answerPath(file);
         click(frmPreview_top->btnPrn_ALL);
         frmPreview_top->close();
         settle();
@@ -155,25 +156,65 @@ class TstVoucherPrintPdf : public QObject {
     QCOMPARE(range, QStringList({"2026", "1", "2", "2"}));
     QCOMPARE(pages, s("第1页，共1页"));
     QCOMPARE(VoucherPrintAction, 0);
-    QVERIFY2(r.shown().isEmpty(), qPrintable(r.shown().join(QLatin1Char('|'))));
+    QCOMPARE(r.shown(), QStringList{s("打印到文件(PDF)")});
     QVERIFY(QFile::exists(file));
     checkSheet(file);
   }
 
-  // 打印&D in the settings: the entry window prints the range itself.
+  // 打印&D in the settings: the entry window prints the range itself, to the
+  // PDF file asked for; an earlier file is replaced only when the user says
+  // so, and a cancelled choice or a kept file leaves the folder as it was.
+  void straightAway_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QString>("answers");  // p: the file, c: cancel, y/n: the replace question
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("a new file") << false << "p" << true;
+    QTest::newRow("choice cancelled") << false << "c" << false;
+    QTest::newRow("earlier file replaced") << true << "py" << true;
+    QTest::newRow("earlier file kept") << true << "pn" << false;
+  }
   void straightAway() {
+    QFETCH(bool, exists);
+    QFETCH(QString, answers);
+    QFETCH(bool, printed);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("print.pdf"));
+    const QByteArray old("an earlier print");
+    if (exists) {
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(old);
+    }
+    pdfTarget(m_dir.filePath(QStringLiteral("last.pdf")));
     ScriptedResponder r;
     TfrmPzSr w;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    const QString file = m_dir.filePath(QStringLiteral("print.pdf"));
-    pdfTarget(file);
-    onModal<TfrmPrintSet2>(&w, [](TfrmPrintSet2* d) { click(d->btnPrint); });
+    for (QChar a : answers) {
+      if (a == u'p') r.answerPath(file);
+      if (a == u'c') r.answerCancel();
+      if (a == u'y') r.answerYes();
+      if (a == u'n') r.answerNo();
+    }
+    onModal<TfrmPrintSet2>(&w, [](TfrmPrintSet2* d) {
+      click(d->btnPrint);
+      if (d->isVisible()) click(d->btnNO);  // nothing to print: the window is left
+    });
     click(w.btnPrint);
-    QCOMPARE(VoucherPrintAction, 2);
-    QVERIFY2(r.shown().isEmpty(), qPrintable(r.shown().join(QLatin1Char('|'))));
-    QVERIFY(QFile::exists(file));
-    checkSheet(file);
+    QCOMPARE(VoucherPrintAction, printed ? 2 : 0);
+    QStringList shown{s("打印到文件(PDF)")};
+    if (exists) shown << s("文件已经存在：\n") + file + s("\n\n要替换它吗？");
+    QCOMPARE(r.shown(), shown);
+    QCOMPARE(r.requests().first().value, m_dir.filePath(QStringLiteral("last.pdf")));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             exists || printed ? QStringList{QStringLiteral("print.pdf")} : QStringList{});
+    if (printed) {
+      checkSheet(file);
+    } else if (exists) {
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QCOMPARE(f.readAll(), old);
+    }
   }
 
   // No printer installed and nothing chosen: 打印&D asks where the PDF file

@@ -359,21 +359,24 @@ void paintCellText(QPainter& p, QPaintDevice* device, const Worksheet& ws, const
         const double hw = std::max(1.0, fm.horizontalAdvance(u'#'));
         text = QString(std::max(1, int(textRect.width() / hw)), u'#');
       } else if (mi < 0) {
-        // a text runs on into empty neighbours
+        // a text runs on into empty neighbours; a centred one stays centred
+        // on its own cell, so it needs room on each side of it
         int jr = j, jl = j;
-        const bool right = h == HAlign::Left || h == HAlign::Center || h == HAlign::CenterContinuous;
-        const bool left = h == HAlign::Right || h == HAlign::Center || h == HAlign::CenterContinuous;
-        while (right && clip.width() < w + 2 * pad && jr + 1 < g.m && g.isEmptyCell(ws, i, jr + 1)) {
+        const bool centred = h == HAlign::Center || h == HAlign::CenterContinuous;
+        const double mid = rect.center().x();
+        const double needLeft = centred ? mid - w / 2 - pad : rect.right() - w - 2 * pad;
+        const double needRight = centred ? mid + w / 2 + pad : rect.left() + w + 2 * pad;
+        const bool right = h == HAlign::Left || centred;
+        const bool left = h == HAlign::Right || centred;
+        while (right && clip.right() < needRight && jr + 1 < g.m && g.isEmptyCell(ws, i, jr + 1)) {
           ++jr;
           clip.setRight(g.xs[jr + 1]);
         }
-        while (left && clip.width() < w + 2 * pad && jl - 1 >= 0 && g.isEmptyCell(ws, i, jl - 1)) {
+        while (left && clip.left() > needLeft && jl - 1 >= 0 && g.isEmptyCell(ws, i, jl - 1)) {
           --jl;
           clip.setLeft(g.xs[jl]);
         }
-        if (h == HAlign::Center || h == HAlign::CenterContinuous) {
-          // centred text stays centred on its own cell
-          const double mid = rect.center().x();
+        if (centred) {
           textRect = QRectF(mid - w / 2 - pad, rect.top(), w + 2 * pad, rect.height());
         } else if (h == HAlign::Left) {
           textRect.setRight(clip.right() - pad);

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 #include "ZipFixture.h"
 #include "platform/sheets/Workbook.h"
@@ -366,6 +367,64 @@ class TstSheetPrinter : public QObject {
       for (int y = int(rowPx) + 4; y < int(2 * rowPx) - 4; ++y)
         if (qGray(img.pixel(x, y)) < 128) ++dark;
     QVERIFY(dark > 0);
+  }
+
+  // A centred text wider than its cell stays centred on it and runs on into
+  // the empty cells on both sides, however wide the ones to its right are;
+  // a left- or right-aligned one runs on to its own side only.
+  void textRunsOnIntoEmptyNeighbours_data() {
+    QTest::addColumn<int>("align");  // 0 centred, 1 left, 2 right
+    QTest::addColumn<double>("rightWidth");
+    QTest::newRow("centred, narrow right") << 0 << 8.0;
+    QTest::newRow("centred, wide right") << 0 << 40.0;
+    QTest::newRow("left") << 1 << 40.0;
+    QTest::newRow("right") << 2 << 6.0;
+  }
+  void textRunsOnIntoEmptyNeighbours() {
+    QFETCH(int, align);
+    QFETCH(double, rightWidth);
+    Workbook wb;
+    Worksheet* ws = wb.sheet(0);
+    ws->setColumnWidth(1, 2, 40);
+    ws->setColumnWidth(3, 4);
+    ws->setColumnWidth(4, 5, rightWidth);
+    ws->setRowHeight(1, 30);
+    const QString text = QStringLiteral("借贷余一览表（全）");
+    ws->setText(1, 3, text);
+    const CellRange c1(1, 3);
+    ws->setFontSize(c1, 16);
+    ws->setBold(c1, true);
+    ws->setHorizontalAlignment(c1, align == 0 ? HAlign::Center : align == 1 ? HAlign::Left : HAlign::Right);
+    const QList<int> cols{1, 2, 3, 4, 5};
+    double width = 0;
+    for (int c : cols) width += columnPoints(*ws, c);
+    const double k = 2;
+    QImage img(int(width * k) + 2, 70, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    paintCells(p, &img, *ws, {1}, cols, QPointF(0, 0), k, false);
+    p.end();
+    int left = img.width(), right = -1;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (qGray(img.pixel(x, y)) < 160) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    QVERIFY(right > left);
+    const double cellLeft = (columnPoints(*ws, 1) + columnPoints(*ws, 2)) * k;
+    const double cellRight = cellLeft + columnPoints(*ws, 3) * k;
+    const double inkWidth = right - left + 1;
+    QVERIFY(inkWidth > 3 * (cellRight - cellLeft));  // the text is far wider than its cell
+    if (align == 0) {
+      const double mid = (cellLeft + cellRight) / 2;
+      QVERIFY2(std::abs((mid - left) - (right - mid)) <= 4,
+               qPrintable(QStringLiteral("%1 .. %2 about %3").arg(left).arg(right).arg(mid)));
+    } else if (align == 1) {
+      QVERIFY(left >= cellLeft && left <= cellLeft + 8);
+    } else {
+      QVERIFY(right <= cellRight && right >= cellRight - 8);
+    }
   }
 
   void viewerShowsEverySheet() {
