@@ -12,6 +12,7 @@
 
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
+#include "foundation/MyIniFile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DatabaseFiles.h"
 #include "platform/db/Dataset.h"
@@ -171,10 +172,37 @@ void RecoverInterruptedWork() {
     jetdb::isDatabaseInUse(SysDataDir + mark.chopped(4) + QStringLiteral(".mdb"));
 }
 
+namespace {
+
+// A root's own files and everything below its data folders: the data root,
+// or a backup's copy of it.
+void removeLeftoversOfDataTree(const QString& root) {
+  atomicfile::removeLeftovers(root, false);
+  for (const QString& folder : DataSubFolderNames())
+    if (QFileInfo(root + folder).isDir()) atomicfile::removeLeftovers(root + folder, true);
+}
+
+// A folder cw.ini notes in [Dir] as one the program wrote into; empty when
+// the note is missing, relative or no folder.
+QString notedFolder(const QString& key) {
+  const QString noted = IniReadString(IniFileName(), QStringLiteral("Dir"), key, {}).trimmed();
+  if (noted.isEmpty() || !QDir::isAbsolutePath(noted) || !QFileInfo(noted).isDir()) return {};
+  QString folder = QDir::cleanPath(noted);
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  return folder;
+}
+
+}  // namespace
+
 void RemoveInterruptedFileWrites() {
-  if (!DataRoot.isEmpty()) atomicfile::removeLeftovers(DataRoot, false);
-  for (const QString& folder : DataSubFolderNames()) {
-    const QString path = DataRoot + folder;
-    if (!DataRoot.isEmpty() && QFileInfo(path).isDir()) atomicfile::removeLeftovers(path, true);
-  }
+  if (DataRoot.isEmpty()) return;
+  removeLeftoversOfDataTree(DataRoot);
+  // The folders outside it that the program writes into and notes: the
+  // last backup's (its copies of the data folders) and the one month reports
+  // were last exported to (its own files only). Folders chosen for a single
+  // export are not noted; a save into one clears it.
+  if (const QString backup = notedFolder(QStringLiteral("BackUpDir")); !backup.isEmpty())
+    removeLeftoversOfDataTree(backup);
+  if (const QString reports = notedFolder(QStringLiteral("ExpBBDir")); !reports.isEmpty())
+    atomicfile::removeLeftovers(reports, false);
 }

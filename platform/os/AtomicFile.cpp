@@ -72,13 +72,40 @@ bool writeInPlace(const QString& target, const QByteArray& data, QString* error)
   return ok;
 }
 
-// A new temporary file, locked for as long as this process writes it, so
-// that removeLeftovers leaves it alone. -1 with errno set on failure.
-int createTemporary(const QString& temp) {
-  if (filefaults::newFilesDenied(QFileInfo(temp).absolutePath())) return -1;
-  const int fd = ::open(native(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
-  return fd;
+bool sameFile(int fd, const QByteArray& path) {
+  struct stat opened, named;
+  return ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 &&
+         opened.st_ino == named.st_ino && opened.st_dev == named.st_dev;
+}
+
+// A new temporary file beside target (its name in temp), locked for as long
+// as this process writes it, so that removeLeftovers leaves it alone. -1
+// with errno set on failure.
+int createTemporary(const QString& target, QString& temp) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = temporaryPath(target);
+    if (filefaults::newFilesDenied(QFileInfo(temp).absolutePath())) return -1;
+    const QByteArray path = native(temp);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
+    // A clean-up elsewhere may have taken the new file for a leftover between
+    // its creation and the lock: then it is gone, or going, and another name
+    // is tried.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameFile(fd, path)) return fd;
+    ::close(fd);
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+bool isLeftoverName(const QString& name) {
+  // The zip writer fills a file of its own beside the temporary
+  // (".~a.xlsx.1a2b3c4d.tmp.x1y2z3") and renames it to the temporary.
+  static const QRegularExpression leftover(QStringLiteral("^\\.~.+\\.[0-9a-f]{8}\\.tmp(\\.[0-9a-z]{6})?$"));
+  return leftover.match(name).hasMatch();
 }
 
 }  // namespace
@@ -116,8 +143,8 @@ bool replace(const QString& temporary, const QString& target, QString* error) {
 }
 
 bool write(const QString& target, const QByteArray& data, Fallback fallback, QString* error) {
-  const QString temp = temporaryPath(target);
-  const int fd = createTemporary(temp);
+  QString temp;
+  const int fd = createTemporary(target, temp);
   if (fd < 0) {
     if (fallback == Fallback::WriteInPlace && (errno == EACCES || errno == EPERM || errno == EROFS) &&
         QFileInfo(finalTarget(target)).isWritable())
@@ -145,8 +172,8 @@ bool copy(const QString& source, const QString& target, QString* error) {
     errno = EINVAL;
     return fail(error, reason(QStringLiteral("cannot read"), source));
   }
-  const QString temp = temporaryPath(target);
-  const int fd = createTemporary(temp);
+  QString temp;
+  const int fd = createTemporary(target, temp);
   if (fd < 0) {
     const QString why = reason(QStringLiteral("cannot create a temporary file for"), target);
     ::close(in);
@@ -182,25 +209,47 @@ bool copy(const QString& source, const QString& target, QString* error) {
 }
 
 void removeLeftovers(const QString& folder, bool subfolders) {
-  static const QRegularExpression leftover(QStringLiteral("^\\.~.+\\.[0-9a-f]{8}\\.tmp$"));
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
   QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
                   subfolders ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
   while (it.hasNext()) {
     it.next();
-    const QFileInfo& fi = it.fileInfo();
-    if (fi.isSymLink() || !leftover.match(fi.fileName()).hasMatch()) continue;
-    const QByteArray path = native(fi.filePath());
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (!isLeftoverName(it.fileName())) continue;
+    const QByteArray path = native(it.filePath());
+    // Only a plain file: a named pipe or a device of that name is not ours,
+    // and opening one could wait for ever.
+    struct stat named;
+    if (::lstat(path.constData(), &named) != 0 || !S_ISREG(named.st_mode)) continue;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) continue;
     // A write still running holds its temporary locked.
-    struct stat opened, named;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
-        ::lstat(path.constData(), &named) == 0 && opened.st_ino == named.st_ino &&
-        opened.st_dev == named.st_dev)
-      ::unlink(path.constData());
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameFile(fd, path)) ::unlink(path.constData());
     ::close(fd);
   }
+}
+
+Temporary::Temporary(const QString& target) : m_target(target) {
+  removeLeftovers(QFileInfo(finalTarget(target)).absolutePath(), false);
+  m_fd = createTemporary(target, m_path);
+  if (m_fd < 0) {
+    m_error = reason(QStringLiteral("cannot create a temporary file for"), target);
+    m_path.clear();
+  }
+}
+
+Temporary::~Temporary() {
+  if (m_fd < 0) return;
+  QFile::remove(m_path);
+  ::close(m_fd);
+}
+
+bool Temporary::commit(QString* error) {
+  if (m_fd < 0) return fail(error, m_error.isEmpty() ? QStringLiteral("no temporary file") : m_error);
+  // The lock stays until the temporary has taken the target's place.
+  const bool ok = replace(m_path, m_target, error);
+  ::close(m_fd);
+  m_fd = -1;
+  return ok;
 }
 
 }  // namespace atomicfile

@@ -35,8 +35,40 @@ enum class Fallback {
 bool copy(const QString& source, const QString& target, QString* error = nullptr);
 
 // Removes the temporary files of writes that a process ending cut short
-// (".~name.1a2b3c4d.tmp") in folder, and with subfolders below it too; a
-// temporary that a running write holds is left alone.
+// (".~name.1a2b3c4d.tmp", and ".~name.1a2b3c4d.tmp.x1y2z3" that the zip
+// writer made of one) in folder, and with subfolders below it too; a
+// temporary that a running write holds is left alone, and so is any file
+// that is not a plain file.
 void removeLeftovers(const QString& folder, bool subfolders);
+
+// A temporary file beside target for a writer that fills it through its own
+// handle (a workbook's package). It is created and locked at once, and the
+// lock holds until it has taken target's place, so that removeLeftovers of
+// this or another process leaves it alone. Before it is made, the leftovers
+// of killed writes in target's folder are removed.
+class Temporary {
+ public:
+  explicit Temporary(const QString& target);
+  ~Temporary();  // one not put in place is removed
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+
+  // False when it could not be made; error() says why.
+  bool isOpen() const { return m_fd >= 0; }
+  // Open for writing, positioned at the start.
+  int handle() const { return m_fd; }
+  const QString& path() const { return m_path; }
+  const QString& error() const { return m_error; }
+
+  // Puts the written file in target's place as replace() does; on failure
+  // target is as it was and the temporary is gone.
+  [[nodiscard]] bool commit(QString* error = nullptr);
+
+ private:
+  QString m_target;
+  QString m_path;
+  QString m_error;
+  int m_fd = -1;
+};
 
 }  // namespace atomicfile

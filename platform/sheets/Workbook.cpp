@@ -1,14 +1,19 @@
 #include "platform/sheets/Workbook.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 
 #include "platform/os/AtomicFile.h"
+#include "platform/os/CrashPoint.h"
 #include "platform/sheets/NumberFormat.h"
 #include "platform/sheets/WorkbookData.h"
 #include "platform/sheets/XmlScan.h"
@@ -154,6 +159,82 @@ zip_source_t* lazySource(zip_t* za, std::function<std::string()> make) {
     delete p;
   }
   return src;
+}
+
+// The package is written straight into the save's own temporary file (an
+// open handle): the zip writer would otherwise fill a file of its own
+// beside it, unlocked, and leave that behind when the process is killed.
+struct PackageFile {
+  int fd = -1;
+  zip_error_t error;
+  bool written = false;  // the first write passed
+  bool sought = false;   // the first seek back passed
+};
+
+zip_int64_t packageCallback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+  auto* f = static_cast<PackageFile*>(state);
+  auto failed = [f](int code) {
+    zip_error_set(&f->error, code, errno);
+    return zip_int64_t(-1);
+  };
+  switch (cmd) {
+    case ZIP_SOURCE_STAT:
+      // A new archive: nothing is read from this file.
+      zip_error_set(&f->error, ZIP_ER_READ, ENOENT);
+      return -1;
+    case ZIP_SOURCE_BEGIN_WRITE:
+      if (::ftruncate(f->fd, 0) != 0 || ::lseek(f->fd, 0, SEEK_SET) != 0) return failed(ZIP_ER_WRITE);
+      return 0;
+    case ZIP_SOURCE_WRITE: {
+      if (!f->written) {
+        f->written = true;
+        os::crashPoint("workbook.write");
+      }
+      const char* p = static_cast<const char*>(data);
+      zip_uint64_t left = len;
+      while (left > 0) {
+        const ssize_t n = ::write(f->fd, p, size_t(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return failed(ZIP_ER_WRITE);
+        p += n;
+        left -= zip_uint64_t(n);
+      }
+      return zip_int64_t(len);
+    }
+    case ZIP_SOURCE_SEEK_WRITE: {
+      auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, len, &f->error);
+      if (!args) return -1;
+      if (!f->sought) {
+        f->sought = true;
+        os::crashPoint("workbook.part");
+      }
+      if (::lseek(f->fd, off_t(args->offset), args->whence) < 0) return failed(ZIP_ER_SEEK);
+      return 0;
+    }
+    case ZIP_SOURCE_TELL_WRITE: {
+      const off_t at = ::lseek(f->fd, 0, SEEK_CUR);
+      return at < 0 ? failed(ZIP_ER_TELL) : zip_int64_t(at);
+    }
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+      return ::ftruncate(f->fd, 0) == 0 ? 0 : failed(ZIP_ER_WRITE);
+    case ZIP_SOURCE_COMMIT_WRITE:
+    case ZIP_SOURCE_REMOVE:
+    case ZIP_SOURCE_FREE:
+      return 0;
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&f->error, data, len);
+    case ZIP_SOURCE_SUPPORTS:
+      // Read and seek are announced because an archive is opened only on a
+      // source that offers them; they are never asked for.
+      return zip_source_make_command_bitmap(
+          ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR,
+          ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE,
+          ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE,
+          ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
+    default:
+      zip_error_set(&f->error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
 }
 
 QString quoteSheetName(const QString& name) {
@@ -695,13 +776,20 @@ bool WorkbookData::saveTo(const QString& targetIn) {
   prepareWorkbookParts(anyDirty);
   std::map<std::string, SheetEntry*> sheetParts;
   const std::vector<std::string> order = partsToWrite(sheetParts);
-  // A temporary file beside the target, renamed over it at the end.
-  const QString temp = atomicfile::temporaryPath(target);
-  if (!writePackage(temp, order, sheetParts)) {
+  // A temporary file beside the target, renamed over it at the end; what
+  // killed saves left in the folder goes first.
+  atomicfile::Temporary temp(target);
+  if (!temp.isOpen()) {
+    error = QStringLiteral("cannot create a temporary file in ") + info.absolutePath();
     noSpill = false;
     return false;
   }
-  if (!atomicfile::replace(temp, target)) {
+  if (!writePackage(temp.handle(), order, sheetParts)) {
+    noSpill = false;
+    return false;
+  }
+  os::crashPoint("workbook.replace");
+  if (!temp.commit()) {
     error = QStringLiteral("cannot replace ") + target;
     noSpill = false;
     return false;
@@ -852,18 +940,29 @@ std::vector<std::string> WorkbookData::partsToWrite(std::map<std::string, SheetE
 // The package into temp: changed parts from the model, the others copied
 // from the file as they are. False, with the reason in error and no file
 // left, when it cannot be written.
-bool WorkbookData::writePackage(const QString& temp, const std::vector<std::string>& order,
+bool WorkbookData::writePackage(int file, const std::vector<std::string>& order,
                                 const std::map<std::string, SheetEntry*>& sheetParts) {
-  int zerr = 0;
-  zip_t* out = zip_open(QFile::encodeName(temp).constData(), ZIP_CREATE | ZIP_EXCL, &zerr);
+  PackageFile package;
+  package.fd = file;
+  zip_error_init(&package.error);
+  struct Finish {
+    zip_error_t* e;
+    ~Finish() { zip_error_fini(e); }
+  } finish{&package.error};
+  zip_error_t openError;
+  zip_error_init(&openError);
+  zip_source_t* sink = zip_source_function_create(packageCallback, &package, &openError);
+  zip_t* out = sink ? zip_open_from_source(sink, ZIP_CREATE | ZIP_TRUNCATE, &openError) : nullptr;
   if (!out) {
-    error = QStringLiteral("cannot create a temporary file in ") + QFileInfo(temp).absolutePath();
+    if (sink) zip_source_free(sink);
+    error = QStringLiteral("cannot write the workbook: ") + QString::fromUtf8(zip_error_strerror(&openError));
+    zip_error_fini(&openError);
     return false;
   }
+  zip_error_fini(&openError);
   auto fail = [&](const QString& why) {
     error = why;
     zip_discard(out);
-    QFile::remove(temp);
     return false;
   };
   for (const std::string& p : order) {

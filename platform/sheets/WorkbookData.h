@@ -289,7 +289,8 @@ struct WorkbookData {
   void assignSharedStrings();
   void prepareWorkbookParts(bool anyDirty);
   std::vector<std::string> partsToWrite(std::map<std::string, SheetEntry*>& sheetParts);
-  bool writePackage(const QString& temp, const std::vector<std::string>& order,
+  // Writes the package into file, an open handle of the save's temporary.
+  bool writePackage(int file, const std::vector<std::string>& order,
                     const std::map<std::string, SheetEntry*>& sheetParts);
   void adoptSavedFile(const QString& target, const std::vector<std::string>& order);
   // why: the reason when the part is missing or cannot be read.

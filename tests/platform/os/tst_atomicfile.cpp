@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -121,10 +122,23 @@ class TstAtomicFile : public QObject {
   // temporary that a running write holds, and names of other files, stay.
   void leftoversGo() {
     QVERIFY(QDir(m_dir.path()).mkpath("sub/deeper"));
+    QVERIFY(QDir(m_dir.path()).mkpath(".~dir.xlsx.0badf00d.tmp"));
     const QStringList left{".~cw1.mdb.0badf00d.tmp", "sub/.~报表.xlsx.12345678.tmp",
-                           "sub/deeper/.~a.ini.abcdef01.tmp"};
-    const QStringList kept{".~cw1.mdb.tmp", "cw1.mdb.0badf00d.tmp", ".~a.ini.ABCDEF01.tmp", "held"};
+                           "sub/deeper/.~a.ini.abcdef01.tmp", "sub/.~借贷余一览表.xlsx.12345678.tmp.x1y2z3"};
+    // Names of other files, the user's own ".~….tmp" among them.
+    const QStringList kept{".~cw1.mdb.tmp",
+                           "cw1.mdb.0badf00d.tmp",
+                           ".~a.ini.ABCDEF01.tmp",
+                           "held",
+                           ".~notes.tmp",
+                           ".~a.xlsx.0badf00d.tmp.X1Y2Z3",
+                           ".~a.xlsx.0badf00d.tmp.x1y2z",
+                           ".~a.xlsx.0badf00d.tmpx",
+                           "a.xlsx.0badf00d.tmp.x1y2z3"};
     for (const QString& f : left + kept) QVERIFY(put(path(f), "x"));
+    // A named pipe of such a name is no file of ours, and opening it would wait.
+    const QString pipe = path(".~pipe.xlsx.0badf00d.tmp");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
     // A write of another process holding its temporary: this process's lock
     // on its own file counts the same.
     const QString heldTemp = path(".~held.ini.00000001.tmp");
@@ -137,10 +151,51 @@ class TstAtomicFile : public QObject {
     atomicfile::removeLeftovers(m_dir.path(), true);
     for (const QString& f : left) QVERIFY2(!QFile::exists(path(f)), qPrintable(f));
     for (const QString& f : kept) QVERIFY2(QFile::exists(path(f)), qPrintable(f));
+    QVERIFY(QFileInfo(path(".~dir.xlsx.0badf00d.tmp")).isDir());
+    QVERIFY(QFileInfo::exists(pipe));
     QVERIFY(QFile::exists(heldTemp));
     ::close(fd);
     atomicfile::removeLeftovers(m_dir.path(), false);
     QVERIFY(!QFile::exists(heldTemp));
+  }
+
+  // The temporary a writer fills itself: held from its creation to its
+  // rename, so that a clean-up of this process or another leaves it alone;
+  // the next one beside it clears what killed writes left in that folder only.
+  void temporaryHeldUntilInPlace() {
+    QVERIFY(QDir(m_dir.path()).mkdir("sub"));
+    const QStringList left{".~book.xlsx.0badf00d.tmp", ".~book.xlsx.0badf00d.tmp.x1y2z3"};
+    const QStringList kept{".~notes.tmp", "sub/.~book.xlsx.0badf00d.tmp"};
+    for (const QString& f : left + kept) QVERIFY(put(path(f), "x"));
+    QVERIFY(put(path("book.xlsx"), "old"));
+    {
+      atomicfile::Temporary first(path("book.xlsx"));
+      QVERIFY2(first.isOpen(), qPrintable(first.error()));
+      for (const QString& f : left) QVERIFY2(!QFile::exists(path(f)), qPrintable(f));
+      for (const QString& f : kept) QVERIFY2(QFile::exists(path(f)), qPrintable(f));
+      QCOMPARE(QFileInfo(first.path()).absolutePath(), m_dir.path());
+      QCOMPARE(::write(first.handle(), "new", 3), 3);
+      atomicfile::Temporary second(path("other.xlsx"));
+      QVERIFY(second.isOpen());
+      atomicfile::removeLeftovers(m_dir.path(), false);
+      QVERIFY(QFile::exists(first.path()));
+      QVERIFY(QFile::exists(second.path()));
+      QString error;
+      QVERIFY2(first.commit(&error), qPrintable(error));
+    }
+    // The one put in place is the file; the one dropped is gone.
+    QCOMPARE(contents(path("book.xlsx")), QByteArray("new"));
+    QCOMPARE(entries(m_dir.path()), (QStringList{".~notes.tmp", "book.xlsx", "sub"}));
+    QCOMPARE(entries(path("sub")), QStringList{".~book.xlsx.0badf00d.tmp"});
+    // A folder that takes no new file: no temporary, the reason told.
+    QVERIFY(QDir(m_dir.path()).mkdir("closed"));
+    os::filefaults::denyNewFilesIn(path("closed"));
+    atomicfile::Temporary refused(path("closed/book.xlsx"));
+    os::filefaults::clear();
+    QVERIFY(!refused.isOpen());
+    QVERIFY(refused.error().startsWith(QStringLiteral("cannot create a temporary file for")));
+    QVERIFY(!refused.commit());
+    QVERIFY(entries(path("closed")).isEmpty());
   }
 
   // A folder that takes no new file (met as the file system gives it to a
