@@ -847,22 +847,28 @@ class TstPzSr : public QObject {
     QCOMPARE(w.Panel6->text(), s("若需对各行排序，可用鼠标按住行号并拖动到需要的位置即可。"));
   }
 
-  // 放弃 after Yes returns to browse over an emptied grid.
+  // 放弃 after Yes returns to browse over an emptied grid, its totals and
+  // their difference gone with the lines.
   void cancelEntry() {
     ScriptedResponder r;
     TfrmPzSr w;
     startAdd(w);
     StringGrid* g = w.StringGrid1;
     enterCell(g, 1, ColKmMc, QStringLiteral("1131"));
+    enterCell(g, 1, ColJfJe, QStringLiteral("100"));
+    QVERIFY2(w.Panel9->text().startsWith(s("借贷差＝")), qPrintable(w.Panel9->text()));
     r.answerNo();
     QTest::mouseClick(w.btnCancel, Qt::LeftButton);
     QCOMPARE(w.EntryState, int(TfrmPzSr::StateAdd));
+    QVERIFY(!w.Panel9->text().isEmpty());
     r.answerYes();
     QTest::mouseClick(w.btnCancel, Qt::LeftButton);
     QCOMPARE(r.shown(), (QStringList{s("确实要放弃吗？"), s("确实要放弃吗？")}));
     QCOMPARE(w.EntryState, int(TfrmPzSr::StateBrowse));
     QVERIFY(!w.Modified);
     QCOMPARE(g->cell(ColKjdm, 1), QString());
+    for (QLabel* l : {w.Panel3, w.Panel4, w.Panel9})
+      QVERIFY2(l->text().isEmpty(), qPrintable(l->objectName()));
     QVERIFY(w.btnAdd1->isEnabled());
   }
 
