@@ -78,15 +78,26 @@ void CopyFolderFiles(const QString& source, const QString& target, bool create,
   }
 }
 
+QStringList BackUpProgramFiles(const QString& dataRoot) {
+  // The .xls reader runs beside the program, and the help pages lie in its
+  // help folder; a copy without them could not read .xls files or show help.
+  QStringList names{ProgramFileName(), QStringLiteral("ledgerly-xlsreader"), QStringLiteral("cw.ini")};
+  const QString help = QStringLiteral("help/");
+  const QDir dir(withSlash(dataRoot) + help);
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) names << help + name;
+  return names;
+}
+
 QStringList RunBackUp(const QString& dataRoot, const QString& target, const BackUpProgress& progress) {
   const QString root = withSlash(dataRoot);
   const QString to = withSlash(target);
   QStringList failed;
-  // A program file or cw.ini already in the target stays as it is.
-  for (const QString& name : {ProgramFileName(), QStringLiteral("cw.ini")}) {
+  // The program's own files already in the target stay as they are.
+  for (const QString& name : BackUpProgramFiles(root)) {
     if (progress) progress(name);
     if (!QFileInfo::exists(root + name) || QFileInfo::exists(to + name)) continue;
-    if (!QFile::copy(root + name, to + name)) failed << root + name;
+    if (!QDir().mkpath(QFileInfo(to + name).absolutePath()) || !QFile::copy(root + name, to + name))
+      failed << root + name;
   }
   for (const QString& folder : DataSubFolderNames())
     CopyFolderFiles(root + folder, to + folder, true, progress, failed);

@@ -1,7 +1,7 @@
 #pragma once
-// What the backup window checks and copies: the program file and cw.ini of
-// the data root (never overwriting a copy already in the target) and the
-// four data folders with everything below them (overwriting). Lock marks
+// What the backup window checks and copies: the program's own files of the
+// data root (never overwriting a copy already in the target) and the four
+// data folders with everything below them (overwriting). Lock marks
 // (".ldb") are never copied. Every file that could not be copied is named.
 
 #include <QString>
@@ -23,6 +23,10 @@ using BackUpProgress = std::function<void(const QString& fileName)>;
 // nothing. Files not copied are added to failed.
 void CopyFolderFiles(const QString& source, const QString& target, bool create,
                      const BackUpProgress& progress, QStringList& failed);
+
+// The program's own files a backup takes from dataRoot, relative to it: the
+// program, its .xls reader, cw.ini and the files of the help folder.
+QStringList BackUpProgramFiles(const QString& dataRoot);
 
 // The whole backup of dataRoot into target; the files not copied.
 QStringList RunBackUp(const QString& dataRoot, const QString& target, const BackUpProgress& progress);

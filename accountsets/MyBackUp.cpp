@@ -149,7 +149,7 @@ void TfrmBackUp::btnStartClick() {
   BackUpTarget = withSlash(target);
   lblCurFile->show();
   prgBar1->show();
-  int total = 2;
+  int total = int(BackUpProgramFiles(DataRoot).size());
   for (const QString& folder : DataSubFolderNames()) total += CountFolderEntries(DataRoot + folder);
   prgBar1->setRange(0, total);
   prgBar1->setValue(0);

@@ -1,7 +1,9 @@
 #include "foundation/MyHzUtils.h"
 
+#include <QList>
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "foundation/MyHzTables.h"
 #include "platform/os/Gbk.h"
@@ -25,6 +27,23 @@ constexpr PinyinRange kPinyinRanges[] = {
     {'n', 0xC4C3, 0xC5B5}, {'o', 0xC5B6, 0xC5BD}, {'p', 0xC5BE, 0xC6D9}, {'q', 0xC6DA, 0xC8BA},
     {'r', 0xC8BB, 0xC8F5}, {'s', 0xC8F6, 0xCBF9}, {'t', 0xCBFA, 0xCDD9}, {'w', 0xCDDA, 0xCEF3},
     {'x', 0xCEF4, 0xD1B8}, {'y', 0xD1B9, 0xD4D0}, {'z', 0xD4D1, 0xD7F9},
+};
+
+// Words whose reading the per-character tables get wrong: the tables give 行
+// its xing reading, but in a bank's name it reads hang. A word that starts
+// later overrides an earlier one where they overlap, so 行政 keeps xing in
+// 其中行政支出.
+struct WordReading {
+  QStringView word;
+  QLatin1StringView codes;
+};
+const WordReading kWordReadings[] = {
+    {u"银行", QLatin1StringView("yh")}, {u"工行", QLatin1StringView("gh")},
+    {u"农行", QLatin1StringView("nh")}, {u"建行", QLatin1StringView("jh")},
+    {u"中行", QLatin1StringView("zh")}, {u"交行", QLatin1StringView("jh")},
+    {u"招行", QLatin1StringView("zh")}, {u"商行", QLatin1StringView("sh")},
+    {u"总行", QLatin1StringView("zh")}, {u"分行", QLatin1StringView("fh")},
+    {u"支行", QLatin1StringView("zh")}, {u"行政", QLatin1StringView("xz")},
 };
 
 // One character of the text: a UTF-16 unit, or a surrogate pair (which GBK
@@ -92,28 +111,56 @@ QChar codeOf(QStringView ch, CodeKind kind) {
   return QLatin1Char('z');
 }
 
+// One code per character of the window; pinyin codes read in words.
 QString codesOf(QStringView text, CodeKind kind) {
   QString out;
   out.reserve(text.size());
-  for (CharCursor c(text); !c.atEnd(); c.next()) out.append(codeOf(c.current(), kind));
+  QList<qsizetype> starts;
+  for (CharCursor c(text); !c.atEnd(); c.next()) {
+    out.append(codeOf(c.current(), kind));
+    starts.append(c.pos());
+  }
+  if (kind != CodeKind::Pinyin) return out;
+  for (qsizetype i = 0; i < starts.size(); ++i) {
+    for (const WordReading& w : kWordReadings) {
+      // A word's characters are single units, so its length counts characters.
+      if (i + w.word.size() <= starts.size() && text.mid(starts[i]).startsWith(w.word))
+        out.replace(i, w.codes.size(), w.codes);
+    }
+  }
   return out;
 }
 
-// The range of units that MidChars returns.
-QStringView midView(QStringView text, int start, int count) {
+// The characters that MidChars returns: the first one's 0-based index and
+// their count; a count of 0 for none.
+std::pair<int, int> midRange(QStringView text, int start, int count) {
   const int n = charCount(text);
-  if (n < 1) return {};
+  if (n < 1) return {0, 0};
   if (start < 1) start = 1;
   if (count > n) count = n;
   const int rest = n - start + 1;
   if (count > rest) count = rest;
   if (count <= 0) count = rest;
-  if (count < 1) return {};
+  if (count < 1) return {0, 0};
+  return {start - 1, count};
+}
+
+QStringView midView(QStringView text, int start, int count) {
+  const auto [first, n] = midRange(text, start, count);
+  if (n < 1) return {};
   CharCursor c(text);
-  for (int i = 1; i < start; ++i) c.next();
+  for (int i = 0; i < first; ++i) c.next();
   const qsizetype from = c.pos();
-  for (int i = 0; i < count; ++i) c.next();
+  for (int i = 0; i < n; ++i) c.next();
   return text.mid(from, c.pos() - from);
+}
+
+// Codes of part of a text, read in the whole text so a word cut by the part
+// keeps its reading.
+QString codesMid(QStringView text, int start, int count, CodeKind kind) {
+  const auto [first, n] = midRange(text, start, count);
+  if (n < 1) return {};
+  return codesOf(text, kind).mid(first, n);
 }
 
 }  // namespace
@@ -142,9 +189,9 @@ QString PinyinInitials(const QString& Text) { return codesOf(Text, CodeKind::Pin
 QString WubiCodes(const QString& Text) { return codesOf(Text, CodeKind::Wubi); }
 
 QString PinyinInitialsMid(const QString& Text, int Start, int Count) {
-  return codesOf(midView(Text, Start, Count), CodeKind::Pinyin);
+  return codesMid(Text, Start, Count, CodeKind::Pinyin);
 }
 
 QString WubiCodesMid(const QString& Text, int Start, int Count) {
-  return codesOf(midView(Text, Start, Count), CodeKind::Wubi);
+  return codesMid(Text, Start, Count, CodeKind::Wubi);
 }

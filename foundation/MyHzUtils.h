@@ -20,7 +20,9 @@ QString MidChars(const QString& Text, int Start, int Count);
 QString PinyinInitial(const QString& Ch);
 QString WubiFirstKey(const QString& Ch);
 
-// One code per character.
+// One code per character. Pinyin reads a polyphone by its word where the
+// word is known (行 in 工行 is h); the Mid forms read the words in the whole
+// text, so 银行存款 from 2 gives "hc".
 QString PinyinInitials(const QString& Text);
 QString WubiCodes(const QString& Text);
 QString PinyinInitialsMid(const QString& Text, int Start, int Count);

@@ -318,8 +318,10 @@ bool TfrmSelect2::InputKey(int key) {
   if (key == Qt::Key_PageDown || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down) {
     StringGrid1->setFocus();
     const int row = std::max(StringGrid1->currentRow(), 1);
-    // ↓ goes on from the row drawn chosen, as it does in the grid.
-    const int next = key == Qt::Key_Down ? std::min(row + 1, StringGrid1->rowCount() - 1) : row;
+    // ↓ and ↑ go on from the row drawn chosen, as they do in the grid.
+    int next = row;
+    if (key == Qt::Key_Down) next = std::min(row + 1, StringGrid1->rowCount() - 1);
+    if (key == Qt::Key_Up) next = std::max(row - 1, 1);
     StringGrid1->setCurrentCell(next, ColPinyin);
     return true;
   }

@@ -1043,7 +1043,9 @@ void TfrmPzSr::ClearVoucherGrid() {
   RenumberLines();
   m_delegate->refreshEditor();
   if (EntryState != StateAdd) edtFjs->setText(QStringLiteral("0"));
-  for (QLabel* l : {Panel3, Panel4, Panel3_ys, Panel4_ys, Panel6, lblZG, lblJZ, lblSH, lblZD, lblModiZD})
+  // The difference goes with the totals: an emptied grid has none.
+  for (QLabel* l : {Panel3, Panel4, Panel9, Panel3_ys, Panel4_ys, Panel9_ys, Panel6, lblZG, lblJZ, lblSH,
+                    lblZD, lblModiZD})
     l->clear();
   lblCurLn->hide();
   for (QLabel* l : LineDetailLabels()) l->hide();

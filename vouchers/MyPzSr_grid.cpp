@@ -112,10 +112,10 @@ bool TfrmPzSr::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (!editor && type == QEvent::InputMethod && GridEditable() && EntryState != StateBrowse &&
-        !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty() &&
-        !m_delegate->edits(CurRow(), CurCol())) {
-      // An input method's text committed on the grid itself: the item view
-      // would open the editor without it.
+        !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty()) {
+      // An input method's text committed on the grid itself belongs to the
+      // current cell's editor, open or not yet: the item view would open the
+      // editor without the text, or only give an open one the focus.
       if (QLineEdit* e = EditCurrentCell()) {
         e->setFocus();
         QApplication::sendEvent(e, event);

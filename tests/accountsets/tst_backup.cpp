@@ -1,5 +1,5 @@
-// The backup window: its refusals of a target, a full backup of the four data
-// folders with their sub-folders, a second backup into the same folder, and a
+// The backup window: its refusals of a target, a full backup of the program's
+// own files and the four data folders with their sub-folders, a second backup into the same folder, and a
 // file that cannot be read being named instead of success announced.
 
 #include <QDir>
@@ -118,12 +118,31 @@ class TstBackUp : public QObject {
     const QString target = m_outside.filePath(QStringLiteral("bk"));
     QVERIFY(QDir().mkpath(target));
     const QByteArray ini = readFile(DataRoot + QStringLiteral("cw.ini"));
+    // The programs as an installation lays them down beside cw.ini.
+    const QFile::Permissions runnable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (const char* program : {"ledgerly", "ledgerly-xlsreader"}) {
+      const QString path = DataRoot + QLatin1String(program);
+      QVERIFY(writeFile(path, program));
+      QVERIFY(QFile::setPermissions(path, runnable));
+    }
+    QVERIFY(QFileInfo(DataRoot + QStringLiteral("help/manual.html")).isFile());
 
     runBackUp(r, target);
     QCOMPARE(r.shown(), QStringList{kDone});
     r.clear();
     const QString to = target + QLatin1Char('/');
     QCOMPARE(readFile(to + QStringLiteral("cw.ini")), ini);
+    // A copy started from the backup folder reads .xls files and shows its help.
+    for (const char* program : {"ledgerly", "ledgerly-xlsreader"}) {
+      QCOMPARE(readFile(to + QLatin1String(program)), QByteArray(program));
+      QVERIFY2(QFileInfo(to + QLatin1String(program)).isExecutable(), program);
+    }
+    const QStringList help = QDir(DataRoot + QStringLiteral("help")).entryList(QDir::Files);
+    QVERIFY(help.contains(QStringLiteral("index.html")));
+    QCOMPARE(QDir(to + QStringLiteral("help")).entryList(QDir::Files), help);
+    for (const QString& page : help)
+      QCOMPARE(readFile(to + QStringLiteral("help/") + page),
+               readFile(DataRoot + QStringLiteral("help/") + page));
     QCOMPARE(readFile(to + QStringLiteral("sysdata/cwSys.mdb")),
              readFile(SysDataDir + QStringLiteral("cwSys.mdb")));
     QCOMPARE(readFile(to + QStringLiteral("报表/2026/报表_帐套1_1.xlsx")), QByteArray("report"));
@@ -134,6 +153,8 @@ class TstBackUp : public QObject {
     QVERIFY(!IniReadString(IniFileName(), QStringLiteral("Dir"), QStringLiteral("BackUpTime"), {}).isEmpty());
 
     QVERIFY(writeFile(to + QStringLiteral("cw.ini"), "kept"));
+    QVERIFY(writeFile(to + QStringLiteral("ledgerly-xlsreader"), "kept"));
+    QVERIFY(QFile::remove(to + QStringLiteral("help/manual.html")));
     QVERIFY(writeFile(OtherDir + QStringLiteral("note.txt"), "second"));
     r.clear();
     {
@@ -145,6 +166,9 @@ class TstBackUp : public QObject {
     }
     QCOMPARE(r.shown(), QStringList{kDone});
     QCOMPARE(readFile(to + QStringLiteral("cw.ini")), QByteArray("kept"));
+    QCOMPARE(readFile(to + QStringLiteral("ledgerly-xlsreader")), QByteArray("kept"));
+    QCOMPARE(readFile(to + QStringLiteral("help/manual.html")),
+             readFile(DataRoot + QStringLiteral("help/manual.html")));
     QCOMPARE(readFile(to + QStringLiteral("其他/note.txt")), QByteArray("second"));
   }
 

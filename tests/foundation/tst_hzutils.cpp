@@ -30,9 +30,9 @@ class TstHzUtils : public QObject {
     QTest::newRow("two characters") << QStringLiteral("北京") << QStringLiteral("bj") << QStringLiteral("uy");
     QTest::newRow("mixed with ascii")
         << QStringLiteral("北京ABC1") << QStringLiteral("bjabc1") << QStringLiteral("uyabc1");
-    // 行 has two readings; its code lies in the x range.
-    QTest::newRow("range decides reading")
-        << QStringLiteral("银行存款") << QStringLiteral("yxck") << QStringLiteral("qtdf");
+    // 行 has two readings; its code lies in the x range, and a bank's name reads hang.
+    QTest::newRow("bank reads hang") << QStringLiteral("银行存款") << QStringLiteral("yhck")
+                                     << QStringLiteral("qtdf");
     QTest::newRow("system name") << QStringLiteral("澄川财务系统") << QStringLiteral("cccwxt")
                                  << QStringLiteral("ikmttx");
     QTest::newRow("full-width letters digits signs")
@@ -53,6 +53,32 @@ class TstHzUtils : public QObject {
     QCOMPARE(WubiCodesMid(name, 1, 40), wb);
     QCOMPARE(PinyinInitials(name), py);
     QCOMPARE(WubiCodes(name), wb);
+  }
+
+  void polyphonesReadInWords_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("py");
+    QTest::newRow("工行") << QStringLiteral("工行") << QStringLiteral("gh");
+    QTest::newRow("banks by their short names")
+        << QStringLiteral("农行建行中行交行招行") << QStringLiteral("nhjhzhjhzh");
+    QTest::newRow("branch of a bank") << QStringLiteral("工行城南支行") << QStringLiteral("ghcnzh");
+    QTest::newRow("trading house") << QStringLiteral("上海商行") << QStringLiteral("shsh");
+    QTest::newRow("bank inside a name")
+        << QStringLiteral("其他货币资金银行汇票") << QStringLiteral("qthbzjyhhp");
+    QTest::newRow("administration keeps xing") << QStringLiteral("其中行政支出") << QStringLiteral("qzxzzc");
+    QTest::newRow("issuing keeps xing") << QStringLiteral("债务发行费用") << QStringLiteral("zwfxfy");
+    QTest::newRow("running keeps xing")
+        << QStringLiteral("公务用车运行维护费") << QStringLiteral("gwycyxwhf");
+    QTest::newRow("alone keeps the table's reading") << QStringLiteral("行") << QStringLiteral("x");
+    QTest::newRow("cut by the window")
+        << QString(499, QLatin1Char('a')) + QStringLiteral("工行") << QString(499, QLatin1Char('a')) + u'g';
+  }
+  void polyphonesReadInWords() {
+    QFETCH(QString, name);
+    QFETCH(QString, py);
+    QCOMPARE(PinyinInitials(name), py);
+    QCOMPARE(PinyinInitialsMid(name, 1, 0), py);
+    QCOMPARE(PinyinInitialsMid(name, 2, 0), py.mid(1));
   }
 
   void pinyinInitialOfOneCharacter_data() {
@@ -166,7 +192,8 @@ class TstHzUtils : public QObject {
   }
 
   void codesOfAPart() {
-    QCOMPARE(PinyinInitialsMid(QStringLiteral("银行存款"), 2, 2), QStringLiteral("xc"));
+    // The word is read in the whole text, though the part cuts it.
+    QCOMPARE(PinyinInitialsMid(QStringLiteral("银行存款"), 2, 2), QStringLiteral("hc"));
     QCOMPARE(WubiCodesMid(QStringLiteral("银行存款"), 3, 0), QStringLiteral("df"));
     // Only the first 40 characters of a long name get codes.
     const QString name = QString(45, QChar(0x5317));  // 北

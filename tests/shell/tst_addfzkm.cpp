@@ -201,7 +201,7 @@ class TstAddFzkm : public QObject {
                                          << "O'Neil商行"
                                          << ""
                                          << ""
-                                         << "O'Neil商行|备||0||o'neilsx";
+                                         << "O'Neil商行|备||0||o'neilsh";
   }
   void addSaves() {
     QFETCH(QString, cls);

@@ -162,8 +162,8 @@ class TstSelect2 : public QObject {
     QTest::newRow("code prefix") << "1002" << QStringList{"银行存款", "银行存款工行"};
     QTest::newRow("code inside") << "220" << QStringList{"O'Brien公司"};
     QTest::newRow("name part") << "存款" << QStringList{"银行存款", "银行存款工行"};
-    QTest::newRow("pinyin initials") << "yxck" << QStringList{"银行存款", "银行存款工行"};
-    QTest::newRow("pinyin in capitals") << "YXCK" << QStringList{"银行存款", "银行存款工行"};
+    QTest::newRow("pinyin initials") << "yhck" << QStringList{"银行存款", "银行存款工行"};
+    QTest::newRow("pinyin in capitals") << "YHCK" << QStringList{"银行存款", "银行存款工行"};
     QTest::newRow("wubi keys") << WubiCodes(QStringLiteral("管理费用")) << QStringList{"管理费用"};
     QTest::newRow("a quote is itself") << "O'B" << QStringList{"O'Brien公司"};
     QTest::newRow("a % is itself") << "%" << QStringList{"100%达标"};
@@ -252,6 +252,38 @@ class TstSelect2 : public QObject {
       QCOMPARE(Select2LastRow, 3);
     }
     QVERIFY(frmSelect2);  // hidden, not freed
+  }
+
+  // A key that takes the focus from the input box into the grid also moves
+  // as it would in the grid, from the row drawn chosen.
+  void arrowsFromTheInputBox_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("row");
+    QTest::newRow("↑") << 4 << int(Qt::Key_Up) << 3;
+    QTest::newRow("↑ on the first row") << 1 << int(Qt::Key_Up) << 1;
+    QTest::newRow("↓") << 4 << int(Qt::Key_Down) << 5;
+    QTest::newRow("↓ on the last row") << 5 << int(Qt::Key_Down) << 5;
+    QTest::newRow("→") << 4 << int(Qt::Key_Right) << 4;
+  }
+  void arrowsFromTheInputBox() {
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(int, row);
+    helpSeen();
+    useItems(QStringLiteral("6"));
+    showPicker();
+    if (start > 1) {
+      QTest::keyClick(input(), Qt::Key_Down);
+      for (int r = 2; r < start; ++r) QTest::keyClick(grid(), Qt::Key_Down);
+      QCOMPARE(grid()->currentRow(), start);
+      QTest::keyClick(grid(), Qt::Key_Left);
+      QCOMPARE(QApplication::focusWidget(), input());
+    }
+    QTest::keyClick(input(), Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid()));
+    QCOMPARE(grid()->currentRow(), row);
+    QCOMPARE(grid()->currentColumn(), 2);
   }
 
   void sameNameResolvesToTheFirst() {

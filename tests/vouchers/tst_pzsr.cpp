@@ -8,11 +8,14 @@
 #include <QComboBox>
 #include <QFile>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 #include <memory>
 
@@ -431,6 +434,147 @@ class TstPzSr : public QObject {
     QVERIFY(r.shown().isEmpty());
   }
 
+  // Keys typed faster than the window takes them wait in the event queue.
+  // The first, on a cell that is not yet editing (Escape closed it, or a
+  // click waiting in the queue moves the entry there), opens the cell's
+  // editor; every later one reaches that editor, in order, once: whether the
+  // window system hands each to the focus as it comes or they were all aimed
+  // at the grid. Chinese text comes as input-method commits to the grid.
+  void fastTypingKeepsEveryKey_data() {
+    QTest::addColumn<QString>("start");
+    QTest::newRow("after Escape, through the window") << "escape-window";
+    QTest::newRow("after Escape, aimed at the grid") << "escape-grid";
+    QTest::newRow("a click queued before the keys") << "click";
+  }
+  void fastTypingKeepsEveryKey() {
+    QFETCH(QString, start);
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    StringGrid* g = w.StringGrid1;
+    QWindow* window = w.windowHandle();
+    struct Typing {
+      int row;
+      int col;
+      QStringList parts;  // Latin parts as keys, Chinese ones as commits
+    };
+    // No cell twice in a row: a click on the cell being edited only places the cursor.
+    const QList<Typing> table{
+        {1, ColZy, {QStringLiteral("abc12")}},
+        {1, ColKmMc, {QStringLiteral("1131")}},
+        {1, ColJfJe, {QStringLiteral("125.5")}},
+        {2, ColZy, {s("收到"), s("货款")}},
+        {1, ColZy, {QStringLiteral("pay"), s("货款"), QStringLiteral("x9")}},
+        {2, ColKmMc, {QStringLiteral("2001")}},
+        {2, ColDfJe, {QStringLiteral("3000.08")}},
+        {1, ColDfJe, {QStringLiteral("7")}},
+    };
+    const auto postKey = [](QObject* to, int key, const QString& text) {
+      QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+      QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+    };
+    enterLine(w.btnAdd2, g, 1, QStringLiteral("1131"), ColJfJe, QStringLiteral("100"));
+    enterLine(w.btnAdd2, g, 2, QStringLiteral("2001"), ColDfJe, QStringLiteral("100"));
+    QCOMPARE(w.LineRows(), 2);
+    focus(g);
+    for (int round = 0; round < 200; ++round) {
+      const Typing& t = table.at(round % table.size());
+      if (start == QLatin1String("click")) {
+        QWidget* port = g->viewport();
+        const QPoint at = g->visualRect(g->model()->index(t.row, t.col)).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+          QCoreApplication::postEvent(
+              port, new QMouseEvent(type, at, port->mapToGlobal(at), Qt::LeftButton,
+                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {}));
+      } else {
+        clickCell(g, t.row, t.col);
+        if (start == QLatin1String("escape-window")) {
+          postKey(window, Qt::Key_Escape, {});
+        } else {
+          QTest::keyClick(focus(g), Qt::Key_Escape);
+          QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g));
+        }
+      }
+      QObject* keysTo = start == QLatin1String("escape-grid") ? static_cast<QObject*>(g) : window;
+      for (const QString& part : t.parts) {
+        if (part.at(0).unicode() >= 0x80) {
+          auto* commit = new QInputMethodEvent;
+          commit->setCommitString(part);
+          QCoreApplication::postEvent(g, commit);
+          continue;
+        }
+        for (QChar c : part) {
+          const int key = c.isDigit() ? Qt::Key_0 + c.digitValue()
+                          : c == u'.' ? int(Qt::Key_Period)
+                                      : Qt::Key_A + (c.unicode() - u'a');
+          postKey(keysTo, key, QString(c));
+        }
+      }
+      settle();
+      QVERIFY2(g->currentRow() == t.row && g->currentColumn() == t.col,
+               qPrintable(QStringLiteral("round %1 at %2,%3 %4").arg(round).arg(g->currentRow()).arg(g->currentColumn()).arg(g->cell(t.col, t.row))));
+      QVERIFY2(g->cell(t.col, t.row) == t.parts.join(QString()),
+               qPrintable(QStringLiteral("round %1: %2").arg(round).arg(g->cell(t.col, t.row))));
+      QVERIFY2(r.shown().isEmpty(), qPrintable(QString::number(round) + r.shown().join(u'|')));
+    }
+  }
+
+  // A click on another cell while one is being edited, or while none is,
+  // moves the entry there: that cell becomes current and its editor takes
+  // the keys that follow; the cell left keeps what was typed into it.
+  void clickMovesTheEntry_data() {
+    QTest::addColumn<int>("fromCol");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<int>("toRow");
+    QTest::addColumn<int>("toCol");
+    QTest::newRow("text to amount") << int(ColZy) << false << 1 << int(ColJfJe);
+    QTest::newRow("amount to text") << int(ColDfJe) << false << 1 << int(ColZy);
+    QTest::newRow("to the next line") << int(ColZy) << false << 2 << int(ColKmMc);
+    QTest::newRow("up a line") << int(ColJfJe) << false << 1 << int(ColKmMc);
+    QTest::newRow("from a closed cell") << int(ColZy) << true << 2 << int(ColDfJe);
+    QTest::newRow("from the item cell") << int(ColFzMc) << false << 2 << int(ColZy);
+    QTest::newRow("from an account typed without Enter") << int(ColKmMc) << false << 2 << int(ColJfJe);
+  }
+  void clickMovesTheEntry() {
+    QFETCH(int, fromCol);
+    QFETCH(bool, closed);
+    QFETCH(int, toRow);
+    QFETCH(int, toCol);
+    ScriptedResponder r;
+    TfrmPzSr w;
+    startAdd(w);
+    StringGrid* g = w.StringGrid1;
+    enterLine(w.btnAdd2, g, 1, QStringLiteral("1131"), ColJfJe, QStringLiteral("100"));
+    enterLine(w.btnAdd2, g, 2, QStringLiteral("2001"), ColDfJe, QStringLiteral("100"));
+    QCOMPARE(w.LineRows(), 2);
+    const int fromRow = toRow == 1 && fromCol == ColJfJe ? 2 : 1;
+    const bool amountFrom = fromCol == ColJfJe || fromCol == ColDfJe;
+    const bool amountTo = toCol == ColJfJe || toCol == ColDfJe;
+    const QString first = amountFrom              ? QStringLiteral("12")
+                          : fromCol == ColFzMc    ? QString()
+                          : fromCol == ColKmMc    ? QStringLiteral("2001")
+                                                  : QStringLiteral("abc");
+    const QString second = amountTo ? QStringLiteral("34") : QStringLiteral("xyz");
+    clickCell(g, fromRow, fromCol);
+    type(g, first);
+    if (closed) press(g, Qt::Key_Escape);
+    // As the window system brings a click: to the window, which finds the cell.
+    const QModelIndex to = g->model()->index(toRow, toCol);
+    g->scrollTo(to);
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, g->viewport()->mapTo(&w, g->visualRect(to).center()));
+    settle();
+    QCOMPARE(g->currentRow(), toRow);
+    QCOMPARE(g->currentColumn(), toCol);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor);
+    QCOMPARE(editor->objectName(), QStringLiteral("StringGrid1_editor"));
+    QVERIFY(editor->geometry().contains(g->visualRect(g->model()->index(toRow, toCol)).center()));
+    type(g, second);
+    QCOMPARE(g->cell(toCol, toRow), second);
+    QCOMPARE(g->cell(fromCol, fromRow), first);
+    QVERIFY2(r.shown().isEmpty(), qPrintable(r.shown().join(u'|')));
+  }
+
   // A mnemonic several accounts share (办公费 of 制造费用 and of 管理费用)
   // opens the picker filtered by it; ↓ and Enter take its second row.
   void sharedMnemonicOpensFilteredPicker() {
@@ -847,22 +991,28 @@ class TstPzSr : public QObject {
     QCOMPARE(w.Panel6->text(), s("若需对各行排序，可用鼠标按住行号并拖动到需要的位置即可。"));
   }
 
-  // 放弃 after Yes returns to browse over an emptied grid.
+  // 放弃 after Yes returns to browse over an emptied grid, its totals and
+  // their difference gone with the lines.
   void cancelEntry() {
     ScriptedResponder r;
     TfrmPzSr w;
     startAdd(w);
     StringGrid* g = w.StringGrid1;
     enterCell(g, 1, ColKmMc, QStringLiteral("1131"));
+    enterCell(g, 1, ColJfJe, QStringLiteral("100"));
+    QVERIFY2(w.Panel9->text().startsWith(s("借贷差＝")), qPrintable(w.Panel9->text()));
     r.answerNo();
     QTest::mouseClick(w.btnCancel, Qt::LeftButton);
     QCOMPARE(w.EntryState, int(TfrmPzSr::StateAdd));
+    QVERIFY(!w.Panel9->text().isEmpty());
     r.answerYes();
     QTest::mouseClick(w.btnCancel, Qt::LeftButton);
     QCOMPARE(r.shown(), (QStringList{s("确实要放弃吗？"), s("确实要放弃吗？")}));
     QCOMPARE(w.EntryState, int(TfrmPzSr::StateBrowse));
     QVERIFY(!w.Modified);
     QCOMPARE(g->cell(ColKjdm, 1), QString());
+    for (QLabel* l : {w.Panel3, w.Panel4, w.Panel9})
+      QVERIFY2(l->text().isEmpty(), qPrintable(l->objectName()));
     QVERIFY(w.btnAdd1->isEnabled());
   }
 
