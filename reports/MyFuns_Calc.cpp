@@ -136,15 +136,17 @@ bool WritesForeignOperator(const QString& formula) {
   if (plain.contains(QLatin1String("**"))) return true;
 
   const QString f = NormalizeArithmetic(plain);
+  // Only a conditional formula separates its parts by commas; elsewhere a
+  // comma after a number cuts it ("1,000" read as 1).
+  const bool conditional = f.contains(QLatin1String("cwif("), Qt::CaseInsensitive);
   qsizetype pos = 0;
   for (const FormulaCall& call : ScanFormulaCalls(f, true, kMaxMarkedCalls)) {
     for (qsizetype i = pos; i < call.start; ++i)
       if (IsDivisionOrPower(f[i])) return true;
-    // A name run into a number: an exponent ("1e3"), a percent, a typo; a
-    // comma only separates.
-    if (call.start > 0 && f[call.start] != QLatin1Char(',') &&
-        (f[call.start - 1].isDigit() || f[call.start - 1] == QLatin1Char('.')))
-      return true;
+    // A name run into a number: an exponent ("1e3"), a percent, a typo.
+    const bool afterNumber =
+        call.start > 0 && (f[call.start - 1].isDigit() || f[call.start - 1] == QLatin1Char('.'));
+    if (afterNumber && !(conditional && f[call.start] == QLatin1Char(','))) return true;
     const QStringView text = QStringView(f).mid(call.start, call.length);
     const qsizetype open = text.indexOf(u'(');
     for (QChar c : open < 0 ? text : text.left(open))
@@ -155,8 +157,6 @@ bool WritesForeignOperator(const QString& formula) {
     if (IsDivisionOrPower(f[i])) return true;
   return false;
 }
-
-namespace {}  // namespace
 
 QString FormulaValue::valueText() const {
   switch (kind) {

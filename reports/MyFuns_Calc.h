@@ -72,9 +72,10 @@ bool CheckFormulaSyntax(const QString& text, QString& errorText);
 
 // Whether a formula (as written) holds what the language has no operator
 // for, outside a call's arguments: "÷", "／", "^", the script's exponent
-// "**", or a name run into a number ("1e3", "5%", "2cw(1001,6)"). Such a
-// formula is refused ("四则运算出现错误"): read on, it would give another
-// number than the one meant.
+// "**", a name run into a number ("1e3", "5%", "2cw(1001,6)"), or a comma
+// after a number outside a conditional formula ("1,000"). Such a formula is refused
+// ("四则运算出现错误"): read on, it would give another number than the one
+// meant.
 bool WritesForeignOperator(const QString& formula);
 
 // Works out every bracketed or whole numeric part, leaving calls as they

@@ -375,6 +375,8 @@ class TstFormulaEngine : public FormulaSetTest {
                                               << "error: 四则运算出现错误";
     QTest::newRow("percent") << "cw(1001,6)*5%"
                              << "error: 四则运算出现错误";
+    QTest::newRow("a thousands separator") << "1,000+cw(1001,6)"
+                                           << "error: 四则运算出现错误";
     QTest::newRow("a number run into a call") << "2cw(1001,6)"
                                               << "error: 四则运算出现错误";
     QTest::newRow("overflow") << "1e308*10"

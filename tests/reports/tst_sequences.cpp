@@ -99,6 +99,8 @@ class TstSequences : public FormulaSetTest {
     failing("maxCount below 0", Accounts, "会计科目代码序列()", false, "（传入错误！）", -1);
     failing("brackets", Accounts, "会计科目代码序列(过滤科目=1002", false, "括号不匹配");
     failing("arithmetic before", Accounts, "会计科目代码序列()+1/0", false, "（四则运算出现错误）");
+    failing("an exponent", Accounts, "会计科目金额序列()*1e2", false, "（四则运算出现错误）");
+    failing("a division sign", Items, "辅助科目金额序列(1122,6)*10÷2", false, "（四则运算出现错误）");
     failing("a filter that is no code", Accounts, "会计科目代码序列(过滤科目=10#2)", false,
             "函数计算出现错误");
     // Auxiliary items.
