@@ -79,6 +79,10 @@ bool AccountsFit(AutoVoucherRun& run, const AutoVoucherHead& head, const QList<A
       continue;
     }
     const ChartEntry* account = run.Account(use.code);
+    // The sales cost's own check names a missing cost account.
+    const bool costAccount = head.classCode() == QLatin1Char('1') &&
+                             use.code.compare(head.km_cb.trimmed(), Qt::CaseInsensitive) == 0;
+    if (!account && costAccount) continue;
     if (!account)
       faults << QStringLiteral("　　科目 ") + use.code + QStringLiteral(" 在会计科目中不存在；");
     else if (use.booked && !account->mj)

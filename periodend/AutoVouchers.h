@@ -10,6 +10,7 @@
 
 // False when a failure stopped the generation (the memo then holds
 // "　▲错误：期末结转数据没有正确生成。" and its remedy); what was written
-// before stays in the run's transaction. Per-definition problems are memo
-// lines and give true.
+// before stays in the run's transaction. Per-definition problems (a head
+// refused for an account missing from the chart or not a leaf, a voucher not
+// generated) are memo lines, count in ctx.monthProblems and give true.
 [[nodiscard]] bool GenerateAutoVouchers(PeriodEndContext& ctx);

@@ -171,7 +171,7 @@ void TestAutoVoucherCosts::taxEntries() {
              "'2221020'")),
        // A negative amount becomes 0: no lines.
        entry.arg(s("1, 5, '负数', 0, '', 0, 0, 0, '5001,', 4, 0, 0, 0, 100, 2, '5403010', '2221021'")),
-       // A code that cannot be one fails the whole definition.
+       // A code no account has refuses the whole definition.
        QStringLiteral("INSERT INTO pzAutoMcGL2 (xh, bh, LB, zy0) VALUES (2, 2, '6', '坏代码')"),
        entry.arg(s("2, 1, '城建税', 0, '', 0, 0, 0, '5001,5051,', 5, 0, 3, 7, 100, 2, '5403002', '2221015'")),
        entry.arg(s("2, 2, '坏', 0, '', 0, 0, 0, '50-01,', 5, 0, 3, 7, 100, 2, '5403002', '2221015'"))},
@@ -183,9 +183,10 @@ void TestAutoVoucherCosts::taxEntries() {
                         QStringLiteral("2/3 5403009 D450.00"), QStringLiteral("2/3 2221020 C450.00")}));
   QCOMPARE(autofix::Rows(set.db, QStringLiteral("select zy from pzGL where (IsAuto = True) order by id")),
            (QStringList{s("城建税"), s("城建税"), s("条件二"), s("条件二")}));
-  const int at = r.memo.indexOf(s("　　[坏代码] 生成后出错！"));
+  const int at = r.memo.indexOf(s("　　[坏代码] 没有自动生成，因为："));
   QVERIFY2(at > 0, qPrintable(r.memo.join(QLatin1Char('\n'))));
   QCOMPARE(r.memo.value(at - 1), s("　▲错误："));
+  QCOMPARE(r.memo.value(at + 1), s("　　科目 50-01 在会计科目中不存在；"));
 }
 
 void TestAutoVoucherCosts::classesWithNothingToBook() {
