@@ -50,6 +50,7 @@ struct DataCheckSet {
   int beginYear = 0, beginMonth = 0;
   int jzYear = 0, jzMonth = 0;  // the first open month
   int zdLX = 0;                 // 1: government rules
+  int zdbh = 0;                 // the accounting system it was made from (eMail "ZD=<n> …"), 0 unknown
 };
 
 class DataCheckRun {

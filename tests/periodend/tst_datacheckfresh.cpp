@@ -121,14 +121,9 @@ class TstDataCheckFresh : public QObject {
     RunDataCheckSet(run);
 
     // Each error with the lines that follow it, so that a failure shows them.
-    // A system that ships no report template makes a set without a report
-    // definition, which the check rightly reports.
-    const bool shipsReports = QFile::exists(SysDataDir + bbXls);
     QStringList errors;
     for (qsizetype i = 0; i < memo.size(); ++i)
-      if (memo[i].contains(u'▲') &&
-          (shipsReports || !memo.value(i + 1).contains(QStringLiteral("报表未定义"))))
-        errors << memo.mid(i, 4).join(u'|');
+      if (memo[i].contains(u'▲')) errors << memo.mid(i, 4).join(u'|');
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
     QVERIFY2(memo.filter(QStringLiteral("☆")).isEmpty(),
              qPrintable(memo.filter(QStringLiteral("☆")).join(u'\n')));
