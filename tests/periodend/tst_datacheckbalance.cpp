@@ -324,6 +324,27 @@ class TstDataCheckBalance : public QObject {
     }
   }
 
+  // A repair of many rows names the first ten of each account and counts the
+  // rest, so that the memo line stays short.
+  void manyRowsNamed() {
+    QVERIFY(SetCleanOption(s("0")));
+    StageRun r(m_db);
+    QStringList plants = CleanAttributes();
+    for (int line = 3; line <= 14; ++line) plants << Pz(1, line, "2001", 9701, 0, 1, 0);
+    plants << Pz(1, 15, "5001", 9701, 0, 0, 12);
+    QVERIFY(r.plant(plants));
+    QStringList ids;
+    for (const QString& row : r.rows(s("select id from pzGL where kjdm='2001' order by id")))
+      ids << row.mid(3);
+    QCOMPARE(ids.size(), 12);
+    const QString last = r.rows(s("select id from pzGL where kjdm='5001' and fzdm1=9701")).value(0).mid(3);
+    const QStringList memo = r.stage(DataCheckStage5);
+    QCOMPARE(
+        memo.filter(s("辅助科目清为")),
+        QStringList{s("　☆已修复：凭证中无属性科目的辅助科目清为 0：科目 2001 的 id=") +
+                    ids.mid(0, 10).join(u'、') + s(" 等 12 行；科目 5001 的 id=") + last + s("（13行）")});
+  }
+
   // The option is one-shot: whatever it was, it reads "1" afterwards, and the
   // clean-up ran only when it was not "1".
   void oneShotOption_data() {
