@@ -1,10 +1,13 @@
 #include "periodend/DataCheck.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "foundation/AppClock.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/os/CrashPoint.h"
 
 void DataCheckLevels::build(const QString& codeRule) {
   *this = DataCheckLevels{};
@@ -77,9 +80,18 @@ bool DataCheckRun::BeforeRepair() {
   for (int i = 2; QFileInfo::exists(target); ++i)
     target = file + QStringLiteral(".检查前") + Now().toString(QStringLiteral("yyyyMMdd-HHmmss")) + u'-' +
              QString::number(i);
+  // The copy is written under a temporary name and takes the backup's name
+  // only when whole: a kill while copying leaves a temporary, which the next
+  // start clears, never a partial file that looks like the backup.
+  const QString temp = atomicfile::temporaryPath(target);
+  QString why;
   try {
-    db->copyTo(target);
+    os::crashPoint("datacheck.backup.copy");
+    db->copyTo(temp);
+    os::crashPoint("datacheck.backup.rename");
+    if (!atomicfile::replace(temp, target, &why)) throw jetdb::Error(why);
   } catch (const jetdb::Error& e) {
+    QFile::remove(temp);
     m_backupFailed = true;
     Memo(QString());
     Memo(QStringLiteral("　▲错误：修复前无法备份账套数据库，本次未做任何修复！"));

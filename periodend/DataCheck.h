@@ -9,10 +9,11 @@
 // or, for edits of rows it walked, after run.BeforeRepair() returned true.
 //
 // Repairs: before the first repair of a set its database file is copied
-// beside it (run.backupPath()), so that whatever a repair changes or removes
-// can be got back; the memo names the copy and lists each repair ("　☆已修复：")
-// and every removed row with its contents ("　☆已删除：").  When the copy
-// cannot be made no repair runs and the memo says so.
+// beside it (run.backupPath(); written under a temporary name and renamed
+// when whole), so that whatever a repair changes or removes can be got
+// back; the memo names the copy and lists each repair ("　☆已修复：") and
+// every removed row with its contents ("　☆已删除："). When the copy cannot
+// be made no repair runs and the memo says so.
 
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,7 @@ struct DataCheckSet {
   int beginYear = 0, beginMonth = 0;
   int jzYear = 0, jzMonth = 0;  // the first open month
   int zdLX = 0;                 // 1: government rules
+  int zdbh = 0;                 // the accounting system it was made from (eMail "ZD=<n> …"), 0 unknown
 };
 
 class DataCheckRun {

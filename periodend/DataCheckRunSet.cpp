@@ -87,6 +87,10 @@ DataCheckSet DataCheckSetFromRow(jetdb::Dataset& sets) {
   // Sets of older data versions may lack the column.
   const jetdb::Field zdLX = sets.findField(QStringLiteral("zdLX"));
   s.zdLX = zdLX.isValid() ? int(zdLX.asInteger()) : 0;
+  // The creation notes the chosen system's list entry ("ZD=51    小企业…").
+  const jetdb::Field eMail = sets.findField(QStringLiteral("eMail"));
+  const QString system = eMail.isValid() ? eMail.asString().trimmed() : QString();
+  if (system.startsWith(QStringLiteral("ZD="))) s.zdbh = system.mid(3).section(u' ', 0, 0).toInt();
   return s;
 }
 

@@ -25,6 +25,15 @@ void QueryFailed(const DataCheckRun& run, const jetdb::Error& e) {
   run.Memo(QStringLiteral("　▲错误：") + e.message());
 }
 
+// Whether a depreciation definition (class 3) is due at any month end,
+// that is, not paused.
+bool GeneratesDepreciation(const DataCheckRun& run) {
+  auto q = OpenSql(run, QStringLiteral("select LB, iWhen from pzAutoMcGL2"));
+  for (q->first(); !q->eof(); q->next())
+    if (Text(*q, "LB").trimmed().startsWith(u'3') && Int(*q, "iWhen") != 3) return true;
+  return false;
+}
+
 void FixedAssetAccounts(const DataCheckRun& run, jetdb::Dataset& q) {
   int depreciation = 0, cost = 0;
   for (q.first(); !q.eof(); q.next()) {
@@ -41,7 +50,9 @@ void FixedAssetAccounts(const DataCheckRun& run, jetdb::Dataset& q) {
               QStringLiteral("　　对[固定资产]科目设置：[固定资产原值]属性，"), QString(),
               QStringLiteral("　　注：对非末级的科目设置属性无效！必须设置到末级！")});
   };
-  if (depreciation == 0)
+  // A chart that keeps assets at cost without depreciating them (the rules
+  // of some systems) is wrong only for a set that generates depreciation.
+  if (depreciation == 0 && GeneratesDepreciation(run))
     finding(QStringLiteral("　　在会计科目设置中，只设置了[固定资产原值]属性，"),
             QStringLiteral("　　　　　　　　　　而没有设置[固定资产折旧]属性，"));
   if (cost == 0)

@@ -1,7 +1,9 @@
 // The data check's automatic-voucher stage: the definitions (pzAutoMcGL2
-// heads, pzAutoDyGL2 lines) against the chart. Definitions the period-end
-// run cannot use are removed, each with its lines in one transaction after
-// the set's copy was made, and listed with their contents.
+// heads, pzAutoDyGL2 lines) against the chart. A definition the period-end
+// run cannot use is paused (iWhen 3), never removed, after the set's copy was
+// made, and the memo names the definition, its row and the account that
+// failed. A paused definition is not generated and not checked; only lines
+// that belong to no definition are removed, listed with their contents.
 
 #include <QHash>
 #include <QList>
@@ -29,11 +31,12 @@ struct Head {
   qint64 id = 0;
   int bh = 0;
   QChar cls;
-  QString zy0, km_sp, km_sr, km_cb, toKjdm;
-  int toKjfx = 0, iWhen = 0;
-  QString row;        // the row's contents, for the memo when it goes
-  bool gone = false;  // out of the check: removed, or its removal refused
+  QString zy0, km_sp, km_sr, km_cb, toKjdm, bz;
+  int toKjfx = 0, toUseYe = 0, iWhen = 0;
+  bool paused = false;  // out of the check: paused, or its pausing refused
 };
+
+constexpr int kPausedWhen = 3;
 
 struct Line {
   qint64 id = 0;
@@ -79,20 +82,23 @@ class AutoCheck {
   }
   bool headOfClass(int bh, const QString& classes) const {
     for (const Head& h : m_heads)
-      if (!h.gone && h.bh == bh && classes.contains(h.cls)) return true;
+      if (h.bh == bh && classes.contains(h.cls)) return true;
     return false;
   }
 
-  // Removes the rows in one transaction; false when nothing was removed.
+  // Removes orphan lines in one transaction; false when nothing was removed.
   // The memo lists them with flushRemoved(), after the finding.
-  [[nodiscard]] bool remove(Head* head, const QList<Line*>& lines);
+  [[nodiscard]] bool remove(const QList<Line*>& lines);
+  // Pauses the definition for the reason (Because()); false when it could
+  // not. The memo names it with flushRemoved().
+  [[nodiscard]] bool pause(Head& head, const QString& reason);
   void flushRemoved();
-  // AddAutoVoucherHint: with deleted the remedy says the item went.
-  void hint(const QString& text, bool deleted);
+  // AddAutoVoucherHint: with paused the remedy says the item was paused.
+  void hint(const QString& text, bool paused);
 
-  // A head whose own account failed goes with all its lines; otherwise only
-  // the lines whose account fails go, each on its own.
-  void checkLines(Head& h, bool headFails, const QString& headText,
+  // A definition whose own account or one of whose lines' accounts fails is
+  // paused once, each failing account named.
+  void checkLines(Head& h, bool headFails, const QString& headCode, const QString& headText,
                   const std::function<bool(const QString&)>& passes,
                   const std::function<QString(const QString&, const QString&)>& text);
   void emptyHeads();
@@ -113,7 +119,7 @@ class AutoCheck {
   QList<Line> m_lines;
   QList<Account> m_accounts;  // by code
   QHash<QString, Account> m_chart;
-  QStringList m_removedHeads, m_removedLines;
+  QStringList m_paused, m_removedLines;
 };
 
 void AutoCheck::load() {
@@ -131,8 +137,10 @@ void AutoCheck::load() {
       h.km_cb = q->fieldByName(QStringLiteral("km_cb")).asString().trimmed();
       h.toKjdm = q->fieldByName(QStringLiteral("toKjdm")).asString().trimmed();
       h.toKjfx = int(q->fieldByName(QStringLiteral("toKjfx")).asInteger());
+      h.toUseYe = int(q->fieldByName(QStringLiteral("toUseYe")).asInteger());
+      h.bz = q->fieldByName(QStringLiteral("bz")).asString().trimmed();
       h.iWhen = int(q->fieldByName(QStringLiteral("iWhen")).asInteger());
-      h.row = DataCheckRowText(*q);
+      h.paused = h.iWhen == kPausedWhen;
       m_heads << h;
     }
   }
@@ -166,11 +174,10 @@ void AutoCheck::load() {
   }
 }
 
-bool AutoCheck::remove(Head* head, const QList<Line*>& lines) {
-  // A definition whose removal is refused stays as it is and is not
-  // reported again by the later passes.
+bool AutoCheck::remove(const QList<Line*>& lines) {
+  // Lines whose removal is refused stay as they are and are not reported
+  // again by the later passes.
   auto refused = [&] {
-    if (head) head->gone = true;
     for (Line* l : lines) l->gone = l->stays = true;
     return false;
   };
@@ -180,17 +187,11 @@ bool AutoCheck::remove(Head* head, const QList<Line*>& lines) {
     jetdb::Transaction tx(*m_run.db);
     for (Line* l : lines)
       m_run.db->execute(QStringLiteral("delete * from pzAutoDyGL2 where id = ") + QString::number(l->id));
-    if (head)
-      m_run.db->execute(QStringLiteral("delete * from pzAutoMcGL2 where id = ") + QString::number(head->id));
     tx.commit();
   } catch (const jetdb::Error& e) {
     m_run.Memo(QString());
     m_run.Memo(QStringLiteral("　▲错误：删除自动凭证定义失败，未做改动：") + e.message());
     return refused();
-  }
-  if (head) {
-    head->gone = true;
-    m_removedHeads << head->row;
   }
   for (Line* l : lines) {
     l->gone = true;
@@ -199,58 +200,80 @@ bool AutoCheck::remove(Head* head, const QList<Line*>& lines) {
   return true;
 }
 
+// Why a definition is paused: the account that fails, on the line when given.
+QString Because(const QString& code, const Line* line = nullptr) {
+  return (line ? QStringLiteral("其明细行（pzAutoDyGL2 id=") + QString::number(line->id) +
+                     QStringLiteral("）的")
+               : QString()) +
+         QStringLiteral("科目 ") + (code.trimmed().isEmpty() ? QStringLiteral("(空)") : code.trimmed()) +
+         QStringLiteral(" 不符合要求");
+}
+
+bool AutoCheck::pause(Head& head, const QString& reason) {
+  // A definition whose pausing is refused stays as it is and is not
+  // reported again by the later passes.
+  head.paused = true;
+  if (!m_run.BeforeRepair()) return false;
+  try {
+    m_run.db->execute(QStringLiteral("update pzAutoMcGL2 set iWhen = ") + QString::number(kPausedWhen) +
+                      QStringLiteral(" where id = ") + QString::number(head.id));
+  } catch (const jetdb::Error& e) {
+    m_run.Memo(QString());
+    m_run.Memo(QStringLiteral("　▲错误：暂停自动凭证定义失败，未做改动：") + e.message());
+    return false;
+  }
+  m_paused << QStringLiteral("自动凭证定义[") + head.zy0 + QStringLiteral("]（pzAutoMcGL2 id=") +
+                  QString::number(head.id) + QStringLiteral("，bh=") + QString::number(head.bh) +
+                  QStringLiteral("）已暂停，因") + reason + QStringLiteral("；原 iWhen=") +
+                  QString::number(head.iWhen);
+  return true;
+}
+
 void AutoCheck::flushRemoved() {
-  m_run.Removed(kHeads, m_removedHeads);
+  for (const QString& what : std::as_const(m_paused)) m_run.Repaired(what);
   m_run.Removed(kLines, m_removedLines);
-  m_removedHeads.clear();
+  m_paused.clear();
   m_removedLines.clear();
 }
 
-void AutoCheck::hint(const QString& text, bool deleted) {
+void AutoCheck::hint(const QString& text, bool paused) {
   m_run.Memo({QStringLiteral("　△提示："), QStringLiteral("　　[基础设置－－期末自动生成凭证设置] 中："),
               QStringLiteral("　　") + text, QString(), QStringLiteral("　　处理方法：")});
-  if (deleted)
-    m_run.Memo({QStringLiteral("　　系统将自动处理[删除该项]，如需要自动生成该凭证，"),
-                QStringLiteral("　　须到 [基础设置－－期末自动生成凭证设置] 中增加、并正确设置。")});
+  if (paused)
+    m_run.Memo({QStringLiteral("　　系统已自动处理[暂停该项]，没有删除它；如需要自动生成该凭证，"),
+                QStringLiteral("　　须到 [基础设置－－期末自动生成凭证设置] 中改正后取消暂停。")});
   else
     m_run.Memo(QStringLiteral("　　请到 [基础设置－－期末自动生成凭证设置] 中检查该项。"));
 }
 
-void AutoCheck::checkLines(Head& h, bool headFails, const QString& headText,
+void AutoCheck::checkLines(Head& h, bool headFails, const QString& headCode, const QString& headText,
                            const std::function<bool(const QString&)>& passes,
                            const std::function<QString(const QString&, const QString&)>& text) {
+  auto codeOf = [&](const Line* l) { return h.cls == u'0' ? l->kjdm : l->fromKjdm; };
   QList<Line*> failing;
   if (h.cls == u'0' || h.cls == u'2')
     for (Line* l : linesOf(h))
-      if (!passes(h.cls == u'0' ? l->kjdm : l->fromKjdm)) failing << l;
-  auto lineText = [&](const Line* l) -> QString {
-    return text(l->zy1, h.cls == u'0' ? l->kjdm : l->fromKjdm);
-  };
-  if (headFails) {
-    const bool deleted = remove(&h, linesOf(h));
-    hint(headText, deleted);
-    for (const Line* l : failing) hint(lineText(l), deleted);
-    flushRemoved();
-    return;
-  }
-  for (Line* l : failing) {
-    const bool deleted = remove(nullptr, {l});
-    hint(lineText(l), deleted);
-    flushRemoved();
-  }
+      if (!passes(codeOf(l))) failing << l;
+  if (!headFails && failing.isEmpty()) return;
+  const bool paused =
+      pause(h, headFails ? Because(headCode) : Because(codeOf(failing.first()), failing.first()));
+  if (headFails) hint(headText, paused);
+  for (const Line* l : failing) hint(text(l->zy1, codeOf(l)), paused);
+  flushRemoved();
 }
 
 // 1. Custom and carry-forward definitions without lines.
 void AutoCheck::emptyHeads() {
   for (Head& h : m_heads) {
-    if (h.gone || (h.cls != u'0' && h.cls != u'2') || !linesOf(h).isEmpty()) continue;
-    const bool deleted = remove(&h, {});
-    m_run.Memo({QString(), QStringLiteral("　△提示："),
-                QStringLiteral("　　[基础设置－－期末自动生成凭证设置]中的项目："),
-                QStringLiteral("　　[") + h.zy0 + QStringLiteral("]内容为空，"),
-                deleted ? QStringLiteral("　　系统已自动删除了它！") : QStringLiteral("　　系统未能删除它！"),
-                QString(), QStringLiteral("　　处理方法："),
-                QStringLiteral("　　在[基础设置－－期末自动生成凭证设置]中重新设置该项目。")});
+    if (h.paused || (h.cls != u'0' && h.cls != u'2') || !linesOf(h).isEmpty()) continue;
+    const bool paused = pause(h, QStringLiteral("其内容为空"));
+    m_run.Memo(
+        {QString(), QStringLiteral("　△提示："),
+         QStringLiteral("　　[基础设置－－期末自动生成凭证设置]中的项目："),
+         QStringLiteral("　　[") + h.zy0 + QStringLiteral("]内容为空，"),
+         paused ? QStringLiteral("　　系统已暂停了它（没有删除）！") : QStringLiteral("　　系统未能暂停它！"),
+         QString(), QStringLiteral("　　处理方法："),
+         QStringLiteral("　　在[基础设置－－期末自动生成凭证设置]中重新设置该项目。")});
     flushRemoved();
   }
 }
@@ -259,7 +282,7 @@ void AutoCheck::emptyHeads() {
 void AutoCheck::orphanLines() {
   for (Line& l : m_lines) {
     if (l.gone || headOfClass(l.bh, QStringLiteral("02"))) continue;
-    const bool deleted = remove(nullptr, {&l});
+    const bool deleted = remove({&l});
     m_run.Memo({QStringLiteral("　△提示："),
                 QStringLiteral("　　[基础设置－－期末自动生成凭证设置]中的存在不正常的项目，"),
                 deleted ? QStringLiteral("　　系统已自动删除了它！") : QStringLiteral("　　系统未能删除它！"),
@@ -271,10 +294,10 @@ void AutoCheck::orphanLines() {
   }
 }
 
-// 3. Accounts that do not exist. A head that goes takes its remaining lines.
+// 3. Accounts that do not exist.
 void AutoCheck::missingAccounts() {
   for (Head& h : m_heads) {
-    if (h.gone) continue;
+    if (h.paused) continue;
     QStringList own;
     if (h.cls == u'1') own = {h.km_sp, h.km_sr, h.km_cb};
     if (h.cls == u'2') own = {h.toKjdm};
@@ -291,15 +314,15 @@ void AutoCheck::missingAccounts() {
              QStringLiteral("]为空或不存在！");
     };
     checkLines(
-        h, headFails, text(h.zy0, failing), [this](const QString& code) { return account(code).found; },
-        text);
+        h, headFails, failing, text(h.zy0, failing),
+        [this](const QString& code) { return account(code).found; }, text);
   }
 }
 
 // 4. Accounts that are no leaves (one that does not exist is none either).
 void AutoCheck::notLeaves() {
   for (Head& h : m_heads) {
-    if (h.gone) continue;
+    if (h.paused) continue;
     QStringList own;
     if (h.cls == u'1') own = {h.km_sp, h.km_sr, h.km_cb};
     if (h.cls == u'2' || h.cls == u'4') own = {h.toKjdm};
@@ -317,7 +340,8 @@ void AutoCheck::notLeaves() {
         break;
       }
     checkLines(
-        h, headFails, text(h.zy0, failing), [this](const QString& code) { return account(code).leaf; }, text);
+        h, headFails, failing, text(h.zy0, failing),
+        [this](const QString& code) { return account(code).leaf; }, text);
   }
 }
 
@@ -325,23 +349,27 @@ void AutoCheck::notLeaves() {
 // with an attribute need an item.
 void AutoCheck::attributes() {
   for (Head& h : m_heads) {
-    if (h.gone) continue;
+    if (h.paused) continue;
     if (h.cls == u'1') {
-      QString text;
+      QString text, code;
       const Account sp = account(h.km_sp), sr = account(h.km_sr), cb = account(h.km_cb);
-      if (sp.sx != 4)
+      if (sp.sx != 4) {
+        code = h.km_sp;
         text = QStringLiteral("[") + h.zy0 + QStringLiteral("]的会计科目：") + kBreak + u'[' + h.km_sp +
                u' ' + sp.mc + QStringLiteral("]不是[实物加数量]属性(必须是)！");
-      else if (sr.sx != 4)
+      } else if (sr.sx != 4) {
+        code = h.km_sr;
         text = QStringLiteral("[") + h.zy0 + QStringLiteral("]的会计代码：") + kBreak + u'[' + h.km_sr +
                u' ' + sr.mc + QStringLiteral("]不是[实物加数量]属性！");
-      else if (cb.sx != 0 && cb.sx != 3 && cb.sx != 4)
+      } else if (cb.sx != 0 && cb.sx != 3 && cb.sx != 4) {
+        code = h.km_cb;
         text = QStringLiteral("[") + h.zy0 + QStringLiteral("]的会计代码：") + kBreak + u'[' + h.km_cb +
                u' ' + cb.mc + QStringLiteral("]属性设置不符合要求！") + QStringLiteral("\r") +
                QStringLiteral("[必须是以下三种之一：无属性、实物、实物加数量]");
+      }
       if (!text.isEmpty()) {
-        const bool deleted = remove(&h, linesOf(h));
-        hint(text, deleted);
+        const bool paused = pause(h, Because(code));
+        hint(text, paused);
         flushRemoved();
       }
     }
@@ -358,27 +386,30 @@ void AutoCheck::attributes() {
 // whose attribute fits it.
 void AutoCheck::carryForwardAttributes() {
   for (Head& h : m_heads) {
-    if (h.gone || h.cls != u'2') continue;
+    if (h.paused || h.cls != u'2') continue;
     const int to = account(h.toKjdm).sx;
     if (to == 0) continue;
-    for (Line* l : linesOf(h)) {
-      if (AttributesCompatible(to, account(l->fromKjdm).sx, 2)) continue;
+    QList<Line*> failing;
+    for (Line* l : linesOf(h))
+      if (!AttributesCompatible(to, account(l->fromKjdm).sx, 2)) failing << l;
+    if (failing.isEmpty()) continue;
+    const bool paused = pause(h, Because(failing.first()->fromKjdm, failing.first()));
+    for ([[maybe_unused]] const Line* l : failing) {
       const QString twoBreaks = kBreak + kBreak;
-      const bool deleted = remove(nullptr, {l});
       hint(QStringLiteral("[") + h.zy0 + QStringLiteral("]的转入方科目：") + u'[' + h.toKjdm + u']' + kBreak +
                QStringLiteral("设置了属性，所以必须满足以下条件：") + twoBreaks +
                QStringLiteral("1)转出方所有科目的属性与转入方的属性完全一致；或者：") + twoBreaks +
                QStringLiteral("2)转入方的属性是[实物]，转出方所有科目的属性是[实物加数量]。"),
-           deleted);
-      flushRemoved();
+           paused);
     }
+    flushRemoved();
   }
 }
 
 // 7. The two accounts of an offset pair.
 void AutoCheck::offsetPairs() {
   for (const Head& h : m_heads) {
-    if (h.gone || h.cls != u'4') continue;
+    if (h.paused || h.cls != u'4') continue;
     const QString pair = u'[' + h.km_sp + QStringLiteral(" 与 ") + h.toKjdm + QStringLiteral("]！");
     if (CodeKey(h.km_sp) == CodeKey(h.toKjdm))
       hint(QStringLiteral("[") + h.zy0 + QStringLiteral("]的对冲双方的科目不能相同：") + kBreak + pair,
@@ -393,7 +424,7 @@ void AutoCheck::offsetPairs() {
 void AutoCheck::balancingAmounts() {
   const QString balance = QStringLiteral("平衡数");
   for (const Head& h : m_heads) {
-    if (h.gone || h.cls != u'0') continue;
+    if (h.paused || h.cls != u'0') continue;
     int n = 0;
     for (const Line* l : linesOf(h)) n += (l->jfje.trimmed() == balance) + (l->dfje.trimmed() == balance);
     if (n > 1)
@@ -405,7 +436,10 @@ void AutoCheck::balancingAmounts() {
   }
 }
 
-// 9. Income goes to the equity account's credit, expense to its debit.
+// 9. Income goes to the equity account's credit, expense to its debit. A
+// definition that carries only balances on the opposite side (bz "2", 小于零才转出)
+// books the other way round: an income's debit balance is debited to the
+// equity account, an expense's credit balance credited to it.
 void AutoCheck::carryForwardDirection() {
   const QStringList remark = {
       QString(), QStringLiteral("　　备注："),
@@ -413,39 +447,34 @@ void AutoCheck::carryForwardDirection() {
       QStringLiteral("　　也可能做这些提示，如：科目类别是成本类，却设成费用类。"),
       QStringLiteral("　　若如此，就需去[会计科目与辅助科目设置]中将这些科目的类别设置正确。")};
   for (const Head& h : m_heads) {
-    if (h.gone || h.cls != u'2') continue;
+    if (h.paused || h.cls != u'2') continue;
     const Account to = account(h.toKjdm);
     if (!to.found || to.lb != 2) continue;
+    // The movement carry-forward (toUseYe 1) takes no sign condition.
+    const bool reversed = h.bz == QLatin1String("2") && h.toUseYe != 1;
+    const bool toCredit = h.toKjfx == 1;
     for (const Line* l : linesOf(h)) {
       const Account from = account(l->fromKjdm);
-      if (!from.found) continue;
+      if (!from.found || (from.lb != 3 && from.lb != 5)) continue;
+      const bool income = from.lb == 3;
+      const bool wantCredit = income != reversed;
+      if (toCredit == wantCredit) continue;
       const QString toText = h.toKjdm + u' ' + to.mc, fromText = l->fromKjdm + u' ' + from.mc;
-      if (from.lb == 3 && h.toKjfx != 1) {
-        m_run.Memo(
-            QStringList{QString(), QStringLiteral("　▲错误："),
-                        QStringLiteral("　　[基础设置－－期末自动生成凭证设置(结转类)] 中结转方向可能有误："),
-                        QStringLiteral("　　[") + h.zy0 + QStringLiteral("]设置成了： "),
-                        QStringLiteral("　　借：") + toText, QStringLiteral("　　　贷：") + fromText,
-                        QString(), QStringLiteral("　　产生原因："), QStringLiteral("　　结转方向设置错误！"),
-                        QString(), QStringLiteral("　　处理方法："),
-                        QStringLiteral("　　在 [基础设置－－期末自动生成凭证设置(结转类)] 中做以下操作："),
-                        QStringLiteral("　　对该结转的转入方方向设置为：贷方　　再保存即可。")} +
-            remark);
-        break;
-      }
-      if (from.lb == 5 && h.toKjfx != 0) {
-        m_run.Memo(QStringList{QString(), QStringLiteral("　▲错误："),
-                               QStringLiteral("　　[基础设置－－期末自动生成凭证设置] 中结转方向可能有误："),
-                               QStringLiteral("　　[") + h.zy0 + QStringLiteral("]设置成了： "),
-                               QStringLiteral("　　借：") + fromText, QStringLiteral("　　　贷：") + toText,
-                               QString(), QStringLiteral("　　产生原因："),
-                               QStringLiteral("　　结转方向设置错误！"), QString(),
-                               QStringLiteral("　　处理方法："),
-                               QStringLiteral("　　在 [基础设置－－期末自动生成凭证设置] 中做以下操作："),
-                               QStringLiteral("　　对该结转的转入方方向设置为：借方　　再保存即可。")} +
-                   remark);
-        break;
-      }
+      const QString where = income ? QStringLiteral("[基础设置－－期末自动生成凭证设置(结转类)]")
+                                   : QStringLiteral("[基础设置－－期末自动生成凭证设置]");
+      m_run.Memo(QStringList{QString(), QStringLiteral("　▲错误："),
+                             QStringLiteral("　　") + where + QStringLiteral(" 中结转方向可能有误："),
+                             QStringLiteral("　　[") + h.zy0 + QStringLiteral("]设置成了： "),
+                             QStringLiteral("　　借：") + (toCredit ? fromText : toText),
+                             QStringLiteral("　　　贷：") + (toCredit ? toText : fromText), QString(),
+                             QStringLiteral("　　产生原因："), QStringLiteral("　　结转方向设置错误！"),
+                             QString(), QStringLiteral("　　处理方法："),
+                             QStringLiteral("　　在 ") + where + QStringLiteral(" 中做以下操作："),
+                             QStringLiteral("　　对该结转的转入方方向设置为：") +
+                                 (wantCredit ? QStringLiteral("贷方") : QStringLiteral("借方")) +
+                                 QStringLiteral("　　再保存即可。")} +
+                 remark);
+      break;
     }
   }
 }
@@ -497,7 +526,7 @@ void AutoCheck::depreciationTiming() {
 void AutoCheck::carryForwardOrder() {
   auto q =
       open(QStringLiteral("select a.xh,a.toKjDM,a.zy0,b.mc,b.lb from   pzAutoMcGL2 as a,kjkmGL as b where  "
-                          "(a.toKjDM=b.dm) and (a.LB='2')order  by a.xh,b.lb,a.toKjDM"));
+                          "(a.toKjDM=b.dm) and (a.LB='2') and (a.iWhen<>3) order  by a.xh,b.lb,a.toKjDM"));
   struct Row {
     QString zy0;
     bool equity;

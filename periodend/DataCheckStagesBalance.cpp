@@ -112,13 +112,44 @@ void AccountAttributes(DataCheckRun& run) {
   }
 }
 
-// A statement that runs only when its probe finds a row.
+// A statement that runs only when the rows it changes exist; the memo names
+// their accounts and rows (the first ids of each account, the rest counted).
 void ProbedRepair(DataCheckRun& run, const QString& what, const QString& table, const QString& condition,
                   const QString& set) {
-  if (!Probe(run, QStringLiteral("SELECT TOP 1 * FROM ") + table + QStringLiteral(" WHERE ") + condition))
-    return;
-  run.Repair(what, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + set +
-                       QStringLiteral(" WHERE ") + condition);
+  constexpr int kIdsNamed = 10;
+  QStringList accounts;
+  {
+    auto q = OpenSql(run, QStringLiteral("SELECT id, kjdm FROM ") + table + QStringLiteral(" WHERE ") +
+                              condition + QStringLiteral(" ORDER BY kjdm, id"));
+    QString account;
+    QStringList ids;
+    int more = 0;
+    auto close = [&] {
+      if (ids.isEmpty()) return;
+      accounts << QStringLiteral("科目 ") + account + QStringLiteral(" 的 id=") + ids.join(u'、') +
+                      (more > 0 ? QStringLiteral(" 等 ") + QString::number(ids.size() + more) +
+                                      QStringLiteral(" 行")
+                                : QString());
+      ids.clear();
+      more = 0;
+    };
+    for (q->first(); !q->eof(); q->next()) {
+      const QString kjdm = Text(*q, "kjdm");
+      if (ids.isEmpty() || kjdm != account) {
+        close();
+        account = kjdm;
+      }
+      if (ids.size() < kIdsNamed)
+        ids << QString::number(Int(*q, "id"));
+      else
+        ++more;
+    }
+    close();
+  }
+  if (accounts.isEmpty()) return;
+  run.Repair(what + QStringLiteral("：") + accounts.join(QStringLiteral("；")),
+             QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + set + QStringLiteral(" WHERE ") +
+                 condition);
 }
 
 // Balance rows whose item belongs to another class than their account's

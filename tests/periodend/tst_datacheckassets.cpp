@@ -109,8 +109,14 @@ class TstDataCheckAssets : public QObject {
     QTest::addColumn<QString>("expected");
     QTest::newRow("as created") << QStringList() << QString();
     QTest::newRow("complete items, unshared") << (kItems.mid(0, 1) << kOpening501) << QString();
+    // The shipped depreciation definition starts paused; set to month ends,
+    // it needs the depreciation account.
+    const QString generated = s("update pzAutoMcGL2 set iWhen=0 where LB='3'");
     QTest::newRow("depreciation account not a leaf")
-        << QStringList{s("update kjkmGL set mj=False where dm='1602'")} << DepreciationMissing();
+        << QStringList{generated, s("update kjkmGL set mj=False where dm='1602'")} << DepreciationMissing();
+    // Assets kept at cost only are no fault while no depreciation is generated.
+    QTest::newRow("no depreciation account, none generated")
+        << QStringList{s("update kjkmGL set mj=False where dm='1602'")} << QString();
     QTest::newRow("no cost account") << QStringList{s("update kjkmGL set sx=0 where dm='1601'")}
                                      << CostMissing();
     QTest::newRow("two depreciation accounts")
@@ -118,7 +124,7 @@ class TstDataCheckAssets : public QObject {
                "insert into kjkmGL (dm,mc,jc,mj,lb,fx,sx) values ('1699','累计折旧二',1,True,0,1,13)")}
         << DepreciationTwice();
     QTest::newRow("neither attribute on a leaf")
-        << QStringList{s("update kjkmGL set mj=False where (dm='1601') or (dm='1602')")}
+        << QStringList{generated, s("update kjkmGL set mj=False where (dm='1601') or (dm='1602')")}
         << DepreciationMissing() + u'|' + CostMissing();
     QTest::newRow("no item with rate and account")
         << QStringList{kItems.at(1),

@@ -1,6 +1,7 @@
 // The data check's automatic-voucher stage: definitions the period-end run
-// cannot use go (after the set's copy, listed with their contents), the rest
-// get hints; every other definition row stays as it was.
+// cannot use are paused (after the set's copy, named with the account that
+// failed), never removed; lines of no definition go, listed with their
+// contents; the rest get hints; every other definition row stays as it was.
 
 #include <QFile>
 #include <QRegularExpression>
@@ -59,12 +60,12 @@ QString Account(const char* dm, const char* mc, int lb, int sx) {
       .arg(sx);
 }
 
-// AddAutoVoucherHint, with or without the deletion.
-QString Hint(const QString& text, bool deleted) {
+// AddAutoVoucherHint, with or without the pausing.
+QString Hint(const QString& text, bool paused) {
   return s("　△提示：|　　[基础设置－－期末自动生成凭证设置] 中：|　　") + text + s("||　　处理方法：") +
-         (deleted ? s("|　　系统将自动处理[删除该项]，如需要自动生成该凭证，|　　须到 "
-                      "[基础设置－－期末自动生成凭证设置] 中增加、并正确设置。")
-                  : s("|　　请到 [基础设置－－期末自动生成凭证设置] 中检查该项。"));
+         (paused ? s("|　　系统已自动处理[暂停该项]，没有删除它；如需要自动生成该凭证，|　　须到 "
+                     "[基础设置－－期末自动生成凭证设置] 中改正后取消暂停。")
+                 : s("|　　请到 [基础设置－－期末自动生成凭证设置] 中检查该项。"));
 }
 QString Missing(const char* name, const char* code) {
   return s("[") + s(name) + s("]的会计代码：\r\n[") + s(code) + s("]为空或不存在！");
@@ -105,9 +106,9 @@ class TstDataCheckAuto : public QObject {
   void cleanup() { m_install.reset(); }
 
   // expected: memo lines joined by "|"; "@COPY" stands for the two lines of
-  // the copy made before the first repair, "@H<id>" and "@L<id>" for the
-  // removed head or line (with its contents as it was), "@B<bh>" for every
-  // line of definition bh.
+  // the copy made before the first repair, "@L<id>" for the removed line
+  // (with its contents as it was), "@P<id>:<why>" for the head paused (its
+  // row id, the reason the memo gives).
   void definitions_data() {
     QTest::addColumn<QStringList>("plants");
     QTest::addColumn<bool>("government");
@@ -126,50 +127,54 @@ class TstDataCheckAuto : public QObject {
     QTest::newRow("custom without lines")
         << Plus({Head(7, 7, "0", "空定义"), Head(8, 8, "6", "计提税费")}) << false
         << s("@COPY||　△提示：|　　[基础设置－－期末自动生成凭证设置]中的项目：|　　[空定义]内容为空，|"
-             "　　系统已自动删除了它！|"
-             "|　　处理方法：|　　在[基础设置－－期末自动生成凭证设置]中重新设置该项目。|@H7");
+             "　　系统已暂停了它（没有删除）！|"
+             "|　　处理方法：|　　在[基础设置－－期末自动生成凭证设置]中重新设置该项目。|@P7:其内容为空");
     QTest::newRow("lines of a tax definition and of none")
         << Plus({Head(8, 8, "6", "计提税费"), CarryLine(801, 8, "5001"), CarryLine(802, 99, "5001")}) << false
         << s("@COPY") + s(kOrphan) + s("|@L801") + s(kOrphan) + s("|@L802");
     // Goods and income account both unknown: named once, by the goods account.
     QTest::newRow("sales-cost accounts unknown")
         << Plus({s("update pzAutoMcGL2 set km_sp='1499', km_sr='5999' where bh=1")}) << false
-        << s("@COPY|") + Hint(Missing("期末自动结转销售成本", "1499"), true) + s("|@H1");
+        << s("@COPY|") + Hint(Missing("期末自动结转销售成本", "1499"), true) + s("|@P1:科目 1499 不符合要求");
     QTest::newRow("carry-forward into an unknown account")
         << Plus(
                {Head(9, 0, "2", "结转其他", "3199", 1), CarryLine(901, 9, "5051"), CarryLine(902, 9, "5098")})
         << false
         << s("@COPY|") + Hint(Missing("结转其他", "3199"), true) + u'|' + Hint(Missing("", "5098"), true) +
-               s("|@H9|@L901|@L902");
+               s("|@P9:科目 3199 不符合要求");
     QTest::newRow("custom line on an unknown account")
         << Plus({s("update pzAutoDyGL2 set zdy_Kjdm='5699' where id=301")}) << false
-        << s("@COPY|") + Hint(Missing("计提工资", "5699"), true) + s("|@L301");
+        << s("@COPY|") + Hint(Missing("计提工资", "5699"), true) +
+               s("|@P3:其明细行（pzAutoDyGL2 id=301）的科目 5699 不符合要求");
     QTest::newRow("offset account not a leaf")
         << Plus({s("update pzAutoMcGL2 set toKjdm='2211' where bh=6")}) << false
-        << s("@COPY|") + Hint(NoLeaf("期末自动科目余额对冲", "2211 应付职工薪酬"), true) + s("|@H6");
+        << s("@COPY|") + Hint(NoLeaf("期末自动科目余额对冲", "2211 应付职工薪酬"), true) +
+               s("|@P6:科目 2211 不符合要求");
     QTest::newRow("carried account not a leaf")
         << Plus(
                {Head(9, 0, "2", "结转其他", "3103", 1), CarryLine(901, 9, "5051"), CarryLine(902, 9, "5301")})
-        << false << s("@COPY|") + Hint(NoLeaf("", "5301 营业外收入"), true) + s("|@L902");
+        << false
+        << s("@COPY|") + Hint(NoLeaf("", "5301 营业外收入"), true) +
+               s("|@P9:其明细行（pzAutoDyGL2 id=902）的科目 5301 不符合要求");
     QTest::newRow("income account without quantities")
         << Plus({s("update kjkmGL set sx=0 where dm='5001'")}) << false
         << s("@COPY|") +
                Hint(s("[期末自动结转销售成本]的会计代码：\r\n[5001 主营业务收入]不是[实物加数量]属性！"),
                     true) +
-               s("|@H1");
+               s("|@P1:科目 5001 不符合要求");
     QTest::newRow("goods account without quantities")
         << Plus({s("update pzAutoMcGL2 set km_sp='1122' where bh=1")}) << false
         << s("@COPY|") +
                Hint(s("[期末自动结转销售成本]的会计科目：\r\n[1122 应收账款]不是[实物加数量]属性(必须是)！"),
                     true) +
-               s("|@H1");
+               s("|@P1:科目 1122 不符合要求");
     QTest::newRow("cost account of another attribute")
         << Plus({s("update pzAutoMcGL2 set km_cb='2203' where bh=1")}) << false
         << s("@COPY|") +
                Hint(s("[期末自动结转销售成本]的会计代码：\r\n[2203 预收账款]属性设置不符合要求！\r"
                       "[必须是以下三种之一：无属性、实物、实物加数量]"),
                     true) +
-               s("|@H1");
+               s("|@P1:科目 2203 不符合要求");
     QTest::newRow("custom line needs an item")
         << Plus({s("update pzAutoDyGL2 set zdy_Kjdm='1122' where id=301")}) << false
         << Hint(s("[计提工资]的会计科目：\r\n[1122]有属性，所以应选择一个[辅助科目]！"), false);
@@ -188,7 +193,7 @@ class TstDataCheckAuto : public QObject {
                       "1)转出方所有科目的属性与转入方的属性完全一致；或者：\r\n\r\n"
                       "2)转入方的属性是[实物]，转出方所有科目的属性是[实物加数量]。"),
                     true) +
-               s("|@L1102");
+               s("|@P11:其明细行（pzAutoDyGL2 id=1102）的科目 1409 不符合要求");
     QTest::newRow("offset pair of one account")
         << Plus({s("update pzAutoMcGL2 set toKjdm='1122' where bh=6")}) << false
         << Hint(s("[期末自动科目余额对冲]的对冲双方的科目不能相同：\r\n[1122 与 1122]！"), false);
@@ -218,6 +223,32 @@ class TstDataCheckAuto : public QObject {
              "|　　在 [基础设置－－期末自动生成凭证设置] "
              "中做以下操作：|　　对该结转的转入方方向设置为：借方　　再保存即可。") +
                s(kRemark);
+    // The definitions that carry balances on the opposite side (小于零才转出)
+    // book the other way round, as shipped.
+    QTest::newRow("opposite-side balances carried")
+        << Plus({Head(15, 15, "2", "结转本期收入（借方余额）", "3103", 0), CarryLine(1501, 15, "5111"),
+                 Head(16, 16, "2", "结转本期成本费用（贷方余额）", "3103", 1), CarryLine(1601, 16, "5603001"),
+                 s("update pzAutoMcGL2 set bz='2' where bh in (15,16)")})
+        << false << QString();
+    QTest::newRow("opposite-side income balance carried to the credit")
+        << Plus({Head(15, 15, "2", "结转本期收入（借方余额）", "3103", 1), CarryLine(1501, 15, "5111"),
+                 s("update pzAutoMcGL2 set bz='2' where bh=15")})
+        << false
+        << s("|　▲错误：|　　[基础设置－－期末自动生成凭证设置(结转类)] "
+             "中结转方向可能有误：|　　[结转本期收入（借方余额）]设置成了： "
+             "|　　借：5111 投资收益|　　　贷：3103 本年利润||　　产生原因：|　　结转方向设置错误！||"
+             "　　处理方法：|　　在 [基础设置－－期末自动生成凭证设置(结转类)] "
+             "中做以下操作：|　　对该结转的转入方方向设置为：借方　　再保存即可。") +
+               s(kRemark);
+    // Movements carry whatever their sign: no opposite-side definition.
+    QTest::newRow("movement carried with a sign condition")
+        << Plus({s("update pzAutoMcGL2 set toUseYe=1, bz='2' where bh=5")}) << false << QString();
+    // A paused definition is neither generated nor checked.
+    QTest::newRow("paused definition")
+        << Plus({s("update pzAutoMcGL2 set km_sp='1499', iWhen=3 where bh=1"),
+                 s("update pzAutoMcGL2 set toKjfx=1, iWhen=3 where bh=5"), Head(7, 7, "0", "空定义"),
+                 s("update pzAutoMcGL2 set iWhen=3 where bh=7")})
+        << false << QString();
     QTest::newRow("accounts left out")
         << Plus({s("delete * from pzAutoDyGL2 where (fromKjdm='5051') or (fromKjdm='5111')"),
                  Account("5901", "以前年度损益调整", 3, 0)})
@@ -273,10 +304,14 @@ class TstDataCheckAuto : public QObject {
     for (const QString& line : MemoLines(expected)) {
       if (line == s("@COPY")) {
         want << QString() << s("　☆修复前已将账套数据库备份为：") + r.run.backupPath();
-      } else if (line.startsWith(s("@H"))) {
-        const QString row = rowWithId(heads, line.mid(2));
-        want << s("　☆已删除：pzAutoMcGL2：") + row;
-        headsLeft.removeOne(row);
+      } else if (line.startsWith(s("@P"))) {
+        const QString id = line.mid(2).section(u':', 0, 0);
+        const QString row = rowWithId(heads, id);
+        const QString bh = row.section(s("，bh="), 1).section(s("，"), 0, 0);
+        const QString zy0 = row.section(s("，zy0="), 1).section(s("，"), 0, 0);
+        want << s("　☆已修复：自动凭证定义[") + zy0 + s("]（pzAutoMcGL2 id=") + id + s("，bh=") + bh +
+                    s("）已暂停，因") + line.section(u':', 1) + s("；原 iWhen=0");
+        headsLeft[headsLeft.indexOf(row)] = QString(row).replace(s("，iWhen=0，"), s("，iWhen=3，"));
       } else if (line.startsWith(s("@L"))) {
         const QString row = rowWithId(lines, line.mid(2));
         want << s("　☆已删除：pzAutoDyGL2：") + row;
@@ -300,16 +335,22 @@ class TstDataCheckAuto : public QObject {
     }
   }
 
-  // A head that goes with lines that pass takes them along, listed.
-  void headTakesItsLines() {
+  // A definition that no longer fits keeps its lines and its place; only
+  // its timing becomes 暂停, named once with the account.
+  void pausedDefinitionKeepsItsLines() {
     StageRun r(m_db);
     QVERIFY(r.plant(Plus({s("update pzAutoMcGL2 set toKjdm='3199' where bh=5")})));
-    const int lines5 = int(r.rows(s("select id from pzAutoDyGL2 where bh=5")).size());
-    QVERIFY(lines5 > 10);
+    const QStringList lines = r.rows(s("select * from pzAutoDyGL2 order by id"));
+    QVERIFY(r.rows(s("select id from pzAutoDyGL2 where bh=5")).size() > 10);
     const QStringList memo = r.stage(DataCheckStage9);
-    QCOMPARE(int(memo.filter(QRegularExpression(s("^　☆已删除：pzAutoDyGL2：.*，bh=5，"))).size()), lines5);
-    QCOMPARE(int(memo.filter(s("☆已删除：pzAutoMcGL2：id=5，")).size()), 1);
-    QVERIFY(r.rows(s("select id from pzAutoDyGL2 where bh=5")).isEmpty());
+    QVERIFY(memo.filter(s("☆已删除")).isEmpty());
+    QCOMPARE(memo.filter(s("☆已修复")),
+             QStringList{s("　☆已修复：自动凭证定义[结转本期成本费用]（pzAutoMcGL2 id=5，bh=5）已暂停，"
+                           "因科目 3199 不符合要求；原 iWhen=0")});
+    QCOMPARE(r.rows(s("select * from pzAutoDyGL2 order by id")), lines);
+    QCOMPARE(r.rows(s("select id, iWhen from pzAutoMcGL2 where iWhen=3")), QStringList{s("id=5，iWhen=3")});
+    // Checked again, the paused definition is left alone.
+    QVERIFY(r.stage(DataCheckStage9).filter(s("3199")).isEmpty());
   }
 
   // Without the copy nothing goes: the hint says the item stays, and the

@@ -224,7 +224,7 @@ class TstDataCheckBalance : public QObject {
     QTest::newRow("voucher line with another attribute than its account")
         << Plus(CleanAttributes(), {Pz(3, 1, "2001", 9701, 1, 50, 0), Pz(3, 2, "5001", 0, 0, 0, 50)})
         << s("@COPY|　☆已修复：凭证中科目 2001 的属性改为 0（1行）|　☆已修复：凭证中无属性科目的辅助科目清为 "
-             "0（1行）")
+             "0：科目 2001 的 id=5（1行）")
         << QStringList() << QStringList{s("3|1|2001|9701|1|0|0|0|50|0|0|0=>3|1|2001|0|0|0|0|0|50|0|0|0")};
     QTest::newRow("account code holding a quote")
         << Plus(CleanAttributes(),
@@ -243,8 +243,8 @@ class TstDataCheckBalance : public QObject {
     QTest::newRow("quantities where none belong")
         << Plus(CleanAttributes(), {s("update yeGL set ncSL=5, SL=5 where ID=5003"),
                                     s("update pzGL set dfSL=3, dfDJ=2 where kjdm='5001'")})
-        << s("@COPY|　☆已修复：余额表中不带数量的行，数量清为 "
-             "0（1行）|　☆已修复：凭证中不带数量的行，数量、单价清为 0（1行）")
+        << s("@COPY|　☆已修复：余额表中不带数量的行，数量清为 0：科目 2001 的 id=5003（1行）"
+             "|　☆已修复：凭证中不带数量的行，数量、单价清为 0：科目 5001 的 id=2（1行）")
         << QStringList{s("2026|1|2001|0|0|0|800|0|0|800|5|0|0|5=>2026|1|2001|0|0|0|800|0|0|800|0|0|0|0")}
         << QStringList{s("1|2|5001|0|0|0|0|0|0|3|2|200=>1|2|5001|0|0|0|0|0|0|0|0|200")};
     QTest::newRow("attribute without an item")
@@ -280,8 +280,8 @@ class TstDataCheckBalance : public QObject {
                                     s("update kjkmGL set sx=0 where dm='1122'")})
         << s("@COPY|　☆已修复：余额表中科目 1122 的属性改为 0（2行）|　☆已修复：凭证中科目 1122 的属性改为 "
              "0（1行）"
-             "|　☆已修复：余额表中无属性科目的辅助科目清为 "
-             "0（2行）|　☆已修复：凭证中无属性科目的辅助科目清为 0（1行）"
+             "|　☆已修复：余额表中无属性科目的辅助科目清为 0：科目 1122 的 id=5001、5009（2行）"
+             "|　☆已修复：凭证中无属性科目的辅助科目清为 0：科目 1122 的 id=1（1行）"
              "|　☆已修复：余额表中 2026年1月 科目 1122 辅助科目 0 的 2 行已合并为一行"
              "|@R5001/fzdm1=9701>fzdm1=0/kjsx=7>kjsx=0|@R5009/fzdm1=9702>fzdm1=0/kjsx=7>kjsx=0")
         << QStringList{s("2026|1|1122|9702|7|0|500|0|0|500|0|0|0|0=>"),
@@ -322,6 +322,27 @@ class TstDataCheckBalance : public QObject {
       copy.run.db = jetdb::Connection::open(r.run.backupPath(), DbPassword);
       QCOMPARE(copy.rows(s("select * from yeGL order by ID")), before);
     }
+  }
+
+  // A repair of many rows names the first ten of each account and counts the
+  // rest, so that the memo line stays short.
+  void manyRowsNamed() {
+    QVERIFY(SetCleanOption(s("0")));
+    StageRun r(m_db);
+    QStringList plants = CleanAttributes();
+    for (int line = 3; line <= 14; ++line) plants << Pz(1, line, "2001", 9701, 0, 1, 0);
+    plants << Pz(1, 15, "5001", 9701, 0, 0, 12);
+    QVERIFY(r.plant(plants));
+    QStringList ids;
+    for (const QString& row : r.rows(s("select id from pzGL where kjdm='2001' order by id")))
+      ids << row.mid(3);
+    QCOMPARE(ids.size(), 12);
+    const QString last = r.rows(s("select id from pzGL where kjdm='5001' and fzdm1=9701")).value(0).mid(3);
+    const QStringList memo = r.stage(DataCheckStage5);
+    QCOMPARE(
+        memo.filter(s("辅助科目清为")),
+        QStringList{s("　☆已修复：凭证中无属性科目的辅助科目清为 0：科目 2001 的 id=") +
+                    ids.mid(0, 10).join(u'、') + s(" 等 12 行；科目 5001 的 id=") + last + s("（13行）")});
   }
 
   // The option is one-shot: whatever it was, it reads "1" afterwards, and the

@@ -518,21 +518,31 @@ class TstDataCheckRun : public QObject {
   }
 
   // The report definition's stage, by itself: nothing while the workbook
-  // exists, the nine-line error when it is gone.
+  // exists, the nine-line error when it is gone; a hint when the set's system
+  // ships no report template, so that the set never had a definition.
   void reportDefinition_data() {
     QTest::addColumn<bool>("gone");
+    QTest::addColumn<int>("zdbh");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("there") << false << QString();
-    QTest::newRow("gone")
-        << true
-        << s("　▲错误：|　　报表未定义！这样每个月的报表就无法生成了！||　　产生原因：|"
-             "　　由于各种原因(如：手工移动软件)导致该账套的报表定义表丢失。||　　处理方法：|"
-             "　　进入 [基础设置－－报表设计]、点击 [从别处导入]，|　　这样即可恢复它。");
+    const QString lost =
+        s("　▲错误：|　　报表未定义！这样每个月的报表就无法生成了！||　　产生原因：|"
+          "　　由于各种原因(如：手工移动软件)导致该账套的报表定义表丢失。||　　处理方法：|"
+          "　　进入 [基础设置－－报表设计]、点击 [从别处导入]，|　　这样即可恢复它。");
+    QTest::newRow("there") << false << 51 << QString();
+    QTest::newRow("gone") << true << 51 << lost;
+    QTest::newRow("gone, system unknown") << true << 0 << lost;
+    QTest::newRow("system without a template")
+        << true << 26
+        << s("|　△提示：|　　报表未定义：本账套所用的会计制度没有附带报表模板，每个月的报表无法生成。||"
+             "　　处理方法：|　　如需要报表，请进入 [基础设置－－报表设计] 自行设计，|"
+             "　　或点击 [从别处导入]，导入其他账套的报表定义。");
   }
   void reportDefinition() {
     QFETCH(bool, gone);
+    QFETCH(int, zdbh);
     StageRun st(m_db);
     st.run.set.id = setId(s("商贸"));
+    st.run.set.zdbh = zdbh;
     const QString file = SysDataDir + ReportDefinitionFileName(st.run.set.id);
     QVERIFY(QFile::exists(file));
     if (gone) QVERIFY(QFile::remove(file));
