@@ -384,8 +384,8 @@ bool putCommon(sheets::Worksheet* ws, int row, const QStringList& g) {
 // gives it on its printed page. The printer centres the title on its cell
 // and lets it run on into the empty cells on either side, so the room is
 // twice the nearer distance from the cell's middle to the page's first or
-// last column. Widths are reckoned generously (a Chinese character one em,
-// any other 0.65 em, a tenth more for bold), the font's own never narrower.
+// last column. Widths are reckoned on the safe side: a Chinese character
+// one em, any other 0.65 em, and a tenth more for bold.
 double trialTitleSize(const sheets::Worksheet& ws, int titleColumn, const QString& title) {
   constexpr double kSize = 16;
   const sheets::PrintPlan plan = sheets::planPrint(ws);

@@ -12,8 +12,10 @@
 
 #include "books/print/MyPrintPZ2.h"
 #include "books/print/MyPrintUtils.h"
+#include "foundation/MyDataDirs.h"
 #include "foundation/MyIniFile.h"
 #include "tests/accountsets/TemplateSetFixture.h"
+#include "tests/books/RecordingCanvas.h"
 #include "tests/support/PdfText.h"
 
 namespace {
@@ -238,6 +240,55 @@ class TstMyPrintPZ2 : public TemplateSetTest {
     QVERIFY(p.contains(QStringLiteral("1,234,567.89")));
     for (const char* label : {"凭证号", "附件数", "单位名称", "合计", "主管", "摘要", "借方", "贷方"})
       QVERIFY2(!p.contains(f(label)), label);
+  }
+
+  // The voucher's title is whole on the page, for the shipped title and a
+  // long one of the user's, with and without a top margin: inside the page's
+  // width, not above its top, and ended before the number's row.
+  void titleOnThePage_data() {
+    QTest::addColumn<int>("width");  // the page in pixels (4 a millimetre)
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("top");  // millimetres
+    QTest::addColumn<QString>("title");
+    const QString shipped = s("记  账  凭  证");
+    const QString long40 = s("澄川市第一商贸有限公司二〇二四年六月份记账凭证（附原始单据请另行装订）");
+    const QList<std::tuple<const char*, int, int>> papers = {
+        {"A4", 840, 1188}, {"A5", 592, 840}, {"B5", 728, 1028}};
+    for (const auto& [name, w, h] : papers) {
+      QTest::addRow("%s upright, shipped title", name) << w << h << 15 << shipped;
+      QTest::addRow("%s lying, no top margin", name) << h << w << 0 << shipped;
+      QTest::addRow("%s upright, long title, no top margin", name) << w << h << 0 << long40;
+    }
+  }
+  void titleOnThePage() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, top);
+    QFETCH(QString, title);
+    configure(6, 2, 2);
+    VoucherPrint.top = top;
+    const QString kept = VoucherTitle;
+    VoucherTitle = title;
+    RecordingCanvas page(width, height);
+    SetVoucherPreviewTarget(&page);
+    PrintVoucherSheet(1, 1);
+    SetVoucherPreviewTarget(nullptr);
+    VoucherTitle = kept;
+    QList<RecordingCanvas::Text> found;
+    for (const RecordingCanvas::Text& t : page.texts)
+      if (t.text == title) found << t;
+    QCOMPARE(found.size(), 1);
+    const RecordingCanvas::Text& t = found.first();
+    const int tw = page.textWidth(t.text, t.size);
+    QVERIFY2(t.x >= 0 && t.x + tw <= width,
+             qPrintable(QStringLiteral("%1 + %2 on %3").arg(t.x).arg(tw).arg(width)));
+    QVERIFY2(t.y >= 0, qPrintable(QString::number(t.y)));
+    const VoucherMetrics m = ComputeVoucherMetrics(
+        VoucherPrint, VoucherPrintRun().columns, page.textWidth(s("汉"), VoucherPrint.baseSize),
+        page.textHeight(VoucherPrint.baseSize), width, height, page.mmToPixels(VoucherPrint.left, false),
+        page.mmToPixels(top, true));
+    QVERIFY(t.y + page.textHeight(t.size) <= VoucherRowY(m, 1, NumberRow, false, false));
+    CloseVoucherPrintQueries();
   }
 
   // The preview draws the same sheet onto its surface.

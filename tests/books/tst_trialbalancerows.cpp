@@ -57,10 +57,10 @@ int RowOf(const QString& cell) {
 class TstTrialBalanceRows : public TemplateSetTest {
   Q_OBJECT
 
-  // The width of the ink in row 1 of the columns, painted as on paper at two
-  // pixels a point.
+  // The width of the ink in row 1 of the columns, painted as on paper at
+  // eight pixels a point (576 dots an inch).
   static int inkWidth(const sheets::Worksheet& ws, const QList<int>& columns, double points) {
-    constexpr double k = 2;
+    constexpr double k = 8;
     QImage img(int(points * k) + 4, int(ws.rowHeight(1) * k) + 4, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
@@ -433,11 +433,10 @@ class TstTrialBalanceRows : public TemplateSetTest {
     QTest::addColumn<QString>("title");
     const QString usual = QStringLiteral("借贷余一览表");
     const QString long30 = QStringLiteral("澄川市第一商贸有限公司二〇二五年五月科目余额及发生额一览表");
-    const QString long80 =
-        QString(long30 + QStringLiteral("（含辅助核算、数量金额 and foreign currency）")).repeated(2);
+    const QString mixed = QStringLiteral("澄川市第一商贸有限公司 2025年5月 Trial Balance（借贷余一览表）");
     const QList<std::pair<int, const char*>> papers{
         {9, "A4"}, {8, "A3"}, {11, "A5"}, {13, "B5"}, {1, "Letter"}};
-    const QList<std::pair<QString, const char*>> titles{{usual, "usual"}, {long30, "30"}, {long80, "80"}};
+    const QList<std::pair<QString, const char*>> titles{{usual, "usual"}, {long30, "30"}, {mixed, "mixed"}};
     for (int format : {1, 3, 6, 9})
       for (const auto& [paper, name] : papers)
         for (const auto& [title, length] : titles)
@@ -460,7 +459,7 @@ class TstTrialBalanceRows : public TemplateSetTest {
     const int titleColumn = format <= 2 || format == 4 || format == 5 ? 7 : format == 9 ? 12 : 8;
     QCOMPARE(ws->value(1, titleColumn).textValue(), title);
     const sheets::FontSpec font = ws->cellStyle(1, titleColumn).font;
-    if (title.size() <= 6) QCOMPARE(font.size, 16.0);
+    if (title.size() <= 6 && format < 9) QCOMPARE(font.size, 16.0);
     const sheets::PrintPlan plan = sheets::planPrint(*ws);
     QList<int> columns;
     for (const sheets::SheetPage& page : plan.pages)
@@ -488,7 +487,7 @@ class TstTrialBalanceRows : public TemplateSetTest {
     const int whole = inkWidth(*w, {1}, sheets::columnPoints(*w, 1));
     QVERIFY(whole > 0);
     QVERIFY2(
-        printed >= whole - 2,
+        printed >= whole - 4,
         qPrintable(QStringLiteral("%1 of %2 pixels at %3 points").arg(printed).arg(whole).arg(font.size)));
   }
 

@@ -389,7 +389,7 @@ class TstSheetPrinter : public QObject {
     ws->setColumnWidth(3, 4);
     ws->setColumnWidth(4, 5, rightWidth);
     ws->setRowHeight(1, 30);
-    const QString text = QStringLiteral("借贷余一览表（全）");
+    const QString text = QStringLiteral("借贷余一览表借贷余");
     ws->setText(1, 3, text);
     const CellRange c1(1, 3);
     ws->setFontSize(c1, 16);
