@@ -93,8 +93,9 @@ int createTemporary(const QString& target, QString& temp) {
     }
     // A clean-up elsewhere may have taken the new file for a leftover between
     // its creation and the lock: then it is gone, or going, and another name
-    // is tried.
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameFile(fd, path)) return fd;
+    // is tried. A file system without locks leaves the file unlocked.
+    const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (!taken && sameFile(fd, path)) return fd;
     ::close(fd);
   }
   errno = EEXIST;

@@ -217,8 +217,12 @@ zip_int64_t packageCallback(void* state, void* data, zip_uint64_t len, zip_sourc
     }
     case ZIP_SOURCE_ROLLBACK_WRITE:
       return ::ftruncate(f->fd, 0) == 0 ? 0 : failed(ZIP_ER_WRITE);
-    case ZIP_SOURCE_COMMIT_WRITE:
     case ZIP_SOURCE_REMOVE:
+      // Asked for a package without parts: that is no workbook to put in
+      // the target's place.
+      zip_error_set(&f->error, ZIP_ER_INVAL, 0);
+      return -1;
+    case ZIP_SOURCE_COMMIT_WRITE:
     case ZIP_SOURCE_FREE:
       return 0;
     case ZIP_SOURCE_ERROR:
