@@ -512,7 +512,11 @@ class TstPzSr : public QObject {
       }
       settle();
       QVERIFY2(g->currentRow() == t.row && g->currentColumn() == t.col,
-               qPrintable(QStringLiteral("round %1 at %2,%3 %4").arg(round).arg(g->currentRow()).arg(g->currentColumn()).arg(g->cell(t.col, t.row))));
+               qPrintable(QStringLiteral("round %1 at %2,%3 %4")
+                              .arg(round)
+                              .arg(g->currentRow())
+                              .arg(g->currentColumn())
+                              .arg(g->cell(t.col, t.row))));
       QVERIFY2(g->cell(t.col, t.row) == t.parts.join(QString()),
                qPrintable(QStringLiteral("round %1: %2").arg(round).arg(g->cell(t.col, t.row))));
       QVERIFY2(r.shown().isEmpty(), qPrintable(QString::number(round) + r.shown().join(u'|')));
@@ -550,10 +554,10 @@ class TstPzSr : public QObject {
     const int fromRow = toRow == 1 && fromCol == ColJfJe ? 2 : 1;
     const bool amountFrom = fromCol == ColJfJe || fromCol == ColDfJe;
     const bool amountTo = toCol == ColJfJe || toCol == ColDfJe;
-    const QString first = amountFrom              ? QStringLiteral("12")
-                          : fromCol == ColFzMc    ? QString()
-                          : fromCol == ColKmMc    ? QStringLiteral("2001")
-                                                  : QStringLiteral("abc");
+    const QString first = amountFrom           ? QStringLiteral("12")
+                          : fromCol == ColFzMc ? QString()
+                          : fromCol == ColKmMc ? QStringLiteral("2001")
+                                               : QStringLiteral("abc");
     const QString second = amountTo ? QStringLiteral("34") : QStringLiteral("xyz");
     clickCell(g, fromRow, fromCol);
     type(g, first);
@@ -561,7 +565,8 @@ class TstPzSr : public QObject {
     // As the window system brings a click: to the window, which finds the cell.
     const QModelIndex to = g->model()->index(toRow, toCol);
     g->scrollTo(to);
-    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, g->viewport()->mapTo(&w, g->visualRect(to).center()));
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
+                      g->viewport()->mapTo(&w, g->visualRect(to).center()));
     settle();
     QCOMPARE(g->currentRow(), toRow);
     QCOMPARE(g->currentColumn(), toCol);
