@@ -76,8 +76,12 @@ bool TfrmPzSr::eventFilter(QObject* watched, QEvent* event) {
       const QString text = ke->text();
       const bool printable = !text.isEmpty() && text.at(0).isPrint() && key != Qt::Key_Space;
       // A character typed on the grid goes to the current cell's editor, opened
-      // for it: the item view's own opening keeps only the first of them.
-      if (!editor && printable && GridEditable() && !SetDbName.isEmpty() && EntryState != StateBrowse) {
+      // for it: the item view's own opening keeps only the first of them. A
+      // Backspace reaching the grid while that editor is open is the editor's
+      // too: the item view would only give the editor the focus.
+      const bool erase = key == Qt::Key_Backspace && m_delegate->edits(CurRow(), CurCol());
+      if (!editor && (printable || erase) && GridEditable() && !SetDbName.isEmpty() &&
+          EntryState != StateBrowse) {
         QLineEdit* e = EditCurrentCell();
         if (!e) return false;
         e->setFocus();

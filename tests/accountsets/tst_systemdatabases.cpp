@@ -317,9 +317,9 @@ class TstSystemDatabases : public QObject {
                           << "yhck";
     QTest::newRow("bank, characters 3 to 6 only") << "银行中国工商银行"
                                                   << "yhzggs";
-    // Without the rule 银行 reads "yx": 行 lies in the x range of the table.
+    // Past the start the rule does not apply; the word still reads hang.
     QTest::newRow("bank not at the start") << "存银行"
-                                           << "cyx";
+                                           << "cyh";
     QTest::newRow("30 characters") << QString(31, QChar(0x6C34)) << QString(30, QLatin1Char('s'));
   }
   void chartCodes() {

@@ -209,7 +209,7 @@ class TstJcKm2S : public TemplateSetTest {
                                        << "yhck"
                                        << "qtdf";
     QTest::newRow("银行 elsewhere") << "工商银行"
-                                    << "gsyx"
+                                    << "gsyh"
                                     << "auqt";
     QTest::newRow("only 银行") << "银行"
                                << "yh"

@@ -456,7 +456,7 @@ class TstPzSr : public QObject {
     struct Typing {
       int row;
       int col;
-      QStringList parts;  // Latin parts as keys, Chinese ones as commits
+      QStringList parts;  // Latin parts as keys (\b a Backspace), Chinese ones as commits
     };
     // No cell twice in a row: a click on the cell being edited only places the cursor.
     const QList<Typing> table{
@@ -466,8 +466,9 @@ class TstPzSr : public QObject {
         {2, ColZy, {s("收到"), s("货款")}},
         {1, ColZy, {QStringLiteral("pay"), s("货款"), QStringLiteral("x9")}},
         {2, ColKmMc, {QStringLiteral("2001")}},
+        {2, ColZy, {QStringLiteral("abx\bc")}},
         {2, ColDfJe, {QStringLiteral("3000.08")}},
-        {1, ColDfJe, {QStringLiteral("7")}},
+        {1, ColDfJe, {QStringLiteral("79\b")}},
     };
     const auto postKey = [](QObject* to, int key, const QString& text) {
       QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
@@ -504,16 +505,28 @@ class TstPzSr : public QObject {
           continue;
         }
         for (QChar c : part) {
-          const int key = c.isDigit() ? Qt::Key_0 + c.digitValue()
-                          : c == u'.' ? int(Qt::Key_Period)
-                                      : Qt::Key_A + (c.unicode() - u'a');
+          const int key = c.isDigit()  ? Qt::Key_0 + c.digitValue()
+                          : c == u'.'  ? int(Qt::Key_Period)
+                          : c == u'\b' ? int(Qt::Key_Backspace)
+                                       : Qt::Key_A + (c.unicode() - u'a');
           postKey(keysTo, key, QString(c));
         }
       }
       settle();
       QVERIFY2(g->currentRow() == t.row && g->currentColumn() == t.col,
-               qPrintable(QStringLiteral("round %1 at %2,%3 %4").arg(round).arg(g->currentRow()).arg(g->currentColumn()).arg(g->cell(t.col, t.row))));
-      QVERIFY2(g->cell(t.col, t.row) == t.parts.join(QString()),
+               qPrintable(QStringLiteral("round %1 at %2,%3 %4")
+                              .arg(round)
+                              .arg(g->currentRow())
+                              .arg(g->currentColumn())
+                              .arg(g->cell(t.col, t.row))));
+      QString typed;
+      for (QChar c : t.parts.join(QString())) {
+        if (c == u'\b')
+          typed.chop(1);
+        else
+          typed.append(c);
+      }
+      QVERIFY2(g->cell(t.col, t.row) == typed,
                qPrintable(QStringLiteral("round %1: %2").arg(round).arg(g->cell(t.col, t.row))));
       QVERIFY2(r.shown().isEmpty(), qPrintable(QString::number(round) + r.shown().join(u'|')));
     }
@@ -550,10 +563,10 @@ class TstPzSr : public QObject {
     const int fromRow = toRow == 1 && fromCol == ColJfJe ? 2 : 1;
     const bool amountFrom = fromCol == ColJfJe || fromCol == ColDfJe;
     const bool amountTo = toCol == ColJfJe || toCol == ColDfJe;
-    const QString first = amountFrom              ? QStringLiteral("12")
-                          : fromCol == ColFzMc    ? QString()
-                          : fromCol == ColKmMc    ? QStringLiteral("2001")
-                                                  : QStringLiteral("abc");
+    const QString first = amountFrom           ? QStringLiteral("12")
+                          : fromCol == ColFzMc ? QString()
+                          : fromCol == ColKmMc ? QStringLiteral("2001")
+                                               : QStringLiteral("abc");
     const QString second = amountTo ? QStringLiteral("34") : QStringLiteral("xyz");
     clickCell(g, fromRow, fromCol);
     type(g, first);
@@ -561,7 +574,8 @@ class TstPzSr : public QObject {
     // As the window system brings a click: to the window, which finds the cell.
     const QModelIndex to = g->model()->index(toRow, toCol);
     g->scrollTo(to);
-    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, g->viewport()->mapTo(&w, g->visualRect(to).center()));
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
+                      g->viewport()->mapTo(&w, g->visualRect(to).center()));
     settle();
     QCOMPARE(g->currentRow(), toRow);
     QCOMPARE(g->currentColumn(), toCol);
