@@ -380,6 +380,8 @@ bool PeriodEndRun::GenerateReportWorkbook(int year, int month) {
     for (const QString& l : ReportDefinitionWarning(ReportDefinitionFileName(m_pe.setId), true)) Memo(l);
   switch (r.outcome) {
     case ReportFillResult::Outcome::Filled:
+      // The books are closed either way; the report's failed cells are told.
+      for (const QString& l : ReportFillFailureLines(r)) Memo(l);
       return true;
     case ReportFillResult::Outcome::SameFile:
     case ReportFillResult::Outcome::TargetInUse:

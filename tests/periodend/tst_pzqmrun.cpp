@@ -18,6 +18,8 @@
 #include "periodend/PzQmRun.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
+#include "platform/sheets/Workbook.h"
+#include "platform/sheets/Worksheet.h"
 #include "reports/FormulaContext.h"
 #include "reports/MyFuns_Calc.h"
 #include "reports/ReportWorkbook.h"
@@ -509,6 +511,21 @@ class TstPzQmRun : public QObject {
     none.noReports = true;
     QVERIFY(run({2026, 6, 2026, 6, false}, {}, {}, none));
     QVERIFY(!QFile::exists(month));
+  }
+
+  // A report cell that cannot be worked out is told in the memo; the books
+  // of the month are closed all the same.
+  void monthReportTellsFailedCells() {
+    const PeriodEndContext pe = setOf(m_db);
+    const QString definition = SysDataDir + ReportDefinitionFileName(pe.setId);
+    {
+      sheets::Workbook book;
+      QVERIFY(book.open(definition));
+      book.sheet(0)->setText(60, 1, s("?1÷2"));
+      QVERIFY(book.saveAs(definition));
+    }
+    QVERIFY2(run({2026, 6, 2026, 6, false}), qPrintable(m_memo.join(QLatin1Char('\n'))));
+    QVERIFY2(m_memo.contains(s("　▲错误：报表中有 1 个公式未能算出，")), qPrintable(m_memo.join(QLatin1Char('\n'))));
   }
 
   // Killed at every step of a December run (its commit, the report
