@@ -290,6 +290,7 @@ bool Cents(double a, double b) { return std::llround(a * 100) == std::llround(b 
 // Posts voucher lines "voucher|account|debit|credit" (an item and the
 // account's kind may follow: "|item|kind") in the month of 2026.
 bool PostLines(const QString& db, int month, const QStringList& lines, const QString& summary) {
+  if (lines.isEmpty()) return true;
   QStringList sql;
   int order = 0;
   for (const QString& line : lines) {
@@ -432,26 +433,23 @@ class TstReportTemplates : public QObject {
 
   // Every statement sheet prints one page wide, as many pages tall as its
   // lines need.
-  void statementsPrintOnePageWide_data() {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("sheet");
-    for (const TemplateWorkbook& wb : m_source.workbooks)
-      for (const TemplateSheetRef& ref : wb.sheets)
-        if (m_source.statements.contains(ref.statement))
-          QTest::newRow(qPrintable(wb.file + u' ' + ref.name)) << wb.file << ref.name;
-  }
   void statementsPrintOnePageWide() {
-    QFETCH(QString, file);
-    QFETCH(QString, sheet);
     InstallFixture install;
     QVERIFY(install.isValid());
-    sheets::Workbook book;
-    QVERIFY2(book.open(install.path(Folder(file) + QLatin1Char('/') + file)), qPrintable(book.errorString()));
-    QVERIFY(book.sheet(sheet));
-    const sheets::PageSetup page = book.sheet(sheet)->pageSetup();
-    QVERIFY(page.fitToPage);
-    QCOMPARE(page.fitToWidth, 1);
-    QCOMPARE(page.fitToHeight, 0);
+    int sheetsSeen = 0;
+    for (const TemplateWorkbook& wb : m_source.workbooks) {
+      sheets::Workbook book;
+      QVERIFY2(book.open(install.path(Folder(wb.file) + QLatin1Char('/') + wb.file)), qPrintable(wb.file));
+      for (const TemplateSheetRef& ref : wb.sheets) {
+        if (!m_source.statements.contains(ref.statement)) continue;
+        QVERIFY2(book.sheet(ref.name), qPrintable(wb.file + u' ' + ref.name));
+        const sheets::PageSetup page = book.sheet(ref.name)->pageSetup();
+        QVERIFY2(page.fitToPage && page.fitToWidth == 1 && page.fitToHeight == 0,
+                 qPrintable(wb.file + u' ' + ref.name));
+        ++sheetsSeen;
+      }
+    }
+    QVERIFY(sheetsSeen > 20);
   }
 
   void cashFlowSharesEveryAccount_data() {
