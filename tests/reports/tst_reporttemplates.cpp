@@ -1146,6 +1146,11 @@ class TstReportTemplates : public QObject {
         << voucher(18, s("5001|11200|0;3103|0|11200")) +
                voucher(19, s("5401|0|7200;5403008|0|30;5601001|0|5000;5602002|0|8000;5602003|0|1000;"
                              "5602005|0|800;5603001|0|-150;5603003|0|50;5711009|0|200;3103|22130|0"));
+    // As the shipped definitions write it: incomes, expenses, and the
+    // expense with a credit balance each in a voucher of its own.
+    QTest::newRow("the shipped definitions") << voucher(18, s("5001|11200|0;3103|0|11200")) +
+                                                    voucher(19, s("3103|22280|0;") + expenses) +
+                                                    voucher(20, s("5603001|150|0;3103|0|150"));
     QTest::newRow("by hand, many to many") << voucher(18, s("5001|11200|0;3103|0|11200")) +
                                                   voucher(19, s("3103|22130|0;5603001|150|0;") + expenses);
     QTest::newRow("netted") << voucher(18, s("5001|11200|0;5603001|150|0;3103|10930|0;") + expenses);
@@ -1205,9 +1210,12 @@ class TstReportTemplates : public QObject {
   void midYearStart_data() {
     QTest::addColumn<QStringList>("closing");
     QTest::newRow("not yet") << QStringList();
-    QTest::newRow("the period end") << QStringList{s("8|5001|9200|0"),     s("8|5401|-6000|0"),
-                                                   s("8|5602002|-3000|0"), s("8|5603001|150|0"),
-                                                   s("8|5603003|-50|0"),   s("8|3103|0|300")};
+    QTest::newRow("the shipped definitions")
+        << QStringList{s("8|5001|9200|0"),    s("8|3103|0|9200"),  s("9|3103|9050|0"),    s("9|5401|0|6000"),
+                       s("9|5602002|0|3000"), s("9|5603003|0|50"), s("10|5603001|150|0"), s("10|3103|0|150")};
+    QTest::newRow("the period end, one voucher")
+        << QStringList{s("8|5001|9200|0"),   s("8|5401|-6000|0"),  s("8|5602002|-3000|0"),
+                       s("8|5603001|150|0"), s("8|5603003|-50|0"), s("8|3103|0|300")};
     QTest::newRow("by hand, many to many")
         << QStringList{s("8|5001|9200|0"), s("8|3103|0|9200"),    s("9|3103|8900|0"), s("9|5603001|150|0"),
                        s("9|5401|0|6000"), s("9|5602002|0|3000"), s("9|5603003|0|50")};
