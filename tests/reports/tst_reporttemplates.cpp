@@ -217,13 +217,25 @@ FormulaSettings Month(const QString& db, int year, int month) {
   return st;
 }
 
+// Whether the set of the database keeps the government rules (ztGL.zdLX 1).
+bool GovernmentSet(const QString& db) {
+  DbQuery q;
+  if (!OpenQuery(q, SystemDbFile, QStringLiteral("select zdLX from ztGL where dbname=") + SqlQuoted(db)))
+    return false;
+  const bool government = !q->isEmpty() && q->field(0).asInteger() == 1;
+  CloseQuery(q, true);
+  return government;
+}
+
 // Fills a workbook of the installation for the set and month (of a set
-// that started in beginMonth of 2026).
+// that started in beginMonth of 2026), as the program does: with the
+// government rules where the set keeps them.
 ReportFillResult Fill(const QString& db, int year, int month, const QString& source, const QString& target,
                       int beginMonth = 1) {
   FormulaContext ctx;
   FormulaSettings st = Month(db, year, month);
   st.beginMonth = beginMonth;
+  st.government = GovernmentSet(db);
   ctx.SetContext(st);
   ctx.OpenCwCache();
   ctx.OpenAuxItemCache();
@@ -1023,7 +1035,9 @@ class TstReportTemplates : public QObject {
   // The same institution's 预算收入支出表, by hand: the budget incomes and
   // expenditures of the year, a refund netted into its line, and the
   // carry-forward into several balance accounts (as the period end writes
-  // it: incomes in one voucher, expenditures in another) changing nothing.
+  // it: incomes in one voucher, expenditures in another) changing nothing,
+  // though the set keeps the government rules, under which the cash flows
+  // leave the budget lines out.
   void unitBudgetStatement() {
     InstallFixture install;
     QVERIFY(install.isValid());
