@@ -230,7 +230,7 @@ QList<FunsListRow> BuildRows() {
           "取出 0");
     rows << row;
   }
-  // The net movements of income and expense accounts, in the flows' periods.
+  // 68-74: net movements of income and expense accounts, in the flows' periods.
   for (int i = 0; i < 7; ++i) {
     FunsListRow row;
     row.formula = QString::fromUtf8(kProfitLossForms[i]);

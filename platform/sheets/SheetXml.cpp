@@ -902,14 +902,12 @@ void updateModelledElements(SheetModel& m, double standardWidth) {
   }
 
   {
-    // Fitting to pages: the flag lies in sheetPr, the page counts in pageSetup.
+    // Fitting to pages: the flag lies in sheetPr, the page counts in
+    // pageSetup; what the file already says is left as written.
     pugi::xml_node pr = child(child(root, "sheetPr"), "pageSetUpPr");
-    if (m.page.fitToPage && !pr) pr = make("sheetPr").append_child((px + "pageSetUpPr").c_str());
-    if (pr) {
-      if (m.page.fitToPage)
-        setAttr(pr, "fitToPage", "1");
-      else
-        removeAttr(pr, "fitToPage");
+    if (m.page.fitToPage != attr(pr, "fitToPage").as_bool()) {
+      if (!pr) pr = make("sheetPr").append_child((px + "pageSetUpPr").c_str());
+      setAttr(pr, "fitToPage", m.page.fitToPage ? "1" : "0");
     }
   }
 
@@ -932,14 +930,10 @@ void updateModelledElements(SheetModel& m, double standardWidth) {
         setAttr(ps, "scale", std::to_string(m.page.zoom));
       else
         removeAttr(ps, "scale");
-      if (m.page.fitToWidth != 1)
+      if (m.page.fitToWidth != attr(ps, "fitToWidth").as_int(1))
         setAttr(ps, "fitToWidth", std::to_string(m.page.fitToWidth));
-      else
-        removeAttr(ps, "fitToWidth");
-      if (m.page.fitToHeight != 1)
+      if (m.page.fitToHeight != attr(ps, "fitToHeight").as_int(1))
         setAttr(ps, "fitToHeight", std::to_string(m.page.fitToHeight));
-      else
-        removeAttr(ps, "fitToHeight");
       if (m.page.orientation == Orientation::Default)
         removeAttr(ps, "orientation");
       else

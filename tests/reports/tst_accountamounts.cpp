@@ -129,7 +129,7 @@ class TstAccountAmounts : public FormulaSetTest {
     row("code missing from the chart", 2024, 5, "cw(8888,6)", "-7");
     row("its debits", 2024, 5, "cw(8888,4)", "7");
     row("no such account", 2024, 5, "cw(12345,6)", "0");
-    row("code 18", 2024, 5, "cw(1001,18)", "函数计算出错！");
+    row("code 20", 2024, 5, "cw(1001,20)", "函数计算出错！");
     row("code 108", 2024, 5, "cw(1001,108)", "函数计算出错！");
     row("no code", 2024, 5, "cw(1001)", "函数计算出错！");
     row("code that is no number", 2024, 5, "cw(1001,abc)", "函数计算出错！");
@@ -165,6 +165,18 @@ class TstAccountAmounts : public FormulaSetTest {
     row("start year: 33 in a later quarter", 2023, 7, "cw(1001,33)", "300");
     row("start year: 31 in a quarter before the start", 2023, 2, "cw(1001,31)", "0");
     row("start year: 6 before the start month", 2023, 2, "cw(1001,6)", "1000");
+
+    // The opening of the first month the books hold in the period: the start
+    // month's in the start year, as codes 1, 7 and 31 elsewhere.
+    row("18 in a later year", 2024, 5, "cw(1001,18)", "1400");
+    row("start year: 18", 2023, 5, "cw(1001,18)", "1200");
+    row("start year: 18 in a later quarter", 2023, 7, "cw(1001,18)", "1200");
+    row("19 when last year was the start year", 2024, 5, "cw(1001,19)", "1200");
+    row("start year: 19 before the start", 2023, 5, "cw(1001,19)", "0");
+    row("36 in a later year", 2024, 5, "cw(1001,36)", "1442.5");
+    row("start year: 36 in the start month's quarter", 2023, 5, "cw(1001,36)", "1200");
+    row("start year: 36 in a later quarter", 2023, 7, "cw(1001,36)", "1700");
+    row("start year: 36 in a quarter begun before the start", 2023, 2, "cw(1001,36)", "1200");
   }
   void amounts() { compareFormulaRow(); }
 

@@ -217,13 +217,25 @@ FormulaSettings Month(const QString& db, int year, int month) {
   return st;
 }
 
+// Whether the set of the database keeps the government rules (ztGL.zdLX 1).
+bool GovernmentSet(const QString& db) {
+  DbQuery q;
+  if (!OpenQuery(q, SystemDbFile, QStringLiteral("select zdLX from ztGL where dbname=") + SqlQuoted(db)))
+    return false;
+  const bool government = !q->isEmpty() && q->field(0).asInteger() == 1;
+  CloseQuery(q, true);
+  return government;
+}
+
 // Fills a workbook of the installation for the set and month (of a set
-// that started in beginMonth of 2026).
+// that started in beginMonth of 2026), as the program does: with the
+// government rules where the set keeps them.
 ReportFillResult Fill(const QString& db, int year, int month, const QString& source, const QString& target,
                       int beginMonth = 1) {
   FormulaContext ctx;
   FormulaSettings st = Month(db, year, month);
   st.beginMonth = beginMonth;
+  st.government = GovernmentSet(db);
   ctx.SetContext(st);
   ctx.OpenCwCache();
   ctx.OpenAuxItemCache();
@@ -290,6 +302,7 @@ bool Cents(double a, double b) { return std::llround(a * 100) == std::llround(b 
 // Posts voucher lines "voucher|account|debit|credit" (an item and the
 // account's kind may follow: "|item|kind") in the month of 2026.
 bool PostLines(const QString& db, int month, const QStringList& lines, const QString& summary) {
+  if (lines.isEmpty()) return true;
   QStringList sql;
   int order = 0;
   for (const QString& line : lines) {
@@ -432,26 +445,23 @@ class TstReportTemplates : public QObject {
 
   // Every statement sheet prints one page wide, as many pages tall as its
   // lines need.
-  void statementsPrintOnePageWide_data() {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("sheet");
-    for (const TemplateWorkbook& wb : m_source.workbooks)
-      for (const TemplateSheetRef& ref : wb.sheets)
-        if (m_source.statements.contains(ref.statement))
-          QTest::newRow(qPrintable(wb.file + u' ' + ref.name)) << wb.file << ref.name;
-  }
   void statementsPrintOnePageWide() {
-    QFETCH(QString, file);
-    QFETCH(QString, sheet);
     InstallFixture install;
     QVERIFY(install.isValid());
-    sheets::Workbook book;
-    QVERIFY2(book.open(install.path(Folder(file) + QLatin1Char('/') + file)), qPrintable(book.errorString()));
-    QVERIFY(book.sheet(sheet));
-    const sheets::PageSetup page = book.sheet(sheet)->pageSetup();
-    QVERIFY(page.fitToPage);
-    QCOMPARE(page.fitToWidth, 1);
-    QCOMPARE(page.fitToHeight, 0);
+    int sheetsSeen = 0;
+    for (const TemplateWorkbook& wb : m_source.workbooks) {
+      sheets::Workbook book;
+      QVERIFY2(book.open(install.path(Folder(wb.file) + QLatin1Char('/') + wb.file)), qPrintable(wb.file));
+      for (const TemplateSheetRef& ref : wb.sheets) {
+        if (!m_source.statements.contains(ref.statement)) continue;
+        QVERIFY2(book.sheet(ref.name), qPrintable(wb.file + u' ' + ref.name));
+        const sheets::PageSetup page = book.sheet(ref.name)->pageSetup();
+        QVERIFY2(page.fitToPage && page.fitToWidth == 1 && page.fitToHeight == 0,
+                 qPrintable(wb.file + u' ' + ref.name));
+        ++sheetsSeen;
+      }
+    }
+    QVERIFY(sheetsSeen > 20);
   }
 
   void cashFlowSharesEveryAccount_data() {
@@ -1025,7 +1035,9 @@ class TstReportTemplates : public QObject {
   // The same institution's 预算收入支出表, by hand: the budget incomes and
   // expenditures of the year, a refund netted into its line, and the
   // carry-forward into several balance accounts (as the period end writes
-  // it: incomes in one voucher, expenditures in another) changing nothing.
+  // it: incomes in one voucher, expenditures in another) changing nothing,
+  // though the set keeps the government rules, under which the cash flows
+  // leave the budget lines out.
   void unitBudgetStatement() {
     InstallFixture install;
     QVERIFY(install.isValid());
@@ -1148,6 +1160,11 @@ class TstReportTemplates : public QObject {
         << voucher(18, s("5001|11200|0;3103|0|11200")) +
                voucher(19, s("5401|0|7200;5403008|0|30;5601001|0|5000;5602002|0|8000;5602003|0|1000;"
                              "5602005|0|800;5603001|0|-150;5603003|0|50;5711009|0|200;3103|22130|0"));
+    // As the shipped definitions write it: incomes, expenses, and the
+    // expense with a credit balance each in a voucher of its own.
+    QTest::newRow("the shipped definitions") << voucher(18, s("5001|11200|0;3103|0|11200")) +
+                                                    voucher(19, s("3103|22280|0;") + expenses) +
+                                                    voucher(20, s("5603001|150|0;3103|0|150"));
     QTest::newRow("by hand, many to many") << voucher(18, s("5001|11200|0;3103|0|11200")) +
                                                   voucher(19, s("3103|22130|0;5603001|150|0;") + expenses);
     QTest::newRow("netted") << voucher(18, s("5001|11200|0;5603001|150|0;3103|10930|0;") + expenses);
@@ -1207,9 +1224,12 @@ class TstReportTemplates : public QObject {
   void midYearStart_data() {
     QTest::addColumn<QStringList>("closing");
     QTest::newRow("not yet") << QStringList();
-    QTest::newRow("the period end") << QStringList{s("8|5001|9200|0"),     s("8|5401|-6000|0"),
-                                                   s("8|5602002|-3000|0"), s("8|5603001|150|0"),
-                                                   s("8|5603003|-50|0"),   s("8|3103|0|300")};
+    QTest::newRow("the shipped definitions")
+        << QStringList{s("8|5001|9200|0"),    s("8|3103|0|9200"),  s("9|3103|9050|0"),    s("9|5401|0|6000"),
+                       s("9|5602002|0|3000"), s("9|5603003|0|50"), s("10|5603001|150|0"), s("10|3103|0|150")};
+    QTest::newRow("the period end, one voucher")
+        << QStringList{s("8|5001|9200|0"),   s("8|5401|-6000|0"),  s("8|5602002|-3000|0"),
+                       s("8|5603001|150|0"), s("8|5603003|-50|0"), s("8|3103|0|300")};
     QTest::newRow("by hand, many to many")
         << QStringList{s("8|5001|9200|0"), s("8|3103|0|9200"),    s("9|3103|8900|0"), s("9|5603001|150|0"),
                        s("9|5401|0|6000"), s("9|5602002|0|3000"), s("9|5603003|0|50")};
