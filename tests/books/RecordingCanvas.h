@@ -67,6 +67,24 @@ class RecordingCanvas : public PrintCanvas {
       if (t.y == y) byX.insert(t.x, byX.value(t.x) + t.text);
     return QStringList(byX.values()).join(QLatin1Char('|'));
   }
+  // The one text drawn as title, or an empty text with the reason when it
+  // was drawn other than once or not wholly inside a page of the given width.
+  Text titleInside(const QString& title, int pageWidth, QString* why) {
+    QList<Text> found;
+    for (const Text& t : texts)
+      if (t.text == title) found << t;
+    if (found.size() != 1) {
+      *why = QStringLiteral("drawn %1 times").arg(found.size());
+      return {};
+    }
+    const Text& t = found.first();
+    const int tw = textWidth(t.text, t.size);
+    if (t.x < 0 || t.x + tw > pageWidth || t.y < 0) {
+      *why = QStringLiteral("%1 + %2 on %3, top %4").arg(t.x).arg(tw).arg(pageWidth).arg(t.y);
+      return {};
+    }
+    return t;
+  }
   // The horizontal lines, as their y.
   QList<int> horizontalLines() const {
     QList<int> out;

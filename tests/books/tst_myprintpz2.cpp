@@ -274,15 +274,9 @@ class TstMyPrintPZ2 : public TemplateSetTest {
     PrintVoucherSheet(1, 1);
     SetVoucherPreviewTarget(nullptr);
     VoucherTitle = kept;
-    QList<RecordingCanvas::Text> found;
-    for (const RecordingCanvas::Text& t : page.texts)
-      if (t.text == title) found << t;
-    QCOMPARE(found.size(), 1);
-    const RecordingCanvas::Text& t = found.first();
-    const int tw = page.textWidth(t.text, t.size);
-    QVERIFY2(t.x >= 0 && t.x + tw <= width,
-             qPrintable(QStringLiteral("%1 + %2 on %3").arg(t.x).arg(tw).arg(width)));
-    QVERIFY2(t.y >= 0, qPrintable(QString::number(t.y)));
+    QString why;
+    const RecordingCanvas::Text t = page.titleInside(title, width, &why);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     const VoucherMetrics m = ComputeVoucherMetrics(
         VoucherPrint, VoucherPrintRun().columns, page.textWidth(s("汉"), VoucherPrint.baseSize),
         page.textHeight(VoucherPrint.baseSize), width, height, page.mmToPixels(VoucherPrint.left, false),

@@ -371,15 +371,9 @@ class TstMyPrintZB2 : public TemplateSetTest {
     DrawBookPage(1, 1, 1);
     SetBookPreviewTarget(nullptr);
     const QString title = source == 1 ? s("   总分类账   ") : s("  明细分类账  ");
-    QList<RecordingCanvas::Text> found;
-    for (const RecordingCanvas::Text& t : page.texts)
-      if (t.text == title) found << t;
-    QCOMPARE(found.size(), 1);
-    const RecordingCanvas::Text& t = found.first();
-    const int tw = page.textWidth(t.text, t.size);
-    QVERIFY2(t.x >= 0 && t.x + tw <= width,
-             qPrintable(QStringLiteral("%1 + %2 on %3").arg(t.x).arg(tw).arg(width)));
-    QVERIFY2(t.y >= 0, qPrintable(QString::number(t.y)));
+    QString why;
+    const RecordingCanvas::Text t = page.titleInside(title, width, &why);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     // The page counter's row comes next: the title ends above it.
     const BookMetrics m = ComputeBookMetrics(BookPrint, BookPrintCurrent().cells, page.textWidth(s("汉"), 9),
                                              page.textHeight(9), width, height, page.mmToPixels(left, false),

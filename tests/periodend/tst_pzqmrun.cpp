@@ -525,7 +525,8 @@ class TstPzQmRun : public QObject {
       QVERIFY(book.saveAs(definition));
     }
     QVERIFY2(run({2026, 6, 2026, 6, false}), qPrintable(m_memo.join(QLatin1Char('\n'))));
-    QVERIFY2(m_memo.contains(s("　▲错误：报表中有 1 个公式未能算出，")), qPrintable(m_memo.join(QLatin1Char('\n'))));
+    QVERIFY2(m_memo.contains(s("　▲错误：报表中有 1 个公式未能算出，")),
+             qPrintable(m_memo.join(QLatin1Char('\n'))));
   }
 
   // Killed at every step of a December run (its commit, the report

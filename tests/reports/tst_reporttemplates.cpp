@@ -930,18 +930,9 @@ class TstReportTemplates : public QObject {
         QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/reports/nonprofit6_activities_202601.csv")));
     QVERIFY(expected.rows.size() > 30);
     auto post = [&](int voucher, const QStringList& lines) {
-      QStringList sql;
-      int order = 0;
-      for (const QString& line : lines) {
-        const QStringList f = line.split(u'|');
-        sql << QStringLiteral(
-                   "INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,jfJE,dfJE,IsAuto) "
-                   "VALUES (2026,1,31,%1,%2,'期末','%3',%4,%5,0)")
-                   .arg(voucher)
-                   .arg(++order)
-                   .arg(f[0], f[1], f[2]);
-      }
-      return ExecSqlBatch(db, sql, {}, s("voucher failed"));
+      QStringList numbered;
+      for (const QString& line : lines) numbered << QString::number(voucher) + u'|' + line;
+      return PostLines(db, 1, numbered, s("期末"));
     };
     auto check = [&](const QString& name) {
       const QString target = install.path(name);
