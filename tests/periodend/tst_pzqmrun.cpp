@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+#include <cmath>
 #include <tuple>
 
 #include "foundation/MyDBUtils.h"
@@ -147,6 +148,28 @@ int runDecember(const QStringList& args) {
   PeriodEndRun run(setOf(args.value(1)), {2026, 12, 2026, 12, false}, options, {});
   run.generate = [](PeriodEndContext& pe) { return writeAutoVoucher(pe, 77); };
   return run.Open() && run.ProcessPeriodEndMonth(2026, 12) ? 0 : 1;
+}
+
+// The amounts of a statement sheet by label (blanks in front dropped) and
+// amount column: label|header → value. An amount column reads its labels
+// from the nearest column to its left that is neither an amount nor 行次.
+QMap<QString, double> StatementAmounts(const sheets::Worksheet* ws) {
+  static const QStringList amounts = {s("期末余额"), s("年初余额"), s("本年累计金额"), s("本月金额")};
+  QMap<QString, double> out;
+  if (!ws) return out;
+  const sheets::CellRange used = ws->usedRange();
+  for (int a = 1; a <= used.right; ++a) {
+    const QString header = ws->valueText(4, a);
+    if (!amounts.contains(header)) continue;
+    int l = a - 1;
+    while (l > 0 && (amounts.contains(ws->valueText(4, l)) || ws->valueText(4, l) == s("行次"))) --l;
+    for (int r = 5; l > 0 && r <= used.bottom; ++r) {
+      QString label = ws->valueText(r, l);
+      while (label.startsWith(QChar(0x3000))) label.remove(0, 1);
+      if (!label.isEmpty()) out[label + u'|' + header] = ws->value(r, a).toNumber();
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -527,6 +550,38 @@ class TstPzQmRun : public QObject {
     QVERIFY2(run({2026, 6, 2026, 6, false}), qPrintable(m_memo.join(QLatin1Char('\n'))));
     QVERIFY2(m_memo.contains(s("　▲错误：报表中有 1 个公式未能算出，")),
              qPrintable(m_memo.join(QLatin1Char('\n'))));
+  }
+
+  // The program's own carry-forward, January to June: June's report shows
+  // each line's own income and expenses, not what was carried to 本年利润,
+  // and the cash-flow statement ends on the balance sheet's money.
+  void monthReportAfterOwnCarryForward() {
+    QVERIFY2(run({2026, 1, 2026, 6, true}), qPrintable(m_memo.join(QLatin1Char('\n'))));
+    QVERIFY(QueryRecordCount(m_db, s("select * from pzGL where [month]=1 and kjdm='3103' and dfJE=50000")) >
+            0);
+    sheets::Workbook book;
+    QVERIFY(book.open(ReportDir + MonthReportFileName(setOf(m_db).setId, 2026, 6)));
+    const QMap<QString, double> pl = StatementAmounts(book.sheet(s("利润表")));
+    const QMap<QString, double> cf = StatementAmounts(book.sheet(s("现金流量表")));
+    const QMap<QString, double> bs = StatementAmounts(book.sheet(s("资产负债表")));
+    const QList<std::tuple<QMap<QString, double>, const char*, double>> want = {
+        {pl, "一、营业收入|本年累计金额", 50000},
+        {pl, "一、营业收入|本月金额", 0},
+        {pl, "减：营业成本|本年累计金额", 30000},
+        {pl, "管理费用|本年累计金额", 2000},
+        {pl, "管理费用|本月金额", 2000},
+        {pl, "四、净利润（净亏损以“-”号填列）|本年累计金额", 18000},
+        {pl, "四、净利润（净亏损以“-”号填列）|本月金额", -2000},
+        {bs, "货币资金|期末余额", 153000},
+        {cf, "五、期末现金余额|本年累计金额", 153000},
+        {cf, "五、期末现金余额|本月金额", 153000},
+        {cf, "销售产成品、商品、提供劳务收到的现金|本年累计金额", 50000},
+    };
+    for (const auto& [sheet, key, value] : want) {
+      QVERIFY2(sheet.contains(s(key)), key);
+      QVERIFY2(std::llround(sheet.value(s(key)) * 100) == std::llround(value * 100),
+               qPrintable(s(key) + QStringLiteral(" = %1").arg(sheet.value(s(key)), 0, 'f', 2)));
+    }
   }
 
   // Killed at every step of a December run (its commit, the report
