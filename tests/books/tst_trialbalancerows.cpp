@@ -19,6 +19,7 @@
 #include "platform/sheets/widgets/SheetPrinter.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/books/LedgerBooksFixture.h"
+#include "tests/support/InkSpan.h"
 
 namespace {
 
@@ -66,13 +67,7 @@ class TstTrialBalanceRows : public TemplateSetTest {
     QPainter p(&img);
     sheets::paintCells(p, &img, ws, {1}, columns, QPointF(0, 0), k, false);
     p.end();
-    int left = img.width(), right = -1;
-    for (int y = 0; y < img.height(); ++y)
-      for (int x = 0; x < img.width(); ++x)
-        if (qGray(img.pixel(x, y)) < 160) {
-          left = std::min(left, x);
-          right = std::max(right, x);
-        }
+    const auto [left, right] = InkSpan(img);
     return right < 0 ? 0 : right - left + 1;
   }
   QList<TrialRow> rows(TrialCategory category, int month, bool itemFirst = false) {

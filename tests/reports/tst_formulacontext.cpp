@@ -76,6 +76,18 @@ class CountingSource final : public LedgerSource {
 
 class TstFormulaContext : public FormulaSetTest {
   Q_OBJECT
+
+  // A context of May 2024 whose source cannot read the named dataset, its
+  // balance and item caches open.
+  std::unique_ptr<FormulaContext> FailingContext(const QString& failing) {
+    auto source = std::make_unique<CountingSource>(db());
+    source->failing = QStringList{failing};
+    auto ctx = std::make_unique<FormulaContext>(std::move(source));
+    ctx->SetContext(FixtureSettings(2024, 5));
+    ctx->OpenCwCache();
+    ctx->OpenAuxItemCache();
+    return ctx;
+  }
  private Q_SLOTS:
   void initTestCase() { QVERIFY(makeFormulaSet()); }
   void cleanupTestCase() { dropSet(); }
@@ -230,12 +242,8 @@ class TstFormulaContext : public FormulaSetTest {
   void datasetsThatCannotBeRead() {
     QFETCH(QString, failing);
     QFETCH(QString, formula);
-    auto source = std::make_unique<CountingSource>(db());
-    source->failing = QStringList{failing};
-    FormulaContext ctx(std::move(source));
-    ctx.SetContext(FixtureSettings(2024, 5));
-    ctx.OpenCwCache();
-    ctx.OpenAuxItemCache();
+    const std::unique_ptr<FormulaContext> failingCtx = FailingContext(failing);
+    FormulaContext& ctx = *failingCtx;
     ctx.OpenCashFlowCache();
     QCOMPARE(Evaluated(ctx, formula), QStringLiteral("函数计算出错！"));
     QCOMPARE(Evaluated(ctx, formula), QStringLiteral("函数计算出错！"));  // and again, from the cache
@@ -258,12 +266,8 @@ class TstFormulaContext : public FormulaSetTest {
   void sequenceListsThatCannotBeRead() {
     QFETCH(QString, failing);
     QFETCH(QString, formula);
-    auto source = std::make_unique<CountingSource>(db());
-    source->failing = QStringList{failing};
-    FormulaContext ctx(std::move(source));
-    ctx.SetContext(FixtureSettings(2024, 5));
-    ctx.OpenCwCache();
-    ctx.OpenAuxItemCache();
+    const std::unique_ptr<FormulaContext> failingCtx = FailingContext(failing);
+    FormulaContext& ctx = *failingCtx;
     QStringList values;
     int count = 0;
     QString error;

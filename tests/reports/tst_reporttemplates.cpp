@@ -290,6 +290,13 @@ ReportFillResult FillFixtureMonth(const QString& name, int system, const QString
   return Fill(*db, 2026, 1, SysDataDir + ReportDefinitionFileName(1), target);
 }
 
+// A system-51 set holding the trading company's January; empty when it
+// could not be made.
+QString TradingSet51() {
+  const QString db = MakeSystemSet(s("商贸"), 51);
+  return !db.isEmpty() && RunFixture(db, s("trading51.sql")) ? db : QString();
+}
+
 // A set of the system with the trading company's January (its codes mapped),
 // its report definition filled into target.
 ReportFillResult FillTradingMonth(int system, const QMap<QString, QString>& codes, const QString& target,
@@ -1089,9 +1096,8 @@ class TstReportTemplates : public QObject {
     QVERIFY(install.isValid());
     StartOnInstallation(install);
     ScriptedResponder r;
-    const QString db = MakeSystemSet(s("商贸"), 51);
+    const QString db = TradingSet51();
     QVERIFY(!db.isEmpty());
-    QVERIFY(RunFixture(db, s("trading51.sql")));
     const QString definition = SysDataDir + ReportDefinitionFileName(1);
     const QString before = install.path(s("前.xlsx")), after = install.path(s("后.xlsx"));
     QVERIFY(Fill(db, 2026, 1, definition, before).filled());
@@ -1174,9 +1180,8 @@ class TstReportTemplates : public QObject {
     QVERIFY(install.isValid());
     StartOnInstallation(install);
     ScriptedResponder r;
-    const QString db = MakeSystemSet(s("商贸"), 51);
+    const QString db = TradingSet51();
     QVERIFY(!db.isEmpty());
-    QVERIFY(RunFixture(db, s("trading51.sql")));
     QVERIFY(PostLines(db, 1,
                       {s("16|1122|-565|0|1|7"), s("16|5001|0|-500"), s("16|2221001007|0|-65"),
                        s("17|5001|300|0"), s("17|2221001007|39|0"), s("17|1122|0|339|1|7")},

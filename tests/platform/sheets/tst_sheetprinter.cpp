@@ -15,6 +15,7 @@
 #include "platform/sheets/Workbook.h"
 #include "platform/sheets/widgets/SheetPrinter.h"
 #include "platform/sheets/widgets/WorkbookViewer.h"
+#include "tests/support/InkSpan.h"
 
 using namespace sheets;
 
@@ -404,13 +405,7 @@ class TstSheetPrinter : public QObject {
     QPainter p(&img);
     paintCells(p, &img, *ws, {1}, cols, QPointF(0, 0), k, false);
     p.end();
-    int left = img.width(), right = -1;
-    for (int y = 0; y < img.height(); ++y)
-      for (int x = 0; x < img.width(); ++x)
-        if (qGray(img.pixel(x, y)) < 160) {
-          left = std::min(left, x);
-          right = std::max(right, x);
-        }
+    const auto [left, right] = InkSpan(img);
     QVERIFY(right > left);
     const double cellLeft = (columnPoints(*ws, 1) + columnPoints(*ws, 2)) * k;
     const double cellRight = cellLeft + columnPoints(*ws, 3) * k;
