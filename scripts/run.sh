@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the two programs and the installation image
-# (not the tests), lays down an installation folder as SetUp would and starts
-# ledgerly from it. An existing installation keeps its data: only the program
-# and missing shipped files are refreshed.
+# (not the tests), lays down an installation folder through SetUp's own
+# lay-down (SetUpLayDown: installed, or upgraded when it holds account sets)
+# and starts ledgerly from it. An existing installation keeps its data.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -10,12 +10,9 @@ BUILD_DIR=${BUILD_DIR:-build}
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target ledgerly SetUp ledgerly_image
+cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target ledgerly SetUp SetUpLayDown ledgerly_image
 INSTALL_DIR=${LEDGERLY_HOME:-$PWD/out/ledgerly}
-mkdir -p "$INSTALL_DIR"
-cp -rn "$BUILD_DIR/image/." "$INSTALL_DIR/"
-cp -f "$BUILD_DIR/image/ledgerly" "$INSTALL_DIR/ledgerly"
-cp -f "$BUILD_DIR/image/ledgerly-xlsreader" "$INSTALL_DIR/ledgerly-xlsreader"
+"$BUILD_DIR/setup/SetUpLayDown" "$INSTALL_DIR"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   exec xvfb-run -a "$INSTALL_DIR/ledgerly"
 fi
