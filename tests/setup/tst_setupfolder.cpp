@@ -36,37 +36,84 @@ class TstSetupFolder : public QObject {
     QTest::addColumn<QString>("refusal");  // start of the message, empty when it passes
     const int i = int(SetupMode::Install);
     const int u = int(SetupMode::Upgrade);
-    QTest::newRow("trimmed, ended with /") << i << "  <h>/澄川财务 \t" << "<h>/澄川财务/" << "";
-    QTest::newRow("letter case kept") << i << "<h>/MyBooks/Ledger" << "<h>/MyBooks/Ledger/" << "";
-    QTest::newRow("~ is the home folder") << i << "~/账本" << "<h>/账本/" << "";
-    QTest::newRow("cleaned") << i << "<h>/a/../账本//" << "<h>/账本/" << "";
-    QTest::newRow("sysdata stands for its parent") << u << "<h>/Books/SysData" << "<h>/Books/" << "";
-    QTest::newRow("empty") << i << "   " << "" << "文件夹为空，请选择或输入文件夹名称";
-    QTest::newRow("relative") << i << "账本/2024" << "账本/2024" << "文件夹要从根文件夹写起";
-    QTest::newRow("control character") << i << "<h>/a\x01" "b" << "<h>/a\x01" "b" << "文件夹名称中不能有控制字符";
-    QTest::newRow("root, install") << i << "/" << "/" << "请不要直接安装在根文件夹下";
-    QTest::newRow("root, upgrade") << u << "/" << "/" << "";
-    QTest::newRow("home, install") << i << "<h>" << "<h>/" << "请不要直接安装在用户的主文件夹";
-    QTest::newRow("home via sysdata") << i << "<h>/sysdata" << "<h>/" << "请不要直接安装在用户的主文件夹";
-    QTest::newRow("home, upgrade") << u << "<h>/" << "<h>/" << "";
-    QTest::newRow("desktop") << i << "<h>/Desktop" << "<h>/Desktop/" << "请不要安装在电脑的桌面";
-    QTest::newRow("桌面") << i << "/data/桌面/" << "/data/桌面/" << "请不要安装在电脑的桌面";
-    QTest::newRow("below the desktop") << i << "<h>/Desktop/账务" << "<h>/Desktop/账务/" << "";
+    QTest::newRow("trimmed, ended with /") << i << "  <h>/澄川财务 \t"
+                                           << "<h>/澄川财务/"
+                                           << "";
+    QTest::newRow("letter case kept") << i << "<h>/MyBooks/Ledger"
+                                      << "<h>/MyBooks/Ledger/"
+                                      << "";
+    QTest::newRow("~ is the home folder") << i << "~/账本"
+                                          << "<h>/账本/"
+                                          << "";
+    QTest::newRow("cleaned") << i << "<h>/a/../账本//"
+                             << "<h>/账本/"
+                             << "";
+    QTest::newRow("sysdata stands for its parent") << u << "<h>/Books/SysData"
+                                                   << "<h>/Books/"
+                                                   << "";
+    QTest::newRow("empty") << i << "   "
+                           << ""
+                           << "文件夹为空，请选择或输入文件夹名称";
+    QTest::newRow("relative") << i << "账本/2024"
+                              << "账本/2024"
+                              << "文件夹要从根文件夹写起";
+    QTest::newRow("control character") << i
+                                       << "<h>/a\x01"
+                                          "b"
+                                       << "<h>/a\x01"
+                                          "b"
+                                       << "文件夹名称中不能有控制字符";
+    QTest::newRow("root, install") << i << "/"
+                                   << "/"
+                                   << "请不要直接安装在根文件夹下";
+    QTest::newRow("root, upgrade") << u << "/"
+                                   << "/"
+                                   << "";
+    QTest::newRow("home, install") << i << "<h>"
+                                   << "<h>/"
+                                   << "请不要直接安装在用户的主文件夹";
+    QTest::newRow("home via sysdata") << i << "<h>/sysdata"
+                                      << "<h>/"
+                                      << "请不要直接安装在用户的主文件夹";
+    QTest::newRow("home, upgrade") << u << "<h>/"
+                                   << "<h>/"
+                                   << "";
+    QTest::newRow("desktop") << i << "<h>/Desktop"
+                             << "<h>/Desktop/"
+                             << "请不要安装在电脑的桌面";
+    QTest::newRow("桌面") << i << "/data/桌面/"
+                          << "/data/桌面/"
+                          << "请不要安装在电脑的桌面";
+    QTest::newRow("below the desktop") << i << "<h>/Desktop/账务"
+                                       << "<h>/Desktop/账务/"
+                                       << "";
     QTest::newRow("inside an installation, install")
-        << i << "<h>/旧账/报表" << "<h>/旧账/报表/" << "你所选的文件夹：【<h>/旧账/报表/】\n位于另一个澄川财务软件";
-    QTest::newRow("inside an installation, upgrade")
-        << u << "<h>/旧账/其他/x" << "<h>/旧账/其他/x/" << "你所选的文件夹：【<h>/旧账/其他/x/】\n位于另一个";
-    QTest::newRow("the installation itself") << u << "<h>/旧账/sysdata/" << "<h>/旧账/" << "";
-    QTest::newRow("odd character in the name") << i << "<h>/账(2024)" << "<h>/账(2024)/" << "文件夹名称只允许包含";
-    QTest::newRow("odd character above it") << i << "<h>/a-b/账本" << "<h>/a-b/账本/" << "";
-    QTest::newRow("odd character, upgrade") << u << "<h>/账;1" << "<h>/账;1/" << "文件夹名称只允许包含";
+        << i << "<h>/旧账/报表"
+        << "<h>/旧账/报表/"
+        << "你所选的文件夹：【<h>/旧账/报表/】\n位于另一个澄川财务软件";
+    QTest::newRow("inside an installation, upgrade") << u << "<h>/旧账/其他/x"
+                                                     << "<h>/旧账/其他/x/"
+                                                     << "你所选的文件夹：【<h>/旧账/其他/x/】\n位于另一个";
+    QTest::newRow("the installation itself") << u << "<h>/旧账/sysdata/"
+                                             << "<h>/旧账/"
+                                             << "";
+    QTest::newRow("odd character in the name") << i << "<h>/账(2024)"
+                                               << "<h>/账(2024)/"
+                                               << "文件夹名称只允许包含";
+    QTest::newRow("odd character above it") << i << "<h>/a-b/账本"
+                                            << "<h>/a-b/账本/"
+                                            << "";
+    QTest::newRow("odd character, upgrade") << u << "<h>/账;1"
+                                            << "<h>/账;1/"
+                                            << "文件夹名称只允许包含";
   }
   void normalised() {
     QFETCH(int, mode);
     QFETCH(QString, typed);
     QFETCH(QString, folder);
     QFETCH(QString, refusal);
-    const setup::FolderCheck c = setup::CheckInstallFolder(typed.replace(QStringLiteral("<h>"), m_h), SetupMode(mode));
+    const setup::FolderCheck c =
+        setup::CheckInstallFolder(typed.replace(QStringLiteral("<h>"), m_h), SetupMode(mode));
     QCOMPARE(c.folder, folder.replace(QStringLiteral("<h>"), m_h));
     refusal.replace(QStringLiteral("<h>"), m_h);
     if (refusal.isEmpty())
@@ -82,12 +129,15 @@ class TstSetupFolder : public QObject {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/桌面台\"\n");
     f.close();
-    const setup::FolderCheck c = setup::CheckInstallFolder(m_h + QStringLiteral("/桌面台"), SetupMode::Install);
+    const setup::FolderCheck c =
+        setup::CheckInstallFolder(m_h + QStringLiteral("/桌面台"), SetupMode::Install);
     QVERIFY(c.refusal.startsWith(QStringLiteral("请不要安装在电脑的桌面")));
     QVERIFY(QFile::remove(f.fileName()));
   }
 
-  void defaultFolderIsBelowHome() { QCOMPARE(setup::DefaultInstallFolder(), m_h + QStringLiteral("/澄川财务/")); }
+  void defaultFolderIsBelowHome() {
+    QCOMPARE(setup::DefaultInstallFolder(), m_h + QStringLiteral("/澄川财务/"));
+  }
 };
 
 QTEST_GUILESS_MAIN(TstSetupFolder)
