@@ -17,6 +17,7 @@
 #include "tests/setup/RecordingPrompts.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScriptedResponder.h"
+#include "tests/support/SeedSet.h"
 
 using setup::SetupMode;
 
@@ -201,16 +202,25 @@ class TstInstallFiles : public QObject {
     bool started = false;
     startUpMessages(folder, &started);
     QVERIFY(started);
+    // The set made as the program makes it, with one voucher, and an operator.
     SetProgramDir(QDir::cleanPath(folder));
-    QVERIFY(addAccountSet(folder));
+    const QString set = MakeSeedSet(QStringLiteral("测试单位"));
+    QVERIFY(!set.isEmpty());
     {
       ScriptedResponder r;
       QVERIFY(ExecSql(QStringLiteral("cwSys.mdb"),
                       QStringLiteral("insert into urGL (bh, mc, xh) values ('07', '张会计', '7')")));
-      QVERIFY(
-          ExecSql(QStringLiteral("cwSys.mdb"),
-                  QStringLiteral("insert into ztGL (mc, dbname, xh) values ('测试单位', 'cw1.mdb', '1')")));
+      QVERIFY(ExecSqlBatch(
+          set,
+          {QStringLiteral(
+               "insert into pzGL ([year], [month], [day], pzh, XhinPzh, zy, kjdm, jfJE, dfJE, zdRen) "
+               "values (2026, 1, 5, 1, 1, '提现', '1001', 1234.56, 0, '张会计')"),
+           QStringLiteral(
+               "insert into pzGL ([year], [month], [day], pzh, XhinPzh, zy, kjdm, jfJE, dfJE, zdRen) "
+               "values (2026, 1, 5, 1, 2, '提现', '1002', 0, 1234.56, '张会计')")},
+          QString(), QString()));
     }
+    SetProgramDir({});
     const QString ini = folder + QStringLiteral("cw.ini");
     QVERIFY(setup::WriteIniValue(ini, QStringLiteral("PzSr"), QStringLiteral("Title"),
                                  QStringLiteral("记账凭证（甲）")));
@@ -219,7 +229,7 @@ class TstInstallFiles : public QObject {
     QVERIFY(writeBytes(folder + QStringLiteral("help/index.html"), "changed"));
     QVERIFY(writeBytes(folder + QStringLiteral("快捷报表/快捷表_各账套通用测试表.xlsx"), "the user's own"));
     const QByteArray sysBefore = sha(folder + QStringLiteral("sysdata/cwSys.mdb"));
-    const QByteArray setBefore = sha(folder + QStringLiteral("sysdata/cw1.mdb"));
+    const QByteArray setBefore = sha(folder + QStringLiteral("sysdata/") + set);
 
     const QStringList desktopBefore = QDir(m_home + QStringLiteral("/Desktop")).entryList(QDir::Files);
     RecordingPrompts p;
@@ -227,7 +237,7 @@ class TstInstallFiles : public QObject {
     QCOMPARE(p.shown, QStringList{QStringLiteral("恭喜您！升级成功！\r\r●运行方法：\r\r　直接运行文件夹 ") +
                                   folder + QStringLiteral(" 中的 ledgerly ")});
     QCOMPARE(sha(folder + QStringLiteral("sysdata/cwSys.mdb")), sysBefore);
-    QCOMPARE(sha(folder + QStringLiteral("sysdata/cw1.mdb")), setBefore);
+    QCOMPARE(sha(folder + QStringLiteral("sysdata/") + set), setBefore);
     QCOMPARE(sha(folder + QStringLiteral("help/index.html")),
              sha(payloadSource(QStringLiteral("help/index.html"))));
     QCOMPARE(readBytes(folder + QStringLiteral("快捷报表/快捷表_各账套通用测试表.xlsx")),
