@@ -15,7 +15,8 @@ namespace setup {
 
 namespace {
 
-const QString kSite = QStringLiteral("https://ledgerly.example.cn");
+// The maker's pages are the help the installation carries, as in the program.
+const QString kSite = QStringLiteral("help/index.html");
 const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
 const QColor kMoneyGreen(0xC0, 0xDC, 0xC0);
 
