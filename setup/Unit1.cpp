@@ -195,6 +195,12 @@ void TForm1::FormCreate() {
     w->hide();
 }
 
+void TForm1::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  Memo1->moveCursor(QTextCursor::Start);
+  Memo1->setFocus();
+}
+
 void TForm1::ShowModeHelp() {
   QStringList lines = m_mode == SetupMode::Install   ? installText()
                       : m_mode == SetupMode::Upgrade ? upgradeText()

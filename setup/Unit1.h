@@ -46,6 +46,9 @@ class TForm1 final : public QWidget {
  Q_SIGNALS:
   void finished();  // the lay-down ran: the program ends
 
+ protected:
+  void showEvent(QShowEvent* e) override;  // FormShow
+
  private:
   void FormCreate();
   void rdoGrp1Click(int index);

@@ -100,6 +100,7 @@ class TstForm1 : public QObject {
                 .startsWith(QStringLiteral("说明：\n1、这是一款")));
     QCOMPARE(control<QLineEdit>(*w, "Edit1")->text(), m_home + QStringLiteral("/澄川财务/"));
     QCOMPARE(w->mode(), setup::SetupMode::None);
+    QCOMPARE(QApplication::focusWidget(), control(*w, "Memo1"));
   }
 
   // Install chosen by a click, the folder typed, 开始: the question, then the
