@@ -18,7 +18,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "books/MyScMxAndFz.h"
+#include "books/widgets/MyScMxAndFz.h"
 #include "foundation/widgets/RadioGroup.h"
 #include "platform/sheets/Workbook.h"
 #include "tests/accountsets/TemplateSetFixture.h"
