@@ -219,6 +219,11 @@ function(ledgerly_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   _ledgerly_include_view(${name} PRIVATE)
+  # The test's own code drives the libraries, which keep the program's
+  # optimisation: it compiles at -O1 with line tables for backtraces only.
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" AND NOT LEDGERLY_SANITIZE)
+    target_compile_options(${name} PRIVATE -O1 -g1)
+  endif()
   target_link_libraries(${name} PRIVATE testsupport Qt6::Test ${ARG_DEPS})
   foreach(src IN LISTS ARG_SOURCES)
     get_filename_component(_abs ${src} ABSOLUTE)
