@@ -678,6 +678,22 @@ bool LedgerWindow::ReadCodes(const QString& sql, const QString& field, QSet<QStr
   return true;
 }
 
+bool LedgerWindow::ReadUsedCodes(int choice, QSet<QString>* codes, int cut) {
+  int year = 0;
+  if (choice == 2 && !ParseYear(edtY1->text(), &year)) return false;
+  const QString where = choice == 2 ? QStringLiteral(" WHERE (year=%1)").arg(year) : QString();
+  const QString sql =
+      cut > 0 ? QStringLiteral(
+                    "SELECT DISTINCT left(dm1,%1) AS dm FROM (SELECT DISTINCT kjdm AS dm1 FROM yeGL%2 "
+                    "UNION SELECT DISTINCT kjdm AS dm1 FROM pzGL%2)")
+                    .arg(cut)
+                    .arg(where)
+              : QStringLiteral(
+                    "SELECT DISTINCT kjdm AS dm FROM yeGL%1 UNION SELECT DISTINCT kjdm AS dm FROM pzGL%1")
+                    .arg(where);
+  return ReadCodes(sql, QStringLiteral("dm"), codes);
+}
+
 LedgerList* LedgerWindow::makeList(QWidget* parent, const char* name) {
   auto* list = new LedgerList(parent ? parent : this, name);
   // Taller entries than the standard ones: the text's height, its size and 3.

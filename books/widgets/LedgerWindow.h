@@ -304,6 +304,11 @@ class LedgerWindow : public FormDialog {
   // The trimmed texts of field in the rows of a statement on the set; false
   // when it cannot be opened.
   bool ReadCodes(const QString& sql, const QString& field, QSet<QString>* codes);
+  // The account codes booked in openings or vouchers, of any year (choice
+  // 1 of rdoGrpKjkmUse) or of the year in edtY1 (choice 2), cut to their
+  // first cut characters when cut > 0; false when the year is not one or the
+  // set cannot be read.
+  bool ReadUsedCodes(int choice, QSet<QString>* codes, int cut = 0);
   LedgerList* makeList(QWidget* parent, const char* name);
 
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -191,19 +191,7 @@ void TfrmScMx3::FillAccountList() {
   if (!m_accountsOpen) return;
   const int choice = rdoGrpKjkmUse->itemIndex();
   QSet<QString> used;
-  if (choice == 1 || choice == 2) {
-    int year = 0;
-    if (choice == 2 && !ParseYear(edtY1->text(), &year)) return;
-    const QString sql =
-        choice == 1 ? QStringLiteral(
-                          " SELECT DISTINCT * FROM (SELECT DISTINCT kjdm FROM pzGL union SELECT DISTINCT "
-                          "kjdm FROM yeGL) ")
-                    : QStringLiteral(
-                          " SELECT DISTINCT * FROM (SELECT DISTINCT kjdm FROM pzGL where (year=%1) union  "
-                          "SELECT DISTINCT kjdm FROM yeGL where (year=%1))")
-                          .arg(year);
-    if (!ReadCodes(sql, QStringLiteral("kjdm"), &used)) return;
-  }
+  if ((choice == 1 || choice == 2) && !ReadUsedCodes(choice, &used)) return;
   const QString filter = edtFilter_Kjkm->text().trimmed();
   for (const LedgerAccount& a : m_accounts) {
     if (a.leaf) continue;

@@ -207,19 +207,7 @@ void TfrmScMxAndFz::FillAccountList() {
   if (!m_accountsOpen) return;
   const int choice = rdoGrpKjkmUse->itemIndex();
   QSet<QString> inUse;
-  if (choice == 1 || choice == 2) {
-    int year = 0;
-    if (choice == 2 && !ParseYear(edtY1->text(), &year)) return;
-    const QString sql =
-        choice == 1 ? QStringLiteral(
-                          "SELECT distinct kjdm as dm from yeGL UNION SELECT distinct kjdm as dm from pzGL "
-                          "ORDER BY dm ")
-                    : QStringLiteral(
-                          "SELECT distinct kjdm as dm from yeGL WHERE (year=%1) UNION SELECT distinct kjdm "
-                          "as dm from pzGL WHERE (year=%1) ORDER BY dm ")
-                          .arg(year);
-    if (!ReadCodes(sql, QStringLiteral("dm"), &inUse)) return;
-  }
+  if ((choice == 1 || choice == 2) && !ReadUsedCodes(choice, &inUse)) return;
   const QString filter = edtFilter_Kjkm->text().trimmed();
   for (const LedgerAccount& a : m_accounts) {
     if ((choice == 1 || choice == 2) && !inUse.contains(a.dm)) continue;

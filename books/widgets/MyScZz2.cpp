@@ -144,21 +144,7 @@ void TfrmScZz2::FillAccountList(int choice, const QString& filter) {
   if (choice == 1 || choice == 2) {
     // Level-1 codes under which balances or lines were booked.
     const int level1 = m_set.codeRule.isEmpty() ? 0 : m_set.codeRule.left(1).toInt();
-    int year = 0;
-    if (level1 < 1 || (choice == 2 && !ParseYear(edtY1->text(), &year))) return;
-    const QString y = QString::number(year);
-    const QString sql =
-        choice == 1 ? QStringLiteral(
-                          "  SELECT DISTINCT left(dm1,%1) AS dm FROM ( SELECT distinct kjdm as dm1 from "
-                          "yeGL UNION   SELECT distinct kjdm as dm1 from pzGL ) ")
-                          .arg(level1)
-                    : QStringLiteral(
-                          "  SELECT DISTINCT left(dm1,%1) AS dm FROM ( SELECT distinct kjdm as dm1 from "
-                          "yeGL WHERE (year=%2) UNION   SELECT distinct kjdm as dm1 from pzGL WHERE "
-                          "(year=%2)) ")
-                          .arg(level1)
-                          .arg(y);
-    if (!ReadCodes(sql, QStringLiteral("dm"), &inUse)) return;
+    if (level1 < 1 || !ReadUsedCodes(choice, &inUse, level1)) return;
   }
   const int width = codeWidth();
   for (const LedgerAccount& a : m_accounts) {
