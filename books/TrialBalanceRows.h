@@ -2,8 +2,8 @@
 // What the trial balance (科目借贷余一览表) computes without widgets: the
 // balance query of each category with a fixed row order, its rows, the
 // texts of the grid, the eight column totals, the filters of the window
-// (attribute tables, pick list, text) applied in memory, the 小计 rows, and
-// the spreadsheet layouts the grid is exported in.
+// (attribute tables, pick list, text) applied in memory, the 小计 rows, the
+// export formats offered and the export's file name.
 
 #include <QList>
 #include <QSet>
@@ -12,9 +12,6 @@
 
 namespace jetdb {
 class Dataset;
-}
-namespace sheets {
-class Worksheet;
 }
 
 // ---------------------------------------------------------------- rows
@@ -110,28 +107,10 @@ QList<QStringList> WithSubtotals(const QList<QStringList>& grid, const QList<Tri
 QStringList TrialFormatList(bool auxMode, bool showQty);
 int TrialDefaultFormat(bool auxMode, bool showQty);  // the preselected position
 
-struct TrialExportOptions {
-  int format = 3;  // 1 to 10
-  QString title = QStringLiteral("借贷余一览表");
-  bool foreign = false;  // 外币/汇率 instead of 数量/单价
-  int quantityDecimals = 2, priceDecimals = 4;
-  bool zeroBlank = false;
-  bool auxMode = false, itemFirst = false;
-  QString unitName, year, month;
-};
-
 // Month-opening figures of a grid row: month-end less month debits plus
 // month credits for a debit-side row, the other way round for a credit-side
 // one; rounded to 4 places.
 double TrialMonthOpening(const QStringList& gridRow, bool quantity);
-
-// Writes the grid's data rows (17 texts each) into the sheet in the chosen
-// layout. False when a cell cannot be written.
-bool WriteTrialBalanceWorkbook(sheets::Worksheet* ws, const QList<QStringList>& grid,
-                               const TrialExportOptions& options);
-
-// The sketch of a layout's header that the format dialog shows.
-QString TrialFormatSketch(int format, bool itemFirst, bool foreign);
 
 // "<set>_<year>年<month>月_借贷余一览表.xlsx" (the name made safe by the caller).
 QString TrialExportName(const QString& setName, const QString& year, const QString& month);

@@ -11,6 +11,30 @@ endif()
 # keep a build folder at about a third of its size.
 add_link_options(-Wl,--compress-debug-sections=zlib)
 
+# Some 200 test programs are linked: a faster linker from Debian (mold, else
+# lld; scripts/deps.sh installs lld) where one is installed, the system's
+# otherwise.
+set(LEDGERLY_LINKER "auto" CACHE STRING "Linker: auto (mold, lld or the default), mold, lld, bfd or gold")
+include(CheckLinkerFlag)
+set(_ledgerly_linkers ${LEDGERLY_LINKER})
+if(LEDGERLY_LINKER STREQUAL "auto")
+  set(_ledgerly_linkers mold lld)
+endif()
+foreach(ld IN LISTS _ledgerly_linkers)
+  check_linker_flag(CXX -fuse-ld=${ld} LEDGERLY_LINKER_${ld})
+  if(LEDGERLY_LINKER_${ld})
+    add_link_options(-fuse-ld=${ld})
+    break()
+  endif()
+endforeach()
+
+# Debug information stays in a .dwo file beside each object instead of being
+# copied into every program that links it: a link reads and writes a fraction.
+option(LEDGERLY_SPLIT_DWARF "Keep debug information in .dwo files beside the objects" ON)
+if(LEDGERLY_SPLIT_DWARF AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-gsplit-dwarf)
+endif()
+
 option(LEDGERLY_SANITIZE "Build with the address and undefined-behaviour sanitizers" OFF)
 if(LEDGERLY_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -195,6 +219,11 @@ function(ledgerly_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   _ledgerly_include_view(${name} PRIVATE)
+  # The test's own code drives the libraries, which keep the program's
+  # optimisation: it compiles at -O1 with line tables for backtraces only.
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" AND NOT LEDGERLY_SANITIZE)
+    target_compile_options(${name} PRIVATE -O1 -g1)
+  endif()
   target_link_libraries(${name} PRIVATE testsupport Qt6::Test ${ARG_DEPS})
   foreach(src IN LISTS ARG_SOURCES)
     get_filename_component(_abs ${src} ABSOLUTE)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Shows that each way around the layers is refused: the layer check refuses
-# a climbing include, one of a file beside the including one and a widget
+# a climbing include (in quotes or angle brackets), an absolute path, a file
+# named through a macro, one of a file beside the including one and a widget
 # header in a widget-free library (fed to it in a small tree of its own), and
 # the compiler refuses a widget header, a widgets library's file and a higher
 # layer's file in the libraries that must not reach them (compiled with the
@@ -83,6 +84,28 @@ refused 'the layer check: mid/Core.cpp (widget-free): "Core.h"' 'names a file be
   check mid/Core.cpp '#include "Core.h"'
 refused 'the layer check: mid/Core.cpp (widget-free): "mid/widgets/Form.h"' 'which mid_core does not link' \
   check mid/Core.cpp '#include "mid/widgets/Form.h"'
+refused 'the layer check: lower/Low.cpp: <lower/../mid/Core.h>' 'climbs the folders' \
+  check lower/Low.cpp '#include <lower/../mid/Core.h>'
+refused 'the layer check: lower/Low.cpp: <lower/../../tree/top/Top.h>' 'climbs the folders' \
+  check lower/Low.cpp '#include <lower/../../tree/top/Top.h>'
+refused 'the layer check: lower/Low.cpp: an absolute path' 'is an absolute path' \
+  check lower/Low.cpp "#include \"$tree/top/Top.h\""
+refused 'the layer check: lower/Low.cpp: an absolute path in angle brackets' 'is an absolute path' \
+  check lower/Low.cpp "#include <$tree/top/Top.h>"
+refused 'the layer check: lower/Low.cpp: a macro naming "top/Top.h"' 'through a macro' \
+  check lower/Low.cpp $'#define TOP "top/Top.h"\n#include TOP'
+refused 'the layer check: lower/Low.cpp: a macro built of parts' 'through a macro' \
+  check lower/Low.cpp $'#define PATH(x) #x\n#  include PATH(top/Top.h)'
+refused 'the layer check: lower/Low.cpp: a continued line' 'which lower does not link' \
+  check lower/Low.cpp $'#include \\\n  "top/Top.h"'
+refused 'the layer check: lower/Low.cpp: a comment inside the directive' 'which lower does not link' \
+  check lower/Low.cpp $'# /* a note */ include /* more */ "top/Top.h" // end'
+refused 'the layer check: lower/Low.cpp: #include_next' 'through a macro or an extension' \
+  check lower/Low.cpp '#include_next "top/Top.h"'
+: >"$tree/lower/Low.cpp"
+: >"$tree/mid/Core.cpp"
+taken 'the layer check: lower/Low.cpp: an include inside a string' \
+  check lower/Low.cpp $'const char* s = "\\n#include \\"top/Top.h\\"";\nconst char* r = R"(/*)";\n#include "lower/Low.h"'
 refused 'the layer check: mid/Core.cpp (widget-free): <QtWidgets/QWidget>' 'is a widget header' \
   check mid/Core.cpp '#include <QtWidgets/QWidget>'
 refused 'the layer check: mid/Core.cpp (widget-free): <QPrinter>' 'is a widget header' \
@@ -138,6 +161,14 @@ refused 'the compiler: reports_core: <QtWidgets/QWidget>' 'is a widget header' \
   compile reports/FormulaContext.cpp '#include <QtWidgets/QWidget>'
 refused 'the compiler: reports_core: "foundation/widgets/FormKit.h"' 'No such file' \
   compile reports/FormulaContext.cpp '#include "foundation/widgets/FormKit.h"'
+refused 'the compiler: books_core: <QtWidgets/QWidget>' 'is a widget header' \
+  compile books/LedgerRows.cpp '#include <QtWidgets/QWidget>'
+refused 'the compiler: books_core: "books/widgets/LedgerWindow.h"' 'No such file' \
+  compile books/LedgerRows.cpp '#include "books/widgets/LedgerWindow.h"'
+refused 'the compiler: periodend_core: <QtWidgets/QWidget>' 'is a widget header' \
+  compile periodend/PzQmRun.cpp '#include <QtWidgets/QWidget>'
+refused 'the compiler: periodend_core: "periodend/widgets/MyPzQm.h"' 'No such file' \
+  compile periodend/PzQmRun.cpp '#include "periodend/widgets/MyPzQm.h"'
 refused 'the compiler: platform_db: "foundation/MyDBUtils.h"' 'No such file' \
   compile platform/db/Connection.cpp '#include "foundation/MyDBUtils.h"'
 refused 'the compiler: foundation_widgets: "shell/MyMain.h"' 'No such file' \

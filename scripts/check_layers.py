@@ -8,6 +8,8 @@ header. Includes of the tree's files are written from the root of the tree
 ("foundation/MyDBUtils.h"): one that climbs ("../") or names a file beside
 the including one ("FormKit.h", "widgets/FormKit.h") is refused, because the
 compiler would find it past the include folders that keep the layers apart.
+The same holds for a climbing name in angle brackets, an absolute path and
+an include whose file a macro names: each is refused, whatever it names.
 
 Usage: check_layers.py <layers.txt> [<root of the tree>]
 The layers file is what CMake writes into the build folder."""
@@ -36,27 +38,85 @@ def load(layers_file):
 
 
 WIDGET_MODULES = ("QtWidgets/", "QtPrintSupport/", "QtOpenGLWidgets/")
-INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+DIRECTIVE = re.compile(r"^\s*#\s*(include_next|include|import)\b(.*)$", re.S)
+LITERAL = re.compile(r'^\s*(?:<([^<>]*)>|"([^"]*)")\s*$')
+
+
+def without_comments(text):
+    """The text with its comments blanked (line breaks kept), so that an
+    include cannot hide behind one; strings and raw strings are kept."""
+    out, i, n = [], 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            j = n if j < 0 else j
+            out.append(" " * (j - i))
+            i = j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            out.append(re.sub(r"[^\n]", " ", text[i:j]))
+            i = j
+        elif c == "R" and (m := re.match(r'R"([^()\\ ]{0,16})\(', text[i:])):
+            j = text.find(")" + m.group(1) + '"', i)
+            j = n if j < 0 else j + len(m.group(1)) + 2
+            out.append(text[i:j])
+            i = j
+        elif c in "\"'" and not (c == "'" and i > 0 and text[i - 1].isalnum()):
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            out.append(text[i : j + 1])
+            i = j + 1
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+def directives(text):
+    """(line number, directive, its argument) of each #include, #include_next
+    and #import, with continued lines joined."""
+    lines = without_comments(text).split("\n")
+    i = 0
+    while i < len(lines):
+        start, line = i + 1, lines[i]
+        while line.endswith("\\") and i + 1 < len(lines):
+            i += 1
+            line = line[:-1] + lines[i]
+        i += 1
+        m = DIRECTIVE.match(line)
+        if m:
+            yield start, m.group(1), m.group(2)
 
 
 def faults_of(path, lib, root, owner, core, may, widget_headers):
     out = []
-    for n, text in enumerate(open(os.path.join(root, path), encoding="utf-8"), 1):
-        m = INCLUDE.match(text)
-        if not m:
-            continue
-        kind, name = m.groups()
+    text = open(os.path.join(root, path), encoding="utf-8").read()
+    for n, directive, argument in directives(text):
         where = f"{path}:{n}: "
+        m = LITERAL.match(argument)
+        if directive != "include" or not m:
+            out.append(where + f"#{directive} {argument.strip()} names its file through a macro or an "
+                       'extension; write #include "<path from the root of the tree>"')
+            continue
+        kind = "<" if m.group(1) is not None else '"'
+        name = m.group(1) if kind == "<" else m.group(2)
         parts = name.split("/")
+        shown = f"<{name}>" if kind == "<" else f'"{name}"'
+        if name.startswith("/"):
+            out.append(where + f"{shown} is an absolute path; write it from the root of the tree")
+            continue
+        if "." in parts or ".." in parts or "" in parts:
+            out.append(where + f"{shown} climbs the folders; write it from the root of the tree")
+            continue
         if kind == "<":
             if lib in core and (name in widget_headers or name.startswith(WIDGET_MODULES)):
                 out.append(where + f"<{name}> is a widget header; {lib} is widget-free")
                 continue
             if name not in owner:
                 continue  # a header of the system or of a library outside the tree
-        elif "." in parts or ".." in parts:
-            out.append(where + f'"{name}" climbs the folders; write it from the root of the tree')
-            continue
         else:
             beside = os.path.normpath(os.path.join(os.path.dirname(path), name))
             if beside != name and os.path.isfile(os.path.join(root, beside)):

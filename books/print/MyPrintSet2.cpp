@@ -206,14 +206,7 @@ void TfrmPrintSet2::FormShow() {
   v.lnsPerSht = QStringLiteral("5");
   v.gridLine = v.pause = v.kjdm = true;
   v.fzkm = v.slwb = false;
-  if (IniFileExists(false)) {
-    // Measured before the saved paper is applied; the printer, or the PDF
-    // file that stands for it, takes the saved paper.
-    v.height = QString::number(int(PhysicalPageSize(3, true)));
-    v.width = QString::number(int(PhysicalPageSize(3, false)));
-    const int orientation = ReadPrintPZ(IniFileName(), v);
-    SetPaper(v.paper, orientation, 100, 100);
-  }
+  ReadSavedPaper(v, [](const QString& ini, PrintPZValues& values) { return ReadPrintPZ(ini, values); });
   PutValues(v);
 
   lblPrnAttr->setText(QStringLiteral(
@@ -224,18 +217,11 @@ void TfrmPrintSet2::FormShow() {
 }
 
 void TfrmPrintSet2::PutValues(const PrintPZValues& v) {
-  edtPaper->setText(v.paper);
-  edtHeight->setText(v.height);
-  edtWidth->setText(v.width);
-  edtOrient->setText(v.orient);
-  edtLeft->setText(v.left);
-  edtTop->setText(v.top);
+  PutPaperValues(*this, v);
   edtShtsPerPg->setText(v.shtsPerPg);
   edtLnsPerSht->setText(v.lnsPerSht);
   edtRowHeight_enlarge_PZ->setText(v.rowHeightEnlarge);
   cmbZoom->setCurrentIndex(v.zoomIndex);
-  chkCenter_W->setChecked(v.centerW);
-  chkCenter_H->setChecked(v.centerH);
   chkGridLine->setChecked(v.gridLine);
   chkPzh2->setChecked(v.pzh2);
   chkPause->setChecked(v.pause);
@@ -255,18 +241,11 @@ void TfrmPrintSet2::PutValues(const PrintPZValues& v) {
 
 PrintPZValues TfrmPrintSet2::CurrentValues() const {
   PrintPZValues v;
-  v.paper = edtPaper->text();
-  v.height = edtHeight->text();
-  v.width = edtWidth->text();
-  v.orient = edtOrient->text();
-  v.left = edtLeft->text();
-  v.top = edtTop->text();
+  TakePaperValues(*this, v);
   v.shtsPerPg = edtShtsPerPg->text();
   v.lnsPerSht = edtLnsPerSht->text();
   v.rowHeightEnlarge = edtRowHeight_enlarge_PZ->text();
   v.zoomIndex = std::max(cmbZoom->currentIndex(), 0);
-  v.centerW = chkCenter_W->isChecked();
-  v.centerH = chkCenter_H->isChecked();
   v.gridLine = chkGridLine->isChecked();
   v.pzh2 = chkPzh2->isChecked();
   v.pause = chkPause->isChecked();

@@ -152,14 +152,7 @@ void TfrmPrintZBSet::FormClose() {
 void TfrmPrintZBSet::FormShow() {
   PrintZBValues v = CurrentValues();
   ApplyStartPrintZBValues(v);
-  if (IniFileExists(false)) {
-    // Measured before the saved paper is applied; the printer, or the PDF
-    // file that stands for it, takes the saved paper.
-    v.height = QString::number(int(PhysicalPageSize(3, true)));
-    v.width = QString::number(int(PhysicalPageSize(3, false)));
-    const int orientation = ReadPrintZB(IniFileName(), v);
-    SetPaper(v.paper, orientation, 100, 100);
-  }
+  ReadSavedPaper(v, [](const QString& ini, PrintZBValues& values) { return ReadPrintZB(ini, values); });
   PutValues(v);
   ShowNotes();
 }
@@ -177,18 +170,11 @@ void TfrmPrintZBSet::ShowNotes() {
 }
 
 void TfrmPrintZBSet::PutValues(const PrintZBValues& v) {
-  edtPaper->setText(v.paper);
-  edtHeight->setText(v.height);
-  edtWidth->setText(v.width);
-  edtOrient->setText(v.orient);
-  edtLeft->setText(v.left);
-  edtTop->setText(v.top);
+  PutPaperValues(*this, v);
   edtLnsPerPg->setText(v.lnsPerPg);
   chkAddTo12LJ->setChecked(v.addTo12LJ);
   chkZZHz->setChecked(v.zzHz);
   chkPause->setChecked(v.pause);
-  chkCenter_W->setChecked(v.centerW);
-  chkCenter_H->setChecked(v.centerH);
   cmbZoom->setCurrentIndex(v.zoomIndex);
   cmbFontName_ZB->setCurrentText(v.fontName);
   edtColWidth_ZY_ZB->setText(v.colZY);
@@ -201,18 +187,11 @@ void TfrmPrintZBSet::PutValues(const PrintZBValues& v) {
 
 PrintZBValues TfrmPrintZBSet::CurrentValues() const {
   PrintZBValues v;
-  v.paper = edtPaper->text();
-  v.height = edtHeight->text();
-  v.width = edtWidth->text();
-  v.orient = edtOrient->text();
-  v.left = edtLeft->text();
-  v.top = edtTop->text();
+  TakePaperValues(*this, v);
   v.lnsPerPg = edtLnsPerPg->text();
   v.addTo12LJ = chkAddTo12LJ->isChecked();
   v.zzHz = chkZZHz->isChecked();
   v.pause = chkPause->isChecked();
-  v.centerW = chkCenter_W->isChecked();
-  v.centerH = chkCenter_H->isChecked();
   v.zoomIndex = std::max(cmbZoom->currentIndex(), 0);
   v.fontName = cmbFontName_ZB->currentText();
   v.colZY = edtColWidth_ZY_ZB->text();

@@ -4,16 +4,19 @@
 // dialog and its hint, the margins and the centring boxes) and the numeric
 // edits that take digits only and check their range when left.
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QList>
 #include <QObject>
 #include <QString>
 
-class QCheckBox;
+#include "books/print/MyPrintUtils.h"
+#include "foundation/MyIniFile.h"
+
 class QComboBox;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -58,6 +61,43 @@ PaperControls BuildPaperControls(QWidget* form);
 // The printer's own dialog (which printer, or a PDF file, its paper and
 // orientation), then the paper it left shown in the group.
 void RunPrinterSetup(QWidget* form, const PaperControls& paper);
+
+// The paper group's fields of a window's values (PrintPZValues,
+// PrintZBValues) into the group, and back.
+template <typename Values>
+void PutPaperValues(const PaperControls& c, const Values& v) {
+  c.edtPaper->setText(v.paper);
+  c.edtHeight->setText(v.height);
+  c.edtWidth->setText(v.width);
+  c.edtOrient->setText(v.orient);
+  c.edtLeft->setText(v.left);
+  c.edtTop->setText(v.top);
+  c.chkCenter_W->setChecked(v.centerW);
+  c.chkCenter_H->setChecked(v.centerH);
+}
+template <typename Values>
+void TakePaperValues(const PaperControls& c, Values& v) {
+  v.paper = c.edtPaper->text();
+  v.height = c.edtHeight->text();
+  v.width = c.edtWidth->text();
+  v.orient = c.edtOrient->text();
+  v.left = c.edtLeft->text();
+  v.top = c.edtTop->text();
+  v.centerW = c.chkCenter_W->isChecked();
+  v.centerH = c.chkCenter_H->isChecked();
+}
+
+// With a saved cw.ini: the printer's page measured first (the printer, or
+// the PDF file that stands for it, then takes the saved paper), the saved
+// values read (read returns the saved orientation) and their paper set.
+template <typename Values, typename Read>
+void ReadSavedPaper(Values& v, const Read& read) {
+  if (!IniFileExists(false)) return;
+  v.height = QString::number(int(PhysicalPageSize(3, true)));
+  v.width = QString::number(int(PhysicalPageSize(3, false)));
+  const int orientation = read(IniFileName(), v);
+  SetPaper(v.paper, orientation, 100, 100);
+}
 
 // Digits only in the edits, and on leaving an edit the check of its row; a
 // failed check puts the focus back. The year edit takes exactly 4

@@ -437,21 +437,29 @@ bool matchPattern(const Tokens& s, int b, int e, const QString& pattern, QHash<Q
 
 }  // namespace
 
-// The running balance of the ledgers joins a query to itself: each row of a
-// with the sums of every row b of the same keys up to it in (m, p, z). The
-// join grows with the square of an account's rows, so exactly that shape is
-// computed with window sums over the source read once. Rows of a that are
-// alike are one group whose sums count every one of them; b's with a NULL
-// in the order match no row, as in the join, and rows that match none drop.
-// The keys are one or more equalities (an account, or an account and an
-// item); the balances one or more (an amount, and a quantity beside it).
-bool Translator::runningSum(const Tokens& s, const Core& c, Role role, QueryOut& out) {
+namespace {
+
+// What runningSum recognises: the source read twice, the join's keys and
+// order (month, voucher, text), each balance and the grouped columns.
+struct RunningTotal {
+  QString alias, f, x, y, places;
+};
+struct RunningSumShape {
+  QString source;
+  QStringList keys;
+  QString m, p, z;
+  std::vector<RunningTotal> totals;
+  QStringList cols;
+};
+
+bool matchRunningSum(const Tokens& s, const Core& c, RunningSumShape& r) {
   if (c.distinct >= 0 || c.topN >= 0 || c.having.valid() || !c.order.empty() || !c.from.valid() ||
       !c.where.valid() || c.group.empty() || c.items.size() <= c.group.size())
     return false;
 
   // FROM r [AS] x, r [AS] y
-  QString source, alias1, alias2;
+  QString& source = r.source;
+  QString alias1, alias2;
   {
     int i = c.from.b;
     auto table = [&](QString& name, QString& alias) {
@@ -472,7 +480,7 @@ bool Translator::runningSum(const Tokens& s, const Core& c, Role role, QueryOut&
 
   // (a.k1=b.k1) And … (a.kn=b.kn) And (the order), for one to three keys.
   QHash<QString, QString> v;
-  QStringList keys;
+  QStringList& keys = r.keys;
   for (int n = 1; n <= 3 && keys.isEmpty(); ++n) {
     QString pattern;
     for (int k = 1; k <= n; ++k) pattern += QStringLiteral("(a.k%1=b.k%1) And ").arg(k);
@@ -489,10 +497,7 @@ bool Translator::runningSum(const Tokens& s, const Core& c, Role role, QueryOut&
   if (!((same(a, alias1) && same(bq, alias2)) || (same(a, alias2) && same(bq, alias1)))) return false;
 
   // Each balance: round(iif(a.f=0,(sum(b.x)-sum(b.y)),(sum(b.y)-sum(b.x))),d).
-  struct Total {
-    QString alias, f, x, y, places;
-  };
-  std::vector<Total> totals;
+  std::vector<RunningTotal>& totals = r.totals;
   for (size_t k = c.group.size(); k < c.items.size(); ++k) {
     const Item item = analyzeItem(s, c.items[k]);
     if (item.alias.isEmpty()) return false;
@@ -507,20 +512,21 @@ bool Translator::runningSum(const Tokens& s, const Core& c, Role role, QueryOut&
             s, item.expr.b, e,
             QStringLiteral("round(iif(a.f=0,(sum(b.x)-sum(b.y)),(sum(b.y)-sum(b.x))),%1)").arg(places), w))
       return false;
-    const Total t{item.alias, w.value(QStringLiteral("f")), w.value(QStringLiteral("x")),
-                  w.value(QStringLiteral("y")), places};
+    const RunningTotal t{item.alias, w.value(QStringLiteral("f")), w.value(QStringLiteral("x")),
+                         w.value(QStringLiteral("y")), places};
     if (same(t.x, t.y)) return false;
     totals.push_back(t);
   }
-  const QString m = v.value(QStringLiteral("m")), p = v.value(QStringLiteral("p")),
-                z = v.value(QStringLiteral("z"));
-  const QStringList order = keys + QStringList{m, p, z};
+  r.m = v.value(QStringLiteral("m"));
+  r.p = v.value(QStringLiteral("p"));
+  r.z = v.value(QStringLiteral("z"));
+  const QStringList order = keys + QStringList{r.m, r.p, r.z};
   for (int i = 0; i < order.size(); ++i)
     for (int j = i + 1; j < order.size(); ++j)
       if (same(order[i], order[j])) return false;
 
   // GROUP BY a.g1, … and the same a.g1, … as the select list.
-  QStringList cols;
+  QStringList& cols = r.cols;
   for (size_t k = 0; k < c.group.size(); ++k) {
     const Range g = c.group[k];
     if (g.e - g.b != 3 || !s[size_t(g.b)].isName() || !same(s[size_t(g.b)].text, a) ||
@@ -528,8 +534,8 @@ bool Translator::runningSum(const Tokens& s, const Core& c, Role role, QueryOut&
       return false;
     const QString col = s[size_t(g.b + 2)].text;
     if (std::any_of(cols.begin(), cols.end(), [&](const QString& o) { return same(o, col); })) return false;
-    const Range r = c.items[k];
-    if (!sameTokens(s, r.b, r.e, s, g.b, g.e)) return false;
+    const Range item = c.items[k];
+    if (!sameTokens(s, item.b, item.e, s, g.b, g.e)) return false;
     cols << col;
   }
   auto grouped = [&](const QString& col) {
@@ -537,8 +543,30 @@ bool Translator::runningSum(const Tokens& s, const Core& c, Role role, QueryOut&
   };
   for (const QString& col : order)
     if (!grouped(col)) return false;
-  for (const Total& t : totals)
+  for (const RunningTotal& t : totals)
     if (!grouped(t.f)) return false;
+  return true;
+}
+
+}  // namespace
+
+// The running balance of the ledgers joins a query to itself: each row of a
+// with the sums of every row b of the same keys up to it in (m, p, z). The
+// join grows with the square of an account's rows, so exactly that shape is
+// computed with window sums over the source read once. Rows of a that are
+// alike are one group whose sums count every one of them; b's with a NULL
+// in the order match no row, as in the join, and rows that match none drop.
+// The keys are one or more equalities (an account, or an account and an
+// item); the balances one or more (an amount, and a quantity beside it).
+bool Translator::runningSum(const Tokens& s, const Core& c, Role role, QueryOut& out) {
+  RunningSumShape shape;
+  if (!matchRunningSum(s, c, shape)) return false;
+  const QString& source = shape.source;
+  const QStringList& keys = shape.keys;
+  const QString &m = shape.m, &p = shape.p, &z = shape.z;
+  const std::vector<RunningTotal>& totals = shape.totals;
+  const QStringList& cols = shape.cols;
+  const QStringList order = keys + QStringList{m, p, z};
 
   const SavedQuery* saved = savedQuery(source);
   if (saved) m_queries.insert(saved->name.toLower());

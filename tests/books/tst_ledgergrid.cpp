@@ -10,7 +10,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "books/LedgerWindow.h"
+#include "books/widgets/LedgerWindow.h"
 #include "foundation/widgets/AppStyle.h"
 #include "foundation/widgets/StringGrid.h"
 

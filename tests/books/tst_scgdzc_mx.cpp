@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "books/MyScGdzc_mx.h"
+#include "books/widgets/MyScGdzc_mx.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/widgets/StringGrid.h"
 #include "foundation/widgets/UpDown.h"

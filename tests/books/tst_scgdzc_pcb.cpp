@@ -16,7 +16,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "books/MyScGdzc_pcb.h"
+#include "books/widgets/MyScGdzc_pcb.h"
 #include "foundation/widgets/RadioGroup.h"
 #include "foundation/widgets/StringGrid.h"
 #include "platform/sheets/Workbook.h"

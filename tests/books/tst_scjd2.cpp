@@ -18,8 +18,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "books/MyScJd2.h"
 #include "books/print/MyPrintUtils.h"
+#include "books/widgets/MyScJd2.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/widgets/StringGrid.h"
 #include "platform/sheets/Workbook.h"

@@ -17,9 +17,9 @@
 #include <QTimer>
 #include <memory>
 
-#include "books/MyKjkmFilt.h"
-#include "books/MyScJdy2.h"
-#include "books/MyScJdy2Set.h"
+#include "books/widgets/MyKjkmFilt.h"
+#include "books/widgets/MyScJdy2.h"
+#include "books/widgets/MyScJdy2Set.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/widgets/RadioGroup.h"
 #include "platform/sheets/Workbook.h"

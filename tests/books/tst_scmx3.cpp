@@ -15,8 +15,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "books/MyScMx3.h"
 #include "books/print/MyPrintUtils.h"
+#include "books/widgets/MyScMx3.h"
 #include "foundation/widgets/RadioGroup.h"
 #include "platform/sheets/Workbook.h"
 #include "tests/accountsets/TemplateSetFixture.h"

@@ -18,7 +18,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "books/MyScMxAndFz.h"
+#include "books/widgets/MyScMxAndFz.h"
 #include "foundation/widgets/RadioGroup.h"
 #include "platform/sheets/Workbook.h"
 #include "tests/accountsets/TemplateSetFixture.h"
@@ -58,6 +58,30 @@ class TstScMxAndFz : public TemplateSetTest {
     m_w.reset();
     SetToday(QDate());
     dropSet();
+  }
+
+  // 曾经用过 lists the leaf accounts booked in openings or vouchers of any
+  // year, 本年用过 those of the year typed (the fixture books only 2025).
+  void usedAccounts_data() {
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QStringList>("codes");
+    const QStringList used{"1001", "100201", "100202", "112201", "112202",
+                           "1405", "2202",   "6001",   "660201", "660202"};
+    QTest::newRow("used, all years") << 1 << "2026" << used;
+    QTest::newRow("used in 2025") << 2 << "2025" << used;
+    QTest::newRow("used in 2026: none") << 2 << "2026" << QStringList{};
+  }
+  void usedAccounts() {
+    QFETCH(int, choice);
+    QFETCH(QString, year);
+    QFETCH(QStringList, codes);
+    TypeInto(m_w->edtY1, year);
+    click(m_w->rdoGrpKjkmUse->button(choice));
+    QStringList shown;
+    for (int r = 0; r < m_w->chkLstKjdm->count(); ++r)
+      shown << m_w->chkLstKjdm->item(r)->text().trimmed().section(QLatin1Char(' '), 0, 0);
+    QCOMPARE(shown, codes);
   }
 
   void leafLedgers_data() {

@@ -15,9 +15,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "books/MyScPz2.h"
 #include "books/ScPz2Rows.h"
 #include "books/print/MyPrintSet2.h"
+#include "books/widgets/MyScPz2.h"
 #include "foundation/widgets/RadioGroup.h"
 #include "foundation/widgets/StringGrid.h"
 #include "platform/sheets/Workbook.h"

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "books/MyScPz4.h"
+#include "books/widgets/MyScPz4.h"
 #include "foundation/widgets/StringGrid.h"
 #include "platform/sheets/Workbook.h"
 #include "platform/sheets/Worksheet.h"

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "books/MyScRjz2.h"
+#include "books/widgets/MyScRjz2.h"
 #include "platform/sheets/Workbook.h"
 #include "shell/MyDspPz.h"
 #include "tests/accountsets/TemplateSetFixture.h"

@@ -17,7 +17,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "books/MyScZz2.h"
+#include "books/widgets/MyScZz2.h"
 #include "foundation/AmountText.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/NamedColours.h"

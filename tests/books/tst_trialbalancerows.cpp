@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "books/TrialBalanceRows.h"
+#include "books/widgets/TrialBalanceExport.h"
 #include "foundation/MyDataDirs.h"
 #include "platform/sheets/Workbook.h"
 #include "platform/sheets/widgets/SheetPrinter.h"

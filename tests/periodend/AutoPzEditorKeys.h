@@ -12,7 +12,7 @@
 
 #include "foundation/widgets/StringGrid.h"
 #include "periodend/AutoVoucherEdit.h"
-#include "periodend/MyJcAutoPz_set.h"
+#include "periodend/widgets/MyJcAutoPz_set.h"
 
 inline void settle() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();

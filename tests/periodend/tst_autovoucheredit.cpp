@@ -23,7 +23,7 @@
 #include "periodend/AutoPzShared.h"
 #include "periodend/AutoVoucherDefs.h"
 #include "periodend/AutoVoucherEdit.h"
-#include "periodend/MyJcAutoPz_set.h"
+#include "periodend/widgets/MyJcAutoPz_set.h"
 #include "tests/periodend/AutoPzEditorKeys.h"
 #include "tests/periodend/AutoVoucherFixture.h"
 #include "tests/support/ListClicks.h"

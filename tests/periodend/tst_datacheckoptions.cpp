@@ -10,8 +10,8 @@
 
 #include "foundation/MyIniFile.h"
 #include "periodend/DataCheckParams.h"
-#include "periodend/MyPzJc_params.h"
-#include "periodend/MyPzJc_zdy.h"
+#include "periodend/widgets/MyPzJc_params.h"
+#include "periodend/widgets/MyPzJc_zdy.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ListClicks.h"
 #include "tests/support/OnModal.h"

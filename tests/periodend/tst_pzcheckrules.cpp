@@ -9,8 +9,8 @@
 
 #include "foundation/MyDBUtils.h"
 #include "foundation/widgets/StringGrid.h"
-#include "periodend/MyPzJc_zdy.h"
 #include "periodend/PzCheckRules.h"
+#include "periodend/widgets/MyPzJc_zdy.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ListClicks.h"
 #include "tests/support/ScriptedResponder.h"

@@ -21,7 +21,7 @@
 #include "foundation/MyPassword.h"
 #include "foundation/MyRights.h"
 #include "foundation/widgets/RadioGroup.h"
-#include "periodend/MyPzQm.h"
+#include "periodend/widgets/MyPzQm.h"
 #include "reports/ReportWorkbook.h"
 #include "tests/periodend/PeriodEndSet.h"
 #include "tests/support/FindControl.h"

@@ -40,22 +40,25 @@
 #include "accountsets/MyZtAdd.h"
 #include "accountsets/MyZtDel.h"
 #include "accountsets/MyZtModi.h"
-#include "books/MyScGdzc_mx.h"
-#include "books/MyScGdzc_pcb.h"
-#include "books/MyScJd2.h"
-#include "books/MyScJdy2.h"
-#include "books/MyScMx3.h"
-#include "books/MyScMxAndFz.h"
-#include "books/MyScPz2.h"
-#include "books/MyScPz4.h"
-#include "books/MyScRjz2.h"
-#include "books/MyScZz2.h"
+#include "books/LedgerRows.h"
 #include "books/print/MyPreviewZB_body.h"
 #include "books/print/MyPreviewZB_top.h"
 #include "books/print/MyPreview_body.h"
 #include "books/print/MyPreview_top.h"
 #include "books/print/MyPrintSet2.h"
 #include "books/print/MyPrintZBSet.h"
+#include "books/widgets/MyKjkmFilt.h"
+#include "books/widgets/MyScGdzc_mx.h"
+#include "books/widgets/MyScGdzc_pcb.h"
+#include "books/widgets/MyScJd2.h"
+#include "books/widgets/MyScJdy2.h"
+#include "books/widgets/MyScJdy2Set.h"
+#include "books/widgets/MyScMx3.h"
+#include "books/widgets/MyScMxAndFz.h"
+#include "books/widgets/MyScPz2.h"
+#include "books/widgets/MyScPz4.h"
+#include "books/widgets/MyScRjz2.h"
+#include "books/widgets/MyScZz2.h"
 #include "foundation/AppTitle.h"
 #include "foundation/FontSubstitutes.h"
 #include "foundation/MessageFacade.h"
@@ -85,13 +88,13 @@
 #include "ledgersetup/MyScNcYe2.h"
 #include "ledgersetup/MyXlsToGrd2YE.h"
 #include "periodend/AutoPzShared.h"
-#include "periodend/MyJcAutoPz.h"
-#include "periodend/MyJcAutoPz_copy.h"
-#include "periodend/MyJcAutoPz_set.h"
-#include "periodend/MyPzJc.h"
-#include "periodend/MyPzJc_params.h"
-#include "periodend/MyPzJc_zdy.h"
-#include "periodend/MyPzQm.h"
+#include "periodend/widgets/MyJcAutoPz.h"
+#include "periodend/widgets/MyJcAutoPz_copy.h"
+#include "periodend/widgets/MyJcAutoPz_set.h"
+#include "periodend/widgets/MyPzJc.h"
+#include "periodend/widgets/MyPzJc_params.h"
+#include "periodend/widgets/MyPzJc_zdy.h"
+#include "periodend/widgets/MyPzQm.h"
 #include "platform/db/Connection.h"
 #include "platform/os/QtTranslations.h"
 #include "platform/sheets/Workbook.h"
@@ -940,6 +943,25 @@ class TstScreenFitting : public QObject {
       trial.edtM1->setText(QStringLiteral("5"));
       trial.cmbZTSelect();
       check(&trial, QStringLiteral("trial-balance"));
+    }
+    {
+      // The trial balance's format dialog at its widest list (items with
+      // quantities) and its pick list of accounts.
+      ScJdy2SetAuxMode = true;
+      ScJdy2SetShowQty = true;
+      ScJdy2SetAuxFirst = false;
+      TfrmScJdy2Set format;
+      settle(&format);
+      check(&format, QStringLiteral("trial-balance-format"));
+      ScJdy2SetAuxMode = ScJdy2SetShowQty = false;
+    }
+    {
+      TfrmKjkmFilt pick;
+      pick.SetEntries({AccountEntry(QStringLiteral("1122"), QStringLiteral("应收账款"), 20),
+                       AccountEntry(QStringLiteral("100202"), QStringLiteral("美元户"), 20, 2),
+                       AccountEntry(QStringLiteral("6602"), QStringLiteral("管理费用"), 20)});
+      settle(&pick);
+      check(&pick, QStringLiteral("trial-balance-pick-list"));
     }
     {
       TfrmScRjz2 journal;

@@ -1,6 +1,8 @@
 #include "tests/support/ChildProcess.h"
 
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 namespace {
 
 const char* const kRoutineVar = "LEDGERLY_TEST_CHILD";
+const char* const kServerVar = "LEDGERLY_TEST_CHILD_RUNNER";
 const char* const kCrashAtVar = "LEDGERLY_TEST_CRASH_AT";
 const char* const kStepPrefix = "crash point: ";
 
@@ -29,6 +32,79 @@ void crashHook(const char* step) {
   ::kill(::getpid(), SIGKILL);
 }
 
+// A run's stdout or stderr: a temporary file without a name, so that
+// neither process has to remove it.
+struct RunFile {
+  int fd = -1;
+  RunFile() {
+    char name[] = "/tmp/ledgerly-childrun-XXXXXX";
+    fd = ::mkstemp(name);
+    if (fd >= 0) ::unlink(name);
+  }
+  ~RunFile() {
+    if (fd >= 0) ::close(fd);
+  }
+  RunFile(const RunFile&) = delete;
+  RunFile& operator=(const RunFile&) = delete;
+  QByteArray text() const {
+    QByteArray all;
+    char buf[4096];
+    ::lseek(fd, 0, SEEK_SET);
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) all.append(buf, n);
+    return all;
+  }
+};
+
+bool writeAll(int fd, const QByteArray& bytes) {
+  for (qsizetype done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    if (n <= 0) return false;
+    done += n;
+  }
+  return true;
+}
+
+// The runner: for each line on stdin (the crash point to end at) forks a
+// process that runs the routine, its stdout and stderr in files, waits for
+// it and answers "<crashed> <exit code> <step length> <output length>\n",
+// the step and the output. In the forked process it returns true and the
+// crash point to end at, so the run goes on as a started child's would.
+bool serveRuns(int* crashAt) {
+  char line[32];
+  while (std::fgets(line, sizeof line, stdin)) {
+    const int at = std::atoi(line);
+    RunFile out, err;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::dup2(out.fd, 1);
+      ::dup2(err.fd, 2);
+      *crashAt = at;
+      return true;
+    }
+    int status = 0;
+    bool crashed = true;
+    int code = -1;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid) {
+      crashed = !WIFEXITED(status);
+      code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    const QByteArray errText = err.text();
+    const QByteArray output = out.text();
+    QByteArray step;
+    const qsizetype mark = errText.lastIndexOf(kStepPrefix);
+    if (mark >= 0) {
+      step = errText.mid(mark + qsizetype(std::strlen(kStepPrefix)));
+      step = step.left(step.indexOf('\n'));
+    }
+    const QByteArray head = QByteArray::number(crashed ? 1 : 0) + ' ' + QByteArray::number(code) + ' ' +
+                            QByteArray::number(step.size()) + ' ' + QByteArray::number(output.size()) + '\n';
+    if (!writeAll(1, head + step + output)) return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 int RunIfChild(int argc, char** argv, const QHash<QString, ChildRoutine>& routines) {
@@ -36,12 +112,59 @@ int RunIfChild(int argc, char** argv, const QHash<QString, ChildRoutine>& routin
   if (routine.isEmpty()) return -1;
   QCoreApplication app(argc, argv);
   g_crashAt = qEnvironmentVariableIntValue(kCrashAtVar);
+  if (qEnvironmentVariableIsSet(kServerVar) && !serveRuns(&g_crashAt)) return 0;
   if (g_crashAt > 0) os::setCrashHook(&crashHook);
   const auto it = routines.constFind(routine);
   if (it == routines.constEnd()) return 99;
   const int rc = it.value()(app.arguments().mid(1));
   std::fflush(stdout);
   return rc;
+}
+
+ChildRunner::ChildRunner(const QString& routine, const QStringList& args) : m_server(new QProcess) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QString::fromLatin1(kRoutineVar), routine);
+  env.insert(QString::fromLatin1(kServerVar), QStringLiteral("1"));
+  env.insert(QString::fromLatin1(kCrashAtVar), QStringLiteral("0"));
+  m_server->setProcessEnvironment(env);
+  m_server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  m_server->start(QCoreApplication::applicationFilePath(), args);
+  m_server->waitForStarted();
+}
+
+ChildRunner::~ChildRunner() {
+  m_server->closeWriteChannel();
+  if (!m_server->waitForFinished(30000)) m_server->kill();
+  m_server->waitForFinished();
+}
+
+ChildEnd ChildRunner::run(int crashAt) {
+  ChildEnd end;
+  end.crashed = true;
+  m_server->write(QByteArray::number(crashAt) + '\n');
+  m_server->waitForBytesWritten(30000);
+  QByteArray got;
+  const auto waitFor = [&](qsizetype n) {
+    while (got.size() < n && m_server->state() == QProcess::Running) {
+      if (m_server->bytesAvailable() == 0 && !m_server->waitForReadyRead(120000)) break;
+      got += m_server->readAll();
+    }
+    got += m_server->readAll();
+    return got.size() >= n;
+  };
+  qsizetype eol = -1;
+  while ((eol = got.indexOf('\n')) < 0 && waitFor(got.size() + 1)) {
+  }
+  if (eol < 0) return end;  // the runner itself ended: reported as a crash without a step
+  const QList<QByteArray> head = got.left(eol).split(' ');
+  if (head.size() != 4) return end;
+  const qsizetype stepSize = head[2].toLongLong(), outputSize = head[3].toLongLong();
+  if (!waitFor(eol + 1 + stepSize + outputSize)) return end;
+  end.crashed = head[0] == "1";
+  end.exitCode = end.crashed ? -1 : head[1].toInt();
+  end.step = QString::fromUtf8(got.mid(eol + 1, stepSize));
+  end.output = QString::fromUtf8(got.mid(eol + 1 + stepSize, outputSize));
+  return end;
 }
 
 std::unique_ptr<QProcess> StartChild(const QString& routine, const QStringList& args, int crashAt) {

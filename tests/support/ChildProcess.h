@@ -10,7 +10,8 @@
 //   const ChildEnd end = RunChild("write", {path}, 3);  // killed before its third step
 //
 // Any multi-step write is checked this way: for n = 1, 2, … until the routine
-// runs to its end, kill it at step n, then check what the next start finds.
+// runs to its end, kill it at step n, then check what the next start finds
+// (KillAtEveryStep, through one ChildRunner).
 
 #include <QHash>
 #include <QProcess>
@@ -39,6 +40,23 @@ std::unique_ptr<QProcess> StartChild(const QString& routine, const QStringList& 
 ChildEnd FinishChild(QProcess& child);
 ChildEnd RunChild(const QString& routine, const QStringList& args, int crashAt = 0);
 
+// One child process, started once, that runs the routine again for each
+// request in a process of its own forked from it: every run starts from the
+// same freshly started process, as a new process would, without loading the
+// program again.
+class ChildRunner {
+ public:
+  ChildRunner(const QString& routine, const QStringList& args);
+  ~ChildRunner();
+  ChildRunner(const ChildRunner&) = delete;
+  ChildRunner& operator=(const ChildRunner&) = delete;
+  // Runs the routine once, ended at crash point crashAt when it is above 0.
+  ChildEnd run(int crashAt);
+
+ private:
+  std::unique_ptr<QProcess> m_server;
+};
+
 // The loop above: the routine killed at its first crash point, then at its
 // second, and so on until it runs to its end with exit code 0, at most most
 // runs; reset() before each run, check(end, where) after it, where naming
@@ -48,9 +66,10 @@ template <typename Reset, typename Check>
 QStringList KillAtEveryStep(const QString& routine, const QStringList& args, int most, const Reset& reset,
                             const Check& check) {
   QStringList steps;
+  ChildRunner runner(routine, args);
   for (int at = 1; at <= most; ++at) {
     reset();
-    const ChildEnd end = RunChild(routine, args, at);
+    const ChildEnd end = runner.run(at);
     const QString where = QStringLiteral("killed at %1 (%2)").arg(at).arg(end.step);
     if (end.crashed && end.step.isEmpty()) {
       QTest::qFail(qPrintable(routine + QStringLiteral(" crashed by itself: ") + end.output), __FILE__,
