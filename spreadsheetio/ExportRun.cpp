@@ -275,7 +275,7 @@ bool ExportRun::exportVouchers() {
     return fail(word, QStringLiteral("数据读取失败"));
   QList<ExportVoucher> vouchers;
   QHash<QString, int> at;
-  auto key = [](const QString& yy, const QString& mm, const QString& pzh) {
+  auto key = [](const QString& yy, const QString& mm, const QString& pzh) -> QString {
     return yy.trimmed() + QLatin1Char('.') + mm.trimmed() + QLatin1Char('#') + pzh.trimmed();
   };
   for (q->first(); !q->eof(); q->next()) {
