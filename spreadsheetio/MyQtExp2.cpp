@@ -256,7 +256,7 @@ void TfrmQtExp2::ShowSetPeriods() {
   lstYM1->clear();
   if (!HasAccountSets()) return;
   for (m_sets->first(); !m_sets->eof(); m_sets->next()) {
-    auto text = [&](const char* a, const char* b) {
+    auto text = [&](const char* a, const char* b) -> QString {
       return m_sets->fieldByName(QLatin1String(a)).asString() + QLatin1Char('.') +
              m_sets->fieldByName(QLatin1String(b)).asString();
     };
