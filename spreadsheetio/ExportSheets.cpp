@@ -21,7 +21,7 @@ const sheets::BorderLine kThin{sheets::LineStyle::Thin, {}};
 enum Col { A = 1, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S };
 
 void put(Worksheet* ws, int row, int col, const QString& text) {
-  ws->setValue(row, col, sheets::Value::text(text));
+  if (!text.isEmpty()) ws->setValue(row, col, sheets::Value::text(text));
 }
 // A field of the query that is a whole number in the file (year, voucher number …).
 void putField(Worksheet* ws, int row, int col, const QString& text) { ws->setText(row, col, text.trimmed()); }
