@@ -103,7 +103,6 @@ TfrmQtExp2::TfrmQtExp2(QWidget* parent) : FormDialog(parent) {
   lblDir->setMinimumWidth(260);
   lblDir->setFrameShape(QFrame::StyledPanel);
   btnDir = namedButton(this, "btnDir", QStringLiteral("..."));
-  btnDir->setFixedWidth(32);
 
   chkPZ = named(new QCheckBox(QStringLiteral("凭证"), this), "chkPZ");
   chkZZ = named(new QCheckBox(QStringLiteral("总账------------->"), this), "chkZZ");
