@@ -32,11 +32,12 @@ constexpr int kYear = 2024;
 // The bank accounts become journals of one holder item, so that the
 // journals have rows.
 void makeJournals(const QString& db) {
-  const QStringList sql{
-      QStringLiteral("insert into fzkmGL (bh, mc, py) values (2, '基本户', 'jbh')"),
-      QStringLiteral("update kjkmGL set sx = 2 where dm like '1002%' and jc = 3"),
-      QStringLiteral("update pzGL set kjsx = 2, fzdm1 = (select max(id) from fzkmGL where bh = 2) where kjdm like '1002%'"),
-      QStringLiteral("update yeGL set kjsx = 2, fzdm1 = (select max(id) from fzkmGL where bh = 2) where kjdm like '1002%'")};
+  const QStringList sql{QStringLiteral("insert into fzkmGL (bh, mc, py) values (2, '基本户', 'jbh')"),
+                        QStringLiteral("update kjkmGL set sx = 2 where dm like '1002%' and jc = 3"),
+                        QStringLiteral("update pzGL set kjsx = 2, fzdm1 = (select max(id) from fzkmGL where "
+                                       "bh = 2) where kjdm like '1002%'"),
+                        QStringLiteral("update yeGL set kjsx = 2, fzdm1 = (select max(id) from fzkmGL where "
+                                       "bh = 2) where kjdm like '1002%'")};
   if (!ExecSqlBatch(db, sql, {}, QStringLiteral("journals"))) std::abort();
 }
 
@@ -110,7 +111,8 @@ int main(int argc, char** argv) {
       for (int i = 0; i < book.sheetCount(); ++i) {
         int cells = 0;
         const sheets::Worksheet* ws = book.sheet(i);
-        ws->forEachHeldCell(ws->usedRange(), [&](int r, int c) { cells += ws->value(r, c).isEmpty() ? 0 : 1; });
+        ws->forEachHeldCell(ws->usedRange(),
+                            [&](int r, int c) { cells += ws->value(r, c).isEmpty() ? 0 : 1; });
         sheetCells << cells;
       }
     }
@@ -120,18 +122,22 @@ int main(int argc, char** argv) {
     const QString y = QString::number(kYear);
     const QString months = MonthCondition(1, 12);
     QList<Statement> statements{
-        {db, QStringLiteral("select kjdm,fzdm1,kjsx,fzsx from yeGL WHERE (year=") + y + QStringLiteral(") and ") +
-                 months + QStringLiteral(" UNION select kjdm,fzdm1,kjsx,fzsx from pzGL WHERE (year=") + y +
-                 QStringLiteral(") and ") + months + QStringLiteral(" ORDER BY kjdm"),
+        {db,
+         QStringLiteral("select kjdm,fzdm1,kjsx,fzsx from yeGL WHERE (year=") + y + QStringLiteral(") and ") +
+             months + QStringLiteral(" UNION select kjdm,fzdm1,kjsx,fzsx from pzGL WHERE (year=") + y +
+             QStringLiteral(") and ") + months + QStringLiteral(" ORDER BY kjdm"),
          {}},
-        {db, QStringLiteral("select * from A4 where ") + months + QStringLiteral(" order by year, month, pzh, XhInPzh, id"),
+        {db,
+         QStringLiteral("select * from A4 where ") + months +
+             QStringLiteral(" order by year, month, pzh, XhInPzh, id"),
          {QStringLiteral("0"), QStringLiteral("z"), y}}};
     {
       DbQuery q;
       if (!OpenQuery(q, db, QStringLiteral("select dm from kjkmGL where jc=1"), false)) std::abort();
       for (q->first(); !q->eof(); q->next()) {
         const QString dm = q->field(0).asString();
-        statements.append({db, QStringLiteral("select * from zbzz13 where ") + months, {dm, dm + QStringLiteral("z"), y}});
+        statements.append(
+            {db, QStringLiteral("select * from zbzz13 where ") + months, {dm, dm + QStringLiteral("z"), y}});
       }
       if (!OpenQuery(q, db,
                      QStringLiteral("select distinct kjdm, fzdm1, kjsx from pzGL where [year] = ") + y +
@@ -145,13 +151,13 @@ int main(int argc, char** argv) {
           statements.append({db, QStringLiteral("select * from zbmxA13 where ") + months, {dm, dm, y}});
         else if (item != QLatin1String("0"))
           statements.append({db,
-                             QStringLiteral("select * from zbmf14 where ") + months + QStringLiteral(" and (fzdm1 = ") +
-                                 item + QStringLiteral(")"),
+                             QStringLiteral("select * from zbmf14 where ") + months +
+                                 QStringLiteral(" and (fzdm1 = ") + item + QStringLiteral(")"),
                              {dm, dm, y}});
         if (sx == 2)
           statements.append({db,
-                             QStringLiteral("select * from zbmf15 where ") + months + QStringLiteral(" and (fzdm1 = ") +
-                                 item + QStringLiteral(")"),
+                             QStringLiteral("select * from zbmf15 where ") + months +
+                                 QStringLiteral(" and (fzdm1 = ") + item + QStringLiteral(")"),
                              {dm, dm, y}});
       }
       CloseQuery(q, true);
@@ -191,8 +197,8 @@ int main(int argc, char** argv) {
       }
     }
     const double e = median(te), f = median(tf);
-    std::printf("%-9d %-22s %8lld %10.3f %10.3f %6.2fx %9.0f\n", lines, "full export", (long long)cellCount, e, f,
-                e / f, double(peak) / 1024.0);
+    std::printf("%-9d %-22s %8lld %10.3f %10.3f %6.2fx %9.0f\n", lines, "full export", (long long)cellCount,
+                e, f, e / f, double(peak) / 1024.0);
     std::fflush(stdout);
   }
   return 0;

@@ -110,8 +110,10 @@ QStringList ExportItemWords(const ExportRequest& r) {
   return out;
 }
 
-QString ExportFilePath(const QString& folder, const QString& setName, const QString& year, const QString& word) {
-  return folder + SafeFileName(setName.trimmed() + QLatin1Char('_') + year + QLatin1Char('_') + word.trimmed()) +
+QString ExportFilePath(const QString& folder, const QString& setName, const QString& year,
+                       const QString& word) {
+  return folder +
+         SafeFileName(setName.trimmed() + QLatin1Char('_') + year + QLatin1Char('_') + word.trimmed()) +
          QStringLiteral(".xlsx");
 }
 
@@ -135,10 +137,12 @@ QStringList ExportReportFiles(const QString& reportFolder, int setId, const QStr
   QStringList out;
   const QString head = QStringLiteral("报表_帐套%1_").arg(setId) + year;
   for (const QString& name : MonthReportFiles(reportFolder, setId, false)) {
-    if (!name.startsWith(head, Qt::CaseInsensitive) || !name.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+    if (!name.startsWith(head, Qt::CaseInsensitive) ||
+        !name.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
       continue;
     for (int m = firstMonth; m <= lastMonth; ++m)
-      if (name.contains(QStringLiteral("_%1%2.xlsx").arg(year).arg(m, 2, 10, QLatin1Char('0')), Qt::CaseInsensitive)) {
+      if (name.contains(QStringLiteral("_%1%2.xlsx").arg(year).arg(m, 2, 10, QLatin1Char('0')),
+                        Qt::CaseInsensitive)) {
         out << name;
         break;
       }
@@ -181,7 +185,8 @@ bool UsedSubjects::hasPair(const QString& code, qint64 item) const {
 }
 
 bool UsedSubjects::hasPrefix(const QString& code) const {
-  return std::any_of(accounts.cbegin(), accounts.cend(), [&](const QString& a) { return a.startsWith(code); });
+  return std::any_of(accounts.cbegin(), accounts.cend(),
+                     [&](const QString& a) { return a.startsWith(code); });
 }
 
 UsedSubjects CountUsedSubjects(const QList<UsedSubject>& rows) {
@@ -218,7 +223,9 @@ QString ExportRun::filePath(const QString& word) const {
 
 QString ExportRun::monthFilter() const { return MonthCondition(m_request.firstMonth, m_request.lastMonth); }
 
-void ExportRun::addFailure(const QString& set, const QString& what) { m_failures << set + QStringLiteral("：") + what; }
+void ExportRun::addFailure(const QString& set, const QString& what) {
+  m_failures << set + QStringLiteral("：") + what;
+}
 
 bool ExportRun::fail(const QString& word, const QString& reason) {
   addFailure(m_set.name, word + QStringLiteral("（") + reason + QStringLiteral("）"));
@@ -266,12 +273,13 @@ bool ExportRun::exportVouchers() {
   const QString y = QString::number(m_request.year.toInt());
   const QString m1 = QString::number(m_request.firstMonth), m2 = QString::number(m_request.lastMonth);
   DbQuery q;
-  if (!OpenQuery(q, m_set.dbName,
-                 QStringLiteral("SELECT year, month, pzh, count(pzh) AS zsPzh, sum(jfje) AS jfHJ, sum(dfje) AS dfHJ "
-                                " FROM pzGL  WHERE (year = ") +
-                     y + QStringLiteral(") and (month >= ") + m1 + QStringLiteral(") and (month <= ") + m2 +
-                     QStringLiteral(")  GROUP BY year, month, pzh ORDER BY year, month, pzh"),
-                 false, {}, {}, {}, {}, true))
+  if (!OpenQuery(
+          q, m_set.dbName,
+          QStringLiteral("SELECT year, month, pzh, count(pzh) AS zsPzh, sum(jfje) AS jfHJ, sum(dfje) AS dfHJ "
+                         " FROM pzGL  WHERE (year = ") +
+              y + QStringLiteral(") and (month >= ") + m1 + QStringLiteral(") and (month <= ") + m2 +
+              QStringLiteral(")  GROUP BY year, month, pzh ORDER BY year, month, pzh"),
+          false, {}, {}, {}, {}, true))
     return fail(word, QStringLiteral("数据读取失败"));
   QList<ExportVoucher> vouchers;
   QHash<QString, int> at;
@@ -290,8 +298,8 @@ bool ExportRun::exportVouchers() {
   }
   CloseQuery(q, true);
   if (vouchers.isEmpty()) {
-    ShowMessage(QStringLiteral("【") + m_request.year + QStringLiteral(" 年 ") + m1 + QStringLiteral(" 至 ") + m2 +
-                QStringLiteral(" 月】没有凭证数据，没有导出！"));
+    ShowMessage(QStringLiteral("【") + m_request.year + QStringLiteral(" 年 ") + m1 + QStringLiteral(" 至 ") +
+                m2 + QStringLiteral(" 月】没有凭证数据，没有导出！"));
     return true;
   }
   const QString order = m_pzOrder.trimmed() == QLatin1String("0") || m_pzOrder.trimmed().isEmpty()
@@ -343,7 +351,8 @@ bool ExportRun::exportVouchers() {
 
 bool ExportRun::exportGeneralLedger() {
   const QString word = QStringLiteral("总账");
-  const auto accs = accounts(m_set.dbName, QStringLiteral("select * from kjkmGL where jc=1 order by dm DESC"));
+  const auto accs =
+      accounts(m_set.dbName, QStringLiteral("select * from kjkmGL where jc=1 order by dm DESC"));
   if (!accs) return fail(word, QStringLiteral("数据读取失败"));
   if (accs->isEmpty() || m_used.rows.isEmpty()) return true;
   if (m_progress.itemRange) m_progress.itemRange(int(accs->size()));
@@ -353,8 +362,9 @@ bool ExportRun::exportGeneralLedger() {
   for (const Account& a : *accs) {
     report(m_progress.detail, QStringLiteral("→") + a.dm + QLatin1Char(' ') + a.mc);
     if (m_used.hasPrefix(a.dm.left(len))) {
-      const auto rows = ledgerRows(m_set.dbName, QStringLiteral("select * from zbzz13 where ") + monthFilter(), a.dm,
-                                   a.dm + QStringLiteral("z"), y);
+      const auto rows =
+          ledgerRows(m_set.dbName, QStringLiteral("select * from zbzz13 where ") + monthFilter(), a.dm,
+                     a.dm + QStringLiteral("z"), y);
       if (!rows) return fail(word, QStringLiteral("数据读取失败"));
       const LedgerSheetHead head{m_set.unitName, a.dm, a.mc, a.fx, {}, {}, m_set.zdLX};
       sheets::Worksheet* ws = book->addSheet();
@@ -419,11 +429,11 @@ bool ExportRun::exportDetailLedgers(int mode, int kind) {
     itemFilter += itemFilter.isEmpty() ? QStringLiteral(" WHERE ((bh<>13) and (bh<>14))")
                                        : QStringLiteral(" and   ((bh<>13) and (bh<>14))");
   }
-  const auto accs =
-      accounts(m_set.dbName, QStringLiteral("select * from kjkmEndALL ") + accountFilter + QStringLiteral("order by dm DESC"));
+  const auto accs = accounts(m_set.dbName, QStringLiteral("select * from kjkmEndALL ") + accountFilter +
+                                               QStringLiteral("order by dm DESC"));
   if (!accs) return fail(word, QStringLiteral("数据读取失败"));
-  const auto its = items(m_set.dbName, QStringLiteral("select id,bh,mc,sx,dwmc,py from fzkmGL ") + itemFilter +
-                                           QStringLiteral("order by py DESC"));
+  const auto its = items(m_set.dbName, QStringLiteral("select id,bh,mc,sx,dwmc,py from fzkmGL ") +
+                                           itemFilter + QStringLiteral("order by py DESC"));
   if (!its) return fail(word, QStringLiteral("数据读取失败"));
   if (accs->isEmpty() || m_used.rows.isEmpty()) return true;
   if (m_progress.itemRange) m_progress.itemRange(maximum);
@@ -435,8 +445,8 @@ bool ExportRun::exportDetailLedgers(int mode, int kind) {
     const bool itemSheets = (mode == 1 && kind == 2) || (mode == 2 && kind >= 2) || (mode >= 3 && a.sx != 0);
     if (accountSheet) {
       if (m_used.hasAccount(a.dm)) {
-        const auto rows =
-            ledgerRows(m_set.dbName, QStringLiteral("select * from zbmxA13 where ") + monthFilter(), a.dm, a.dm, y);
+        const auto rows = ledgerRows(
+            m_set.dbName, QStringLiteral("select * from zbmxA13 where ") + monthFilter(), a.dm, a.dm, y);
         if (!rows) return fail(word, QStringLiteral("数据读取失败"));
         WriteThreeColumnSheet(book->addSheet(), *rows, head, 1, m_settings);
         if (m_progress.itemStep) m_progress.itemStep();
@@ -481,11 +491,12 @@ bool ExportRun::exportJournals() {
     ShowMessage(m_request.year + QStringLiteral(" 年 没有日记账数据，没有导出！"));
     return true;
   }
-  const auto accs =
-      accounts(m_set.dbName, QStringLiteral("select * from kjkmEndALL where (sx = 1) or (sx = 2)  order by dm DESC"));
+  const auto accs = accounts(
+      m_set.dbName, QStringLiteral("select * from kjkmEndALL where (sx = 1) or (sx = 2)  order by dm DESC"));
   if (!accs) return fail(word, QStringLiteral("数据读取失败"));
   const auto its =
-      items(m_set.dbName, QStringLiteral("select id,bh,mc,sx,dwmc,py from fzkmGL where (bh <= 2) order by py DESC"));
+      items(m_set.dbName,
+            QStringLiteral("select id,bh,mc,sx,dwmc,py from fzkmGL where (bh <= 2) order by py DESC"));
   if (!its) return fail(word, QStringLiteral("数据读取失败"));
   if (accs->isEmpty() || its->isEmpty()) return true;
   if (m_progress.itemRange) m_progress.itemRange(m_used.journalRowCount);
@@ -548,10 +559,11 @@ void ExportRun::exportSet(const ExportSetInfo& set) {
       return work();
     };
     if (m_request.vouchers && !step(QStringLiteral("凭证进程"), [&] { return exportVouchers(); })) return;
-    if (m_request.generalLedger && !step(QStringLiteral("总账进程"), [&] { return exportGeneralLedger(); })) return;
+    if (m_request.generalLedger && !step(QStringLiteral("总账进程"), [&] { return exportGeneralLedger(); }))
+      return;
     for (int k = 1; k <= 3; ++k)
-      if (m_request.detail[k - 1] &&
-          !step(QStringLiteral("明细账%1进程").arg(k), [&] { return exportDetailLedgers(m_request.mode, k); }))
+      if (m_request.detail[k - 1] && !step(QStringLiteral("明细账%1进程").arg(k),
+                                           [&] { return exportDetailLedgers(m_request.mode, k); }))
         return;
     if (m_request.journals && !step(QStringLiteral("日记账进程"), [&] { return exportJournals(); })) return;
     report(m_progress.detail, {});

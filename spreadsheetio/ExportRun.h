@@ -49,7 +49,8 @@ QString ExportFileName(int mode, int kind);
 QStringList ExportItemWords(const ExportRequest& r);
 // folder + set name + "_" + year + "_" + word + ".xlsx"; the set name passes
 // SafeFileName, so the file stays in the folder.
-QString ExportFilePath(const QString& folder, const QString& setName, const QString& year, const QString& word);
+QString ExportFilePath(const QString& folder, const QString& setName, const QString& year,
+                       const QString& word);
 // The first workbook of the run that is already there; empty when none.
 QString FirstOldExportFile(const ExportRequest& r, const QStringList& setNames);
 QString OldExportFileMessage(const QString& path);
@@ -85,10 +86,10 @@ UsedSubjects CountUsedSubjects(const QList<UsedSubject>& rows);
 
 // Progress of a run, driven by the item exports.
 struct ExportProgress {
-  std::function<void(const QString&)> item;      // "凭证进程" …
-  std::function<void(int)> itemRange;            // steps of the item
-  std::function<void()> itemStep;                // one account or voucher done
-  std::function<void(const QString&)> detail;    // "→…"
+  std::function<void(const QString&)> item;    // "凭证进程" …
+  std::function<void(int)> itemRange;          // steps of the item
+  std::function<void()> itemStep;              // one account or voucher done
+  std::function<void(const QString&)> detail;  // "→…"
 };
 
 class ExportRun {

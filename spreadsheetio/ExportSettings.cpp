@@ -10,7 +10,7 @@ const QString kSection = QStringLiteral("ExpALL");
 
 using S = ExportSettings;
 
-ExportKey text(const char* name, QString S::* f, const char* def) {
+ExportKey text(const char* name, QString S::*f, const char* def) {
   ExportKey k;
   k.name = QLatin1String(name);
   k.control = QStringLiteral("cmb") + k.name;
@@ -19,7 +19,7 @@ ExportKey text(const char* name, QString S::* f, const char* def) {
   k.field = f;
   return k;
 }
-ExportKey flag(const char* name, bool S::* f, bool dialogOn, bool runOn) {
+ExportKey flag(const char* name, bool S::*f, bool dialogOn, bool runOn) {
   ExportKey k;
   k.name = QLatin1String(name);
   k.control = QStringLiteral("chk") + k.name;
@@ -29,7 +29,7 @@ ExportKey flag(const char* name, bool S::* f, bool dialogOn, bool runOn) {
   k.field = f;
   return k;
 }
-ExportKey whole(const char* name, int S::* f, const char* def, double low, double high, const char* caption) {
+ExportKey whole(const char* name, int S::*f, const char* def, double low, double high, const char* caption) {
   ExportKey k;
   k.name = QLatin1String(name);
   k.control = QStringLiteral("edt") + k.name;
@@ -41,7 +41,8 @@ ExportKey whole(const char* name, int S::* f, const char* def, double low, doubl
   k.field = f;
   return k;
 }
-ExportKey decimal(const char* name, double S::* f, const char* def, double low, double high, const char* caption) {
+ExportKey decimal(const char* name, double S::*f, const char* def, double low, double high,
+                  const char* caption) {
   ExportKey k = whole(name, nullptr, def, low, high, caption);
   k.kind = ExportKey::Dec;
   k.field = f;

@@ -50,7 +50,8 @@ struct ExportKey {
   QString runDefault;     // what a run takes for a missing or refused value
   double low = 0, high = 0;
   QString caption;  // of the range message (numbers only)
-  std::variant<QString ExportSettings::*, bool ExportSettings::*, int ExportSettings::*, double ExportSettings::*>
+  std::variant<QString ExportSettings::*, bool ExportSettings::*, int ExportSettings::*,
+               double ExportSettings::*>
       field;
 };
 const QList<ExportKey>& ExportKeys();

@@ -48,19 +48,19 @@ struct Look {
   double rowHeight = 22.5, zyWidth = 22.5;
 };
 Look threeColumnLook(const ExportSettings& s) {
-  return {s.Paper_MX_3L,      s.FontName_MX_3L,    s.PageOrient_MX_3L,  s.PageCenterH_MX_3L,
-          s.PageCenterV_MX_3L, s.FontSize_MX_3L,   s.RowHeight_MX_3L,   s.ColWidth_ZY_MX_3L};
+  return {s.Paper_MX_3L,       s.FontName_MX_3L, s.PageOrient_MX_3L, s.PageCenterH_MX_3L,
+          s.PageCenterV_MX_3L, s.FontSize_MX_3L, s.RowHeight_MX_3L,  s.ColWidth_ZY_MX_3L};
 }
 Look monthlyLook(const ExportSettings& s) {
-  return {s.Paper_ZZ,      s.FontName_ZZ,  s.PageOrient_ZZ,  s.PageCenterH_ZZ,
-          s.PageCenterV_ZZ, s.FontSize_ZZ, s.RowHeight_ZZ,   s.ColWidth_ZY_ZZ};
+  return {s.Paper_ZZ,       s.FontName_ZZ, s.PageOrient_ZZ, s.PageCenterH_ZZ,
+          s.PageCenterV_ZZ, s.FontSize_ZZ, s.RowHeight_ZZ,  s.ColWidth_ZY_ZZ};
 }
 Look quantityLook(const ExportSettings& s) {
-  return {s.Paper_MX_SL,      s.FontName_MX_SL,  s.PageOrient_MX_SL, s.PageCenterH_MX_SL,
+  return {s.Paper_MX_SL,       s.FontName_MX_SL, s.PageOrient_MX_SL, s.PageCenterH_MX_SL,
           s.PageCenterV_MX_SL, s.FontSize_MX_SL, s.RowHeight_MX_SL,  s.ColWidth_ZY_MX_SL};
 }
 Look journalLook(const ExportSettings& s) {
-  return {s.Paper_RJZ,      s.FontName_RJZ,  s.PageOrient_RJZ, s.PageCenterH_RJZ,
+  return {s.Paper_RJZ,       s.FontName_RJZ, s.PageOrient_RJZ, s.PageCenterH_RJZ,
           s.PageCenterV_RJZ, s.FontSize_RJZ, s.RowHeight_RJZ,  s.ColWidth_ZY_RJZ};
 }
 
@@ -112,8 +112,8 @@ void fillerHead(Worksheet* ws, int row, const LedgerQueryRow& last, int month) {
 }
 
 // Three-column and monthly sheets: head, rows, fillers, finish.
-void writeLedger(Worksheet* ws, const QList<LedgerQueryRow>& rows, const LedgerSheetHead& head, int ledgerKind,
-                 bool monthly, const Look& look, const ExportSettings& s) {
+void writeLedger(Worksheet* ws, const QList<LedgerQueryRow>& rows, const LedgerSheetHead& head,
+                 int ledgerKind, bool monthly, const Look& look, const ExportSettings& s) {
   put(ws, 1, G, ledgerKind == 0 ? QStringLiteral("总分类账") : QStringLiteral("明细分类账"));
   put(ws, 2, B, QStringLiteral("单位名称：") + head.unitName);
   QString account = QStringLiteral("会计科目：") + head.code + QLatin1Char(' ') + head.name;
@@ -126,9 +126,9 @@ void writeLedger(Worksheet* ws, const QList<LedgerQueryRow>& rows, const LedgerS
     ws->setWrapText(CellRange(3, B), true);
     ws->setFontSize(CellRange(3, B), 9);
   }
-  const QStringList titles{QStringLiteral("年"),  QStringLiteral("月"),   QStringLiteral("日"),
+  const QStringList titles{QStringLiteral("年"),     QStringLiteral("月"),   QStringLiteral("日"),
                            QStringLiteral("凭证号"), QStringLiteral("附件"), QStringLiteral("摘要"),
-                           QStringLiteral("借方"), QStringLiteral("贷方"), QStringLiteral("余额")};
+                           QStringLiteral("借方"),   QStringLiteral("贷方"), QStringLiteral("余额")};
   for (int i = 0; i < titles.size(); ++i) put(ws, 4, B + i, titles[i]);
   ws->setHorizontalAlignment(CellRange(4, B, 4, J), HAlign::Center);
 
@@ -196,7 +196,7 @@ QList<ExportVoucherLine> MergeVoucherLines(const QList<ExportVoucherLine>& lines
   QList<ExportVoucherLine> out;
   QMap<QStringList, int> at;
   for (const ExportVoucherLine& l : lines) {
-    const QStringList key{l.year, l.month, l.day,   l.pzh, l.pzh2,   l.fjs,   l.zgRen,
+    const QStringList key{l.year,  l.month, l.day,   l.pzh, l.pzh2, l.fjs,   l.zgRen,
                           l.jzRen, l.shRen, l.zdRen, l.zy,  l.kjdm, l.kjkmmc};
     auto it = at.constFind(key);
     if (it == at.constEnd()) {
@@ -229,8 +229,8 @@ QString VoucherBudgetSuffix(const QString& pzh2, int zdLX, bool pzh2On) {
 }
 
 QString VoucherBookkeeperText(const QString& jzRen, const QString& shRen) {
-  return Left(QStringLiteral("记账：") + jzRen + QString(20, QLatin1Char(' ')), 20) + QStringLiteral("审核：") +
-         shRen;
+  return Left(QStringLiteral("记账：") + jzRen + QString(20, QLatin1Char(' ')), 20) +
+         QStringLiteral("审核：") + shRen;
 }
 
 namespace {
@@ -249,11 +249,12 @@ int writeVoucherBlock(Worksheet* ws, int r, const ExportVoucher& v, int first, c
   ws->setHorizontalAlignment(CellRange(r + 2, H), HAlign::Right);
   put(ws, r + 3, B, QStringLiteral("单位名称：") + head.unitName);
   put(ws, r + 3, D,
-      cur.year.trimmed() + QStringLiteral("年") + cur.month.trimmed() + QStringLiteral("月") + cur.day.trimmed() +
-          QStringLiteral("日"));
+      cur.year.trimmed() + QStringLiteral("年") + cur.month.trimmed() + QStringLiteral("月") +
+          cur.day.trimmed() + QStringLiteral("日"));
   put(ws, r + 3, H, QStringLiteral("附件数：") + cur.fjs.trimmed());
-  const QStringList titles{QStringLiteral("摘要"),     QStringLiteral("科目代码"), QStringLiteral("科目名称"),
-                           QStringLiteral("辅助科目"), QStringLiteral("数量或外币"), QStringLiteral("借方金额"),
+  const QStringList titles{QStringLiteral("摘要"),       QStringLiteral("科目代码"),
+                           QStringLiteral("科目名称"),   QStringLiteral("辅助科目"),
+                           QStringLiteral("数量或外币"), QStringLiteral("借方金额"),
                            QStringLiteral("贷方金额")};
   for (int i = 0; i < titles.size(); ++i) put(ws, r + 4, B + i, titles[i]);
   ws->setHorizontalAlignment(CellRange(r + 4, B, r + 4, H), HAlign::Center);
@@ -371,8 +372,8 @@ void WriteQuantityForeignSheet(Worksheet* ws, const QList<LedgerQueryRow>& rows,
   put(ws, 1, J, columnKind == 1 ? QStringLiteral("数量明细账") : QStringLiteral("外币明细账"));
   put(ws, 2, B, QStringLiteral("单位名称：") + head.unitName);
   put(ws, 3, B,
-      QStringLiteral("会计科目：") + head.code.trimmed() + QLatin1Char(' ') + head.name + QStringLiteral("－－") +
-          head.itemName);
+      QStringLiteral("会计科目：") + head.code.trimmed() + QLatin1Char(' ') + head.name +
+          QStringLiteral("－－") + head.itemName);
   if (!head.itemUnit.trimmed().isEmpty()) put(ws, 3, J, QStringLiteral("计量单位：") + head.itemUnit);
   put(ws, 3, P, directionText(head.fx));
   ws->setHorizontalAlignment(CellRange(3, P), HAlign::Right);
@@ -383,9 +384,9 @@ void WriteQuantityForeignSheet(Worksheet* ws, const QList<LedgerQueryRow>& rows,
     ws->merge(CellRange(4, B + i, 5, B + i));
   }
   const QStringList sides{QStringLiteral("借方"), QStringLiteral("贷方"), QStringLiteral("余额")};
-  const QStringList parts = columnKind == 1
-                                ? QStringList{QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("金额")}
-                                : QStringList{QStringLiteral("外币"), QStringLiteral("汇率"), QStringLiteral("金额")};
+  const QStringList parts =
+      columnKind == 1 ? QStringList{QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("金额")}
+                      : QStringList{QStringLiteral("外币"), QStringLiteral("汇率"), QStringLiteral("金额")};
   for (int i = 0; i < 3; ++i) {
     put(ws, 4, H + 3 * i, sides[i]);
     ws->merge(CellRange(4, H + 3 * i, 4, J + 3 * i));
@@ -475,13 +476,14 @@ void WriteJournalSheet(Worksheet* ws, const QList<LedgerQueryRow>& rows, const L
   put(ws, 1, titleCol[journalKind & 3], QStringLiteral("日记账"));
   put(ws, 2, B, QStringLiteral("单位名称：") + head.unitName);
   put(ws, 3, B,
-      QStringLiteral("会计科目：") + head.code.trimmed() + QLatin1Char(' ') + head.name + QStringLiteral("--") +
-          head.itemName);
+      QStringLiteral("会计科目：") + head.code.trimmed() + QLatin1Char(' ') + head.name +
+          QStringLiteral("--") + head.itemName);
   put(ws, 3, S, directionText(head.fx));
   ws->setHorizontalAlignment(CellRange(3, S), HAlign::Right);
-  const QStringList titles{QStringLiteral("年"),      QStringLiteral("月"),       QStringLiteral("日"),
-                           QStringLiteral("凭证号"),  QStringLiteral("附件"),     QStringLiteral("摘要"),
-                           QStringLiteral("对方单位"), QStringLiteral("票据类型"), QStringLiteral("票据号码")};
+  const QStringList titles{
+      QStringLiteral("年"),       QStringLiteral("月"),       QStringLiteral("日"),
+      QStringLiteral("凭证号"),   QStringLiteral("附件"),     QStringLiteral("摘要"),
+      QStringLiteral("对方单位"), QStringLiteral("票据类型"), QStringLiteral("票据号码")};
   for (int i = 0; i < titles.size(); ++i) put(ws, 4, B + i, titles[i]);
   put(ws, 4, M, QStringLiteral("收入金额"));
   put(ws, 4, P, QStringLiteral("支出金额"));

@@ -53,8 +53,8 @@ QString VoucherBookkeeperText(const QString& jzRen, const QString& shRen);
 // Writes the vouchers as blocks of BlockRows_PZ rows on the sheet, with page
 // breaks, the end marker and the sheet's formats. Vouchers without lines are
 // passed over. Returns the number of blocks.
-int WriteVoucherSheet(sheets::Worksheet* ws, const QList<ExportVoucher>& vouchers, const VoucherSheetHead& head,
-                      const ExportSettings& s);
+int WriteVoucherSheet(sheets::Worksheet* ws, const QList<ExportVoucher>& vouchers,
+                      const VoucherSheetHead& head, const ExportSettings& s);
 
 // ---------------------------------------------------------------- ledgers
 
@@ -68,8 +68,8 @@ struct LedgerSheetHead {
 };
 
 // LedgerKind 0 general ledger, 1 account detail, 2 item detail.
-void WriteThreeColumnSheet(sheets::Worksheet* ws, const QList<LedgerQueryRow>& rows, const LedgerSheetHead& head,
-                           int ledgerKind, const ExportSettings& s);
+void WriteThreeColumnSheet(sheets::Worksheet* ws, const QList<LedgerQueryRow>& rows,
+                           const LedgerSheetHead& head, int ledgerKind, const ExportSettings& s);
 // Only the opening, month-total and cumulative rows; the _ZZ settings.
 void WriteMonthlyLedgerSheet(sheets::Worksheet* ws, const QList<LedgerQueryRow>& rows,
                              const LedgerSheetHead& head, const ExportSettings& s);

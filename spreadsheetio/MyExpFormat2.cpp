@@ -31,13 +31,16 @@ const GridRow kRows[] = {
     {"纸张类型", {"Paper_PZ", "Paper_ZZ", "Paper_MX_3L", "Paper_MX_SL", "Paper_RJZ"}},
     {"纸张横向打印[不选则：纵向]",
      {"PageOrient_PZ", "PageOrient_ZZ", "PageOrient_MX_3L", "PageOrient_MX_SL", "PageOrient_RJZ"}},
-    {"页面水平居中", {"PageCenterH_PZ", "PageCenterH_ZZ", "PageCenterH_MX_3L", "PageCenterH_MX_SL", "PageCenterH_RJZ"}},
-    {"页面垂直居中", {"PageCenterV_PZ", "PageCenterV_ZZ", "PageCenterV_MX_3L", "PageCenterV_MX_SL", "PageCenterV_RJZ"}},
+    {"页面水平居中",
+     {"PageCenterH_PZ", "PageCenterH_ZZ", "PageCenterH_MX_3L", "PageCenterH_MX_SL", "PageCenterH_RJZ"}},
+    {"页面垂直居中",
+     {"PageCenterV_PZ", "PageCenterV_ZZ", "PageCenterV_MX_3L", "PageCenterV_MX_SL", "PageCenterV_RJZ"}},
     {"每页凭证左边距[Excel单位]", {"LeftMargin_PZ", nullptr, nullptr, nullptr, nullptr}},
     {"每页凭证上边距[Excel单位]", {"TopHeightPerSht_PZ", nullptr, nullptr, nullptr, nullptr}},
     {"字体名称", {"FontName_PZ", "FontName_ZZ", "FontName_MX_3L", "FontName_MX_SL", "FontName_RJZ"}},
     {"字体大小", {"FontSize_PZ", "FontSize_ZZ", "FontSize_MX_3L", "FontSize_MX_SL", "FontSize_RJZ"}},
-    {"每行行高[Excel单位]", {"RowHeight_PZ", "RowHeight_ZZ", "RowHeight_MX_3L", "RowHeight_MX_SL", "RowHeight_RJZ"}},
+    {"每行行高[Excel单位]",
+     {"RowHeight_PZ", "RowHeight_ZZ", "RowHeight_MX_3L", "RowHeight_MX_SL", "RowHeight_RJZ"}},
     {"[摘要]栏宽[Excel单位]",
      {"ColWidth_ZY_PZ", "ColWidth_ZY_ZZ", "ColWidth_ZY_MX_3L", "ColWidth_ZY_MX_SL", "ColWidth_ZY_rjz"}},
     {"[会计科目名称]栏宽[Excel单位]", {"ColWidth_kjmc_PZ", nullptr, nullptr, nullptr, nullptr}},
@@ -65,7 +68,8 @@ TfrmExpFormat2::TfrmExpFormat2(QWidget* parent) : FormDialog(parent) {
   auto* grid = new QGridLayout;
   const QStringList heads{QStringLiteral("凭证"), QStringLiteral("总账"), QStringLiteral("明细账[三栏]"),
                           QStringLiteral("明细账[数量]"), QStringLiteral("日记账")};
-  for (int c = 0; c < heads.size(); ++c) grid->addWidget(new QLabel(heads[c], this), 0, c + 1, Qt::AlignCenter);
+  for (int c = 0; c < heads.size(); ++c)
+    grid->addWidget(new QLabel(heads[c], this), 0, c + 1, Qt::AlignCenter);
   const QStringList fonts = QFontDatabase::families();
   int row = 1;
   for (const GridRow& r : kRows) {
@@ -98,11 +102,13 @@ TfrmExpFormat2::TfrmExpFormat2(QWidget* parent) : FormDialog(parent) {
     ++row;
   }
   // The voucher notes and the book-wide options beside the voucher rows.
-  auto* pageNote = new QLabel(QStringLiteral("←注：该处设为 1，则每一页凭证独立一张纸，可适于任意纸张"), this);
+  auto* pageNote =
+      new QLabel(QStringLiteral("←注：该处设为 1，则每一页凭证独立一张纸，可适于任意纸张"), this);
   grid->addWidget(pageNote, 18, 2, 1, 4);
-  lblMergeMemo = namedLabel(this, "lblMergeMemo",
-                            QStringLiteral("←注：最后这个选项如果和【导出辅助科目栏】同时选【是】，那么导出来的凭证的"
-                                           "【辅助科目】栏将不会显示内容（因为会计科目被合并了）。"));
+  lblMergeMemo =
+      namedLabel(this, "lblMergeMemo",
+                 QStringLiteral("←注：最后这个选项如果和【导出辅助科目栏】同时选【是】，那么导出来的凭证的"
+                                "【辅助科目】栏将不会显示内容（因为会计科目被合并了）。"));
   lblMergeMemo->setWordWrap(true);
   grid->addWidget(lblMergeMemo, 23, 2, 1, 4);
   const std::pair<const char*, const char*> wide[] = {
@@ -147,7 +153,8 @@ TfrmExpFormat2::TfrmExpFormat2(QWidget* parent) : FormDialog(parent) {
 QString TfrmExpFormat2::valueOf(const ExportKey& key) const {
   QWidget* w = m_controls.value(key.name);
   if (auto* box = qobject_cast<QComboBox*>(w)) return box->currentText();
-  if (auto* chk = qobject_cast<QCheckBox*>(w)) return chk->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+  if (auto* chk = qobject_cast<QCheckBox*>(w))
+    return chk->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
   if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
   return {};
 }
@@ -220,8 +227,8 @@ bool TfrmExpFormat2::eventFilter(QObject* watched, QEvent* event) {
     const QString typed = k->text();
     if (typed.size() == 1 && typed[0].isPrint()) {
       QChar c = typed[0];
-      FilterNumberKey(edit->text(), edit->cursorPosition(), int(edit->selectedText().size()), c, whole ? 1 : 3,
-                      whole ? 0 : 2);
+      FilterNumberKey(edit->text(), edit->cursorPosition(), int(edit->selectedText().size()), c,
+                      whole ? 1 : 3, whole ? 0 : 2);
       if (c.isNull()) return true;
     }
   } else if (event->type() == QEvent::FocusOut && !m_checking) {

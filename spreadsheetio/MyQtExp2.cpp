@@ -61,7 +61,8 @@ struct ModeBoxes {
 };
 const ModeBoxes kModes[4] = {
     {"明细账----------->会计科目、三栏", "辅助账----------->辅助科目、三栏、数量外币", nullptr},
-    {"明细账----------->会计科目、三栏", "辅助账（三栏）--->辅助科目、三栏", "辅助账（数外）--->辅助科目、数量外币"},
+    {"明细账----------->会计科目、三栏", "辅助账（三栏）--->辅助科目、三栏",
+     "辅助账（数外）--->辅助科目、数量外币"},
     {"明细账----------->会计及辅助科目、三栏、数量外币", nullptr, nullptr},
     {"明细账（三栏）--->会计及辅助科目、三栏", "明细账（数外）--->　　　辅助科目、数量外币", nullptr},
 };
@@ -108,10 +109,10 @@ TfrmQtExp2::TfrmQtExp2(QWidget* parent) : FormDialog(parent) {
   chkZZ = named(new QCheckBox(QStringLiteral("总账------------->"), this), "chkZZ");
   chkZZ_YN = named(new QCheckBox(QStringLiteral("只导出月计累计数，不导出明细数据"), this), "chkZZ_YN");
   chkZZ_YN->setChecked(true);
-  rdoGrpMode = new RadioGroup(this, "rdoGrpMode", {},
-                              {QStringLiteral("模式1"), QStringLiteral("模式2"), QStringLiteral("模式3"),
-                               QStringLiteral("模式4")},
-                              4);
+  rdoGrpMode = new RadioGroup(
+      this, "rdoGrpMode", {},
+      {QStringLiteral("模式1"), QStringLiteral("模式2"), QStringLiteral("模式3"), QStringLiteral("模式4")},
+      4);
   chkMX1 = named(new QCheckBox(this), "chkMX1");
   chkMx2 = named(new QCheckBox(this), "chkMx2");
   chkMx3 = named(new QCheckBox(this), "chkMx3");
@@ -150,8 +151,8 @@ TfrmQtExp2::TfrmQtExp2(QWidget* parent) : FormDialog(parent) {
 
   auto* right = new QVBoxLayout;
   right->addWidget(Panel5);
-  right->addLayout(fieldRow(this, {QStringLiteral("年份"), edtY, UpDownY, QStringLiteral("月份从"), edtM1, UpDownM1,
-                                   QStringLiteral("至"), edtM2, UpDownM2}));
+  right->addLayout(fieldRow(this, {QStringLiteral("年份"), edtY, UpDownY, QStringLiteral("月份从"), edtM1,
+                                   UpDownM1, QStringLiteral("至"), edtM2, UpDownM2}));
   right->addLayout(fieldRow(this, {QStringLiteral("导出到"), lblDir, btnDir}));
   right->addWidget(chkPZ);
   right->addLayout(fieldRow(this, {chkZZ, chkZZ_YN}));
@@ -163,9 +164,10 @@ TfrmQtExp2::TfrmQtExp2(QWidget* parent) : FormDialog(parent) {
   right->addWidget(chkRjz);
   right->addWidget(chkBB);
   right->addWidget(chkFM);
-  right->addWidget(new QLabel(QStringLiteral("注：多栏明细账请在[输出－明细账(多栏)]中导出，可选多种格式。"), this));
   right->addWidget(
-      new QLabel(QStringLiteral("若已设了固定资产属性，可在[输出－固定资产明细账]中导出资产、折旧2合1明细账"), this));
+      new QLabel(QStringLiteral("注：多栏明细账请在[输出－明细账(多栏)]中导出，可选多种格式。"), this));
+  right->addWidget(new QLabel(
+      QStringLiteral("若已设了固定资产属性，可在[输出－固定资产明细账]中导出资产、折旧2合1明细账"), this));
   right->addLayout(fieldRow(this, {btnSetFormat, btnMemo}));
   auto* progress = new QGridLayout;
   progress->addWidget(lblPrg1, 0, 0);
@@ -188,7 +190,8 @@ TfrmQtExp2::TfrmQtExp2(QWidget* parent) : FormDialog(parent) {
   m_fields->watch(edtY, true, [](const QString& t) {
     return CheckTextRange(QStringLiteral("年"), t, 4, 4, QStringLiteral("-1"), QStringLiteral("-1"));
   });
-  m_fields->watch(edtM1, false, [](const QString& t) { return CheckFloatRange(QStringLiteral("起始月"), t, 1, 12); });
+  m_fields->watch(edtM1, false,
+                  [](const QString& t) { return CheckFloatRange(QStringLiteral("起始月"), t, 1, 12); });
   m_fields->watch(edtM2, false, [this](const QString& t) {
     return CheckFloatRange(QStringLiteral("终止月"), t, edtM1->text().toDouble(), 12);
   });
@@ -366,8 +369,9 @@ void TfrmQtExp2::btnStartClick() {
     return;
   }
   if (r.covers && !r.anyItem()) {
-    ShowMessage(CopyExportCovers(SysDataDir, r.folder) ? QStringLiteral("封面导出完毕！")
-                                                        : ExportDoneMessage({QStringLiteral("封面：文件写入失败")}));
+    ShowMessage(CopyExportCovers(SysDataDir, r.folder)
+                    ? QStringLiteral("封面导出完毕！")
+                    : ExportDoneMessage({QStringLiteral("封面：文件写入失败")}));
     return;
   }
   if (rows.isEmpty()) {
@@ -440,7 +444,8 @@ void TfrmQtExp2::btnStartClick() {
   progress.detail = [this](const QString& text) { lblPrg3->setText(text); };
   ExportRun run(r, Settings, progress);
   run.setVoucherTitle(VoucherTitle.isEmpty() ? QStringLiteral("记  账  凭  证") : VoucherTitle);
-  run.setPzOrder(IniReadString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("PZOrder"), QStringLiteral("0")));
+  run.setPzOrder(IniReadString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("PZOrder"),
+                               QStringLiteral("0")));
   for (const ExportSetInfo& s : sets) {
     if (!DemoRunning) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (!AccountSetDbExists(s.dbName, true)) {

@@ -16,14 +16,13 @@
 
 namespace {
 
-const QHash<QString, int> kThreeColumn{{"年", 2},  {"月", 3},  {"日", 4},  {"凭证号", 5}, {"附件数", 6},
+const QHash<QString, int> kThreeColumn{{"年", 2},   {"月", 3},   {"日", 4},   {"凭证号", 5}, {"附件数", 6},
                                        {"摘要", 7}, {"借方", 8}, {"贷方", 9}, {"余额", 10}};
-const QHash<QString, int> kQuantity{{"年", 2},       {"月", 3},        {"日", 4},        {"凭证号", 5},
-                                    {"附件数", 6},   {"摘要", 7},      {"借方", 10},     {"贷方", 13},
-                                    {"余额", 16},    {"借方数量", 8},  {"借方单价", 9},  {"贷方数量", 11},
-                                    {"贷方单价", 12}, {"余额数量", 14}, {"余额单价", 15}, {"借方外币", 8},
-                                    {"借方汇率", 9},  {"贷方外币", 11}, {"贷方汇率", 12}, {"余额外币", 14},
-                                    {"余额汇率", 15}};
+const QHash<QString, int> kQuantity{
+    {"年", 2},        {"月", 3},        {"日", 4},        {"凭证号", 5},   {"附件数", 6},   {"摘要", 7},
+    {"借方", 10},     {"贷方", 13},     {"余额", 16},     {"借方数量", 8}, {"借方单价", 9}, {"贷方数量", 11},
+    {"贷方单价", 12}, {"余额数量", 14}, {"余额单价", 15}, {"借方外币", 8}, {"借方汇率", 9}, {"贷方外币", 11},
+    {"贷方汇率", 12}, {"余额外币", 14}, {"余额汇率", 15}};
 const QHash<QString, int> kJournal{{"年", 2},        {"月", 3},        {"日", 4},        {"凭证号", 5},
                                    {"附件数", 6},    {"摘要", 7},      {"对方单位", 8},  {"票据类型", 9},
                                    {"票据号码", 10}, {"借方", 13},     {"贷方", 16},     {"余额", 19},
@@ -36,7 +35,8 @@ const QHash<QString, int> kJournal{{"年", 2},        {"月", 3},        {"日",
 QStringList LinesOnly(const QStringList& actual, const QStringList& expected) {
   QStringList out = actual;
   const QStringList titles = expected.value(0).split(QLatin1Char(','));
-  const QList<int> at{int(titles.indexOf("日")), int(titles.indexOf("凭证号")), int(titles.indexOf("附件数"))};
+  const QList<int> at{int(titles.indexOf("日")), int(titles.indexOf("凭证号")),
+                      int(titles.indexOf("附件数"))};
   for (int i = 1; i < out.size() && i < expected.size(); ++i) {
     QStringList a = out[i].split(QLatin1Char(','));
     const QStringList e = expected[i].split(QLatin1Char(','));
@@ -83,7 +83,8 @@ class TstExpRun : public TemplateSetTest {
     s.AddTo12LJ = false;
     return s;
   }
-  std::unique_ptr<sheets::Workbook> run(const ExportRequest& r, const QString& word, const ExportSettings& s) {
+  std::unique_ptr<sheets::Workbook> run(const ExportRequest& r, const QString& word,
+                                        const ExportSettings& s) {
     ExportRun run(r, s);
     run.exportSet(LedgerBooksExportSet());
     if (!run.failures().isEmpty()) qWarning() << run.failures();
@@ -127,16 +128,20 @@ class TstExpRun : public TemplateSetTest {
     const auto book = run(r, QStringLiteral("明细账"), noFillers());
     QVERIFY(book);
     compareSheet(*book, QStringLiteral("会计科目：1001 "), 5, QStringLiteral("mx_1001.csv"), kThreeColumn);
-    compareSheet(*book, QStringLiteral("会计科目：112202 "), 5, QStringLiteral("mx_112202.csv"), kThreeColumn);
+    compareSheet(*book, QStringLiteral("会计科目：112202 "), 5, QStringLiteral("mx_112202.csv"),
+                 kThreeColumn);
     compareSheet(*book, QStringLiteral("会计科目：112201 应收账款  单位往来－－甲公司"), 5,
                  QStringLiteral("fz_112201_1.csv"), kThreeColumn);
     compareSheet(*book, QStringLiteral("会计科目：112201 应收账款  单位往来－－乙公司"), 5,
                  QStringLiteral("fz_112201_2.csv"), kThreeColumn);
     compareSheet(*book, QStringLiteral("会计科目：1405 "), 6, QStringLiteral("fz_1405_6.csv"), kQuantity);
     compareSheet(*book, QStringLiteral("会计科目：100202 "), 6, QStringLiteral("fz_100202_5.csv"), kQuantity);
-    QCOMPARE(SheetOf(*book, QStringLiteral("会计科目：1405 "))->valueText(1, 10), QStringLiteral("数量明细账"));
-    QCOMPARE(SheetOf(*book, QStringLiteral("会计科目：1405 "))->valueText(3, 10), QStringLiteral("计量单位：件"));
-    QCOMPARE(SheetOf(*book, QStringLiteral("会计科目：100202 "))->valueText(1, 10), QStringLiteral("外币明细账"));
+    QCOMPARE(SheetOf(*book, QStringLiteral("会计科目：1405 "))->valueText(1, 10),
+             QStringLiteral("数量明细账"));
+    QCOMPARE(SheetOf(*book, QStringLiteral("会计科目：1405 "))->valueText(3, 10),
+             QStringLiteral("计量单位：件"));
+    QCOMPARE(SheetOf(*book, QStringLiteral("会计科目：100202 "))->valueText(1, 10),
+             QStringLiteral("外币明细账"));
 
     // Mode 1: one sheet per leaf account, its items together.
     ExportRequest one = request(QStringLiteral("mx1"));
@@ -144,7 +149,8 @@ class TstExpRun : public TemplateSetTest {
     one.detail[0] = true;
     const auto accounts = run(one, QStringLiteral("明细账"), noFillers());
     QVERIFY(accounts);
-    compareSheet(*accounts, QStringLiteral("会计科目：112201 "), 5, QStringLiteral("mx_112201.csv"), kThreeColumn);
+    compareSheet(*accounts, QStringLiteral("会计科目：112201 "), 5, QStringLiteral("mx_112201.csv"),
+                 kThreeColumn);
   }
 
   void journalsEqualTheWindow() {
@@ -152,7 +158,8 @@ class TstExpRun : public TemplateSetTest {
     r.journals = true;
     const auto book = run(r, QStringLiteral("日记账"), noFillers());
     QVERIFY(book);
-    compareSheet(*book, QStringLiteral("会计科目：100201 "), 5, QStringLiteral("rjz_100201_11.csv"), kJournal);
+    compareSheet(*book, QStringLiteral("会计科目：100201 "), 5, QStringLiteral("rjz_100201_11.csv"),
+                 kJournal);
     compareSheet(*book, QStringLiteral("会计科目：100202 "), 5, QStringLiteral("rjz_100202_5.csv"), kJournal);
     // A bank account with a local-currency holder: title in I1, the foreign
     // columns hidden; a dollar holder: title in L1, the bill columns hidden.
@@ -170,10 +177,11 @@ class TstExpRun : public TemplateSetTest {
     const auto book = run(r, QStringLiteral("凭证"), ExportSettings());
     QVERIFY(book);
     const sheets::Worksheet* ws = book->sheet(0);
-    const QStringList sums = QueryRows(db(),
-                                       QStringLiteral("select [month], pzh, sum(jfJE) as j, sum(dfJE) as d from pzGL "
-                                                      "group by [month], pzh order by [month], pzh"),
-                                       Columns("month pzh j d"));
+    const QStringList sums =
+        QueryRows(db(),
+                  QStringLiteral("select [month], pzh, sum(jfJE) as j, sum(dfJE) as d from pzGL "
+                                 "group by [month], pzh order by [month], pzh"),
+                  Columns("month pzh j d"));
     QCOMPARE(sums.size(), 9);
     // Every voucher fits one block of 13 rows: its totals in row r + 10.
     for (int b = 0; b < sums.size(); ++b) {
@@ -200,26 +208,31 @@ class TstExpRun : public TemplateSetTest {
     run.exportSet(broken);
     run.exportSet(LedgerBooksExportSet());
     QCOMPARE(run.failures().size(), 1);
-    QVERIFY2(run.failures().first().startsWith(QStringLiteral("坏账套：")), qPrintable(run.failures().first()));
+    QVERIFY2(run.failures().first().startsWith(QStringLiteral("坏账套：")),
+             qPrintable(run.failures().first()));
     const QString done = ExportDoneMessage(run.failures());
     QVERIFY(!done.contains(QStringLiteral("导出完毕！")));
     QVERIFY(done.contains(QStringLiteral("坏账套")));
-    QCOMPARE(QDir(r.folder).entryList(QDir::Files),
-             QStringList({QStringLiteral("测试账套_2025_凭证.xlsx"), QStringLiteral("测试账套_2025_总账.xlsx")}));
+    QCOMPARE(QDir(r.folder).entryList(QDir::Files), QStringList({QStringLiteral("测试账套_2025_凭证.xlsx"),
+                                                                 QStringLiteral("测试账套_2025_总账.xlsx")}));
     QFile::remove(SysDataDir + QStringLiteral("cw2.mdb"));
   }
 
   void namesStayInTheFolder_data() {
     QTest::addColumn<QString>("set");
     QTest::addColumn<QString>("file");
-    QTest::newRow("plain") << "测试账套" << "测试账套_2025_凭证.xlsx";
-    QTest::newRow("up") << "../../etc/x" << ".._.._etc_x_2025_凭证.xlsx";
-    QTest::newRow("blanks") << "  甲:乙 " << "甲_乙_2025_凭证.xlsx";
+    QTest::newRow("plain") << "测试账套"
+                           << "测试账套_2025_凭证.xlsx";
+    QTest::newRow("up") << "../../etc/x"
+                        << ".._.._etc_x_2025_凭证.xlsx";
+    QTest::newRow("blanks") << "  甲:乙 "
+                            << "甲_乙_2025_凭证.xlsx";
   }
   void namesStayInTheFolder() {
     QFETCH(QString, set);
     QFETCH(QString, file);
-    const QString path = ExportFilePath(QStringLiteral("/tmp/out/"), set, QStringLiteral("2025"), QStringLiteral("凭证"));
+    const QString path =
+        ExportFilePath(QStringLiteral("/tmp/out/"), set, QStringLiteral("2025"), QStringLiteral("凭证"));
     QCOMPARE(path, QStringLiteral("/tmp/out/") + file);
     QCOMPARE(QFileInfo(path).absolutePath(), QStringLiteral("/tmp/out"));
   }

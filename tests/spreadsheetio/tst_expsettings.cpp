@@ -56,21 +56,36 @@ class TstExpSettings : public QObject {
   void missingKeys_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::newRow("paper") << "Paper_ZZ" << "A4";
-    QTest::newRow("quantity ledgers portrait in a run") << "PageOrient_MX_SL" << "0";
-    QTest::newRow("vouchers centred") << "PageCenterH_PZ" << "1";
-    QTest::newRow("budget number") << "Pzh2" << "1";
-    QTest::newRow("font") << "FontName_RJZ" << "宋体";
-    QTest::newRow("font size") << "FontSize_PZ" << "9";
-    QTest::newRow("voucher row") << "RowHeight_PZ" << "24";
-    QTest::newRow("book row") << "RowHeight_MX_SL" << "22.5";
-    QTest::newRow("journal entry text") << "ColWidth_ZY_rjz" << "22.5";
-    QTest::newRow("voucher quantity") << "ColWidth_SL_PZ" << "10.25";
-    QTest::newRow("top spacer") << "TopHeightPerSht_PZ" << "50";
-    QTest::newRow("lines") << "LnsPerSht_PZ" << "5";
-    QTest::newRow("block rows") << "BlockRows_PZ" << "13";
-    QTest::newRow("blocks per page") << "ShtsPerPg_PZ" << "2";
-    QTest::newRow("merge") << "Merge_PZ" << "0";
+    QTest::newRow("paper") << "Paper_ZZ"
+                           << "A4";
+    QTest::newRow("quantity ledgers portrait in a run") << "PageOrient_MX_SL"
+                                                        << "0";
+    QTest::newRow("vouchers centred") << "PageCenterH_PZ"
+                                      << "1";
+    QTest::newRow("budget number") << "Pzh2"
+                                   << "1";
+    QTest::newRow("font") << "FontName_RJZ"
+                          << "宋体";
+    QTest::newRow("font size") << "FontSize_PZ"
+                               << "9";
+    QTest::newRow("voucher row") << "RowHeight_PZ"
+                                 << "24";
+    QTest::newRow("book row") << "RowHeight_MX_SL"
+                              << "22.5";
+    QTest::newRow("journal entry text") << "ColWidth_ZY_rjz"
+                                        << "22.5";
+    QTest::newRow("voucher quantity") << "ColWidth_SL_PZ"
+                                      << "10.25";
+    QTest::newRow("top spacer") << "TopHeightPerSht_PZ"
+                                << "50";
+    QTest::newRow("lines") << "LnsPerSht_PZ"
+                           << "5";
+    QTest::newRow("block rows") << "BlockRows_PZ"
+                                << "13";
+    QTest::newRow("blocks per page") << "ShtsPerPg_PZ"
+                                     << "2";
+    QTest::newRow("merge") << "Merge_PZ"
+                           << "0";
   }
   void missingKeys() {
     QFETCH(QString, key);
@@ -83,18 +98,54 @@ class TstExpSettings : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::newRow("letter case of the reader") << "PaPER_ZZ" << "B5" << "Paper_ZZ" << "B5";
-    QTest::newRow("letter case of the writer") << "ColWidth_ZY_RJZ" << "30" << "ColWidth_ZY_rjz" << "30";
-    QTest::newRow("lines give block rows") << "LnsPerSht_PZ" << "12" << "BlockRows_PZ" << "20";
-    QTest::newRow("one line per block refused") << "LnsPerSht_PZ" << "1" << "BlockRows_PZ" << "13";
-    QTest::newRow("no blocks per page refused") << "ShtsPerPg_PZ" << "0" << "ShtsPerPg_PZ" << "2";
-    QTest::newRow("negative blocks refused") << "ShtsPerPg_PZ" << "-3" << "ShtsPerPg_PZ" << "2";
-    QTest::newRow("no number") << "FontSize_PZ" << "abc" << "FontSize_PZ" << "9";
-    QTest::newRow("no whole number") << "DotSL_PZ" << "3.5" << "DotSL_PZ" << "2";
-    QTest::newRow("row too high") << "RowHeight_ZZ" << "60" << "RowHeight_ZZ" << "22.5";
-    QTest::newRow("row in range") << "RowHeight_ZZ" << "30.25" << "RowHeight_ZZ" << "30.25";
-    QTest::newRow("on only for 1") << "Pzh2" << "yes" << "Pzh2" << "0";
-    QTest::newRow("off") << "CodeCol_PZ" << "0" << "CodeCol_PZ" << "0";
+    QTest::newRow("letter case of the reader") << "PaPER_ZZ"
+                                               << "B5"
+                                               << "Paper_ZZ"
+                                               << "B5";
+    QTest::newRow("letter case of the writer") << "ColWidth_ZY_RJZ"
+                                               << "30"
+                                               << "ColWidth_ZY_rjz"
+                                               << "30";
+    QTest::newRow("lines give block rows") << "LnsPerSht_PZ"
+                                           << "12"
+                                           << "BlockRows_PZ"
+                                           << "20";
+    QTest::newRow("one line per block refused") << "LnsPerSht_PZ"
+                                                << "1"
+                                                << "BlockRows_PZ"
+                                                << "13";
+    QTest::newRow("no blocks per page refused") << "ShtsPerPg_PZ"
+                                                << "0"
+                                                << "ShtsPerPg_PZ"
+                                                << "2";
+    QTest::newRow("negative blocks refused") << "ShtsPerPg_PZ"
+                                             << "-3"
+                                             << "ShtsPerPg_PZ"
+                                             << "2";
+    QTest::newRow("no number") << "FontSize_PZ"
+                               << "abc"
+                               << "FontSize_PZ"
+                               << "9";
+    QTest::newRow("no whole number") << "DotSL_PZ"
+                                     << "3.5"
+                                     << "DotSL_PZ"
+                                     << "2";
+    QTest::newRow("row too high") << "RowHeight_ZZ"
+                                  << "60"
+                                  << "RowHeight_ZZ"
+                                  << "22.5";
+    QTest::newRow("row in range") << "RowHeight_ZZ"
+                                  << "30.25"
+                                  << "RowHeight_ZZ"
+                                  << "30.25";
+    QTest::newRow("on only for 1") << "Pzh2"
+                                   << "yes"
+                                   << "Pzh2"
+                                   << "0";
+    QTest::newRow("off") << "CodeCol_PZ"
+                         << "0"
+                         << "CodeCol_PZ"
+                         << "0";
   }
   void storedValues() {
     QFETCH(QString, stored);
@@ -122,11 +173,14 @@ class TstExpSettings : public QObject {
     QVERIFY(static_cast<QCheckBox*>(w.control(QStringLiteral("Pzh2")))->isChecked());
     QTest::mouseClick(w.btnSavePara, Qt::LeftButton);
     QCOMPARE(r.shown(), QStringList{QStringLiteral("保存完毕！")});
-    for (const ExportKey& k : ExportKeys()) QVERIFY2(IniValueExists(IniFileName(), kSection, k.name), qPrintable(k.name));
+    for (const ExportKey& k : ExportKeys())
+      QVERIFY2(IniValueExists(IniFileName(), kSection, k.name), qPrintable(k.name));
     QCOMPARE(IniReadString(IniFileName(), kSection, QStringLiteral("Paper_PZ"), {}), QStringLiteral("A4"));
-    QCOMPARE(IniReadString(IniFileName(), kSection, QStringLiteral("PageOrient_MX_SL"), {}), QStringLiteral("1"));
+    QCOMPARE(IniReadString(IniFileName(), kSection, QStringLiteral("PageOrient_MX_SL"), {}),
+             QStringLiteral("1"));
     QCOMPARE(IniReadString(IniFileName(), kSection, QStringLiteral("Merge_PZ"), {}), QStringLiteral("0"));
-    QCOMPARE(IniReadString(IniFileName(), kSection, QStringLiteral("ColWidth_ZY_rjz"), {}), QStringLiteral("22.5"));
+    QCOMPARE(IniReadString(IniFileName(), kSection, QStringLiteral("ColWidth_ZY_rjz"), {}),
+             QStringLiteral("22.5"));
     // A run reads what was saved.
     QVERIFY(LoadExportSettings(IniFileName()).PageOrient_MX_SL);
   }
@@ -149,7 +203,8 @@ class TstExpSettings : public QObject {
     QVERIFY(pzh2->isChecked());
     QTest::mouseClick(w.btnDefault, Qt::LeftButton);
     QVERIFY(!pzh2->isChecked());
-    QCOMPARE(r.shown(), QStringList{QStringLiteral("已经恢复到默认设置了。\n\n若需要生效，需再点击[保存设置]！")});
+    QCOMPARE(r.shown(),
+             QStringList{QStringLiteral("已经恢复到默认设置了。\n\n若需要生效，需再点击[保存设置]！")});
     // Nothing is written until saved.
     QVERIFY(!IniValueExists(IniFileName(), kSection, QStringLiteral("Pzh2")));
   }

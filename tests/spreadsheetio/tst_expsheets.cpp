@@ -34,7 +34,8 @@ QStringList Dump(const sheets::Worksheet* ws, int lastColumn) {
     }
   for (const sheets::CellRange& m : ws->mergedRanges()) out << QStringLiteral("merge|") + m.toString();
   QStringList widths;
-  for (int c = 1; c <= lastColumn; ++c) widths << sheets::columnName(c) + QLatin1Char(':') + number(ws->columnWidth(c));
+  for (int c = 1; c <= lastColumn; ++c)
+    widths << sheets::columnName(c) + QLatin1Char(':') + number(ws->columnWidth(c));
   out << QStringLiteral("widths|") + widths.join(QLatin1Char(' '));
   QStringList heights;
   const QList<int> breaks = ws->pageBreaks();
@@ -55,10 +56,11 @@ QStringList Dump(const sheets::Worksheet* ws, int lastColumn) {
   out << QStringLiteral("page|paper %1|%2|centre %3 %4|margins %5 %6 %7 %8")
              .arg(p.paperSize)
              .arg(p.orientation == sheets::Orientation::Landscape ? QStringLiteral("landscape")
-                                                                   : QStringLiteral("portrait"))
+                                                                  : QStringLiteral("portrait"))
              .arg(int(p.centerHorizontally))
              .arg(int(p.centerVertically))
-             .arg(number(p.margins.left), number(p.margins.right), number(p.margins.top), number(p.margins.bottom));
+             .arg(number(p.margins.left), number(p.margins.right), number(p.margins.top),
+                  number(p.margins.bottom));
   return out;
 }
 
@@ -85,7 +87,8 @@ LedgerQueryRow row(int flag, const char* month, const char* day, const char* pzh
   return r;
 }
 
-ExportVoucherLine line(const char* pzh, const char* zy, const char* code, const char* name, double jf, double df) {
+ExportVoucherLine line(const char* pzh, const char* zy, const char* code, const char* name, double jf,
+                       double df) {
   ExportVoucherLine l;
   l.year = QStringLiteral("2025");
   l.month = QStringLiteral("5");
@@ -125,7 +128,8 @@ class TstExpSheets : public QObject {
     b.year = QStringLiteral("2025");
     b.month = QStringLiteral("5");
     b.pzh = QStringLiteral("2");
-    b.lines << line("2", "提现", "1001", "库存现金", 1234.5, 0) << line("2", "提现", "1002", "银行存款", 0, 1234.5);
+    b.lines << line("2", "提现", "1001", "库存现金", 1234.5, 0)
+            << line("2", "提现", "1002", "银行存款", 0, 1234.5);
     b.lines[0].jfsl = 3;
     b.jfHJ = b.dfHJ = 1234.5;
     ExportSettings s;
@@ -133,7 +137,8 @@ class TstExpSheets : public QObject {
     s.SLCol_PZ = true;
     s.LeftMargin_PZ = 36;
     sheets::Workbook book(1);
-    QCOMPARE(WriteVoucherSheet(book.sheet(0), {a, b}, {QStringLiteral("澄川市测试公司"), QStringLiteral("记账凭证"), 0}, s),
+    QCOMPARE(WriteVoucherSheet(book.sheet(0), {a, b},
+                               {QStringLiteral("澄川市测试公司"), QStringLiteral("记账凭证"), 0}, s),
              3);
     compareDump(book.sheet(0), 8, QStringLiteral("vouchers.txt"));
   }
@@ -148,8 +153,10 @@ class TstExpSheets : public QObject {
     QTest::addColumn<QString>("marker");  // the cell holding "." or empty
     QTest::newRow("five lines, one block") << QList<int>{5} << 5 << 2 << false << 1 << QList<int>{} << "";
     QTest::newRow("six lines, two blocks") << QList<int>{6} << 5 << 2 << false << 2 << QList<int>{27} << "";
-    QTest::newRow("three blocks, centred") << QList<int>{6, 1} << 5 << 2 << true << 3 << QList<int>{27, 53} << "A52";
-    QTest::newRow("one block a page") << QList<int>{1, 1, 1} << 5 << 1 << true << 3 << QList<int>{14, 27, 40} << "";
+    QTest::newRow("three blocks, centred")
+        << QList<int>{6, 1} << 5 << 2 << true << 3 << QList<int>{27, 53} << "A52";
+    QTest::newRow("one block a page")
+        << QList<int>{1, 1, 1} << 5 << 1 << true << 3 << QList<int>{14, 27, 40} << "";
     QTest::newRow("twelve lines") << QList<int>{25} << 12 << 2 << true << 3 << QList<int>{41, 81} << "A80";
     QTest::newRow("full page, no marker") << QList<int>{2, 2} << 2 << 2 << true << 2 << QList<int>{21} << "";
   }
@@ -200,7 +207,8 @@ class TstExpSheets : public QObject {
   }
 
   void mergedLines() {
-    QList<ExportVoucherLine> lines{line("1", "报销", "660201", "办公费", 10, 0), line("1", "报销", "1001", "库存现金", 0, 30),
+    QList<ExportVoucherLine> lines{line("1", "报销", "660201", "办公费", 10, 0),
+                                   line("1", "报销", "1001", "库存现金", 0, 30),
                                    line("1", "报销", "660201", "办公费", 20, 0)};
     lines[0].fzkmmc = QStringLiteral("甲");
     lines[0].jfsl = 2;
@@ -214,46 +222,50 @@ class TstExpSheets : public QObject {
 
   // A detail ledger of a government-rules set from May, with filler rows to December.
   void threeColumnSheet() {
-    const QList<LedgerQueryRow> rows{row(1, "4", "0", "0", "上月结转", 0, 0, 1000),
-                                     row(3, "5", "12", "3", "应收", 100.5, 0, 1100.5),
-                                     row(3, "5", "20", "4", "收款", 0, 60, 1040.5),
-                                     row(8, "5", "0", "0", "月    计", 100.5, 60, 0),
-                                     row(9, "5", "0", "0", "累    计", 300.5, 60, 0)};
+    const QList<LedgerQueryRow> rows{
+        row(1, "4", "0", "0", "上月结转", 0, 0, 1000), row(3, "5", "12", "3", "应收", 100.5, 0, 1100.5),
+        row(3, "5", "20", "4", "收款", 0, 60, 1040.5), row(8, "5", "0", "0", "月    计", 100.5, 60, 0),
+        row(9, "5", "0", "0", "累    计", 300.5, 60, 0)};
     ExportSettings s;
     s.Paper_MX_3L = QStringLiteral("B5");
     s.PageCenterH_MX_3L = true;
     s.NO_Fjs = false;
     sheets::Workbook book(1);
     WriteThreeColumnSheet(book.sheet(0), rows,
-                          {QStringLiteral("澄川市测试公司"), QStringLiteral("112201"), QStringLiteral("应收账款  单位往来"), 0,
-                           QStringLiteral("甲公司"), {}, 1},
+                          {QStringLiteral("澄川市测试公司"),
+                           QStringLiteral("112201"),
+                           QStringLiteral("应收账款  单位往来"),
+                           0,
+                           QStringLiteral("甲公司"),
+                           {},
+                           1},
                           2, s);
     compareDump(book.sheet(0), 10, QStringLiteral("threecolumn.txt"));
   }
 
   // The general ledger's totals only: the lines are skipped, the balance carried.
   void monthlySheet() {
-    const QList<LedgerQueryRow> rows{row(0, "1", "0", "0", "上年结转", 0, 0, 500),
-                                     row(3, "1", "3", "1", "提现", 200, 0, 700),
-                                     row(8, "1", "0", "0", "月    计", 200, 0, 0),
-                                     row(9, "1", "0", "0", "累    计", 200, 0, 0),
-                                     row(3, "2", "9", "1", "报销", 0, 75.25, 624.75),
-                                     row(8, "2", "0", "0", "月    计", 0, 75.25, 0),
-                                     row(9, "2", "0", "0", "累    计", 200, 75.25, 0)};
+    const QList<LedgerQueryRow> rows{
+        row(0, "1", "0", "0", "上年结转", 0, 0, 500),    row(3, "1", "3", "1", "提现", 200, 0, 700),
+        row(8, "1", "0", "0", "月    计", 200, 0, 0),    row(9, "1", "0", "0", "累    计", 200, 0, 0),
+        row(3, "2", "9", "1", "报销", 0, 75.25, 624.75), row(8, "2", "0", "0", "月    计", 0, 75.25, 0),
+        row(9, "2", "0", "0", "累    计", 200, 75.25, 0)};
     ExportSettings s;
     s.AddTo12LJ = false;
     s.Paper_ZZ = QStringLiteral("[不设置]");
     s.PageOrient_ZZ = true;
     s.RowHeight_ZZ = 18;
     sheets::Workbook book(1);
-    WriteMonthlyLedgerSheet(book.sheet(0), rows,
-                            {QStringLiteral("澄川市测试公司"), QStringLiteral("1001"), QStringLiteral("库存现金"), 0, {}, {}, 0},
-                            s);
+    WriteMonthlyLedgerSheet(
+        book.sheet(0), rows,
+        {QStringLiteral("澄川市测试公司"), QStringLiteral("1001"), QStringLiteral("库存现金"), 0, {}, {}, 0},
+        s);
     compareDump(book.sheet(0), 10, QStringLiteral("monthly.txt"));
   }
 
   void quantitySheet() {
-    QList<LedgerQueryRow> rows{row(1, "4", "0", "0", "上月结转", 0, 0, 150), row(3, "5", "3", "1", "销售", 0, 20, 130),
+    QList<LedgerQueryRow> rows{row(1, "4", "0", "0", "上月结转", 0, 0, 150),
+                               row(3, "5", "3", "1", "销售", 0, 20, 130),
                                row(8, "5", "0", "0", "月    计", 0, 20, 0)};
     rows[0].yesl = 15;
     rows[0].yedj = 10;
@@ -268,17 +280,19 @@ class TstExpSheets : public QObject {
     s.DotSL_MX_SL = 3;
     s.DJCol_MX_SL = false;
     sheets::Workbook book(1);
-    WriteQuantityForeignSheet(book.sheet(0), rows,
-                              {QStringLiteral("澄川市测试公司"), QStringLiteral("1405"), QStringLiteral("库存商品"), 0,
-                               QStringLiteral("商品A"), QStringLiteral("件"), 0},
-                              1, s);
+    WriteQuantityForeignSheet(
+        book.sheet(0), rows,
+        {QStringLiteral("澄川市测试公司"), QStringLiteral("1405"), QStringLiteral("库存商品"), 0,
+         QStringLiteral("商品A"), QStringLiteral("件"), 0},
+        1, s);
     compareDump(book.sheet(0), 16, QStringLiteral("quantity.txt"));
   }
 
   // A holder account with a local-currency item: counterpart, bills and the
   // foreign columns hidden.
   void journalSheet() {
-    QList<LedgerQueryRow> rows{row(1, "4", "0", "0", "上月结转", 0, 0, 3000), row(3, "4", "5", "1", "提取现金", 0, 500, 2500),
+    QList<LedgerQueryRow> rows{row(1, "4", "0", "0", "上月结转", 0, 0, 3000),
+                               row(3, "4", "5", "1", "提取现金", 0, 500, 2500),
                                row(3, "4", "6", "2", "调整", 0, 0, 2500)};
     rows[1].qtxx1 = QStringLiteral("现金支票");
     rows[1].qtxx2 = QStringLiteral("X001");
@@ -286,8 +300,13 @@ class TstExpSheets : public QObject {
     s.AddTo12LJ = false;
     sheets::Workbook book(1);
     WriteJournalSheet(book.sheet(0), rows,
-                      {QStringLiteral("澄川市测试公司"), QStringLiteral("1221"), QStringLiteral("其他应收款"), 0,
-                       QStringLiteral("张三"), {}, 0},
+                      {QStringLiteral("澄川市测试公司"),
+                       QStringLiteral("1221"),
+                       QStringLiteral("其他应收款"),
+                       0,
+                       QStringLiteral("张三"),
+                       {},
+                       0},
                       JournalKindOf(1, 0), s);
     compareDump(book.sheet(0), 19, QStringLiteral("journal.txt"));
   }
@@ -295,7 +314,8 @@ class TstExpSheets : public QObject {
   void indexSheet() {
     sheets::Workbook book(1);
     const QStringList heads{"会计科目：1001 库存现金", "会计科目：1002 银行存款", "会计科目：1122 应收账款"};
-    for (int i = int(heads.size()) - 1; i >= 0; --i) book.addSheet()->setValue(3, 2, sheets::Value::text(heads[i]));
+    for (int i = int(heads.size()) - 1; i >= 0; --i)
+      book.addSheet()->setValue(3, 2, sheets::Value::text(heads[i]));
     AddSubjectIndexSheet(&book);
     QCOMPARE(book.sheetCount(), 5);
     compareDump(book.sheet(0), 4, QStringLiteral("index.txt"));

@@ -39,7 +39,8 @@ QStringList contents(const QString& folder) {
     QFile file(f.filePath());
     if (!file.open(QIODevice::ReadOnly)) return {QStringLiteral("unreadable ") + f.fileName()};
     out << f.fileName() + QLatin1Char(' ') +
-               QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex());
+               QString::fromLatin1(
+                   QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex());
   }
   return out;
 }
@@ -87,7 +88,8 @@ class TstQtExp2 : public TemplateSetTest {
     QCOMPARE(w.lstYM1->item(0)->text(), QStringLiteral("2025.7"));
     chooseFolder(w, m_out->path());
     QCOMPARE(w.lblDir->text(), folder());
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{w.chkPZ, w.chkZZ, w.chkMX1, w.chkMx2, w.chkRjz})
+    for (QAbstractButton* b :
+         std::initializer_list<QAbstractButton*>{w.chkPZ, w.chkZZ, w.chkMX1, w.chkMx2, w.chkRjz})
       click(b);
     auto& r = m_set->responder();
     r.clear();
