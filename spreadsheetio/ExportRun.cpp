@@ -45,6 +45,22 @@ std::optional<QList<LedgerQueryRow>> ledgerRows(const QString& db, const QString
   return rows;
 }
 
+// The rows of an item ledger query of one account, by item, each item's rows
+// in the query's order.
+using ItemRows = QHash<qint64, QList<LedgerQueryRow>>;
+std::optional<ItemRows> itemRows(const QString& db, const QString& sql, const QString& code, const QString& year) {
+  DbQuery q;
+  if (!OpenQuery(q, db, sql, false, code, code, year, {}, true)) return std::nullopt;
+  const QList<LedgerQueryRow> rows = ReadBookRows(*q);
+  const int at = q->fieldIndex(QStringLiteral("fzdm1"));
+  ItemRows out;
+  int i = 0;
+  for (q->first(); !q->eof() && i < rows.size(); q->next(), ++i)
+    out[at < 0 ? 0 : q->field(at).asInteger()].append(rows[i]);
+  CloseQuery(q, true);
+  return out;
+}
+
 std::optional<QList<Account>> accounts(const QString& db, const QString& sql) {
   DbQuery q;
   if (!OpenQuery(q, db, sql, false, {}, {}, {}, {}, true)) return std::nullopt;
@@ -452,27 +468,28 @@ bool ExportRun::exportDetailLedgers(int mode, int kind) {
         if (m_progress.itemStep) m_progress.itemStep();
       }
     } else if (itemSheets) {
+      std::optional<ItemRows> byItem;  // read at the account's first used item
       for (const Item& it : *its) {
         if (!m_used.hasPair(a.dm, it.id)) continue;
         if (book->sheetCount() > kMaxSheets) break;
         report(m_progress.detail, QStringLiteral("→") + it.mc);
         const bool goodsWithoutQty = a.sx == 3 && ((mode == 2 && kind == 3) || (mode == 4 && kind == 2));
         if (!goodsWithoutQty) {
-          const auto rows = ledgerRows(m_set.dbName,
-                                       QStringLiteral("select * from zbmf14 where ") + monthFilter() +
-                                           QStringLiteral(" and (fzdm1 = %1)").arg(it.id),
-                                       a.dm, a.dm, y);
-          if (!rows) return fail(word, QStringLiteral("数据读取失败"));
+          if (!byItem) {
+            byItem = itemRows(m_set.dbName, QStringLiteral("select * from zbmf14 where ") + monthFilter(), a.dm, y);
+            if (!byItem) return fail(word, QStringLiteral("数据读取失败"));
+          }
+          const QList<LedgerQueryRow> rows = byItem->value(it.id);
           LedgerSheetHead itemHead = head;
           itemHead.itemName = it.mc;
           itemHead.itemUnit = it.dwmc;
           sheets::Worksheet* ws = book->addSheet();
           if (a.sx == 4)
-            WriteQuantityForeignSheet(ws, *rows, itemHead, 1, m_settings);
+            WriteQuantityForeignSheet(ws, rows, itemHead, 1, m_settings);
           else if (it.sx == 1)
-            WriteQuantityForeignSheet(ws, *rows, itemHead, 2, m_settings);
+            WriteQuantityForeignSheet(ws, rows, itemHead, 2, m_settings);
           else
-            WriteThreeColumnSheet(ws, *rows, itemHead, 2, m_settings);
+            WriteThreeColumnSheet(ws, rows, itemHead, 2, m_settings);
         }
         if (m_progress.itemStep) m_progress.itemStep();
       }
@@ -502,19 +519,20 @@ bool ExportRun::exportJournals() {
   if (m_progress.itemRange) m_progress.itemRange(m_used.journalRowCount);
   auto book = newBook();
   const QString y = QString::number(m_request.year.toInt());
-  for (const Account& a : *accs)
+  for (const Account& a : *accs) {
+    std::optional<ItemRows> byItem;  // read at the account's first used item
     for (const Item& it : *its) {
       if (!m_used.hasPair(a.dm, it.id)) continue;
       report(m_progress.detail, QStringLiteral("→") + it.mc);
-      const auto rows = ledgerRows(m_set.dbName,
-                                   QStringLiteral("select * from zbmf15 where ") + monthFilter() +
-                                       QStringLiteral(" and (fzdm1 = %1)").arg(it.id),
-                                   a.dm, a.dm, y);
-      if (!rows) return fail(word, QStringLiteral("数据读取失败"));
+      if (!byItem) {
+        byItem = itemRows(m_set.dbName, QStringLiteral("select * from zbmf15 where ") + monthFilter(), a.dm, y);
+        if (!byItem) return fail(word, QStringLiteral("数据读取失败"));
+      }
       const LedgerSheetHead head{m_set.unitName, a.dm, a.mc, a.fx, it.mc, it.dwmc, m_set.zdLX};
-      WriteJournalSheet(book->addSheet(), *rows, head, JournalKindOf(a.sx, it.sx), m_settings);
+      WriteJournalSheet(book->addSheet(), byItem->value(it.id), head, JournalKindOf(a.sx, it.sx), m_settings);
       if (m_progress.itemStep) m_progress.itemStep();
     }
+  }
   AddSubjectIndexSheet(book.get());
   QString reason;
   if (!saveBook(*book, filePath(word), &reason)) return fail(word, reason);
