@@ -139,26 +139,24 @@ int main(int argc, char** argv) {
         statements.append(
             {db, QStringLiteral("select * from zbzz13 where ") + months, {dm, dm + QStringLiteral("z"), y}});
       }
+      // One detail statement per leaf used; the item ledgers and journals
+      // read one statement per account and split it by item.
       if (!OpenQuery(q, db,
-                     QStringLiteral("select distinct kjdm, fzdm1, kjsx from pzGL where [year] = ") + y +
-                         QStringLiteral(" order by kjdm"),
+                     QStringLiteral("select kjdm, kjsx, max(fzdm1) as item from pzGL where [year] = ") + y +
+                         QStringLiteral(" group by kjdm, kjsx order by kjdm"),
                      false, {}, {}, {}, {}, true))
         std::abort();
       for (q->first(); !q->eof(); q->next()) {
-        const QString dm = q->field(0).asString(), item = q->field(1).asString();
-        const int sx = int(q->field(2).asInteger());
-        if (sx == 0)
-          statements.append({db, QStringLiteral("select * from zbmxA13 where ") + months, {dm, dm, y}});
-        else if (item != QLatin1String("0"))
-          statements.append({db,
-                             QStringLiteral("select * from zbmf14 where ") + months +
-                                 QStringLiteral(" and (fzdm1 = ") + item + QStringLiteral(")"),
-                             {dm, dm, y}});
+        const QString dm = q->field(0).asString();
+        const int sx = int(q->field(1).asInteger());
+        if (sx != 0 && q->field(2).asInteger() == 0) continue;  // no item: no item sheet, no statement
+        statements.append({db,
+                           (sx == 0 ? QStringLiteral("select * from zbmxA13 where ")
+                                    : QStringLiteral("select * from zbmf14 where ")) +
+                               months,
+                           {dm, dm, y}});
         if (sx == 2)
-          statements.append({db,
-                             QStringLiteral("select * from zbmf15 where ") + months +
-                                 QStringLiteral(" and (fzdm1 = ") + item + QStringLiteral(")"),
-                             {dm, dm, y}});
+          statements.append({db, QStringLiteral("select * from zbmf15 where ") + months, {dm, dm, y}});
       }
       CloseQuery(q, true);
     }
