@@ -153,6 +153,45 @@ class TstExpRun : public TemplateSetTest {
                  kThreeColumn);
   }
 
+  // Which sheets each mode and box gives, in order (worked out from the
+  // fixture's used accounts and items).
+  void detailModes_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("sheets");
+    QTest::newRow("模式2 辅助账（三栏）")
+        << 2 << 2 << QStringList{"100201 工行基本户", "112201 甲公司", "112201 乙公司"};
+    QTest::newRow("模式2 辅助账（数量外币）") << 2 << 3 << QStringList{"100202 美元户", "1405 商品A"};
+    QTest::newRow("模式4 明细账（三栏）") << 4 << 1 << QStringList{"1001",          "100201 工行基本户",
+                                                                   "112201 甲公司", "112201 乙公司",
+                                                                   "112202",        "2202",
+                                                                   "6001",          "660201",
+                                                                   "660202"};
+    QTest::newRow("模式4 明细账（数量外币）") << 4 << 2 << QStringList{"100202 美元户", "1405 商品A"};
+  }
+  void detailModes() {
+    QFETCH(int, mode);
+    QFETCH(int, kind);
+    QFETCH(QStringList, sheets);
+    ExportRequest r = request(QStringLiteral("mode%1%2").arg(mode).arg(kind));
+    r.mode = mode;
+    r.detail[kind - 1] = true;
+    const auto book = run(r, ExportFileName(mode, kind), ExportSettings());
+    QVERIFY(book);
+    QStringList shown;
+    for (int i = 0; i < book->sheetCount(); ++i) {
+      const QString b3 = book->sheet(i)->valueText(3, 2);
+      if (b3.isEmpty()) continue;
+      const QString code = b3.mid(5).section(QLatin1Char(' '), 0, 0);
+      const QString item =
+          b3.contains(QStringLiteral("－－")) ? b3.section(QStringLiteral("－－"), 1) : QString();
+      shown << (item.isEmpty() ? code : code + QLatin1Char(' ') + item);
+    }
+    QCOMPARE(shown, sheets);
+    // The index stands first when the workbook holds more than three sheets.
+    QCOMPARE(book->sheet(0)->valueText(2, 3).isEmpty(), sheets.size() + 1 <= 3);
+  }
+
   void journalsEqualTheWindow() {
     ExportRequest r = request(QStringLiteral("rjz"));
     r.journals = true;
