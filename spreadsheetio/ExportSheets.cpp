@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QMap>
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/MyStrUtils.h"
 #include "platform/sheets/Workbook.h"
@@ -24,11 +25,21 @@ void put(Worksheet* ws, int row, int col, const QString& text) {
   if (!text.isEmpty()) ws->setValue(row, col, sheets::Value::text(text));
 }
 // A field of the query that is a whole number in the file (year, voucher number …).
-void putField(Worksheet* ws, int row, int col, const QString& text) { ws->setText(row, col, text.trimmed()); }
+void putField(Worksheet* ws, int row, int col, const QString& text) {
+  const QString t = text.trimmed();
+  bool whole = false;
+  const qlonglong n = t.toLongLong(&whole);
+  // A plain whole number is written as one; anything else as typed.
+  if (whole && (t.size() == 1 || !t.startsWith(QLatin1Char('0'))))
+    ws->setNumber(row, col, double(n));
+  else
+    ws->setText(row, col, t);
+}
 void putFigure(Worksheet* ws, int row, int col, double value, int places) {
   ws->setNumber(row, col, RoundedText(value, places).toDouble());
 }
-bool isZero(double value, int places) { return RoundedText(value, places) == QLatin1String("0"); }
+// Zero once rounded to places.
+bool isZero(double value, int places) { return std::fabs(value) < 0.5 * std::pow(10.0, -places); }
 
 QString numberFormat(int places) {
   if (places == 2) return kMoney;
@@ -150,7 +161,6 @@ void writeLedger(Worksheet* ws, const QList<LedgerQueryRow>& rows, const LedgerS
       ws->setNumber(row, J, carry);
     } else {
       dateCells(ws, row, r);
-      ws->setWrapText(CellRange(row, G), true);
       if (!isZero(r.jfje, 2)) putFigure(ws, row, H, r.jfje, 2);
       if (!isZero(r.dfje, 2)) putFigure(ws, row, I, r.dfje, 2);
       putFigure(ws, row, J, r.yeje, 2);
@@ -161,6 +171,7 @@ void writeLedger(Worksheet* ws, const QList<LedgerQueryRow>& rows, const LedgerS
       }
     }
   }
+  if (!monthly && row > 4) ws->setWrapText(CellRange(5, G, row, G), true);
   if (s.AddTo12LJ && last) {
     const LedgerQueryRow lastRow = *last;
     for (int m : fillerMonths(lastRow)) {
@@ -267,18 +278,21 @@ int writeVoucherBlock(Worksheet* ws, int r, const ExportVoucher& v, int first, c
     put(ws, a, C, l.kjdm.trimmed());
     put(ws, a, D, l.kjkmmc);
     put(ws, a, E, l.fzkmmc);
-    ws->setWrapText(CellRange(a, B), true);
-    ws->setHorizontalAlignment(CellRange(a, C), HAlign::Center);
-    ws->setWrapText(CellRange(a, D, a, E), true);
     if (!isZero(l.jfsl, 4)) putFigure(ws, a, F, l.jfsl, 4);
     if (!isZero(l.jfje, 2)) putFigure(ws, a, G, l.jfje, 2);
     if (!isZero(l.dfsl, 4)) putFigure(ws, a, F, l.dfsl, 4);
     if (!isZero(l.dfje, 2)) putFigure(ws, a, H, l.dfje, 2);
-    ws->setNumberFormat(CellRange(a, F), qtyFormat);
-    ws->setNumberFormat(CellRange(a, G, a, H), kMoney);
     ++a;
     ++c;
     ++p;
+  }
+  if (c > 0) {
+    const int first5 = r + 5, lastLine = r + 4 + c;
+    ws->setWrapText(CellRange(first5, B, lastLine, B), true);
+    ws->setHorizontalAlignment(CellRange(first5, C, lastLine, C), HAlign::Center);
+    ws->setWrapText(CellRange(first5, D, lastLine, E), true);
+    ws->setNumberFormat(CellRange(first5, F, lastLine, F), qtyFormat);
+    ws->setNumberFormat(CellRange(first5, G, lastLine, H), kMoney);
   }
   if (p >= count) {
     a += perBlock - c;
@@ -405,7 +419,6 @@ void WriteQuantityForeignSheet(Worksheet* ws, const QList<LedgerQueryRow>& rows,
       carryJe = r.yeje;
     }
     dateCells(ws, row, r);
-    ws->setWrapText(CellRange(row, G), true);
     if (!isZero(r.jfje, 2)) {
       putFigure(ws, row, H, r.jfsl, 4);
       putFigure(ws, row, I, r.jfdj, 4);
@@ -425,6 +438,7 @@ void WriteQuantityForeignSheet(Worksheet* ws, const QList<LedgerQueryRow>& rows,
       putFigure(ws, row, P, r.yeje, 2);
     }
   }
+  if (row > 5) ws->setWrapText(CellRange(6, G, row, G), true);
   if (s.AddTo12LJ && last) {
     const LedgerQueryRow lastRow = *last;
     for (int m : fillerMonths(lastRow)) {
@@ -514,7 +528,6 @@ void WriteJournalSheet(Worksheet* ws, const QList<LedgerQueryRow>& rows, const L
     put(ws, row, H, r.fzkmmc2);
     put(ws, row, I, r.qtxx1.trimmed());
     put(ws, row, J, r.qtxx2.trimmed());
-    ws->setWrapText(CellRange(row, G, row, H), true);
     if (!isZero(r.jfje, 2)) {
       putFigure(ws, row, K, r.jfsl, 4);
       putFigure(ws, row, L, r.jfdj, 4);
@@ -534,6 +547,7 @@ void WriteJournalSheet(Worksheet* ws, const QList<LedgerQueryRow>& rows, const L
       putFigure(ws, row, S, r.yeje, 2);
     }
   }
+  if (row > 4) ws->setWrapText(CellRange(5, G, row, H), true);
   if (s.AddTo12LJ && last) {
     const LedgerQueryRow lastRow = *last;
     for (int m : fillerMonths(lastRow)) {
