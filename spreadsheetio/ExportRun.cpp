@@ -48,7 +48,8 @@ std::optional<QList<LedgerQueryRow>> ledgerRows(const QString& db, const QString
 // The rows of an item ledger query of one account, by item, each item's rows
 // in the query's order.
 using ItemRows = QHash<qint64, QList<LedgerQueryRow>>;
-std::optional<ItemRows> itemRows(const QString& db, const QString& sql, const QString& code, const QString& year) {
+std::optional<ItemRows> itemRows(const QString& db, const QString& sql, const QString& code,
+                                 const QString& year) {
   DbQuery q;
   if (!OpenQuery(q, db, sql, false, code, code, year, {}, true)) return std::nullopt;
   const QList<LedgerQueryRow> rows = ReadBookRows(*q);
@@ -476,7 +477,8 @@ bool ExportRun::exportDetailLedgers(int mode, int kind) {
         const bool goodsWithoutQty = a.sx == 3 && ((mode == 2 && kind == 3) || (mode == 4 && kind == 2));
         if (!goodsWithoutQty) {
           if (!byItem) {
-            byItem = itemRows(m_set.dbName, QStringLiteral("select * from zbmf14 where ") + monthFilter(), a.dm, y);
+            byItem = itemRows(m_set.dbName, QStringLiteral("select * from zbmf14 where ") + monthFilter(),
+                              a.dm, y);
             if (!byItem) return fail(word, QStringLiteral("数据读取失败"));
           }
           const QList<LedgerQueryRow> rows = byItem->value(it.id);
@@ -525,7 +527,8 @@ bool ExportRun::exportJournals() {
       if (!m_used.hasPair(a.dm, it.id)) continue;
       report(m_progress.detail, QStringLiteral("→") + it.mc);
       if (!byItem) {
-        byItem = itemRows(m_set.dbName, QStringLiteral("select * from zbmf15 where ") + monthFilter(), a.dm, y);
+        byItem =
+            itemRows(m_set.dbName, QStringLiteral("select * from zbmf15 where ") + monthFilter(), a.dm, y);
         if (!byItem) return fail(word, QStringLiteral("数据读取失败"));
       }
       const LedgerSheetHead head{m_set.unitName, a.dm, a.mc, a.fx, it.mc, it.dwmc, m_set.zdLX};
