@@ -170,7 +170,7 @@ QStringList ExportReportFiles(const QString& reportFolder, int setId, const QStr
 QStringList ExistingReportCopies(const ExportRequest& r, const QList<ExportSetInfo>& sets,
                                  const QString& reportFolder) {
   QStringList out;
-  if (!r.reports) return out;
+  if (!r.reports || reportFolder.isEmpty()) return out;
   for (const ExportSetInfo& s : sets)
     for (const QString& name : ExportReportFiles(reportFolder, s.id, r.year, r.firstMonth, r.lastMonth))
       if (QFileInfo::exists(r.folder + name) && !out.contains(r.folder + name)) out << r.folder + name;
@@ -544,6 +544,7 @@ bool ExportRun::exportJournals() {
 }
 
 bool ExportRun::copyReportFiles() {
+  if (m_reportFolder.isEmpty()) return true;  // no report folder known: nothing to copy
   const QStringList names =
       ExportReportFiles(m_reportFolder, m_set.id, m_request.year, m_request.firstMonth, m_request.lastMonth);
   if (names.isEmpty()) return true;

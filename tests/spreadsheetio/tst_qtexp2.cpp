@@ -68,11 +68,13 @@ class TstQtExp2 : public TemplateSetTest {
   void init() {
     QVERIFY(makeSet({QStringLiteral("ledgerbooks.sql")}));
     QVERIFY(AddLedgerBooksSet());
+    ReportDir = m_set->install().dir() + QStringLiteral("/报表/");
     m_out = std::make_unique<QTemporaryDir>();
     QVERIFY(m_out->isValid());
   }
   void cleanup() {
     m_out.reset();
+    ReportDir.clear();
     dropSet();
   }
 
