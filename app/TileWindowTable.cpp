@@ -36,6 +36,7 @@
 #include "reports/widgets/MyQtBB.h"
 #include "reports/widgets/MyScBb.h"
 #include "shell/TileWindows.h"
+#include "spreadsheetio/MyQtExp2.h"
 #include "vouchers/MyPzSr.h"
 
 void InstallTileWindows() {
@@ -189,5 +190,9 @@ void InstallTileWindows() {
                 TileWindow{[] { return new TfrmJcBb; },
                            {},
                            [](QDialog* w) { return static_cast<TfrmJcBb*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmQtExp2"),
+                TileWindow{[] { return new TfrmQtExp2; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmQtExp2*>(w)->HasAccountSets(); }});
   // The guided demonstration: SetDemoWindowFactory once it exists.
 }

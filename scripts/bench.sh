@@ -24,6 +24,8 @@
 #   scripts/bench.sh periodend [lines]  one month's period end (December: automatic vouchers,
 #                                       renumbering, next year's openings) against the plain
 #                                       statements it needs (default 200000 2000000)
+#   scripts/bench.sh export [lines]     the full export of one set against the same statements
+#                                       and as many cells written (default 200000)
 # The two peers are benchmark-only tools: only this script asks deps.sh for them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,7 +33,8 @@ BUILD_DIR=${BUILD_DIR:-build}
 
 target=bench_queries
 if [ "${1:-}" = vouchers ] || [ "${1:-}" = formulas ] || [ "${1:-}" = ledgers ] || [ "${1:-}" = reportfill ] ||
-  [ "${1:-}" = voucherlist ] || [ "${1:-}" = trialbalance ] || [ "${1:-}" = periodend ]; then
+  [ "${1:-}" = voucherlist ] || [ "${1:-}" = trialbalance ] || [ "${1:-}" = periodend ] ||
+  [ "${1:-}" = export ]; then
   target=bench_$1
   shift
 else

@@ -2,7 +2,7 @@
 # A check by hand, outside the suite: the report workbooks the fill writes
 # and the trial-balance and ledger exports open in LibreOffice with the same values.
 # Installs LibreOffice Calc when it is missing (once), keeps the workbooks of
-# the report-template test and of the trial-balance layouts test, has
+# the report-template test, of the trial-balance layouts test and of the full export, has
 # LibreOffice recalculate every formula on load and export each sheet, and
 # compares every number with the value the engine cached in the file.
 #   scripts/check_libreoffice.sh
@@ -37,6 +37,9 @@ for t in tst_scmxandfz:exportReadBack tst_scmx3:workbookReadBack tst_scrjz2:expo
     "$BUILD_DIR/tests/books/${t%%:*}" "${t#*:}" >/dev/null 2>&1 ||
     echo "the ledger export test ${t%%:*} failed; comparing the workbooks it kept"
 done
+LEDGERLY_KEEP_LEDGERS="$work/filled" QT_QPA_PLATFORM=offscreen \
+  "$BUILD_DIR/tests/spreadsheetio/tst_exprun" >/dev/null 2>&1 ||
+  echo "the full export test failed; comparing the workbooks it kept"
 ls "$work/filled"/*.xlsx >/dev/null
 
 for f in "$work/filled"/*.xlsx; do

@@ -120,6 +120,8 @@
 #include "shell/MySelectKm2.h"
 #include "shell/MyUserQX.h"
 #include "shell/MyZt_search.h"
+#include "spreadsheetio/MyExpFormat2.h"
+#include "spreadsheetio/MyQtExp2.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/books/LedgerBooksFixture.h"
 #include "tests/support/InstallFixture.h"
@@ -652,6 +654,12 @@ class TstScreenFitting : public QObject {
       check(&periodEnd, QStringLiteral("period-end"));
       QVERIFY(IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("QM_multiMon"),
                              QStringLiteral("0")));
+    }
+    {
+      TfrmQtExp2 fullExport;
+      check(&fullExport, QStringLiteral("full-export"));
+      TfrmExpFormat2 formats;
+      check(&formats, QStringLiteral("export-formats"));
     }
     {
       TfrmQtBB quick;
