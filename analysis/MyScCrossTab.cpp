@@ -189,7 +189,9 @@ void TfrmScCrossTab::ClearCross() {
 
 void TfrmScCrossTab::BuildAndFill() {
   if (m_table.state != 4) {
-    ClearCross();
+    // An empty table; the state says why.
+    m_grid = CrossGridTexts(CrossTable(), 1, true, false);
+    ShowGrid();
     return;
   }
   m_grid = CrossGridTexts(m_table, std::max(0, rdoGrpNR->itemIndex()), ItemsAsColumns(),
