@@ -410,9 +410,10 @@ void TfrmSc12M::StringGrid1DblClick() {
     return;
   }
   const bool noItem = itemId.isEmpty() || itemId == QLatin1String("0");
+  // A level-1 account without item shows its general ledger; a level-1
+  // account that is no leaf shows it also for a row of one of its items.
   int kind = 0;
-  if (a->leaf) kind = noItem ? 1 : 2;
-  // A level-1 account that is no leaf shows its general ledger, with or without an item.
+  if (a->leaf && !(a->jc == 1 && noItem)) kind = noItem ? 1 : 2;
   ShowLedger(kind, code, a->mc, itemId, itemName, a->sx, a->sx == 4 || a->sx == 14);
 }
 
