@@ -62,9 +62,9 @@ QList<BalanceRow> ReadBalanceRows(jetdb::Dataset& rows) {
     JeYE,
     Cols
   };
-  static const char* const names[Cols] = {"kjdm",   "fzdm1",  "kjfx",   "kjsx",   "kjkmmc", "fzkmmc", "fzkmbh",
-                                          "ncSL",   "ncJE",   "SL",     "JE",     "jfslYJ", "jfjeYJ", "dfslYJ",
-                                          "dfjeYJ", "jfslLJ", "jfjeLJ", "dfslLJ", "dfjeLJ", "slYE",   "jeYE"};
+  static const char* const names[Cols] = {
+      "kjdm",   "fzdm1",  "kjfx",   "kjsx",   "kjkmmc", "fzkmmc", "fzkmbh", "ncSL",   "ncJE", "SL",  "JE",
+      "jfslYJ", "jfjeYJ", "dfslYJ", "dfjeYJ", "jfslLJ", "jfjeLJ", "dfslLJ", "dfjeLJ", "slYE", "jeYE"};
   int at[Cols];
   for (int c = 0; c < Cols; ++c) at[c] = rows.fieldIndex(QLatin1String(names[c]));
   auto text = [&](int c) {
@@ -146,7 +146,8 @@ QString quantity2Text(Units q) { return RoundedText(double(q) / 10000.0, 2); }
 }  // namespace
 
 QString CrossFigureCaption(int figure) {
-  static const char* const captions[6] = {"年初余额", "月末余额", "借方月计", "贷方月计", "借方累计", "贷方累计"};
+  static const char* const captions[6] = {"年初余额", "月末余额", "借方月计",
+                                          "贷方月计", "借方累计", "贷方累计"};
   return figure >= 0 && figure < 6 ? QString::fromUtf8(captions[figure]) : QString();
 }
 
@@ -263,7 +264,8 @@ QString CrossGroupName(const QList<QStringList>& grid, int col) {
   return name.isEmpty() ? grid[1].value(a - 1) : name;
 }
 
-void SwitchCrossGroup(const CrossTable& t, QList<QStringList>* grid, int col, int figure, bool itemsAsColumns) {
+void SwitchCrossGroup(const CrossTable& t, QList<QStringList>* grid, int col, int figure,
+                      bool itemsAsColumns) {
   if (grid->size() < 3 || col < 2) return;
   const int a = CrossAmountColumn(col);
   if (a >= (*grid)[2].size()) return;
@@ -278,7 +280,8 @@ void SwitchCrossGroup(const CrossTable& t, QList<QStringList>* grid, int col, in
       const FigurePair f = figureOf(r, figure);
       QStringList& row = (*grid)[i + 3];
       row[a - 2] = quantity2Text(f.quantity);
-      row[a - 1] = f.amount != 0 && f.quantity != 0 ? PriceText(f.amount, f.quantity, 2) : QStringLiteral("0");
+      row[a - 1] =
+          f.amount != 0 && f.quantity != 0 ? PriceText(f.amount, f.quantity, 2) : QStringLiteral("0");
       row[a] = AmountUnitsText(f.amount);
     }
   }
@@ -313,9 +316,8 @@ bool WriteCrossSheet(sheets::Worksheet* ws, const QList<QStringList>& grid, bool
   ws->setHorizontalAlignment(all, HAlign::Center);
   ws->setVerticalAlignment(all, sheets::VAlign::Center);
   const sheets::BorderLine thin{sheets::LineStyle::Thin, {}};
-  ws->setBorder(CellRange(4, 2, n, last), sheets::BorderLeft | sheets::BorderRight | sheets::BorderTop |
-                                              sheets::BorderBottom,
-                thin);
+  ws->setBorder(CellRange(4, 2, n, last),
+                sheets::BorderLeft | sheets::BorderRight | sheets::BorderTop | sheets::BorderBottom, thin);
   if (last >= 3) {
     ws->setHorizontalAlignment(CellRange(6, 3, n, last), HAlign::Right);
     ws->setNumberFormat(CellRange(6, 3, n, last), QStringLiteral("#,##0.00"));
@@ -327,7 +329,8 @@ bool WriteCrossSheet(sheets::Worksheet* ws, const QList<QStringList>& grid, bool
     const int priceCol = 3 * k + 3;
     QString name = grid[1].value(priceCol);
     if (name.isEmpty()) name = grid[1].value(priceCol + 1);
-    ok = ws->setValue(4, priceCol, sheets::Value::text(name)) && ws->merge(CellRange(4, priceCol, 4, priceCol + 2));
+    ok = ws->setValue(4, priceCol, sheets::Value::text(name)) &&
+         ws->merge(CellRange(4, priceCol, 4, priceCol + 2));
   }
   // Row 5: the labels; rows 6 on: the names and figures.
   for (int c = 1; c < cols && ok; ++c)
@@ -344,7 +347,8 @@ bool WriteCrossSheet(sheets::Worksheet* ws, const QList<QStringList>& grid, bool
   ws->setFontSize(CellRange(1, 5), 16);
   ws->setBold(CellRange(1, 5), true);
   ok = ok && ws->setValue(3, 2, sheets::Value::text(QStringLiteral("账套名称：") + setName));
-  ok = ok && ws->setValue(3, 5, sheets::Value::text(year + QStringLiteral("年") + month + QStringLiteral("月.")));
+  ok = ok &&
+       ws->setValue(3, 5, sheets::Value::text(year + QStringLiteral("年") + month + QStringLiteral("月.")));
   // The page setup may fail without harm.
   (void)ws->setPrintTitleRows(1, 5);
   ws->setCenterHorizontally(true);
@@ -354,7 +358,8 @@ bool WriteCrossSheet(sheets::Worksheet* ws, const QList<QStringList>& grid, bool
 }
 
 QString CrossExportName(const QString& setName, const QString& year, const QString& month) {
-  return setName + QStringLiteral("_") + year + QStringLiteral("年") + month + QStringLiteral("月_科目交叉查询表.xlsx");
+  return setName + QStringLiteral("_") + year + QStringLiteral("年") + month +
+         QStringLiteral("月_科目交叉查询表.xlsx");
 }
 
 // ---------------------------------------------------------------- twelve months
@@ -389,7 +394,8 @@ QList<int> TwelveBlockColumns(const QList<YearMonth>& periods, YearMonth begin, 
   return s;
 }
 
-QList<QStringList> TwelveHeader(const QList<YearMonth>& periods, bool monthly, bool priceShown, bool amountShown) {
+QList<QStringList> TwelveHeader(const QList<YearMonth>& periods, bool monthly, bool priceShown,
+                                bool amountShown) {
   QList<QStringList> h(4, QStringList(TwelveColumns));
   for (int c = 1; c < TwelveColumns; ++c) h[0][c] = QString::number(c);
   for (int r = 1; r < 4; ++r) h[r][0] = QString::number(r);
@@ -399,7 +405,8 @@ QList<QStringList> TwelveHeader(const QList<YearMonth>& periods, bool monthly, b
   for (int b = 1; b <= 12; ++b) {
     const int s = 12 * b - 8;
     const YearMonth p = periods.value(b);
-    const QString period = QString::number(p.year) + QStringLiteral("年") + QString::number(p.month) + QStringLiteral("月");
+    const QString period =
+        QString::number(p.year) + QStringLiteral("年") + QString::number(p.month) + QStringLiteral("月");
     for (int c = s; c < s + 12; ++c) h[1][c] = period;
     for (int g = 0; g < 4; ++g) {
       h[2][s + 3 * g + at] = QString::fromUtf8(monthly ? monthlyLabels[g] : yearly[g]);
@@ -665,12 +672,13 @@ QList<AllMxzRow> ReadAllMxzRows(jetdb::Dataset& rows) {
 }
 
 QStringList AllMxzTitles() {
-  return {QStringLiteral("行号"), QStringLiteral("科目代码"), QStringLiteral("会计科目"), QStringLiteral("辅助科目"),
-          QStringLiteral("年"),   QStringLiteral("月"),       QStringLiteral("日"),       QStringLiteral("凭证号"),
-          QStringLiteral("附件数"), QStringLiteral("摘要"),   QStringLiteral("借方"),     QStringLiteral("贷方"),
-          QStringLiteral("余额"), QStringLiteral("借方数量"), QStringLiteral("借方单价"), QStringLiteral("贷方数量"),
-          QStringLiteral("贷方单价"), QStringLiteral("余额数量"), QStringLiteral("余额单价"),
-          QStringLiteral("fzdm1"), QString()};
+  return {QStringLiteral("行号"),     QStringLiteral("科目代码"), QStringLiteral("会计科目"),
+          QStringLiteral("辅助科目"), QStringLiteral("年"),       QStringLiteral("月"),
+          QStringLiteral("日"),       QStringLiteral("凭证号"),   QStringLiteral("附件数"),
+          QStringLiteral("摘要"),     QStringLiteral("借方"),     QStringLiteral("贷方"),
+          QStringLiteral("余额"),     QStringLiteral("借方数量"), QStringLiteral("借方单价"),
+          QStringLiteral("贷方数量"), QStringLiteral("贷方单价"), QStringLiteral("余额数量"),
+          QStringLiteral("余额单价"), QStringLiteral("fzdm1"),    QString()};
 }
 
 QStringList AllMxzRowTexts(const AllMxzRow& r, int rowNo, int ledgerType) {

@@ -78,7 +78,8 @@ CrossTable BuildCrossTable(const QList<BalanceRow>& all, int classIndex);
 QList<QStringList> CrossGridTexts(const CrossTable& t, int figure, bool itemsAsColumns, bool amountOnly);
 // Switches the group of column col (any of its three) to another figure: its
 // label and, for every row with ledger rows, its three cells (zeros as "0").
-void SwitchCrossGroup(const CrossTable& t, QList<QStringList>* grid, int col, int figure, bool itemsAsColumns);
+void SwitchCrossGroup(const CrossTable& t, QList<QStringList>* grid, int col, int figure,
+                      bool itemsAsColumns);
 // The amount column of the group that column col belongs to (col from 2).
 int CrossAmountColumn(int col);
 // The group's name at column col: its amount column's row-1 text, or the one before it.
@@ -115,9 +116,9 @@ struct TwelveAccount {
 };
 
 struct TwelveInput {
-  int kind = 1;   // 1 accounts, 2 items of the ticked accounts, 3 accounts with their items
-  int level = 5;  // kinds 1 and 3: levels 1 to level
-  QStringList ticked;  // kind 2: the ticked account codes
+  int kind = 1;          // 1 accounts, 2 items of the ticked accounts, 3 accounts with their items
+  int level = 5;         // kinds 1 and 3: levels 1 to level
+  QStringList ticked;    // kind 2: the ticked account codes
   bool monthly = false;  // 月度表; else 年度表
   bool backwards = false;
   YearMonth query, begin;
@@ -134,7 +135,8 @@ constexpr int TwelveCodeCol = 148, TwelveItemIdCol = 149, TwelveItemNameCol = 15
 
 // The grid's header rows 0 to 3. The group labels go into the price column,
 // else the amount column, else the quantity column, as shown says.
-QList<QStringList> TwelveHeader(const QList<YearMonth>& periods, bool monthly, bool priceShown, bool amountShown);
+QList<QStringList> TwelveHeader(const QList<YearMonth>& periods, bool monthly, bool priceShown,
+                                bool amountShown);
 // The data rows (each TwelveColumns cells, row numbers in column 0) and the
 // total row "合计" last. A balance summed under a parent is taken on the
 // parent's side: a leaf of the other side counts against it.

@@ -71,7 +71,8 @@ void AnalysisWindow::ShowLedger(int kind, const QString& code, const QString& na
   view.lblZtmc->setText(QStringLiteral("账套：") + m_set.name);
   view.lblKjFzmc->setText(!heading.isEmpty()
                               ? heading
-                              : QStringLiteral("科目：") + name + (kind == 2 ? QStringLiteral("－－") + itemName : QString()));
+                              : QStringLiteral("科目：") + name +
+                                    (kind == 2 ? QStringLiteral("－－") + itemName : QString()));
   DspMxReady = true;
   view.exec();
 }

@@ -45,8 +45,9 @@ class AnalysisWindow : public LedgerWindow {
 
   // Road B: the window's workbook written by writer, saved (mode 1) into a
   // folder the user chooses or shown in the print preview (mode 0).
-  void ExportOrPreview(int mode, const QString& fileName, const std::function<bool(sheets::Worksheet*)>& writer,
-                       const QString& failedExport, const QString& failedPreview);
+  void ExportOrPreview(int mode, const QString& fileName,
+                       const std::function<bool(sheets::Worksheet*)>& writer, const QString& failedExport,
+                       const QString& failedPreview);
 
   void FormClose() override;
 

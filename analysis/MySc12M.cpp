@@ -27,9 +27,7 @@ TfrmSc12M* frmSc12M = nullptr;
 
 namespace {
 
-int dataWidth() {
-  return ScreenFactorX > 1.0 ? int(ScreenFactorX * 120) : 120;
-}
+int dataWidth() { return ScreenFactorX > 1.0 ? int(ScreenFactorX * 120) : 120; }
 
 QCheckBox* box(QWidget* parent, const char* name, const QString& caption) {
   auto* b = named(new QCheckBox(caption, parent), name);
@@ -39,7 +37,8 @@ QCheckBox* box(QWidget* parent, const char* name, const QString& caption) {
 
 }  // namespace
 
-TfrmSc12M::TfrmSc12M(QWidget* parent) : AnalysisWindow(parent, "frmSc12M", QStringLiteral("科目12个月数据表")) {
+TfrmSc12M::TfrmSc12M(QWidget* parent)
+    : AnalysisWindow(parent, "frmSc12M", QStringLiteral("科目12个月数据表")) {
   frmSc12M = this;
   PageControl1 = named(new QTabWidget(this), "PageControl1");
   TabSheet1 = named(new QWidget, "TabSheet1");
@@ -63,7 +62,8 @@ TfrmSc12M::TfrmSc12M(QWidget* parent) : AnalysisWindow(parent, "frmSc12M", QStri
   rdoGrp12LX = new RadioGroup(Panel1, "rdoGrp12LX", QString(),
                               {QStringLiteral("本年1月至本月"), QStringLiteral("从本月起，往前12个月")}, 2);
   rdoGrp12LX->setItemIndex(0);
-  rdoGrpY_M = new RadioGroup(Panel1, "rdoGrpY_M", QString(), {QStringLiteral("年度表"), QStringLiteral("月度表")}, 2);
+  rdoGrpY_M =
+      new RadioGroup(Panel1, "rdoGrpY_M", QString(), {QStringLiteral("年度表"), QStringLiteral("月度表")}, 2);
   rdoGrpY_M->setItemIndex(0);
   rdoGrpKj_Fz = new RadioGroup(
       Panel1, "rdoGrpKj_Fz", QString(),
@@ -71,8 +71,8 @@ TfrmSc12M::TfrmSc12M(QWidget* parent) : AnalysisWindow(parent, "frmSc12M", QStri
   connect(rdoGrpKj_Fz, &RadioGroup::clicked, this, [this] { rdoGrpKj_FzClick(); });
   rdoGrpKj_Fz0 = new RadioGroup(Panel1, "rdoGrpKj_Fz0", QString(),
                                 {QStringLiteral("一级会计科目"), QStringLiteral("二级及以下级会计科目"),
-                                 QStringLiteral("三级及以下级会计科目"), QStringLiteral("四级及以下级会计科目"),
-                                 QStringLiteral("全级会计科目")},
+                                 QStringLiteral("三级及以下级会计科目"),
+                                 QStringLiteral("四级及以下级会计科目"), QStringLiteral("全级会计科目")},
                                 1);
   rdoGrpKj_Fz0->setItemIndex(4);
   chkLstKjkm1 = named(new QListWidget(Panel1), "chkLstKjkm1");
@@ -216,8 +216,8 @@ void TfrmSc12M::cmbZTSelect() {
   if (m_set.dbName.isEmpty()) return;
   DbQuery q;
   try {
-    if (OpenQuery(q, m_set.dbName, QStringLiteral("select dm,mc,jc,mj,lb,fx,sx from kjkmGL order by dm"), false, {}, {},
-                  {}, {}, true)) {
+    if (OpenQuery(q, m_set.dbName, QStringLiteral("select dm,mc,jc,mj,lb,fx,sx from kjkmGL order by dm"),
+                  false, {}, {}, {}, {}, true)) {
       for (q->first(); !q->eof(); q->next()) {
         TwelveAccount a;
         a.dm = q->fieldByName(QStringLiteral("dm")).asString().trimmed();
@@ -228,8 +228,8 @@ void TfrmSc12M::cmbZTSelect() {
         a.sx = int(q->fieldByName(QStringLiteral("sx")).asInteger());
         m_accounts << a;
         if (a.sx > 0) {
-          auto* it = new QListWidgetItem(a.dm.leftJustified(20) + QStringLiteral("【") + AttributeName(a.sx, false) +
-                                             QStringLiteral("】 ") + a.mc,
+          auto* it = new QListWidgetItem(a.dm.leftJustified(20) + QStringLiteral("【") +
+                                             AttributeName(a.sx, false) + QStringLiteral("】 ") + a.mc,
                                          chkLstKjkm1);
           it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
           it->setCheckState(Qt::Unchecked);
@@ -237,8 +237,8 @@ void TfrmSc12M::cmbZTSelect() {
       }
     }
     CloseQuery(q, true);
-    if (OpenQuery(q, m_set.dbName, QStringLiteral("select id,bh,mc,py,dwmc from fzkmGL order by py"), false, {}, {},
-                  {}, {}, true))
+    if (OpenQuery(q, m_set.dbName, QStringLiteral("select id,bh,mc,py,dwmc from fzkmGL order by py"), false,
+                  {}, {}, {}, {}, true))
       for (q->first(); !q->eof(); q->next())
         m_itemNames.insert(q->fieldByName(QStringLiteral("id")).asString().trimmed(),
                            q->fieldByName(QStringLiteral("mc")).asString().trimmed());
@@ -256,9 +256,10 @@ void TfrmSc12M::rdoGrpKj_FzClick() {
   memKj_Fz->show();
   memKj_Fz->clear();
   if (kind == 1)
-    memKj_Fz->setPlainText(QStringLiteral(
-        "△说明：\n\n　同一个辅助科目（如户头：张三）同时出现在应收账款、其他应收款下时，将合并为一行显示，\n\n"
-        "　请自己选择、甄别。\n"));
+    memKj_Fz->setPlainText(
+        QStringLiteral("△说明：\n\n　同一个辅助科目（如户头：张三）同时出现在应收账款、其他应收款下时，将合并"
+                       "为一行显示，\n\n"
+                       "　请自己选择、甄别。\n"));
   else
     memKj_Fz->setPlainText(QStringLiteral("\n"));
 }
@@ -279,7 +280,8 @@ bool TfrmSc12M::CheckInputs(int year, int month) {
   }
   if (kind == 1) {
     bool any = false;
-    for (int i = 0; i < chkLstKjkm1->count() && !any; ++i) any = chkLstKjkm1->item(i)->checkState() == Qt::Checked;
+    for (int i = 0; i < chkLstKjkm1->count() && !any; ++i)
+      any = chkLstKjkm1->item(i)->checkState() == Qt::Checked;
     if (!any) {
       ShowMessage(QStringLiteral("请勾择科目！"));
       return false;
@@ -306,7 +308,8 @@ void TfrmSc12M::btnYesClick() {
   in.kind = rdoGrpKj_Fz->itemIndex() + 1;
   in.level = (in.kind == 3 ? rdoGrpKj_Fz2 : rdoGrpKj_Fz0)->itemIndex() + 1;
   for (int i = 0; i < chkLstKjkm1->count(); ++i)
-    if (chkLstKjkm1->item(i)->checkState() == Qt::Checked) in.ticked << chkLstKjkm1->item(i)->text().left(20).trimmed();
+    if (chkLstKjkm1->item(i)->checkState() == Qt::Checked)
+      in.ticked << chkLstKjkm1->item(i)->text().left(20).trimmed();
   in.monthly = rdoGrpY_M->itemIndex() == 1;
   in.backwards = rdoGrp12LX->itemIndex() == 1;
   in.query = {year, month};
@@ -418,5 +421,6 @@ void TfrmSc12M::StringGrid1DblClick() {
 }
 
 void TfrmSc12M::btnToXLSClick() {
-  ExportGridToExcel(StringGrid1, TwelveExportName(cmbZT->currentText(), edtY1->text()), QString(), 0, {}, {}, {});
+  ExportGridToExcel(StringGrid1, TwelveExportName(cmbZT->currentText(), edtY1->text()), QString(), 0, {}, {},
+                    {});
 }

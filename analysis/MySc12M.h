@@ -67,7 +67,7 @@ class TfrmSc12M : public AnalysisWindow {
 
   QList<TwelveAccount> m_accounts;
   QHash<QString, QString> m_itemNames;
-  int m_kind = 0;      // of the last run
+  int m_kind = 0;  // of the last run
   bool m_monthly = false;
   QList<YearMonth> m_periods;
 };

@@ -29,14 +29,15 @@ TfrmScAllMxz* frmScAllMxz = nullptr;
 
 namespace {
 
-constexpr int kWidths[AllMxzColumns] = {28,  50,  100, 80,  40,  30,  30,  40,  40,  180, 100,
-                                        100, 100, 100, 100, 100, 100, 100, 100, -1,  -1};
-const char* const kBoxNames[19] = {nullptr,   "chkKjdm", "chkKjmc", "chkFzmc", "chkY",    "chkM",   "chkD",
-                                   "chkPzh",  "chkFjs",  "chkZY",   "chkJfje", "chkDfje", "chkYeje", "chkJfsl",
-                                   "chkJfdj", "chkDfsl", "chkDfdj", "chkYesl", "chkYedj"};
-const char* const kBoxCaptions[19] = {nullptr,    "会计代码", "会计科目", "辅助科目", "年",       "月",      "日",
-                                      "凭证号",   "附件数",   "摘要",     "借方金额", "贷方金额", "余额金额", "借方数量",
-                                      "借方单价", "贷方数量", "贷方单价", "余额数量", "余额单价"};
+constexpr int kWidths[AllMxzColumns] = {28,  50,  100, 80,  40,  30,  30,  40,  40, 180, 100,
+                                        100, 100, 100, 100, 100, 100, 100, 100, -1, -1};
+const char* const kBoxNames[19] = {
+    nullptr,   "chkKjdm", "chkKjmc", "chkFzmc", "chkY",    "chkM",    "chkD",    "chkPzh",  "chkFjs", "chkZY",
+    "chkJfje", "chkDfje", "chkYeje", "chkJfsl", "chkJfdj", "chkDfsl", "chkDfdj", "chkYesl", "chkYedj"};
+const char* const kBoxCaptions[19] = {nullptr,    "会计代码", "会计科目", "辅助科目", "年",
+                                      "月",       "日",       "凭证号",   "附件数",   "摘要",
+                                      "借方金额", "贷方金额", "余额金额", "借方数量", "借方单价",
+                                      "贷方数量", "贷方单价", "余额数量", "余额单价"};
 
 // The ledger grid's shading: carried-forward rows green, month and year totals grey.
 class AllMxzDelegate : public LedgerGridDelegate {
@@ -98,19 +99,22 @@ TfrmScAllMxz::TfrmScAllMxz(QWidget* parent) : AnalysisWindow(parent, "frmScAllMx
   btnClose = namedButton(Panel1, "btnClose", QStringLiteral("退出&Z"));
   btnClose->setAutoDefault(false);
   connect(btnClose, &QPushButton::clicked, this, [this] { close(); });
-  pnl_memo = namedLabel(TabSheet1, "pnl_memo",
-                        QStringLiteral("1）这里仅作为快速查找之用，不作为正式的明细账输出、打印，正式输出请使用输出里"
-                                       "的明细账、或导出全套证账表；　2）数据量大的时候速度将变慢"));
+  pnl_memo = namedLabel(
+      TabSheet1, "pnl_memo",
+      QStringLiteral("1）这里仅作为快速查找之用，不作为正式的明细账输出、打印，正式输出请使用输出里"
+                     "的明细账、或导出全套证账表；　2）数据量大的时候速度将变慢"));
   pnl_memo->setWordWrap(true);
   pnl_memo->setStyleSheet(QStringLiteral("color: rgb(128, 128, 0);"));
-  rdoGrpAll_One = new RadioGroup(TabSheet1, "rdoGrpAll_One", QString(),
-                                 {QStringLiteral("查询全部科目一年的账"), QStringLiteral("查询一个科目多年的账")}, 1);
+  rdoGrpAll_One =
+      new RadioGroup(TabSheet1, "rdoGrpAll_One", QString(),
+                     {QStringLiteral("查询全部科目一年的账"), QStringLiteral("查询一个科目多年的账")}, 1);
   rdoGrpAll_One->setItemIndex(0);
-  rdoGrpZbLb = new RadioGroup(TabSheet1, "rdoGrpZbLb", QString(),
-                              {QStringLiteral("查总　　　　账，如：管理费用"),
-                               QStringLiteral("查明细　　　账，如：管理费用－－水电费"),
-                               QStringLiteral("查明细＋辅助账，如：管理费用－－水电费[设置了属性]－－某某部门")},
-                              1);
+  rdoGrpZbLb =
+      new RadioGroup(TabSheet1, "rdoGrpZbLb", QString(),
+                     {QStringLiteral("查总　　　　账，如：管理费用"),
+                      QStringLiteral("查明细　　　账，如：管理费用－－水电费"),
+                      QStringLiteral("查明细＋辅助账，如：管理费用－－水电费[设置了属性]－－某某部门")},
+                     1);
   rdoGrpZbLb->setItemIndex(0);
   connect(rdoGrpAll_One, &RadioGroup::clicked, this, [this] {
     pnl_selKm->setVisible(rdoGrpAll_One->itemIndex() == 1);
@@ -139,7 +143,8 @@ TfrmScAllMxz::TfrmScAllMxz(QWidget* parent) : AnalysisWindow(parent, "frmScAllMx
   });
   auto* picks = new QGridLayout(pnl_selKm);
   picks->addWidget(new QLabel(QStringLiteral("选择科目："), pnl_selKm), 0, 0);
-  picks->addWidget(new QLabel(QStringLiteral("↓这里输入拼音、汉字，可快速过滤对应的科目"), pnl_selKm), 0, 1, 1, 3);
+  picks->addWidget(new QLabel(QStringLiteral("↓这里输入拼音、汉字，可快速过滤对应的科目"), pnl_selKm), 0, 1,
+                   1, 3);
   const QList<std::tuple<const char*, const char*, QLineEdit*, QComboBox*, QLabel*>> rows{
       {"lblZzkm", "总账科目：", edtSearchZzkm, cmbZzkm, lblZzkmCnt},
       {"lblMxkm", "明细科目：", edtSearchMxkm, cmbMxkm, lblMxkmCnt},
@@ -204,9 +209,9 @@ TfrmScAllMxz::TfrmScAllMxz(QWidget* parent) : AnalysisWindow(parent, "frmScAllMx
   auto* page1 = new QVBoxLayout(TabSheet1);
   page1->addWidget(Panel1);
   page1->addWidget(pnl_memo);
-  page1->addLayout(fieldRow(TabSheet1, {QStringLiteral("输入年月："), edtY1, UpDownY1, QStringLiteral("年"), edtM1,
-                                        UpDownM1, QStringLiteral("月～"), edtY2, UpDownY2, QStringLiteral("年"),
-                                        edtM2, UpDownM2, QStringLiteral("月")}));
+  page1->addLayout(fieldRow(TabSheet1, {QStringLiteral("输入年月："), edtY1, UpDownY1, QStringLiteral("年"),
+                                        edtM1, UpDownM1, QStringLiteral("月～"), edtY2, UpDownY2,
+                                        QStringLiteral("年"), edtM2, UpDownM2, QStringLiteral("月")}));
   page1->addLayout(fieldRow(TabSheet1, {QStringLiteral("选择模式："), rdoGrpAll_One}));
   page1->addLayout(fieldRow(TabSheet1, {QStringLiteral("选择账簿类型："), rdoGrpZbLb}));
   page1->addWidget(pnl_selKm);
@@ -266,15 +271,16 @@ void TfrmScAllMxz::cmbZTSelect() {
   m_items.clear();
   DbQuery q;
   try {
-    if (OpenQuery(q, m_set.dbName, QStringLiteral("select * from kjkmGL where (jc = 1)   order by dm"), false, {}, {},
-                  {}, {}, true))
+    if (OpenQuery(q, m_set.dbName, QStringLiteral("select * from kjkmGL where (jc = 1)   order by dm"), false,
+                  {}, {}, {}, {}, true))
       m_level1 = ReadAccounts(*q);
     CloseQuery(q, true);
-    if (OpenQuery(q, m_set.dbName, QStringLiteral("select * from kjkmEndALL order by dm"), false, {}, {}, {}, {}, true))
+    if (OpenQuery(q, m_set.dbName, QStringLiteral("select * from kjkmEndALL order by dm"), false, {}, {}, {},
+                  {}, true))
       m_leaves = ReadAccounts(*q);
     CloseQuery(q, true);
-    if (OpenQuery(q, m_set.dbName, QStringLiteral("select * from fzkmGL     order by bh,mc"), false, {}, {}, {}, {},
-                  true)) {
+    if (OpenQuery(q, m_set.dbName, QStringLiteral("select * from fzkmGL     order by bh,mc"), false, {}, {},
+                  {}, {}, true)) {
       for (q->first(); !q->eof(); q->next()) {
         Item it;
         it.id = q->fieldByName(QStringLiteral("id")).asString().trimmed();
@@ -316,7 +322,8 @@ void TfrmScAllMxz::ShowAccountPickers() {
 void TfrmScAllMxz::FillLevel1List(const QString& search) {
   cmbZzkm->clear();
   for (const LedgerAccount& a : m_level1)
-    if (MatchesFilter({a.dm, a.mc, a.py, a.wb}, search)) cmbZzkm->addItem(AccountEntry(a.dm, a.mc, m_padWidth));
+    if (MatchesFilter({a.dm, a.mc, a.py, a.wb}, search))
+      cmbZzkm->addItem(AccountEntry(a.dm, a.mc, m_padWidth));
   cmbZzkm->setCurrentIndex(-1);
   lblZzkmCnt->setText(QStringLiteral("共") + QString::number(cmbZzkm->count()) + QStringLiteral("个"));
 }
@@ -324,7 +331,8 @@ void TfrmScAllMxz::FillLevel1List(const QString& search) {
 void TfrmScAllMxz::FillLeafList(const QString& search) {
   cmbMxkm->clear();
   for (const LedgerAccount& a : m_leaves)
-    if (MatchesFilter({a.dm, a.mc, a.py, a.wb}, search)) cmbMxkm->addItem(AccountEntry(a.dm, a.mc, m_padWidth));
+    if (MatchesFilter({a.dm, a.mc, a.py, a.wb}, search))
+      cmbMxkm->addItem(AccountEntry(a.dm, a.mc, m_padWidth));
   cmbMxkm->setCurrentIndex(-1);
   lblMxkmCnt->setText(QStringLiteral("共") + QString::number(cmbMxkm->count()) + QStringLiteral("个"));
 }
@@ -445,7 +453,8 @@ void TfrmScAllMxz::btnConfirmClick() {
   for (const AllMxzYear& y : AllMxzYears(y1, m1, y2, m2)) {
     DbQuery q;
     try {
-      if (OpenQuery(q, m_set.dbName, AllMxzSql(type, y, itemId), false, from, to, QString::number(y.year), {}, true))
+      if (OpenQuery(q, m_set.dbName, AllMxzSql(type, y, itemId), false, from, to, QString::number(y.year), {},
+                    true))
         for (const AllMxzRow& r : ReadAllMxzRows(*q)) texts << AllMxzRowTexts(r, int(texts.size()) + 1, type);
     } catch (const jetdb::Error& e) {
       ShowDbError(e.message(), DbFilePath(m_set.dbName));
@@ -505,7 +514,8 @@ bool TfrmScAllMxz::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   if (watched == edtY2 && event->type() == QEvent::FocusOut && leavingField(event) && isVisible()) {
-    if (!CheckTextRange(QStringLiteral("年"), edtY2->text(), 4, 4, QStringLiteral("-1"), QStringLiteral("-1")))
+    if (!CheckTextRange(QStringLiteral("年"), edtY2->text(), 4, 4, QStringLiteral("-1"),
+                        QStringLiteral("-1")))
       edtY2->setFocus();
     ClearResultGrid();
   }
@@ -527,13 +537,14 @@ void TfrmScAllMxz::StringGrid1DblClick() {
 }
 
 void TfrmScAllMxz::btnToXLSClick() {
-  const QString name = AllMxzExportName(cmbZT->currentText(), edtY1->text(), edtM1->text(), edtY2->text(),
-                                        edtM2->text());
+  const QString name =
+      AllMxzExportName(cmbZT->currentText(), edtY1->text(), edtM1->text(), edtY2->text(), edtM2->text());
   if (m_mode == 0) {
     ExportGridToExcel(StringGrid1, name, QStringLiteral("所有科目的明细账"), 1, {}, {}, {});
     return;
   }
-  ExportGridToExcel(StringGrid1, name, m_ledgerType == 0 ? QStringLiteral("总分类账") : QStringLiteral("明细账"),
-                    AllMxzExportFormat(1, m_ledgerType, m_foreign != 0, m_attribute), cmbZT->currentText(),
-                    m_code + QStringLiteral("_") + m_name, m_side == 0 ? QStringLiteral("借方") : QStringLiteral("贷方"));
+  ExportGridToExcel(
+      StringGrid1, name, m_ledgerType == 0 ? QStringLiteral("总分类账") : QStringLiteral("明细账"),
+      AllMxzExportFormat(1, m_ledgerType, m_foreign != 0, m_attribute), cmbZT->currentText(),
+      m_code + QStringLiteral("_") + m_name, m_side == 0 ? QStringLiteral("借方") : QStringLiteral("贷方"));
 }

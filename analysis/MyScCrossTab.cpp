@@ -41,7 +41,8 @@ TfrmScCrossTab::TfrmScCrossTab(QWidget* parent)
   connect(UpDownY1, &UpDown::changing, this, [this] { ClearCross(); });
   connect(UpDownM1, &UpDown::changing, this, [this] { ClearCross(); });
 
-  rdoGrpJE_SL = new RadioGroup(Panel1, "rdoGrpJE_SL", QString(), {QStringLiteral("金额式"), QStringLiteral("数量金额式")}, 2);
+  rdoGrpJE_SL = new RadioGroup(Panel1, "rdoGrpJE_SL", QString(),
+                               {QStringLiteral("金额式"), QStringLiteral("数量金额式")}, 2);
   rdoGrpJE_SL->setItemIndex(1);
   rdoGrpSX = new RadioGroup(Panel1, "rdoGrpSX", QString(), CrossClassCaptions(), 6);
   rdoGrpSX->setItemIndex(1);
@@ -260,8 +261,9 @@ void TfrmScCrossTab::StringGrid1Click() {
   }
   lblMemo->hide();
   const QString cell = StringGrid1->cell(col, row).trimmed();
-  Panel4->setText(m_account + QStringLiteral("－－") + m_item + QStringLiteral("－－") + StringGrid1->cell(col, 2) +
-                  QStringLiteral("－－") + (cell.isEmpty() ? QStringLiteral("0.00") : cell));
+  Panel4->setText(m_account + QStringLiteral("－－") + m_item + QStringLiteral("－－") +
+                  StringGrid1->cell(col, 2) + QStringLiteral("－－") +
+                  (cell.isEmpty() ? QStringLiteral("0.00") : cell));
 }
 
 void TfrmScCrossTab::SwitchColumnGroup(int col, int figure) {
@@ -289,7 +291,8 @@ void TfrmScCrossTab::StringGrid1DblClick() {
   if (m_set.dbName.isEmpty() || m_table.state != 4 || m_account.isEmpty() || m_item.isEmpty()) return;
   const BalanceRow* r = FindCrossPair(m_table, m_account, m_item);
   if (!r) {
-    ShowMessage(m_account + QStringLiteral("－－") + m_item + QStringLiteral("\r\r") + QStringLiteral("没有发生账簿数据！"));
+    ShowMessage(m_account + QStringLiteral("－－") + m_item + QStringLiteral("\r\r") +
+                QStringLiteral("没有发生账簿数据！"));
     return;
   }
   if (r->fzdm1.isEmpty() || r->fzdm1 == QLatin1String("0")) return;
@@ -323,6 +326,7 @@ void TfrmScCrossTab::btnPrintClick() {
   const bool amountOnly = rdoGrpJE_SL->itemIndex() == 0;
   const QString setName = ChosenSetName().trimmed(), year = edtY1->text(), month = edtM1->text();
   ExportOrPreview(
-      0, {}, [&](sheets::Worksheet* ws) { return WriteCrossSheet(ws, grid, amountOnly, setName, year, month); },
+      0, {},
+      [&](sheets::Worksheet* ws) { return WriteCrossSheet(ws, grid, amountOnly, setName, year, month); },
       QStringLiteral("导出失败！"), QStringLiteral("打印预览失败！"));
 }

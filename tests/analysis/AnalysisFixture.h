@@ -25,8 +25,8 @@ inline QStringList ExpectedAnalysis(const QString& file) {
 inline QList<BalanceRow> MonthRows(const QString& db, const QString& query, int year, int month) {
   DbQuery q;
   QList<BalanceRow> rows;
-  if (OpenQuery(q, db, QStringLiteral("select * from ") + query, false, QStringLiteral("0"), QStringLiteral("z"),
-                QString::number(year), QString::number(month)))
+  if (OpenQuery(q, db, QStringLiteral("select * from ") + query, false, QStringLiteral("0"),
+                QStringLiteral("z"), QString::number(year), QString::number(month)))
     rows = ReadBalanceRows(*q);
   CloseQuery(q, true);
   return rows;

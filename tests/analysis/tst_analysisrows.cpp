@@ -22,7 +22,8 @@ QString periodsText(const QList<YearMonth>& p) {
 QList<TwelveAccount> Chart(const QString& db) {
   QList<TwelveAccount> out;
   for (const QString& r :
-       QueryRows(db, QStringLiteral("select dm, mc, jc, mj, fx, sx from kjkmGL order by dm"), Columns("dm mc jc mj fx sx"))) {
+       QueryRows(db, QStringLiteral("select dm, mc, jc, mj, fx, sx from kjkmGL order by dm"),
+                 Columns("dm mc jc mj fx sx"))) {
     const QStringList f = r.split(QLatin1Char('|'));
     TwelveAccount a;
     a.dm = f[0];
@@ -75,20 +76,22 @@ class TstAnalysisRows : public TemplateSetTest {
     QTest::addColumn<int>("month");
     QTest::addColumn<bool>("backwards");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("this year to the month") << 2024 << 5 << false
-                                            << "2023-12 2024-1 2024-2 2024-3 2024-4 2024-5 2024-6 2024-7 2024-8 "
-                                               "2024-9 2024-10 2024-11 2024-12";
-    QTest::newRow("twelve months back") << 2024 << 5 << true
-                                        << "2023-5 2023-6 2023-7 2023-8 2023-9 2023-10 2023-11 2023-12 2024-1 "
-                                           "2024-2 2024-3 2024-4 2024-5";
+    QTest::newRow("this year to the month")
+        << 2024 << 5 << false
+        << "2023-12 2024-1 2024-2 2024-3 2024-4 2024-5 2024-6 2024-7 2024-8 "
+           "2024-9 2024-10 2024-11 2024-12";
+    QTest::newRow("twelve months back")
+        << 2024 << 5 << true
+        << "2023-5 2023-6 2023-7 2023-8 2023-9 2023-10 2023-11 2023-12 2024-1 "
+           "2024-2 2024-3 2024-4 2024-5";
     QTest::newRow("back from January") << 2024 << 1 << true
                                        << "2023-1 2023-2 2023-3 2023-4 2023-5 2023-6 2023-7 2023-8 2023-9 "
                                           "2023-10 2023-11 2023-12 2024-1";
     QTest::newRow("back from December") << 2024 << 12 << true
                                         << "2023-12 2024-1 2024-2 2024-3 2024-4 2024-5 2024-6 2024-7 2024-8 "
                                            "2024-9 2024-10 2024-11 2024-12";
-    QTest::newRow("a year before 1972") << 1971 << 5 << false
-                                        << "0-0 0-0 0-0 0-0 0-0 0-0 0-0 0-0 0-0 0-0 0-0 0-0 0-0";
+    QTest::newRow("a year before 1972")
+        << 1971 << 5 << false << "0-0 0-0 0-0 0-0 0-0 0-0 0-0 0-0 0-0 0-0 0-0 0-0 0-0";
   }
   void periods() {
     QFETCH(int, year);
@@ -106,10 +109,10 @@ class TstAnalysisRows : public TemplateSetTest {
     QTest::addColumn<int>("month");
     QTest::addColumn<bool>("backwards");
     QTest::addColumn<QList<int>>("filled");
-    QTest::newRow("started in March, August, this year") << 2023 << 3 << 2023 << 8 << false
-                                                          << QList<int>{3, 4, 5, 6, 7, 8};
-    QTest::newRow("started in March, May next year, back") << 2023 << 3 << 2024 << 5 << true
-                                                            << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    QTest::newRow("started in March, August, this year")
+        << 2023 << 3 << 2023 << 8 << false << QList<int>{3, 4, 5, 6, 7, 8};
+    QTest::newRow("started in March, May next year, back")
+        << 2023 << 3 << 2024 << 5 << true << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     QTest::newRow("started in the query month") << 2024 << 5 << 2024 << 5 << true << QList<int>{12};
   }
   void blocks() {
@@ -136,7 +139,8 @@ class TstAnalysisRows : public TemplateSetTest {
     QTest::newRow("one year") << QList<int>{2025, 3, 2025, 7}
                               << QStringList{"2025: (month >= 3) and (month <= 7) "};
     QTest::newRow("three years") << QList<int>{2021, 3, 2023, 12}
-                                 << QStringList{"2021: (month >= 3) ", "2022: (month >= 1) and (month <= 12) ",
+                                 << QStringList{"2021: (month >= 3) ",
+                                                "2022: (month >= 1) and (month <= 12) ",
                                                 "2023: (month <= 12) "};
   }
   void spans() {
@@ -201,7 +205,8 @@ class TstAnalysisRows : public TemplateSetTest {
     QFETCH(int, figure);
     QFETCH(bool, itemsAsColumns);
     QFETCH(QString, file);
-    const CrossTable t = BuildCrossTable(MonthRows(db(), QStringLiteral("JDY_YM_Kmfz6"), 2025, 5), classIndex);
+    const CrossTable t =
+        BuildCrossTable(MonthRows(db(), QStringLiteral("JDY_YM_Kmfz6"), 2025, 5), classIndex);
     QCOMPARE(t.state, 4);
     QCOMPARE(CrossLines(CrossGridTexts(t, figure, itemsAsColumns, false)), ExpectedAnalysis(file));
   }
@@ -245,7 +250,8 @@ class TstAnalysisRows : public TemplateSetTest {
     const QList<QStringList> g = CrossGridTexts(t, 1, true, true);
     sheets::Workbook book;
     sheets::Worksheet* ws = book.sheet(0);
-    QVERIFY(WriteCrossSheet(ws, g, true, QStringLiteral("测试账套"), QStringLiteral("2025"), QStringLiteral("5")));
+    QVERIFY(WriteCrossSheet(ws, g, true, QStringLiteral("测试账套"), QStringLiteral("2025"),
+                            QStringLiteral("5")));
     QCOMPARE(ws->valueText(1, 5), QStringLiteral("科目交叉查询表"));
     QCOMPARE(ws->valueText(3, 2), QStringLiteral("账套名称：测试账套"));
     QCOMPARE(ws->valueText(3, 5), QStringLiteral("2025年5月."));
@@ -264,10 +270,12 @@ class TstAnalysisRows : public TemplateSetTest {
     QTest::addColumn<bool>("backwards");
     QTest::addColumn<int>("month");
     QTest::addColumn<QString>("file");
-    QTest::newRow("level-1 accounts, year table") << 1 << 1 << false << false << 6 << "12m_level1_year_2025_6.csv";
+    QTest::newRow("level-1 accounts, year table")
+        << 1 << 1 << false << false << 6 << "12m_level1_year_2025_6.csv";
     QTest::newRow("all accounts, month table from the start")
         << 1 << 5 << true << true << 5 << "12m_all_month_2025_5.csv";
-    QTest::newRow("accounts with items, month table") << 3 << 5 << true << false << 5 << "12m_items_month_2025_5.csv";
+    QTest::newRow("accounts with items, month table")
+        << 3 << 5 << true << false << 5 << "12m_items_month_2025_5.csv";
   }
   void twelveMonths() {
     QFETCH(int, kind);
@@ -302,8 +310,9 @@ class TstAnalysisRows : public TemplateSetTest {
     QHash<QString, Units> debit, credit, closing;
     // The trial balance gives a code one row per side of its leaves; the
     // account's closing is their net on its own side.
-    for (const QString& r : QueryRows(db(), QStringLiteral("select * from JDY_YM_Kmzz1"), Columns("kjdm kjfx jfLJ dfLJ YE"),
-                                      {"0", "z", "2025", QString::number(month)})) {
+    for (const QString& r :
+         QueryRows(db(), QStringLiteral("select * from JDY_YM_Kmzz1"), Columns("kjdm kjfx jfLJ dfLJ YE"),
+                   {"0", "z", "2025", QString::number(month)})) {
       const QStringList f = r.split(QLatin1Char('|'));
       debit[f[0]] += AmountUnits(f[2].toDouble());
       credit[f[0]] += AmountUnits(f[3].toDouble());

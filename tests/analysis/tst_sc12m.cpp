@@ -104,9 +104,12 @@ class TstSc12M : public TemplateSetTest {
     QTest::addColumn<bool>("backwards");
     QTest::addColumn<int>("month");
     QTest::addColumn<QString>("file");
-    QTest::newRow("level-1 accounts, year table") << 0 << 0 << false << false << 6 << "12m_level1_year_2025_6.csv";
-    QTest::newRow("all accounts, month table, back") << 0 << 4 << true << true << 5 << "12m_all_month_2025_5.csv";
-    QTest::newRow("accounts with items, month table") << 2 << 4 << true << false << 5 << "12m_items_month_2025_5.csv";
+    QTest::newRow("level-1 accounts, year table")
+        << 0 << 0 << false << false << 6 << "12m_level1_year_2025_6.csv";
+    QTest::newRow("all accounts, month table, back")
+        << 0 << 4 << true << true << 5 << "12m_all_month_2025_5.csv";
+    QTest::newRow("accounts with items, month table")
+        << 2 << 4 << true << false << 5 << "12m_items_month_2025_5.csv";
   }
   void rowKinds() {
     QFETCH(int, kind);

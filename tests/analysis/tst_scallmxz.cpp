@@ -167,7 +167,8 @@ class TstScAllMxz : public TemplateSetTest {
     bool found = false;
     const sheets::CellRange used = ws->usedRange();
     for (int r = used.top; r <= used.bottom && !found; ++r)
-      for (int c = used.left; c <= used.right && !found; ++c) found = ws->valueText(r, c) == QStringLiteral("购商品");
+      for (int c = used.left; c <= used.right && !found; ++c)
+        found = ws->valueText(r, c) == QStringLiteral("购商品");
     QVERIFY(found);
   }
 

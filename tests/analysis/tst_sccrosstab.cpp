@@ -131,7 +131,8 @@ class TstScCrossTab : public TemplateSetTest {
     Click(m_w->rdoGrpSX->button(4));
     bool picked = false;
     QTimer::singleShot(0, [&] {
-      if (!QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 2000))
+      if (!QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+                           2000))
         return;
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       for (QAction* a : menu->actions())
@@ -170,8 +171,7 @@ class TstScCrossTab : public TemplateSetTest {
     Click(m_w->rdoGrpSX->button(0));
     answers().clear();
     DoubleClickCell(g(), 3, 7);  // 银行存款  工行 － 美元户: no rows
-    QCOMPARE(answers().last(),
-             QStringLiteral("银行存款  工行－－美元户\r\r没有发生账簿数据！"));
+    QCOMPARE(answers().last(), QStringLiteral("银行存款  工行－－美元户\r\r没有发生账簿数据！"));
   }
 
   // The workbook holds the table as shown; an existing file is replaced only
