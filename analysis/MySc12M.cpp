@@ -27,6 +27,20 @@ TfrmSc12M* frmSc12M = nullptr;
 
 namespace {
 
+// Row 1 of each month block in light green or light sky blue, by turns.
+class TwelveGridDelegate : public LedgerGridDelegate {
+ public:
+  using LedgerGridDelegate::LedgerGridDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    LedgerGridDelegate::initStyleOption(option, index);
+    const int col = index.column();
+    if (index.row() == 1 && col >= 4 && col <= 147)
+      option->backgroundBrush = ((col - 4) / 12) % 2 == 0 ? QColor(144, 238, 144) : QColor(135, 206, 250);
+  }
+};
+
 int dataWidth() { return ScreenFactorX > 1.0 ? int(ScreenFactorX * 120) : 120; }
 
 QCheckBox* box(QWidget* parent, const char* name, const QString& caption) {
@@ -126,6 +140,7 @@ TfrmSc12M::TfrmSc12M(QWidget* parent)
   StringGrid1->setParent(TabSheet2);
   StringGrid1->setToolTip(QStringLiteral("双击可联查：账簿、凭证"));
   StringGrid1->setFixedRows(4);
+  useGridDelegate(new TwelveGridDelegate(StringGrid1));
   setGridLook(4, 147, 1);
   auto* filters = new QVBoxLayout;
   auto* months = new QHBoxLayout;

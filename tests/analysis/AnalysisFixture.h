@@ -4,7 +4,9 @@
 // 应收账款 whose two leaves have different normal sides) and compare their
 // rows with files worked out by hand in tests/fixtures/analysis/.
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include "analysis/AnalysisRows.h"
@@ -56,4 +58,15 @@ inline QStringList TwelveLines(const QList<QStringList>& rows, const QList<int>&
     }
   }
   return out;
+}
+
+// A copy of an exported workbook for the check in LibreOffice by hand
+// (LEDGERLY_KEEP_ANALYSIS names the folder).
+inline void KeepForCheck(const QString& file) {
+  const QString keep = qEnvironmentVariable("LEDGERLY_KEEP_ANALYSIS");
+  if (keep.isEmpty()) return;
+  QDir().mkpath(keep);
+  const QString target = QDir(keep).filePath(QFileInfo(file).fileName());
+  QFile::remove(target);
+  QFile::copy(file, target);
 }

@@ -185,6 +185,7 @@ class TstSc12M : public TemplateSetTest {
     QTest::mouseClick(m_w->btnToXLS, Qt::LeftButton);
     const QString file = out.filePath(QStringLiteral("测试账套_2025_科目12个月数据表.xlsx"));
     QVERIFY2(QFileInfo::exists(file), qPrintable(answers().shown().join(u'\n')));
+    KeepForCheck(file);
     sheets::Workbook book;
     QVERIFY(book.open(file));
     const sheets::Worksheet* ws = book.activeSheet();

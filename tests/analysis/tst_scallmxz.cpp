@@ -161,6 +161,7 @@ class TstScAllMxz : public TemplateSetTest {
     QTest::mouseClick(m_w->btnToXLS, Qt::LeftButton);
     const QString file = out.filePath(QStringLiteral("测试账套2025年4月至2025年5月_账.xlsx"));
     QVERIFY2(QFileInfo::exists(file), qPrintable(answers().shown().join(u'\n')));
+    KeepForCheck(file);
     sheets::Workbook book;
     QVERIFY(book.open(file));
     const sheets::Worksheet* ws = book.activeSheet();

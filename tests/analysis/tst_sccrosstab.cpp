@@ -184,6 +184,7 @@ class TstScCrossTab : public TemplateSetTest {
     QCOMPARE(answers().last(), QStringLiteral("导出完毕！"));
     const QString file = out.filePath(QStringLiteral("测试账套_2025年5月_科目交叉查询表.xlsx"));
     QVERIFY2(QFileInfo::exists(file), qPrintable(QDir(out.path()).entryList().join(u' ')));
+    KeepForCheck(file);
     {
       sheets::Workbook book;
       QVERIFY(book.open(file));
