@@ -492,19 +492,25 @@ QList<RowKey> rowKeys(const TwelveInput& in, const QList<QList<BalanceRow>>& key
   return keys;
 }
 
+// A month's rows by account code (a code's rows and its children's follow
+// each other) and by item.
+struct MonthIndex {
+  QList<BalanceRow> byCode;
+  QHash<QString, QList<int>> byItem;  // positions in byCode
+  explicit MonthIndex(QList<BalanceRow> rows) : byCode(std::move(rows)) {
+    std::stable_sort(byCode.begin(), byCode.end(),
+                     [](const BalanceRow& a, const BalanceRow& b) { return a.kjdm < b.kjdm; });
+    for (int i = 0; i < byCode.size(); ++i) byItem[byCode[i].fzdm1] << i;
+  }
+};
+
 // The sums of one row's ledger rows in a month's result. Balances under an
 // account are taken on that account's side.
-RowSums sumsOf(const TwelveInput& in, const RowKey& key, const QList<BalanceRow>& result) {
+RowSums sumsOf(const TwelveInput& in, const RowKey& key, const MonthIndex& month) {
   RowSums s;
   const TwelveAccount* account = key.code.isEmpty() ? nullptr : accountOf(in, key.code);
   const bool amountsOnly = in.kind == 1 || (in.kind == 3 && !key.itemRow);
-  for (const BalanceRow& r : result) {
-    if (in.kind == 2) {
-      if (r.fzdm1 != key.itemId) continue;
-    } else {
-      if (!r.kjdm.startsWith(key.code)) continue;
-      if (key.itemRow && r.fzdm1 != key.itemId) continue;
-    }
+  auto add = [&](const BalanceRow& r) {
     const int sign = account && account->fx != r.kjfx ? -1 : 1;
     auto q = [&](Units v) { return amountsOnly ? Units(0) : v; };
     s.opening += Pair{q(r.ncSL) * sign, r.ncJE * sign};
@@ -517,7 +523,15 @@ RowSums sumsOf(const TwelveInput& in, const RowKey& key, const QList<BalanceRow>
       s.debit += Pair{q(r.jfslLJ), r.jfjeLJ};
       s.credit += Pair{q(r.dfslLJ), r.dfjeLJ};
     }
+  };
+  if (in.kind == 2) {
+    for (int i : month.byItem.value(key.itemId)) add(month.byCode[i]);
+    return s;
   }
+  const auto first = std::lower_bound(month.byCode.begin(), month.byCode.end(), key.code,
+                                      [](const BalanceRow& r, const QString& code) { return r.kjdm < code; });
+  for (auto r = first; r != month.byCode.end() && r->kjdm.startsWith(key.code); ++r)
+    if (!key.itemRow || r->fzdm1 == key.itemId) add(*r);
   return s;
 }
 
@@ -564,8 +578,9 @@ QList<QStringList> TwelveRows(const TwelveInput& in, const BalanceFetch& fetch) 
   const QList<int> s = TwelveBlockColumns(periods, in.begin, query);
   for (int b = 1; b <= 12; ++b) {
     if (s[b] == 0) continue;
-    QList<BalanceRow> month;
-    if (!fetch(periods[b].year, periods[b].month, &month)) continue;
+    QList<BalanceRow> read;
+    if (!fetch(periods[b].year, periods[b].month, &read)) continue;
+    const MonthIndex month(std::move(read));
     for (int i = 0; i < keys.size(); ++i) {
       const RowSums sums = sumsOf(in, keys[i], month);
       QStringList& row = out[i];
@@ -585,8 +600,9 @@ QList<QStringList> TwelveRows(const TwelveInput& in, const BalanceFetch& fetch) 
   if (in.monthly && f != 0) {
     const YearMonth p = periods[f];
     const bool start = p == in.begin;
-    QList<BalanceRow> before;
-    if (fetch(p.year, start ? p.month : p.month - 1, &before)) {
+    QList<BalanceRow> read;
+    if (fetch(p.year, start ? p.month : p.month - 1, &read)) {
+      const MonthIndex before(std::move(read));
       for (int i = 0; i < keys.size(); ++i) {
         const RowSums sums = sumsOf(in, keys[i], before);
         putGroup(out[i], s[f], start ? sums.stored : sums.closing);
