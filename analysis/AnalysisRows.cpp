@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/MessageFacade.h"
+#include "foundation/MyDBUtils.h"
 #include "foundation/widgets/MyToXls.h"
 #include "platform/db/Dataset.h"
 #include "platform/sheets/Worksheet.h"
@@ -392,6 +394,135 @@ QList<int> TwelveBlockColumns(const QList<YearMonth>& periods, YearMonth begin, 
     if (periodKey(p) >= periodKey(begin) && periodKey(p) <= periodKey(query)) s[b] = 12 * b - 8;
   }
   return s;
+}
+
+bool YearBalances::read(const QString& dbName, int year) {
+  m_keys.clear();
+  m_openings.clear();
+  m_moves.clear();
+  m_chart.clear();
+  m_year = year;
+  QSet<QString> seen;
+  auto keyOf = [](const QString& kjdm, const QString& fzdm1) -> QString {
+    return kjdm + QLatin1Char('|') + fzdm1;
+  };
+  auto addKey = [&](const QString& kjdm, const QString& fzdm1) {
+    const QString k = keyOf(kjdm, fzdm1);
+    if (seen.contains(k)) return k;
+    seen.insert(k);
+    m_keys << Key{kjdm, fzdm1};
+    return k;
+  };
+  auto text = [](jetdb::Dataset& q, int c) {
+    const jetdb::Field f = q.field(c);
+    return f.isNull() ? QString() : f.asString().trimmed();
+  };
+  auto number = [](jetdb::Dataset& q, int c) {
+    const jetdb::Field f = q.field(c);
+    return f.isNull() ? 0.0 : f.asFloat();
+  };
+  const QString y = QString::number(year);
+  DbQuery q;
+  try {
+    if (!OpenQuery(q, dbName, QStringLiteral("select dm, fx, sx from kjkmGL"), false, {}, {}, {}, {}, true))
+      return false;
+    for (q->first(); !q->eof(); q->next())
+      m_chart.insert(text(*q, 0), {int(number(*q, 1)), int(number(*q, 2))});
+    CloseQuery(q, true);
+    if (!OpenQuery(
+            q, dbName,
+            QStringLiteral("select kjdm, fzdm1, [month], ncSL, ncJE, SL, JE, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ "
+                           "from yeGL where [year] = ") +
+                y,
+            false, {}, {}, {}, {}, true))
+      return false;
+    for (q->first(); !q->eof(); q->next()) {
+      QString fz = text(*q, 1);
+      if (fz.isEmpty()) fz = QStringLiteral("0");
+      Opening o;
+      o.month = int(number(*q, 2));
+      o.ncSL = QuantityUnits(number(*q, 3));
+      o.ncJE = AmountUnits(number(*q, 4));
+      o.SL = QuantityUnits(number(*q, 5));
+      o.JE = AmountUnits(number(*q, 6));
+      o.cumulative = {QuantityUnits(number(*q, 7)), AmountUnits(number(*q, 8)), QuantityUnits(number(*q, 9)),
+                      AmountUnits(number(*q, 10))};
+      m_openings[addKey(text(*q, 0), fz)] << o;
+    }
+    CloseQuery(q, true);
+    if (!OpenQuery(q, dbName,
+                   QStringLiteral(
+                       "select kjdm, fzdm1, [month], sum(jfSL), sum(jfJE), sum(dfSL), sum(dfJE) from pzGL "
+                       "where [year] = ") +
+                       y + QStringLiteral(" group by kjdm, fzdm1, [month]"),
+                   false, {}, {}, {}, {}, true))
+      return false;
+    for (q->first(); !q->eof(); q->next()) {
+      QString fz = text(*q, 1);
+      if (fz.isEmpty()) fz = QStringLiteral("0");
+      const Moves m{QuantityUnits(number(*q, 3)), AmountUnits(number(*q, 4)), QuantityUnits(number(*q, 5)),
+                    AmountUnits(number(*q, 6))};
+      m_moves[addKey(text(*q, 0), fz)] << qMakePair(int(number(*q, 2)), m);
+    }
+  } catch (const jetdb::Error& e) {
+    ShowDbError(e.message(), DbFilePath(dbName));
+    CloseQuery(q, true);
+    return false;
+  }
+  CloseQuery(q, true);
+  std::sort(m_keys.begin(), m_keys.end(), [](const Key& a, const Key& b) {
+    if (a.kjdm != b.kjdm) return a.kjdm < b.kjdm;
+    return a.fzdm1.toLongLong() < b.fzdm1.toLongLong();
+  });
+  return true;
+}
+
+QList<BalanceRow> YearBalances::month(int month) const {
+  QList<BalanceRow> out;
+  for (const Key& k : m_keys) {
+    const QString key = k.kjdm + QLatin1Char('|') + k.fzdm1;
+    const QList<Opening> openings = m_openings.value(key);
+    const QList<QPair<int, Moves>> moves = m_moves.value(key);
+    // A key without an opening row shows once it has lines up to the month.
+    bool shown = !openings.isEmpty();
+    for (const auto& [m, sums] : moves) shown = shown || m <= month;
+    if (!shown) continue;
+    BalanceRow r;
+    r.kjdm = k.kjdm;
+    r.fzdm1 = k.fzdm1;
+    // A code missing from the chart counts as credit-normal.
+    const auto chart = m_chart.constFind(k.kjdm);
+    r.kjfx = chart == m_chart.constEnd() ? 1 : chart->first;
+    r.kjsx = chart == m_chart.constEnd() ? 0 : chart->second;
+    for (const Opening& o : openings) {
+      r.ncSL += o.ncSL;
+      r.ncJE += o.ncJE;
+      r.SL += o.SL;
+      r.JE += o.JE;
+      if (o.month > month) continue;
+      r.jfslLJ += o.cumulative.jfsl;
+      r.jfjeLJ += o.cumulative.jfje;
+      r.dfslLJ += o.cumulative.dfsl;
+      r.dfjeLJ += o.cumulative.dfje;
+    }
+    for (const auto& [m, sums] : moves) {
+      if (m > month) continue;
+      r.jfslLJ += sums.jfsl;
+      r.jfjeLJ += sums.jfje;
+      r.dfslLJ += sums.dfsl;
+      r.dfjeLJ += sums.dfje;
+      if (m != month) continue;
+      r.jfslYJ += sums.jfsl;
+      r.jfjeYJ += sums.jfje;
+      r.dfslYJ += sums.dfsl;
+      r.dfjeYJ += sums.dfje;
+    }
+    const int sign = r.kjfx == 0 ? 1 : -1;
+    r.slYE = r.ncSL + sign * (r.jfslLJ - r.dfslLJ);
+    r.jeYE = r.ncJE + sign * (r.jfjeLJ - r.dfjeLJ);
+    out << r;
+  }
+  return out;
 }
 
 QList<QStringList> TwelveHeader(const QList<YearMonth>& periods, bool monthly, bool priceShown,

@@ -130,6 +130,35 @@ struct TwelveInput {
 // query cannot be opened (its message already shown).
 using BalanceFetch = std::function<bool(int year, int month, QList<BalanceRow>* rows)>;
 
+// The balance rows of every month of one year from one read of the year's
+// lines grouped by account, item and month, the year's opening rows and the
+// chart: month(m) gives the rows JDY_YM_Kmfz5 gives for the year and month m
+// (0: the year's opening), without a query per month.
+class YearBalances {
+ public:
+  // False when a statement cannot be opened (its message shown).
+  bool read(const QString& dbName, int year);
+  QList<BalanceRow> month(int month) const;
+
+ private:
+  struct Key {
+    QString kjdm, fzdm1;
+  };
+  struct Moves {
+    Units jfsl = 0, jfje = 0, dfsl = 0, dfje = 0;
+  };
+  struct Opening {
+    int month = 0;
+    Units ncSL = 0, ncJE = 0, SL = 0, JE = 0;
+    Moves cumulative;
+  };
+  QList<Key> m_keys;                          // every account and item of the year, in code and item order
+  QHash<QString, QList<Opening>> m_openings;  // by kjdm + "|" + fzdm1
+  QHash<QString, QList<QPair<int, Moves>>> m_moves;  // by key: month and its sums
+  QHash<QString, QPair<int, int>> m_chart;           // code -> normal side, attribute
+  int m_year = 0;
+};
+
 constexpr int TwelveColumns = 151;
 constexpr int TwelveCodeCol = 148, TwelveItemIdCol = 149, TwelveItemNameCol = 150;
 

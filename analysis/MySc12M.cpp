@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -332,29 +333,23 @@ void TfrmSc12M::btnYesClick() {
   in.accounts = m_accounts;
   in.itemNames = m_itemNames;
   const QString db = m_set.dbName;
-  // Each month's rows are read once per run.
-  QHash<int, QList<BalanceRow>> read;
+  // Each year's months are read at once, once per run.
+  QHash<int, YearBalances> years;
+  QSet<int> failed;
   int steps = 0;
   const BalanceFetch fetch = [&](int y, int m, QList<BalanceRow>* rows) {
-    const int key = y * 100 + m;
-    if (read.contains(key)) {
-      *rows = read.value(key);
-      return true;
+    if (failed.contains(y)) return false;
+    if (!years.contains(y)) {
+      YearBalances read;
+      if (!read.read(db, y)) {
+        failed.insert(y);
+        return false;
+      }
+      years.insert(y, read);
     }
-    DbQuery q;
-    bool ok = false;
-    try {
-      ok = OpenQuery(q, db, QStringLiteral("select * from JDY_YM_Kmfz5"), false, QStringLiteral("0"),
-                     QStringLiteral("z"), QString::number(y), QString::number(m), true);
-      if (ok) *rows = ReadBalanceRows(*q);
-    } catch (const jetdb::Error& e) {
-      ShowDbError(e.message(), DbFilePath(db));
-      ok = false;
-    }
-    CloseQuery(q, true);
-    if (ok) read.insert(key, *rows);
+    *rows = years[y].month(m);
     prgBar1->setValue(std::min(100, ++steps * 100 / 16));
-    return ok;
+    return true;
   };
   ShowLoadingNote();
   const QList<QStringList> rows = TwelveRows(in, fetch);

@@ -294,6 +294,38 @@ class TstAnalysisRows : public TemplateSetTest {
     QCOMPARE(twelve(in), ExpectedAnalysis(QStringLiteral("12m_units_year_2025_5.csv")));
   }
 
+  // The months read at once give the rows of the balance query of each month.
+  void yearBalancesMatchTheMonthQuery() {
+    YearBalances year;
+    QVERIFY(year.read(db(), 2025));
+    auto text = [](const QList<BalanceRow>& rows) {
+      QStringList out;
+      for (const BalanceRow& r : rows)
+        out << QStringLiteral("%1|%2|%3|%4|%5 %6 %7 %8|%9 %10 %11 %12|%13 %14 %15 %16|%17 %18")
+                   .arg(r.kjdm, r.fzdm1)
+                   .arg(r.kjfx)
+                   .arg(r.kjsx)
+                   .arg(r.ncSL)
+                   .arg(r.ncJE)
+                   .arg(r.SL)
+                   .arg(r.JE)
+                   .arg(r.jfslYJ)
+                   .arg(r.jfjeYJ)
+                   .arg(r.dfslYJ)
+                   .arg(r.dfjeYJ)
+                   .arg(r.jfslLJ)
+                   .arg(r.jfjeLJ)
+                   .arg(r.dfslLJ)
+                   .arg(r.dfjeLJ)
+                   .arg(r.slYE)
+                   .arg(r.jeYE);
+      out.sort();
+      return out;
+    };
+    for (int m = 0; m <= 12; ++m)
+      QCOMPARE(text(year.month(m)), text(MonthRows(db(), QStringLiteral("JDY_YM_Kmfz5"), 2025, m)));
+  }
+
   // The level-1 table of each month agrees with the trial balance's level-1
   // rows: debits and credits of the year, and the closing net of the rows a
   // code has per side.
