@@ -797,7 +797,12 @@ QString AllMxzQuery(int ledgerType) {
 
 QString AllMxzSql(int ledgerType, const AllMxzYear& year, qint64 itemId) {
   // Months and the item id go in as numbers, never as typed text.
-  return QStringLiteral("select * from ") + AllMxzQuery(ledgerType) + QStringLiteral(" where ") +
+  // Only the columns the grid shows, so that the rest is not worked out.
+  QString columns =
+      QStringLiteral("kjdm, flag, kjfx, [year], [month], [day], pzh, fjs, zy, jfje, dfje, yeje");
+  if (ledgerType == 2) columns += QStringLiteral(", fzdm1, jfsl, jfdj, dfsl, dfdj, yesl, yedj");
+  return QStringLiteral("select ") + columns + QStringLiteral(" from ") + AllMxzQuery(ledgerType) +
+         QStringLiteral(" where ") +
          QStringLiteral("(month >= %1) and (month <= %2) ").arg(year.firstMonth).arg(year.lastMonth) +
          (itemId >= 0 ? QStringLiteral("  and (fzdm1 = %1)").arg(itemId) : QString());
 }

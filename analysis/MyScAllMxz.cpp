@@ -464,9 +464,10 @@ void TfrmScAllMxz::btnConfirmClick() {
   // The names, from the lists read at the set's choice.
   QHash<QString, QString> itemNames;
   for (const Item& it : m_items) itemNames.insert(it.id, it.mc);
-  const QList<LedgerAccount>& accounts = type == 0 ? m_level1 : m_leaves;
+  QHash<QString, QString> accountNames;
+  for (const LedgerAccount& a : type == 0 ? m_level1 : m_leaves) accountNames.insert(a.dm, a.mc);
   for (QStringList& t : texts) {
-    if (const LedgerAccount* a = FindAccount(accounts, t[1])) t[2] = a->mc;
+    t[2] = accountNames.value(t[1]);
     if (type == 2 && !t[19].isEmpty()) t[3] = itemNames.value(t[19], t[3]);
   }
   m_mode = mode;

@@ -151,10 +151,17 @@ class TstAnalysisRows : public TemplateSetTest {
       got << QString::number(y.year) + QStringLiteral(": ") + y.monthCondition;
     QCOMPARE(got, conditions);
     // The select takes the months and an item as numbers only.
-    QCOMPARE(AllMxzSql(2, AllMxzYears(2021, 3, 2021, 5).value(0), 7),
-             QStringLiteral("select * from zbmf14 where (month >= 3) and (month <= 5)   and (fzdm1 = 7)"));
-    QCOMPARE(AllMxzSql(1, AllMxzYears(2021, 3, 2021, 5).value(0), -1),
-             QStringLiteral("select * from zbmxA13 where (month >= 3) and (month <= 5) "));
+    QCOMPARE(
+        AllMxzSql(2, AllMxzYears(2021, 3, 2021, 5).value(0), 7),
+        QStringLiteral(
+            "select kjdm, flag, kjfx, [year], [month], [day], pzh, fjs, zy, jfje, dfje, yeje, fzdm1, jfsl, "
+            "jfdj, dfsl, dfdj, yesl, yedj from zbmf14 where (month >= 3) and (month <= 5)   and (fzdm1 = "
+            "7)"));
+    QCOMPARE(
+        AllMxzSql(1, AllMxzYears(2021, 3, 2021, 5).value(0), -1),
+        QStringLiteral(
+            "select kjdm, flag, kjfx, [year], [month], [day], pzh, fjs, zy, jfje, dfje, yeje from zbmxA13 "
+            "where (month >= 3) and (month <= 5) "));
   }
 
   void exportFormats_data() {
