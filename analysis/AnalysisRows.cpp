@@ -808,7 +808,7 @@ QString AllMxzSql(int ledgerType, const AllMxzYear& year, qint64 itemId) {
 }
 
 QList<AllMxzRow> ReadAllMxzRows(jetdb::Dataset& rows) {
-  const QList<LedgerQueryRow> ledger = ReadBookRows(rows);
+  QList<LedgerQueryRow> ledger = ReadBookRows(rows);
   const int kjdm = rows.fieldIndex(QStringLiteral("kjdm")), fzdm1 = rows.fieldIndex(QStringLiteral("fzdm1"));
   QList<AllMxzRow> out;
   out.reserve(ledger.size());
@@ -817,8 +817,8 @@ QList<AllMxzRow> ReadAllMxzRows(jetdb::Dataset& rows) {
     AllMxzRow r;
     r.kjdm = kjdm < 0 ? QString() : rows.field(kjdm).asString().trimmed();
     r.fzdm1 = fzdm1 < 0 || rows.field(fzdm1).isNull() ? QString() : rows.field(fzdm1).asString().trimmed();
-    r.row = ledger[i];
-    out << r;
+    r.row = std::move(ledger[i]);
+    out << std::move(r);
   }
   return out;
 }
