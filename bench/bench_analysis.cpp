@@ -8,6 +8,16 @@
 // Times are processor seconds of this process; each side runs once
 // unmeasured, then three times, the sides interleaved, and the medians are
 // compared.
+// Measured on the shared development machine (processor seconds, ratio to the
+// floor, wall seconds a user waits):
+//   200,000 lines: cross table 0.14 (0.9x, 0.19 s); 12 months of every
+//   account 0.46 (1.7x, 0.54 s); items of the busiest leaf 0.02 (0.7x); the
+//   look-up of the busiest leaf 0.12 (1.4x, 0.13 s), of every leaf 3.4 (2.0x,
+//   4.8 s).
+//   2,000,000 lines: cross table 0.71 (0.4x, 0.9 s); 12 months of every
+//   account 0.85 (0.5x, 1.1 s); items of the busiest leaf 0.02 (0.1x); the
+//   look-up of the busiest leaf 0.10 (0.2x, 0.12 s), of every leaf, 1,986,912
+//   grid rows, 46.5 (3.2x, 67 s): above the goal, the cost of the rows' texts.
 
 #include <sqlite3.h>
 
