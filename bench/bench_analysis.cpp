@@ -17,7 +17,8 @@
 //   2,000,000 lines: cross table 0.71 (0.4x, 0.9 s); 12 months of every
 //   account 0.85 (0.5x, 1.1 s); items of the busiest leaf 0.02 (0.1x); the
 //   look-up of the busiest leaf 0.10 (0.2x, 0.12 s), of every leaf, 1,986,912
-//   grid rows, 46.5 (3.2x, 67 s): above the goal, the cost of the rows' texts.
+//   grid rows, 46.5 (3.2x, 67 s): above the goal; at 200,000 lines its query
+//   alone takes 1.4x the floor, the rows' texts and the grid the rest.
 
 #include <sqlite3.h>
 
@@ -200,6 +201,13 @@ int main(int argc, char** argv) {
         [&] { runNative(h, kLinesFloor, leaf); });
     compare(
         "multi-year look-up, every leaf", lines, [&] { return years(0, {}); },
+        [&] { runNative(h, kAllLinesFloor); });
+    // What the look-up of every leaf waits for in its query alone.
+    const QList<Statement> lookUp{{db,
+                                   AllMxzSql(1, AllMxzYears(kYear, 1, kYear, 12).value(0), -1),
+                                   {QStringLiteral("0"), QStringLiteral("z"), QString::number(kYear)}}};
+    compare(
+        "its query alone, every leaf", lines, [&] { return int(runBare(lookUp)); },
         [&] { runNative(h, kAllLinesFloor); });
     sqlite3_close_v2(h);
   }
