@@ -37,6 +37,7 @@ TfrmScCrossTab::TfrmScCrossTab(QWidget* parent)
   makeSetList();
   makePeriod(false);
   makeMonth();
+  for (QLineEdit* e : {edtY1, edtM1}) e->setAttribute(Qt::WA_InputMethodEnabled, false);
   // Leaving a field or stepping it empties the table until a set is clicked.
   connect(UpDownY1, &UpDown::changing, this, [this] { ClearCross(); });
   connect(UpDownM1, &UpDown::changing, this, [this] { ClearCross(); });
