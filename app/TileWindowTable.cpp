@@ -17,6 +17,9 @@
 #include "accountsets/MyZtAdd.h"
 #include "accountsets/MyZtDel.h"
 #include "accountsets/MyZtModi.h"
+#include "analysis/MySc12M.h"
+#include "analysis/MyScAllMxz.h"
+#include "analysis/MyScCrossTab.h"
 #include "books/widgets/MyScGdzc_mx.h"
 #include "books/widgets/MyScGdzc_pcb.h"
 #include "books/widgets/MyScJd2.h"
@@ -194,5 +197,15 @@ void InstallTileWindows() {
                 TileWindow{[] { return new TfrmQtExp2; },
                            {},
                            [](QDialog* w) { return static_cast<TfrmQtExp2*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmSc12M"),
+                TileWindow{[] { return new TfrmSc12M; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmSc12M*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmScCrossTab"),
+                TileWindow{[] { return new TfrmScCrossTab; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmScCrossTab*>(w)->HasAccountSets(); }});
+  // Shown even without account sets.
+  SetTileWindow(QStringLiteral("TfrmScAllMxz"), TileWindow{[] { return new TfrmScAllMxz; }, {}, {}});
   // The guided demonstration: SetDemoWindowFactory once it exists.
 }

@@ -40,6 +40,9 @@
 #include "accountsets/MyZtAdd.h"
 #include "accountsets/MyZtDel.h"
 #include "accountsets/MyZtModi.h"
+#include "analysis/MySc12M.h"
+#include "analysis/MyScAllMxz.h"
+#include "analysis/MyScCrossTab.h"
 #include "books/LedgerRows.h"
 #include "books/print/MyPreviewZB_body.h"
 #include "books/print/MyPreviewZB_top.h"
@@ -999,6 +1002,28 @@ class TstScreenFitting : public QObject {
       TypeInto(summary.edtY1, QStringLiteral("2025"));
       ClickEntry(summary.lstZT, 0);
       check(&summary, QStringLiteral("account-summary"));
+    }
+    {
+      TfrmScCrossTab cross;
+      settle(&cross);
+      cross.edtY1->setText(QStringLiteral("2025"));
+      cross.edtM1->setText(QStringLiteral("5"));
+      ClickEntry(cross.lstZT, 0);
+      check(&cross, QStringLiteral("cross-table"));
+    }
+    {
+      TfrmSc12M twelve;
+      settle(&twelve);
+      check(&twelve, QStringLiteral("twelve-month-conditions"));
+      twelve.rdoGrpKj_Fz->button(2)->click();
+      QTest::mouseClick(twelve.btnYes, Qt::LeftButton);
+      check(&twelve, QStringLiteral("twelve-month-table"));
+    }
+    {
+      TfrmScAllMxz years;
+      settle(&years);
+      years.rdoGrpAll_One->button(1)->click();
+      check(&years, QStringLiteral("multi-year-conditions"));
     }
     SetToday(QDate());
   }
