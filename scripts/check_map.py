@@ -4,7 +4,9 @@
 - Every window class (a class named T… that derives, directly or through
   other classes of the tree, from FormDialog, QDialog, QMainWindow or
   QWidget) has a row in the table "Windows and their tests" and is named in
-  the screen-fitting check (tests/shell/tst_screenfitting.cpp), by its class
+  the screen-fitting check (tests/shell/tst_screenfitting.cpp, or for a
+  program that does not link the others a test of its own with a
+  fitsTheScreen function), by its class
   or, for a shared window, its instance frmX or accessor XForm().
 - Every row of that table names a window class of the tree, and the form
   files and tests it names exist.
@@ -81,6 +83,14 @@ def main():
     rows = table_rows(architecture)
     listed = {r[0] for r in rows}
     fitting = strip_comments(open(os.path.join(root, "tests/shell/tst_screenfitting.cpp"), encoding="utf-8").read())
+    # A program that does not link the others' windows (SetUp) fits its own
+    # window in a fitsTheScreen test of its own.
+    for dirpath, _, filenames in os.walk(os.path.join(root, "tests")):
+        for f in filenames:
+            if f.startswith("tst_") and f.endswith(".cpp") and f != "tst_screenfitting.cpp":
+                text = open(os.path.join(dirpath, f), encoding="utf-8").read()
+                if re.search(r"\bvoid\s+fitsTheScreen\s*\(", text):
+                    fitting += strip_comments(text)
 
     for cls, path in sorted(windows.items()):
         if cls not in listed:
