@@ -76,6 +76,7 @@ class ImportFixture {
   // The set as made, the import state as the dialogs set it, every right.
   bool restore(int beginMonth = 1) {
     jetdb::Connection::closeIdle();
+    m_install->useAsDataRoot();
     const QString path = DbFilePath(db);
     QFile::remove(path);
     if (!QFile::copy(m_pristine, path)) return false;
