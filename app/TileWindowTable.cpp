@@ -36,6 +36,7 @@
 #include "reports/widgets/MyQtBB.h"
 #include "reports/widgets/MyScBb.h"
 #include "shell/TileWindows.h"
+#include "spreadsheetio/ImportWindows.h"
 #include "vouchers/MyPzSr.h"
 
 void InstallTileWindows() {
@@ -189,5 +190,7 @@ void InstallTileWindows() {
                 TileWindow{[] { return new TfrmJcBb; },
                            {},
                            [](QDialog* w) { return static_cast<TfrmJcBb*>(w)->HasAccountSets(); }});
+  // The import dialogs that the voucher entry and opening-balance windows open.
+  InstallImportWindows();
   // The guided demonstration: SetDemoWindowFactory once it exists.
 }
