@@ -1038,9 +1038,8 @@ bool TfrmJcKjFz::RunItemImport(int index) {
     QMetaObject::invokeMethod(actions, "OpenTemplate", Q_ARG(int, index == 5 ? 11 : 12));
     return true;
   }
-  const QString file =
-      ChooseOpenFile(QStringLiteral("请选择一个要导入的 Excel 文件"), QString(),
-                     QStringLiteral("Excel 文件(*.xls *.xlsx *.XLS *.XLSX)"));
+  const QString file = ChooseOpenFile(QStringLiteral("请选择一个要导入的 Excel 文件"), QString(),
+                                      QStringLiteral("Excel 文件(*.xls *.xlsx *.XLS *.XLSX)"));
   if (file.isEmpty()) return true;
   lblLoading->show();
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -778,7 +778,8 @@ void TfrmJcYe3::btnFrmXLSClick() {
   const int jzMonth = int(m_sets->fieldByName(QStringLiteral("jzMonth")).asInteger());
   if (auto* l = dialog->findChild<QLabel*>(QStringLiteral("lblToZtMC"))) l->setText(m_setName);
   if (auto* l = dialog->findChild<QLabel*>(QStringLiteral("lblYM")))
-    l->setText(QStringLiteral("[启用年月:%1.%2 记账年月:%3.%4]").arg(m_year).arg(m_month).arg(jzYear).arg(jzMonth));
+    l->setText(
+        QStringLiteral("[启用年月:%1.%2 记账年月:%3.%4]").arg(m_year).arg(m_month).arg(jzYear).arg(jzMonth));
   dialog->setProperty("BalanceImportDbName", m_dbName);
   dialog->setProperty("BalanceImportCodeRule", m_sets->fieldByName(QStringLiteral("kjgs")).asString());
   dialog->setProperty("BalanceImportBeginYear", m_year);

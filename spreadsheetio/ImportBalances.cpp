@@ -20,8 +20,9 @@ namespace {
 
 // The eight figures in the order of the headings below.
 enum Fig { NcJE, NcSL, JfjeLJ, DfjeLJ, JE, JfslLJ, DfslLJ, SL, FigCount };
-const char* const kFigHeadings[FigCount] = {"年初余额",     "年初数量余额",     "月初借方累计",     "月初贷方累计",
-                                            "月初余额",     "月初借方数量累计", "月初贷方数量累计", "月初数量余额"};
+const char* const kFigHeadings[FigCount] = {"年初余额",         "年初数量余额", "月初借方累计",
+                                            "月初贷方累计",     "月初余额",     "月初借方数量累计",
+                                            "月初贷方数量累计", "月初数量余额"};
 const int kDecimals[FigCount] = {2, 4, 2, 2, 2, 4, 4, 4};
 
 struct Row {
@@ -63,15 +64,19 @@ bool ImportOpeningBalancesFromExcel(const QString& fileName, const QString& dbNa
   for (int i = 0; i < FigCount; ++i) figCol[i] = sheet.column(QString::fromUtf8(kFigHeadings[i]));
   if (!codeCol || !itemCol || !figCol[NcJE] || !figCol[NcSL])
     return Fail(QStringLiteral(
-        "要导入的 Excel 文件的第一行必须存在以下列名：\n\n会计科目代码、辅助科目名称、年初余额、年初数量余额\n\n列名要"
-        "完全一致，如：【科目代码】与【会计科目代码】是不同的列名！\n\n此外，1)即使每行都没有内容，这些列名也必须存在；"
+        "要导入的 Excel "
+        "文件的第一行必须存在以下列名：\n\n会计科目代码、辅助科目名称、年初余额、年初数量余额\n\n列名要"
+        "完全一致，如：【科目代码】与【会计科目代码】是不同的列名！\n\n此外，1)"
+        "即使每行都没有内容，这些列名也必须存在；"
         "\n　　　2)允许有其他名称的多余的列名。"));
   if (ImportBeginMonth != 1) {
     for (int i = JfjeLJ; i < FigCount; ++i)
       if (!figCol[i])
         return Fail(QStringLiteral(
-            "账套的启用月份不是 1 月份时，\n要导入的 Excel 文件的第一行还必须存在以下列名： \n\n月初借方累计　　、月初"
-            "贷方累计　　、月初余额、  \n月初借方数量累计、月初贷方数量累计、月初数量余额\n\n即使每行都没有内容，这些列名"
+            "账套的启用月份不是 1 月份时，\n要导入的 Excel 文件的第一行还必须存在以下列名： "
+            "\n\n月初借方累计　　、月初"
+            "贷方累计　　、月初余额、  "
+            "\n月初借方数量累计、月初贷方数量累计、月初数量余额\n\n即使每行都没有内容，这些列名"
             "也必须存在；\n此外，允许有其他名称的多余的列。"));
   }
   Stage(3);
@@ -96,8 +101,8 @@ bool ImportOpeningBalancesFromExcel(const QString& fileName, const QString& dbNa
       const QString t = sheet.text(r, figCol[i]);
       importsheet::Figure f;
       if (!importsheet::ReadFigure(t, kDecimals[i], &f))
-        return Fail(QStringLiteral("【") + QString::fromUtf8(kFigHeadings[i]) + QStringLiteral("】的内容[") + t +
-                    QStringLiteral("]不是可以接收的数字！") + RowNote(r));
+        return Fail(QStringLiteral("【") + QString::fromUtf8(kFigHeadings[i]) + QStringLiteral("】的内容[") +
+                    t + QStringLiteral("]不是可以接收的数字！") + RowNote(r));
       row.fig[i] = f.value;
     }
     list.push_back(row);
@@ -121,10 +126,12 @@ bool ImportOpeningBalancesFromExcel(const QString& fileName, const QString& dbNa
     for (Row& row : list) {
       const auto it = leaves.constFind(row.code);
       if (it == leaves.constEnd())
-        return Fail(QStringLiteral("请检查电子表中的：第 ") + QString::number(row.row) + QStringLiteral(" 行：\n\n") +
-                    QStringLiteral("会计科目代码 [") + row.code + QStringLiteral("]\n\n") +
-                    QStringLiteral("账套中不存在末级为该代码的会计科目，故无法导入。\n请先确保账套中存在末级为该代码的"
-                                   "会计科目，      \n不能直接导入不存在的或非末级的会计科目。"));
+        return Fail(QStringLiteral("请检查电子表中的：第 ") + QString::number(row.row) +
+                    QStringLiteral(" 行：\n\n") + QStringLiteral("会计科目代码 [") + row.code +
+                    QStringLiteral("]\n\n") +
+                    QStringLiteral(
+                        "账套中不存在末级为该代码的会计科目，故无法导入。\n请先确保账套中存在末级为该代码的"
+                        "会计科目，      \n不能直接导入不存在的或非末级的会计科目。"));
       row.kjsx = *it;
     }
     Stage(6);
@@ -140,8 +147,9 @@ bool ImportOpeningBalancesFromExcel(const QString& fileName, const QString& dbNa
     // pair replaces an earlier one.
     QHash<QString, qlonglong> existing;
     {
-      jetdb::SqliteStatement q(db->handle(),
-                               QStringLiteral("SELECT ID, kjdm, fzdm1 FROM yeGL WHERE [year] = ?1 AND [month] = ?2"));
+      jetdb::SqliteStatement q(
+          db->handle(),
+          QStringLiteral("SELECT ID, kjdm, fzdm1 FROM yeGL WHERE [year] = ?1 AND [month] = ?2"));
       q.bind(1, ImportBeginYear);
       q.bind(2, ImportBeginMonth);
       while (q.step()) {
@@ -150,13 +158,15 @@ bool ImportOpeningBalancesFromExcel(const QString& fileName, const QString& dbNa
       }
     }
     jetdb::SqliteStatement ins(
-        db->handle(), QStringLiteral("INSERT INTO yeGL ([year], [month], kjdm, kjsx, fzdm1, fzsx, ncJE, ncSL, JE, SL, "
-                                     "jfjeLJ, dfjeLJ, jfslLJ, dfslLJ) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
-                                     "?11, ?12, ?13, ?14)"));
+        db->handle(),
+        QStringLiteral("INSERT INTO yeGL ([year], [month], kjdm, kjsx, fzdm1, fzsx, ncJE, ncSL, JE, SL, "
+                       "jfjeLJ, dfjeLJ, jfslLJ, dfslLJ) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
+                       "?11, ?12, ?13, ?14)"));
     jetdb::SqliteStatement upd(
-        db->handle(), QStringLiteral("UPDATE yeGL SET kjsx = ?4, fzsx = ?6, ncJE = ?7, ncSL = ?8, JE = ?9, SL = ?10, "
-                                     "jfjeLJ = ?11, dfjeLJ = ?12, jfslLJ = ?13, dfslLJ = ?14 WHERE ID = ?15 AND "
-                                     "[year] = ?1 AND [month] = ?2 AND kjdm = ?3 AND fzdm1 = ?5"));
+        db->handle(),
+        QStringLiteral("UPDATE yeGL SET kjsx = ?4, fzsx = ?6, ncJE = ?7, ncSL = ?8, JE = ?9, SL = ?10, "
+                       "jfjeLJ = ?11, dfjeLJ = ?12, jfslLJ = ?13, dfslLJ = ?14 WHERE ID = ?15 AND "
+                       "[year] = ?1 AND [month] = ?2 AND kjdm = ?3 AND fzdm1 = ?5"));
     for (const Row& row : list) {
       ItemRef item;
       if (row.kjsx != 0) item = items.find(AuxClassOfAttribute(row.kjsx), row.item);
@@ -214,9 +224,11 @@ bool ImportOpeningBalancesFromExcel(const QString& fileName, const QString& dbNa
     }
   }
   Stage(20);
-  ShowMessage(QStringLiteral("导入或更新完毕！共涉及【") + QString::number(count) + QStringLiteral("】条记录。") +
-              QStringLiteral("\n\n请马上去运行上一界面的【全面检测】，以及\n　　　　　【日常业务－－凭证检查】，以保证"
-                             "数据的正确性。 \n\n允许多次重复导入，而数据不会真正重复导入！") +
+  ShowMessage(QStringLiteral("导入或更新完毕！共涉及【") + QString::number(count) +
+              QStringLiteral("】条记录。") +
+              QStringLiteral(
+                  "\n\n请马上去运行上一界面的【全面检测】，以及\n　　　　　【日常业务－－凭证检查】，以保证"
+                  "数据的正确性。 \n\n允许多次重复导入，而数据不会真正重复导入！") +
               marks);
   return true;
 }

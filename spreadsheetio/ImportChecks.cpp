@@ -61,7 +61,8 @@ bool CheckWorkbookFile(const QString& path) {
 
 bool OpenSheet(importsheet::Sheet& sheet, const QString& path) {
   if (sheet.open(path)) return true;
-  ShowMessage(QStringLiteral("无法读取该 Excel 文件：") + path + QStringLiteral("\n\n") + sheet.errorString());
+  ShowMessage(QStringLiteral("无法读取该 Excel 文件：") + path + QStringLiteral("\n\n") +
+              sheet.errorString());
   return false;
 }
 
@@ -78,7 +79,8 @@ QHash<QString, int> LeafAccounts(const jetdb::ConnectionPtr& db) {
   q.open();
   QHash<QString, int> out;
   for (q.first(); !q.eof(); q.next())
-    out.insert(q.fieldByName(QStringLiteral("dm")).asString(), int(q.fieldByName(QStringLiteral("sx")).asInteger()));
+    out.insert(q.fieldByName(QStringLiteral("dm")).asString(),
+               int(q.fieldByName(QStringLiteral("sx")).asInteger()));
   return out;
 }
 
@@ -130,14 +132,16 @@ void SetItems::addPending(const jetdb::ConnectionPtr& db) {
 bool CheckAccountItem(int row, const QString& code, int sx, const QString& item, SetItems& items) {
   if (sx == 0 && !item.isEmpty()) {
     ShowMessage(QStringLiteral("代码为：") + code + QStringLiteral("的会计科目并没有设置属性，") +
-                QStringLiteral("\n") + QStringLiteral("那么 Excel文件中的【辅助科目名称】就应该为空！") + RowNote(row) +
-                QStringLiteral("\n\n") + QStringLiteral("　　　　并清除该行【辅助科目名称】的内容。"));
+                QStringLiteral("\n") + QStringLiteral("那么 Excel文件中的【辅助科目名称】就应该为空！") +
+                RowNote(row) + QStringLiteral("\n\n") +
+                QStringLiteral("　　　　并清除该行【辅助科目名称】的内容。"));
     return false;
   }
   if (sx != 0 && item.isEmpty()) {
-    ShowMessage(QStringLiteral("代码为：") + code + QStringLiteral("的会计科目设置了属性，") + QStringLiteral("\n") +
-                QStringLiteral("那么 Excel文件中的【辅助科目名称】就不能为空！") + RowNote(row) +
-                QStringLiteral("\n\n") + QStringLiteral("　　　　并补充该行【辅助科目名称】的内容。"));
+    ShowMessage(QStringLiteral("代码为：") + code + QStringLiteral("的会计科目设置了属性，") +
+                QStringLiteral("\n") + QStringLiteral("那么 Excel文件中的【辅助科目名称】就不能为空！") +
+                RowNote(row) + QStringLiteral("\n\n") +
+                QStringLiteral("　　　　并补充该行【辅助科目名称】的内容。"));
     return false;
   }
   if (sx == 0) return true;
@@ -156,8 +160,8 @@ bool CheckUndamaged(const importsheet::Sheet& sheet, int row, int column) {
 
 bool CheckTextLength(int row, const QString& heading, const QString& text, int width) {
   if (text.size() <= width) return true;
-  ShowMessage(QStringLiteral("【") + heading + QStringLiteral("】的内容太长，最多 ") + QString::number(width) +
-              QStringLiteral(" 个字符！") + RowNote(row));
+  ShowMessage(QStringLiteral("【") + heading + QStringLiteral("】的内容太长，最多 ") +
+              QString::number(width) + QStringLiteral(" 个字符！") + RowNote(row));
   return false;
 }
 
@@ -171,6 +175,8 @@ void Labels(const QString& pass, const QString& row) {
   if (g_progress && g_progress->labels) g_progress->labels(pass, row);
 }
 
-QString RowNote(int row) { return QStringLiteral("\n\n请检查：第 ") + QString::number(row) + QStringLiteral(" 行"); }
+QString RowNote(int row) {
+  return QStringLiteral("\n\n请检查：第 ") + QString::number(row) + QStringLiteral(" 行");
+}
 
 }  // namespace importrun

@@ -49,7 +49,9 @@ ImportDialogBase::ImportDialogBase(QWidget* parent, const QString& title) : Form
 
 QVariant ImportDialogBase::handed(const char* name) const { return property(name); }
 
-void ImportDialogBase::setMemo(const QStringList& lines) { Memo1->setPlainText(lines.join(QLatin1Char('\n'))); }
+void ImportDialogBase::setMemo(const QStringList& lines) {
+  Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+}
 
 void ImportDialogBase::btnExcelClick() {
   const QString file = ChooseOpenFile(QStringLiteral("请选择一个要导入的 Excel 文件"), lblXlsFile->text(),

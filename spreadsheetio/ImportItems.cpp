@@ -27,27 +27,32 @@ struct Field {
 
 // Auxiliary items; the classes each optional field is written for follow.
 const Field kAuxFields[] = {
-    {"核算属性", "sx", Kind::Text, 0},       {"计量单位", "dwmc", Kind::Text, 50},
-    {"地址", "address", Kind::Text, 50},     {"开户行", "bankDetail", Kind::Text, 30},
-    {"账号|帐号", "bankNO", Kind::Text, 30}, {"联系人", "ren", Kind::Text, 8},
-    {"电话", "tel", Kind::Text, 20},         {"传真", "fax", Kind::Text, 20},
-    {"EMail|电子邮件", "email", Kind::Text, 20}, {"备注", "bz", Kind::Text, 20},
+    {"核算属性", "sx", Kind::Text, 0},
+    {"计量单位", "dwmc", Kind::Text, 50},
+    {"地址", "address", Kind::Text, 50},
+    {"开户行", "bankDetail", Kind::Text, 30},
+    {"账号|帐号", "bankNO", Kind::Text, 30},
+    {"联系人", "ren", Kind::Text, 8},
+    {"电话", "tel", Kind::Text, 20},
+    {"传真", "fax", Kind::Text, 20},
+    {"EMail|电子邮件", "email", Kind::Text, 20},
+    {"备注", "bz", Kind::Text, 20},
 };
 const Field kAssetFields[] = {
-    {"计量单位", "dwmc", Kind::Text, 50},      {"开始折旧年", "f_y1", Kind::Whole, 0},
-    {"开始折旧月", "f_m1", Kind::Whole, 0},    {"最后折旧年", "f_y2", Kind::Whole, 0},
-    {"最后折旧月", "f_m2", Kind::Whole, 0},    {"预计残值", "f_resi_v", Kind::Decimal, 0},
+    {"计量单位", "dwmc", Kind::Text, 50},        {"开始折旧年", "f_y1", Kind::Whole, 0},
+    {"开始折旧月", "f_m1", Kind::Whole, 0},      {"最后折旧年", "f_y2", Kind::Whole, 0},
+    {"最后折旧月", "f_m2", Kind::Whole, 0},      {"预计残值", "f_resi_v", Kind::Decimal, 0},
     {"月折旧额", "f_per_per", Kind::Decimal, 0}, {"资产编号", "f_no", Kind::Text, 20},
-    {"资产类别", "f_lb", Kind::Text, 20},      {"生产厂家", "f_firm", Kind::Text, 40},
-    {"购买年", "f_buy_y", Kind::Whole, 0},     {"购买月", "f_buy_m", Kind::Whole, 0},
+    {"资产类别", "f_lb", Kind::Text, 20},        {"生产厂家", "f_firm", Kind::Text, 40},
+    {"购买年", "f_buy_y", Kind::Whole, 0},       {"购买月", "f_buy_m", Kind::Whole, 0},
     {"预计使用年限", "f_use_y", Kind::Whole, 0}, {"备注", "bz", Kind::Text, 20},
 };
 
 int ClassOfWord(const QString& w) {
   static const QHash<QString, int> classes{
-      {QStringLiteral("户头"), 1}, {QStringLiteral("日记账"), 1},   {QStringLiteral("日记帐"), 1},
+      {QStringLiteral("户头"), 1}, {QStringLiteral("日记账"), 1},     {QStringLiteral("日记帐"), 1},
       {QStringLiteral("实物"), 3}, {QStringLiteral("实物加数量"), 3}, {QStringLiteral("项目"), 5},
-      {QStringLiteral("部门"), 6}, {QStringLiteral("单位"), 7},     {QStringLiteral("摊销或预提"), 9}};
+      {QStringLiteral("部门"), 6}, {QStringLiteral("单位"), 7},       {QStringLiteral("摊销或预提"), 9}};
   return classes.value(w, 0);
 }
 
@@ -93,7 +98,8 @@ bool ImportItems(const QString& fileName, const QString& dbName, bool assets) {
     return Fail(QStringLiteral("要导入的 Excel 文件的第一张 sheet 的行数[少于2行]太少，不予导入！"));
   sheet.findHeadings(true);
   const int lbCol = sheet.column(QStringLiteral("类别")), mcCol = sheet.column(QStringLiteral("名称"));
-  if (!lbCol || !mcCol) return Fail(QStringLiteral("要导入的 Excel 文件的第一行必须存在以下２列：类别、名称"));
+  if (!lbCol || !mcCol)
+    return Fail(QStringLiteral("要导入的 Excel 文件的第一行必须存在以下２列：类别、名称"));
   const Field* fields = assets ? kAssetFields : kAuxFields;
   const int fieldCount = assets ? int(std::size(kAssetFields)) : int(std::size(kAuxFields));
   std::vector<int> fieldCol(size_t(fieldCount), 0);
@@ -110,14 +116,16 @@ bool ImportItems(const QString& fileName, const QString& dbName, bool assets) {
   for (int c : {std::min(lbCol, mcCol), std::max(lbCol, mcCol)})
     for (int r = 2; r <= rows; ++r)
       if (sheet.text(r, c).isEmpty())
-        return Fail(QStringLiteral("以下２列的内容不能为空：类别、名称\n\n问题出现在：第 ") + QString::number(r) +
-                    QStringLiteral(" 行\n\n注：系统检测出总行数＝") + QString::number(rows));
+        return Fail(QStringLiteral("以下２列的内容不能为空：类别、名称\n\n问题出现在：第 ") +
+                    QString::number(r) + QStringLiteral(" 行\n\n注：系统检测出总行数＝") +
+                    QString::number(rows));
   // Pass 2: the class word.
   for (int r = 2; r <= rows; ++r) {
     const QString lb = sheet.text(r, lbCol);
     if (assets ? lb != QStringLiteral("固定资产") : ClassOfWord(lb) == 0)
       return Fail((assets ? QStringLiteral("【类别】的内容只能是：固定资产")
-                          : QStringLiteral("【类别】的内容只能是以下之一：户头、实物、项目、部门、单位、摊销或预提")) +
+                          : QStringLiteral(
+                                "【类别】的内容只能是以下之一：户头、实物、项目、部门、单位、摊销或预提")) +
                   QStringLiteral("\n\n问题出现在：第 ") + QString::number(r) + QStringLiteral(" 行"));
   }
   // Pass 3: no row repeats the one above it.
@@ -125,9 +133,10 @@ bool ImportItems(const QString& fileName, const QString& dbName, bool assets) {
   for (int r = 2; r <= rows; ++r) {
     const QString lb = sheet.text(r, lbCol), mc = sheet.text(r, mcCol);
     if (lb == lastLb && mc == lastMc)
-      return Fail((assets ? QStringLiteral("名称　不能有重复的多行！") : QStringLiteral("类别、名称　不能有重复的多行！")) +
-                  QStringLiteral("\n\n问题出现在：第 ") + QString::number(r - 1) + QStringLiteral(" 行 和 第 ") +
-                  QString::number(r) + QStringLiteral(" 行"));
+      return Fail((assets ? QStringLiteral("名称　不能有重复的多行！")
+                          : QStringLiteral("类别、名称　不能有重复的多行！")) +
+                  QStringLiteral("\n\n问题出现在：第 ") + QString::number(r - 1) +
+                  QStringLiteral(" 行 和 第 ") + QString::number(r) + QStringLiteral(" 行"));
     lastLb = lb;
     lastMc = mc;
   }
@@ -139,7 +148,8 @@ bool ImportItems(const QString& fileName, const QString& dbName, bool assets) {
     const QString lb = sheet.text(r, lbCol);
     it.bh = assets ? 13 : ClassOfWord(lb);
     it.name = sheet.text(r, mcCol);
-    if (!CheckUndamaged(sheet, r, mcCol) || !CheckTextLength(r, QStringLiteral("名称"), it.name, 50)) return false;
+    if (!CheckUndamaged(sheet, r, mcCol) || !CheckTextLength(r, QStringLiteral("名称"), it.name, 50))
+      return false;
     for (int f = 0; f < fieldCount; ++f) {
       const int c = fieldCol[size_t(f)];
       if (!c) continue;
@@ -195,7 +205,8 @@ bool ImportItems(const QString& fileName, const QString& dbName, bool assets) {
         q.fieldByName(QStringLiteral("wb")).setAsString(WubiCodesMid(it.name, 1, 40));
         if (assets) q.fieldByName(QStringLiteral("sx")).setAsInteger(0);
       }
-      for (const Value& v : it.values) q.fieldByName(QString::fromUtf8(fields[v.field].column)).setValue(v.value);
+      for (const Value& v : it.values)
+        q.fieldByName(QString::fromUtf8(fields[v.field].column)).setValue(v.value);
       q.post();
       if (found == byKey.constEnd()) byKey.insert(key, q.recNo());
     }

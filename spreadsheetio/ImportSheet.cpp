@@ -13,7 +13,9 @@ bool IsWorkbookName(const QString& path) {
          name.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive);
 }
 
-bool IsXlsName(const QString& path) { return path.trimmed().endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive); }
+bool IsXlsName(const QString& path) {
+  return path.trimmed().endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive);
+}
 
 int LeadingWhole(const QString& text, bool* found) {
   int i = 0;
@@ -90,8 +92,8 @@ bool Sheet::open(const QString& path) {
   const sheets::CellRange used = m_sheet->usedRange();
   m_rows = m_sheet->hasValues() ? used.bottom : 1;
   if (m_rows - 1 > MaxRows) {
-    m_error = QStringLiteral("第一张 sheet 有 ") + QString::number(m_rows) + QStringLiteral(" 行，超过了可以导入的 ") +
-              QString::number(MaxRows + 1) + QStringLiteral(" 行");
+    m_error = QStringLiteral("第一张 sheet 有 ") + QString::number(m_rows) +
+              QStringLiteral(" 行，超过了可以导入的 ") + QString::number(MaxRows + 1) + QStringLiteral(" 行");
     return false;
   }
   m_columns = std::min(MaxColumns, (m_sheet->hasValues() ? used.right : 1) + 2);

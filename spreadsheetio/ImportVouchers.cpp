@@ -24,9 +24,9 @@ using namespace importrun;
 namespace {
 
 enum Col { Y, M, D, Pzh, Fjs, Zy, Code, Item, JfSL, JfDJ, JfJE, DfSL, DfDJ, DfJE, Zd, ColCount };
-const char* const kHeadings[ColCount] = {"年",       "月",       "日",       "凭证号",   "附件数",
+const char* const kHeadings[ColCount] = {"年",       "月",           "日",           "凭证号",   "附件数",
                                          "摘要",     "会计科目代码", "辅助科目名称", "借方数量", "借方单价",
-                                         "借方金额", "贷方数量", "贷方单价", "贷方金额", "制单人"};
+                                         "借方金额", "贷方数量",     "贷方单价",     "贷方金额", "制单人"};
 
 struct Line {
   int row = 0;
@@ -48,9 +48,12 @@ bool Fail(const QString& message) {
 
 QString MissingHeadingsMessage() {
   return QStringLiteral(
-      "要导入的 Excel 文件的第一行必须存在以下列名：\n\n年、月、日、凭证号、附件数、摘要、\n会计科目代码、辅助科目名称、"
-      "      \n借方数量、借方单价、借方金额、    \n贷方数量、贷方单价、贷方金额、    \n制单人\n\n列名要完全一致，如："
-      "【科目代码】与【会计科目代码】是不同的列名！\n\n此外，1)即使每行都没有内容，这些列名也必须存在；\n　　　2)"
+      "要导入的 Excel "
+      "文件的第一行必须存在以下列名：\n\n年、月、日、凭证号、附件数、摘要、\n会计科目代码、辅助科目名称、"
+      "      \n借方数量、借方单价、借方金额、    \n贷方数量、贷方单价、贷方金额、    "
+      "\n制单人\n\n列名要完全一致，如："
+      "【科目代码】与【会计科目代码】是不同的列名！\n\n此外，1)"
+      "即使每行都没有内容，这些列名也必须存在；\n　　　2)"
       "允许有其他名称的多余的列名。");
 }
 
@@ -163,10 +166,12 @@ bool ImportVouchersFromExcel(const QString& fileName, const QString& dbName) {
     for (Line& l : lines) {
       const auto it = leaves.constFind(l.code);
       if (it == leaves.constEnd())
-        return Fail(QStringLiteral("请检查电子表中的：第 ") + QString::number(l.row) + QStringLiteral(" 行：\n\n") +
-                    QStringLiteral("会计科目代码 [") + l.code + QStringLiteral("]\n\n") +
-                    QStringLiteral("账套中不存在末级为该代码的会计科目，故无法导入。\n请先确保账套中存在末级为该代码的"
-                                   "会计科目，      \n不能直接导入不存在的或非末级的会计科目。"));
+        return Fail(QStringLiteral("请检查电子表中的：第 ") + QString::number(l.row) +
+                    QStringLiteral(" 行：\n\n") + QStringLiteral("会计科目代码 [") + l.code +
+                    QStringLiteral("]\n\n") +
+                    QStringLiteral(
+                        "账套中不存在末级为该代码的会计科目，故无法导入。\n请先确保账套中存在末级为该代码的"
+                        "会计科目，      \n不能直接导入不存在的或非末级的会计科目。"));
       l.kjsx = *it;
     }
     Stage(7);
@@ -189,8 +194,8 @@ bool ImportVouchersFromExcel(const QString& fileName, const QString& dbName) {
     }
     for (const Line& l : lines)
       if (l.inPeriod && taken.contains(Key(l.year, l.month, l.pzh)))
-        return Fail(QStringLiteral("要导入的凭证号已经存在：") + Ymp(l.year, l.month, l.pzh) + RowNote(l.row) +
-                    QStringLiteral("\n\n请改号后再导入！"));
+        return Fail(QStringLiteral("要导入的凭证号已经存在：") + Ymp(l.year, l.month, l.pzh) +
+                    RowNote(l.row) + QStringLiteral("\n\n请改号后再导入！"));
     Stage(9);
 
     // Pass 7: every voucher of the period balances to the cent.
@@ -215,10 +220,11 @@ bool ImportVouchersFromExcel(const QString& fileName, const QString& dbName) {
       const qint64 k = it.key();
       QStringList rowTexts;
       for (int r : it->rows) rowTexts << QString::number(r);
-      return Fail(QStringLiteral("借贷方不平衡：") + Ymp(int(k / 10000000), int(k / 100000 % 100), int(k % 100000)) +
+      return Fail(QStringLiteral("借贷方不平衡：") +
+                  Ymp(int(k / 10000000), int(k / 100000 % 100), int(k % 100000)) +
                   QStringLiteral("\n\n借方合计 ") + Money(it->debit) + QStringLiteral("，贷方合计 ") +
-                  Money(it->credit) + QStringLiteral("\n\n请检查：第 ") + rowTexts.join(QStringLiteral("、")) +
-                  QStringLiteral(" 行"));
+                  Money(it->credit) + QStringLiteral("\n\n请检查：第 ") +
+                  rowTexts.join(QStringLiteral("、")) + QStringLiteral(" 行"));
     }
     Stage(10);
 
@@ -240,8 +246,9 @@ bool ImportVouchersFromExcel(const QString& fileName, const QString& dbName) {
     if (anyClosed &&
         !AskYesNo(QStringLiteral("要导入的凭证中有已经结账(即【期末处理】)过的月份：") +
                   closedMonths.join(QStringLiteral("、")) +
-                  QStringLiteral("，导入吗？\n\n    对已结账(即[期末处理])过的月份的凭证再变动，\n    在全部完成后，"
-                                 "还应再去运行[期末处理]，以确保正确。\n   (从变动的月份开始，一直运行到最近的月份)。")))
+                  QStringLiteral(
+                      "，导入吗？\n\n    对已结账(即[期末处理])过的月份的凭证再变动，\n    在全部完成后，"
+                      "还应再去运行[期末处理]，以确保正确。\n   (从变动的月份开始，一直运行到最近的月份)。")))
       return false;
     Stage(11);
 
@@ -250,9 +257,11 @@ bool ImportVouchersFromExcel(const QString& fileName, const QString& dbName) {
     items.addPending(db);
     jetdb::SqliteStatement ins(
         db->handle(),
-        QStringLiteral("INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, fjs, zy, kjdm, kjsx, fzdm1, fzsx, "
-                       "jfSL, jfDJ, jfJE, dfSL, dfDJ, dfJE, zdRen, IsAuto, pzh2) "
-                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, 0, 0)"));
+        QStringLiteral(
+            "INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, fjs, zy, kjdm, kjsx, fzdm1, fzsx, "
+            "jfSL, jfDJ, jfJE, dfSL, dfDJ, dfJE, zdRen, IsAuto, pzh2) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, 0, "
+            "0)"));
     const QString preparer = OperatorName.left(8);
     int count = 0;
     qint64 previous = 0;
@@ -287,7 +296,8 @@ bool ImportVouchersFromExcel(const QString& fileName, const QString& dbName) {
     tx.commit();
     Stage(20);
     ImportSucceeded = true;
-    QString done_ = QStringLiteral("导入完毕！共导入【") + QString::number(count) + QStringLiteral("】份凭证") +
+    QString done_ = QStringLiteral("导入完毕！共导入【") + QString::number(count) +
+                    QStringLiteral("】份凭证") +
                     QStringLiteral("\n　　注：如果一张凭证分散在多个地方，则该统计数不准确。");
     if (outside > 0)
       done_ += QStringLiteral("\n\n另有【") + QString::number(outside) +

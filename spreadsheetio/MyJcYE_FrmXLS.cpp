@@ -58,18 +58,35 @@ TfrmJcYE_FrmXLS::~TfrmJcYE_FrmXLS() = default;
 
 void TfrmJcYE_FrmXLS::FormCreate() {
   resize(720, 508);
-  setMemo({QString(), QStringLiteral("●对于要导入的 Excel文件的格式要求："), QString(),
+  setMemo({QString(),
+           QStringLiteral("●对于要导入的 Excel文件的格式要求："),
+           QString(),
            QStringLiteral("　1)必须放在第一张 sheet 中，放在其他 sheet 无效！"),
-           QStringLiteral("　2)列名都必须放在第一行(表的最上一行)"), QStringLiteral("　3)具体列名请点击左侧 [查看导入格式]"),
-           QStringLiteral("　　账套的启用月份　是 1 月份的，和"), QStringLiteral("　　　　　启用月份不是 1 月份的，格式不同"),
-           QStringLiteral("　4)允许存在其他不相关的列，如：会计科目名称。"), QString(),
-           QStringLiteral("●可以增加一列【是否导入】（不是必须的！）"), QStringLiteral("　内容为 * 或 否 的行，则不检测、也不导入，"),
-           QStringLiteral("　这样方便多次导入。"), QString(), QStringLiteral("　导入成功的行，该列将被打勾，即：√"), QString(),
-           QStringLiteral("●要导入的【会计科目代码】在接收方不存在时"), QStringLiteral("　将进行提示，而不会自动增加。"),
-           QString(), QStringLiteral("●要导入的【辅助科目名称】在接收方不存在时"), QStringLiteral("　将自动增加。"),
-           QString(), QStringLiteral("●要导入的【会计科目代码、辅助科目名称】"), QStringLiteral("　在接收方已经存在时："),
-           QStringLiteral("　将不会导入。"), QString(), QStringLiteral("　这样做的好处是："),
-           QStringLiteral("　允许多次、重复进行导入的操作，"), QStringLiteral("　而不会导入相同的数据，避免误操作。")});
+           QStringLiteral("　2)列名都必须放在第一行(表的最上一行)"),
+           QStringLiteral("　3)具体列名请点击左侧 [查看导入格式]"),
+           QStringLiteral("　　账套的启用月份　是 1 月份的，和"),
+           QStringLiteral("　　　　　启用月份不是 1 月份的，格式不同"),
+           QStringLiteral("　4)允许存在其他不相关的列，如：会计科目名称。"),
+           QString(),
+           QStringLiteral("●可以增加一列【是否导入】（不是必须的！）"),
+           QStringLiteral("　内容为 * 或 否 的行，则不检测、也不导入，"),
+           QStringLiteral("　这样方便多次导入。"),
+           QString(),
+           QStringLiteral("　导入成功的行，该列将被打勾，即：√"),
+           QString(),
+           QStringLiteral("●要导入的【会计科目代码】在接收方不存在时"),
+           QStringLiteral("　将进行提示，而不会自动增加。"),
+           QString(),
+           QStringLiteral("●要导入的【辅助科目名称】在接收方不存在时"),
+           QStringLiteral("　将自动增加。"),
+           QString(),
+           QStringLiteral("●要导入的【会计科目代码、辅助科目名称】"),
+           QStringLiteral("　在接收方已经存在时："),
+           QStringLiteral("　将不会导入。"),
+           QString(),
+           QStringLiteral("　这样做的好处是："),
+           QStringLiteral("　允许多次、重复进行导入的操作，"),
+           QStringLiteral("　而不会导入相同的数据，避免误操作。")});
   FitFormToScreen(this);
 }
 

@@ -41,8 +41,8 @@ TfrmPzSr_FrmXLS::TfrmPzSr_FrmXLS(QWidget* parent)
   left->addLayout(fieldRow(this, {lblXlsFile, btnExcel}));
   left->addSpacing(8);
   left->addWidget(Label2);
-  left->addLayout(fieldRow(this, {edtY, QStringLiteral("年"), edtM1, QStringLiteral("月　至"), edtM2,
-                                  QStringLiteral("月")}));
+  left->addLayout(fieldRow(
+      this, {edtY, QStringLiteral("年"), edtM1, QStringLiteral("月　至"), edtM2, QStringLiteral("月")}));
   left->addSpacing(8);
   left->addWidget(prgBar1);
   left->addWidget(prgBar2);
@@ -74,17 +74,30 @@ TfrmPzSr_FrmXLS::~TfrmPzSr_FrmXLS() = default;
 
 void TfrmPzSr_FrmXLS::FormCreate() {
   resize(720, 472);
-  setMemo({QString(), QStringLiteral("●对于要导入的 Excel文件的格式要求："), QString(),
+  setMemo({QString(),
+           QStringLiteral("●对于要导入的 Excel文件的格式要求："),
+           QString(),
            QStringLiteral("　1)必须放在第一张 sheet 中，放在其他 sheet 无效！"),
-           QStringLiteral("　2)列名都必须放在第一行(表的最上一行)"), QStringLiteral("　3)具体列名请点击左侧 [查看导入格式]"),
-           QStringLiteral("　　账套的启用月份　是 1 月份的，和"), QStringLiteral("　　　　　启用月份不是 1 月份的，格式不同"),
-           QStringLiteral("　4)允许存在其他不相关的列，如：会计科目名称。"), QString(),
+           QStringLiteral("　2)列名都必须放在第一行(表的最上一行)"),
+           QStringLiteral("　3)具体列名请点击左侧 [查看导入格式]"),
+           QStringLiteral("　　账套的启用月份　是 1 月份的，和"),
+           QStringLiteral("　　　　　启用月份不是 1 月份的，格式不同"),
+           QStringLiteral("　4)允许存在其他不相关的列，如：会计科目名称。"),
+           QString(),
            QStringLiteral("　在【数据输出－－凭证一览表】中导出凭证，"),
-           QStringLiteral("　其导出后的 Excel文件符合这里导入的格式。"), QString(),
-           QStringLiteral("●要导入的【会计科目代码】在接收方不存在时"), QStringLiteral("　将进行提示，而不会自动增加。"),
-           QString(), QStringLiteral("●要导入的【辅助科目名称】在接收方不存在时"), QStringLiteral("　将自动增加。"),
-           QString(), QStringLiteral("●要导入的【凭证号】在接收方已经存在时"), QStringLiteral("　将进行提示，而不会导入。"),
-           QString(), QStringLiteral("　这样做的好处是："), QStringLiteral("　允许多次、重复进行导入的操作，"),
+           QStringLiteral("　其导出后的 Excel文件符合这里导入的格式。"),
+           QString(),
+           QStringLiteral("●要导入的【会计科目代码】在接收方不存在时"),
+           QStringLiteral("　将进行提示，而不会自动增加。"),
+           QString(),
+           QStringLiteral("●要导入的【辅助科目名称】在接收方不存在时"),
+           QStringLiteral("　将自动增加。"),
+           QString(),
+           QStringLiteral("●要导入的【凭证号】在接收方已经存在时"),
+           QStringLiteral("　将进行提示，而不会导入。"),
+           QString(),
+           QStringLiteral("　这样做的好处是："),
+           QStringLiteral("　允许多次、重复进行导入的操作，"),
            QStringLiteral("　而不会导入同号的凭证，避免误操作。")});
   FitFormToScreen(this);
 }
@@ -127,7 +140,8 @@ void TfrmPzSr_FrmXLS::btnYESClick() {
     return;
   }
   // The leave checks may not have run (Enter on the button): check again.
-  if (!CheckYearText(QStringLiteral("[ 年 ]"), y) || !CheckNumberRange(QStringLiteral("[ 起始月 ]"), m1, 1, 12) ||
+  if (!CheckYearText(QStringLiteral("[ 年 ]"), y) ||
+      !CheckNumberRange(QStringLiteral("[ 起始月 ]"), m1, 1, 12) ||
       !CheckNumberRange(QStringLiteral("[ 终止月 ]"), m2, 1, 12))
     return;
   ImportYear = y.toInt();

@@ -14,12 +14,12 @@
 #include <functional>
 
 // ---- shared state, filled by the dialogs before an import
-extern QString ImportCodeRule;      // one digit per level
-extern int ImportMaxCodeLength;     // the code length of the deepest level
-extern int ImportLevelLengths[8];   // digit of level 1..8, 0 beyond the rule
-extern int ImportCodeLengths[8];    // cumulative lengths, 0 beyond the rule
-extern int ImportBeginYear, ImportBeginMonth;  // the set's start month
-extern int ImportBookYear, ImportBookMonth;    // the set's bookkeeping month
+extern QString ImportCodeRule;                          // one digit per level
+extern int ImportMaxCodeLength;                         // the code length of the deepest level
+extern int ImportLevelLengths[8];                       // digit of level 1..8, 0 beyond the rule
+extern int ImportCodeLengths[8];                        // cumulative lengths, 0 beyond the rule
+extern int ImportBeginYear, ImportBeginMonth;           // the set's start month
+extern int ImportBookYear, ImportBookMonth;             // the set's bookkeeping month
 extern int ImportYear, ImportMonthFrom, ImportMonthTo;  // the voucher period
 extern bool ImportSucceeded;
 

@@ -23,9 +23,10 @@ namespace importtest {
 inline QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 inline QStringList VoucherHeadings() {
-  return {u("年"),       u("月"),       u("日"),       u("凭证号"),   u("附件数"),   u("摘要"),
-          u("会计科目代码"), u("会计科目名称"), u("辅助科目名称"), u("借方数量"), u("借方单价"), u("借方金额"),
-          u("贷方数量"), u("贷方单价"), u("贷方金额"), u("制单人")};
+  return {u("年"),           u("月"),       u("日"),           u("凭证号"),
+          u("附件数"),       u("摘要"),     u("会计科目代码"), u("会计科目名称"),
+          u("辅助科目名称"), u("借方数量"), u("借方单价"),     u("借方金额"),
+          u("贷方数量"),     u("贷方单价"), u("贷方金额"),     u("制单人")};
 }
 
 // Rows typed into the first sheet from A1 (a cell starting with "'" stays

@@ -17,14 +17,15 @@ using namespace importtest;
 namespace {
 
 const QString kBalances = QStringLiteral(
-    "select y.[year], y.[month], y.kjdm, y.kjsx, f.mc, y.fzsx, y.ncJE, y.ncSL, y.jfjeLJ, y.dfjeLJ, y.JE, y.SL, y.jfslLJ, "
+    "select y.[year], y.[month], y.kjdm, y.kjsx, f.mc, y.fzsx, y.ncJE, y.ncSL, y.jfjeLJ, y.dfjeLJ, y.JE, "
+    "y.SL, y.jfslLJ, "
     "y.dfslLJ from yeGL as y left join fzkmGL as f on y.fzdm1 = f.ID order by y.kjdm, f.mc");
 
 QStringList Heads(bool months, bool tick) {
   QStringList h{u("会计科目代码"), u("会计科目名称"), u("辅助科目名称"), u("年初余额"), u("年初数量余额")};
   if (months)
-    h << u("月初借方累计") << u("月初贷方累计") << u("月初余额") << u("月初借方数量累计") << u("月初贷方数量累计")
-      << u("月初数量余额");
+    h << u("月初借方累计") << u("月初贷方累计") << u("月初余额") << u("月初借方数量累计")
+      << u("月初贷方数量累计") << u("月初数量余额");
   if (tick) h << u("是否导入");
   return h;
 }
@@ -190,12 +191,16 @@ class TstImportBalances : public QObject {
     QTest::addColumn<int>("col");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty code") << 3 << 0 << QString() << u("以下列的内容不能为空：会计科目代码\n\n请检查：第 4 行");
-    QTest::newRow("star in item") << 4 << 2 << u("电视%") << u("辅助科目名称不能含有以下字符：*  % \n\n请检查：第 5 行");
-    QTest::newRow("code length") << 2 << 0 << u("10020") << u("会计科目代码[10020]不符合编码规则(长度不对)！\n\n请检查：第 3 行");
+    QTest::newRow("empty code") << 3 << 0 << QString()
+                                << u("以下列的内容不能为空：会计科目代码\n\n请检查：第 4 行");
+    QTest::newRow("star in item") << 4 << 2 << u("电视%")
+                                  << u("辅助科目名称不能含有以下字符：*  % \n\n请检查：第 5 行");
+    QTest::newRow("code length") << 2 << 0 << u("10020")
+                                 << u("会计科目代码[10020]不符合编码规则(长度不对)！\n\n请检查：第 3 行");
     QTest::newRow("no such account") << 2 << 0 << u("1003") << u("请检查电子表中的：第 3 行：");
     QTest::newRow("item missing") << 4 << 2 << QString() << u("代码为：1122的会计科目设置了属性，");
-    QTest::newRow("amount no number") << 5 << 3 << u("八万") << u("【年初余额】的内容[八万]不是可以接收的数字！\n\n请检查：第 6 行");
+    QTest::newRow("amount no number")
+        << 5 << 3 << u("八万") << u("【年初余额】的内容[八万]不是可以接收的数字！\n\n请检查：第 6 行");
   }
   void refusals() {
     QFETCH(int, row);

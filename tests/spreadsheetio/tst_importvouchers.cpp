@@ -28,18 +28,19 @@ const QString kFixtures = QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/sp
 // price, its first line without a day.
 QList<QStringList> GoodSheet() {
   return {VoucherHeadings(),
-          {"2026", "3", "15", "1", "2", u("销售"), "1122", u("应收账款"), u("甲公司"), "", "", "'1,234.56", "", "", "",
-           u("柯会计")},
-          {"2026", "3", "15", "1", "2", u("销售"), "5001", u("主营业务收入"), "", "", "", "", "", "", "1234.56",
-           u("柯会计")},
-          {"2026", "3", "", "2", "", u("购入"), "1405", u("库存商品"), u("电视机"), "2", "100.5", "201", "", "", "",
-           u("柯会计")},
-          {"2026", "3", "16", "2", "", u("购入"), "2202", u("应付账款"), u("东方供销"), "", "", "", "", "", "201",
-           u("柯会计")}};
+          {"2026", "3", "15", "1", "2", u("销售"), "1122", u("应收账款"), u("甲公司"), "", "", "'1,234.56",
+           "", "", "", u("柯会计")},
+          {"2026", "3", "15", "1", "2", u("销售"), "5001", u("主营业务收入"), "", "", "", "", "", "",
+           "1234.56", u("柯会计")},
+          {"2026", "3", "", "2", "", u("购入"), "1405", u("库存商品"), u("电视机"), "2", "100.5", "201", "",
+           "", "", u("柯会计")},
+          {"2026", "3", "16", "2", "", u("购入"), "2202", u("应付账款"), u("东方供销"), "", "", "", "", "",
+           "201", u("柯会计")}};
 }
 
 const QString kLines = QStringLiteral(
-    "select [month], [day], pzh, XhinPzh, fjs, zy, kjdm, kjsx, fzdm1, fzsx, jfSL, jfDJ, jfJE, dfSL, dfDJ, dfJE, "
+    "select [month], [day], pzh, XhinPzh, fjs, zy, kjdm, kjsx, fzdm1, fzsx, jfSL, jfDJ, jfJE, dfSL, dfDJ, "
+    "dfJE, "
     "zdRen, IsAuto, bz from pzGL order by pzh, XhinPzh");
 
 int ChildImport(const QStringList& args) {
@@ -86,7 +87,8 @@ class TstImportVouchers : public QObject {
     QVERIFY(items[0].endsWith(u("|7|甲公司|jgs")));
     QVERIFY(items[1].endsWith(u("|3|电视机|dsj")));
     QVERIFY(items[2].endsWith(u("|7|东方供销|dfgx")));
-    const QString id1 = items[0].section(QLatin1Char('|'), 0, 0), id2 = items[1].section(QLatin1Char('|'), 0, 0),
+    const QString id1 = items[0].section(QLatin1Char('|'), 0, 0),
+                  id2 = items[1].section(QLatin1Char('|'), 0, 0),
                   id3 = items[2].section(QLatin1Char('|'), 0, 0);
     // Line order is the sheet row; the preparer the operator, not the sheet's.
     QCOMPARE(Rows(m_fx->db, kLines),
@@ -110,10 +112,13 @@ class TstImportVouchers : public QObject {
     QList<QStringList> noHead = GoodSheet();
     noHead[0][6] = u("科目代码");
     QTest::newRow("heading") << noHead << u("要导入的 Excel 文件的第一行必须存在以下列名：");
-    QTest::newRow("empty code") << edit(3, 6, "") << u("以下几列的内容不能为空：年、月、凭证号、会计科目代码\n\n请检查：第 4 行");
-    QTest::newRow("number 0") << edit(2, 3, "0") << u("以下几列的内容不能为 0：年、月、凭证号！\n\n请检查：第 3 行");
+    QTest::newRow("empty code")
+        << edit(3, 6, "") << u("以下几列的内容不能为空：年、月、凭证号、会计科目代码\n\n请检查：第 4 行");
+    QTest::newRow("number 0") << edit(2, 3, "0")
+                              << u("以下几列的内容不能为 0：年、月、凭证号！\n\n请检查：第 3 行");
     QTest::newRow("month 13") << edit(4, 1, "13") << u("月份非法[不在 1--12 之间]！\n\n请检查：第 5 行");
-    QTest::newRow("before start") << edit(2, 0, "2025") << u("要导入的年月不能早于账套的启用年月！\n\n请检查：第 3 行");
+    QTest::newRow("before start") << edit(2, 0, "2025")
+                                  << u("要导入的年月不能早于账套的启用年月！\n\n请检查：第 3 行");
     QTest::newRow("zero amounts") << edit(2, 14, "0") << u("借贷方金额不能都是0或空！\n\n请检查：第 3 行");
     QTest::newRow("day that does not exist") << [&] {
       QList<QStringList> s = GoodSheet();
@@ -123,15 +128,22 @@ class TstImportVouchers : public QObject {
       }
       return s;
     }() << u("日期不存在：2026.2.30\n\n请检查：第 2 行");
-    QTest::newRow("amount no number") << edit(4, 14, "二百零一") << u("【贷方金额】的内容[二百零一]不是可以接收的数字！\n\n请检查：第 5 行");
-    QTest::newRow("amount too large") << edit(4, 14, "'12345678901234.56")
-                                      << u("【贷方金额】的内容[12345678901234.56]不是可以接收的数字！\n\n请检查：第 5 行");
-    QTest::newRow("code length") << edit(2, 6, "50010") << u("会计科目代码[50010]不符合编码规则(长度不对)！\n\n请检查：第 3 行");
-    QTest::newRow("not a leaf") << edit(2, 6, "2221") << u("请检查电子表中的：第 3 行：\n\n会计科目代码 [2221]");
-    QTest::newRow("item without attribute") << edit(2, 8, "甲公司") << u("代码为：5001的会计科目并没有设置属性，");
+    QTest::newRow("amount no number")
+        << edit(4, 14, "二百零一")
+        << u("【贷方金额】的内容[二百零一]不是可以接收的数字！\n\n请检查：第 5 行");
+    QTest::newRow("amount too large")
+        << edit(4, 14, "'12345678901234.56")
+        << u("【贷方金额】的内容[12345678901234.56]不是可以接收的数字！\n\n请检查：第 5 行");
+    QTest::newRow("code length") << edit(2, 6, "50010")
+                                 << u("会计科目代码[50010]不符合编码规则(长度不对)！\n\n请检查：第 3 行");
+    QTest::newRow("not a leaf") << edit(2, 6, "2221")
+                                << u("请检查电子表中的：第 3 行：\n\n会计科目代码 [2221]");
+    QTest::newRow("item without attribute")
+        << edit(2, 8, "甲公司") << u("代码为：5001的会计科目并没有设置属性，");
     QTest::newRow("item missing") << edit(4, 8, "") << u("代码为：2202的会计科目设置了属性，");
-    QTest::newRow("unbalanced") << edit(4, 14, "200.99")
-                                << u("借贷方不平衡：2026.3#2\n\n借方合计 201.00，贷方合计 200.99\n\n请检查：第 4、5 行");
+    QTest::newRow("unbalanced")
+        << edit(4, 14, "200.99")
+        << u("借贷方不平衡：2026.3#2\n\n借方合计 201.00，贷方合计 200.99\n\n请检查：第 4、5 行");
     QTest::newRow("entry text too long") << edit(1, 5, QString(121, QLatin1Char('x')).toUtf8().constData())
                                          << u("【摘要】的内容太长，最多 120 个字符！\n\n请检查：第 2 行");
   }
@@ -171,7 +183,8 @@ class TstImportVouchers : public QObject {
     QVERIFY(!ImportVouchersFromExcel(m_fx->file(QStringLiteral("Vouchers.csv")), m_fx->db));
     QCOMPARE(r.last(), m_fx->file(QStringLiteral("Vouchers.csv")) + u("不是 Excel 文件，无法接收！"));
     QVERIFY(!ImportVouchersFromExcel(m_fx->file(QStringLiteral("None.xlsx")), m_fx->db));
-    QCOMPARE(r.last(), u("该 Excel 文件：") + m_fx->file(QStringLiteral("None.xlsx")) + u("不存在，无法接收！"));
+    QCOMPARE(r.last(),
+             u("该 Excel 文件：") + m_fx->file(QStringLiteral("None.xlsx")) + u("不存在，无法接收！"));
     QFile junk(m_fx->file(QStringLiteral("junk.xlsx")));
     QVERIFY(junk.open(QIODevice::WriteOnly));
     junk.write("PK\x03\x04 not really a workbook");
@@ -199,7 +212,8 @@ class TstImportVouchers : public QObject {
       ScriptedResponder r;
       r.answerNo();
       QVERIFY(!ImportVouchersFromExcel(m_sheet, m_fx->db));
-      QVERIFY(r.shown().last().startsWith(u("要导入的凭证中有已经结账(即【期末处理】)过的月份：2026.3，导入吗？")));
+      QVERIFY(r.shown().last().startsWith(
+          u("要导入的凭证中有已经结账(即【期末处理】)过的月份：2026.3，导入吗？")));
       QCOMPARE(Count(m_fx->db, QStringLiteral("pzGL")), 0);
       QCOMPARE(Count(m_fx->db, QStringLiteral("fzkmGL")), 0);
     }
@@ -237,7 +251,8 @@ class TstImportVouchers : public QObject {
       QString cell;
       bool quoted = false;
       for (QChar ch : line) {
-        if (ch == QLatin1Char('"')) quoted = !quoted;
+        if (ch == QLatin1Char('"'))
+          quoted = !quoted;
         else if (ch == QLatin1Char(',') && !quoted) {
           cells << cell;
           cell.clear();
@@ -271,13 +286,15 @@ class TstImportVouchers : public QObject {
       names.insert(row.section(QLatin1Char('|'), 0, 0), row.section(QLatin1Char('|'), 1));
     QMap<QString, QString> sorted;
     for (const QString& row :
-         Rows(m_fx->db, QStringLiteral("select kjdm, fzdm1, sum(jfJE), sum(dfJE), sum(jfSL), sum(dfSL) from pzGL "
-                                       "group by kjdm, fzdm1"))) {
+         Rows(m_fx->db,
+              QStringLiteral("select kjdm, fzdm1, sum(jfJE), sum(dfJE), sum(jfSL), sum(dfSL) from pzGL "
+                             "group by kjdm, fzdm1"))) {
       const QStringList c = row.split(QLatin1Char('|'));
       const QString item = names.value(c[1]);
       sorted.insert(c[0] + QLatin1Char('\x01') + item,
-                    c[0] + QLatin1Char(',') + item + QLatin1Char(',') + QString::number(c[2].toDouble(), 'f', 2) +
-                        QLatin1Char(',') + QString::number(c[3].toDouble(), 'f', 2) + QLatin1Char(',') +
+                    c[0] + QLatin1Char(',') + item + QLatin1Char(',') +
+                        QString::number(c[2].toDouble(), 'f', 2) + QLatin1Char(',') +
+                        QString::number(c[3].toDouble(), 'f', 2) + QLatin1Char(',') +
                         QString::number(c[4].toDouble(), 'f', 4) + QLatin1Char(',') +
                         QString::number(c[5].toDouble(), 'f', 4));
     }
@@ -295,9 +312,11 @@ class TstImportVouchers : public QObject {
         QStringLiteral("import"), {m_fx->dir(), m_sheet, m_fx->db}, 30, [&] { QVERIFY(m_fx->restore()); },
         [&](const ChildEnd& end, const QString& where) {
           jetdb::Connection::closeIdle();
-          const int lines = Count(m_fx->db, QStringLiteral("pzGL")), items = Count(m_fx->db, QStringLiteral("fzkmGL"));
+          const int lines = Count(m_fx->db, QStringLiteral("pzGL")),
+                    items = Count(m_fx->db, QStringLiteral("fzkmGL"));
           const bool none = lines == 0 && items == 0, all = lines == 4 && items == 3;
-          QVERIFY2(none || all, qPrintable(where + QStringLiteral(": %1 lines, %2 items").arg(lines).arg(items)));
+          QVERIFY2(none || all,
+                   qPrintable(where + QStringLiteral(": %1 lines, %2 items").arg(lines).arg(items)));
           if (!end.crashed) QVERIFY2(all, qPrintable(where));
         });
     QVERIFY(!QTest::currentTestFailed());

@@ -35,15 +35,17 @@ class TstJcYeFrmXls : public QObject {
     QVERIFY(m_fx->restore());
     InstallImportWindows();
     // Workbooks are shown in the program's own viewer, never handed out.
-    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("XLS_WPS"), QStringLiteral("1")));
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("XLS_WPS"),
+                           QStringLiteral("1")));
   }
   void cleanupTestCase() { m_fx.reset(); }
 
   void templateAndImport() {
     const QString sheet = m_fx->file(QStringLiteral("期初.xlsx"));
-    QVERIFY(WriteSheet(sheet, {{u("会计科目代码"), u("辅助科目名称"), u("年初余额"), u("年初数量余额"), u("是否导入")},
-                               {"1001", u("现金"), "800", "", ""},
-                               {"3001", "", "800", "", ""}}));
+    QVERIFY(WriteSheet(
+        sheet, {{u("会计科目代码"), u("辅助科目名称"), u("年初余额"), u("年初数量余额"), u("是否导入")},
+                {"1001", u("现金"), "800", "", ""},
+                {"3001", "", "800", "", ""}}));
     ScriptedResponder r;
     TfrmJcYe3 w;
     w.show();
@@ -54,11 +56,13 @@ class TstJcYeFrmXls : public QObject {
     const QString path = ReportDir + u("导入格式（初始余额，启用月是1月份）.xlsx");
     QVERIFY(QFile::exists(path));
     sheets::WorkbookViewer* viewer = nullptr;
-    QVERIFY(QTest::qWaitFor([&] {
-      for (QWidget* t : QApplication::topLevelWidgets())
-        if (auto* v = qobject_cast<sheets::WorkbookViewer*>(t); v && v->isVisible()) viewer = v;
-      return viewer != nullptr;
-    }, 5000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* v = qobject_cast<sheets::WorkbookViewer*>(t); v && v->isVisible()) viewer = v;
+          return viewer != nullptr;
+        },
+        5000));
     viewer->close();
     {
       sheets::Workbook book;
