@@ -1,6 +1,7 @@
 #include "spreadsheetio/ImportSheet.h"
 
 #include <QFileInfo>
+#include <cmath>
 #include <limits>
 
 #include "foundation/AmountText.h"
@@ -43,6 +44,7 @@ int LeadingWhole(const QString& text, bool* found) {
 
 bool ReadFigure(const QString& text, int decimals, Figure* out) {
   *out = Figure{};
+  if (text.isEmpty()) return true;
   QString plain, rounded;
   if (!CleanAmountText(text, &plain)) return false;
   if (!RoundNumberText(plain, decimals, &rounded)) return false;
@@ -121,6 +123,21 @@ QString Sheet::text(int row, int column) const {
   const QString t = m_sheet->valueText(row, column, &readable);
   if (!readable) return {};
   return t.trimmed();
+}
+
+int Sheet::whole(int row, int column) const {
+  if (!m_sheet || column < 1 || row < 1) return 0;
+  const sheets::Value v = m_sheet->value(row, column);
+  // A number cell reads as its text would: its leading whole part.
+  if (v.isNumber() && std::abs(v.toNumber()) < 1e9) return int(std::trunc(v.toNumber()));
+  return LeadingWhole(text(row, column));
+}
+
+bool Sheet::isBlank(int row, int column) const {
+  if (!m_sheet || column < 1 || row < 1) return true;
+  const sheets::Value v = m_sheet->value(row, column);
+  if (v.isEmpty() || v.isError()) return true;
+  return v.isText() && v.textValue().trimmed().isEmpty();
 }
 
 bool Sheet::isDamaged(int row, int column) const {

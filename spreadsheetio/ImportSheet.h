@@ -69,6 +69,10 @@ class Sheet {
   // The cell's text, trimmed; empty for column 0, an unreadable cell, or
   // an error value.
   QString text(int row, int column) const;
+  // LeadingWhole(text()), read from a number cell without its text.
+  int whole(int row, int column) const;
+  // text() would be empty, found without turning a number into text.
+  bool isBlank(int row, int column) const;
   // The cell's text was no UTF-8 in the file (text() would hold U+FFFD).
   bool isDamaged(int row, int column) const;
 

@@ -95,7 +95,7 @@ bool ImportVouchersFromExcel(const QString& fileName, const QString& dbName) {
   std::sort(required.begin(), required.end());
   for (int c : required) {
     for (int r = 2; r <= rows; ++r) {
-      if (!sheet.text(r, c).isEmpty()) continue;
+      if (!sheet.isBlank(r, c)) continue;
       return Fail(QStringLiteral("以下几列的内容不能为空：年、月、凭证号、会计科目代码") + RowNote(r) +
                   QStringLiteral("\n\n请注意：如果该行确实无数据，可将其整行删除，再导入！ \n\n"
                                  "对于导入 Excel 文件的格式要求请看右侧的说明。\n\n注：系统检测出总行数＝") +
@@ -110,14 +110,15 @@ bool ImportVouchersFromExcel(const QString& fileName, const QString& dbName) {
   static const int decimals[6] = {4, 4, 2, 4, 4, 2};
   for (int r = 2; r <= rows; ++r) {
     if (r % 1024 == 0) Rows(r, rows);
-    for (int c = 0; c < ColCount; ++c)
+    // Only text can be damaged; a damaged figure or number is no number.
+    for (Col c : {Zy, Code, Item})
       if (!CheckUndamaged(sheet, r, col[c])) return false;
     Line l;
     l.row = r;
-    l.year = importsheet::LeadingWhole(sheet.text(r, col[Y]));
-    l.month = importsheet::LeadingWhole(sheet.text(r, col[M]));
-    l.pzh = importsheet::LeadingWhole(sheet.text(r, col[Pzh]));
-    l.fjs = importsheet::LeadingWhole(sheet.text(r, col[Fjs]));
+    l.year = sheet.whole(r, col[Y]);
+    l.month = sheet.whole(r, col[M]);
+    l.pzh = sheet.whole(r, col[Pzh]);
+    l.fjs = sheet.whole(r, col[Fjs]);
     if (l.year == 0 || l.month == 0 || l.pzh == 0)
       return Fail(QStringLiteral("以下几列的内容不能为 0：年、月、凭证号！") + RowNote(r));
     if (l.month < 1 || l.month > 12) return Fail(QStringLiteral("月份非法[不在 1--12 之间]！") + RowNote(r));
@@ -129,7 +130,7 @@ bool ImportVouchersFromExcel(const QString& fileName, const QString& dbName) {
     if (l.fjs < 0 || l.fjs > 32767) return Fail(QStringLiteral("附件数超出了允许的范围！") + RowNote(r));
     const QString dayText = sheet.text(r, col[D]);
     if (!dayText.isEmpty()) {
-      l.day = importsheet::LeadingWhole(dayText);
+      l.day = sheet.whole(r, col[D]);
       if (!QDate(l.year, l.month, l.day).isValid())
         return Fail(QStringLiteral("日期不存在：") + QString::number(l.year) + QLatin1Char('.') +
                     QString::number(l.month) + QLatin1Char('.') + dayText + RowNote(r));
@@ -265,6 +266,10 @@ bool ImportVouchersFromExcel(const QString& fileName, const QString& dbName) {
     const QString preparer = OperatorName.left(8);
     int count = 0;
     qint64 previous = 0;
+    // The line order is the sheet row, a 16-bit column: a longer sheet
+    // numbers each voucher's lines from 1 in sheet order instead.
+    const bool rowOrder = rows <= 32767;
+    QHash<qint64, int> lineNo;
     int done = 0;
     for (const Line& l : lines) {
       if (++done % 1024 == 0) Rows(done, int(lines.size()));
@@ -281,7 +286,7 @@ bool ImportVouchersFromExcel(const QString& fileName, const QString& dbName) {
       ins.bind(2, l.month);
       ins.bind(3, l.day);
       ins.bind(4, l.pzh);
-      ins.bind(5, l.row);
+      ins.bind(5, rowOrder ? l.row : ++lineNo[key]);
       ins.bind(6, l.fjs);
       ins.bindText(7, l.zy);
       ins.bindText(8, l.code);

@@ -305,6 +305,23 @@ class TstImportVouchers : public QObject {
     QCOMPARE(got, want);
   }
 
+  // The line order is a 16-bit column: a sheet longer than it numbers each
+  // voucher's lines from 1 in sheet order instead of by sheet row.
+  void longSheet() {
+    QList<QStringList> rows{VoucherHeadings()};
+    for (int n = 1; n <= 16385; ++n) {
+      const QString pzh = QString::number(n);
+      rows << QStringList{"2026", "3", "1", pzh, "", "", "5001", "", "", "", "", "", "", "", "1", ""}
+           << QStringList{"2026", "3", "1", pzh, "", "", "1131", "", "", "", "", "1", "", "", "", ""};
+    }
+    QVERIFY(write(rows));
+    ScriptedResponder r;
+    QVERIFY2(ImportVouchersFromExcel(m_sheet, m_fx->db), qPrintable(r.last()));
+    QCOMPARE(
+        Rows(m_fx->db, QStringLiteral("select XhinPzh, kjdm, count(*) from pzGL group by XhinPzh, kjdm")),
+        (QStringList{u("1|5001|16385"), u("2|1131|16385")}));
+  }
+
   // Killed at any step, the import leaves the set as it was or complete.
   void killed() {
     QVERIFY(write(GoodSheet()));
