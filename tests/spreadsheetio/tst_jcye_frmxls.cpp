@@ -2,7 +2,7 @@
 // window: 查看导入格式 writes the January template into the report folder
 // and shows it; 从Excel导入 opens the dialog with the set's name and months,
 // the file is chosen and imported, its rows ticked, and the window's grid
-// shows the balances once the dialog is left.
+// shows the balances once the dialog is left, and its full check passes.
 
 #include <QApplication>
 #include <QFile>
@@ -98,6 +98,9 @@ class TstJcYeFrmXls : public QObject {
         for (int col = 0; col < w.StringGrid1->columnCount(); ++col)
           shown = shown || w.StringGrid1->cell(col, row) == QLatin1String("800");
     QVERIFY(shown);
+    // The window's full check passes on what came in.
+    QTest::mouseClick(w.btnCheck, Qt::LeftButton);
+    QCOMPARE(r.last(), u("数据正确！"));
     QVERIFY(r.unexpected().isEmpty());
   }
 };
