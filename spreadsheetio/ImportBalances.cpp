@@ -82,6 +82,7 @@ bool ImportOpeningBalancesFromExcel(const QString& fileName, const QString& dbNa
   Stage(3);
 
   // Passes 1 and 2 over the sheet, and the figures read once.
+  Labels(QStringLiteral("检查本行是否有空列："), QString());
   std::vector<Row> list;
   for (int r = 2; r <= rows; ++r) {
     if (Excluded(sheet, tickCol, r)) continue;
@@ -107,11 +108,13 @@ bool ImportOpeningBalancesFromExcel(const QString& fileName, const QString& dbNa
     }
     list.push_back(row);
   }
+  Labels(QStringLiteral("检查辅助科目名称不能含有：*、%："), QString());
   for (const Row& row : list)
     if (row.item.contains(QLatin1Char('*')) || row.item.contains(QLatin1Char('%')))
       return Fail(QStringLiteral("辅助科目名称不能含有以下字符：*  % ") + RowNote(row.row));
   Stage(4);
   // Pass 3: code lengths.
+  Labels(QStringLiteral("检测本行会计代码是否符合编码规则："), QString());
   for (const Row& row : list)
     if (!CheckAccountCodeLength(row.code))
       return Fail(QStringLiteral("会计科目代码[") + row.code + QStringLiteral("]不符合编码规则(长度不对)！") +
@@ -122,6 +125,7 @@ bool ImportOpeningBalancesFromExcel(const QString& fileName, const QString& dbNa
   try {
     const jetdb::ConnectionPtr db = OpenSetDb(dbName);
     // Pass 4: leaf accounts.
+    Labels(QStringLiteral("检测本行会计代码是否存在："), QString());
     const QHash<QString, int> leaves = LeafAccounts(db);
     for (Row& row : list) {
       const auto it = leaves.constFind(row.code);
@@ -136,11 +140,13 @@ bool ImportOpeningBalancesFromExcel(const QString& fileName, const QString& dbNa
     }
     Stage(6);
     // Pass 5: attribute and item.
+    Labels(QStringLiteral("检测会计科目与辅助科目是否匹配："), QString());
     SetItems items(db);
     for (const Row& row : list)
       if (!CheckAccountItem(row.row, row.code, row.kjsx, row.item, items)) return false;
     Stage(7);
 
+    Labels(QStringLiteral("导入余额："), QString());
     jetdb::Transaction tx(*db);
     items.addPending(db);
     // The period's rows by account and item; a later sheet row for the same
@@ -224,6 +230,7 @@ bool ImportOpeningBalancesFromExcel(const QString& fileName, const QString& dbNa
     }
   }
   Stage(20);
+  Labels(QString(), QString());
   ShowMessage(QStringLiteral("导入或更新完毕！共涉及【") + QString::number(count) +
               QStringLiteral("】条记录。") +
               QStringLiteral(
