@@ -39,6 +39,7 @@
 #include "reports/widgets/MyQtBB.h"
 #include "reports/widgets/MyScBb.h"
 #include "shell/TileWindows.h"
+#include "spreadsheetio/ImportWindows.h"
 #include "spreadsheetio/MyQtExp2.h"
 #include "vouchers/MyPzSr.h"
 
@@ -207,5 +208,7 @@ void InstallTileWindows() {
                            [](QDialog* w) { return static_cast<TfrmScCrossTab*>(w)->HasAccountSets(); }});
   // Shown even without account sets.
   SetTileWindow(QStringLiteral("TfrmScAllMxz"), TileWindow{[] { return new TfrmScAllMxz; }, {}, {}});
+  // The import dialogs that the voucher entry and opening-balance windows open.
+  InstallImportWindows();
   // The guided demonstration: SetDemoWindowFactory once it exists.
 }

@@ -1011,6 +1011,12 @@ void TfrmJcKjFz::RunOtherMenuItem(int index) {
     case 14:
       EditReservedItems();
       return;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+      if (RunItemImport(index)) return;
+      break;
     default:
       break;
   }
@@ -1020,6 +1026,29 @@ void TfrmJcKjFz::RunOtherMenuItem(int index) {
                                         QStringLiteral("的格式说明")));
   else
     ShowMessage(MenuItemNotReadyMessage(caption));
+}
+
+// The item and asset imports and their templates belong to the spreadsheet
+// layer above, reached through its import actions; false when the program
+// has none.
+bool TfrmJcKjFz::RunItemImport(int index) {
+  QObject* actions = qApp->findChild<QObject*>(QStringLiteral("ImportActions"), Qt::FindDirectChildrenOnly);
+  if (!actions) return false;
+  if (index == 5 || index == 7) {
+    QMetaObject::invokeMethod(actions, "OpenTemplate", Q_ARG(int, index == 5 ? 11 : 12));
+    return true;
+  }
+  const QString file = ChooseOpenFile(QStringLiteral("请选择一个要导入的 Excel 文件"), QString(),
+                                      QStringLiteral("Excel 文件(*.xls *.xlsx *.XLS *.XLSX)"));
+  if (file.isEmpty()) return true;
+  lblLoading->show();
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  bool imported = false;
+  QMetaObject::invokeMethod(actions, index == 4 ? "ImportAuxItems" : "ImportFixedAssets",
+                            Q_RETURN_ARG(bool, imported), Q_ARG(QString, file), Q_ARG(QString, JcKjFzDbName));
+  lblLoading->hide();
+  if (imported) AfterItemsImported(index == 4 ? ItemClassUnits : ItemClassFixedAssets);
+  return true;
 }
 
 void TfrmJcKjFz::AfterItemsImported(int classIndex) {

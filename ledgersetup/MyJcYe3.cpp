@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -32,6 +33,7 @@
 #include "shell/MyCalc.h"
 #include "shell/MyMainFrame.h"
 #include "shell/MyZt_search.h"
+#include "shell/TileWindows.h"
 
 using namespace opening;
 
@@ -747,11 +749,16 @@ void TfrmJcYe3::ShowItemWindow(int row) {
     }
 }
 
-// The import workbooks and the import dialog come with the spreadsheet
-// import; until then both buttons say so after their own checks.
+// The template and the import dialog belong to the spreadsheet layer above:
+// reached through the import actions and the table of windows.
 void TfrmJcYe3::btnFrmGSClick() {
   if (!NeedSet()) return;
-  ShowMessage(WindowNotReadyMessage(btnFrmGS->text()));
+  QObject* actions = qApp->findChild<QObject*>(QStringLiteral("ImportActions"), Qt::FindDirectChildrenOnly);
+  if (!actions) {
+    ShowMessage(WindowNotReadyMessage(btnFrmGS->text()));
+    return;
+  }
+  QMetaObject::invokeMethod(actions, "OpenTemplate", Q_ARG(int, m_month == 1 ? 21 : 22));
 }
 
 void TfrmJcYe3::btnFrmXLSClick() {
@@ -760,7 +767,25 @@ void TfrmJcYe3::btnFrmXLSClick() {
     ShowMessage(QStringLiteral("没有任何会计科目！无法导入！"));
     return;
   }
-  ShowMessage(WindowNotReadyMessage(btnFrmXLS->text()));
+  const TileWindow* entry = FindTileWindow(QStringLiteral("TfrmJcYE_FrmXLS"));
+  if (!entry || !m_sets || !LocateAccountSet(m_sets, m_setName)) {
+    ShowMessage(WindowNotReadyMessage(btnFrmXLS->text()));
+    return;
+  }
+  std::unique_ptr<QDialog> dialog(entry->create());
+  if (!dialog) return;
+  const int jzYear = int(m_sets->fieldByName(QStringLiteral("jzYear")).asInteger());
+  const int jzMonth = int(m_sets->fieldByName(QStringLiteral("jzMonth")).asInteger());
+  if (auto* l = dialog->findChild<QLabel*>(QStringLiteral("lblToZtMC"))) l->setText(m_setName);
+  if (auto* l = dialog->findChild<QLabel*>(QStringLiteral("lblYM")))
+    l->setText(
+        QStringLiteral("[启用年月:%1.%2 记账年月:%3.%4]").arg(m_year).arg(m_month).arg(jzYear).arg(jzMonth));
+  dialog->setProperty("BalanceImportDbName", m_dbName);
+  dialog->setProperty("BalanceImportCodeRule", m_sets->fieldByName(QStringLiteral("kjgs")).asString());
+  dialog->setProperty("BalanceImportBeginYear", m_year);
+  dialog->setProperty("BalanceImportBeginMonth", m_month);
+  dialog->exec();
+  if (dialog->property("BalanceImportDone").toBool()) Reload();
 }
 
 void TfrmJcYe3::btnFetchFrmXLSClick() {

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets in their own folder and runs each for a number
 # of inputs: scripts/fuzz.sh [runs per target, default 1000000] [targets…]
-# Targets: formula numberformat xlsx xls xls_answer reportformula amounttext. Findings (crash-*, leak-*, timeout-*)
+# Targets: formula numberformat xlsx xls xls_answer reportformula amounttext importsheet. Findings (crash-*, leak-*, timeout-*)
 # land in $FUZZ_DIR/findings/<target>/; the exit status is non-zero on any.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS="${1:-1000000}"
 shift || true
 TARGETS=("$@")
-[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(formula numberformat xlsx xls xls_answer reportformula amounttext)
+[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(formula numberformat xlsx xls xls_answer reportformula amounttext importsheet)
 FUZZ_DIR="${FUZZ_DIR:-build-fuzz}"
 
 bash scripts/deps.sh

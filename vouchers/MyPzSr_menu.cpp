@@ -1,10 +1,13 @@
 // The voucher entry window's shortcut menu 其他快捷, its quick buttons, saving
 // an entry text to the common list, the signature link and the one-time tips.
 
+#include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QVariant>
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
@@ -12,10 +15,12 @@
 #include "foundation/MyHzUtils.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
+#include "foundation/MyZtUtils.h"
 #include "foundation/widgets/StringGrid.h"
 #include "platform/db/JetError.h"
 #include "platform/os/Gbk.h"
 #include "shell/MyMainFrame.h"
+#include "shell/TileWindows.h"
 #include "vouchers/GenRevaluationTool.h"
 #include "vouchers/GenVoucherTools.h"
 #include "vouchers/MyPzModel.h"
@@ -34,6 +39,38 @@ using namespace pzsr;
 namespace {
 
 const QString kNoSet = QStringLiteral("请先选择一个账套！");
+
+// The voucher import dialog lives in the spreadsheet layer above: it is
+// found in the table of windows, kept with the entry window (its edits keep
+// their texts between showings) and handed the set as window properties.
+void RunVoucherImport(TfrmPzSr* e, const QString& caption) {
+  const TileWindow* entry = FindTileWindow(QStringLiteral("TfrmPzSr_FrmXLS"));
+  if (!entry) {
+    ShowMessage(WindowNotReadyMessage(caption));
+    return;
+  }
+  const QString name = e->cmbZT->currentText().trimmed();
+  if (!e->SetList || !LocateAccountSet(e->SetList, name)) return;
+  QDialog* dialog = e->findChild<QDialog*>(QStringLiteral("frmPzSr_FrmXLS"));
+  if (!dialog) {
+    dialog = entry->create();
+    if (!dialog) return;
+    dialog->setParent(e, dialog->windowFlags());
+  }
+  if (auto* l = dialog->findChild<QLabel*>(QStringLiteral("lblToZtMC"))) l->setText(name);
+  if (auto* l = dialog->findChild<QLabel*>(QStringLiteral("lblYM")))
+    l->setText(QStringLiteral("[启用年月:") + QString::number(e->StartYear) + QStringLiteral(".") +
+               QString::number(e->StartMonth) + QStringLiteral(" 记账年月:") + QString::number(e->JzYear) +
+               QStringLiteral(".") + QString::number(e->JzMonth) + QStringLiteral("]"));
+  dialog->setProperty("VoucherImportDbName", e->SetDbName);
+  dialog->setProperty("VoucherImportCodeRule", e->SetList->fieldByName(QStringLiteral("kjgs")).asString());
+  dialog->setProperty("VoucherImportBeginYear", e->StartYear);
+  dialog->setProperty("VoucherImportBeginMonth", e->StartMonth);
+  dialog->setProperty("VoucherImportBookYear", e->JzYear);
+  dialog->setProperty("VoucherImportBookMonth", e->JzMonth);
+  dialog->exec();
+  if (dialog->property("VoucherImportDone").toBool()) e->ReloadEntryCaches(false, true, true, true, true);
+}
 
 }  // namespace
 
@@ -165,6 +202,9 @@ void TfrmPzSr::RunShortcut(int Item) {
       return;
     case ItemReverseAsNew:
       ReverseVoucherAsNew();
+      return;
+    case ItemImportXls:
+      RunVoucherImport(this, def.caption);
       return;
     case ItemExportXls:
       ShowMessage(QStringLiteral(

@@ -124,6 +124,8 @@
 #include "shell/MyUserQX.h"
 #include "shell/MyZt_search.h"
 #include "spreadsheetio/MyExpFormat2.h"
+#include "spreadsheetio/MyJcYE_FrmXLS.h"
+#include "spreadsheetio/MyPzSr_FrmXLS.h"
 #include "spreadsheetio/MyQtExp2.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/books/LedgerBooksFixture.h"
@@ -771,6 +773,18 @@ class TstScreenFitting : public QObject {
       allocation.rdoGrpModeClick();
       allocation.chkShowSL->setChecked(true);
       check(&allocation, QStringLiteral("account-allocation-basis"));
+    }
+    {
+      VoucherImportDbName = db;
+      TfrmPzSr_FrmXLS voucherImport;
+      voucherImport.lblToZtMC->setText(input.name);
+      voucherImport.lblYM->setText(QStringLiteral("[启用年月:2026.1 记账年月:2026.1]"));
+      check(&voucherImport, QStringLiteral("voucher-import"));
+      BalanceImportDbName = db;
+      TfrmJcYE_FrmXLS balanceImport;
+      balanceImport.lblToZtMC->setText(input.name);
+      balanceImport.lblYM->setText(QStringLiteral("[启用年月:2026.1 记账年月:2026.1]"));
+      check(&balanceImport, QStringLiteral("opening-balance-import"));
     }
     {
       XlsToGrd2PZDbName = db;

@@ -1,0 +1,90 @@
+#pragma once
+// The first sheet of a workbook handed in for an import, read as the
+// importers read it: headings found by name in row 1, cell texts trimmed,
+// whole numbers by their leading digits, decimals through the program's
+// amount reading. The sheet's size is taken from the cells it holds, with a
+// cap, so a hostile file cannot make a pass run without bound.
+
+#include <QHash>
+#include <QString>
+#include <memory>
+
+#include "platform/sheets/Workbook.h"
+
+namespace importsheet {
+
+// More data rows than an import takes.
+constexpr int MaxRows = 200000;
+// Headings are looked for in the used columns plus 2, at most this many.
+constexpr int MaxColumns = 200;
+
+// The name ends in ".xls" or ".xlsx", letter case ignored; the path itself
+// keeps its case.
+bool IsWorkbookName(const QString& path);
+bool IsXlsName(const QString& path);
+
+// The leading whole number of a cell text: blanks, an optional sign, then
+// digits up to the first other character; 0 when there is none (or more
+// digits than an int holds).
+int LeadingWhole(const QString& text, bool* found = nullptr);
+
+// A decimal cell read as the program reads figures (foundation/AmountText.h):
+// separators and blanks dropped, then rounded to decimals places. Empty text
+// reads 0. False for text that is no number or a figure beyond what the
+// program keeps; value and cents are then 0.
+struct Figure {
+  double value = 0;
+  qint64 scaled = 0;  // value × 10^decimals, exact
+};
+bool ReadFigure(const QString& text, int decimals, Figure* out);
+
+// A heading as compared: trimmed, every ideographic space removed.
+QString HeadingKey(const QString& text);
+
+class Sheet {
+ public:
+  Sheet();
+  ~Sheet();
+  Sheet(const Sheet&) = delete;
+  Sheet& operator=(const Sheet&) = delete;
+
+  // Opens the workbook at path and takes its first sheet. False with the
+  // reason in errorString(): a file the workbook engine cannot read, or a
+  // sheet of more than MaxRows data rows.
+  bool open(const QString& path);
+  QString errorString() const { return m_error; }
+
+  // The last row holding a value (1 for an empty sheet), and the columns
+  // searched for headings.
+  int rowCount() const { return m_rows; }
+  int columnCount() const { return m_columns; }
+
+  // Finds the columns of the headings (as HeadingKey leaves them; without
+  // letter case when caseless). A later column with the same heading
+  // replaces an earlier one.
+  void findHeadings(bool caseless = false);
+  // The column of a heading, 0 when row 1 lacks it.
+  int column(const QString& heading) const;
+
+  // The cell's text, trimmed; empty for column 0, an unreadable cell, or
+  // an error value.
+  QString text(int row, int column) const;
+  // LeadingWhole(text()), read from a number cell without its text.
+  int whole(int row, int column) const;
+  // text() would be empty, found without turning a number into text.
+  bool isBlank(int row, int column) const;
+  // The cell's text was no UTF-8 in the file (text() would hold U+FFFD).
+  bool isDamaged(int row, int column) const;
+
+  sheets::Workbook& workbook() { return *m_book; }
+
+ private:
+  std::unique_ptr<sheets::Workbook> m_book;
+  sheets::Worksheet* m_sheet = nullptr;
+  int m_rows = 0, m_columns = 0;
+  bool m_caseless = false;
+  QHash<QString, int> m_headings;
+  QString m_error;
+};
+
+}  // namespace importsheet

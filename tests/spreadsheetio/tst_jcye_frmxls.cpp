@@ -1,0 +1,109 @@
+// The opening-balance import as a user reaches it from the opening-balance
+// window: 查看导入格式 writes the January template into the report folder
+// and shows it; 从Excel导入 opens the dialog with the set's name and months,
+// the file is chosen and imported, its rows ticked, and the window's grid
+// shows the balances once the dialog is left, and its full check passes.
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "foundation/MyDataDirs.h"
+#include "foundation/MyIniFile.h"
+#include "foundation/widgets/StringGrid.h"
+#include "ledgersetup/MyJcYe3.h"
+#include "platform/sheets/Workbook.h"
+#include "platform/sheets/widgets/WorkbookViewer.h"
+#include "spreadsheetio/ImportWindows.h"
+#include "spreadsheetio/MyJcYE_FrmXLS.h"
+#include "tests/spreadsheetio/ImportFixture.h"
+#include "tests/support/OnModal.h"
+
+using namespace importtest;
+
+class TstJcYeFrmXls : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<ImportFixture> m_fx;
+
+ private Q_SLOTS:
+  void initTestCase() {
+    m_fx = std::make_unique<ImportFixture>();
+    QVERIFY(m_fx->isValid());
+    QVERIFY(m_fx->restore());
+    InstallImportWindows();
+    // Workbooks are shown in the program's own viewer, never handed out.
+    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("XLS_WPS"),
+                           QStringLiteral("1")));
+  }
+  void cleanupTestCase() { m_fx.reset(); }
+
+  void templateAndImport() {
+    const QString sheet = m_fx->file(QStringLiteral("期初.xlsx"));
+    QVERIFY(WriteSheet(
+        sheet, {{u("会计科目代码"), u("辅助科目名称"), u("年初余额"), u("年初数量余额"), u("是否导入")},
+                {"1001", u("现金"), "800", "", ""},
+                {"3001", "", "800", "", ""}}));
+    ScriptedResponder r;
+    TfrmJcYe3 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    r.clear();
+
+    QTest::mouseClick(w.btnFrmGS, Qt::LeftButton);
+    const QString path = ReportDir + u("导入格式（初始余额，启用月是1月份）.xlsx");
+    QVERIFY(QFile::exists(path));
+    sheets::WorkbookViewer* viewer = nullptr;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* v = qobject_cast<sheets::WorkbookViewer*>(t); v && v->isVisible()) viewer = v;
+          return viewer != nullptr;
+        },
+        5000));
+    viewer->close();
+    {
+      sheets::Workbook book;
+      QVERIFY(book.open(path));
+      QCOMPARE(book.sheet(0)->valueText(1, 4), u("年初余额"));
+    }
+    QVERIFY(r.shown().isEmpty());
+
+    r.answerPath(sheet);
+    bool driven = false;
+    onModal<TfrmJcYE_FrmXLS>(&w, [&](TfrmJcYE_FrmXLS* d) {
+      driven = true;
+      QCOMPARE(d->lblToZtMC->text(), u("导入账套"));
+      QCOMPARE(d->lblYM->text(), u("[启用年月:2026.1 记账年月:2026.1]"));
+      QTest::mouseClick(d->btnExcel, Qt::LeftButton);
+      QTest::mouseClick(d->btnYES, Qt::LeftButton);
+      QVERIFY2(r.last().startsWith(u("导入或更新完毕！共涉及【2】条记录。")), qPrintable(r.last()));
+      QVERIFY(!d->btnYES->isEnabled());
+      QTest::mouseClick(d->btnNO, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.btnFrmXLS, Qt::LeftButton);
+    QVERIFY(driven);
+    QCOMPARE(Rows(m_fx->db, QStringLiteral("select kjdm, ncJE, JE from yeGL order by kjdm")),
+             (QStringList{u("1001|800|800"), u("3001|800|800")}));
+    sheets::Workbook book;
+    QVERIFY(book.open(sheet));
+    QCOMPARE(book.sheet(0)->valueText(2, 5), u("√"));
+    QCOMPARE(book.sheet(0)->valueText(3, 5), u("√"));
+    // The window shows what came in.
+    bool shown = false;
+    for (int row = 0; row < w.StringGrid1->rowCount(); ++row)
+      if (w.StringGrid1->cell(1, row) == QLatin1String("3001"))
+        for (int col = 0; col < w.StringGrid1->columnCount(); ++col)
+          shown = shown || w.StringGrid1->cell(col, row) == QLatin1String("800");
+    QVERIFY(shown);
+    // The window's full check passes on what came in.
+    QTest::mouseClick(w.btnCheck, Qt::LeftButton);
+    QCOMPARE(r.last(), u("数据正确！"));
+    QVERIFY(r.unexpected().isEmpty());
+  }
+};
+
+QTEST_MAIN(TstJcYeFrmXls)
+#include "tst_jcye_frmxls.moc"
