@@ -235,13 +235,18 @@ VoucherTable Vouchers(bool ok, const std::vector<VoucherAccountSum>& rows, const
     const size_t i = order[n];
     if (n == 0 || voucherOf(order[n - 1]) != voucherOf(i))
       t.vouchers.push_back({rows[i].month, t.rows.size(), t.rows.size(), false});
-    FlowRow r{keys[i], rows[i].jfje1, rows[i].dfje1, moneyKeys.contains(keys[i])};
+    FlowRow r;
+    r.key = keys[i];
+    r.debit = rows[i].jfje1;
+    r.credit = rows[i].dfje1;
+    r.money = moneyKeys.contains(keys[i]);
     FlowVoucher& v = t.vouchers.back();
     v.money = v.money || r.money;
     t.rows.push_back(std::move(r));
     v.end = t.rows.size();
   }
   ShareMoneyMovements(t);
+  GroupVoucherAccounts(t);
   return t;
 }
 

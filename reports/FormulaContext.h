@@ -85,7 +85,9 @@ struct CodeTable {
 // account flows walk: the rows of each voucher lie together, and the
 // vouchers follow their month and number, whatever order the rows came in.
 struct FlowRow {
-  QString key;  // the account's code, folded
+  QString key;         // the account's code, folded
+  size_t account = 0;  // the key's place in VoucherTable::accounts
+  size_t voucher = 0;  // the voucher's place in VoucherTable::vouchers
   double debit = 0;
   double credit = 0;
   bool money = false;  // the account is one of the money accounts
@@ -100,11 +102,26 @@ struct FlowVoucher {
   size_t begin = 0;  // its rows
   size_t end = 0;
   bool money = false;  // it has a row of a money account
+  long double debits = 0;  // the debits of its rows, added in their order
 };
+// One account's rows of one month added up: its money shares, its debits
+// and credits.
+struct AccountMonthFlow {
+  int month = 0;
+  qint64 inflowCents = 0;
+  qint64 outflowCents = 0;
+  long double debit = 0;
+  long double credit = 0;
+};
+// The rows grouped by account once per table, so that a formula reads the
+// sums of the accounts it names instead of walking every row.
 struct VoucherTable {
   bool ok = true;
   std::vector<FlowRow> rows;
   std::vector<FlowVoucher> vouchers;
+  std::vector<QString> accounts;                         // the rows' keys, sorted, each once
+  std::vector<std::vector<size_t>> accountRows;          // per account its rows, in voucher order
+  std::vector<std::vector<AccountMonthFlow>> accountMonths;  // per account its months, in order
 };
 
 // The auxiliary items by class and pinyin code, found by id.

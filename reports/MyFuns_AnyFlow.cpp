@@ -1,6 +1,9 @@
 #include "reports/MyFuns_AnyFlow.h"
 
+#include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "foundation/MyStrUtils.h"
 #include "reports/MyFuns_CashFlow.h"
@@ -16,14 +19,37 @@ QString FlowAccount(const QString& argument) {
   return a.toCaseFolded();
 }
 
-bool Matches(const QString& account, const QString& key) {
-  return !key.isEmpty() && (key.startsWith(account) || account.startsWith(key));
+// The places of the accounts that match the account: a code that begins
+// with it or that it begins with (never an empty one), ascending.
+std::vector<size_t> MatchingAccounts(const VoucherTable& t, const QString& account) {
+  std::vector<size_t> found = AccountsBeginningWith(t, QStringList{account});
+  for (qsizetype n = 1; n < account.size(); ++n) {
+    const QString shorter = account.left(n);
+    const auto it = std::lower_bound(t.accounts.begin(), t.accounts.end(), shorter);
+    if (it != t.accounts.end() && *it == shorter) found.push_back(size_t(it - t.accounts.begin()));
+  }
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
-bool MatchesAny(const QStringList& prefixes, const QString& key) {
-  for (const QString& p : prefixes)
-    if (key.startsWith(p)) return true;
-  return false;
+// Per voucher of the months from..to, the sum of one side of the accounts'
+// rows, vouchers ascending; each voucher's rows are added in their order,
+// since the accounts come in the order of the codes the rows are sorted by.
+std::vector<std::pair<size_t, long double>> VoucherSums(const VoucherTable& t, const std::vector<size_t>& accounts,
+                                                        int from, int to, double FlowRow::*side) {
+  std::vector<std::pair<size_t, double>> amounts;
+  for (size_t account : accounts) {
+    const auto [first, last] = AccountRowsIn(t, account, from, to);
+    for (const size_t* r = first; r != last; ++r) amounts.emplace_back(t.rows[*r].voucher, t.rows[*r].*side);
+  }
+  std::stable_sort(amounts.begin(), amounts.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::pair<size_t, long double>> sums;
+  for (const auto& [voucher, amount] : amounts) {
+    if (sums.empty() || sums.back().first != voucher) sums.push_back({voucher, 0});
+    sums.back().second += amount;
+  }
+  return sums;
 }
 
 // Calls f(key, row) for each row of the table whose code begins with one of
@@ -75,17 +101,31 @@ long double OpeningsMovement(FormulaContext& ctx, int startYear, int startMonth,
 
 double ComputeProfitLossNet(const VoucherTable& t, int from, int to, const QStringList& profits,
                             const QStringList& account) {
+  const std::vector<size_t> accounts = AccountsBeginningWith(t, account);
   long double result = 0;
-  ForEachVoucher(t, from, to, [&](const FlowVoucher& v) {
-    long double net = 0;
-    bool carried = false;
-    for (size_t i = v.begin; i < v.end; ++i) {
+  for (size_t a : accounts) {
+    const std::vector<AccountMonthFlow>& months = t.accountMonths[a];
+    auto it = std::lower_bound(months.begin(), months.end(), from,
+                               [](const AccountMonthFlow& m, int month) { return m.month < month; });
+    for (; it != months.end() && it->month <= to; ++it) result += it->credit - it->debit;
+  }
+  // The vouchers with a line on a profit account are few (the carry-forward
+  // ones): take their lines of the account back out.
+  std::vector<size_t> carried;
+  for (size_t p : AccountsBeginningWith(t, profits)) {
+    const auto [first, last] = AccountRowsIn(t, p, from, to);
+    for (const size_t* r = first; r != last; ++r) carried.push_back(t.rows[*r].voucher);
+  }
+  std::sort(carried.begin(), carried.end());
+  carried.erase(std::unique(carried.begin(), carried.end()), carried.end());
+  for (size_t v : carried) {
+    const FlowVoucher& voucher = t.vouchers[v];
+    for (size_t i = voucher.begin; i < voucher.end; ++i) {
       const FlowRow& r = t.rows[i];
-      if (MatchesAny(profits, r.key)) carried = true;
-      if (MatchesAny(account, r.key)) net += static_cast<long double>(r.credit) - r.debit;
+      if (std::binary_search(accounts.begin(), accounts.end(), r.account))
+        result -= static_cast<long double>(r.credit) - r.debit;
     }
-    if (!carried) result += net;
-  });
+  }
   return double(result);
 }
 
@@ -111,24 +151,24 @@ double ProfitLossNet(FormulaContext& ctx, int periodCode, const QString& profits
 
 double ComputeAccountFlow(const VoucherTable& t, int from, int to, const QString& credited,
                           const QString& debited) {
+  const auto credits = VoucherSums(t, MatchingAccounts(t, credited), from, to, &FlowRow::credit);
+  const auto debits = VoucherSums(t, MatchingAccounts(t, debited), from, to, &FlowRow::debit);
+  // Vouchers with rows of both accounts, in voucher order.
   long double result = 0;
-  ForEachVoucher(t, from, to, [&](const FlowVoucher& v) {
-    long double D = 0, AC = 0, BD = 0;
-    bool a = false, b = false;
-    for (size_t i = v.begin; i < v.end; ++i) {
-      const FlowRow& r = t.rows[i];
-      D += r.debit;
-      if (Matches(credited, r.key)) {
-        a = true;
-        AC += r.credit;
-      }
-      if (Matches(debited, r.key)) {
-        b = true;
-        BD += r.debit;
-      }
+  auto c = credits.begin();
+  auto d = debits.begin();
+  while (c != credits.end() && d != debits.end()) {
+    if (c->first < d->first) {
+      ++c;
+    } else if (d->first < c->first) {
+      ++d;
+    } else {
+      const long double D = t.vouchers[c->first].debits;
+      if (D != 0) result += c->second * d->second / D;
+      ++c;
+      ++d;
     }
-    if (a && b && D != 0) result += AC * BD / D;
-  });
+  }
   return double(result);
 }
 

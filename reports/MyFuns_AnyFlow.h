@@ -18,10 +18,11 @@
 // anything but letters and digits.
 double AccountFlow(FormulaContext& ctx, int periodCode, const QString& credited, const QString& debited);
 
-// The walk over the vouchers of the months from..to: each voucher with a row
-// of each account and debits other than 0 adds the credits of the credited
+// Over the vouchers of the months from..to: each voucher with a row of each
+// account and debits other than 0 adds the credits of the credited
 // account's rows times the debits of the debited account's rows over its
-// debits, negative amounts as they stand. Not rounded.
+// debits, negative amounts as they stand; only the two accounts' rows are
+// read. Not rounded.
 double ComputeAccountFlow(const VoucherTable& vouchers, int from, int to, const QString& credited,
                           const QString& debited);
 
@@ -36,7 +37,8 @@ double ComputeAccountFlow(const VoucherTable& vouchers, int from, int to, const 
 // none, for no profit account, and when a table cannot be read.
 double ProfitLossNet(FormulaContext& ctx, int periodCode, const QString& profits, const QString& account);
 
-// The voucher walk of ProfitLossNet over the months from..to; the lists are
-// folded prefixes. Not rounded.
+// The voucher sums of ProfitLossNet over the months from..to, from the
+// account's month sums less its rows in the vouchers of the profit accounts;
+// the lists are folded prefixes. Not rounded.
 double ComputeProfitLossNet(const VoucherTable& vouchers, int from, int to, const QStringList& profits,
                             const QStringList& account);
