@@ -55,8 +55,8 @@ bool RefreshLineStatistics(jetdb::Connection& db) {
   // The smallest count of the table's indexes: a sampled analysis estimates
   // it, mostly above the truth.
   sqlite3_int64 counted = 0;
-  const bool analysed =
-      integer("SELECT min(CAST(stat AS INTEGER)) FROM sqlite_stat1 WHERE tbl='pzGL' COLLATE NOCASE", &counted);
+  const bool analysed = integer(
+      "SELECT min(CAST(stat AS INTEGER)) FROM sqlite_stat1 WHERE tbl='pzGL' COLLATE NOCASE", &counted);
   if (analysed && counted > 0 && lines < 2 * counted) return false;
   return sqlite3_exec(h, "PRAGMA analysis_limit=2000; ANALYZE pzGL", nullptr, nullptr, nullptr) == SQLITE_OK;
 }

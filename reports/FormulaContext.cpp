@@ -162,7 +162,8 @@ void FormulaContext::CloseCashFlowCache() {
   m_moneyAccountsRead = true;
   m_moneyAccounts.clear();
   for (auto& t : m_flowVouchers) t.reset();
-  for (auto& t : m_ledgerVouchers) t.reset();
+  for (auto& t : m_allVouchers) t.reset();
+  for (auto& t : m_profitVouchers) t.clear();
 }
 
 void FormulaContext::CloseAccountSequenceCache() { m_chart.reset(); }
@@ -250,6 +251,20 @@ VoucherTable Vouchers(bool ok, const std::vector<VoucherAccountSum>& rows, const
   return t;
 }
 
+// The year's vouchers as the table of a flow: this year's up to the context
+// month, last year's whole.
+template <class Read>
+std::unique_ptr<VoucherTable> ReadVouchers(const FormulaSettings& s, bool lastYear, const QStringList& money,
+                                           Read read) {
+  std::vector<VoucherAccountSum> rows;
+  bool ok = true;
+  if (lastYear)
+    ok = read(s.year - 1, 0, rows);
+  else if (s.month > 0)  // months up to the context month
+    ok = read(s.year, s.month, rows);
+  return std::make_unique<VoucherTable>(Vouchers(ok, rows, money));
+}
+
 }  // namespace
 
 const VoucherTable& FormulaContext::flowVouchers(bool lastYear) {
@@ -257,34 +272,50 @@ const VoucherTable& FormulaContext::flowVouchers(bool lastYear) {
   if (!m_cashOpen || !m_source) return empty;
   std::unique_ptr<VoucherTable>& table = m_flowVouchers[lastYear ? 1 : 0];
   if (!table) {
-    std::vector<VoucherAccountSum> rows;
-    bool ok = true;
-    if (lastYear)
-      ok = m_source->voucherAccountSums(m_settings.year - 1, 0, m_settings.government, rows);
-    else if (m_settings.month > 0)  // months up to the context month
-      ok = m_source->voucherAccountSums(m_settings.year, m_settings.month, m_settings.government, rows);
-    table = std::make_unique<VoucherTable>(Vouchers(ok, rows, m_moneyAccounts));
+    QStringList money;
+    for (const QString& m : m_moneyAccounts) money << Folded(m);
+    table = ReadVouchers(m_settings, lastYear, m_moneyAccounts,
+                         [&](int year, int month, std::vector<VoucherAccountSum>& rows) {
+                           return m_source->voucherAccountSumsWith(year, month, m_settings.government, money,
+                                                                   false, rows);
+                         });
   }
   // Without the money accounts no voucher's money movement is known.
   if (!m_moneyAccountsRead) throw FormulaCallError();
   return Readable(*table);
 }
 
-const VoucherTable& FormulaContext::ledgerVouchers(bool lastYear) {
+const VoucherTable& FormulaContext::accountFlowVouchers(bool lastYear) {
   static const VoucherTable empty;
-  if (!m_settings.government) return flowVouchers(lastYear);
   if (!m_cashOpen || !m_source) return empty;
-  std::unique_ptr<VoucherTable>& table = m_ledgerVouchers[lastYear ? 1 : 0];
-  if (!table) {
-    std::vector<VoucherAccountSum> rows;
-    bool ok = true;
-    if (lastYear)
-      ok = m_source->voucherAccountSums(m_settings.year - 1, 0, false, rows);
-    else if (m_settings.month > 0)
-      ok = m_source->voucherAccountSums(m_settings.year, m_settings.month, false, rows);
-    table = std::make_unique<VoucherTable>(Vouchers(ok, rows, m_moneyAccounts));
-  }
-  return *table;
+  std::unique_ptr<VoucherTable>& table = m_allVouchers[lastYear ? 1 : 0];
+  if (!table)
+    table = ReadVouchers(m_settings, lastYear, m_moneyAccounts,
+                         [&](int year, int month, std::vector<VoucherAccountSum>& rows) {
+                           return m_source->voucherAccountSums(year, month, m_settings.government, rows);
+                         });
+  if (!m_moneyAccountsRead) throw FormulaCallError();
+  return Readable(*table);
+}
+
+const VoucherTable& FormulaContext::profitVouchers(bool lastYear, const QStringList& profits) {
+  static const VoucherTable empty;
+  if (!m_cashOpen || !m_source) return empty;
+  std::unique_ptr<VoucherTable>& table = m_profitVouchers[lastYear ? 1 : 0][profits];
+  if (!table)
+    table = ReadVouchers(m_settings, lastYear, m_moneyAccounts,
+                         [&](int year, int month, std::vector<VoucherAccountSum>& rows) {
+                           return m_source->voucherAccountSumsWith(year, month, false, profits, true, rows);
+                         });
+  return Readable(*table);
+}
+
+const CodeTable<AccountMonthSum>& FormulaContext::flowMonthSums() {
+  if (!m_cashOpen || !m_source) return Empty<AccountMonthSum>();
+  return Readable(
+      OnceTable(m_accountMonthSums, &AccountMonthSum::kjdm, [&](std::vector<AccountMonthSum>& rows) {
+        return m_source->accountMonthSums(m_settings.year - 2, m_settings.year, rows);
+      }));
 }
 
 const AuxItemList& FormulaContext::auxItems() {

@@ -101,7 +101,7 @@ struct FlowVoucher {
   int month = 0;
   size_t begin = 0;  // its rows
   size_t end = 0;
-  bool money = false;  // it has a row of a money account
+  bool money = false;      // it has a row of a money account
   long double debits = 0;  // the debits of its rows, added in their order
 };
 // One account's rows of one month added up: its money shares, its debits
@@ -119,8 +119,8 @@ struct VoucherTable {
   bool ok = true;
   std::vector<FlowRow> rows;
   std::vector<FlowVoucher> vouchers;
-  std::vector<QString> accounts;                         // the rows' keys, sorted, each once
-  std::vector<std::vector<size_t>> accountRows;          // per account its rows, in voucher order
+  std::vector<QString> accounts;                             // the rows' keys, sorted, each once
+  std::vector<std::vector<size_t>> accountRows;              // per account its rows, in voucher order
   std::vector<std::vector<AccountMonthFlow>> accountMonths;  // per account its months, in order
 };
 
@@ -186,13 +186,20 @@ class FormulaContext {
   const CodeTable<ItemMonthSum>& itemMonthSums();
   // The chart by code.
   const CodeTable<ChartAccount>& chart();
-  // Voucher sums per voucher and account: this year's up to the context
-  // month, or last year's whole year; empty while the cash-flow cache is
-  // closed. Throws as above also when the money accounts could not be read.
+  // Voucher sums per voucher and account of the vouchers with a line of a
+  // money account (the only ones that move money): this year's up to the
+  // context month, or last year's whole year, without the budget accounts of
+  // a government-rules set; empty while the cash-flow cache is closed.
+  // Throws as above also when the money accounts could not be read.
   const VoucherTable& flowVouchers(bool lastYear);
-  // The same with every account, budget accounts of a government-rules set
-  // included (the flows' own table for any other set).
-  const VoucherTable& ledgerVouchers(bool lastYear);
+  // The same of every voucher, for the account flows.
+  const VoucherTable& accountFlowVouchers(bool lastYear);
+  // The same of the vouchers with a line whose code begins with one of the
+  // profit accounts (folded prefixes), with every account, budget accounts
+  // included; each list read once.
+  const VoucherTable& profitVouchers(bool lastYear, const QStringList& profits);
+  // accountMonthSums() while the cash-flow cache is open, for the flows.
+  const CodeTable<AccountMonthSum>& flowMonthSums();
   // Every auxiliary item.
   const AuxItemList& auxItems();
   // Where items were used in the window of years that ends with the context
@@ -216,7 +223,8 @@ class FormulaContext {
   bool m_moneyAccountsRead = true;
   QStringList m_moneyAccounts;
   std::unique_ptr<VoucherTable> m_flowVouchers[2];  // this year, last year
-  std::unique_ptr<VoucherTable> m_ledgerVouchers[2];
+  std::unique_ptr<VoucherTable> m_allVouchers[2];
+  std::map<QStringList, std::unique_ptr<VoucherTable>> m_profitVouchers[2];
   std::unique_ptr<AuxItemList> m_auxItems;
   std::map<int, std::vector<ItemUse>> m_itemUses;
   std::set<int> m_itemUsesFailed;

@@ -1,6 +1,8 @@
 #include "reports/FormulaLedger.h"
 
 #include <functional>
+#include <set>
+#include <tuple>
 
 #include "foundation/MyDBUtils.h"
 
@@ -181,30 +183,99 @@ bool DatabaseLedgerSource::moneyAccounts(QStringList& codes) {
   return ok;
 }
 
-bool DatabaseLedgerSource::voucherAccountSums(int year, int throughMonth, bool withoutBudget,
-                                              std::vector<VoucherAccountSum>& rows) {
+bool LedgerSource::voucherAccountSumsWith(int year, int throughMonth, bool withoutBudget,
+                                          const QStringList& accounts, bool prefixes,
+                                          std::vector<VoucherAccountSum>& rows) {
   rows.clear();
-  // The walks take a voucher as the rows of one year, month and number: the
-  // order is stated on the outermost select, whatever the join does to it.
-  QString where = QStringLiteral("(year = %1)").arg(year);
-  if (throughMonth > 0) where += QStringLiteral(" and (month <= %1)").arg(throughMonth);
+  if (accounts.isEmpty()) return true;
+  std::vector<VoucherAccountSum> all;
+  if (!voucherAccountSums(year, throughMonth, withoutBudget, all)) return false;
+  std::set<std::tuple<int, int, int>> kept;
+  for (const VoucherAccountSum& r : all) {
+    const QString key = r.kjdm.toCaseFolded();
+    for (const QString& a : accounts)
+      if (prefixes ? key.startsWith(a) : key == a) kept.insert({r.year, r.month, r.pzh});
+  }
+  for (VoucherAccountSum& r : all)
+    if (kept.count({r.year, r.month, r.pzh})) rows.push_back(std::move(r));
+  return true;
+}
+
+namespace {
+
+// The voucher sums of the year's months up to throughMonth (0: all), of the
+// vouchers a condition keeps when one is given; withoutBudget as in
+// LedgerSource.
+QString VoucherSumsSql(int year, int throughMonth, bool withoutBudget, const QString& vouchers) {
+  // The grouping follows the (year, month, kjdm, ..., pzh) index, which holds
+  // every column read, so no line is looked up in the table; the context
+  // puts the rows of each voucher together itself.
+  QString where = QStringLiteral("([year] = %1)").arg(year);
+  if (throughMonth > 0) where += QStringLiteral(" and ([month] <= %1)").arg(throughMonth);
+  if (!vouchers.isEmpty()) where += QStringLiteral(" and (") + vouchers + u')';
   const QString sums =
       QStringLiteral(
           "SELECT [year], [month], [pzh], [kjdm], sum([jfje]) AS jfje1, sum([dfje]) AS dfje1 "
-          "FROM pzGL WHERE %1 GROUP BY [year], [month], [pzh], [kjdm]")
+          "FROM pzGL WHERE %1 GROUP BY [year], [month], [kjdm], [pzh]")
           .arg(where);
-  const QString sql = withoutBudget
-                          ? QStringLiteral(
-                                "SELECT a.*, b.lb FROM (%1) AS a LEFT JOIN kjkmGL AS b ON a.kjdm=b.dm "
-                                "WHERE b.lb<=6 ORDER BY a.[year], a.[month], a.[pzh], a.[kjdm]")
-                                .arg(sums)
-                          : sums + QStringLiteral(" ORDER BY [year], [month], [pzh], [kjdm]");
+  return withoutBudget
+             ? QStringLiteral(
+                   "SELECT s.*, b.lb FROM (%1) AS s LEFT JOIN kjkmGL AS b ON s.kjdm=b.dm WHERE b.lb<=6")
+                   .arg(sums)
+             : sums;
+}
+
+}  // namespace
+
+bool DatabaseLedgerSource::voucherAccountSums(int year, int throughMonth, bool withoutBudget,
+                                              std::vector<VoucherAccountSum>& rows) {
+  rows.clear();
   std::unique_ptr<Columns> c;
-  const bool ok = ReadRows(m_dbName, m_connection, sql, {}, [&](jetdb::Dataset& q) {
-    if (!c) c.reset(new Columns(q, {"year", "month", "pzh", "kjdm", "jfje1", "dfje1"}));
-    rows.push_back(
-        {int(c->integer(0)), int(c->integer(1)), int(c->integer(2)), c->text(3), c->number(4), c->number(5)});
-  });
+  const bool ok =
+      ReadRows(m_dbName, m_connection, VoucherSumsSql(year, throughMonth, withoutBudget, QString()), {},
+               [&](jetdb::Dataset& q) {
+                 if (!c) c.reset(new Columns(q, {"year", "month", "pzh", "kjdm", "jfje1", "dfje1"}));
+                 rows.push_back({int(c->integer(0)), int(c->integer(1)), int(c->integer(2)), c->text(3),
+                                 c->number(4), c->number(5)});
+               });
+  if (!ok) rows.clear();
+  return ok;
+}
+
+bool DatabaseLedgerSource::voucherAccountSumsWith(int year, int throughMonth, bool withoutBudget,
+                                                  const QStringList& accounts, bool prefixes,
+                                                  std::vector<VoucherAccountSum>& rows) {
+  rows.clear();
+  if (accounts.isEmpty()) return true;
+  // The vouchers first, from their lines of those accounts (the codes are the
+  // formulas' own or the chart's money accounts, quoted either way): exact
+  // codes are found through the (year, kjdm, ...) index; a voucher of the
+  // year is one number (its month and a short number), looked up once per
+  // line.
+  QStringList quoted;
+  for (const QString& a : accounts) quoted << SqlQuoted(a);
+  QString which;
+  if (prefixes) {
+    QStringList tests;
+    for (qsizetype i = 0; i < accounts.size(); ++i)
+      tests << QStringLiteral("(Left([kjdm],%1)=%2)").arg(accounts[i].size()).arg(quoted[i]);
+    which = tests.join(QStringLiteral(" or "));
+  } else {
+    which = QStringLiteral("[kjdm] IN (%1)").arg(quoted.join(u','));
+  }
+  QString where = QStringLiteral("([year] = %1)").arg(year);
+  if (throughMonth > 0) where += QStringLiteral(" and ([month] <= %1)").arg(throughMonth);
+  const QString vouchers =
+      QStringLiteral("[month]*100000+[pzh] IN (SELECT [month]*100000+[pzh] FROM pzGL WHERE %1 and (%2))")
+          .arg(where, which);
+  std::unique_ptr<Columns> c;
+  const bool ok =
+      ReadRows(m_dbName, m_connection, VoucherSumsSql(year, throughMonth, withoutBudget, vouchers), {},
+               [&](jetdb::Dataset& q) {
+                 if (!c) c.reset(new Columns(q, {"year", "month", "pzh", "kjdm", "jfje1", "dfje1"}));
+                 rows.push_back({int(c->integer(0)), int(c->integer(1)), int(c->integer(2)), c->text(3),
+                                 c->number(4), c->number(5)});
+               });
   if (!ok) rows.clear();
   return ok;
 }

@@ -19,6 +19,12 @@ QString FlowAccount(const QString& argument) {
   return a.toCaseFolded();
 }
 
+bool MatchesAny(const QStringList& prefixes, const QString& key) {
+  for (const QString& p : prefixes)
+    if (key.startsWith(p)) return true;
+  return false;
+}
+
 // The places of the accounts that match the account: a code that begins
 // with it or that it begins with (never an empty one), ascending.
 std::vector<size_t> MatchingAccounts(const VoucherTable& t, const QString& account) {
@@ -35,8 +41,9 @@ std::vector<size_t> MatchingAccounts(const VoucherTable& t, const QString& accou
 // Per voucher of the months from..to, the sum of one side of the accounts'
 // rows, vouchers ascending; each voucher's rows are added in their order,
 // since the accounts come in the order of the codes the rows are sorted by.
-std::vector<std::pair<size_t, long double>> VoucherSums(const VoucherTable& t, const std::vector<size_t>& accounts,
-                                                        int from, int to, double FlowRow::*side) {
+std::vector<std::pair<size_t, long double>> VoucherSums(const VoucherTable& t,
+                                                        const std::vector<size_t>& accounts, int from, int to,
+                                                        double FlowRow::*side) {
   std::vector<std::pair<size_t, double>> amounts;
   for (size_t account : accounts) {
     const auto [first, last] = AccountRowsIn(t, account, from, to);
@@ -99,32 +106,25 @@ long double OpeningsMovement(FormulaContext& ctx, int startYear, int startMonth,
 
 }  // namespace
 
-double ComputeProfitLossNet(const VoucherTable& t, int from, int to, const QStringList& profits,
-                            const QStringList& account) {
-  const std::vector<size_t> accounts = AccountsBeginningWith(t, account);
+double ComputeProfitLossNet(const CodeTable<AccountMonthSum>& sums, int year, const VoucherTable& carried,
+                            int from, int to, const QStringList& profits, const QStringList& account) {
   long double result = 0;
-  for (size_t a : accounts) {
-    const std::vector<AccountMonthFlow>& months = t.accountMonths[a];
-    auto it = std::lower_bound(months.begin(), months.end(), from,
-                               [](const AccountMonthFlow& m, int month) { return m.month < month; });
-    for (; it != months.end() && it->month <= to; ++it) result += it->credit - it->debit;
-  }
+  ForEachMatchingRow(sums, account, [&](const AccountMonthSum& r) {
+    if (r.year == year && r.month >= from && r.month <= to)
+      result += static_cast<long double>(r.dfjeHJ) - r.jfjeHJ;
+  });
   // The vouchers with a line on a profit account are few (the carry-forward
-  // ones): take their lines of the account back out.
-  std::vector<size_t> carried;
-  for (size_t p : AccountsBeginningWith(t, profits)) {
-    const auto [first, last] = AccountRowsIn(t, p, from, to);
-    for (const size_t* r = first; r != last; ++r) carried.push_back(t.rows[*r].voucher);
-  }
-  std::sort(carried.begin(), carried.end());
-  carried.erase(std::unique(carried.begin(), carried.end()), carried.end());
-  for (size_t v : carried) {
-    const FlowVoucher& voucher = t.vouchers[v];
-    for (size_t i = voucher.begin; i < voucher.end; ++i) {
-      const FlowRow& r = t.rows[i];
-      if (std::binary_search(accounts.begin(), accounts.end(), r.account))
-        result -= static_cast<long double>(r.credit) - r.debit;
+  // ones): their lines of the account come back out.
+  for (const FlowVoucher& v : carried.vouchers) {
+    if (v.month < from || v.month > to) continue;
+    long double net = 0;
+    bool isCarried = false;
+    for (size_t i = v.begin; i < v.end; ++i) {
+      const FlowRow& r = carried.rows[i];
+      if (MatchesAny(profits, r.key)) isCarried = true;
+      if (MatchesAny(account, r.key)) net += static_cast<long double>(r.credit) - r.debit;
     }
+    if (isCarried) result -= net;
   }
   return double(result);
 }
@@ -136,14 +136,16 @@ double ProfitLossNet(FormulaContext& ctx, int periodCode, const QString& profits
   const FlowPeriod period = PlanFlowPeriod(ctx.settings(), periodCode);
   if (p.isEmpty()) throw FormulaCallError();
   if (period.zero || a.isEmpty()) return 0;
-  const VoucherTable& t = ctx.ledgerVouchers(period.lastYear);
-  if (!t.ok) throw FormulaCallError();
-  long double net = ComputeProfitLossNet(t, period.from, period.to, p, a);
+  const FormulaSettings& s = ctx.settings();
+  const int year = period.lastYear ? s.year - 1 : s.year;
+  // This year's vouchers end with the context month.
+  const int to = period.lastYear ? period.to : std::min(period.to, s.month);
+  const CodeTable<AccountMonthSum>& sums = ctx.flowMonthSums();
+  const VoucherTable& carried = ctx.profitVouchers(period.lastYear, p);
+  long double net = ComputeProfitLossNet(sums, year, carried, period.from, to, p, a);
   // Openings of a set started after January: only a period that holds
   // every month before the start month takes them; a period that holds
   // some of them (a quarter begun in between) cannot.
-  const FormulaSettings& s = ctx.settings();
-  const int year = period.lastYear ? s.year - 1 : s.year;
   if (year == s.beginYear && s.beginMonth > 1 && period.from <= 1 && period.to >= s.beginMonth - 1)
     net += OpeningsMovement(ctx, s.beginYear, s.beginMonth, a);
   return RoundToDecimals(double(net), 2);
@@ -178,5 +180,5 @@ double AccountFlow(FormulaContext& ctx, int periodCode, const QString& credited,
   const FlowPeriod p = PlanFlowPeriod(ctx.settings(), periodCode);
   if (periodCode == 16) throw FormulaCallError();
   if (p.zero || a.isEmpty() || b.isEmpty()) return 0;
-  return RoundToDecimals(ComputeAccountFlow(ctx.flowVouchers(p.lastYear), p.from, p.to, a, b), 2);
+  return RoundToDecimals(ComputeAccountFlow(ctx.accountFlowVouchers(p.lastYear), p.from, p.to, a, b), 2);
 }

@@ -37,8 +37,9 @@ double ComputeAccountFlow(const VoucherTable& vouchers, int from, int to, const 
 // none, for no profit account, and when a table cannot be read.
 double ProfitLossNet(FormulaContext& ctx, int periodCode, const QString& profits, const QString& account);
 
-// The voucher sums of ProfitLossNet over the months from..to, from the
-// account's month sums less its rows in the vouchers of the profit accounts;
-// the lists are folded prefixes. Not rounded.
-double ComputeProfitLossNet(const VoucherTable& vouchers, int from, int to, const QStringList& profits,
-                            const QStringList& account);
+// The net of ProfitLossNet over the year's months from..to: the account's
+// month sums less its lines in the vouchers that carry to the profit
+// accounts (carried holds at least those); the lists are folded prefixes.
+// Not rounded.
+double ComputeProfitLossNet(const CodeTable<AccountMonthSum>& sums, int year, const VoucherTable& carried,
+                            int from, int to, const QStringList& profits, const QStringList& account);

@@ -121,14 +121,16 @@ std::vector<size_t> AccountsBeginningWith(const VoucherTable& t, const QStringLi
   std::vector<size_t> found;
   for (const QString& p : prefixes) {
     auto it = std::lower_bound(t.accounts.begin(), t.accounts.end(), p);
-    for (; it != t.accounts.end() && it->startsWith(p); ++it) found.push_back(size_t(it - t.accounts.begin()));
+    for (; it != t.accounts.end() && it->startsWith(p); ++it)
+      found.push_back(size_t(it - t.accounts.begin()));
   }
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
   return found;
 }
 
-std::pair<const size_t*, const size_t*> AccountRowsIn(const VoucherTable& t, size_t account, int from, int to) {
+std::pair<const size_t*, const size_t*> AccountRowsIn(const VoucherTable& t, size_t account, int from,
+                                                      int to) {
   const std::vector<size_t>& rows = t.accountRows[account];
   auto monthOf = [&t](size_t row) { return t.vouchers[t.rows[row].voucher].month; };
   const auto first = std::lower_bound(rows.begin(), rows.end(), from,
@@ -161,7 +163,8 @@ void GroupVoucherAccounts(VoucherTable& t) {
       t.accountRows[r.account].push_back(i);
       // Vouchers follow their month, so an account's months come in order.
       std::vector<AccountMonthFlow>& months = t.accountMonths[r.account];
-      if (months.empty() || months.back().month != voucher.month) months.push_back({voucher.month, 0, 0, 0, 0});
+      if (months.empty() || months.back().month != voucher.month)
+        months.push_back({voucher.month, 0, 0, 0, 0});
       AccountMonthFlow& m = months.back();
       m.inflowCents += r.inflowCents;
       m.outflowCents += r.outflowCents;

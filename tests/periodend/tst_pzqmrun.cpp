@@ -530,15 +530,16 @@ class TstPzQmRun : public QObject {
     QVERIFY(!RefreshLineStatistics(*db));
     // Copies of the year's lines into later years until there are twice as many.
     const auto copyLines = [&](int toYear) {
-      QCOMPARE(sqlite3_exec(db->handle(),
-                            QStringLiteral("INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,jfJE,dfJE) "
-                                           "SELECT %1,[month],[day],pzh,XhinPzh,zy,kjdm,jfJE,dfJE FROM pzGL "
-                                           "WHERE [year]=2026")
-                                .arg(toYear)
-                                .toUtf8()
-                                .constData(),
-                            nullptr, nullptr, nullptr),
-               SQLITE_OK);
+      QCOMPARE(
+          sqlite3_exec(db->handle(),
+                       QStringLiteral("INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,jfJE,dfJE) "
+                                      "SELECT %1,[month],[day],pzh,XhinPzh,zy,kjdm,jfJE,dfJE FROM pzGL "
+                                      "WHERE [year]=2026")
+                           .arg(toYear)
+                           .toUtf8()
+                           .constData(),
+                       nullptr, nullptr, nullptr),
+          SQLITE_OK);
     };
     copyLines(2030);
     copyLines(2031);

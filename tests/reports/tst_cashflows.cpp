@@ -91,6 +91,22 @@ class LookalikeSource final : public ByAccountSource {
     codes = QStringList{QStringLiteral("1001")};
     return true;
   }
+  // The month sums agree with the vouchers.
+  bool accountMonthSums(int afterYear, int toYear, std::vector<AccountMonthSum>& rows) override {
+    rows.clear();
+    if (afterYear >= 2024 || toYear < 2024) return true;
+    std::vector<VoucherAccountSum> lines;
+    voucherAccountSums(2024, 0, false, lines);
+    for (const VoucherAccountSum& l : lines) {
+      auto it = std::find_if(rows.begin(), rows.end(), [&](const AccountMonthSum& r) {
+        return r.month == l.month && r.kjdm == l.kjdm;
+      });
+      if (it == rows.end()) it = rows.insert(rows.end(), AccountMonthSum{2024, l.month, l.kjdm, 0, 0});
+      it->jfjeHJ += l.jfje1;
+      it->dfjeHJ += l.dfje1;
+    }
+    return true;
+  }
   bool voucherAccountSums(int year, int throughMonth, bool, std::vector<VoucherAccountSum>& rows) override {
     rows.clear();
     if (year != 2024) return true;
@@ -101,7 +117,7 @@ class LookalikeSource final : public ByAccountSource {
         {2024, 5, 3, QStringLiteral("10011"), 0, 40},  {2024, 4, 1, QStringLiteral("10011"), 0, 70},
         {2024, 4, 1, QStringLiteral("1001"), 70, 0}};
     for (const VoucherAccountSum& r : all)
-      if (r.month <= throughMonth) rows.push_back(r);
+      if (throughMonth == 0 || r.month <= throughMonth) rows.push_back(r);
     return true;
   }
 };

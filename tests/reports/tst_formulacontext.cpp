@@ -133,7 +133,9 @@ class TstFormulaContext : public FormulaSetTest {
       if (round == 0) first = v;
       QCOMPARE(v, first);
     }
-    QCOMPARE(s.flowReads, 2);  // this year and last year
+    // The cash flows' vouchers of this year and last year, and every voucher
+    // of this year for the account flow.
+    QCOMPARE(s.flowReads, 3);
     QCOMPARE(s.moneyReads, 1);
 
     for (int round = 1; round <= 2; ++round) {
@@ -147,7 +149,7 @@ class TstFormulaContext : public FormulaSetTest {
       QCOMPARE(count, 19);
       QCOMPARE(s.chartReads, round);
     }
-    QCOMPARE(s.flowReads, 2);
+    QCOMPARE(s.flowReads, 3);
   }
 
   // A voucher written after a dataset was read is seen once the caches are

@@ -120,8 +120,10 @@ class TstPzSrNumbers : public TemplateSetTest {
                           QStringLiteral("insert into pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm) "
                                          "values (2025,12,1,3,1,'Y','1001')")},
                          {}, {}));
-    for (const auto& [month, rows] : {std::pair{3, QStringList{"2025|3|5"}}, {4, QStringList{"2025|4|2"}},
-                                      {5, QStringList{}}, {12, QStringList{"2025|12|4"}}}) {
+    for (const auto& [month, rows] : {std::pair{3, QStringList{"2025|3|5"}},
+                                      {4, QStringList{"2025|4|2"}},
+                                      {5, QStringList{}},
+                                      {12, QStringList{"2025|12|4"}}}) {
       QCOMPARE(QueryRows(db(), MonthLastNumberSql(2025, month), Columns("year month pzhMax")), rows);
       QCOMPARE(QueryRows(db(), MonthSummarySql(2025, month), Columns("year month pzhMax")), rows);
     }
