@@ -117,14 +117,10 @@ void FormulaContext::SetContext(const FormulaSettings& settings) {
 }
 
 void FormulaContext::OpenCwCache() {
+  // Nothing is read before a formula asks: the period end reopens the cache
+  // after each voucher it writes, and each reading is a pass over the year.
   CloseCwCache();
   m_cwOpen = true;
-  if (!m_source) return;
-  // Read now; a failure shows when a formula asks for the table.
-  PeriodTable(m_accountBalances, m_settings.year, m_settings.month, &AccountBalance::kjdm,
-              [&](std::vector<AccountBalance>& rows) {
-                return m_source->accountBalances(m_settings.year, m_settings.month, rows);
-              });
 }
 
 void FormulaContext::CloseCwCache() {

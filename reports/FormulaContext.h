@@ -19,11 +19,11 @@
 //   ctx.CloseAuxSequence2Cache();
 //   ctx.CloseCashFlowCache();
 //
-// Opening a cache reads the balances of the context month (and the money
-// accounts) at once; every other dataset (voucher sums, other periods, the
-// chart, the items) is read when a formula first needs it and kept until the
-// cache is opened again or closed. The sequences read their amounts from the
-// first two caches, so a context that expands sequences opens them.
+// Opening a cache reads the money accounts at once; every dataset (balances,
+// voucher sums, the chart, the items) is read when a formula first needs it
+// and kept until the cache is opened again or closed. The sequences read
+// their amounts from the first two caches, so a context that expands
+// sequences opens them.
 // So each balance is read once per context, not once per cell, and every
 // reopening (after vouchers were written) drops them all: a formula sees the
 // ledger as it was when its datasets were read after the last opening.
