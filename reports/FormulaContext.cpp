@@ -210,7 +210,7 @@ const CodeTable<ChartAccount>& FormulaContext::chart() {
 namespace {
 
 // The rows grouped into vouchers by year, month and number, in that order;
-// within a voucher by account.
+// within a voucher by account, each account once.
 VoucherTable Vouchers(bool ok, const std::vector<VoucherAccountSum>& rows, const QStringList& money) {
   VoucherTable t;
   t.ok = ok;
@@ -230,8 +230,14 @@ VoucherTable Vouchers(bool ok, const std::vector<VoucherAccountSum>& rows, const
   t.rows.reserve(rows.size());
   for (size_t n = 0; n < order.size(); ++n) {
     const size_t i = order[n];
-    if (n == 0 || voucherOf(order[n - 1]) != voucherOf(i))
-      t.vouchers.push_back({rows[i].month, t.rows.size(), t.rows.size(), false});
+    const bool sameVoucher = n > 0 && voucherOf(order[n - 1]) == voucherOf(i);
+    if (sameVoucher && keys[order[n - 1]] == keys[i]) {
+      // The account's rows of several items, added up.
+      t.rows.back().debit += rows[i].jfje1;
+      t.rows.back().credit += rows[i].dfje1;
+      continue;
+    }
+    if (!sameVoucher) t.vouchers.push_back({rows[i].month, t.rows.size(), t.rows.size(), false});
     FlowRow r;
     r.key = keys[i];
     r.debit = rows[i].jfje1;

@@ -1,10 +1,16 @@
 #include "reports/FormulaLedger.h"
 
+#include <sqlite3.h>
+
 #include <functional>
 #include <set>
 #include <tuple>
 
 #include "foundation/MyDBUtils.h"
+#include "platform/db/Connection.h"
+#include "platform/db/JetError.h"
+#include "platform/db/JetTranslator.h"
+#include "platform/db/SqliteStatement.h"
 
 namespace {
 
@@ -27,6 +33,39 @@ class Columns {
   jetdb::Dataset& m_q;
   std::vector<int> m_index;
 };
+
+// Steps through the voucher sums straight from SQLite, through the caller's
+// connection or one of the pool: they are the largest rows a report reads,
+// and a snapshot of them would cost more than the statement. Columns:
+// year, month, pzh, kjdm, jfje1, dfje1. False after showing the data
+// layer's message when the statement fails.
+bool StreamVoucherSums(const QString& db, const jetdb::ConnectionPtr& given, const QString& jetSql,
+                       std::vector<VoucherAccountSum>& rows) {
+  const QString name = given ? given->path() : DbFilePath(db, 0);
+  jetdb::ConnectionPtr conn = given;
+  bool ok = true;
+  try {
+    if (!conn) {
+      SelectDbPassword(name);
+      conn = jetdb::Connection::openPooled(DbConnectionString(name, DbPassword));
+    }
+    const QString sql = conn->translateStatement(jetSql).sql;
+    jetdb::SqliteStatement st;
+    conn->prepareQuery(st, sql);
+    while (st.step()) {
+      sqlite3_stmt* h = st.handle();
+      rows.push_back({sqlite3_column_int(h, 0), sqlite3_column_int(h, 1), sqlite3_column_int(h, 2),
+                      st.text(3), sqlite3_column_double(h, 4), sqlite3_column_double(h, 5)});
+    }
+    st.reset();
+    conn->keepStatement(st, sql);
+  } catch (const jetdb::Error& e) {
+    ShowDbError(e.message(), name);
+    ok = false;
+  }
+  if (!given && conn) jetdb::Connection::recycle(conn);
+  return ok;
+}
 
 // Opens the statement and hands every row to perRow; false after showing the
 // data layer's message when the statement or a column fails.
@@ -207,16 +246,17 @@ namespace {
 // vouchers a condition keeps when one is given; withoutBudget as in
 // LedgerSource.
 QString VoucherSumsSql(int year, int throughMonth, bool withoutBudget, const QString& vouchers) {
-  // The grouping follows the (year, month, kjdm, ..., pzh) index, which holds
-  // every column read, so no line is looked up in the table; the context
-  // puts the rows of each voucher together itself.
+  // The grouping follows the (year, month, kjdm, fzdm1, pzh, ...) index,
+  // which holds every column read, so no line is looked up in the table and
+  // nothing is sorted; the context puts the rows of each voucher together
+  // itself and adds up an account's rows of several items.
   QString where = QStringLiteral("([year] = %1)").arg(year);
   if (throughMonth > 0) where += QStringLiteral(" and ([month] <= %1)").arg(throughMonth);
   if (!vouchers.isEmpty()) where += QStringLiteral(" and (") + vouchers + u')';
   const QString sums =
       QStringLiteral(
           "SELECT [year], [month], [pzh], [kjdm], sum([jfje]) AS jfje1, sum([dfje]) AS dfje1 "
-          "FROM pzGL WHERE %1 GROUP BY [year], [month], [kjdm], [pzh]")
+          "FROM pzGL WHERE %1 GROUP BY [year], [month], [kjdm], [fzdm1], [pzh]")
           .arg(where);
   return withoutBudget
              ? QStringLiteral(
@@ -230,14 +270,8 @@ QString VoucherSumsSql(int year, int throughMonth, bool withoutBudget, const QSt
 bool DatabaseLedgerSource::voucherAccountSums(int year, int throughMonth, bool withoutBudget,
                                               std::vector<VoucherAccountSum>& rows) {
   rows.clear();
-  std::unique_ptr<Columns> c;
-  const bool ok =
-      ReadRows(m_dbName, m_connection, VoucherSumsSql(year, throughMonth, withoutBudget, QString()), {},
-               [&](jetdb::Dataset& q) {
-                 if (!c) c.reset(new Columns(q, {"year", "month", "pzh", "kjdm", "jfje1", "dfje1"}));
-                 rows.push_back({int(c->integer(0)), int(c->integer(1)), int(c->integer(2)), c->text(3),
-                                 c->number(4), c->number(5)});
-               });
+  const bool ok = StreamVoucherSums(m_dbName, m_connection,
+                                    VoucherSumsSql(year, throughMonth, withoutBudget, QString()), rows);
   if (!ok) rows.clear();
   return ok;
 }
@@ -268,14 +302,8 @@ bool DatabaseLedgerSource::voucherAccountSumsWith(int year, int throughMonth, bo
   const QString vouchers =
       QStringLiteral("[month]*100000+[pzh] IN (SELECT [month]*100000+[pzh] FROM pzGL WHERE %1 and (%2))")
           .arg(where, which);
-  std::unique_ptr<Columns> c;
-  const bool ok =
-      ReadRows(m_dbName, m_connection, VoucherSumsSql(year, throughMonth, withoutBudget, vouchers), {},
-               [&](jetdb::Dataset& q) {
-                 if (!c) c.reset(new Columns(q, {"year", "month", "pzh", "kjdm", "jfje1", "dfje1"}));
-                 rows.push_back({int(c->integer(0)), int(c->integer(1)), int(c->integer(2)), c->text(3),
-                                 c->number(4), c->number(5)});
-               });
+  const bool ok = StreamVoucherSums(m_dbName, m_connection,
+                                    VoucherSumsSql(year, throughMonth, withoutBudget, vouchers), rows);
   if (!ok) rows.clear();
   return ok;
 }

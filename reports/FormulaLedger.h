@@ -110,7 +110,8 @@ class LedgerSource {
   virtual bool chart(std::vector<ChartAccount>& rows) = 0;
   // The codes of the accounts with the money flag.
   virtual bool moneyAccounts(QStringList& codes) = 0;
-  // Voucher sums of one year, of the months up to throughMonth (0: all);
+  // Voucher sums of one year, of the months up to throughMonth (0: all), in
+  // any order; an account may come in several rows of one voucher;
   // withoutBudget leaves out the accounts of the budget categories and codes
   // missing from the chart (sets under the government rules).
   virtual bool voucherAccountSums(int year, int throughMonth, bool withoutBudget,
