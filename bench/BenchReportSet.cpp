@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -97,11 +98,14 @@ void Generate(const QString& path, int lines) {
             "jfJE, dfJE) VALUES (2026, ?, 10, ?, ?, '摘要', ?, ?, ?, 0, ?, ?)",
             -1, &pz, nullptr),
         h);
+  // Voucher numbers are short: a large set takes longer vouchers, so that no
+  // month holds more than about 30,000 of them.
+  const int shortest = std::max(2, int(std::ceil(lines / 12.0 / 30000.0)) + 1);
   int written = 0, number[13] = {};
   while (written < lines) {
     const int month = int(rng.bounded(1, 13));
     const int pzh = ++number[month];
-    const int n = std::min(int(rng.bounded(2, 5)), std::max(2, lines - written));
+    const int n = std::min(int(rng.bounded(shortest, shortest + 3)), std::max(2, lines - written));
     qint64 rest = 0;
     for (int i = 1; i <= n; ++i) {
       const bool last = i == n;

@@ -21,9 +21,9 @@ class Worksheet;
 void check(int rc, sqlite3* db);
 
 // Opening balances and `lines` voucher lines over the twelve months of 2026
-// in the set's file: vouchers of two to four lines, four in ten with a
-// money line; accounts with units (sx 7) carry one of forty units. The
-// profit accounts take no lines, so no line is a transfer of profit.
+// in the set's file: vouchers of two to four lines (more in a set too large
+// for short voucher numbers), four in ten with a money line; accounts with units (sx 7) carry one of forty
+// units. The profit accounts take no lines, so no line is a transfer of profit.
 void Generate(const QString& path, int lines);
 
 // The yardstick's rows: per account and item, the opening of the year and

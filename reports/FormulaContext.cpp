@@ -279,7 +279,7 @@ const VoucherTable& FormulaContext::flowVouchers(bool lastYear) {
     table = ReadVouchers(m_settings, lastYear, m_moneyAccounts,
                          [&](int year, int month, std::vector<VoucherAccountSum>& rows) {
                            return m_source->voucherAccountSumsWith(year, month, m_settings.government, money,
-                                                                   false, rows);
+                                                                   rows);
                          });
   }
   // Without the money accounts no voucher's money movement is known.
@@ -304,11 +304,20 @@ const VoucherTable& FormulaContext::profitVouchers(bool lastYear, const QStringL
   static const VoucherTable empty;
   if (!m_cashOpen || !m_source) return empty;
   std::unique_ptr<VoucherTable>& table = m_profitVouchers[lastYear ? 1 : 0][profits];
-  if (!table)
+  if (!table) {
+    // The codes the year's lines use that begin with a profit account, from
+    // the month sums: a formula's text never reaches SQL.
+    const int year = lastYear ? m_settings.year - 1 : m_settings.year;
+    QStringList codes;
+    ForEachMatchingRow(flowMonthSums(), profits, [&](const AccountMonthSum& r) {
+      if (r.year == year) codes << Folded(r.kjdm);
+    });
+    codes.removeDuplicates();
     table = ReadVouchers(m_settings, lastYear, m_moneyAccounts,
-                         [&](int year, int month, std::vector<VoucherAccountSum>& rows) {
-                           return m_source->voucherAccountSumsWith(year, month, false, profits, true, rows);
+                         [&](int y, int month, std::vector<VoucherAccountSum>& rows) {
+                           return m_source->voucherAccountSumsWith(y, month, false, codes, rows);
                          });
+  }
   return Readable(*table);
 }
 

@@ -223,8 +223,7 @@ bool DatabaseLedgerSource::moneyAccounts(QStringList& codes) {
 }
 
 bool LedgerSource::voucherAccountSumsWith(int year, int throughMonth, bool withoutBudget,
-                                          const QStringList& accounts, bool prefixes,
-                                          std::vector<VoucherAccountSum>& rows) {
+                                          const QStringList& accounts, std::vector<VoucherAccountSum>& rows) {
   rows.clear();
   if (accounts.isEmpty()) return true;
   std::vector<VoucherAccountSum> all;
@@ -232,8 +231,7 @@ bool LedgerSource::voucherAccountSumsWith(int year, int throughMonth, bool witho
   std::set<std::tuple<int, int, int>> kept;
   for (const VoucherAccountSum& r : all) {
     const QString key = r.kjdm.toCaseFolded();
-    for (const QString& a : accounts)
-      if (prefixes ? key.startsWith(a) : key == a) kept.insert({r.year, r.month, r.pzh});
+    if (accounts.contains(key)) kept.insert({r.year, r.month, r.pzh});
   }
   for (VoucherAccountSum& r : all)
     if (kept.count({r.year, r.month, r.pzh})) rows.push_back(std::move(r));
@@ -277,26 +275,16 @@ bool DatabaseLedgerSource::voucherAccountSums(int year, int throughMonth, bool w
 }
 
 bool DatabaseLedgerSource::voucherAccountSumsWith(int year, int throughMonth, bool withoutBudget,
-                                                  const QStringList& accounts, bool prefixes,
+                                                  const QStringList& accounts,
                                                   std::vector<VoucherAccountSum>& rows) {
   rows.clear();
   if (accounts.isEmpty()) return true;
-  // The vouchers first, from their lines of those accounts (the codes are the
-  // formulas' own or the chart's money accounts, quoted either way): exact
-  // codes are found through the (year, kjdm, ...) index; a voucher of the
-  // year is one number (its month and a short number), looked up once per
-  // line.
+  // The vouchers first, from their lines of those accounts (codes of the set
+  // itself, never a formula's, quoted all the same); a voucher of the year
+  // is one number (its month and a short number), looked up once per line.
   QStringList quoted;
   for (const QString& a : accounts) quoted << SqlQuoted(a);
-  QString which;
-  if (prefixes) {
-    QStringList tests;
-    for (qsizetype i = 0; i < accounts.size(); ++i)
-      tests << QStringLiteral("(Left([kjdm],%1)=%2)").arg(accounts[i].size()).arg(quoted[i]);
-    which = tests.join(QStringLiteral(" or "));
-  } else {
-    which = QStringLiteral("[kjdm] IN (%1)").arg(quoted.join(u','));
-  }
+  const QString which = QStringLiteral("[kjdm] IN (%1)").arg(quoted.join(u','));
   QString where = QStringLiteral("([year] = %1)").arg(year);
   if (throughMonth > 0) where += QStringLiteral(" and ([month] <= %1)").arg(throughMonth);
   const QString vouchers =

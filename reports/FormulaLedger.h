@@ -117,12 +117,10 @@ class LedgerSource {
   virtual bool voucherAccountSums(int year, int throughMonth, bool withoutBudget,
                                   std::vector<VoucherAccountSum>& rows) = 0;
   // The same of only the vouchers with a line of one of the accounts
-  // (folded codes): a code that is one of them, or with prefixes one that
-  // begins with one of them; none without accounts. This one reads every
-  // voucher and keeps those.
+  // (folded codes, the set's own: the chart's or its lines'); none without
+  // accounts. This one reads every voucher and keeps those.
   virtual bool voucherAccountSumsWith(int year, int throughMonth, bool withoutBudget,
-                                      const QStringList& accounts, bool prefixes,
-                                      std::vector<VoucherAccountSum>& rows);
+                                      const QStringList& accounts, std::vector<VoucherAccountSum>& rows);
   // Every item, by class and pinyin code.
   virtual bool auxItems(std::vector<AuxItem>& rows) = 0;
   // The accounts and items of the opening balances and voucher lines of the
@@ -148,7 +146,7 @@ class DatabaseLedgerSource final : public LedgerSource {
                           std::vector<VoucherAccountSum>& rows) override;
   // Reads only those vouchers' lines.
   bool voucherAccountSumsWith(int year, int throughMonth, bool withoutBudget, const QStringList& accounts,
-                              bool prefixes, std::vector<VoucherAccountSum>& rows) override;
+                              std::vector<VoucherAccountSum>& rows) override;
   bool auxItems(std::vector<AuxItem>& rows) override;
   bool itemUses(int afterYear, int toYear, std::vector<ItemUse>& rows) override;
 
