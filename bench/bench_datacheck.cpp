@@ -4,10 +4,11 @@
 // against a yardstick run on the same file: one plain statement reading
 // every checked line once (the columns the stages look at) and adding its
 // amounts up, which is the least a check of every line must do. The ratio
-// of the two at each size tells whether the check grows faster than the lines.
-//   build/bench/bench_datacheck [lines ...]     (default 20000 200000; 2000000 on request)
-// LEDGERLY_BENCH_STAGES=1 lists each stage's processor seconds of the last
-// run, LEDGERLY_BENCH_MEMO=1 the memo.
+// of the two at each size tells whether the check grows faster than the
+// lines; the processor seconds of each of the 18 stages in the median run
+// follow, per size, so that a stage that grows faster shows.
+//   build/bench/bench_datacheck [lines ...]     (default 200000 2000000)
+// LEDGERLY_BENCH_MEMO=1 lists the memo.
 // Times are processor seconds of this process, the median of three
 // interleaved runs of each side, with wall seconds beside them.
 
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -56,7 +58,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());
-  if (sizes.empty()) sizes = {20000, 200000};
+  if (sizes.empty()) sizes = {200000, 2000000};
 
   std::printf("data check of %d, months 1-12, all stages; medians of three interleaved runs\n", kYear);
   std::printf("%-9s %-36s %9s %9s %8s %11s  %s\n", "lines", "side", "cpu s", "wall s", "÷ floor", "µs / line",
@@ -79,8 +81,9 @@ int main(int argc, char** argv) {
           h);
 
     QStringList memo;
-    // Processor seconds of each stage in the last run, by its label.
+    // Processor seconds of each stage, by its label, of each run.
     QList<QPair<QString, double>> stages;
+    std::vector<QList<QPair<QString, double>>> runStages;
     qint64 floorRows = 0;
     std::vector<double> floorCpu, floorWall, runCpu, runWall;
     for (int round = 0; round < 3; ++round) {
@@ -110,7 +113,9 @@ int main(int argc, char** argv) {
           stages.append({label, now});
         };
         RunDataCheckSet(run);
+        if (!stages.isEmpty()) stages.last().second = processorSeconds() - stages.last().second;
       });
+      runStages.push_back(stages);
       runCpu.push_back(r.cpu);
       runWall.push_back(r.wall);
     }
@@ -124,10 +129,20 @@ int main(int argc, char** argv) {
                 median(floorWall), 1.0, floor * 1e6 / lines, "-");
     std::printf("%-9d %-36s %9.3f %9.3f %7.2fx %11.3f  %d lines\n", lines, "data check: one set, 18 stages",
                 run, median(runWall), run / floor, run * 1e6 / lines, int(memo.size()));
-    if (qEnvironmentVariableIsSet("LEDGERLY_BENCH_STAGES"))
-      for (const auto& [label, cpu] : stages)
-        if (label != QStringLiteral("　完成"))
-          std::fprintf(stderr, "  %-12s %8.3f\n", qPrintable(label), cpu);
+    // The stages of the median run.
+    const size_t middle = size_t(std::find(runCpu.begin(), runCpu.end(), run) - runCpu.begin());
+    int ran = 0;
+    for (const auto& [label, cpu] : runStages[middle < runStages.size() ? middle : 0]) {
+      if (label == QStringLiteral("　完成")) continue;
+      ++ran;
+      std::printf("%-9d   %-34s %9.3f %9s %8s %11.3f\n", lines, qPrintable(label), cpu, "", "",
+                  cpu * 1e6 / lines);
+    }
+    std::fflush(stdout);
+    if (ran != 18) {
+      std::fprintf(stderr, "%d stages ran, not 18\n", ran);
+      return 1;
+    }
     if (qEnvironmentVariableIsSet("LEDGERLY_BENCH_MEMO"))
       std::fprintf(stderr, "%s\n", qPrintable(memo.join(QLatin1Char('\n'))));
   }

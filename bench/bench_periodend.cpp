@@ -1,40 +1,52 @@
-// The period-end run of one month (December 2024, the month's automatic
-// vouchers, renumbering and next year's openings, in one transaction; the
-// report workbook is bench_reportfill's) on the generated books of
-// BenchBooks.h, against a yardstick of the plain statements that month's
-// work needs, run on the set's own file and indexes with SQLite alone: the
-// month's automatic lines deleted, its last voucher number read, the year's
-// lines summed per account and item in one statement the balance index
-// serves (they are December's balances and the year's movements alike), the
-// openings and the chart read, the closing balances added up in a plain pass
-// and written as next year's openings, in one transaction. Every opening the run writes is
-// compared with the yardstick's to the cent (quantities to 0.0001).
+// The period-end run of one month, June and December 2026, on a set of system
+// 51 made as the wizard makes one, with its shipped definitions (automatic
+// vouchers, report definition bbdy_zd51.xlsx) and the report fill's
+// generated vouchers (BenchReportSet.h): the month's automatic vouchers,
+// renumbering, next year's openings after December and the month's report
+// workbook (on by default), in one transaction. Against a floor made of the
+// month's own statements and the fill's yardstick, run on the set's own file
+// and indexes with SQLite alone on a connection of its own: the month's
+// automatic lines deleted, its last voucher number read, the year's lines
+// summed per account and item in one statement the balance index serves
+// (the month's balances and the year's movements alike), the chart and the
+// openings read, the income and expense accounts carried to the profit
+// account in one statement, and after December the closing balances added up
+// in a plain pass and written as next year's openings, all in one
+// transaction; then the fill's yardstick for the month (bench_reportfill).
+// After the runs the workbook the period end wrote is compared with the
+// yardstick on the books as the run left them (every balance-sheet figure to
+// the cent, the cash-flow statement ending on the money balance), and
+// December's openings with the closing balances of the year's lines.
 //   build/bench/bench_periodend [lines ...]     (default 200000 2000000)
 // Times are processor seconds of this process, the median of three
 // interleaved runs of each side, with wall seconds beside them.
 
 #include <sqlite3.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
-#include "BenchBooks.h"
 #include "BenchClock.h"
+#include "BenchReportSet.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "periodend/PzQmRun.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/JetFunctions.h"
+#include "reports/ReportWorkbook.h"
+#include "tests/support/InstallFixture.h"
+#include "tests/support/ScriptedResponder.h"
+#include "tests/support/SeedSet.h"
 
 namespace {
 
-constexpr int kYear = 2024, kMonth = 12;
+constexpr int kYear = 2026;
 
 struct Closing {
   qint64 cents = 0;
@@ -42,103 +54,117 @@ struct Closing {
 };
 using Closings = QHash<QString, Closing>;  // "kjdm|fzdm1"
 
-void exec(sqlite3* h, const char* sql) { check(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), h); }
+void exec(sqlite3* h, const QByteArray& sql) {
+  check(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), h);
+}
 
-// The yardstick: what the month's work needs, by hand, in its tightest
-// form: one grouped statement over the year's lines that the lines' balance
-// index serves (December's balances and the year's movements are the same
-// sums), the year's openings and the chart read plainly, the closing
-// balances added up in a plain pass and written as next year's openings.
-Closings RunFloor(sqlite3* h) {
-  exec(h, "BEGIN IMMEDIATE");
-  exec(h, "DELETE FROM pzGL WHERE IsAuto<>0 AND [year]=2024 AND [month]=12");
-  exec(h, "SELECT max(pzh) FROM pzGL WHERE IsAuto=0 AND [year]=2024 AND [month]=12");
+// The text with %1 the year, %2 the month and %3 the next year.
+QByteArray sql(const char* text, int month) {
+  return QString::fromUtf8(text)
+      .replace(QLatin1String("%1"), QString::number(kYear))
+      .replace(QLatin1String("%2"), QString::number(month))
+      .replace(QLatin1String("%3"), QString::number(kYear + 1))
+      .toUtf8();
+}
+
+// The closing balance of each account and item at the year's end: the
+// year's lines and the recorded openings, on the account's normal side.
+Closings ClosingsOf(sqlite3* h) {
   struct Sums {
     QString kjdm;
     int fz = 0;
     double je = 0, sl = 0;  // debit side minus credit side
   };
   QHash<QString, Sums> sums;
-  const auto read = [&](const char* sql) {
+  QHash<QString, std::pair<int, int>> chart;  // fx, sx
+  auto read = [&](const QByteArray& text, auto row) {
     sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(h, sql, -1, &st, nullptr), h);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      const QString kjdm = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-      const int fz = sqlite3_column_int(st, 1);
-      Sums& x = sums[kjdm + QLatin1Char('|') + QString::number(fz)];
-      x.kjdm = kjdm;
-      x.fz = fz;
-      x.je += sqlite3_column_double(st, 2);
-      x.sl += sqlite3_column_double(st, 3);
-    }
+    check(sqlite3_prepare_v2(h, text.constData(), -1, &st, nullptr), h);
+    while (sqlite3_step(st) == SQLITE_ROW) row(st);
     sqlite3_finalize(st);
   };
-  read(
-      "SELECT kjdm, fzdm1, sum(jfJE)-sum(dfJE), sum(jfSL)-sum(dfSL) FROM pzGL WHERE [year]=2024 "
-      "GROUP BY kjdm, fzdm1");
-  QHash<QString, std::pair<int, int>> chart;  // fx, sx
-  {
-    sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(h, "SELECT dm, fx, sx FROM kjkmGL", -1, &st, nullptr), h);
-    while (sqlite3_step(st) == SQLITE_ROW)
-      chart.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
-                   {sqlite3_column_int(st, 1), sqlite3_column_int(st, 2)});
-    sqlite3_finalize(st);
-  }
-  {
-    // The recorded openings on the normal side, turned to the debit side.
-    sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(h, "SELECT kjdm, fzdm1, JE, SL FROM yeGL WHERE [year]=2024", -1, &st, nullptr),
-          h);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      const QString kjdm = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-      const int fz = sqlite3_column_int(st, 1);
-      const int sign = chart.value(kjdm).first == 0 ? 1 : -1;
-      Sums& x = sums[kjdm + QLatin1Char('|') + QString::number(fz)];
-      x.kjdm = kjdm;
-      x.fz = fz;
-      x.je += sign * sqlite3_column_double(st, 2);
-      x.sl += sign * sqlite3_column_double(st, 3);
-    }
-    sqlite3_finalize(st);
-  }
-  exec(h, "DELETE FROM yeGL WHERE [year]=2025");
-  sqlite3_stmt* put = nullptr;
-  check(sqlite3_prepare_v2(h,
-                           "INSERT INTO yeGL ([year],[month],kjdm,fzdm1,kjsx,fzsx,ncJE,JE,ncSL,SL) "
-                           "VALUES (2025,1,?,?,?,0,?,?,?,?)",
-                           -1, &put, nullptr),
-        h);
+  auto code = [](sqlite3_stmt* st, int c) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+  };
+  read("SELECT dm, fx, sx FROM kjkmGL", [&](sqlite3_stmt* st) {
+    chart.insert(code(st, 0), {sqlite3_column_int(st, 1), sqlite3_column_int(st, 2)});
+  });
+  read(sql("SELECT kjdm, fzdm1, sum(jfJE)-sum(dfJE), sum(jfSL)-sum(dfSL) FROM pzGL WHERE [year]=%1 "
+           "GROUP BY kjdm, fzdm1",
+           12),
+       [&](sqlite3_stmt* st) {
+         Sums& x = sums[code(st, 0) + QLatin1Char('|') + QString::number(sqlite3_column_int(st, 1))];
+         x.kjdm = code(st, 0);
+         x.fz = sqlite3_column_int(st, 1);
+         x.je += sqlite3_column_double(st, 2);
+         x.sl += sqlite3_column_double(st, 3);
+       });
+  // The recorded openings on the normal side, turned to the debit side.
+  read(sql("SELECT kjdm, fzdm1, JE, SL FROM yeGL WHERE [year]=%1", 12), [&](sqlite3_stmt* st) {
+    const int sign = chart.value(code(st, 0)).first == 0 ? 1 : -1;
+    Sums& x = sums[code(st, 0) + QLatin1Char('|') + QString::number(sqlite3_column_int(st, 1))];
+    x.kjdm = code(st, 0);
+    x.fz = sqlite3_column_int(st, 1);
+    x.je += sign * sqlite3_column_double(st, 2);
+    x.sl += sign * sqlite3_column_double(st, 3);
+  });
   Closings closing;
   for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
-    const auto [fx, sx] = chart.value(it->kjdm);
-    const int sign = fx == 0 ? 1 : -1;
+    const int sign = chart.value(it->kjdm).first == 0 ? 1 : -1;
     const double je = std::round(sign * it->je * 100) / 100;
     const double sl = std::round(sign * it->sl * 10000) / 10000;
     if (je == 0 && sl == 0) continue;
     closing[it.key()] = {std::llround(je * 100), std::llround(sl * 10000)};
-    const QByteArray dm = it->kjdm.toUtf8();
-    sqlite3_bind_text(put, 1, dm.constData(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(put, 2, it->fz);
-    sqlite3_bind_int(put, 3, sx);
-    sqlite3_bind_double(put, 4, je);
-    sqlite3_bind_double(put, 5, je);
-    sqlite3_bind_double(put, 6, sl);
-    sqlite3_bind_double(put, 7, sl);
-    check(sqlite3_step(put), h);
-    sqlite3_reset(put);
   }
-  sqlite3_finalize(put);
-  exec(h, "COMMIT");
   return closing;
+}
+
+// The month's own statements in their tightest form, in one transaction.
+void MonthStatements(sqlite3* h, int month) {
+  exec(h, "BEGIN IMMEDIATE");
+  exec(h, sql("DELETE FROM pzGL WHERE IsAuto<>0 AND [year]=%1 AND [month]=%2", month));
+  exec(h, sql("SELECT max(pzh) FROM pzGL WHERE [year]=%1 AND [month]=%2", month));
+  // The carry-forward of the income and expense accounts: their balances to
+  // the month, moved to the profit account.
+  exec(h, sql("INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,jfJE,dfJE,IsAuto) "
+              "SELECT %1, %2, 28, 9999, 1, '结转', l.kjdm, sum(l.dfJE), sum(l.jfJE), -1 FROM pzGL AS l "
+              "JOIN kjkmGL AS k ON k.dm=l.kjdm WHERE l.[year]=%1 AND l.[month]<=%2 AND k.lb IN (3,5) "
+              "GROUP BY l.kjdm",
+              month));
+  if (month == 12) {
+    const Closings closing = ClosingsOf(h);
+    exec(h, sql("DELETE FROM yeGL WHERE [year]=%3", month));
+    sqlite3_stmt* put = nullptr;
+    check(sqlite3_prepare_v2(h,
+                             sql("INSERT INTO yeGL ([year],[month],kjdm,fzdm1,kjsx,fzsx,ncJE,JE,ncSL,SL) "
+                                 "VALUES (%3,1,?,?,0,0,?,?,?,?)",
+                                 month)
+                                 .constData(),
+                             -1, &put, nullptr),
+          h);
+    for (auto it = closing.cbegin(); it != closing.cend(); ++it) {
+      const QStringList key = it.key().split(QLatin1Char('|'));
+      const QByteArray dm = key[0].toUtf8();
+      sqlite3_bind_text(put, 1, dm.constData(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(put, 2, key[1].toInt());
+      sqlite3_bind_double(put, 3, double(it->cents) / 100);
+      sqlite3_bind_double(put, 4, double(it->cents) / 100);
+      sqlite3_bind_double(put, 5, double(it->quantity) / 10000);
+      sqlite3_bind_double(put, 6, double(it->quantity) / 10000);
+      check(sqlite3_step(put), h);
+      sqlite3_reset(put);
+    }
+    sqlite3_finalize(put);
+  }
+  exec(h, "COMMIT");
 }
 
 // Next year's openings as the file holds them.
 Closings Openings(sqlite3* h) {
   Closings rows;
   sqlite3_stmt* st = nullptr;
-  check(sqlite3_prepare_v2(h, "SELECT kjdm, fzdm1, ncJE, JE, ncSL, SL FROM yeGL WHERE [year]=2025", -1, &st,
-                           nullptr),
+  check(sqlite3_prepare_v2(h, sql("SELECT kjdm, fzdm1, ncJE, JE, ncSL, SL FROM yeGL WHERE [year]=%3", 12), -1,
+                           &st, nullptr),
         h);
   while (sqlite3_step(st) == SQLITE_ROW) {
     const QString key = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) +
@@ -153,82 +179,113 @@ Closings Openings(sqlite3* h) {
   return rows;
 }
 
+PeriodEndContext SetOf(const QString& db) {
+  DbQuery q;
+  PeriodEndContext pe;
+  if (!OpenQuery(q, SystemDbFile, QStringLiteral("select * from ztGL where dbname=") + SqlQuoted(db)))
+    return pe;
+  pe = PeriodEndSetFromRow(*q, nullptr, nullptr);
+  CloseQuery(q, true);
+  return pe;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ScriptedResponder responder;
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());
   if (sizes.empty()) sizes = {200000, 2000000};
+  TemplateSource source;
+  if (!ReadTemplateSource(source)) return 1;
 
   std::printf(
-      "period end of %d-%02d (automatic vouchers, renumbering, next year's openings); "
-      "medians of three interleaved runs\n",
-      kYear, kMonth);
-  std::printf("%-9s %-40s %9s %9s %8s  %s\n", "lines", "side", "cpu s", "wall s", "÷ floor", "figures");
+      "period end of %d-06 and %d-12 (shipped automatic vouchers, renumbering, next year's openings after "
+      "December, the report workbook); medians of three interleaved runs\n",
+      kYear, kYear);
+  std::printf("%-9s %-5s %-44s %9s %9s %8s  %s\n", "lines", "month", "side", "cpu s", "wall s", "÷ floor",
+              "figures");
   for (const int lines : sizes) {
-    QTemporaryDir dir;
-    if (!dir.isValid()) return 1;
+    InstallFixture install;
+    if (!install.isValid()) return 1;
+    StartOnInstallation(install);
+    const QString reports = install.path(QStringLiteral("报表"));
+    if (!QDir().mkpath(reports)) return 1;
+    ReportDir = reports + QLatin1Char('/');
+    NewAccountSet input = SeedSetInput(QStringLiteral("基准"));
+    input.templateFile = QStringLiteral("bbdy_zd51.xlsx");
+    const CreateResult created = CreateAccountSet(input);
+    if (created.outcome != CreateOutcome::Created) return 1;
+    const QString path = SysDataDir + created.dbname;
     std::fprintf(stderr, "generating %d lines...\n", lines);
-    const Books books = generate(dir.path(), lines);
-    ReportDir = dir.path() + QLatin1Char('/');
-    SysDataDir = dir.path() + QLatin1Char('/');
-
-    PeriodEndContext set;
-    set.dbName = books.path;
-    set.setId = 1;
-    set.setName = QStringLiteral("基准");
-    set.beginYear = kYear;
-    set.beginMonth = 1;
+    Generate(path, lines);
+    const PeriodEndContext set = SetOf(created.dbname);
     PeriodEndOptions options;
     options.renumber = true;
-    options.noReports = true;
     QStringList memo;
     PeriodEndSinks sinks;
     sinks.memo = [&memo](const QString& line) { memo << line; };
 
     sqlite3* h = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(books.path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), h);
+    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), h);
     check(jetdb::registerJetFunctions(h, nullptr), h);
-    Closings floorRows, runRows;
-    bool ran = true;
-    std::vector<double> floorCpu, floorWall, runCpu, runWall;
-    for (int round = 0; round < 3; ++round) {
-      const Spent f = spent([&] { floorRows = RunFloor(h); });
-      floorCpu.push_back(f.cpu);
-      floorWall.push_back(f.wall);
-      const Spent r = spent([&] {
-        PeriodEndRun run(set, {kYear, kMonth, kYear, kMonth, false}, options, sinks);
-        ran = run.Open() && run.ProcessPeriodEndMonth(kYear, kMonth) && ran;
-      });
-      runCpu.push_back(r.cpu);
-      runWall.push_back(r.wall);
-      runRows = Openings(h);
+    check(sqlite3_exec(h, "PRAGMA temp_store=MEMORY; PRAGMA cache_size=-16000", nullptr, nullptr, nullptr),
+          h);
+    for (const int month : {6, 12}) {
+      bool ran = true;
+      std::vector<double> floorCpu, floorWall, runCpu, runWall;
+      for (int round = 0; round < 3; ++round) {
+        const Spent f = spent([&] {
+          MonthStatements(h, month);
+          FloorStatements(source, RunFloor(h, kYear, month));
+        });
+        floorCpu.push_back(f.cpu);
+        floorWall.push_back(f.wall);
+        memo.clear();
+        const Spent r = spent([&] {
+          PeriodEndRun run(set, {kYear, month, kYear, month, false}, options, sinks);
+          ran = run.Open() && run.ProcessPeriodEndMonth(kYear, month) && ran;
+        });
+        runCpu.push_back(r.cpu);
+        runWall.push_back(r.wall);
+      }
+      if (!ran) {
+        std::fprintf(stderr, "the run failed:\n%s\n", qPrintable(memo.join(QLatin1Char('\n'))));
+        return 1;
+      }
+      // The workbook against the yardstick on the books as the run left them.
+      int figures = 0;
+      QString cash;
+      const bool same = SameFigures(ReportDir + MonthReportFileName(set.setId, kYear, month), source,
+                                    RunFloor(h, kYear, month), false, &figures, &cash);
+      QString openings;
+      if (month == 12) {
+        const Closings want = ClosingsOf(h), got = Openings(h);
+        int differ = 0;
+        for (auto it = want.begin(); it != want.end(); ++it) {
+          const Closing g = got.value(it.key(), {-1, -1});
+          if (g.cents == it->cents && g.quantity == it->quantity) continue;
+          if (++differ <= 10)
+            std::fprintf(stderr, "%s: %lld cents, the lines give %lld\n", qPrintable(it.key()),
+                         static_cast<long long>(g.cents), static_cast<long long>(it->cents));
+        }
+        for (auto it = got.begin(); it != got.end(); ++it)
+          if (!want.contains(it.key())) ++differ;
+        openings = differ == 0 ? QStringLiteral("; %1 openings equal to the year's closings").arg(want.size())
+                               : QStringLiteral("; openings DIFFER");
+      }
+      const double floor = median(floorCpu);
+      std::printf("%-9d %-5d %-44s %9.3f %9.3f %7.2fx  %d figures\n", lines, month,
+                  "floor: the month's statements, fill yardstick", floor, median(floorWall), 1.0, figures);
+      std::printf("%-9d %-5d %-44s %9.3f %9.3f %7.2fx  %s; cash flow %s%s\n", lines, month,
+                  "period end: one month with its workbook", median(runCpu), median(runWall),
+                  median(runCpu) / floor, same ? "balance sheet equal to the floor's" : "DIFFER",
+                  qPrintable(cash), qPrintable(openings));
+      std::fflush(stdout);
     }
     sqlite3_close_v2(h);
-    if (!ran) {
-      std::fprintf(stderr, "the run failed:\n%s\n", qPrintable(memo.join(QLatin1Char('\n'))));
-      return 1;
-    }
-    int differ = 0;
-    for (auto it = floorRows.begin(); it != floorRows.end(); ++it) {
-      const Closing got = runRows.value(it.key(), {-1, -1});
-      if (got.cents == it->cents && got.quantity == it->quantity) continue;
-      ++differ;
-      std::fprintf(stderr, "%s: %lld cents %lld, floor %lld cents %lld\n", qPrintable(it.key()),
-                   static_cast<long long>(got.cents), static_cast<long long>(got.quantity),
-                   static_cast<long long>(it->cents), static_cast<long long>(it->quantity));
-    }
-    differ += int(runRows.size()) - int(floorRows.size()) > 0 ? int(runRows.size() - floorRows.size()) : 0;
-
-    const double floor = median(floorCpu);
-    std::printf("%-9d %-40s %9.3f %9.3f %7.2fx  %d openings\n", lines,
-                "floor: the month's statements by hand", floor, median(floorWall), 1.0,
-                int(floorRows.size()));
-    std::printf("%-9d %-40s %9.3f %9.3f %7.2fx  %s\n", lines, "period end: one month, one transaction",
-                median(runCpu), median(runWall), median(runCpu) / floor,
-                differ == 0 ? "every opening equal to the floor's" : "DIFFER");
-    if (differ) return 1;
   }
   return 0;
 }

@@ -2,11 +2,10 @@
 // on generated books of 20,000 to 2,000,000 voucher lines, each against its
 // floor: the tightest statement on the set's own file and indexes that gives
 // the same figures (and, for the balances, a plain pass in C over the index),
-// every figure compared with the engine's; beside it the older yardstick (one
-// plain aggregate over plain copies of the lines, rows and totals compared),
-// and the month balances against hledger and ledger on the same postings
-// written as a journal. The set carries only the statistics the program keeps
-// itself.
+// every figure compared with the engine's, each floor warm on a connection of
+// its own; beside it the older yardstick (one plain aggregate over plain
+// copies of the lines, rows and totals compared), and the month balances against hledger and ledger on the
+// same postings written as a journal. The set carries only the statistics the program keeps itself.
 //   build/bench/bench_queries [lines ...]     (scripts/bench.sh builds and runs it)
 // LEDGERLY_BENCH_KEEP=folder keeps a copy of each generated set (and its
 // journal) there; with LEDGERLY_BENCH_REUSE set, a set kept there is used
@@ -596,13 +595,21 @@ int main(int argc, char** argv) {
     const Books b = keptOrGenerated(dir, lines, keep);
     SysDataDir = QFileInfo(b.path).absolutePath() + QLatin1Char('/');
     SelectDbPassword(b.path);
-    sqlite3* h = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(b.path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), h);
-    check(jetdb::registerJetFunctions(h, nullptr), h);
     // The other sides run with the page cache and temporary store the
-    // program's connections have: a floor set up worse would flatter the engine.
-    check(sqlite3_exec(h, "PRAGMA temp_store=MEMORY; PRAGMA cache_size=-16000", nullptr, nullptr, nullptr),
-          h);
+    // program's connections have: a floor set up worse would flatter the
+    // engine. Each floor has a connection of its own, as the engine has, so
+    // that the plain copies' reads never empty its cache between rounds.
+    std::vector<sqlite3*> handles;
+    auto connect = [&] {
+      sqlite3* c = nullptr;
+      check(sqlite3_open_v2(QFile::encodeName(b.path).constData(), &c, SQLITE_OPEN_READWRITE, nullptr), c);
+      check(jetdb::registerJetFunctions(c, nullptr), c);
+      check(sqlite3_exec(c, "PRAGMA temp_store=MEMORY; PRAGMA cache_size=-16000", nullptr, nullptr, nullptr),
+            c);
+      handles.push_back(c);
+      return c;
+    };
+    sqlite3* h = connect();  // the plain copies' and the plans'
 
     if (only.isEmpty() || only == QLatin1String("open")) {
       // What a dataset pays before its statement runs: opening the file.
@@ -654,8 +661,9 @@ int main(int argc, char** argv) {
     auto floorSide = [&](const QByteArray& sql, const QVariantList& params,
                          const QString& side = QStringLiteral("floor: one statement")) {
       auto rows = std::make_shared<Rows>();
+      sqlite3* own = connect();
       return Side{side,
-                  [=] { *rows = runStatement(h, sql, params); },
+                  [=] { *rows = runStatement(own, sql, params); },
                   [=](const Rows& engine) -> QString {
                     return compareRows(engine, *rows) + QStringLiteral(" to the cent");
                   },
@@ -692,8 +700,9 @@ int main(int argc, char** argv) {
     std::vector<Side> balanceSides{floorSide(kFloorBalances, {year, month})};
     {
       auto rows = std::make_shared<Rows>();
+      sqlite3* own = connect();
       balanceSides.push_back(Side{QStringLiteral("floor: C pass over index"),
-                                  [=] { *rows = cPassBalances(h, year, month); },
+                                  [=] { *rows = cPassBalances(own, year, month); },
                                   [=](const Rows& engine) -> QString {
                                     return compareRows(engine, *rows) + QStringLiteral(" to the cent");
                                   },
@@ -756,7 +765,7 @@ int main(int argc, char** argv) {
          {QStringLiteral("-f"), b.journal, QStringLiteral("balance"), QStringLiteral("-e"),
           QStringLiteral("2024/07/01"), QStringLiteral("--flat"), QStringLiteral("--no-total"),
           QStringLiteral("--format"), QStringLiteral("%(account)\t%(quantity(display_total))\n")});
-    sqlite3_close_v2(h);
+    for (sqlite3* c : handles) sqlite3_close_v2(c);
   }
 
   printFigures(figures, runs);

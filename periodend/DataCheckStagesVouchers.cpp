@@ -526,10 +526,13 @@ void VoucherCheck::moneyMultiEntries() {
 
 // 22, 23. Quantities missing on goods, asset and foreign-currency lines, and prices that do not fit.
 void VoucherCheck::quantitiesAndPrices() {
+  // Only lines of the attributes both walks look at: the rest of the period
+  // is never copied into the snapshot nor sorted.
   auto q = openPeriod(
       QStringLiteral("SELECT year,month,pzh,kjsx,fzsx, jfsl,jfdj,jfje,dfsl,dfdj,dfje,bz FROM pzGL  "
                      "WHERE ") +
-      period() + QStringLiteral(" ORDER BY year,month,pzh,XhinPzh,id"));
+      period() +
+      QStringLiteral(" and ((kjsx=4) or (kjsx=14) or (fzsx=1)) ORDER BY year,month,pzh,XhinPzh,id"));
   for (q->first(); !q->eof(); q->next()) {
     const qint64 sx = Int(*q, "kjsx"), fzsx = Int(*q, "fzsx");
     const bool adjustment = Text(*q, "bz").trimmed() == QLatin1String("1");

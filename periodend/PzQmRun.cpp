@@ -1,5 +1,7 @@
 #include "periodend/PzQmRun.h"
 
+#include <sqlite3.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "foundation/MyZtUtils.h"
 #include "periodend/AutoVouchers.h"
 #include "periodend/NextYearOpening.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
 #include "reports/FormulaContext.h"
@@ -32,6 +35,31 @@ void lines(const MemoSink& memo, std::initializer_list<const char*> texts) {
 }
 
 }  // namespace
+
+bool RefreshLineStatistics(jetdb::Connection& db) {
+  sqlite3* h = db.handle();
+  if (!h || !sqlite3_get_autocommit(h)) return false;
+  auto integer = [h](const char* sql, sqlite3_int64* value) {
+    sqlite3_stmt* st = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+        sqlite3_column_type(st, 0) != SQLITE_NULL) {
+      *value = sqlite3_column_int64(st, 0);
+      found = true;
+    }
+    sqlite3_finalize(st);
+    return found;
+  };
+  sqlite3_int64 lines = 0;
+  if (!integer("SELECT count(*) FROM pzGL", &lines) || lines == 0) return false;
+  // The smallest count of the table's indexes: a sampled analysis estimates
+  // it, mostly above the truth.
+  sqlite3_int64 counted = 0;
+  const bool analysed = integer(
+      "SELECT min(CAST(stat AS INTEGER)) FROM sqlite_stat1 WHERE tbl='pzGL' COLLATE NOCASE", &counted);
+  if (analysed && counted > 0 && lines < 2 * counted) return false;
+  return sqlite3_exec(h, "PRAGMA analysis_limit=2000; ANALYZE pzGL", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 QList<YearMonth> PeriodEndMonths(const PeriodEndRange& r) {
   QList<YearMonth> months;
@@ -310,6 +338,7 @@ bool PeriodEndRun::ProcessPeriodEndMonth(int year, int month) {
     Memo(QString());
   }
   if (!m_pe.db && !Open()) return false;
+  RefreshLineStatistics(*m_pe.db);
   bool committed = false;
   bool reportFilled = false;
   try {

@@ -22,9 +22,18 @@
 #include "periodend/PeriodEndContext.h"
 
 namespace jetdb {
+class Connection;
 class Dataset;
-}
+}  // namespace jetdb
 class FormulaContext;
+
+// The planner's statistics of the voucher lines (pzGL) made current when
+// they are stale: none yet while there are lines, or at least twice as many
+// lines as they counted. A month's statements then find their indexes on a
+// set that has grown since its first months. Reads a bounded sample; true
+// when it analysed. A failure (a file someone else is writing) leaves the
+// statistics as they were.
+bool RefreshLineStatistics(jetdb::Connection& db);
 
 struct YearMonth {
   int year = 0;

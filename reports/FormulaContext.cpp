@@ -117,14 +117,10 @@ void FormulaContext::SetContext(const FormulaSettings& settings) {
 }
 
 void FormulaContext::OpenCwCache() {
+  // Nothing is read before a formula asks: the period end reopens the cache
+  // after each voucher it writes, and each reading is a pass over the year.
   CloseCwCache();
   m_cwOpen = true;
-  if (!m_source) return;
-  // Read now; a failure shows when a formula asks for the table.
-  PeriodTable(m_accountBalances, m_settings.year, m_settings.month, &AccountBalance::kjdm,
-              [&](std::vector<AccountBalance>& rows) {
-                return m_source->accountBalances(m_settings.year, m_settings.month, rows);
-              });
 }
 
 void FormulaContext::CloseCwCache() {
@@ -162,7 +158,8 @@ void FormulaContext::CloseCashFlowCache() {
   m_moneyAccountsRead = true;
   m_moneyAccounts.clear();
   for (auto& t : m_flowVouchers) t.reset();
-  for (auto& t : m_ledgerVouchers) t.reset();
+  for (auto& t : m_allVouchers) t.reset();
+  for (auto& t : m_profitVouchers) t.clear();
 }
 
 void FormulaContext::CloseAccountSequenceCache() { m_chart.reset(); }
@@ -213,7 +210,7 @@ const CodeTable<ChartAccount>& FormulaContext::chart() {
 namespace {
 
 // The rows grouped into vouchers by year, month and number, in that order;
-// within a voucher by account.
+// within a voucher by account, each account once.
 VoucherTable Vouchers(bool ok, const std::vector<VoucherAccountSum>& rows, const QStringList& money) {
   VoucherTable t;
   t.ok = ok;
@@ -233,16 +230,41 @@ VoucherTable Vouchers(bool ok, const std::vector<VoucherAccountSum>& rows, const
   t.rows.reserve(rows.size());
   for (size_t n = 0; n < order.size(); ++n) {
     const size_t i = order[n];
-    if (n == 0 || voucherOf(order[n - 1]) != voucherOf(i))
-      t.vouchers.push_back({rows[i].month, t.rows.size(), t.rows.size(), false});
-    FlowRow r{keys[i], rows[i].jfje1, rows[i].dfje1, moneyKeys.contains(keys[i])};
+    const bool sameVoucher = n > 0 && voucherOf(order[n - 1]) == voucherOf(i);
+    if (sameVoucher && keys[order[n - 1]] == keys[i]) {
+      // The account's rows of several items, added up.
+      t.rows.back().debit += rows[i].jfje1;
+      t.rows.back().credit += rows[i].dfje1;
+      continue;
+    }
+    if (!sameVoucher) t.vouchers.push_back({rows[i].month, t.rows.size(), t.rows.size(), false});
+    FlowRow r;
+    r.key = keys[i];
+    r.debit = rows[i].jfje1;
+    r.credit = rows[i].dfje1;
+    r.money = moneyKeys.contains(keys[i]);
     FlowVoucher& v = t.vouchers.back();
     v.money = v.money || r.money;
     t.rows.push_back(std::move(r));
     v.end = t.rows.size();
   }
   ShareMoneyMovements(t);
+  GroupVoucherAccounts(t);
   return t;
+}
+
+// The year's vouchers as the table of a flow: this year's up to the context
+// month, last year's whole.
+template <class Read>
+std::unique_ptr<VoucherTable> ReadVouchers(const FormulaSettings& s, bool lastYear, const QStringList& money,
+                                           Read read) {
+  std::vector<VoucherAccountSum> rows;
+  bool ok = true;
+  if (lastYear)
+    ok = read(s.year - 1, 0, rows);
+  else if (s.month > 0)  // months up to the context month
+    ok = read(s.year, s.month, rows);
+  return std::make_unique<VoucherTable>(Vouchers(ok, rows, money));
 }
 
 }  // namespace
@@ -252,34 +274,59 @@ const VoucherTable& FormulaContext::flowVouchers(bool lastYear) {
   if (!m_cashOpen || !m_source) return empty;
   std::unique_ptr<VoucherTable>& table = m_flowVouchers[lastYear ? 1 : 0];
   if (!table) {
-    std::vector<VoucherAccountSum> rows;
-    bool ok = true;
-    if (lastYear)
-      ok = m_source->voucherAccountSums(m_settings.year - 1, 0, m_settings.government, rows);
-    else if (m_settings.month > 0)  // months up to the context month
-      ok = m_source->voucherAccountSums(m_settings.year, m_settings.month, m_settings.government, rows);
-    table = std::make_unique<VoucherTable>(Vouchers(ok, rows, m_moneyAccounts));
+    QStringList money;
+    for (const QString& m : m_moneyAccounts) money << Folded(m);
+    table = ReadVouchers(m_settings, lastYear, m_moneyAccounts,
+                         [&](int year, int month, std::vector<VoucherAccountSum>& rows) {
+                           return m_source->voucherAccountSumsWith(year, month, m_settings.government, money,
+                                                                   rows);
+                         });
   }
   // Without the money accounts no voucher's money movement is known.
   if (!m_moneyAccountsRead) throw FormulaCallError();
   return Readable(*table);
 }
 
-const VoucherTable& FormulaContext::ledgerVouchers(bool lastYear) {
+const VoucherTable& FormulaContext::accountFlowVouchers(bool lastYear) {
   static const VoucherTable empty;
-  if (!m_settings.government) return flowVouchers(lastYear);
   if (!m_cashOpen || !m_source) return empty;
-  std::unique_ptr<VoucherTable>& table = m_ledgerVouchers[lastYear ? 1 : 0];
+  std::unique_ptr<VoucherTable>& table = m_allVouchers[lastYear ? 1 : 0];
+  if (!table)
+    table = ReadVouchers(m_settings, lastYear, m_moneyAccounts,
+                         [&](int year, int month, std::vector<VoucherAccountSum>& rows) {
+                           return m_source->voucherAccountSums(year, month, m_settings.government, rows);
+                         });
+  if (!m_moneyAccountsRead) throw FormulaCallError();
+  return Readable(*table);
+}
+
+const VoucherTable& FormulaContext::profitVouchers(bool lastYear, const QStringList& profits) {
+  static const VoucherTable empty;
+  if (!m_cashOpen || !m_source) return empty;
+  std::unique_ptr<VoucherTable>& table = m_profitVouchers[lastYear ? 1 : 0][profits];
   if (!table) {
-    std::vector<VoucherAccountSum> rows;
-    bool ok = true;
-    if (lastYear)
-      ok = m_source->voucherAccountSums(m_settings.year - 1, 0, false, rows);
-    else if (m_settings.month > 0)
-      ok = m_source->voucherAccountSums(m_settings.year, m_settings.month, false, rows);
-    table = std::make_unique<VoucherTable>(Vouchers(ok, rows, m_moneyAccounts));
+    // The codes the year's lines use that begin with a profit account, from
+    // the month sums: a formula's text never reaches SQL.
+    const int year = lastYear ? m_settings.year - 1 : m_settings.year;
+    QStringList codes;
+    ForEachMatchingRow(flowMonthSums(), profits, [&](const AccountMonthSum& r) {
+      if (r.year == year) codes << Folded(r.kjdm);
+    });
+    codes.removeDuplicates();
+    table = ReadVouchers(m_settings, lastYear, m_moneyAccounts,
+                         [&](int y, int month, std::vector<VoucherAccountSum>& rows) {
+                           return m_source->voucherAccountSumsWith(y, month, false, codes, rows);
+                         });
   }
-  return *table;
+  return Readable(*table);
+}
+
+const CodeTable<AccountMonthSum>& FormulaContext::flowMonthSums() {
+  if (!m_cashOpen || !m_source) return Empty<AccountMonthSum>();
+  return Readable(
+      OnceTable(m_accountMonthSums, &AccountMonthSum::kjdm, [&](std::vector<AccountMonthSum>& rows) {
+        return m_source->accountMonthSums(m_settings.year - 2, m_settings.year, rows);
+      }));
 }
 
 const AuxItemList& FormulaContext::auxItems() {

@@ -19,11 +19,11 @@
 //   ctx.CloseAuxSequence2Cache();
 //   ctx.CloseCashFlowCache();
 //
-// Opening a cache reads the balances of the context month (and the money
-// accounts) at once; every other dataset (voucher sums, other periods, the
-// chart, the items) is read when a formula first needs it and kept until the
-// cache is opened again or closed. The sequences read their amounts from the
-// first two caches, so a context that expands sequences opens them.
+// Opening a cache reads the money accounts at once; every dataset (balances,
+// voucher sums, the chart, the items) is read when a formula first needs it
+// and kept until the cache is opened again or closed. The sequences read
+// their amounts from the first two caches, so a context that expands
+// sequences opens them.
 // So each balance is read once per context, not once per cell, and every
 // reopening (after vouchers were written) drops them all: a formula sees the
 // ledger as it was when its datasets were read after the last opening.
@@ -85,7 +85,9 @@ struct CodeTable {
 // account flows walk: the rows of each voucher lie together, and the
 // vouchers follow their month and number, whatever order the rows came in.
 struct FlowRow {
-  QString key;  // the account's code, folded
+  QString key;         // the account's code, folded
+  size_t account = 0;  // the key's place in VoucherTable::accounts
+  size_t voucher = 0;  // the voucher's place in VoucherTable::vouchers
   double debit = 0;
   double credit = 0;
   bool money = false;  // the account is one of the money accounts
@@ -99,12 +101,27 @@ struct FlowVoucher {
   int month = 0;
   size_t begin = 0;  // its rows
   size_t end = 0;
-  bool money = false;  // it has a row of a money account
+  bool money = false;      // it has a row of a money account
+  long double debits = 0;  // the debits of its rows, added in their order
 };
+// One account's rows of one month added up: its money shares, its debits
+// and credits.
+struct AccountMonthFlow {
+  int month = 0;
+  qint64 inflowCents = 0;
+  qint64 outflowCents = 0;
+  long double debit = 0;
+  long double credit = 0;
+};
+// The rows grouped by account once per table, so that a formula reads the
+// sums of the accounts it names instead of walking every row.
 struct VoucherTable {
   bool ok = true;
   std::vector<FlowRow> rows;
   std::vector<FlowVoucher> vouchers;
+  std::vector<QString> accounts;                             // the rows' keys, sorted, each once
+  std::vector<std::vector<size_t>> accountRows;              // per account its rows, in voucher order
+  std::vector<std::vector<AccountMonthFlow>> accountMonths;  // per account its months, in order
 };
 
 // The auxiliary items by class and pinyin code, found by id.
@@ -169,13 +186,20 @@ class FormulaContext {
   const CodeTable<ItemMonthSum>& itemMonthSums();
   // The chart by code.
   const CodeTable<ChartAccount>& chart();
-  // Voucher sums per voucher and account: this year's up to the context
-  // month, or last year's whole year; empty while the cash-flow cache is
-  // closed. Throws as above also when the money accounts could not be read.
+  // Voucher sums per voucher and account of the vouchers with a line of a
+  // money account (the only ones that move money): this year's up to the
+  // context month, or last year's whole year, without the budget accounts of
+  // a government-rules set; empty while the cash-flow cache is closed.
+  // Throws as above also when the money accounts could not be read.
   const VoucherTable& flowVouchers(bool lastYear);
-  // The same with every account, budget accounts of a government-rules set
-  // included (the flows' own table for any other set).
-  const VoucherTable& ledgerVouchers(bool lastYear);
+  // The same of every voucher, for the account flows.
+  const VoucherTable& accountFlowVouchers(bool lastYear);
+  // The same of the vouchers with a line whose code begins with one of the
+  // profit accounts (folded prefixes), with every account, budget accounts
+  // included; each list read once.
+  const VoucherTable& profitVouchers(bool lastYear, const QStringList& profits);
+  // accountMonthSums() while the cash-flow cache is open, for the flows.
+  const CodeTable<AccountMonthSum>& flowMonthSums();
   // Every auxiliary item.
   const AuxItemList& auxItems();
   // Where items were used in the window of years that ends with the context
@@ -199,7 +223,8 @@ class FormulaContext {
   bool m_moneyAccountsRead = true;
   QStringList m_moneyAccounts;
   std::unique_ptr<VoucherTable> m_flowVouchers[2];  // this year, last year
-  std::unique_ptr<VoucherTable> m_ledgerVouchers[2];
+  std::unique_ptr<VoucherTable> m_allVouchers[2];
+  std::map<QStringList, std::unique_ptr<VoucherTable>> m_profitVouchers[2];
   std::unique_ptr<AuxItemList> m_auxItems;
   std::map<int, std::vector<ItemUse>> m_itemUses;
   std::set<int> m_itemUsesFailed;

@@ -1,8 +1,16 @@
 #include "reports/FormulaLedger.h"
 
+#include <sqlite3.h>
+
 #include <functional>
+#include <set>
+#include <tuple>
 
 #include "foundation/MyDBUtils.h"
+#include "platform/db/Connection.h"
+#include "platform/db/JetError.h"
+#include "platform/db/JetTranslator.h"
+#include "platform/db/SqliteStatement.h"
 
 namespace {
 
@@ -25,6 +33,39 @@ class Columns {
   jetdb::Dataset& m_q;
   std::vector<int> m_index;
 };
+
+// Steps through the voucher sums straight from SQLite, through the caller's
+// connection or one of the pool: they are the largest rows a report reads,
+// and a snapshot of them would cost more than the statement. Columns:
+// year, month, pzh, kjdm, jfje1, dfje1. False after showing the data
+// layer's message when the statement fails.
+bool StreamVoucherSums(const QString& db, const jetdb::ConnectionPtr& given, const QString& jetSql,
+                       std::vector<VoucherAccountSum>& rows) {
+  const QString name = given ? given->path() : DbFilePath(db, 0);
+  jetdb::ConnectionPtr conn = given;
+  bool ok = true;
+  try {
+    if (!conn) {
+      SelectDbPassword(name);
+      conn = jetdb::Connection::openPooled(DbConnectionString(name, DbPassword));
+    }
+    const QString sql = conn->translateStatement(jetSql).sql;
+    jetdb::SqliteStatement st;
+    conn->prepareQuery(st, sql);
+    while (st.step()) {
+      sqlite3_stmt* h = st.handle();
+      rows.push_back({sqlite3_column_int(h, 0), sqlite3_column_int(h, 1), sqlite3_column_int(h, 2),
+                      st.text(3), sqlite3_column_double(h, 4), sqlite3_column_double(h, 5)});
+    }
+    st.reset();
+    conn->keepStatement(st, sql);
+  } catch (const jetdb::Error& e) {
+    ShowDbError(e.message(), name);
+    ok = false;
+  }
+  if (!given && conn) jetdb::Connection::recycle(conn);
+  return ok;
+}
 
 // Opens the statement and hands every row to perRow; false after showing the
 // data layer's message when the statement or a column fails.
@@ -181,30 +222,76 @@ bool DatabaseLedgerSource::moneyAccounts(QStringList& codes) {
   return ok;
 }
 
-bool DatabaseLedgerSource::voucherAccountSums(int year, int throughMonth, bool withoutBudget,
-                                              std::vector<VoucherAccountSum>& rows) {
+bool LedgerSource::voucherAccountSumsWith(int year, int throughMonth, bool withoutBudget,
+                                          const QStringList& accounts, std::vector<VoucherAccountSum>& rows) {
   rows.clear();
-  // The walks take a voucher as the rows of one year, month and number: the
-  // order is stated on the outermost select, whatever the join does to it.
-  QString where = QStringLiteral("(year = %1)").arg(year);
-  if (throughMonth > 0) where += QStringLiteral(" and (month <= %1)").arg(throughMonth);
+  if (accounts.isEmpty()) return true;
+  std::vector<VoucherAccountSum> all;
+  if (!voucherAccountSums(year, throughMonth, withoutBudget, all)) return false;
+  std::set<std::tuple<int, int, int>> kept;
+  for (const VoucherAccountSum& r : all) {
+    const QString key = r.kjdm.toCaseFolded();
+    if (accounts.contains(key)) kept.insert({r.year, r.month, r.pzh});
+  }
+  for (VoucherAccountSum& r : all)
+    if (kept.count({r.year, r.month, r.pzh})) rows.push_back(std::move(r));
+  return true;
+}
+
+namespace {
+
+// The voucher sums of the year's months up to throughMonth (0: all), of the
+// vouchers a condition keeps when one is given; withoutBudget as in
+// LedgerSource.
+QString VoucherSumsSql(int year, int throughMonth, bool withoutBudget, const QString& vouchers) {
+  // The grouping follows the (year, month, kjdm, fzdm1, pzh, ...) index,
+  // which holds every column read, so no line is looked up in the table and
+  // nothing is sorted; the context puts the rows of each voucher together
+  // itself and adds up an account's rows of several items.
+  QString where = QStringLiteral("([year] = %1)").arg(year);
+  if (throughMonth > 0) where += QStringLiteral(" and ([month] <= %1)").arg(throughMonth);
+  if (!vouchers.isEmpty()) where += QStringLiteral(" and (") + vouchers + u')';
   const QString sums =
       QStringLiteral(
           "SELECT [year], [month], [pzh], [kjdm], sum([jfje]) AS jfje1, sum([dfje]) AS dfje1 "
-          "FROM pzGL WHERE %1 GROUP BY [year], [month], [pzh], [kjdm]")
+          "FROM pzGL WHERE %1 GROUP BY [year], [month], [kjdm], [fzdm1], [pzh]")
           .arg(where);
-  const QString sql = withoutBudget
-                          ? QStringLiteral(
-                                "SELECT a.*, b.lb FROM (%1) AS a LEFT JOIN kjkmGL AS b ON a.kjdm=b.dm "
-                                "WHERE b.lb<=6 ORDER BY a.[year], a.[month], a.[pzh], a.[kjdm]")
-                                .arg(sums)
-                          : sums + QStringLiteral(" ORDER BY [year], [month], [pzh], [kjdm]");
-  std::unique_ptr<Columns> c;
-  const bool ok = ReadRows(m_dbName, m_connection, sql, {}, [&](jetdb::Dataset& q) {
-    if (!c) c.reset(new Columns(q, {"year", "month", "pzh", "kjdm", "jfje1", "dfje1"}));
-    rows.push_back(
-        {int(c->integer(0)), int(c->integer(1)), int(c->integer(2)), c->text(3), c->number(4), c->number(5)});
-  });
+  return withoutBudget
+             ? QStringLiteral(
+                   "SELECT s.*, b.lb FROM (%1) AS s LEFT JOIN kjkmGL AS b ON s.kjdm=b.dm WHERE b.lb<=6")
+                   .arg(sums)
+             : sums;
+}
+
+}  // namespace
+
+bool DatabaseLedgerSource::voucherAccountSums(int year, int throughMonth, bool withoutBudget,
+                                              std::vector<VoucherAccountSum>& rows) {
+  rows.clear();
+  const bool ok = StreamVoucherSums(m_dbName, m_connection,
+                                    VoucherSumsSql(year, throughMonth, withoutBudget, QString()), rows);
+  if (!ok) rows.clear();
+  return ok;
+}
+
+bool DatabaseLedgerSource::voucherAccountSumsWith(int year, int throughMonth, bool withoutBudget,
+                                                  const QStringList& accounts,
+                                                  std::vector<VoucherAccountSum>& rows) {
+  rows.clear();
+  if (accounts.isEmpty()) return true;
+  // The vouchers first, from their lines of those accounts (codes of the set
+  // itself, never a formula's, quoted all the same); a voucher of the year
+  // is one number (its month and a short number), looked up once per line.
+  QStringList quoted;
+  for (const QString& a : accounts) quoted << SqlQuoted(a);
+  const QString which = QStringLiteral("[kjdm] IN (%1)").arg(quoted.join(u','));
+  QString where = QStringLiteral("([year] = %1)").arg(year);
+  if (throughMonth > 0) where += QStringLiteral(" and ([month] <= %1)").arg(throughMonth);
+  const QString vouchers =
+      QStringLiteral("[month]*100000+[pzh] IN (SELECT [month]*100000+[pzh] FROM pzGL WHERE %1 and (%2))")
+          .arg(where, which);
+  const bool ok = StreamVoucherSums(m_dbName, m_connection,
+                                    VoucherSumsSql(year, throughMonth, withoutBudget, vouchers), rows);
   if (!ok) rows.clear();
   return ok;
 }

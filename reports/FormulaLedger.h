@@ -110,11 +110,17 @@ class LedgerSource {
   virtual bool chart(std::vector<ChartAccount>& rows) = 0;
   // The codes of the accounts with the money flag.
   virtual bool moneyAccounts(QStringList& codes) = 0;
-  // Voucher sums of one year, of the months up to throughMonth (0: all);
+  // Voucher sums of one year, of the months up to throughMonth (0: all), in
+  // any order; an account may come in several rows of one voucher;
   // withoutBudget leaves out the accounts of the budget categories and codes
   // missing from the chart (sets under the government rules).
   virtual bool voucherAccountSums(int year, int throughMonth, bool withoutBudget,
                                   std::vector<VoucherAccountSum>& rows) = 0;
+  // The same of only the vouchers with a line of one of the accounts
+  // (folded codes, the set's own: the chart's or its lines'); none without
+  // accounts. This one reads every voucher and keeps those.
+  virtual bool voucherAccountSumsWith(int year, int throughMonth, bool withoutBudget,
+                                      const QStringList& accounts, std::vector<VoucherAccountSum>& rows);
   // Every item, by class and pinyin code.
   virtual bool auxItems(std::vector<AuxItem>& rows) = 0;
   // The accounts and items of the opening balances and voucher lines of the
@@ -138,6 +144,9 @@ class DatabaseLedgerSource final : public LedgerSource {
   bool moneyAccounts(QStringList& codes) override;
   bool voucherAccountSums(int year, int throughMonth, bool withoutBudget,
                           std::vector<VoucherAccountSum>& rows) override;
+  // Reads only those vouchers' lines.
+  bool voucherAccountSumsWith(int year, int throughMonth, bool withoutBudget, const QStringList& accounts,
+                              std::vector<VoucherAccountSum>& rows) override;
   bool auxItems(std::vector<AuxItem>& rows) override;
   bool itemUses(int afterYear, int toYear, std::vector<ItemUse>& rows) override;
 

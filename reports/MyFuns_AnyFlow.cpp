@@ -1,6 +1,9 @@
 #include "reports/MyFuns_AnyFlow.h"
 
+#include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "foundation/MyStrUtils.h"
 #include "reports/MyFuns_CashFlow.h"
@@ -16,14 +19,44 @@ QString FlowAccount(const QString& argument) {
   return a.toCaseFolded();
 }
 
-bool Matches(const QString& account, const QString& key) {
-  return !key.isEmpty() && (key.startsWith(account) || account.startsWith(key));
-}
-
 bool MatchesAny(const QStringList& prefixes, const QString& key) {
   for (const QString& p : prefixes)
     if (key.startsWith(p)) return true;
   return false;
+}
+
+// The places of the accounts that match the account: a code that begins
+// with it or that it begins with (never an empty one), ascending.
+std::vector<size_t> MatchingAccounts(const VoucherTable& t, const QString& account) {
+  std::vector<size_t> found = AccountsBeginningWith(t, QStringList{account});
+  for (qsizetype n = 1; n < account.size(); ++n) {
+    const QString shorter = account.left(n);
+    const auto it = std::lower_bound(t.accounts.begin(), t.accounts.end(), shorter);
+    if (it != t.accounts.end() && *it == shorter) found.push_back(size_t(it - t.accounts.begin()));
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// Per voucher of the months from..to, the sum of one side of the accounts'
+// rows, vouchers ascending; each voucher's rows are added in their order,
+// since the accounts come in the order of the codes the rows are sorted by.
+std::vector<std::pair<size_t, long double>> VoucherSums(const VoucherTable& t,
+                                                        const std::vector<size_t>& accounts, int from, int to,
+                                                        double FlowRow::*side) {
+  std::vector<std::pair<size_t, double>> amounts;
+  for (size_t account : accounts) {
+    const auto [first, last] = AccountRowsIn(t, account, from, to);
+    for (const size_t* r = first; r != last; ++r) amounts.emplace_back(t.rows[*r].voucher, t.rows[*r].*side);
+  }
+  std::stable_sort(amounts.begin(), amounts.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::pair<size_t, long double>> sums;
+  for (const auto& [voucher, amount] : amounts) {
+    if (sums.empty() || sums.back().first != voucher) sums.push_back({voucher, 0});
+    sums.back().second += amount;
+  }
+  return sums;
 }
 
 // Calls f(key, row) for each row of the table whose code begins with one of
@@ -73,19 +106,26 @@ long double OpeningsMovement(FormulaContext& ctx, int startYear, int startMonth,
 
 }  // namespace
 
-double ComputeProfitLossNet(const VoucherTable& t, int from, int to, const QStringList& profits,
-                            const QStringList& account) {
+double ComputeProfitLossNet(const CodeTable<AccountMonthSum>& sums, int year, const VoucherTable& carried,
+                            int from, int to, const QStringList& profits, const QStringList& account) {
   long double result = 0;
-  ForEachVoucher(t, from, to, [&](const FlowVoucher& v) {
+  ForEachMatchingRow(sums, account, [&](const AccountMonthSum& r) {
+    if (r.year == year && r.month >= from && r.month <= to)
+      result += static_cast<long double>(r.dfjeHJ) - r.jfjeHJ;
+  });
+  // The vouchers with a line on a profit account are few (the carry-forward
+  // ones): their lines of the account come back out.
+  for (const FlowVoucher& v : carried.vouchers) {
+    if (v.month < from || v.month > to) continue;
     long double net = 0;
-    bool carried = false;
+    bool isCarried = false;
     for (size_t i = v.begin; i < v.end; ++i) {
-      const FlowRow& r = t.rows[i];
-      if (MatchesAny(profits, r.key)) carried = true;
+      const FlowRow& r = carried.rows[i];
+      if (MatchesAny(profits, r.key)) isCarried = true;
       if (MatchesAny(account, r.key)) net += static_cast<long double>(r.credit) - r.debit;
     }
-    if (!carried) result += net;
-  });
+    if (isCarried) result -= net;
+  }
   return double(result);
 }
 
@@ -96,14 +136,16 @@ double ProfitLossNet(FormulaContext& ctx, int periodCode, const QString& profits
   const FlowPeriod period = PlanFlowPeriod(ctx.settings(), periodCode);
   if (p.isEmpty()) throw FormulaCallError();
   if (period.zero || a.isEmpty()) return 0;
-  const VoucherTable& t = ctx.ledgerVouchers(period.lastYear);
-  if (!t.ok) throw FormulaCallError();
-  long double net = ComputeProfitLossNet(t, period.from, period.to, p, a);
+  const FormulaSettings& s = ctx.settings();
+  const int year = period.lastYear ? s.year - 1 : s.year;
+  // This year's vouchers end with the context month.
+  const int to = period.lastYear ? period.to : std::min(period.to, s.month);
+  const CodeTable<AccountMonthSum>& sums = ctx.flowMonthSums();
+  const VoucherTable& carried = ctx.profitVouchers(period.lastYear, p);
+  long double net = ComputeProfitLossNet(sums, year, carried, period.from, to, p, a);
   // Openings of a set started after January: only a period that holds
   // every month before the start month takes them; a period that holds
   // some of them (a quarter begun in between) cannot.
-  const FormulaSettings& s = ctx.settings();
-  const int year = period.lastYear ? s.year - 1 : s.year;
   if (year == s.beginYear && s.beginMonth > 1 && period.from <= 1 && period.to >= s.beginMonth - 1)
     net += OpeningsMovement(ctx, s.beginYear, s.beginMonth, a);
   return RoundToDecimals(double(net), 2);
@@ -111,24 +153,24 @@ double ProfitLossNet(FormulaContext& ctx, int periodCode, const QString& profits
 
 double ComputeAccountFlow(const VoucherTable& t, int from, int to, const QString& credited,
                           const QString& debited) {
+  const auto credits = VoucherSums(t, MatchingAccounts(t, credited), from, to, &FlowRow::credit);
+  const auto debits = VoucherSums(t, MatchingAccounts(t, debited), from, to, &FlowRow::debit);
+  // Vouchers with rows of both accounts, in voucher order.
   long double result = 0;
-  ForEachVoucher(t, from, to, [&](const FlowVoucher& v) {
-    long double D = 0, AC = 0, BD = 0;
-    bool a = false, b = false;
-    for (size_t i = v.begin; i < v.end; ++i) {
-      const FlowRow& r = t.rows[i];
-      D += r.debit;
-      if (Matches(credited, r.key)) {
-        a = true;
-        AC += r.credit;
-      }
-      if (Matches(debited, r.key)) {
-        b = true;
-        BD += r.debit;
-      }
+  auto c = credits.begin();
+  auto d = debits.begin();
+  while (c != credits.end() && d != debits.end()) {
+    if (c->first < d->first) {
+      ++c;
+    } else if (d->first < c->first) {
+      ++d;
+    } else {
+      const long double D = t.vouchers[c->first].debits;
+      if (D != 0) result += c->second * d->second / D;
+      ++c;
+      ++d;
     }
-    if (a && b && D != 0) result += AC * BD / D;
-  });
+  }
   return double(result);
 }
 
@@ -138,5 +180,5 @@ double AccountFlow(FormulaContext& ctx, int periodCode, const QString& credited,
   const FlowPeriod p = PlanFlowPeriod(ctx.settings(), periodCode);
   if (periodCode == 16) throw FormulaCallError();
   if (p.zero || a.isEmpty() || b.isEmpty()) return 0;
-  return RoundToDecimals(ComputeAccountFlow(ctx.flowVouchers(p.lastYear), p.from, p.to, a, b), 2);
+  return RoundToDecimals(ComputeAccountFlow(ctx.accountFlowVouchers(p.lastYear), p.from, p.to, a, b), 2);
 }

@@ -18,10 +18,11 @@
 // anything but letters and digits.
 double AccountFlow(FormulaContext& ctx, int periodCode, const QString& credited, const QString& debited);
 
-// The walk over the vouchers of the months from..to: each voucher with a row
-// of each account and debits other than 0 adds the credits of the credited
+// Over the vouchers of the months from..to: each voucher with a row of each
+// account and debits other than 0 adds the credits of the credited
 // account's rows times the debits of the debited account's rows over its
-// debits, negative amounts as they stand. Not rounded.
+// debits, negative amounts as they stand; only the two accounts' rows are
+// read. Not rounded.
 double ComputeAccountFlow(const VoucherTable& vouchers, int from, int to, const QString& credited,
                           const QString& debited);
 
@@ -36,7 +37,9 @@ double ComputeAccountFlow(const VoucherTable& vouchers, int from, int to, const 
 // none, for no profit account, and when a table cannot be read.
 double ProfitLossNet(FormulaContext& ctx, int periodCode, const QString& profits, const QString& account);
 
-// The voucher walk of ProfitLossNet over the months from..to; the lists are
-// folded prefixes. Not rounded.
-double ComputeProfitLossNet(const VoucherTable& vouchers, int from, int to, const QStringList& profits,
-                            const QStringList& account);
+// The net of ProfitLossNet over the year's months from..to: the account's
+// month sums less its lines in the vouchers that carry to the profit
+// accounts (carried holds at least those); the lists are folded prefixes.
+// Not rounded.
+double ComputeProfitLossNet(const CodeTable<AccountMonthSum>& sums, int year, const VoucherTable& carried,
+                            int from, int to, const QStringList& profits, const QStringList& account);

@@ -1,5 +1,6 @@
 #include "reports/MyFuns_CashFlow.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -12,12 +13,6 @@ namespace {
 constexpr int kMaxCounterAccounts = 100;
 constexpr int kFirst = std::numeric_limits<int>::min();
 constexpr int kLast = std::numeric_limits<int>::max();
-
-bool MatchesCounter(const QStringList& counter, const QString& key) {
-  for (const QString& c : counter)
-    if (key.startsWith(c)) return true;
-  return false;
-}
 
 __extension__ using Wide = __int128;
 
@@ -113,14 +108,70 @@ QStringList CounterAccounts(const QStringList& arguments) {
 
 double ComputeCashFlow(bool inflow, const VoucherTable& t, int from, int to, const QStringList& counter) {
   qint64 cents = 0;
-  ForEachVoucher(t, from, to, [&](const FlowVoucher& v) {
-    if (!v.money) return;
-    for (size_t i = v.begin; i < v.end; ++i) {
-      const FlowRow& r = t.rows[i];
-      if (MatchesCounter(counter, r.key)) cents += inflow ? r.inflowCents : r.outflowCents;
-    }
-  });
+  for (size_t account : AccountsBeginningWith(t, counter)) {
+    const std::vector<AccountMonthFlow>& months = t.accountMonths[account];
+    auto it = std::lower_bound(months.begin(), months.end(), from,
+                               [](const AccountMonthFlow& m, int month) { return m.month < month; });
+    for (; it != months.end() && it->month <= to; ++it) cents += inflow ? it->inflowCents : it->outflowCents;
+  }
   return double(cents) / 100;
+}
+
+std::vector<size_t> AccountsBeginningWith(const VoucherTable& t, const QStringList& prefixes) {
+  std::vector<size_t> found;
+  for (const QString& p : prefixes) {
+    auto it = std::lower_bound(t.accounts.begin(), t.accounts.end(), p);
+    for (; it != t.accounts.end() && it->startsWith(p); ++it)
+      found.push_back(size_t(it - t.accounts.begin()));
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
+std::pair<const size_t*, const size_t*> AccountRowsIn(const VoucherTable& t, size_t account, int from,
+                                                      int to) {
+  const std::vector<size_t>& rows = t.accountRows[account];
+  auto monthOf = [&t](size_t row) { return t.vouchers[t.rows[row].voucher].month; };
+  const auto first = std::lower_bound(rows.begin(), rows.end(), from,
+                                      [&](size_t row, int month) { return monthOf(row) < month; });
+  const auto last =
+      std::upper_bound(first, rows.end(), to, [&](int month, size_t row) { return month < monthOf(row); });
+  return {rows.data() + (first - rows.begin()), rows.data() + (last - rows.begin())};
+}
+
+void GroupVoucherAccounts(VoucherTable& t) {
+  t.accounts.clear();
+  t.accounts.reserve(t.rows.size());
+  for (const FlowRow& r : t.rows) t.accounts.push_back(r.key);
+  std::sort(t.accounts.begin(), t.accounts.end());
+  t.accounts.erase(std::unique(t.accounts.begin(), t.accounts.end()), t.accounts.end());
+  t.accounts.shrink_to_fit();
+  QHash<QString, size_t> place;
+  place.reserve(qsizetype(t.accounts.size()));
+  for (size_t i = 0; i < t.accounts.size(); ++i) place.insert(t.accounts[i], i);
+  t.accountRows.assign(t.accounts.size(), {});
+  t.accountMonths.assign(t.accounts.size(), {});
+  for (size_t v = 0; v < t.vouchers.size(); ++v) {
+    FlowVoucher& voucher = t.vouchers[v];
+    voucher.debits = 0;
+    for (size_t i = voucher.begin; i < voucher.end; ++i) {
+      FlowRow& r = t.rows[i];
+      r.voucher = v;
+      r.account = place.value(r.key);
+      voucher.debits += r.debit;
+      t.accountRows[r.account].push_back(i);
+      // Vouchers follow their month, so an account's months come in order.
+      std::vector<AccountMonthFlow>& months = t.accountMonths[r.account];
+      if (months.empty() || months.back().month != voucher.month)
+        months.push_back({voucher.month, 0, 0, 0, 0});
+      AccountMonthFlow& m = months.back();
+      m.inflowCents += r.inflowCents;
+      m.outflowCents += r.outflowCents;
+      m.debit += r.debit;
+      m.credit += r.credit;
+    }
+  }
 }
 
 void ShareMoneyMovements(VoucherTable& t) {

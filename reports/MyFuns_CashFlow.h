@@ -18,6 +18,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 #include "reports/FormulaContext.h"
 
@@ -42,8 +44,9 @@ QStringList CounterAccounts(const QStringList& arguments);
 double CashInflow(FormulaContext& ctx, int periodCode, const QStringList& arguments);
 double CashOutflow(FormulaContext& ctx, int periodCode, const QStringList& arguments);
 
-// The walk over the vouchers of the months from..to: the sum of the shares
-// (FlowRow::inflowCents or outflowCents) of the rows of the counter-accounts.
+// The sum of the shares (FlowRow::inflowCents or outflowCents) of the
+// counter-accounts' rows in the months from..to, read from the accounts'
+// month sums.
 double ComputeCashFlow(bool inflow, const VoucherTable& vouchers, int from, int to,
                        const QStringList& counter);
 
@@ -54,10 +57,15 @@ double ComputeCashFlow(bool inflow, const VoucherTable& vouchers, int from, int 
 // money debits and credits exactly.
 void ShareMoneyMovements(VoucherTable& vouchers);
 
-// Calls f(voucher) for each voucher of the months from..to.
-template <class F>
-void ForEachVoucher(const VoucherTable& t, int from, int to, F f) {
-  auto it = std::lower_bound(t.vouchers.begin(), t.vouchers.end(), from,
-                             [](const FlowVoucher& v, int month) { return v.month < month; });
-  for (; it != t.vouchers.end() && it->month <= to; ++it) f(*it);
-}
+// Groups the rows by account once the shares are known: the table's
+// accounts, each row's account and voucher, each account's rows and month
+// sums, each voucher's debits.
+void GroupVoucherAccounts(VoucherTable& vouchers);
+
+// The places in vouchers.accounts of the accounts whose code begins with
+// one of the prefixes, ascending, each once.
+std::vector<size_t> AccountsBeginningWith(const VoucherTable& vouchers, const QStringList& prefixes);
+
+// The account's rows (VoucherTable::accountRows) of the months from..to.
+std::pair<const size_t*, const size_t*> AccountRowsIn(const VoucherTable& vouchers, size_t account, int from,
+                                                      int to);

@@ -21,11 +21,19 @@
 #                                       indexes (default 200000 2000000)
 #   scripts/bench.sh trialbalance [lines] the trial balance against its queries, and its
 #                                       export (default 200000 2000000)
-#   scripts/bench.sh periodend [lines]  one month's period end (December: automatic vouchers,
-#                                       renumbering, next year's openings) against the plain
-#                                       statements it needs (default 200000 2000000)
+#   scripts/bench.sh periodend [lines]  June's and December's period end of a set with the
+#                                       shipped definitions (automatic vouchers, renumbering,
+#                                       next year's openings, the report workbook) against the
+#                                       month's plain statements and the report fill's
+#                                       yardstick (default 200000 2000000)
+#   scripts/bench.sh datacheck [lines]  the whole data check (all 18 stages, each stage's
+#                                       time listed) against one plain read of every line
+#                                       (default 200000 2000000)
 #   scripts/bench.sh export [lines]     the full export of one set against the same statements
 #                                       and as many cells written (default 200000)
+#   scripts/bench.sh analysis [lines]   the analytical windows on the busiest account and on
+#                                       all accounts against one statement (default 200000 2000000)
+# Every floor runs warm on a connection of its own, apart from the plain copies'.
 # The two peers are benchmark-only tools: only this script asks deps.sh for them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,7 +42,7 @@ BUILD_DIR=${BUILD_DIR:-build}
 target=bench_queries
 if [ "${1:-}" = vouchers ] || [ "${1:-}" = formulas ] || [ "${1:-}" = ledgers ] || [ "${1:-}" = reportfill ] ||
   [ "${1:-}" = voucherlist ] || [ "${1:-}" = trialbalance ] || [ "${1:-}" = periodend ] ||
-  [ "${1:-}" = export ]; then
+  [ "${1:-}" = datacheck ] || [ "${1:-}" = export ] || [ "${1:-}" = analysis ]; then
   target=bench_$1
   shift
 else

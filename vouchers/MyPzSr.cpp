@@ -641,12 +641,8 @@ void TfrmPzSr::cmbZTSelect() {
 void TfrmPzSr::ShowLastVoucherNumber() {
   DbQuery last;
   if (OpenQuery(last, SetDbName,
-                // Each max reads one end of the (year, month, pzh) index; TOP 1 with ORDER BY keeps
-                // ties and so ranks every line of the set on each save.
-                QStringLiteral("select [year],[month],max([pzh]) as pzh from pzGL "
-                               "where [year]=(select max([year]) from pzGL) and [month]=(select "
-                               "max([month]) from pzGL where [year]=(select max([year]) from pzGL)) "
-                               "group by [year],[month]"))) {
+                // TOP 1 with ORDER BY keeps ties and so ranks every line of the set on each save.
+                pzsr::SetLastNumberSql())) {
     if (last->isEmpty())
       lblLLastPzh->setText(QStringLiteral("[ 本账套暂无凭证 ]"));
     else
@@ -670,7 +666,7 @@ void TfrmPzSr::pnlZT_filterClick() {
 bool TfrmPzSr::OpenMonthSummary() {
   if (SetDbName.isEmpty()) return false;
   const int y = edtY->text().trimmed().toInt(), m = edtM->text().trimmed().toInt();
-  return OpenQuery(MonthSummary, SetDbName, pzsr::MonthSummarySql(y, m), false, {}, {}, {}, {}, true);
+  return OpenQuery(MonthSummary, SetDbName, pzsr::MonthLastNumberSql(y, m), false, {}, {}, {}, {}, true);
 }
 
 bool TfrmPzSr::OpenNumberList() {

@@ -157,7 +157,7 @@ class TfrmPzSr : public FormDialog, public LineInfoLabels {
   DbQuery VoucherLines;    // pzGL lines of the loaded key
   DbQuery AccountCache;    // kjkmEndALL
   DbQuery ItemCache;       // fzkmGL
-  DbQuery MonthSummary;    // Pzh_YMPzhSum of the header's month
+  DbQuery MonthSummary;    // the highest number of the header's month (pzhMax)
   DbQuery NumberList;      // id, pzh of the header's month
   DbQuery BalanceOpening;  // month-opening balances
   DbQuery BalanceEarlier;  // earlier vouchers of the month

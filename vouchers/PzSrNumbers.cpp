@@ -51,10 +51,29 @@ QString MonthSummarySql(int year, int month) {
       .arg(where);
 }
 
+QString MonthLastNumberSql(int year, int month) {
+  const QString where = monthWhere(year, month);
+  return QStringLiteral(
+             "SELECT [year], [month], [pzh] AS pzhMax FROM pzGL WHERE %1 AND ([pzh]=(SELECT max([pzh]) "
+             "FROM pzGL WHERE %1)) GROUP BY [year], [month], [pzh]")
+      .arg(where);
+}
+
+QString SetLastNumberSql() {
+  const QString year = QStringLiteral("(SELECT max([year]) FROM pzGL)");
+  const QString month = QStringLiteral("(SELECT max([month]) FROM pzGL WHERE [year]=%1)").arg(year);
+  const QString pzh =
+      QStringLiteral("(SELECT max([pzh]) FROM pzGL WHERE ([year]=%1) AND ([month]=%2))").arg(year, month);
+  return QStringLiteral(
+             "SELECT [year], [month], [pzh] FROM pzGL WHERE ([year]=%1) AND ([month]=%2) AND ([pzh]=%3) "
+             "GROUP BY [year], [month], [pzh]")
+      .arg(year, month, pzh);
+}
+
 std::optional<int> MonthMaxNumber(const QString& dbName, int year, int month, bool* ok) {
   DbQuery q;
   if (ok) *ok = false;
-  if (!OpenQuery(q, dbName, MonthSummarySql(year, month))) return std::nullopt;
+  if (!OpenQuery(q, dbName, MonthLastNumberSql(year, month))) return std::nullopt;
   if (ok) *ok = true;
   std::optional<int> max;
   try {

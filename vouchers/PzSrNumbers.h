@@ -18,6 +18,16 @@ namespace pzsr {
 // each move to the next voucher of a large set take a tenth of a second.
 QString MonthSummarySql(int year, int month);
 
+// The month's highest number as year, month and pzhMax; no row when the
+// month has no voucher. The maximum is one step down the (year, month, pzh)
+// index and the outer rows those of one voucher, so the month's lines are
+// never read.
+QString MonthLastNumberSql(int year, int month);
+
+// The year, month and pzh of the set's last voucher; no row without one.
+// Each maximum is one step down the same index.
+QString SetLastNumberSql();
+
 // pzhMax of Pzh_YMPzhSum for the month; nothing when the month has no
 // voucher. *ok false (after the data layer's message) when it cannot be read.
 std::optional<int> MonthMaxNumber(const QString& dbName, int year, int month, bool* ok = nullptr);

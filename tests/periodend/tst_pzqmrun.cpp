@@ -3,6 +3,8 @@
 // December against a table worked by hand (again on a second run, and over a
 // three-year range), and a month that is interrupted, which stays as it was.
 
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -17,8 +19,10 @@
 #include "foundation/MyRights.h"
 #include "periodend/NextYearOpening.h"
 #include "periodend/PzQmRun.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
+#include "platform/db/Transaction.h"
 #include "platform/sheets/Workbook.h"
 #include "platform/sheets/Worksheet.h"
 #include "reports/FormulaContext.h"
@@ -508,6 +512,50 @@ class TstPzQmRun : public QObject {
 
   // The formulas of the month read through the run's connection: after the
   // generation wrote a line, the reopened caches see it, uncommitted.
+  // The lines' statistics are made when missing and again each time the
+  // lines have doubled since, not on every run.
+  void lineStatistics() {
+    auto db = jetdb::Connection::open(DbFilePath(m_db), AccountSetDbPassword());
+    const auto lineCount = [&db] {
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(db->handle(), "SELECT count(*) FROM pzGL", -1, &st, nullptr);
+      sqlite3_step(st);
+      const qint64 n = sqlite3_column_int64(st, 0);
+      sqlite3_finalize(st);
+      return n;
+    };
+    const qint64 lines = lineCount();
+    QVERIFY(lines > 0);
+    QVERIFY(RefreshLineStatistics(*db));
+    QVERIFY(!RefreshLineStatistics(*db));
+    // Copies of the year's lines into later years until there are twice as many.
+    const auto copyLines = [&](int toYear) {
+      QCOMPARE(
+          sqlite3_exec(db->handle(),
+                       QStringLiteral("INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,jfJE,dfJE) "
+                                      "SELECT %1,[month],[day],pzh,XhinPzh,zy,kjdm,jfJE,dfJE FROM pzGL "
+                                      "WHERE [year]=2026")
+                           .arg(toYear)
+                           .toUtf8()
+                           .constData(),
+                       nullptr, nullptr, nullptr),
+          SQLITE_OK);
+    };
+    copyLines(2030);
+    copyLines(2031);
+    copyLines(2032);
+    QVERIFY(lineCount() >= 2 * lines);
+    QVERIFY(RefreshLineStatistics(*db));
+    QVERIFY(!RefreshLineStatistics(*db));
+    // Inside a transaction nothing is analysed.
+    copyLines(2033);
+    copyLines(2034);
+    copyLines(2035);
+    copyLines(2036);
+    jetdb::Transaction tx(*db);
+    QVERIFY(!RefreshLineStatistics(*db));
+  }
+
   void formulasSeeTheMonthsLines() {
     QString before, after;
     QVERIFY(run({2026, 6, 2026, 6, false}, [&](PeriodEndContext& pe) {

@@ -44,7 +44,7 @@ const char kAllOthers[] = "1122,1221,2202,2211,2221,4001,6001,6101,6602,6603,800
 
 // The database's rows with the voucher sums handed over by account code, so
 // that the lines of a voucher do not lie together.
-class ByAccountSource final : public LedgerSource {
+class ByAccountSource : public LedgerSource {
  public:
   explicit ByAccountSource(const QString& db) : m_db(db) {}
   bool accountBalances(int year, int month, std::vector<AccountBalance>& rows) override {
@@ -76,6 +76,50 @@ class ByAccountSource final : public LedgerSource {
 
  private:
   DatabaseLedgerSource m_db;
+};
+
+// Voucher sums of codes that begin alike (1001, its child-looking 10011,
+// 1002), money account 1001 alone, May and April 2024:
+//   May 1   1001 debits 300; 10011 credits 200, 1002 100
+//   May 2   10011 debits 50; 1001 credits 50
+//   May 3   4103 debits 40; 10011 credits 40 (a carry-forward)
+//   Apr 1   1001 debits 70; 10011 credits 70
+class LookalikeSource final : public ByAccountSource {
+ public:
+  using ByAccountSource::ByAccountSource;
+  bool moneyAccounts(QStringList& codes) override {
+    codes = QStringList{QStringLiteral("1001")};
+    return true;
+  }
+  // The month sums agree with the vouchers.
+  bool accountMonthSums(int afterYear, int toYear, std::vector<AccountMonthSum>& rows) override {
+    rows.clear();
+    if (afterYear >= 2024 || toYear < 2024) return true;
+    std::vector<VoucherAccountSum> lines;
+    voucherAccountSums(2024, 0, false, lines);
+    for (const VoucherAccountSum& l : lines) {
+      auto it = std::find_if(rows.begin(), rows.end(), [&](const AccountMonthSum& r) {
+        return r.month == l.month && r.kjdm == l.kjdm;
+      });
+      if (it == rows.end()) it = rows.insert(rows.end(), AccountMonthSum{2024, l.month, l.kjdm, 0, 0});
+      it->jfjeHJ += l.jfje1;
+      it->dfjeHJ += l.dfje1;
+    }
+    return true;
+  }
+  bool voucherAccountSums(int year, int throughMonth, bool, std::vector<VoucherAccountSum>& rows) override {
+    rows.clear();
+    if (year != 2024) return true;
+    const std::vector<VoucherAccountSum> all{
+        {2024, 5, 1, QStringLiteral("10011"), 0, 200}, {2024, 5, 1, QStringLiteral("1002"), 0, 100},
+        {2024, 5, 1, QStringLiteral("1001"), 300, 0},  {2024, 5, 2, QStringLiteral("1001"), 0, 50},
+        {2024, 5, 2, QStringLiteral("10011"), 50, 0},  {2024, 5, 3, QStringLiteral("4103"), 40, 0},
+        {2024, 5, 3, QStringLiteral("10011"), 0, 40},  {2024, 4, 1, QStringLiteral("10011"), 0, 70},
+        {2024, 4, 1, QStringLiteral("1001"), 70, 0}};
+    for (const VoucherAccountSum& r : all)
+      if (throughMonth == 0 || r.month <= throughMonth) rows.push_back(r);
+    return true;
+  }
 };
 
 }  // namespace
@@ -314,6 +358,47 @@ class TstCashFlows : public FormulaSetTest {
                                 QStringLiteral(")-本年本月现金流出(") + QString::fromLatin1(kAllOthers) +
                                 QLatin1Char(')')),
              QStringLiteral("-3900"));
+  }
+
+  // Codes that begin alike take only their own sums: 10011 is not 1001's
+  // money, 1001 as a prefix takes 10011, and an account flow matches a
+  // code either way (10011 and 100111 reach the rows of 1001, 10012 only
+  // those of 1001).
+  void lookalikeCodes_data() {
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("value");
+    auto row = [](const char* formula, const char* value) {
+      QTest::newRow(formula) << QString::fromUtf8(formula) << QString::fromUtf8(value);
+    };
+    row("本年本月现金流入(10011)", "200");
+    row("本年本月现金流入(1001)", "200");
+    row("本年本月现金流入(1002)", "100");
+    row("本年本月现金流入(100111)", "0");
+    row("本年本月现金流入(10011,1001)", "200");
+    row("本年本月现金流出(10011)", "50");
+    row("本年累计现金流入(10011)", "270");
+    row("本年本月现金流入()", "300");
+    row("本年本月科目流动(10011,1001)", "250");
+    row("本年本月科目流动(100111,1001)", "250");
+    row("本年本月科目流动(10012,1001)", "50");
+    row("本年本月科目流动(1002,1001)", "100");
+    row("本年本月科目流动(1001,1002)", "0");
+    row("本年累计科目流动(10011,1001)", "320");
+    row("本年本月损益净额(4103,10011)", "150");
+    row("本年本月损益净额(4103,1001)", "-100");
+    row("本年本月损益净额(4103,10012)", "0");
+    row("本年累计损益净额(4103,10011)", "220");
+    row("本年本月损益净额(10011,1002)", "0");
+    row("本年本月损益净额(10011,1001)", "0");
+  }
+  void lookalikeCodes() {
+    QFETCH(QString, formula);
+    QFETCH(QString, value);
+    FormulaContext ctx(std::make_unique<LookalikeSource>(db()));
+    ctx.SetContext(CashSettings(2024, 5));
+    ctx.OpenCwCache();
+    ctx.OpenCashFlowCache();
+    QCOMPARE(Evaluated(ctx, formula), value);
   }
 
   // Without money accounts there are no cash flows; account flows go on.

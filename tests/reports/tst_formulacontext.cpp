@@ -99,15 +99,14 @@ class TstFormulaContext : public FormulaSetTest {
     ctx.SetContext(FixtureSettings(2024, 5));
     ctx.OpenCwCache();
     ctx.OpenAuxItemCache();
-    QCOMPARE(s.balanceReads, 1);  // the context month, at opening
-    QCOMPARE(s.sumReads + s.itemReads + s.chartReads, 0);
+    QCOMPARE(s.balanceReads + s.sumReads + s.itemReads + s.chartReads, 0);  // nothing before a formula asks
     for (int round = 0; round < 3; ++round) {
       QCOMPARE(Evaluated(ctx, QStringLiteral("cw(1001,6)+cw(1002,1)-cw(6601,4)")), QStringLiteral("3991.99"));
       QCOMPARE(Evaluated(ctx, QStringLiteral("cw(1001,12)+cw(1122,10)")), QStringLiteral("2900"));
       QCOMPARE(Evaluated(ctx, QStringLiteral("cw(1001,32)+JF1(1001,4)")), QStringLiteral("2099.99"));
       QCOMPARE(Evaluated(ctx, QStringLiteral("km(66020101,3)")), QStringLiteral("管理费用－办公费－文具"));
     }
-    QCOMPARE(s.balanceReads, 2);  // and last year's May
+    QCOMPARE(s.balanceReads, 2);  // the context month and last year's May
     QCOMPARE(s.sumReads, 1);
     QCOMPARE(s.chartReads, 1);
     QCOMPARE(s.itemReads, 0);
@@ -133,7 +132,9 @@ class TstFormulaContext : public FormulaSetTest {
       if (round == 0) first = v;
       QCOMPARE(v, first);
     }
-    QCOMPARE(s.flowReads, 2);  // this year and last year
+    // The cash flows' vouchers of this year and last year, and every voucher
+    // of this year for the account flow.
+    QCOMPARE(s.flowReads, 3);
     QCOMPARE(s.moneyReads, 1);
 
     for (int round = 1; round <= 2; ++round) {
@@ -147,7 +148,7 @@ class TstFormulaContext : public FormulaSetTest {
       QCOMPARE(count, 19);
       QCOMPARE(s.chartReads, round);
     }
-    QCOMPARE(s.flowReads, 2);
+    QCOMPARE(s.flowReads, 3);
   }
 
   // A voucher written after a dataset was read is seen once the caches are

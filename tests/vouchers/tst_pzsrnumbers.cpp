@@ -108,6 +108,51 @@ class TstPzSrNumbers : public TemplateSetTest {
     QCOMPARE(QueryRows(db(), MonthSummarySql(2025, 3), Columns(columns)), QStringList{"2025|3|5|7|7"});
   }
 
+  // The highest numbers read one end of an index: the month's equals the
+  // summary's, the set's is its last month's, and neither statement steps
+  // through the lines of a month.
+  void lastNumbers() {
+    QVERIFY(ExecSqlBatch(db(),
+                         {QStringLiteral("insert into pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm) "
+                                         "values (2025,12,1,4,1,'Y','1001')"),
+                          QStringLiteral("insert into pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm) "
+                                         "values (2025,12,1,4,2,'Y','1002')"),
+                          QStringLiteral("insert into pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm) "
+                                         "values (2025,12,1,3,1,'Y','1001')")},
+                         {}, {}));
+    for (const auto& [month, rows] : {std::pair{3, QStringList{"2025|3|5"}},
+                                      {4, QStringList{"2025|4|2"}},
+                                      {5, QStringList{}},
+                                      {12, QStringList{"2025|12|4"}}}) {
+      QCOMPARE(QueryRows(db(), MonthLastNumberSql(2025, month), Columns("year month pzhMax")), rows);
+      QCOMPARE(QueryRows(db(), MonthSummarySql(2025, month), Columns("year month pzhMax")), rows);
+    }
+    QCOMPARE(QueryRows(db(), SetLastNumberSql(), Columns("year month pzh")), QStringList{"2025|12|4"});
+
+    // 400 lines in a later month: neither statement steps through them.
+    auto conn = jetdb::Connection::open(DbFilePath(db()), AccountSetDbPassword());
+    QCOMPARE(sqlite3_exec(conn->handle(),
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<400) "
+                          "INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm) "
+                          "SELECT 2026, 1, 1, 1 + i / 4, 1 + i % 4, 'L', '1001' FROM n",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    for (const QString& jet : {MonthLastNumberSql(2026, 1), SetLastNumberSql()}) {
+      const QString sql = conn->translateStatement(jet).sql;
+      sqlite3_stmt* st = nullptr;
+      QCOMPARE(sqlite3_prepare_v2(conn->handle(), sql.toUtf8().constData(), -1, &st, nullptr), SQLITE_OK);
+      int rows = 0;
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        QCOMPARE(sqlite3_column_int(st, 2), 101);
+        ++rows;
+      }
+      const int steps = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
+      sqlite3_finalize(st);
+      QCOMPARE(rows, 1);
+      QVERIFY2(steps < 400, qPrintable(QString::number(steps)));
+    }
+  }
+
   void shift_data() {
     QTest::addColumn<int>("year");
     QTest::addColumn<int>("month");
