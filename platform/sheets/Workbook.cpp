@@ -1251,15 +1251,26 @@ Worksheet* WorkbookData::insertSheet(int index, const QString& nameIn) {
   const std::string wbFolder = folderOf(w.workbookPart);
 
   // part name, relationship id and sheet id not yet in use
-  std::set<std::string> parts(w.entryOrder.begin(), w.entryOrder.end());
-  for (const auto& e : w.sheets) parts.insert(e->part);
-  int k = 1;
-  while (parts.count(wbFolder + "worksheets/sheet" + std::to_string(k) + ".xml")) ++k;
-  const std::string part = wbFolder + "worksheets/sheet" + std::to_string(k) + ".xml";
-  std::set<std::string> ids;
-  for (pugi::xml_node r = relsRoot.first_child(); r; r = r.next_sibling()) ids.insert(attr(r, "Id").value());
-  int ri = 1;
-  while (ids.count("rId" + std::to_string(ri))) ++ri;
+  auto partUsed = [&w](const std::string& p) {
+    for (const auto& e : w.entryOrder)
+      if (e == p) return true;
+    for (const auto& e : w.sheets)
+      if (e->part == p) return true;
+    return false;
+  };
+  auto sheetPart = [&wbFolder](int k) { return wbFolder + "worksheets/sheet" + std::to_string(k) + ".xml"; };
+  int k = std::max(1, w.nextSheetPart);
+  while (partUsed(sheetPart(k))) ++k;
+  w.nextSheetPart = k + 1;
+  const std::string part = sheetPart(k);
+  auto idUsed = [&relsRoot](const std::string& id) {
+    for (pugi::xml_node r = relsRoot.first_child(); r; r = r.next_sibling())
+      if (id == attr(r, "Id").value()) return true;
+    return false;
+  };
+  int ri = std::max(1, w.nextRelId);
+  while (idUsed("rId" + std::to_string(ri))) ++ri;
+  w.nextRelId = ri + 1;
   const std::string relId = "rId" + std::to_string(ri);
   pugi::xml_node sheetsNode = ensureChildInOrder(wb, "sheets", kWorkbookOrder);
   int sheetId = 0;

@@ -263,6 +263,10 @@ struct WorkbookData {
   SharedStrings strings;
   std::string stringsPart;
   std::vector<std::unique_ptr<SheetEntry>> sheets;
+  // Where the search for a free sheet part and relationship id starts: a
+  // workbook of thousands of sheets would otherwise probe from 1 each time.
+  int nextSheetPart = 1;
+  int nextRelId = 1;
   int active = 0;
   bool activeChanged = false;
   bool date1904 = false;
