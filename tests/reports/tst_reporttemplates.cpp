@@ -386,6 +386,23 @@ QStringList LabelledFaults(sheets::Workbook& book, const QString& csv,
 
 // With LEDGERLY_KEEP_FILLED naming a folder, a filled workbook is also copied
 // there, for scripts/check_libreoffice.sh to open in another program.
+// Carry-forward lines "voucher|account|debit|credit" booked on 31 January
+// 2026 in their order, as the period end writes them.
+bool BookCarryForward(const QString& db, const QString& zy, const QStringList& lines) {
+  QStringList insert;
+  int order = 0;
+  for (const QString& line : lines) {
+    const QStringList f = line.split(u'|');
+    insert << QStringLiteral(
+                  "INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,jfJE,dfJE,IsAuto) "
+                  "VALUES (2026,1,31,%1,%2,'%3','%4',%5,%6,-1)")
+                  .arg(f[0])
+                  .arg(++order)
+                  .arg(zy, f[1], f[2], f[3]);
+  }
+  return ExecSqlBatch(db, insert, {}, QStringLiteral("carry-forward failed"));
+}
+
 void KeepFilled(const QString& path, const QString& name) {
   const QString folder = qEnvironmentVariable("LEDGERLY_KEEP_FILLED");
   if (folder.isEmpty()) return;
@@ -1010,20 +1027,11 @@ class TstReportTemplates : public QObject {
     check(first, before);
     if (QTest::currentTestFailed()) return;
     KeepFilled(before, s("unit41_202601.xlsx"));
-    QStringList carry;
-    int order = 0;
     // Incomes in one voucher, expenses in another, as the period end writes them.
-    for (const char* line : {"8|400101|8000|0", "8|4101|5000|0", "8|4604|150|0", "8|3301|0|13150",
-                             "9|3301|9400|0", "9|500101|0|8000", "9|510102|0|900", "9|510105|0|500"}) {
-      const QStringList f = s(line).split(u'|');
-      carry << QStringLiteral(
-                   "INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,jfJE,dfJE,IsAuto) "
-                   "VALUES (2026,1,31,%1,%2,'结转本期盈余','%3',%4,%5,-1)")
-                   .arg(f[0])
-                   .arg(++order)
-                   .arg(f[1], f[2], f[3]);
-    }
-    QVERIFY(ExecSqlBatch(db, carry, {}, s("carry-forward failed")));
+    QVERIFY(BookCarryForward(
+        db, s("结转本期盈余"),
+        QStringList{"8|400101|8000|0", "8|4101|5000|0", "8|4604|150|0", "8|3301|0|13150", "9|3301|9400|0",
+                    "9|500101|0|8000", "9|510102|0|900", "9|510105|0|500"}));
     QVERIFY(Cents(
         Sum(db, s("select sum(jfJE)-sum(dfJE) from pzGL where left(kjdm,1)='4' or left(kjdm,1)='5'")), 0));
     check(Fill(db, 2026, 1, SysDataDir + ReportDefinitionFileName(1), after), after);
@@ -1055,20 +1063,10 @@ class TstReportTemplates : public QObject {
     };
     check(first, before);
     if (QTest::currentTestFailed()) return;
-    QStringList carry;
-    int order = 0;
-    for (const char* line :
-         {"8|60010101|8000|0", "8|810106|0|8000", "8|610102|5000|0", "8|6604|150|0", "8|8501|0|5150",
-          "9|810106|8000|0", "9|720101010101|0|8000", "9|8501|900|0", "9|720103010201|0|900"}) {
-      const QStringList f = s(line).split(u'|');
-      carry << QStringLiteral(
-                   "INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,jfJE,dfJE,IsAuto) "
-                   "VALUES (2026,1,31,%1,%2,'预算结转','%3',%4,%5,-1)")
-                   .arg(f[0])
-                   .arg(++order)
-                   .arg(f[1], f[2], f[3]);
-    }
-    QVERIFY(ExecSqlBatch(db, carry, {}, s("carry-forward failed")));
+    QVERIFY(BookCarryForward(db, s("预算结转"),
+                             QStringList{"8|60010101|8000|0", "8|810106|0|8000", "8|610102|5000|0",
+                                         "8|6604|150|0", "8|8501|0|5150", "9|810106|8000|0",
+                                         "9|720101010101|0|8000", "9|8501|900|0", "9|720103010201|0|900"}));
     QVERIFY(Cents(
         Sum(db, s("select sum(jfJE)-sum(dfJE) from pzGL where left(kjdm,1)='6' or left(kjdm,1)='7'")), 0));
     check(Fill(db, 2026, 1, SysDataDir + ReportDefinitionFileName(1), after), after);
@@ -1101,18 +1099,7 @@ class TstReportTemplates : public QObject {
     const QString definition = SysDataDir + ReportDefinitionFileName(1);
     const QString before = install.path(s("前.xlsx")), after = install.path(s("后.xlsx"));
     QVERIFY(Fill(db, 2026, 1, definition, before).filled());
-    QStringList insert;
-    int order = 0;
-    for (const QString& v : vouchers) {
-      const QStringList f = v.split(u'|');
-      insert << QStringLiteral(
-                    "INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,jfJE,dfJE,IsAuto) "
-                    "VALUES (2026,1,31,%1,%2,'结转损益','%3',%4,%5,-1)")
-                    .arg(f[0])
-                    .arg(++order)
-                    .arg(f[1], f[2], f[3]);
-    }
-    QVERIFY(ExecSqlBatch(db, insert, {}, s("carry-forward failed")));
+    QVERIFY(BookCarryForward(db, s("结转损益"), vouchers));
     // The profit and loss accounts stand at 0, 本年利润 holds the month's result.
     QVERIFY(Cents(Sum(db, s("select sum(jfJE)-sum(dfJE) from pzGL where left(kjdm,1)='5'")), 0));
     QVERIFY(Fill(db, 2026, 1, definition, after).filled());
