@@ -5,6 +5,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
@@ -198,6 +199,12 @@ class TstForm1 : public QObject {
                  qPrintable(l->objectName() + QStringLiteral(" needs ") + QString::number(need)));
       }
     }
+    // With LEDGERLY_SHOTS naming a folder the window is saved there, as the
+    // program's screen-fitting check saves its windows.
+    const QString shots = qEnvironmentVariable("LEDGERLY_SHOTS");
+    if (!shots.isEmpty())
+      QVERIFY(
+          w->grab().save(QDir(shots).filePath(QStringLiteral("setup-%1.png").arg(QTest::currentDataTag()))));
   }
 };
 
