@@ -38,6 +38,13 @@ void putField(Worksheet* ws, int row, int col, const QString& text) {
 void putFigure(Worksheet* ws, int row, int col, double value, int places) {
   ws->setNumber(row, col, RoundedText(value, places).toDouble());
 }
+
+// A quantity (or foreign amount), its price and its amount from column col on.
+void putTriple(Worksheet* ws, int row, int col, double quantity, double price, double amount) {
+  putFigure(ws, row, col, quantity, 4);
+  putFigure(ws, row, col + 1, price, 4);
+  putFigure(ws, row, col + 2, amount, 2);
+}
 // Zero once rounded to places.
 bool isZero(double value, int places) { return std::fabs(value) < 0.5 * std::pow(10.0, -places); }
 
@@ -420,22 +427,16 @@ void WriteQuantityForeignSheet(Worksheet* ws, const QList<LedgerQueryRow>& rows,
     }
     dateCells(ws, row, r);
     if (!isZero(r.jfje, 2)) {
-      putFigure(ws, row, H, r.jfsl, 4);
-      putFigure(ws, row, I, r.jfdj, 4);
-      putFigure(ws, row, J, r.jfje, 2);
+      putTriple(ws, row, H, r.jfsl, r.jfdj, r.jfje);
     }
     if (!isZero(r.dfje, 2)) {
-      putFigure(ws, row, K, r.dfsl, 4);
-      putFigure(ws, row, L, r.dfdj, 4);
-      putFigure(ws, row, M, r.dfje, 2);
+      putTriple(ws, row, K, r.dfsl, r.dfdj, r.dfje);
     }
     if (isTotal(r)) {
       ws->clearContents(CellRange(row, D, row, F));
       ws->setHorizontalAlignment(CellRange(row, G), HAlign::Center);
     } else {
-      putFigure(ws, row, N, r.yesl, 4);
-      putFigure(ws, row, O, r.yedj, 4);
-      putFigure(ws, row, P, r.yeje, 2);
+      putTriple(ws, row, N, r.yesl, r.yedj, r.yeje);
     }
   }
   if (row > 5) ws->setWrapText(CellRange(6, G, row, G), true);
@@ -444,12 +445,8 @@ void WriteQuantityForeignSheet(Worksheet* ws, const QList<LedgerQueryRow>& rows,
     for (int m : fillerMonths(lastRow)) {
       ++row;
       fillerHead(ws, row, lastRow, m);
-      putFigure(ws, row, H, lastRow.jfsl, 4);
-      putFigure(ws, row, I, lastRow.jfdj, 4);
-      putFigure(ws, row, J, lastRow.jfje, 2);
-      putFigure(ws, row, K, lastRow.dfsl, 4);
-      putFigure(ws, row, L, lastRow.dfdj, 4);
-      putFigure(ws, row, M, lastRow.dfje, 2);
+      putTriple(ws, row, H, lastRow.jfsl, lastRow.jfdj, lastRow.jfje);
+      putTriple(ws, row, K, lastRow.dfsl, lastRow.dfdj, lastRow.dfje);
       ws->setNumber(row, N, carrySl);
       ws->setNumber(row, O, carryDj);
       ws->setNumber(row, P, carryJe);
@@ -529,22 +526,16 @@ void WriteJournalSheet(Worksheet* ws, const QList<LedgerQueryRow>& rows, const L
     put(ws, row, I, r.qtxx1.trimmed());
     put(ws, row, J, r.qtxx2.trimmed());
     if (!isZero(r.jfje, 2)) {
-      putFigure(ws, row, K, r.jfsl, 4);
-      putFigure(ws, row, L, r.jfdj, 4);
-      putFigure(ws, row, M, r.jfje, 2);
+      putTriple(ws, row, K, r.jfsl, r.jfdj, r.jfje);
     }
     if (!isZero(r.dfje, 2)) {
-      putFigure(ws, row, N, r.dfsl, 4);
-      putFigure(ws, row, O, r.dfdj, 4);
-      putFigure(ws, row, P, r.dfje, 2);
+      putTriple(ws, row, N, r.dfsl, r.dfdj, r.dfje);
     }
     if (isTotal(r)) {
       ws->clearContents(CellRange(row, D, row, F));
       ws->setHorizontalAlignment(CellRange(row, G), HAlign::Center);
     } else {
-      putFigure(ws, row, Q, r.yesl, 4);
-      putFigure(ws, row, R, r.yedj, 4);
-      putFigure(ws, row, S, r.yeje, 2);
+      putTriple(ws, row, Q, r.yesl, r.yedj, r.yeje);
     }
   }
   if (row > 4) ws->setWrapText(CellRange(5, G, row, H), true);
@@ -553,12 +544,8 @@ void WriteJournalSheet(Worksheet* ws, const QList<LedgerQueryRow>& rows, const L
     for (int m : fillerMonths(lastRow)) {
       ++row;
       fillerHead(ws, row, lastRow, m);
-      putFigure(ws, row, K, lastRow.jfsl, 4);
-      putFigure(ws, row, L, lastRow.jfdj, 4);
-      putFigure(ws, row, M, lastRow.jfje, 2);
-      putFigure(ws, row, N, lastRow.dfsl, 4);
-      putFigure(ws, row, O, lastRow.dfdj, 4);
-      putFigure(ws, row, P, lastRow.dfje, 2);
+      putTriple(ws, row, K, lastRow.jfsl, lastRow.jfdj, lastRow.jfje);
+      putTriple(ws, row, N, lastRow.dfsl, lastRow.dfdj, lastRow.dfje);
       ws->setNumber(row, Q, carrySl);
       ws->setNumber(row, R, carryDj);
       ws->setNumber(row, S, carryJe);
