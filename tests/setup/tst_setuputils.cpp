@@ -169,7 +169,7 @@ class TstSetupUtils : public QObject {
   }
 
   void xlsxContent() {
-    QVERIFY(writeBytes(m_tmp.filePath(QStringLiteral("x/zip.xls")), QByteArray("PK\x03\x04 just a zip", 17)));
+    QVERIFY(writeBytes(m_tmp.filePath(QStringLiteral("x/zip.xls")), QByteArray("PK\x03\x04 just a zip")));
     QVERIFY(!setup::IsXlsxContent(m_tmp.filePath(QStringLiteral("x/zip.xls"))));
     QVERIFY(!setup::IsXlsxContent(m_tmp.filePath(QStringLiteral("x/none.xls"))));
     QVERIFY(setup::IsXlsxContent(QStringLiteral(LEDGERLY_SETUP_PAYLOAD) +
