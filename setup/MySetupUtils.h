@@ -46,8 +46,8 @@ QString HomeFolder();
 // for it. False when it could not be written.
 bool CreateShortcut(const QString& target, const QString& workingFolder, const QString& name,
                     const QString& linkFile, bool openWith = false);
-// The Exec value for running program (quoted as the desktop entry
-// specification asks).
+// The Exec value for running program (quoted as freedesktop desktop
+// entries require).
 QString DesktopExecValue(const QString& program);
 
 // Sets key in section of an INI file, creating the file or the section when
