@@ -317,6 +317,12 @@ void TfrmScJxc::BuildStockHeader() {
   g->setRowCount(StockHeadingRows + 1);
   g->clearContents();
   for (int r = 0; r < StockHeadingRows; ++r) g->setRowTexts(r, h[r]);
+  // Each block title drawn across its three columns.
+  g->clearSpans();
+  for (int first = StockOpenCol; first <= StockCloseCol; first += 3) {
+    g->setCell(first, 1, h[1][first + 1]);
+    g->setSpan(1, first, 1, 3);
+  }
   g->setColWidth(0, 35);
   g->setColWidth(1, 200);
   g->setColWidth(2, 35);

@@ -43,6 +43,7 @@
 #include "analysis/MySc12M.h"
 #include "analysis/MyScAllMxz.h"
 #include "analysis/MyScCrossTab.h"
+#include "analysis/MyScJxc.h"
 #include "books/LedgerRows.h"
 #include "books/print/MyPreviewZB_body.h"
 #include "books/print/MyPreviewZB_top.h"
@@ -1032,6 +1033,14 @@ class TstScreenFitting : public QObject {
       twelve.rdoGrpKj_Fz->button(2)->click();
       QTest::mouseClick(twelve.btnYes, Qt::LeftButton);
       check(&twelve, QStringLiteral("twelve-month-table"));
+    }
+    {
+      TfrmScJxc stock;
+      settle(&stock);
+      check(&stock, QStringLiteral("stock-table-conditions"));
+      stock.chkLstKm_sp->item(0)->setCheckState(Qt::Checked);
+      QTest::mouseClick(stock.btnYes, Qt::LeftButton);
+      check(&stock, QStringLiteral("stock-table"));
     }
     {
       TfrmScAllMxz years;
