@@ -390,6 +390,11 @@ void TfrmScJxc::LoadStockData() {
   ShowLoadingNote();
   read(StockPeriodSql(), m_year, m_month, &m_in.current);
   prgBar1->setValue(prgBar1->value() + 1);
+  // Only the monthly table's openings come from the month before.
+  if (!m_monthly) {
+    HideLoadingNote();
+    return;
+  }
   const int py = m_month == 1 ? m_year - 1 : m_year, pm = m_month == 1 ? 12 : m_month - 1;
   const bool beforeStart =
       ComparePeriods(m_set.beginYear.toInt(), m_set.beginMonth.toInt(), py, pm, false) == -1;
