@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# A check by hand, outside the suite: the report workbooks the fill writes
-# and the trial-balance and ledger exports open in LibreOffice with the same values.
+# A check by hand, outside the suite: the report workbooks the fill writes,
+# the trial-balance and ledger exports and the stock table's export open in
+# LibreOffice with the same values.
 # Installs LibreOffice Calc when it is missing (once), keeps the workbooks of
-# the report-template test, of the trial-balance layouts test and of the full export, has
-# LibreOffice recalculate every formula on load and export each sheet, and
-# compares every number with the value the engine cached in the file.
+# the report-template test, of the trial-balance layouts test, of the full
+# export and of the stock table's export test, has LibreOffice recalculate
+# every formula on load and export each sheet, and compares every number with the value the engine cached in the file.
 #   scripts/check_libreoffice.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,6 +41,9 @@ done
 LEDGERLY_KEEP_LEDGERS="$work/filled" QT_QPA_PLATFORM=offscreen \
   "$BUILD_DIR/tests/spreadsheetio/tst_exprun" >/dev/null 2>&1 ||
   echo "the full export test failed; comparing the workbooks it kept"
+LEDGERLY_KEEP_ANALYSIS="$work/filled" QT_QPA_PLATFORM=offscreen \
+  "$BUILD_DIR/tests/analysis/tst_scjxc" exportReadBack >/dev/null 2>&1 ||
+  echo "the stock table's export test failed; comparing the workbook it kept"
 ls "$work/filled"/*.xlsx >/dev/null
 
 for f in "$work/filled"/*.xlsx; do
