@@ -5,7 +5,8 @@
 # Installs LibreOffice Calc when it is missing (once), keeps the workbooks of
 # the report-template test, of the trial-balance layouts test, of the full
 # export and of the stock table's export test, has LibreOffice recalculate
-# every formula on load and export each sheet, and compares every number with the value the engine cached in the file.
+# every formula on load and export each sheet, and compares every number
+# with the value the engine cached in the file.
 #   scripts/check_libreoffice.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
