@@ -12,6 +12,11 @@
 // Times are processor seconds of this process; each side runs once
 // unmeasured, then three times, the sides interleaved, and the medians are
 // compared.
+// Measured on the shared development machine (processor seconds, ratio to the
+// floor, wall seconds a user waits), 500 goods rows:
+//   200,000 lines: yearly 0.25 (1.05x, 0.26 s); monthly 0.46 (1.89x, 0.51 s),
+//   which reads its month and the month before.
+//   2,000,000 lines: yearly 0.77 (0.52x, 0.81 s); monthly 1.47 (1.02x, 1.57 s).
 
 #include <sqlite3.h>
 
