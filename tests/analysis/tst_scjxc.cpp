@@ -98,6 +98,20 @@ LedgerSums GoodsLedger(const QString& db, const QStringList& codes, int year, in
   return s;
 }
 
+// The background a cell is drawn on.
+struct ShadeProbe : QStyledItemDelegate {
+  using QStyledItemDelegate::initStyleOption;
+};
+QColor Shade(const StringGrid* g, int row, int col) {
+  const QModelIndex index = g->model()->index(row, col);
+  auto* d = qobject_cast<QStyledItemDelegate*>(g->itemDelegateForIndex(index));
+  QStyleOptionViewItem option;
+  void (QStyledItemDelegate::*init)(QStyleOptionViewItem*, const QModelIndex&) const =
+      &ShadeProbe::initStyleOption;
+  (d->*init)(&option, index);
+  return option.backgroundBrush.style() == Qt::NoBrush ? QColor() : option.backgroundBrush.color();
+}
+
 }  // namespace
 
 class TstScJxc : public TemplateSetTest {
@@ -338,6 +352,34 @@ class TstScJxc : public TemplateSetTest {
     Click(m_w->chkSale);
     for (int c = StockSaleCol; c <= StockMarginCol + 2; ++c) QVERIFY(g()->colWidth(c) <= 0);
     QVERIFY(g()->colWidth(StockCloseCol) > 0);
+  }
+
+  // Subtotal rows light cyan, negative figures light coral (the first item
+  // row too), cells holding the search text money green; a search with a
+  // thousands separator matches no figure.
+  void shades() {
+    QVERIFY(
+        ExecSql(db(), QStringLiteral("INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, fjs, zy, kjdm, "
+                                     "kjsx, fzdm1, fzsx, dfSL, dfJE) VALUES (2026, 1, 9, 3, 1, 0, '盘亏', "
+                                     "'140501', 4, 21, 3, 200, 2000)")));
+    run(2026, 1, true, {QStringLiteral("140501"), QStringLiteral("140502")}, {}, 1);
+    const QColor coral(240, 128, 128), cyan(224, 255, 255), green(192, 220, 192);
+    QCOMPARE(g()->cell(1, 3), QStringLiteral("毛巾"));
+    QCOMPARE(g()->cell(StockCloseCol, 3), QStringLiteral("-82"));
+    g()->setFocus();
+    QTest::keyClick(g(), Qt::Key_End, Qt::ControlModifier);  // the current cell out of the way
+    QCOMPARE(Shade(g(), 3, StockCloseCol), coral);
+    QCOMPARE(Shade(g(), 3, StockCloseCol + 2), coral);
+    QVERIFY(Shade(g(), 3, StockOpenCol) != coral);
+    int subtotal = -1;
+    for (int r = StockHeadingRows; r < g()->rowCount() && subtotal < 0; ++r)
+      if (g()->cell(StockKindCol, r) == QStringLiteral("1")) subtotal = r;
+    QCOMPARE(Shade(g(), subtotal, 1), cyan);
+    QCOMPARE(Shade(g(), subtotal, StockOpenCol), cyan);
+    TypeInto(m_w->edtSearch, QStringLiteral("1231"));
+    QCOMPARE(Shade(g(), 3, StockOpenCol + 2), green);
+    TypeInto(m_w->edtSearch, QStringLiteral("1,231"));
+    QVERIFY(Shade(g(), 3, StockOpenCol + 2) != green);
   }
 
   // The ledger of the row's item on the stock or income account of its
