@@ -325,7 +325,7 @@ void TfrmScJxc::BuildStockHeader() {
   }
   g->setColWidth(0, 35);
   g->setColWidth(1, 200);
-  g->setColWidth(2, 35);
+  FitUnitColumn();
   for (int c = StockOpenCol; c <= StockCloseCol + 2; ++c) g->setColWidth(c, valueWidth());
   g->setColWidth(StockMarkCol, 80);
   for (int c : {StockItemIdCol, StockCodeCol, StockKindCol}) g->setColWidth(c, -1);
@@ -423,7 +423,18 @@ void TfrmScJxc::ShowRows(const QList<QStringList>& rows) {
   const int last = g->rowCount() - 1;
   if (g->cell(1, last) == QStringLiteral("合计")) g->setCell(0, last, QString());
   g->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  FitUnitColumn();
   g->setUpdatesEnabled(true);
+}
+
+void TfrmScJxc::FitUnitColumn() {
+  // The unit column keeps its narrow design width unless a larger font or a
+  // longer unit needs more.
+  StringGrid* g = StringGrid1;
+  const QFontMetrics fm(g->font());
+  int need = 0;
+  for (int r = 1; r < g->rowCount(); ++r) need = std::max(need, fm.horizontalAdvance(g->cell(2, r)));
+  g->setColWidth(2, std::max(35, need + 12));
 }
 
 QList<QStringList> TfrmScJxc::GridRows() const {

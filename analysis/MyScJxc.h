@@ -66,6 +66,7 @@ class TfrmScJxc : public AnalysisWindow {
   void FillStockTable();
   void ShowRows(const QList<QStringList>& rows);
   void ShowSalesColumns();
+  void FitUnitColumn();
   void ApplyDecimals();
   void ExportOrPreviewStock(int mode);
 
