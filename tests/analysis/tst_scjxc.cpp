@@ -460,6 +460,26 @@ class TstScJxc : public TemplateSetTest {
       QCOMPARE(s->displayText(9, 20).trimmed(), QStringLiteral("5.9"));
       QCOMPARE(s->displayText(9, 21).trimmed(), QStringLiteral("1,759.00"));
     }
+    // A second export to the folder replaces the file once the user agrees,
+    // now with the whole table; a cancelled folder choice writes nothing.
+    Click(m_w->chkDspSumOnly);
+    answers().clear();
+    answers().answerPath(out.path());
+    answers().answerYes();
+    QTest::mouseClick(m_w->btnToXLS, Qt::LeftButton);
+    QVERIFY(answers().shown().join(u'\n').contains(QStringLiteral("文件已经存在")));
+    QCOMPARE(answers().last(), QStringLiteral("导出完毕！"));
+    {
+      sheets::Workbook book;
+      QVERIFY(book.open(file));
+      QCOMPARE(book.activeSheet()->valueText(6, 2), QStringLiteral("毛巾"));
+      QCOMPARE(book.activeSheet()->valueText(15, 2), QStringLiteral("合计"));
+    }
+    answers().clear();
+    answers().answerCancel();
+    QTest::mouseClick(m_w->btnToXLS, Qt::LeftButton);
+    QCOMPARE(answers().shown(), QStringList{QStringLiteral("请选择数据要导出的文件夹")});
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 1);
     // The system-data folder itself is refused.
     answers().clear();
     answers().answerPath(SysDataDir);
