@@ -2,12 +2,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QWidget>
 
 int CharToVirtualKey(QChar c) {
@@ -59,7 +61,15 @@ void SendClickAt(QWidget* w, const QPoint& pos) {
   QCoreApplication::sendEvent(w, &release);
 }
 
-void SendClick(QWidget* w) { SendClickAt(w, w->rect().center()); }
+void SendClick(QWidget* w) {
+  // A check box or radio button takes clicks on its mark and text only,
+  // which lie at its left.
+  if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+    SendClickAt(w, QPoint(qMin(8, w->width() / 2), w->height() / 2));
+    return;
+  }
+  SendClickAt(w, w->rect().center());
+}
 
 void SendKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
   QKeyEvent press(QEvent::KeyPress, key, modifiers, text);

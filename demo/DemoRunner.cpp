@@ -126,6 +126,12 @@ void DemoRunner::checkRunning() const {
 
 void DemoRunner::tick() {
   if (m_state != State::Running) return;
+  // Inside a step, the next one runs only in a window that step opened
+  // modally; never inside a loop of the step's own that lets events through
+  // (the set creation's progress), where the program is half-way.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!m_modalAtStep.isEmpty() && m_modalAtStep.last() == modal) return;
+  m_modalAtStep.append(modal);
   const int run = m_run;
   m_promptsAtLastTick = m_promptsAtTick;
   m_promptsAtTick = m_prompts;
@@ -141,6 +147,7 @@ void DemoRunner::tick() {
       failure = QString::fromUtf8(e.what());
     }
   }
+  m_modalAtStep.removeLast();
   if (!failure.isNull() && run == m_run && m_state == State::Running) {
     m_timer->stop();
     m_state = State::Aborted;
@@ -240,6 +247,10 @@ void DemoRunner::pointerTo(const QString& window, const QString& name) {
 
 void DemoRunner::click(const QString& window, const QString& name) {
   QWidget* c = control(window, name);
+  // A user cannot reach a window that another modal window blocks; the run
+  // has lost its way and must not act behind that window's back.
+  if (QWidget* modal = QApplication::activeModalWidget(); modal && c->window() != modal)
+    abort(qualified(window, name) + QStringLiteral(" / ") + modal->objectName());
   if (auto* b = qobject_cast<QAbstractButton*>(c); b && !b->isEnabled()) abort(qualified(window, name));
   SendClick(c);
   checkRunning();
@@ -456,9 +467,13 @@ void DemoRunner::typeText(const QString& window, const QString& name, const QStr
   QWidget* c = control(window, name);
   if (!c->isAncestorOf(QApplication::focusWidget())) c->setFocus(Qt::OtherFocusReason);
   for (const QChar ch : value) {
-    // The first key may open a cell's editor: the next ones go where the focus is then.
-    QWidget* target = QApplication::focusWidget();
-    if (!target || (target != c && !c->isAncestorOf(target))) target = c;
+    // The first key may open a cell's editor: the next ones go to it.
+    QWidget* target = c;
+    if (auto* g = asGrid(c)) {
+      target = g->viewport();
+      for (QLineEdit* e : g->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible()) target = e;
+    }
     SendKey(target, CharToVirtualKey(ch), Qt::NoModifier, QString(ch));
   }
   checkRunning();

@@ -122,6 +122,8 @@ class DemoRunner : public QObject, public DemoSteps, private MessageResponder {
   int m_promptsAtTick = 0;
   int m_promptsAtLastTick = 0;
   int m_depth = 0;
+  // The modal window on screen when each step now running began.
+  QList<QPointer<QWidget>> m_modalAtStep;
   MessageResponder* m_previousResponder = nullptr;
   bool m_previousWasDefault = false;
 };

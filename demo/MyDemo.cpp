@@ -66,6 +66,8 @@ QLabel* heading(QWidget* parent, const char* name, const char* text) {
 
 }  // namespace
 
+int TfrmDemo::TickIntervalOverride = 0;
+
 TfrmDemo::TfrmDemo(QPoint home, QWidget* parent) : FormDialog(parent) {
   setObjectName(QStringLiteral("frmDemo"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -233,7 +235,8 @@ void TfrmDemo::StartDemo(int number) {
 
   ShrinkToStopButton();
   m_runner->setSubtitlesOn(chkDspWords->isChecked());
-  m_runner->start(*program, DemoTickInterval(TrackBar1->value()));
+  m_runner->start(*program,
+                  TickIntervalOverride > 0 ? TickIntervalOverride : DemoTickInterval(TrackBar1->value()));
   m_runner->subtitle(7, 15,
                      {QString(), QString(), QString(), QStringLiteral("　　　即将开始自动演示！"), QString(),
                       QStringLiteral("　　　请不要动键盘、鼠标")});

@@ -37,6 +37,10 @@ class TfrmDemo : public FormDialog {
   void sTxtStopClick();
   void ShowDuration(QLabel* label, int factorN);
 
+  // Milliseconds between steps in place of the track bar's (0: the track
+  // bar's); tests run the scripts fast with it.
+  static int TickIntervalOverride;
+
   DemoRunner* Runner() const { return m_runner; }
   TfrmDemoMemo* Bubble() const { return m_bubble; }
   QRect SavedBounds() const { return m_savedBounds; }

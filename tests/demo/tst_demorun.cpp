@@ -1,0 +1,201 @@
+// The demonstrations run headless on a fresh installation that holds a
+// user's own set: the set-building steps build the demonstration set of the
+// demonstration data, and the user's set stays byte for byte as it was.
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "accountsets/MyZtAdd.h"
+#include "demo/DemoData.h"
+#include "demo/DemoRunner.h"
+#include "demo/DemoSet.h"
+#include "demo/MyDemo.h"
+#include "foundation/AppTitle.h"
+#include "foundation/MyDBUtils.h"
+#include "foundation/MyIniFile.h"
+#include "foundation/MyRights.h"
+#include "foundation/widgets/GuiResponder.h"
+#include "foundation/widgets/SharedPickers.h"
+#include "ledgersetup/MyJcKjFz.h"
+#include "ledgersetup/MyJcYe3.h"
+#include "shell/MyMain.h"
+#include "shell/TileWindows.h"
+#include "tests/support/InstallFixture.h"
+#include "tests/support/ScriptedResponder.h"
+#include "tests/support/SeedSet.h"
+
+namespace {
+
+QByteArray digest(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QString one(const QString& db, const QString& sql) {
+  DbQuery q;
+  QString value;
+  if (OpenQuery(q, db, sql) && !q->eof()) value = q->fieldByName(QStringLiteral("v")).asString().trimmed();
+  CloseQuery(q, true);
+  return value;
+}
+
+QStringList column(const QString& db, const QString& sql) {
+  DbQuery q;
+  QStringList values;
+  if (OpenQuery(q, db, sql))
+    for (q->first(); !q->eof(); q->next()) values << q->fieldByName(QStringLiteral("v")).asString().trimmed();
+  CloseQuery(q, true);
+  return values;
+}
+
+void installWindows() {
+  ClearTileWindows();
+  SetTileWindow(QStringLiteral("TfrmZtAdd"), TileWindow{[] { return new TfrmZtAdd; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmJcKjFz"),
+                TileWindow{[] { return new TfrmJcKjFz; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmJcKjFz*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmJcYe3"), TileWindow{[] { return new TfrmJcYe3; }, {}, {}});
+}
+
+}  // namespace
+
+class TestDemoRun : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<InstallFixture> m_fx;
+  QString m_userDb;
+
+  // Clicks the list entry and lets the run go to its end (or its abort).
+  static DemoRunner::State run(TfrmDemo* demo, const char* item) {
+    auto* entry = demo->findChild<QPushButton*>(QLatin1String(item));
+    if (!entry) return DemoRunner::State::Aborted;
+    QTest::mouseClick(entry, Qt::LeftButton);
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (demo->Runner()->state() == DemoRunner::State::Running) return;
+      // An aborted run leaves its windows open for the user: closed here.
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        return;
+      }
+      loop.quit();
+    });
+    poll.start();
+    if (demo->Runner()->state() == DemoRunner::State::Running) loop.exec();
+    return demo->Runner()->state();
+  }
+
+  static QString setFile(const QString& db) { return SysDataDir + db; }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    InitRightsCatalogue();
+    SetApplicationTitle(DefaultApplicationTitle());
+    TfrmDemo::TickIntervalOverride = 1;
+  }
+
+  void init() {
+    m_fx = std::make_unique<InstallFixture>();
+    QVERIFY(m_fx->isValid());
+    StartOnInstallation(*m_fx);
+    m_userDb = MakeSeedSet(QStringLiteral("我的账套"));
+    QVERIFY(!m_userDb.isEmpty());
+    installWindows();
+    OperatorName = QStringLiteral("张会计");
+    // No right at all: only the demonstration's own steps may pass the checks.
+    OperatorRights = QString(RightsCatalogueSize, QLatin1Char('0'));
+    TfrmMain::RemovableDriveProbe = [](const QString&) { return false; };
+  }
+
+  void cleanup() {
+    FreeSharedPickers();
+    ClearTileWindows();
+    TfrmMain::RemovableDriveProbe = nullptr;
+    m_fx.reset();
+  }
+
+  // The whole process on a fresh installation: the set-building phases build
+  // the set, the run ends by itself, the user's set is untouched, and the
+  // settings the run changed go back when the window closes.
+  void fullProcessBuildsTheSet() {
+    const QString ini = IniFileName();
+    // As a fresh installation has it.
+    QVERIFY(
+        IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("ShowMultiJD"), QStringLiteral("0")));
+    const QByteArray before = digest(setFile(m_userDb));
+    QVERIFY(!before.isEmpty());
+    const QString rights = OperatorRights;
+
+    ScriptedResponder r;
+    TfrmMain main;
+    main.show();
+    auto* demo = new TfrmDemo(QPoint(0, 0));
+    demo->show();
+    QCOMPARE(run(demo, "sTxtTotal2"), DemoRunner::State::Idle);
+    for (const QString& text : r.shown())
+      QVERIFY2(!text.startsWith(QStringLiteral("演示过程中出现意外")), qPrintable(text));
+    QVERIFY(r.unexpected().isEmpty());
+    QCOMPARE(OperatorRights, rights);
+    QCOMPARE(IniReadString(ini, QStringLiteral("RunParams"), QStringLiteral("ShowMultiJD"), {}),
+             QStringLiteral("1"));
+
+    // The set: recorded by id, named and officered as the data says.
+    const int id = RecordedDemoSetId();
+    QVERIFY(id > 0);
+    const DemoSetInfo set = ReadDemoSet(id);
+    QVERIFY(set.Found);
+    QVERIFY(set.DbName != m_userDb);
+    QCOMPARE(one(SystemDbFile, QStringLiteral("select mc as v from ztGL where id=%1").arg(id)),
+             DemoSetName());
+    QCOMPARE(one(SystemDbFile, QStringLiteral("select dwmc as v from ztGL where id=%1").arg(id)),
+             DemoDefaultUnitName());
+
+    // The accounts' attributes.
+    for (const DemoAccountAttributeEntry& e : DemoAccountAttribute())
+      QCOMPARE(one(set.DbName, QStringLiteral("select sx as v from kjkmGL where dm='%1'").arg(e.account)),
+               QString::number(e.attribute));
+    // The ten items, each once, in its class.
+    for (const DemoAuxItemEntry& e : DemoAuxItem()) {
+      const QStringList classes =
+          column(set.DbName, QStringLiteral("select bh as v from fzkmGL where mc='%1'").arg(e.name));
+      QCOMPARE(classes.size(), 1);
+      const QStringList expected = e.itemClass == 0   ? QStringList{QStringLiteral("1"), QStringLiteral("2")}
+                                   : e.itemClass == 1 ? QStringList{QStringLiteral("3"), QStringLiteral("4")}
+                                                      : QStringList{QStringLiteral("7")};
+      QVERIFY2(expected.contains(classes.first()), qPrintable(e.name + classes.first()));
+    }
+    // The opening balances of the start month (the wizard's proposal, December
+    // 2026): 5000000 on the bank's first holder in its sub-window (the holders
+    // sorted by name) and on paid-in capital, year opening and month opening alike.
+    const QString bank =
+        one(set.DbName, QStringLiteral("select id as v from fzkmGL where mc='工行柳岸分理处'"));
+    QCOMPARE(column(set.DbName,
+                    QStringLiteral("select kjdm & '|' & fzdm1 & '|' & ncJE & '|' & JE & '|' & jfjeLJ & "
+                                   "'|' & dfjeLJ & '|' & year & '|' & month as v from yeGL order by kjdm")),
+             QStringList({QStringLiteral("1002|%1|5000000|5000000|0|0|2026|12").arg(bank),
+                          QStringLiteral("3001|0|5000000|5000000|0|0|2026|12")}));
+
+    // The user's set, byte for byte.
+    QCOMPARE(digest(setFile(m_userDb)), before);
+
+    demo->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(IniReadString(ini, QStringLiteral("RunParams"), QStringLiteral("ShowMultiJD"), {}),
+             QStringLiteral("0"));
+    QCOMPARE(RecordedDemoSetId(), id);
+    QVERIFY(!TfrmMain::DemoRunning);
+  }
+};
+
+QTEST_MAIN(TestDemoRun)
+#include "tst_demorun.moc"
