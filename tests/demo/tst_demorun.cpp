@@ -17,6 +17,7 @@
 #include "demo/DemoSet.h"
 #include "demo/MyDemo.h"
 #include "foundation/AppTitle.h"
+#include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
@@ -194,6 +195,116 @@ class TestDemoRun : public QObject {
              QStringLiteral("0"));
     QCOMPARE(RecordedDemoSetId(), id);
     QVERIFY(!TfrmMain::DemoRunning);
+  }
+
+  // On an installation that holds the set, the whole process again creates
+  // no second set, saves no attribute, adds no item and changes no figure.
+  void secondRunAddsNothing() {
+    ScriptedResponder r;
+    TfrmMain main;
+    main.show();
+    auto* demo = new TfrmDemo(QPoint(0, 0));
+    demo->show();
+    QCOMPARE(run(demo, "sTxtTotal2"), DemoRunner::State::Idle);
+    const int id = RecordedDemoSetId();
+    const DemoSetInfo set = ReadDemoSet(id);
+    QVERIFY(set.Found);
+    const QByteArray user = digest(setFile(m_userDb));
+    const QString items = QStringLiteral("select id & '|' & mc & '|' & bh as v from fzkmGL order by id");
+    const QString accounts = QStringLiteral("select dm & '|' & sx as v from kjkmGL order by dm");
+    const QString balances =
+        QStringLiteral("select kjdm & '|' & fzdm1 & '|' & ncJE & '|' & JE as v from yeGL order by kjdm");
+    const QStringList itemsBefore = column(set.DbName, items), accountsBefore = column(set.DbName, accounts),
+                      balancesBefore = column(set.DbName, balances);
+    const int sets = AccountSetIds().size();
+    r.clear();
+
+    QCOMPARE(run(demo, "sTxtTotal2"), DemoRunner::State::Idle);
+    QCOMPARE(AccountSetIds().size(), sets);
+    QCOMPARE(RecordedDemoSetId(), id);
+    QCOMPARE(column(set.DbName, items), itemsBefore);
+    QCOMPARE(column(set.DbName, accounts), accountsBefore);
+    QCOMPARE(column(set.DbName, balances), balancesBefore);
+    for (const QString& text : r.shown()) {
+      QVERIFY2(!text.startsWith(QStringLiteral("修改成功")) && !text.startsWith(QStringLiteral("保存成功")) &&
+                   !text.startsWith(QStringLiteral("创建完成")) &&
+                   !text.startsWith(QStringLiteral("演示过程中出现意外")),
+               qPrintable(text));
+    }
+    QCOMPARE(digest(setFile(m_userDb)), user);
+    demo->close();
+  }
+
+  // A set the user named as the demonstration set is not the demonstration's:
+  // the account steps do not start, and the whole process stops at the
+  // first set list rather than work on it.
+  void userSetOfTheSameName() {
+    ScriptedResponder r;
+    const QString own = MakeSeedSet(DemoSetName());
+    QVERIFY(!own.isEmpty());
+    const QByteArray before = digest(setFile(own));
+    TfrmMain main;
+    main.show();
+    auto* demo = new TfrmDemo(QPoint(0, 0));
+    demo->show();
+
+    QCOMPARE(run(demo, "sTxtJc2Kms"), DemoRunner::State::Idle);
+    QVERIFY(r.last().startsWith(QStringLiteral("系统中没有演示账套，请先演示：")));
+    QCOMPARE(demo->size(), demo->SavedBounds().size());
+
+    QCOMPARE(run(demo, "sTxtTotal2"), DemoRunner::State::Aborted);
+    QVERIFY(r.last().startsWith(QStringLiteral("演示过程中出现意外！")));
+    QVERIFY2(r.last().endsWith(QStringLiteral("（TfrmJcKjFz.cmbZT：演示账套）")), qPrintable(r.last()));
+    QCOMPARE(RecordedDemoSetId(), 0);
+    QCOMPARE(digest(setFile(own)), before);
+    QCOMPARE(digest(setFile(m_userDb)).isEmpty(), false);
+    demo->close();
+  }
+
+  // With the program's own message boxes: the tick that opens the wizard and
+  // the one whose click shows the closing message return only after later
+  // ticks, run inside them, have gone on and pressed Enter.
+  void stepsRunInsideModalWindowsAndMessageBoxes() {
+    SetMessageResponder(GuiMessageResponder());
+    TfrmMain main;
+    main.show();
+    auto* demo = new TfrmDemo(QPoint(0, 0));
+    demo->show();
+    QCOMPARE(run(demo, "sTxtZTAdd"), DemoRunner::State::Idle);
+    QVERIFY(!QApplication::activeModalWidget());
+    const DemoSetInfo set = ReadDemoSet(RecordedDemoSetId());
+    QVERIFY(set.Found);
+    QCOMPARE(set.UnitName, DemoDefaultUnitName());
+    QCOMPARE(
+        one(SystemDbFile, QStringLiteral("select dwzg & '|' & dwkj & '|' & dwsh & '|' & dwjz as v from ztGL "
+                                         "where id=%1")
+                              .arg(set.Id)),
+        QStringLiteral("韦主管|葛会计|严审核|鲁记账"));
+    demo->close();
+    SetMessageResponder(nullptr);
+  }
+
+  // A window the script expects that does not open stops the run, naming
+  // it; rights hold between the steps.
+  void missingWindowAbortsWithItsName() {
+    ScriptedResponder r;
+    TfrmMain main;
+    main.show();
+    auto* demo = new TfrmDemo(QPoint(0, 0));
+    demo->show();
+    QCOMPARE(run(demo, "sTxtZTAdd"), DemoRunner::State::Idle);
+    SetTileWindow(QStringLiteral("TfrmJcYe3"), TileWindow{});
+    const QString rights = OperatorRights;
+    QCOMPARE(run(demo, "sTxtJcYE"), DemoRunner::State::Aborted);
+    QVERIFY2(r.last().endsWith(QStringLiteral("（TfrmJcYe3.cmbZT）")) ||
+                 r.last().endsWith(QStringLiteral("（TfrmJcYe3）")),
+             qPrintable(r.last()));
+    QCOMPARE(OperatorRights, rights);
+    // The window stays small until the stop button; then the list again.
+    QVERIFY(demo->width() < demo->SavedBounds().width());
+    QTest::mouseClick(demo->findChild<QPushButton*>(QStringLiteral("sTxtStop")), Qt::LeftButton);
+    QCOMPARE(demo->size(), demo->SavedBounds().size());
+    demo->close();
   }
 };
 
