@@ -529,8 +529,9 @@ void DemoRunner::noteSetsBeforeCreation() { m_setsBefore = AccountSetIds(); }
 
 void DemoRunner::recordCreatedSet() {
   const int id = NewDemoSetId(m_setsBefore);
-  if (id > 0) {
-    if (!RecordDemoSetId(id)) abort(QStringLiteral("cw.ini"));
-    refreshDemoSet();
-  }
+  // The wizard refused (a set of that name is there, not ours): stop here
+  // rather than go on with no set or another one.
+  if (id <= 0) abort(QStringLiteral("TfrmZtAdd.ButtonD2：演示账套"));
+  if (!RecordDemoSetId(id)) abort(QStringLiteral("cw.ini"));
+  refreshDemoSet();
 }

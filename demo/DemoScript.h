@@ -147,7 +147,8 @@ class DemoSteps {
   virtual int countOnDemoSet(const QString& sql) = 0;
 
   // The set creation: notes the sets that exist before the wizard's "确定",
-  // and records the one it added as the demonstration set.
+  // and records the one it added as the demonstration set; aborts when it
+  // added none.
   virtual void noteSetsBeforeCreation() = 0;
   virtual void recordCreatedSet() = 0;
 

@@ -236,8 +236,8 @@ class TestDemoRun : public QObject {
   }
 
   // A set the user named as the demonstration set is not the demonstration's:
-  // the account steps do not start, and the whole process stops at the
-  // first set list rather than work on it.
+  // the account steps do not start, and the whole process stops when the
+  // wizard refuses the name rather than go on without a set of its own.
   void userSetOfTheSameName() {
     ScriptedResponder r;
     const QString own = MakeSeedSet(DemoSetName());
@@ -254,7 +254,7 @@ class TestDemoRun : public QObject {
 
     QCOMPARE(run(demo, "sTxtTotal2"), DemoRunner::State::Aborted);
     QVERIFY(r.last().startsWith(QStringLiteral("演示过程中出现意外！")));
-    QVERIFY2(r.last().endsWith(QStringLiteral("（TfrmJcKjFz.cmbZT：演示账套）")), qPrintable(r.last()));
+    QVERIFY2(r.last().endsWith(QStringLiteral("（TfrmZtAdd.ButtonD2：演示账套）")), qPrintable(r.last()));
     QCOMPARE(RecordedDemoSetId(), 0);
     QCOMPARE(digest(setFile(own)), before);
     QCOMPARE(digest(setFile(m_userDb)).isEmpty(), false);
