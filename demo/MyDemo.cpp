@@ -231,7 +231,12 @@ void TfrmDemo::StartDemo(int number) {
       return;
     }
   }
-  if (number == 1 && frmMain) frmMain->setCursor(Qt::PointingHandCursor);
+  if (number == 1 && frmMain && !m_handCursor) {
+    m_handCursor = true;
+    m_mainHadCursor = frmMain->testAttribute(Qt::WA_SetCursor);
+    m_mainCursor = frmMain->cursor().shape();
+    frmMain->setCursor(Qt::PointingHandCursor);
+  }
 
   ShrinkToStopButton();
   m_runner->setSubtitlesOn(chkDspWords->isChecked());
@@ -247,7 +252,13 @@ void TfrmDemo::StartDemo(int number) {
 }
 
 void TfrmDemo::restoreCursors() {
-  if (frmMain) frmMain->unsetCursor();
+  if (frmMain && m_handCursor) {
+    if (m_mainHadCursor)
+      frmMain->setCursor(m_mainCursor);
+    else
+      frmMain->unsetCursor();
+  }
+  m_handCursor = false;
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 

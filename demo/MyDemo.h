@@ -67,5 +67,9 @@ class TfrmDemo : public FormDialog {
   DemoSettingsKeeper m_settings;
   QRect m_savedBounds;
   QString m_shape1Hint;
+  // The main window's own cursor, while the overview shows the hand.
+  bool m_handCursor = false;
+  bool m_mainHadCursor = false;
+  Qt::CursorShape m_mainCursor = Qt::ArrowCursor;
   bool m_closed = false;
 };

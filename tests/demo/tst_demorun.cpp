@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include "demo/DemoRunner.h"
 #include "demo/DemoSet.h"
 #include "demo/MyDemo.h"
+#include "demo/MyDemoMemo.h"
 #include "foundation/AppTitle.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
@@ -25,11 +27,14 @@
 #include "foundation/widgets/SharedPickers.h"
 #include "ledgersetup/MyJcKjFz.h"
 #include "ledgersetup/MyJcYe3.h"
+#include "periodend/widgets/MyPzJc.h"
+#include "periodend/widgets/MyPzQm.h"
 #include "shell/MyMain.h"
 #include "shell/TileWindows.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
+#include "vouchers/MyPzSr.h"
 
 namespace {
 
@@ -305,6 +310,77 @@ class TestDemoRun : public QObject {
     QTest::mouseClick(demo->findChild<QPushButton*>(QStringLiteral("sTxtStop")), Qt::LeftButton);
     QCOMPARE(demo->size(), demo->SavedBounds().size());
     demo->close();
+  }
+
+  // The overview moves over the groups of the main window only; between its
+  // steps the operator's rights are the operator's.
+  void overviewVisitsTheGroups() {
+    ScriptedResponder r;
+    TfrmMain main;
+    main.show();
+    auto* demo = new TfrmDemo(QPoint(0, 0));
+    demo->show();
+    const QString rights = OperatorRights;
+    const Qt::CursorShape cursor = main.cursor().shape();
+    int suspendedBetweenSteps = 0;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, this, [&] {
+      if (OperatorRights != rights) ++suspendedBetweenSteps;
+    });
+    watch.start();
+    QCOMPARE(run(demo, "sTxtTotal1"), DemoRunner::State::Idle);
+    watch.stop();
+    QCOMPARE(suspendedBetweenSteps, 0);
+    QCOMPARE(main.CurrentGroup(), 5);  // 输出：增强, the last group it passed
+    QCOMPARE(main.cursor().shape(), cursor);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(r.shown().isEmpty());
+    QCOMPARE(demo->size(), demo->SavedBounds().size());
+    demo->close();
+  }
+
+  // Escape on the bubble pauses and resumes; the stop button first ends the
+  // run, then closes the window, which puts the settings back and clears
+  // the running flags.
+  void pauseStopAndClose() {
+    ScriptedResponder r;
+    const QString ini = IniFileName();
+    QVERIFY(
+        IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("ShowMultiJD"), QStringLiteral("0")));
+    TfrmMain main;
+    main.show();
+    QPointer<TfrmDemo> demo = new TfrmDemo(QPoint(0, 0));
+    demo->show();
+    QVERIFY(TfrmPzSr::DemoRunning);
+    QVERIFY(PzQmDemoRunning && PzJcDemoRunning);
+    TfrmDemo::TickIntervalOverride = 3600 * 1000;  // no step comes during this test
+    QTest::mouseClick(demo->findChild<QPushButton*>(QStringLiteral("sTxtTotal1")), Qt::LeftButton);
+    TfrmDemo::TickIntervalOverride = 1;
+    QCOMPARE(demo->Runner()->state(), DemoRunner::State::Running);
+    QVERIFY(demo->width() < demo->SavedBounds().width());
+    QCOMPARE(IniReadString(ini, QStringLiteral("RunParams"), QStringLiteral("ShowMultiJD"), {}),
+             QStringLiteral("1"));
+
+    QTest::keyClick(demo->Bubble(), Qt::Key_Escape);
+    QCOMPARE(demo->Runner()->state(), DemoRunner::State::Paused);
+    QVERIFY(!demo->Runner()->timer()->isActive());
+    QTest::keyClick(demo->Bubble(), Qt::Key_Escape);
+    QCOMPARE(demo->Runner()->state(), DemoRunner::State::Running);
+    QVERIFY(demo->Runner()->timer()->isActive());
+
+    auto* stop = demo->findChild<QPushButton*>(QStringLiteral("sTxtStop"));
+    QTest::mouseClick(stop, Qt::LeftButton);
+    QCOMPARE(demo->Runner()->state(), DemoRunner::State::Idle);
+    QCOMPARE(demo->size(), demo->SavedBounds().size());
+    QTest::mouseClick(stop, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(demo.isNull());
+    QCOMPARE(IniReadString(ini, QStringLiteral("RunParams"), QStringLiteral("ShowMultiJD"), {}),
+             QStringLiteral("0"));
+    QVERIFY(!TfrmPzSr::DemoRunning);
+    QVERIFY(!PzQmDemoRunning && !PzJcDemoRunning);
+    QVERIFY(!TfrmMain::DemoRunning);
   }
 };
 
