@@ -212,5 +212,9 @@ void InstallTileWindows() {
   // The import dialogs that the voucher entry and opening-balance windows open.
   InstallImportWindows();
   // The guided demonstration.
-  SetDemoWindowFactory([](QPoint home) -> QWidget* { return new TfrmDemo(home); });
+  SetDemoWindowFactory([](QPoint home) -> QWidget* {
+    auto* demo = new TfrmDemo(home);
+    demo->setAttribute(Qt::WA_DeleteOnClose);
+    return demo;
+  });
 }

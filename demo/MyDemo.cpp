@@ -70,7 +70,6 @@ int TfrmDemo::TickIntervalOverride = 0;
 
 TfrmDemo::TfrmDemo(QPoint home, QWidget* parent) : FormDialog(parent) {
   setObjectName(QStringLiteral("frmDemo"));
-  setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("看演示、学操作"));
   QFont f(QStringLiteral("宋体"), 10);
   setFont(f);

@@ -23,7 +23,8 @@ class TfrmDemo : public FormDialog {
   Q_OBJECT
 
  public:
-  // home: the top left the main window gives it (screen coordinates).
+  // home: the top left the main window gives it (screen coordinates). The
+  // main window's link makes a new one each time, freed when it closes.
   explicit TfrmDemo(QPoint home, QWidget* parent = nullptr);
   ~TfrmDemo() override;
 

@@ -146,6 +146,7 @@ class TestDemoRun : public QObject {
     TfrmMain main;
     main.show();
     auto* demo = new TfrmDemo(QPoint(0, 0));
+    demo->setAttribute(Qt::WA_DeleteOnClose);
     demo->show();
     QCOMPARE(run(demo, "sTxtTotal2"), DemoRunner::State::Idle);
     for (const QString& text : r.shown())
@@ -209,6 +210,7 @@ class TestDemoRun : public QObject {
     TfrmMain main;
     main.show();
     auto* demo = new TfrmDemo(QPoint(0, 0));
+    demo->setAttribute(Qt::WA_DeleteOnClose);
     demo->show();
     QCOMPARE(run(demo, "sTxtTotal2"), DemoRunner::State::Idle);
     const int id = RecordedDemoSetId();
@@ -251,6 +253,7 @@ class TestDemoRun : public QObject {
     TfrmMain main;
     main.show();
     auto* demo = new TfrmDemo(QPoint(0, 0));
+    demo->setAttribute(Qt::WA_DeleteOnClose);
     demo->show();
 
     QCOMPARE(run(demo, "sTxtJc2Kms"), DemoRunner::State::Idle);
@@ -274,6 +277,7 @@ class TestDemoRun : public QObject {
     TfrmMain main;
     main.show();
     auto* demo = new TfrmDemo(QPoint(0, 0));
+    demo->setAttribute(Qt::WA_DeleteOnClose);
     demo->show();
     QCOMPARE(run(demo, "sTxtZTAdd"), DemoRunner::State::Idle);
     QVERIFY(!QApplication::activeModalWidget());
@@ -296,6 +300,7 @@ class TestDemoRun : public QObject {
     TfrmMain main;
     main.show();
     auto* demo = new TfrmDemo(QPoint(0, 0));
+    demo->setAttribute(Qt::WA_DeleteOnClose);
     demo->show();
     QCOMPARE(run(demo, "sTxtZTAdd"), DemoRunner::State::Idle);
     SetTileWindow(QStringLiteral("TfrmJcYe3"), TileWindow{});
@@ -319,6 +324,7 @@ class TestDemoRun : public QObject {
     TfrmMain main;
     main.show();
     auto* demo = new TfrmDemo(QPoint(0, 0));
+    demo->setAttribute(Qt::WA_DeleteOnClose);
     demo->show();
     const QString rights = OperatorRights;
     const Qt::CursorShape cursor = main.cursor().shape();
@@ -351,6 +357,7 @@ class TestDemoRun : public QObject {
     TfrmMain main;
     main.show();
     QPointer<TfrmDemo> demo = new TfrmDemo(QPoint(0, 0));
+    demo->setAttribute(Qt::WA_DeleteOnClose);
     demo->show();
     QVERIFY(TfrmPzSr::DemoRunning);
     QVERIFY(PzQmDemoRunning && PzJcDemoRunning);
