@@ -40,25 +40,30 @@ QString qualified(const QString& window, const QString& control) {
 }  // namespace
 
 // The operator's rights are suspended only while a step runs (nested steps
-// inside a modal window included), never between steps.
+// inside a modal window included), never between steps, and no longer once
+// the run has ended while a window it opened is still open.
 class DemoRunner::StepRights {
  public:
-  explicit StepRights(int& depth) : m_depth(depth) {
-    if (m_depth++ == 0) {
-      m_saved = OperatorRights;
+  explicit StepRights(DemoRunner& runner) : m_runner(runner) {
+    if (m_runner.m_depth++ == 0) {
+      m_runner.m_savedRights = OperatorRights;
+      m_runner.m_rightsSuspended = true;
       OperatorRights.clear();
     }
   }
   ~StepRights() {
-    if (--m_depth == 0) {
-      OperatorRights = m_saved;
-    }
+    if (--m_runner.m_depth == 0) m_runner.giveRightsBack();
   }
 
  private:
-  int& m_depth;
-  QString m_saved;
+  DemoRunner& m_runner;
 };
+
+void DemoRunner::giveRightsBack() {
+  if (!m_rightsSuspended) return;
+  m_rightsSuspended = false;
+  OperatorRights = m_savedRights;
+}
 
 DemoRunner::DemoRunner(TfrmDemoMemo* bubble, QObject* parent)
     : QObject(parent), m_bubble(bubble), m_timer(new QTimer(this)) {
@@ -118,6 +123,7 @@ void DemoRunner::stop() {
   m_timer->stop();
   m_state = State::Idle;
   ++m_run;
+  giveRightsBack();
 }
 
 void DemoRunner::checkRunning() const {
@@ -137,7 +143,7 @@ void DemoRunner::tick() {
   m_promptsAtTick = m_prompts;
   QString failure;
   {
-    StepRights rights(m_depth);
+    StepRights rights(*this);
     try {
       runStep();
     } catch (const DemoStopped&) {
@@ -152,6 +158,7 @@ void DemoRunner::tick() {
     m_timer->stop();
     m_state = State::Aborted;
     ++m_run;
+    giveRightsBack();
     if (onAborted) onAborted(failure);
   }
 }
@@ -185,6 +192,7 @@ void DemoRunner::finish() {
   m_timer->stop();
   m_state = State::Idle;
   ++m_run;
+  giveRightsBack();
   if (onFinished) onFinished();
 }
 

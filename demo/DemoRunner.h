@@ -102,7 +102,9 @@ class DemoRunner : public QObject, public DemoSteps, private MessageResponder {
   void endPhase();
   void finish();
   void checkRunning() const;
+  void giveRightsBack();
   class StepRights;
+  friend class StepRights;
 
   TfrmDemoMemo* m_bubble;
   QTimer* m_timer;
@@ -122,6 +124,8 @@ class DemoRunner : public QObject, public DemoSteps, private MessageResponder {
   int m_promptsAtTick = 0;
   int m_promptsAtLastTick = 0;
   int m_depth = 0;
+  QString m_savedRights;
+  bool m_rightsSuspended = false;
   // The modal window on screen when each step now running began.
   QList<QPointer<QWidget>> m_modalAtStep;
   MessageResponder* m_previousResponder = nullptr;

@@ -78,6 +78,7 @@ class TestDemoRun : public QObject {
 
   std::unique_ptr<InstallFixture> m_fx;
   QString m_userDb;
+  static inline bool s_rightsWhileLeftOpen = true;
 
   // Clicks the list entry and lets the run go to its end (or its abort).
   static DemoRunner::State run(TfrmDemo* demo, const char* item) {
@@ -89,8 +90,10 @@ class TestDemoRun : public QObject {
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
       if (demo->Runner()->state() == DemoRunner::State::Running) return;
-      // An aborted run leaves its windows open for the user: closed here.
+      // An aborted run leaves its windows open for the user, with the
+      // operator's own rights: closed here.
       if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (OperatorRights != QString(RightsCatalogueSize, QLatin1Char('0'))) s_rightsWhileLeftOpen = false;
         modal->close();
         return;
       }
@@ -264,6 +267,7 @@ class TestDemoRun : public QObject {
     QVERIFY(r.last().startsWith(QStringLiteral("演示过程中出现意外！")));
     QVERIFY2(r.last().endsWith(QStringLiteral("（TfrmZtAdd.ButtonD2：演示账套）")), qPrintable(r.last()));
     QCOMPARE(RecordedDemoSetId(), 0);
+    QVERIFY(s_rightsWhileLeftOpen);
     QCOMPARE(digest(setFile(own)), before);
     QCOMPARE(digest(setFile(m_userDb)).isEmpty(), false);
     demo->close();
