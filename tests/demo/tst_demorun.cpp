@@ -2,12 +2,15 @@
 // user's own set: the set-building steps build the demonstration set of the
 // demonstration data, and the user's set stays byte for byte as it was.
 #include <QApplication>
+#include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -219,7 +222,6 @@ class TestDemoRun : public QObject {
     const int id = RecordedDemoSetId();
     const DemoSetInfo set = ReadDemoSet(id);
     QVERIFY(set.Found);
-    const QByteArray user = digest(setFile(m_userDb));
     const QString items = QStringLiteral("select id & '|' & mc & '|' & bh as v from fzkmGL order by id");
     const QString accounts = QStringLiteral("select dm & '|' & sx as v from kjkmGL order by dm");
     const QString balances =
@@ -227,6 +229,14 @@ class TestDemoRun : public QObject {
     const QStringList itemsBefore = column(set.DbName, items), accountsBefore = column(set.DbName, accounts),
                       balancesBefore = column(set.DbName, balances);
     const int sets = AccountSetIds().size();
+    // A voucher line left in each set: the whole process wipes the
+    // demonstration set's, never the user's.
+    const QString line = QStringLiteral(
+        "insert into pzGL (year, month, day, pzh, XhInPzh, zy, kjdm, jfJE, dfJE) values (2026, 1, 5, 1, 1, "
+        "'旧凭证', '1001', 10, 0)");
+    QVERIFY(ExecSql(set.DbName, line));
+    QVERIFY(ExecSql(m_userDb, line));
+    const QByteArray user = digest(setFile(m_userDb));
     r.clear();
 
     QCOMPARE(run(demo, "sTxtTotal2"), DemoRunner::State::Idle);
@@ -235,6 +245,8 @@ class TestDemoRun : public QObject {
     QCOMPARE(column(set.DbName, items), itemsBefore);
     QCOMPARE(column(set.DbName, accounts), accountsBefore);
     QCOMPARE(column(set.DbName, balances), balancesBefore);
+    QCOMPARE(QueryRecordCount(set.DbName, QStringLiteral("select id from pzGL")), 0);
+    QCOMPARE(QueryRecordCount(m_userDb, QStringLiteral("select id from pzGL")), 1);
     for (const QString& text : r.shown()) {
       QVERIFY2(!text.startsWith(QStringLiteral("修改成功")) && !text.startsWith(QStringLiteral("保存成功")) &&
                    !text.startsWith(QStringLiteral("创建完成")) &&
@@ -392,6 +404,41 @@ class TestDemoRun : public QObject {
     QVERIFY(!TfrmPzSr::DemoRunning);
     QVERIFY(!PzQmDemoRunning && !PzJcDemoRunning);
     QVERIFY(!TfrmMain::DemoRunning);
+  }
+
+  // The speed sets the durations and the warning; subtitles off slow the
+  // demonstration to 7, on again to 20.
+  void speedAndSubtitles() {
+    TfrmMain main;
+    auto* demo = new TfrmDemo(QPoint(0, 0));
+    demo->setAttribute(Qt::WA_DeleteOnClose);
+    demo->show();
+    auto* bar = demo->findChild<QSlider*>(QStringLiteral("TrackBar1"));
+    auto* tooFast = demo->findChild<QLabel*>(QStringLiteral("lblSpeedTooFast"));
+    auto* total2 = demo->findChild<QLabel*>(QStringLiteral("lblTotal2"));
+    auto* words = demo->findChild<QCheckBox*>(QStringLiteral("chkDspWords"));
+    QVERIFY(bar && tooFast && total2 && words);
+    QCOMPARE(bar->value(), 20);
+    QCOMPARE(total2->text(), QStringLiteral("49 分 20 秒"));
+    QVERIFY(tooFast->isHidden());
+    bar->setFocus();
+    QTest::keyClick(bar, Qt::Key_Home);
+    QCOMPARE(bar->value(), 1);
+    QVERIFY(!tooFast->isHidden());
+    QCOMPARE(total2->text(), QStringLiteral(" 2 分 28 秒"));
+    QTest::keyClick(bar, Qt::Key_Right);
+    QTest::keyClick(bar, Qt::Key_Right);
+    QCOMPARE(bar->value(), 3);
+    QVERIFY(tooFast->isHidden());
+    QTest::mouseClick(words, Qt::LeftButton, {}, QPoint(8, words->height() / 2));
+    QVERIFY(!words->isChecked());
+    QCOMPARE(bar->value(), 7);
+    QCOMPARE(total2->text(), QStringLiteral("17 分 16 秒"));
+    QVERIFY(!demo->Runner()->subtitlesOn());
+    QTest::mouseClick(words, Qt::LeftButton, {}, QPoint(8, words->height() / 2));
+    QCOMPARE(bar->value(), 20);
+    QVERIFY(demo->Runner()->subtitlesOn());
+    demo->close();
   }
 };
 
