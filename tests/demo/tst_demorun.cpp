@@ -109,6 +109,34 @@ class TestDemoRun : public QObject {
 
   static QString setFile(const QString& db) { return SysDataDir + db; }
 
+  // The demonstration set holds the demonstration data.
+  static void checkDemoSetData(const DemoSetInfo& set) {
+    // The accounts' attributes.
+    for (const DemoAccountAttributeEntry& e : DemoAccountAttribute())
+      QCOMPARE(one(set.DbName, QStringLiteral("select sx as v from kjkmGL where dm='%1'").arg(e.account)),
+               QString::number(e.attribute));
+    // The ten items, each once, in its class.
+    for (const DemoAuxItemEntry& e : DemoAuxItem()) {
+      const QStringList classes =
+          column(set.DbName, QStringLiteral("select bh as v from fzkmGL where mc='%1'").arg(e.name));
+      QCOMPARE(classes.size(), 1);
+      const QStringList expected = e.itemClass == 0   ? QStringList{QStringLiteral("1"), QStringLiteral("2")}
+                                   : e.itemClass == 1 ? QStringList{QStringLiteral("3"), QStringLiteral("4")}
+                                                      : QStringList{QStringLiteral("7")};
+      QVERIFY2(expected.contains(classes.first()), qPrintable(e.name + classes.first()));
+    }
+    // The opening balances of the start month (the wizard's proposal, December
+    // 2026): 5000000 on the bank's first holder in its sub-window (the holders
+    // sorted by name) and on paid-in capital, year opening and month opening alike.
+    const QString bank =
+        one(set.DbName, QStringLiteral("select id as v from fzkmGL where mc='工行柳岸分理处'"));
+    QCOMPARE(column(set.DbName,
+                    QStringLiteral("select kjdm & '|' & fzdm1 & '|' & ncJE & '|' & JE & '|' & jfjeLJ & "
+                                   "'|' & dfjeLJ & '|' & year & '|' & month as v from yeGL order by kjdm")),
+             QStringList({QStringLiteral("1002|%1|5000000|5000000|0|0|2026|12").arg(bank),
+                          QStringLiteral("3001|0|5000000|5000000|0|0|2026|12")}));
+  }
+
  private Q_SLOTS:
   void initTestCase() {
     InitRightsCatalogue();
@@ -173,30 +201,8 @@ class TestDemoRun : public QObject {
     QCOMPARE(one(SystemDbFile, QStringLiteral("select dwmc as v from ztGL where id=%1").arg(id)),
              DemoDefaultUnitName());
 
-    // The accounts' attributes.
-    for (const DemoAccountAttributeEntry& e : DemoAccountAttribute())
-      QCOMPARE(one(set.DbName, QStringLiteral("select sx as v from kjkmGL where dm='%1'").arg(e.account)),
-               QString::number(e.attribute));
-    // The ten items, each once, in its class.
-    for (const DemoAuxItemEntry& e : DemoAuxItem()) {
-      const QStringList classes =
-          column(set.DbName, QStringLiteral("select bh as v from fzkmGL where mc='%1'").arg(e.name));
-      QCOMPARE(classes.size(), 1);
-      const QStringList expected = e.itemClass == 0   ? QStringList{QStringLiteral("1"), QStringLiteral("2")}
-                                   : e.itemClass == 1 ? QStringList{QStringLiteral("3"), QStringLiteral("4")}
-                                                      : QStringList{QStringLiteral("7")};
-      QVERIFY2(expected.contains(classes.first()), qPrintable(e.name + classes.first()));
-    }
-    // The opening balances of the start month (the wizard's proposal, December
-    // 2026): 5000000 on the bank's first holder in its sub-window (the holders
-    // sorted by name) and on paid-in capital, year opening and month opening alike.
-    const QString bank =
-        one(set.DbName, QStringLiteral("select id as v from fzkmGL where mc='工行柳岸分理处'"));
-    QCOMPARE(column(set.DbName,
-                    QStringLiteral("select kjdm & '|' & fzdm1 & '|' & ncJE & '|' & JE & '|' & jfjeLJ & "
-                                   "'|' & dfjeLJ & '|' & year & '|' & month as v from yeGL order by kjdm")),
-             QStringList({QStringLiteral("1002|%1|5000000|5000000|0|0|2026|12").arg(bank),
-                          QStringLiteral("3001|0|5000000|5000000|0|0|2026|12")}));
+    checkDemoSetData(set);
+    if (QTest::currentTestFailed()) return;
 
     // The user's set, byte for byte.
     QCOMPARE(digest(setFile(m_userDb)), before);
@@ -285,26 +291,29 @@ class TestDemoRun : public QObject {
     demo->close();
   }
 
-  // With the program's own message boxes: the tick that opens the wizard and
-  // the one whose click shows the closing message return only after later
-  // ticks, run inside them, have gone on and pressed Enter.
+  // With the program's own message boxes: a tick that opens a window (the
+  // wizard, the chart, the editors) or whose click shows a message returns
+  // only after later ticks, run inside them, have gone on and pressed Enter.
   void stepsRunInsideModalWindowsAndMessageBoxes() {
     SetMessageResponder(GuiMessageResponder());
+    const QByteArray before = digest(setFile(m_userDb));
     TfrmMain main;
     main.show();
     auto* demo = new TfrmDemo(QPoint(0, 0));
     demo->setAttribute(Qt::WA_DeleteOnClose);
     demo->show();
-    QCOMPARE(run(demo, "sTxtZTAdd"), DemoRunner::State::Idle);
+    QCOMPARE(run(demo, "sTxtTotal2"), DemoRunner::State::Idle);
     QVERIFY(!QApplication::activeModalWidget());
     const DemoSetInfo set = ReadDemoSet(RecordedDemoSetId());
     QVERIFY(set.Found);
-    QCOMPARE(set.UnitName, DemoDefaultUnitName());
     QCOMPARE(
         one(SystemDbFile, QStringLiteral("select dwzg & '|' & dwkj & '|' & dwsh & '|' & dwjz as v from ztGL "
                                          "where id=%1")
                               .arg(set.Id)),
         QStringLiteral("韦主管|葛会计|严审核|鲁记账"));
+    checkDemoSetData(set);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(digest(setFile(m_userDb)), before);
     demo->close();
     SetMessageResponder(nullptr);
   }
