@@ -3,11 +3,13 @@
 // demonstration data, and the user's set stays byte for byte as it was.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
@@ -27,6 +29,7 @@
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
 #include "foundation/widgets/GuiResponder.h"
+#include "foundation/widgets/MyZtBoxes.h"
 #include "foundation/widgets/SharedPickers.h"
 #include "ledgersetup/MyJcKjFz.h"
 #include "ledgersetup/MyJcYe3.h"
@@ -448,6 +451,59 @@ class TestDemoRun : public QObject {
     QCOMPARE(bar->value(), 20);
     QVERIFY(demo->Runner()->subtitlesOn());
     demo->close();
+  }
+
+  // Before a run over ticked sets, only the demonstration set stays ticked;
+  // a set list without it stops the run instead of choosing another.
+  void onlyTheDemonstrationSetIsChosen() {
+    ScriptedResponder r;
+    const QList<int> before = AccountSetIds();
+    QVERIFY(!MakeSeedSet(DemoSetName()).isEmpty());
+    const int ours = NewDemoSetId(before);
+    QVERIFY(ours > 0);
+    QVERIFY(!MakeSeedSet(QStringLiteral("第三账套")).isEmpty());
+
+    // A window of the data check as its set list shows: every set ticked.
+    QDialog window;
+    window.setObjectName(QStringLiteral("frmPzJc"));
+    auto* list = new QListWidget(&window);
+    list->setObjectName(QStringLiteral("chkLst"));
+    auto* combo = new QComboBox(&window);
+    combo->setObjectName(QStringLiteral("cmbZT"));
+    DbQuery sets;
+    QVERIFY(FillAccountSetCheckList(sets, list, false));
+    QVERIFY(FillAccountSetCombo(sets, combo, false));
+    for (int i = 0; i < list->count(); ++i) list->item(i)->setCheckState(Qt::Checked);
+    window.show();
+
+    DemoRunner runner(nullptr);
+    runner.start(*FindDemoProgram(1), 3600 * 1000);
+    runner.setDemoSet(ReadDemoSet(ours));
+    runner.tickOnlyDemoSet(QStringLiteral("TfrmPzJc"), QStringLiteral("chkLst"));
+    QStringList ticked;
+    for (int i = 0; i < list->count(); ++i)
+      if (list->item(i)->checkState() == Qt::Checked) ticked << list->item(i)->text();
+    QCOMPARE(ticked, QStringList{DemoSetName()});
+    int selected = 0;
+    connect(combo, &QComboBox::activated, this, [&] { ++selected; });
+    runner.chooseDemoSet(QStringLiteral("TfrmPzJc"), QStringLiteral("cmbZT"));
+    QCOMPARE(combo->currentText(), DemoSetName());
+    QCOMPARE(selected, 1);
+
+    // The list no longer holds it (paused, say): nothing is chosen.
+    combo->removeItem(combo->currentIndex());
+    combo->setCurrentIndex(0);
+    bool stopped = false;
+    try {
+      runner.chooseDemoSet(QStringLiteral("TfrmPzJc"), QStringLiteral("cmbZT"));
+    } catch (...) {
+      stopped = true;
+    }
+    QVERIFY(stopped);
+    QCOMPARE(combo->currentIndex(), 0);
+    QCOMPARE(selected, 1);
+    CloseQuery(sets, true);
+    runner.stop();
   }
 };
 
