@@ -31,6 +31,7 @@
 #include "books/widgets/MyScPz4.h"
 #include "books/widgets/MyScRjz2.h"
 #include "books/widgets/MyScZz2.h"
+#include "demo/MyDemo.h"
 #include "ledgersetup/MyJcKjFz.h"
 #include "ledgersetup/MyJcYe3.h"
 #include "periodend/widgets/MyJcAutoPz.h"
@@ -215,5 +216,10 @@ void InstallTileWindows() {
   SetTileWindow(QStringLiteral("TfrmScAllMxz"), TileWindow{[] { return new TfrmScAllMxz; }, {}, {}});
   // The import dialogs that the voucher entry and opening-balance windows open.
   InstallImportWindows();
-  // The guided demonstration: SetDemoWindowFactory once it exists.
+  // The guided demonstration.
+  SetDemoWindowFactory([](QPoint home) -> QWidget* {
+    auto* demo = new TfrmDemo(home);
+    demo->setAttribute(Qt::WA_DeleteOnClose);
+    return demo;
+  });
 }

@@ -63,6 +63,8 @@
 #include "books/widgets/MyScPz4.h"
 #include "books/widgets/MyScRjz2.h"
 #include "books/widgets/MyScZz2.h"
+#include "demo/MyDemo.h"
+#include "demo/MyDemoMemo.h"
 #include "foundation/AppTitle.h"
 #include "foundation/FontSubstitutes.h"
 #include "foundation/MessageFacade.h"
@@ -811,6 +813,21 @@ class TstScreenFitting : public QObject {
     {
       TfrmProgress progress;
       check(&progress, QStringLiteral("progress"), Caption::None);
+    }
+    {
+      TfrmDemo demo(QPoint(0, 0));
+      check(&demo, QStringLiteral("demonstration"));
+      TfrmDemoMemo* bubble = demo.Bubble();
+      bubble->BubbleHeightLines = 7;
+      bubble->BubbleWidthChars = 20;
+      bubble->ShowLines({QStringLiteral("设置了某种属性的会计科目，"),
+                         {},
+                         QStringLiteral("就能够使用右侧辅助科目的相应类别中的名称"),
+                         {},
+                         QStringLiteral("而没有属性的会计科目就不能使用了"),
+                         {},
+                         QStringLiteral("●通过属性把两边科目联系起来！")});
+      check(bubble, QStringLiteral("demonstration-subtitles"), Caption::None);
     }
     {
       TfrmZt_search filter;
