@@ -110,6 +110,8 @@ refused 'the layer check: mid/Core.cpp (widget-free): <QtWidgets/QWidget>' 'is a
   check mid/Core.cpp '#include <QtWidgets/QWidget>'
 refused 'the layer check: mid/Core.cpp (widget-free): <QPrinter>' 'is a widget header' \
   check mid/Core.cpp '#include <QtPrintSupport/QPrinter>'
+refused 'the layer check: mid_core (widget-free) links mid_widgets' 'which holds widgets' \
+  python3 "$root/scripts/check_layers.py" <(cat "$tree/layers.txt"; echo "may mid_core mid_widgets") "$tree"
 
 # --- the compiler, with the real libraries' flags --------------------------
 commands=$build/compile_commands.json
@@ -169,6 +171,12 @@ refused 'the compiler: periodend_core: <QtWidgets/QWidget>' 'is a widget header'
   compile periodend/PzQmRun.cpp '#include <QtWidgets/QWidget>'
 refused 'the compiler: periodend_core: "periodend/widgets/MyPzQm.h"' 'No such file' \
   compile periodend/PzQmRun.cpp '#include "periodend/widgets/MyPzQm.h"'
+refused 'the compiler: vouchers_core: <QtWidgets/QWidget>' 'is a widget header' \
+  compile vouchers/PzSrSave.cpp '#include <QtWidgets/QWidget>'
+refused 'the compiler: vouchers_core: "vouchers/widgets/MyPzSr.h"' 'No such file' \
+  compile vouchers/PzSrSave.cpp '#include "vouchers/widgets/MyPzSr.h"'
+refused 'the compiler: periodend_core: "vouchers/widgets/MyPzSr.h"' 'No such file' \
+  compile periodend/PzQmRun.cpp '#include "vouchers/widgets/MyPzSr.h"'
 refused 'the compiler: platform_db: "foundation/MyDBUtils.h"' 'No such file' \
   compile platform/db/Connection.cpp '#include "foundation/MyDBUtils.h"'
 refused 'the compiler: foundation_widgets: "shell/MyMain.h"' 'No such file' \
