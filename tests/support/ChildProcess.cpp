@@ -38,8 +38,9 @@ void crashHook(const char* step) {
 }
 
 // A folder with everything below it, links as links; false when anything
-// could not be copied.
+// could not be copied. A missing folder leaves no copy.
 bool copyFolder(const QString& from, const QString& to) {
+  if (!QFileInfo(from).isDir()) return true;
   if (!QDir().mkpath(to)) return false;
   const QFileInfoList entries =
       QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -279,6 +280,7 @@ bool RestoreStepCopy(const QStringList& folders, const QString& into, const QStr
   for (qsizetype i = 0; i < folders.size(); ++i) {
     QDir folder(folders[i]);
     if (folder.exists() && !folder.removeRecursively()) return false;
+    // A folder missing at the step is left missing.
     if (!copyFolder(into + QStringLiteral("/%1/%2").arg(n).arg(i), folders[i])) return false;
   }
   return true;
