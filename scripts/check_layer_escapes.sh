@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Shows that each way around the layers is refused: the layer check refuses
 # a climbing include (in quotes or angle brackets), an absolute path, a file
-# named through a macro, one of a file beside the including one and a widget
-# header in a widget-free library (fed to it in a small tree of its own), and
+# named through a macro, one of a file beside the including one, a widget
+# header in a widget-free library and a widget-free library's link to one
+# with widgets (fed to it in a small tree of its own), and
 # the compiler refuses a widget header, a widgets library's file and a higher
 # layer's file in the libraries that must not reach them (compiled with the
 # real flags of those libraries, from the build folder's compile commands).
