@@ -43,7 +43,7 @@
 #include "shell/TileWindows.h"
 #include "spreadsheetio/ImportWindows.h"
 #include "spreadsheetio/MyQtExp2.h"
-#include "vouchers/MyPzSr.h"
+#include "vouchers/widgets/MyPzSr.h"
 
 void InstallTileWindows() {
   const QStringList windows{

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Shows that each way around the layers is refused: the layer check refuses
 # a climbing include (in quotes or angle brackets), an absolute path, a file
-# named through a macro, one of a file beside the including one and a widget
-# header in a widget-free library (fed to it in a small tree of its own), and
+# named through a macro, one of a file beside the including one, a widget
+# header in a widget-free library and a widget-free library's link to one
+# with widgets (fed to it in a small tree of its own), and
 # the compiler refuses a widget header, a widgets library's file and a higher
 # layer's file in the libraries that must not reach them (compiled with the
 # real flags of those libraries, from the build folder's compile commands).
@@ -110,6 +111,8 @@ refused 'the layer check: mid/Core.cpp (widget-free): <QtWidgets/QWidget>' 'is a
   check mid/Core.cpp '#include <QtWidgets/QWidget>'
 refused 'the layer check: mid/Core.cpp (widget-free): <QPrinter>' 'is a widget header' \
   check mid/Core.cpp '#include <QtPrintSupport/QPrinter>'
+refused 'the layer check: mid_core (widget-free) links mid_widgets' 'which holds widgets' \
+  python3 "$root/scripts/check_layers.py" <(cat "$tree/layers.txt"; echo "may mid_core mid_widgets") "$tree"
 
 # --- the compiler, with the real libraries' flags --------------------------
 commands=$build/compile_commands.json
@@ -169,6 +172,12 @@ refused 'the compiler: periodend_core: <QtWidgets/QWidget>' 'is a widget header'
   compile periodend/PzQmRun.cpp '#include <QtWidgets/QWidget>'
 refused 'the compiler: periodend_core: "periodend/widgets/MyPzQm.h"' 'No such file' \
   compile periodend/PzQmRun.cpp '#include "periodend/widgets/MyPzQm.h"'
+refused 'the compiler: vouchers_core: <QtWidgets/QWidget>' 'is a widget header' \
+  compile vouchers/PzSrSave.cpp '#include <QtWidgets/QWidget>'
+refused 'the compiler: vouchers_core: "vouchers/widgets/MyPzSr.h"' 'No such file' \
+  compile vouchers/PzSrSave.cpp '#include "vouchers/widgets/MyPzSr.h"'
+refused 'the compiler: periodend_core: "vouchers/widgets/MyPzSr.h"' 'No such file' \
+  compile periodend/PzQmRun.cpp '#include "vouchers/widgets/MyPzSr.h"'
 refused 'the compiler: platform_db: "foundation/MyDBUtils.h"' 'No such file' \
   compile platform/db/Connection.cpp '#include "foundation/MyDBUtils.h"'
 refused 'the compiler: foundation_widgets: "shell/MyMain.h"' 'No such file' \

@@ -10,6 +10,7 @@ the including one ("FormKit.h", "widgets/FormKit.h") is refused, because the
 compiler would find it past the include folders that keep the layers apart.
 The same holds for a climbing name in angle brackets, an absolute path and
 an include whose file a macro names: each is refused, whatever it names.
+A widget-free library may not link a library with widgets, directly or not.
 
 Usage: check_layers.py <layers.txt> [<root of the tree>]
 The layers file is what CMake writes into the build folder."""
@@ -141,12 +142,17 @@ def main():
         if os.path.isdir(d):
             widget_headers.update(os.listdir(d))
     faults = []
+    # A widget-free library that links a widgets library would reach Qt
+    # Widgets through it, whatever its own files include.
+    for lib in sorted(core):
+        for dep in sorted(may.get(lib, set()) - core):
+            faults.append(f"{lib}: widget-free, but links {dep}, which holds widgets")
     for path, lib in sorted(owner.items()):
         faults += faults_of(path, lib, root, owner, core, may, widget_headers)
     for f in faults:
         print(f)
     if faults:
-        print(f"check_layers: {len(faults)} include(s) against the layers", file=sys.stderr)
+        print(f"check_layers: {len(faults)} include(s) or link(s) against the layers", file=sys.stderr)
         return 1
     return 0
 

@@ -364,8 +364,8 @@ class TstUpgradeData : public QObject {
     QFile::remove(saved);
     QVERIFY(QFile::copy(SysDataDir + kOld, saved));
     const QStringList files = sysDataFiles();
-    const QStringList steps = KillAtEveryStep(
-        QStringLiteral("upgrade"), {DataRoot}, 400,
+    const QStringList steps = CheckEveryStepFromCopies(
+        QStringLiteral("upgrade"), {DataRoot}, {DataRoot}, 400,
         [&saved] {
           QFile::remove(SysDataDir + kOld);
           QVERIFY(QFile::copy(saved, SysDataDir + kOld));

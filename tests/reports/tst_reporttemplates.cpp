@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <cmath>
+#include <memory>
 
 #include "accountsets/SystemDbSource.h"
 #include "accountsets/ZtCreate.h"
@@ -279,36 +280,84 @@ const QMap<QString, QString> kEnterpriseCodes = {
     {QStringLiteral("3104005"), QStringLiteral("4104006")},
 };
 
-// A set of the system named name with a fixture month (its codes mapped),
-// its report definition filled into target.
-ReportFillResult FillFixtureMonth(const QString& name, int system, const QString& fixture,
-                                  const QMap<QString, QString>& codes, const QString& target, QString* db) {
-  *db = MakeSystemSet(name, system);
-  ReportFillResult failed;
-  failed.outcome = ReportFillResult::Outcome::SourceUnreadable;
-  if (db->isEmpty() || !RunFixture(*db, fixture, codes)) return failed;
-  return Fill(*db, 2026, 1, SysDataDir + ReportDefinitionFileName(1), target);
-}
+// A set of the system made as the wizard makes it under the name set, with
+// a fixture of tests/fixtures/accountsets/ run on it (its account codes
+// mapped as codes says); without a fixture, the set as made.
+struct FixtureMonth {
+  QString set;
+  int system = 0;
+  QString fixture = {};
+  QMap<QString, QString> codes = {};
+};
 
-// A system-51 set holding the trading company's January; empty when it
-// could not be made.
-QString TradingSet51() {
-  const QString db = MakeSystemSet(s("商贸"), 51);
-  return !db.isEmpty() && RunFixture(db, s("trading51.sql")) ? db : QString();
-}
+// The months worked out by hand: a small trading company's January on its
+// own chart and on two others, a small association's and a public
+// institution's.
+const FixtureMonth kTrading51{s("商贸"), 51, s("trading51.sql"), {}};
+const FixtureMonth kTrading55{s("商贸"),
+                              55,
+                              s("trading51.sql"),
+                              {{s("2221001001"), s("2221001")},
+                               {s("2221001007"), s("2221001")},
+                               {s("3104005"), s("3104")},
+                               {s("5403008"), s("5403")},
+                               {s("5601001"), s("5601")},
+                               {s("5602002"), s("5602")},
+                               {s("5602003"), s("5602")},
+                               {s("5602005"), s("5602")},
+                               {s("5603001"), s("5603")},
+                               {s("5603003"), s("5603")},
+                               {s("5711009"), s("5711")}}};
+const FixtureMonth kTrading1{s("商贸"), 1, s("trading51.sql"), kEnterpriseCodes};
+const FixtureMonth kNonProfit6{s("协会"), 6, s("nonprofit6.sql"), {}};
+const FixtureMonth kUnit41{s("事业单位"), 41, s("unit41.sql"), {}};
 
-// A set of the system with the trading company's January (its codes mapped),
-// its report definition filled into target.
-ReportFillResult FillTradingMonth(int system, const QMap<QString, QString>& codes, const QString& target,
-                                  QString* db) {
-  return FillFixtureMonth(s("商贸"), system, s("trading51.sql"), codes, target, db);
-}
+// A fresh installation the program has started on, the messages it shows
+// recorded, with the set of a fixture month.
+class MonthOnInstallation {
+ public:
+  explicit MonthOnInstallation(const FixtureMonth& month) {
+    if (!install.isValid()) return;
+    StartOnInstallation(install);
+    m_responder = std::make_unique<ScriptedResponder>();
+    db = MakeSystemSet(month.set, month.system);
+    if (!db.isEmpty() && !month.fixture.isEmpty() && !RunFixture(db, month.fixture, month.codes)) db.clear();
+  }
+  // The installation is laid down and the set made with its month.
+  bool isValid() const { return !db.isEmpty(); }
+  QString path(const QString& name) const { return install.path(name); }
+  // The set's report definition.
+  static QString definition() { return SysDataDir + ReportDefinitionFileName(1); }
+  // Fills source into the installation's file name for the month (of a set
+  // started in beginMonth of 2026) and opens the result into book when one
+  // is given: what went wrong, empty when it filled without a failed
+  // formula.
+  QString fill(const QString& source, const QString& name, sheets::Workbook* book = nullptr, int year = 2026,
+               int month = 1, int beginMonth = 1) {
+    filled = Fill(db, year, month, source, path(name), beginMonth);
+    if (!filled.filled()) return name + QStringLiteral(" not filled: ") + filled.error;
+    if (filled.counts.failed) return name + QStringLiteral(": %1 failed formulas").arg(filled.counts.failed);
+    if (book && !book->open(path(name))) return name + QStringLiteral(" does not open");
+    return {};
+  }
+  // Every text shown or asked.
+  QStringList shown() const { return m_responder ? m_responder->shown() : QStringList(); }
+
+  InstallFixture install;
+  QString db;
+  ReportFillResult filled;  // the last fill's
+
+ private:
+  std::unique_ptr<ScriptedResponder> m_responder;
+};
 
 bool Cents(double a, double b) { return std::llround(a * 100) == std::llround(b * 100); }
 
-// Posts voucher lines "voucher|account|debit|credit" (an item and the
-// account's kind may follow: "|item|kind") in the month of 2026.
-bool PostLines(const QString& db, int month, const QStringList& lines, const QString& summary) {
+// Voucher lines "voucher|account|debit|credit" (an item and the account's
+// kind may follow: "|item|kind") written on the day of the month of 2026 in
+// their order, as automatic lines or a user's.
+bool InsertLines(const QString& db, int month, int day, const QStringList& lines, const QString& summary,
+                 bool automatic) {
   if (lines.isEmpty()) return true;
   QStringList sql;
   int order = 0;
@@ -316,13 +365,20 @@ bool PostLines(const QString& db, int month, const QStringList& lines, const QSt
     const QStringList f = line.split(u'|');
     sql << QStringLiteral(
                "INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,kjsx,fzdm1,jfJE,dfJE,IsAuto) "
-               "VALUES (2026,%1,28,%2,%3,'%4','%5',%6,%7,%8,%9,0)")
+               "VALUES (2026,%1,%2,%3,%4,'%5','%6',%7,%8,%9,%10,%11)")
                .arg(month)
+               .arg(day)
                .arg(f[0])
                .arg(++order)
-               .arg(summary, f[1], f.value(5, s("0")), f.value(4, s("0")), f[2], f[3]);
+               .arg(summary, f[1], f.value(5, s("0")), f.value(4, s("0")), f[2], f[3],
+                    automatic ? s("-1") : s("0"));
   }
   return ExecSqlBatch(db, sql, {}, s("voucher failed"));
+}
+
+// Posts voucher lines (as InsertLines) on the 28th of the month.
+bool PostLines(const QString& db, int month, const QStringList& lines, const QString& summary) {
+  return InsertLines(db, month, 28, lines, summary, false);
 }
 
 // The lines of a statement sheet as numbers: line|column → value.
@@ -384,25 +440,14 @@ QStringList LabelledFaults(sheets::Workbook& book, const QString& csv,
   return faults;
 }
 
-// With LEDGERLY_KEEP_FILLED naming a folder, a filled workbook is also copied
-// there, for scripts/check_libreoffice.sh to open in another program.
 // Carry-forward lines "voucher|account|debit|credit" booked on 31 January
 // 2026 in their order, as the period end writes them.
 bool BookCarryForward(const QString& db, const QString& zy, const QStringList& lines) {
-  QStringList insert;
-  int order = 0;
-  for (const QString& line : lines) {
-    const QStringList f = line.split(u'|');
-    insert << QStringLiteral(
-                  "INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,jfJE,dfJE,IsAuto) "
-                  "VALUES (2026,1,31,%1,%2,'%3','%4',%5,%6,-1)")
-                  .arg(f[0])
-                  .arg(++order)
-                  .arg(zy, f[1], f[2], f[3]);
-  }
-  return ExecSqlBatch(db, insert, {}, QStringLiteral("carry-forward failed"));
+  return InsertLines(db, 1, 31, lines, zy, true);
 }
 
+// With LEDGERLY_KEEP_FILLED naming a folder, a filled workbook is also copied
+// there, for scripts/check_libreoffice.sh to open in another program.
 void KeepFilled(const QString& path, const QString& name) {
   const QString folder = qEnvironmentVariable("LEDGERLY_KEEP_FILLED");
   if (folder.isEmpty()) return;
@@ -519,20 +564,12 @@ class TstReportTemplates : public QObject {
   void templatesFill() {
     QFETCH(QString, file);
     QFETCH(int, system);
-    InstallFixture install;
-    QVERIFY(install.isValid());
-    StartOnInstallation(install);
-    ScriptedResponder r;
-    const QString db = MakeSystemSet(s("模板"), system);
-    QVERIFY(!db.isEmpty());
-    const QString definition = SysDataDir + ReportDefinitionFileName(1);
-    QVERIFY(QFileInfo::exists(definition));
-    const QString target = install.path(s("报表_帐套1_202601.xlsx"));
-    const ReportFillResult filled = Fill(db, 2026, 1, definition, target);
-    QVERIFY2(filled.filled(), qPrintable(filled.error));
-    QCOMPARE(filled.counts.failed, 0);
-    QVERIFY(!filled.blank);
-    QVERIFY(r.shown().isEmpty());
+    MonthOnInstallation m({s("模板"), system});
+    QVERIFY(m.isValid());
+    QVERIFY(QFileInfo::exists(m.definition()));
+    QCOMPARE(m.fill(m.definition(), s("报表_帐套1_202601.xlsx")), QString());
+    QVERIFY(!m.filled.blank);
+    QCOMPARE(m.shown(), QStringList());
   }
 
   // Each template's balance sheet balances at the start and the end of a
@@ -565,12 +602,8 @@ class TstReportTemplates : public QObject {
     auto onBudgetSide = [&](const QString& dm) {
       return std::any_of(budget.begin(), budget.end(), [&](const QString& p) { return dm.startsWith(p); });
     };
-    InstallFixture install;
-    QVERIFY(install.isValid());
-    StartOnInstallation(install);
-    ScriptedResponder r;
-    const QString db = MakeSystemSet(s("平衡"), system);
-    QVERIFY(!db.isEmpty());
+    MonthOnInstallation m({s("平衡"), system});
+    QVERIFY(m.isValid());
 
     const QList<ChartRow> chart = Chart(system);
     const auto money =
@@ -611,15 +644,11 @@ class TstReportTemplates : public QObject {
                                            debit ? moved : s("0"));
     }
     sql << opening.arg(money->dm, money->sx, QString::number(moneyOpening, 'f', 2));
-    QVERIFY(ExecSqlBatch(db, sql, {}, s("fixture failed")));
+    QVERIFY(ExecSqlBatch(m.db, sql, {}, s("fixture failed")));
 
-    const QString target = install.path(s("报表_帐套1_202601.xlsx"));
-    const ReportFillResult filled = Fill(db, 2026, 1, SysDataDir + ReportDefinitionFileName(1), target);
-    QVERIFY2(filled.filled(), qPrintable(filled.error));
-    QCOMPARE(filled.counts.failed, 0);
-    KeepFilled(target, QStringLiteral("balance%1.xlsx").arg(system));
     sheets::Workbook book;
-    QVERIFY(book.open(target));
+    QCOMPARE(m.fill(m.definition(), s("报表_帐套1_202601.xlsx"), &book), QString());
+    KeepFilled(m.path(s("报表_帐套1_202601.xlsx")), QStringLiteral("balance%1.xlsx").arg(system));
     QVERIFY(book.sheet(sheet));
     const TemplateStatement& st = m_source.statements[statement];
     // The totals: the last numbered line of each side.
@@ -640,7 +669,7 @@ class TstReportTemplates : public QObject {
           Cents(left, right),
           qPrintable(header + QStringLiteral(" %1 against %2").arg(left, 0, 'f', 2).arg(right, 0, 'f', 2)));
     }
-    QVERIFY(r.shown().isEmpty());
+    QCOMPARE(m.shown(), QStringList());
   }
 
   // The shipped quick reports of their own, filled on a fixture month: the
@@ -676,19 +705,10 @@ class TstReportTemplates : public QObject {
     QFETCH(int, system);
     QFETCH(QString, fixture);
     QFETCH(QStringList, checks);
-    InstallFixture install;
-    QVERIFY(install.isValid());
-    StartOnInstallation(install);
-    ScriptedResponder r;
-    const QString db = MakeSystemSet(s("快捷"), system);
-    QVERIFY(!db.isEmpty());
-    QVERIFY(RunFixture(db, fixture));
-    const QString target = install.path(s("填.xlsx"));
-    const ReportFillResult filled = Fill(db, 2026, 1, install.path(Folder(file) + u'/' + file), target);
-    QVERIFY2(filled.filled(), qPrintable(filled.error));
-    QCOMPARE(filled.counts.failed, 0);
+    MonthOnInstallation m({s("快捷"), system, fixture});
+    QVERIFY(m.isValid());
     sheets::Workbook book;
-    QVERIFY(book.open(target));
+    QCOMPARE(m.fill(m.path(Folder(file) + u'/' + file), s("填.xlsx"), &book), QString());
     // Each account list has the chart's accounts of its kind, in order.
     QStringList all, first, budget;
     for (const ChartRow& a : Chart(system)) {
@@ -728,21 +748,17 @@ class TstReportTemplates : public QObject {
       QCOMPARE(book.sheet(s("通用测试"))->valueText(3, 2), s("澄川市第一商贸有限公司"));
       QCOMPARE(book.sheet(s("通用测试"))->valueText(4, 2), s("2026年1月."));
     }
-    QVERIFY(r.shown().isEmpty());
+    QCOMPARE(m.shown(), QStringList());
   }
 
   // The trading company's January, by hand.
   void tradingMonth() {
-    InstallFixture install;
-    QVERIFY(install.isValid());
-    StartOnInstallation(install);
-    ScriptedResponder r;
-    QString db;
-    const QString target = install.path(s("报表_帐套1_202601.xlsx"));
-    QVERIFY(FillTradingMonth(51, {}, target, &db).filled());
-    KeepFilled(target, s("trading51_202601.xlsx"));
+    MonthOnInstallation m(kTrading51);
+    QVERIFY(m.isValid());
+    const QString& db = m.db;
     sheets::Workbook book;
-    QVERIFY(book.open(target));
+    QCOMPARE(m.fill(m.definition(), s("报表_帐套1_202601.xlsx"), &book), QString());
+    KeepFilled(m.path(s("报表_帐套1_202601.xlsx")), s("trading51_202601.xlsx"));
 
     const seedcsv::Table expected = seedcsv::parseCsv(
         readText(QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/reports/trading51_202601.csv")));
@@ -796,19 +812,15 @@ class TstReportTemplates : public QObject {
     // The cash-flow statement ends on the money accounts' balance.
     StatementSheet cf(book.sheet(s("现金流量表")));
     QVERIFY(Cents(cf.value(s("22"), s("本月金额")), bs.value(s("1"), s("期末余额"))));
-    QVERIFY(r.shown().isEmpty());
+    QCOMPARE(m.shown(), QStringList());
   }
 
   // A sequence in a quick report lists the set's accounts with their
   // figures through the formula language's own expanders.
   void sequencesOnTheSet() {
-    InstallFixture install;
-    QVERIFY(install.isValid());
-    StartOnInstallation(install);
-    ScriptedResponder r;
-    QString db;
-    QVERIFY(FillTradingMonth(51, {}, install.path(s("月.xlsx")), &db).filled());
-    const QString source = install.path(s("序列.xlsx")), target = install.path(s("序列_填.xlsx"));
+    MonthOnInstallation m(kTrading51);
+    QVERIFY(m.isValid());
+    const QString source = m.path(s("序列.xlsx")), target = m.path(s("序列_填.xlsx"));
     {
       sheets::Workbook book;
       book.sheet(0)->setText(1, 1, s("?会计科目代码序列(过滤科目=2221001)"));
@@ -816,7 +828,7 @@ class TstReportTemplates : public QObject {
       QVERIFY(book.saveAs(source));
     }
     FormulaContext ctx;
-    ctx.SetContext(Month(db, 2026, 1));
+    ctx.SetContext(Month(m.db, 2026, 1));
     ctx.OpenCwCache();
     ctx.OpenAuxItemCache();
     const ReportFillResult filled = FillReportWorkbook(ctx, source, target, ReportSheets::First);
@@ -831,29 +843,17 @@ class TstReportTemplates : public QObject {
     // 进项税额 2,600 in debit, 销项税额 1,560 in credit, on a credit account
     QCOMPARE(ws->value(1, 2).toNumber(), -2600.0);
     QCOMPARE(ws->value(7, 2).toNumber(), 1560.0);
-    QVERIFY(r.shown().isEmpty());
+    QCOMPARE(m.shown(), QStringList());
   }
 
   // The same month on the individual business chart, whose statements take
   // the small-enterprise formats: every figure is the small-enterprise one,
   // but for the detail lines its chart keeps no sub-accounts for (left empty).
   void individualBusinessMonth() {
-    InstallFixture install;
-    QVERIFY(install.isValid());
-    StartOnInstallation(install);
-    ScriptedResponder r;
-    QString db;
-    const QMap<QString, QString> codes = {
-        {s("2221001001"), s("2221001")}, {s("2221001007"), s("2221001")}, {s("3104005"), s("3104")},
-        {s("5403008"), s("5403")},       {s("5601001"), s("5601")},       {s("5602002"), s("5602")},
-        {s("5602003"), s("5602")},       {s("5602005"), s("5602")},       {s("5603001"), s("5603")},
-        {s("5603003"), s("5603")},       {s("5711009"), s("5711")}};
-    const QString target = install.path(s("报表_帐套1_202601.xlsx"));
-    const ReportFillResult filled = FillTradingMonth(55, codes, target, &db);
-    QVERIFY2(filled.filled(), qPrintable(filled.error));
-    QCOMPARE(filled.counts.failed, 0);
+    MonthOnInstallation m(kTrading55);
+    QVERIFY(m.isValid());
     sheets::Workbook book;
-    QVERIFY(book.open(target));
+    QCOMPARE(m.fill(m.definition(), s("报表_帐套1_202601.xlsx"), &book), QString());
     const seedcsv::Table expected = seedcsv::parseCsv(
         readText(QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/reports/trading51_202601.csv")));
     const QStringList details = s("4 5 6 7 8 9 10 12 13 15 16 17 19 23 25 26 27 28 29").split(u' ');
@@ -872,24 +872,17 @@ class TstReportTemplates : public QObject {
       }
     }
     QCOMPARE(shown, int(want.size()));
-    QVERIFY(r.shown().isEmpty());
+    QCOMPARE(m.shown(), QStringList());
   }
 
   // The same month on the general enterprise chart: the forms without line
   // numbers, by label.
   void enterpriseMonth() {
-    InstallFixture install;
-    QVERIFY(install.isValid());
-    StartOnInstallation(install);
-    ScriptedResponder r;
-    QString db;
-    const QString target = install.path(s("报表_帐套1_202601.xlsx"));
-    const ReportFillResult filled = FillTradingMonth(1, kEnterpriseCodes, target, &db);
-    QVERIFY2(filled.filled(), qPrintable(filled.error));
-    QCOMPARE(filled.counts.failed, 0);
-    KeepFilled(target, s("trading1_202601.xlsx"));
+    MonthOnInstallation m(kTrading1);
+    QVERIFY(m.isValid());
     sheets::Workbook book;
-    QVERIFY(book.open(target));
+    QCOMPARE(m.fill(m.definition(), s("报表_帐套1_202601.xlsx"), &book), QString());
+    KeepFilled(m.path(s("报表_帐套1_202601.xlsx")), s("trading1_202601.xlsx"));
     const QStringList faults = LabelledFaults(book, s("trading1_202601.csv"),
                                               {{s("资产负债表"), s("BS1")}, {s("利润表"), s("PL1")}}, 40, 60);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
@@ -903,24 +896,17 @@ class TstReportTemplates : public QObject {
         Cents(cf.value(s("六、期末现金及现金等价物余额|本期金额"), -1), bs.value(s("货币资金|期末余额"))));
     QVERIFY(Cents(cf.value(s("加：期初现金及现金等价物余额|本期金额"), -1),
                   bs.value(s("货币资金|上年年末余额"))));
-    QVERIFY(r.shown().isEmpty());
+    QCOMPARE(m.shown(), QStringList());
   }
 
   // A small association's January on the non-profit chart, by hand: every
   // line of the balance sheet, which balances at the start and the end of
   // the month with the month's incomes and expenses not yet carried forward.
   void nonProfitMonth() {
-    InstallFixture install;
-    QVERIFY(install.isValid());
-    StartOnInstallation(install);
-    ScriptedResponder r;
-    QString db;
-    const QString target = install.path(s("报表_帐套1_202601.xlsx"));
-    const ReportFillResult filled = FillFixtureMonth(s("协会"), 6, s("nonprofit6.sql"), {}, target, &db);
-    QVERIFY2(filled.filled(), qPrintable(filled.error));
-    QCOMPARE(filled.counts.failed, 0);
+    MonthOnInstallation m(kNonProfit6);
+    QVERIFY(m.isValid());
     sheets::Workbook book;
-    QVERIFY(book.open(target));
+    QCOMPARE(m.fill(m.definition(), s("报表_帐套1_202601.xlsx"), &book), QString());
     QVERIFY(book.sheet(s("资产负债表")));
     const QMap<QString, double> got = StatementSheet(book.sheet(s("资产负债表"))).all();
     QVERIFY(got.size() > 60);
@@ -934,7 +920,7 @@ class TstReportTemplates : public QObject {
     for (auto it = got.begin(); it != got.end(); ++it)
       QVERIFY2(Cents(it.value(), want.value(it.key())),
                qPrintable(it.key() + QStringLiteral(" got %1").arg(it.value(), 0, 'f', 2)));
-    QVERIFY(r.shown().isEmpty());
+    QCOMPARE(m.shown(), QStringList());
   }
 
   // The same association's 业务活动表 and 现金流量表, by hand: incomes split
@@ -943,28 +929,19 @@ class TstReportTemplates : public QObject {
   // the incomes and expenses (into two net-asset accounts) lost or counted
   // twice.
   void nonProfitActivities() {
-    InstallFixture install;
-    QVERIFY(install.isValid());
-    StartOnInstallation(install);
-    ScriptedResponder r;
-    const QString db = MakeSystemSet(s("协会"), 6);
-    QVERIFY(!db.isEmpty());
-    QVERIFY(RunFixture(db, s("nonprofit6.sql")));
+    MonthOnInstallation m(kNonProfit6);
+    QVERIFY(m.isValid());
     const seedcsv::Table expected = seedcsv::parseCsv(readText(
         QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/reports/nonprofit6_activities_202601.csv")));
     QVERIFY(expected.rows.size() > 30);
     auto post = [&](int voucher, const QStringList& lines) {
       QStringList numbered;
       for (const QString& line : lines) numbered << QString::number(voucher) + u'|' + line;
-      return PostLines(db, 1, numbered, s("期末"));
+      return PostLines(m.db, 1, numbered, s("期末"));
     };
     auto check = [&](const QString& name) {
-      const QString target = install.path(name);
-      const ReportFillResult filled = Fill(db, 2026, 1, SysDataDir + ReportDefinitionFileName(1), target);
-      QVERIFY2(filled.filled(), qPrintable(filled.error));
-      QCOMPARE(filled.counts.failed, 0);
       sheets::Workbook book;
-      QVERIFY(book.open(target));
+      QCOMPARE(m.fill(m.definition(), name, &book), QString());
       for (const char* sheetName : {"业务活动表", "现金流量表"}) {
         QVERIFY(book.sheet(s(sheetName)));
         const QMap<QString, double> got = StatementSheet(book.sheet(s(sheetName))).all();
@@ -986,7 +963,7 @@ class TstReportTemplates : public QObject {
     QVERIFY(post(7, {s("410101|10000|0"), s("3102|0|10000"), s("420102|3000|0"), s("3101|0|3000")}));
     QVERIFY(post(8, {s("3101|7300|0"), s("5101|0|6000"), s("520110|0|800"), s("520115|0|500")}));
     check(s("后.xlsx"));
-    QVERIFY(r.shown().isEmpty());
+    QCOMPARE(m.shown(), QStringList());
   }
 
   // A public institution's January on the government chart, by hand: the
@@ -995,25 +972,18 @@ class TstReportTemplates : public QObject {
   // nets into its line, and the month's carry-forward into 本期盈余 changes
   // no figure.
   void unitMonth() {
-    InstallFixture install;
-    QVERIFY(install.isValid());
-    StartOnInstallation(install);
-    ScriptedResponder r;
-    QString db;
-    const QString before = install.path(s("前.xlsx")), after = install.path(s("后.xlsx"));
-    const ReportFillResult first = FillFixtureMonth(s("事业单位"), 41, s("unit41.sql"), {}, before, &db);
+    MonthOnInstallation m(kUnit41);
+    QVERIFY(m.isValid());
     const QList<QPair<QString, QString>> sheets = {{s("资产负债表"), s("BS41")},
                                                    {s("收入费用表"), s("PL41")}};
     // What a carry-forward moves into 本期盈余, from the ledger.
     const double surplus =
-        Sum(db, s("select sum(dfJE)-sum(jfJE) from pzGL where [year]=2026 and [month]=1 and "
-                  "(left(kjdm,1)='4' or left(kjdm,1)='5')"));
+        Sum(m.db, s("select sum(dfJE)-sum(jfJE) from pzGL where [year]=2026 and [month]=1 and "
+                    "(left(kjdm,1)='4' or left(kjdm,1)='5')"));
     QVERIFY(Cents(surplus, 3750));
-    auto check = [&](const ReportFillResult& filled, const QString& target) {
-      QVERIFY2(filled.filled(), qPrintable(filled.error));
-      QCOMPARE(filled.counts.failed, 0);
+    auto check = [&](const QString& name) {
       sheets::Workbook book;
-      QVERIFY(book.open(target));
+      QCOMPARE(m.fill(m.definition(), name, &book), QString());
       const QStringList faults = LabelledFaults(book, s("unit41_202601.csv"), sheets, 40, 20);
       QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
       const QMap<QString, double> bs =
@@ -1024,18 +994,18 @@ class TstReportTemplates : public QObject {
           LabelledAmounts(book.sheet(s("收入费用表")), m_source.statements[s("PL41")].sides);
       QVERIFY(Cents(pl.value(s("三、本期盈余|本月数")), surplus));
     };
-    check(first, before);
+    check(s("前.xlsx"));
     if (QTest::currentTestFailed()) return;
-    KeepFilled(before, s("unit41_202601.xlsx"));
+    KeepFilled(m.path(s("前.xlsx")), s("unit41_202601.xlsx"));
     // Incomes in one voucher, expenses in another, as the period end writes them.
     QVERIFY(BookCarryForward(
-        db, s("结转本期盈余"),
+        m.db, s("结转本期盈余"),
         QStringList{"8|400101|8000|0", "8|4101|5000|0", "8|4604|150|0", "8|3301|0|13150", "9|3301|9400|0",
                     "9|500101|0|8000", "9|510102|0|900", "9|510105|0|500"}));
     QVERIFY(Cents(
-        Sum(db, s("select sum(jfJE)-sum(dfJE) from pzGL where left(kjdm,1)='4' or left(kjdm,1)='5'")), 0));
-    check(Fill(db, 2026, 1, SysDataDir + ReportDefinitionFileName(1), after), after);
-    QVERIFY(r.shown().isEmpty());
+        Sum(m.db, s("select sum(jfJE)-sum(dfJE) from pzGL where left(kjdm,1)='4' or left(kjdm,1)='5'")), 0));
+    check(s("后.xlsx"));
+    QCOMPARE(m.shown(), QStringList());
   }
 
   // The same institution's 预算收入支出表, by hand: the budget incomes and
@@ -1045,32 +1015,25 @@ class TstReportTemplates : public QObject {
   // though the set keeps the government rules, under which the cash flows
   // leave the budget lines out.
   void unitBudgetStatement() {
-    InstallFixture install;
-    QVERIFY(install.isValid());
-    StartOnInstallation(install);
-    ScriptedResponder r;
-    QString db;
-    const QString before = install.path(s("前.xlsx")), after = install.path(s("后.xlsx"));
-    const ReportFillResult first = FillFixtureMonth(s("事业单位"), 41, s("unit41.sql"), {}, before, &db);
-    auto check = [&](const ReportFillResult& filled, const QString& target) {
-      QVERIFY2(filled.filled(), qPrintable(filled.error));
-      QCOMPARE(filled.counts.failed, 0);
+    MonthOnInstallation m(kUnit41);
+    QVERIFY(m.isValid());
+    auto check = [&](const QString& name) {
       sheets::Workbook book;
-      QVERIFY(book.open(target));
+      QCOMPARE(m.fill(m.definition(), name, &book), QString());
       const QStringList faults =
           LabelledFaults(book, s("unit41_budget_2026.csv"), {{s("预算收入支出表"), s("BUD41")}}, 5, 40);
       QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     };
-    check(first, before);
+    check(s("前.xlsx"));
     if (QTest::currentTestFailed()) return;
-    QVERIFY(BookCarryForward(db, s("预算结转"),
+    QVERIFY(BookCarryForward(m.db, s("预算结转"),
                              QStringList{"8|60010101|8000|0", "8|810106|0|8000", "8|610102|5000|0",
                                          "8|6604|150|0", "8|8501|0|5150", "9|810106|8000|0",
                                          "9|720101010101|0|8000", "9|8501|900|0", "9|720103010201|0|900"}));
     QVERIFY(Cents(
-        Sum(db, s("select sum(jfJE)-sum(dfJE) from pzGL where left(kjdm,1)='6' or left(kjdm,1)='7'")), 0));
-    check(Fill(db, 2026, 1, SysDataDir + ReportDefinitionFileName(1), after), after);
-    QVERIFY(r.shown().isEmpty());
+        Sum(m.db, s("select sum(jfJE)-sum(dfJE) from pzGL where left(kjdm,1)='6' or left(kjdm,1)='7'")), 0));
+    check(s("后.xlsx"));
+    QCOMPARE(m.shown(), QStringList());
   }
 
   // A carry-forward into 本年利润 changes no statement line: in one voucher
@@ -1090,22 +1053,14 @@ class TstReportTemplates : public QObject {
   }
   void carryForward() {
     QFETCH(QStringList, vouchers);
-    InstallFixture install;
-    QVERIFY(install.isValid());
-    StartOnInstallation(install);
-    ScriptedResponder r;
-    const QString db = TradingSet51();
-    QVERIFY(!db.isEmpty());
-    const QString definition = SysDataDir + ReportDefinitionFileName(1);
-    const QString before = install.path(s("前.xlsx")), after = install.path(s("后.xlsx"));
-    QVERIFY(Fill(db, 2026, 1, definition, before).filled());
-    QVERIFY(BookCarryForward(db, s("结转损益"), vouchers));
-    // The profit and loss accounts stand at 0, 本年利润 holds the month's result.
-    QVERIFY(Cents(Sum(db, s("select sum(jfJE)-sum(dfJE) from pzGL where left(kjdm,1)='5'")), 0));
-    QVERIFY(Fill(db, 2026, 1, definition, after).filled());
+    MonthOnInstallation m(kTrading51);
+    QVERIFY(m.isValid());
     sheets::Workbook a, b;
-    QVERIFY(a.open(before));
-    QVERIFY(b.open(after));
+    QCOMPARE(m.fill(m.definition(), s("前.xlsx"), &a), QString());
+    QVERIFY(BookCarryForward(m.db, s("结转损益"), vouchers));
+    // The profit and loss accounts stand at 0, 本年利润 holds the month's result.
+    QVERIFY(Cents(Sum(m.db, s("select sum(jfJE)-sum(dfJE) from pzGL where left(kjdm,1)='5'")), 0));
+    QCOMPARE(m.fill(m.definition(), s("后.xlsx"), &b), QString());
     for (const char* sheetName : {"资产负债表", "利润表", "现金流量表"}) {
       sheets::Worksheet* x = a.sheet(s(sheetName));
       sheets::Worksheet* y = b.sheet(s(sheetName));
@@ -1163,21 +1118,15 @@ class TstReportTemplates : public QObject {
   }
   void closingShapes() {
     QFETCH(QStringList, closing);
-    InstallFixture install;
-    QVERIFY(install.isValid());
-    StartOnInstallation(install);
-    ScriptedResponder r;
-    const QString db = TradingSet51();
-    QVERIFY(!db.isEmpty());
-    QVERIFY(PostLines(db, 1,
+    MonthOnInstallation m(kTrading51);
+    QVERIFY(m.isValid());
+    QVERIFY(PostLines(m.db, 1,
                       {s("16|1122|-565|0|1|7"), s("16|5001|0|-500"), s("16|2221001007|0|-65"),
                        s("17|5001|300|0"), s("17|2221001007|39|0"), s("17|1122|0|339|1|7")},
                       s("退货")));
-    QVERIFY(PostLines(db, 1, closing, s("结转损益")));
-    const QString target = install.path(s("报表.xlsx"));
-    const ReportFillResult filled = Fill(db, 2026, 1, SysDataDir + ReportDefinitionFileName(1), target);
-    QVERIFY2(filled.filled(), qPrintable(filled.error));
-    QCOMPARE(filled.counts.failed, 0);
+    QVERIFY(PostLines(m.db, 1, closing, s("结转损益")));
+    const QString target = m.path(s("报表.xlsx"));
+    QCOMPARE(m.fill(m.definition(), s("报表.xlsx")), QString());
     QStringList want;
     for (const char* column : {"本月金额", "本年累计金额"})
       for (const char* line : {"1|11200", "2|7200", "3|30", "9|30", "10|0", "11|5000", "14|9800", "18|-100",
@@ -1192,7 +1141,7 @@ class TstReportTemplates : public QObject {
     faults << LineFaults(Lines(target, s("现金流量表")),
                          {s("22|本月金额|208330"), s("22|本年累计金额|208330")}, s("现金流量表"));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
-    QVERIFY(r.shown().isEmpty());
+    QCOMPARE(m.shown(), QStringList());
   }
 
   // A set started in March 2026 whose openings hold January and February
@@ -1221,12 +1170,9 @@ class TstReportTemplates : public QObject {
   }
   void midYearStart() {
     QFETCH(QStringList, closing);
-    InstallFixture install;
-    QVERIFY(install.isValid());
-    StartOnInstallation(install);
-    ScriptedResponder r;
-    const QString db = MakeSystemSet(s("年中"), 51);
-    QVERIFY(!db.isEmpty());
+    MonthOnInstallation m({s("年中"), 51});
+    QVERIFY(m.isValid());
+    const QString& db = m.db;
     QStringList openings;
     for (const char* row :
          {"1002,2,100000,120000,25000,5000", "3001,0,100000,100000,0,0", "3103,0,0,20000,5000,25000",
@@ -1249,16 +1195,14 @@ class TstReportTemplates : public QObject {
 
     QStringList faults;
     auto fill = [&](const QString& source, const QString& name) {
-      const QString target = install.path(name);
-      const ReportFillResult filled = Fill(db, 2026, 3, source, target, 3);
-      if (!filled.filled() || filled.counts.failed) faults << name + QStringLiteral(" not filled");
-      return target;
+      const QString fault = m.fill(source, name, nullptr, 2026, 3, 3);
+      if (!fault.isEmpty()) faults << fault;
+      return m.path(name);
     };
-    const QString statements = fill(SysDataDir + ReportDefinitionFileName(1), s("报表.xlsx"));
-    const QString quarter =
-        fill(install.path(s("快捷报表/快捷表_小企业准则_利润表_季报.xlsx")), s("季报.xlsx"));
+    const QString statements = fill(m.definition(), s("报表.xlsx"));
+    const QString quarter = fill(m.path(s("快捷报表/快捷表_小企业准则_利润表_季报.xlsx")), s("季报.xlsx"));
     const QString quarterCash =
-        fill(install.path(s("快捷报表/快捷表_小企业准则_流量表_季报.xlsx")), s("流量.xlsx"));
+        fill(m.path(s("快捷报表/快捷表_小企业准则_流量表_季报.xlsx")), s("流量.xlsx"));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     const QStringList month = {s("1|9200"),  s("2|6000"), s("14|3000"), s("18|-100"),
                                s("19|-150"), s("21|300"), s("32|300")};
@@ -1300,7 +1244,7 @@ class TstReportTemplates : public QObject {
       QVERIFY2(EvaluateFormula(ctx, f[0], value, error), qPrintable(f[0] + u' ' + error));
       QVERIFY2(value == f[1], qPrintable(f[0] + u' ' + value));
     }
-    QVERIFY(r.shown().isEmpty());
+    QCOMPARE(m.shown(), QStringList());
   }
 };
 

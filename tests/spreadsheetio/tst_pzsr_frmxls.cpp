@@ -16,8 +16,8 @@
 #include "spreadsheetio/MyPzSr_FrmXLS.h"
 #include "tests/spreadsheetio/ImportFixture.h"
 #include "tests/support/OnModal.h"
-#include "vouchers/MyPzSr.h"
 #include "vouchers/PzSrMenu.h"
+#include "vouchers/widgets/MyPzSr.h"
 
 using namespace importtest;
 

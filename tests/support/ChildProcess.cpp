@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +20,9 @@ const char* const kRoutineVar = "LEDGERLY_TEST_CHILD";
 const char* const kServerVar = "LEDGERLY_TEST_CHILD_RUNNER";
 const char* const kCrashAtVar = "LEDGERLY_TEST_CRASH_AT";
 const char* const kStepPrefix = "crash point: ";
+const char* const kCopyIntoVar = "LEDGERLY_TEST_COPY_INTO";
+const char* const kCopyFoldersVar = "LEDGERLY_TEST_COPY_FOLDERS";
+const char* const kCopyMostVar = "LEDGERLY_TEST_COPY_MOST";
 
 int g_crashAt = 0;
 int g_passed = 0;
@@ -30,6 +35,39 @@ void crashHook(const char* step) {
   (void)!::write(2, step, std::strlen(step));
   (void)!::write(2, "\n", 1);
   ::kill(::getpid(), SIGKILL);
+}
+
+// A folder with everything below it, links as links; false when anything
+// could not be copied. A missing folder leaves no copy.
+bool copyFolder(const QString& from, const QString& to) {
+  if (!QFileInfo(from).isDir()) return true;
+  if (!QDir().mkpath(to)) return false;
+  const QFileInfoList entries =
+      QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QFileInfo& e : entries) {
+    const QString target = to + QLatin1Char('/') + e.fileName();
+    const bool copied = e.isSymLink() ? QFile::link(e.symLinkTarget(), target)
+                        : e.isDir()   ? copyFolder(e.filePath(), target)
+                                      : QFile::copy(e.filePath(), target);
+    if (!copied) return false;
+  }
+  return true;
+}
+
+// Copying at the crash points (RunCopyingAtEveryStep), in the child.
+QString g_copyInto;
+QStringList g_copyFolders;
+int g_copyMost = 0;
+bool g_copyFailed = false;
+
+void copyHook(const char* step) {
+  if (++g_passed > g_copyMost || g_copyFailed) return;
+  const QString at = g_copyInto + QLatin1Char('/') + QString::number(g_passed);
+  for (qsizetype i = 0; i < g_copyFolders.size() && !g_copyFailed; ++i)
+    g_copyFailed = !copyFolder(g_copyFolders[i], at + QLatin1Char('/') + QString::number(i));
+  QFile name(at + QStringLiteral("/step"));
+  if (g_copyFailed || !name.open(QIODevice::WriteOnly) || name.write(step) != qint64(std::strlen(step)))
+    g_copyFailed = true;
 }
 
 // A run's stdout or stderr: a temporary file without a name, so that
@@ -114,9 +152,21 @@ int RunIfChild(int argc, char** argv, const QHash<QString, ChildRoutine>& routin
   g_crashAt = qEnvironmentVariableIntValue(kCrashAtVar);
   if (qEnvironmentVariableIsSet(kServerVar) && !serveRuns(&g_crashAt)) return 0;
   if (g_crashAt > 0) os::setCrashHook(&crashHook);
+  g_copyInto = qEnvironmentVariable(kCopyIntoVar);
+  if (!g_copyInto.isEmpty()) {
+    g_copyFolders = qEnvironmentVariable(kCopyFoldersVar).split(QLatin1Char('\n'));
+    g_copyMost = qEnvironmentVariableIntValue(kCopyMostVar);
+    os::setCrashHook(&copyHook);
+  }
   const auto it = routines.constFind(routine);
   if (it == routines.constEnd()) return 99;
-  const int rc = it.value()(app.arguments().mid(1));
+  int rc = it.value()(app.arguments().mid(1));
+  if (!g_copyInto.isEmpty()) {
+    os::setCrashHook(nullptr);
+    QFile passed(g_copyInto + QStringLiteral("/passed"));
+    if (g_copyFailed || !passed.open(QIODevice::WriteOnly) || passed.write(QByteArray::number(g_passed)) <= 0)
+      rc = 98;
+  }
   std::fflush(stdout);
   return rc;
 }
@@ -192,4 +242,46 @@ ChildEnd FinishChild(QProcess& child) {
 
 ChildEnd RunChild(const QString& routine, const QStringList& args, int crashAt) {
   return FinishChild(*StartChild(routine, args, crashAt));
+}
+
+StepCopies RunCopyingAtEveryStep(const QString& routine, const QStringList& args, const QStringList& folders,
+                                 int most, const QString& into) {
+  StepCopies run;
+  for (const QString& f : folders)
+    if (QDir::cleanPath(into).startsWith(QDir::cleanPath(f) + QLatin1Char('/'))) {
+      run.end.crashed = true;
+      run.end.output = QStringLiteral("the copies would lie in a folder they copy");
+      return run;
+    }
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QString::fromLatin1(kRoutineVar), routine);
+  env.insert(QString::fromLatin1(kCrashAtVar), QStringLiteral("0"));
+  env.insert(QString::fromLatin1(kCopyIntoVar), into);
+  env.insert(QString::fromLatin1(kCopyFoldersVar), folders.join(QLatin1Char('\n')));
+  env.insert(QString::fromLatin1(kCopyMostVar), QString::number(most));
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(), args);
+  child.waitForStarted();
+  // A run copies its folders at every step: no limit but the test's own.
+  child.waitForFinished(-1);
+  run.end = FinishChild(child);
+  QFile passed(into + QStringLiteral("/passed"));
+  if (passed.open(QIODevice::ReadOnly)) run.passed = passed.readAll().toInt();
+  for (qsizetype i = 0; i < folders.size(); ++i)
+    if (!copyFolder(folders[i], into + QStringLiteral("/end/%1").arg(i))) {
+      run.end.crashed = true;
+      run.end.output = QStringLiteral("the end could not be copied");
+    }
+  return run;
+}
+
+bool RestoreStepCopy(const QStringList& folders, const QString& into, const QString& n) {
+  for (qsizetype i = 0; i < folders.size(); ++i) {
+    QDir folder(folders[i]);
+    if (folder.exists() && !folder.removeRecursively()) return false;
+    // A folder missing at the step is left missing.
+    if (!copyFolder(into + QStringLiteral("/%1/%2").arg(n).arg(i), folders[i])) return false;
+  }
+  return true;
 }

@@ -11,12 +11,16 @@
 //
 // Any multi-step write is checked this way: for n = 1, 2, … until the routine
 // runs to its end, kill it at step n, then check what the next start finds
-// (KillAtEveryStep, through one ChildRunner).
+// (KillAtEveryStep, through one ChildRunner). A long routine whose files all
+// lie in known folders is run once instead, copying those folders at every
+// step (CheckEveryStepFromCopies).
 
+#include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -86,5 +90,75 @@ QStringList KillAtEveryStep(const QString& routine, const QStringList& args, int
     return steps;
   }
   QTest::qFail(qPrintable(routine + QStringLiteral(" never ran to its end")), __FILE__, __LINE__);
+  return steps;
+}
+
+// A run of the routine in a child that, at each of its first most crash
+// points, copies the folders as they stand (what a kill there would leave on
+// disk: no write is half-way at a crash point, and the copies hold no lock)
+// and goes on; at its end the folders are copied too. Copy n lies in
+// <into>/<n>/<i> for the i-th folder, the step's name in <into>/<n>/step;
+// the end's in <into>/end/<i>.
+struct StepCopies {
+  ChildEnd end;    // how the run ended
+  int passed = 0;  // the crash points it passed
+};
+StepCopies RunCopyingAtEveryStep(const QString& routine, const QStringList& args, const QStringList& folders,
+                                 int most, const QString& into);
+// Puts the folders back as copy n ("1", "2" … or "end") holds them; false
+// when a file could not be removed or copied.
+bool RestoreStepCopy(const QStringList& folders, const QString& into, const QString& n);
+
+// The coverage of KillAtEveryStep in one run of the routine, for a routine
+// that changes files only below folders: reset() once, the routine run to
+// its end while its folders are copied at every crash point, then each copy
+// in turn put back in place of the folders, as a kill at that step would have
+// left them, and check(end, where) run on it, and last the same on what the
+// run left at its end. The steps copied; the test fails when the routine
+// crashed, ended with another code than 0 or passed more than most crash
+// points.
+template <typename Reset, typename Check>
+QStringList CheckEveryStepFromCopies(const QString& routine, const QStringList& args,
+                                     const QStringList& folders, int most, const Reset& reset,
+                                     const Check& check) {
+  QStringList steps;
+  QTemporaryDir into;
+  if (!into.isValid()) {
+    QTest::qFail("no folder for the copies", __FILE__, __LINE__);
+    return steps;
+  }
+  reset();
+  if (QTest::currentTestFailed()) return steps;
+  const StepCopies run = RunCopyingAtEveryStep(routine, args, folders, most, into.path());
+  if (run.end.crashed || run.end.exitCode != 0) {
+    QTest::qFail(qPrintable(routine + QStringLiteral(" did not run to its end: ") + run.end.output), __FILE__,
+                 __LINE__);
+    return steps;
+  }
+  if (run.passed > most) {
+    QTest::qFail(qPrintable(routine + QStringLiteral(" passed more than %1 crash points").arg(most)),
+                 __FILE__, __LINE__);
+    return steps;
+  }
+  for (int at = 1; at <= run.passed; ++at) {
+    ChildEnd end;
+    end.crashed = true;
+    QFile stepFile(into.filePath(QStringLiteral("%1/step").arg(at)));
+    if (stepFile.open(QIODevice::ReadOnly)) end.step = QString::fromUtf8(stepFile.readAll());
+    const QString where = QStringLiteral("killed at %1 (%2)").arg(at).arg(end.step);
+    if (end.step.isEmpty() || !RestoreStepCopy(folders, into.path(), QString::number(at))) {
+      QTest::qFail(qPrintable(where + QStringLiteral(": the copy could not be put back")), __FILE__,
+                   __LINE__);
+      return steps;
+    }
+    steps << end.step;
+    check(end, where);
+    if (QTest::currentTestFailed()) return steps;
+  }
+  if (!RestoreStepCopy(folders, into.path(), QStringLiteral("end"))) {
+    QTest::qFail("the end's copy could not be put back", __FILE__, __LINE__);
+    return steps;
+  }
+  check(run.end, QStringLiteral("ran to its end"));
   return steps;
 }

@@ -16,8 +16,8 @@
 #include "accountsets/SystemDbSource.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/widgets/StringGrid.h"
-#include "vouchers/MyPzSr.h"
 #include "vouchers/PzSrLines.h"
+#include "vouchers/widgets/MyPzSr.h"
 
 namespace entrygrid {
 

@@ -31,8 +31,8 @@
 #include "tests/support/OnModal.h"
 #include "tests/support/SeedSet.h"
 #include "tests/vouchers/VoucherToolFixture.h"
-#include "vouchers/MyPzSr.h"
 #include "vouchers/PzSrLines.h"
+#include "vouchers/widgets/MyPzSr.h"
 
 namespace fillaidtest {
 

@@ -21,7 +21,7 @@
 #include "tests/support/InstallFixture.h"
 #include "tests/support/SeedSet.h"
 #include "tests/vouchers/EntryGridKeys.h"
-#include "vouchers/MyPzSr.h"
+#include "vouchers/widgets/MyPzSr.h"
 
 namespace tooltest {
 

@@ -15,8 +15,8 @@
 #include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/vouchers/VoucherToolFixture.h"
-#include "vouchers/MyPzSr_CopyReverse.h"
 #include "vouchers/PzCopyReverse.h"
+#include "vouchers/widgets/MyPzSr_CopyReverse.h"
 
 using namespace pzsr;
 using namespace tooltest;

@@ -17,9 +17,9 @@
 #include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/vouchers/FillAidFixture.h"
-#include "vouchers/MyPzSr_FetchData.h"
 #include "vouchers/PzSrFillAids.h"
 #include "vouchers/PzSrMenu.h"
+#include "vouchers/widgets/MyPzSr_FetchData.h"
 
 using namespace fillaids;
 using namespace fillaidtest;

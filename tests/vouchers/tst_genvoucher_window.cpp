@@ -26,9 +26,9 @@
 #include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
-#include "vouchers/GenRevaluationTool.h"
-#include "vouchers/GenVoucherTools.h"
-#include "vouchers/MyPzSr.h"
+#include "vouchers/widgets/GenRevaluationTool.h"
+#include "vouchers/widgets/GenVoucherTools.h"
+#include "vouchers/widgets/MyPzSr.h"
 
 using namespace pzsr;
 

@@ -15,9 +15,9 @@
 #include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/vouchers/FillAidFixture.h"
-#include "vouchers/MyPzSr_kmfp.h"
 #include "vouchers/PzSrFillAids.h"
 #include "vouchers/PzSrMenu.h"
+#include "vouchers/widgets/MyPzSr_kmfp.h"
 
 using namespace fillaids;
 using namespace fillaidtest;

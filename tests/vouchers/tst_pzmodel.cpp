@@ -12,8 +12,8 @@
 #include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/vouchers/VoucherToolFixture.h"
-#include "vouchers/MyPzModel.h"
 #include "vouchers/PzModel.h"
+#include "vouchers/widgets/MyPzModel.h"
 
 using namespace pzsr;
 using namespace tooltest;

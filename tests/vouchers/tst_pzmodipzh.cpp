@@ -18,10 +18,10 @@
 #include "tests/support/InstallFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/vouchers/VoucherToolsFixture.h"
-#include "vouchers/MyPzSr.h"
-#include "vouchers/MyPzSr_modiPzh.h"
 #include "vouchers/PzModiPzh.h"
-#include "vouchers/PzSrTools.h"
+#include "vouchers/widgets/MyPzSr.h"
+#include "vouchers/widgets/MyPzSr_modiPzh.h"
+#include "vouchers/widgets/PzSrTools.h"
 
 using namespace tools;
 

@@ -17,11 +17,11 @@
 #include "tests/support/InstallFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/vouchers/VoucherToolsFixture.h"
-#include "vouchers/MyPzSr.h"
-#include "vouchers/MyPzSr_DelSome.h"
-#include "vouchers/MyPzSr_SortPzh.h"
 #include "vouchers/PzDelSome.h"
-#include "vouchers/PzSrTools.h"
+#include "vouchers/widgets/MyPzSr.h"
+#include "vouchers/widgets/MyPzSr_DelSome.h"
+#include "vouchers/widgets/MyPzSr_SortPzh.h"
+#include "vouchers/widgets/PzSrTools.h"
 
 using namespace tools;
 

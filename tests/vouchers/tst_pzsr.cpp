@@ -34,10 +34,10 @@
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
 #include "tests/vouchers/EntryGridKeys.h"
-#include "vouchers/MyPzSr.h"
-#include "vouchers/MyPzSr2.h"
-#include "vouchers/PzSrCellDelegate.h"
 #include "vouchers/PzSrLines.h"
+#include "vouchers/widgets/MyPzSr.h"
+#include "vouchers/widgets/MyPzSr2.h"
+#include "vouchers/widgets/PzSrCellDelegate.h"
 
 using namespace pzsr;
 using namespace entrygrid;

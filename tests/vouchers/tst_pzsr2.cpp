@@ -27,7 +27,7 @@
 #include "tests/support/InstallFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
-#include "vouchers/MyPzSr2.h"
+#include "vouchers/widgets/MyPzSr2.h"
 
 namespace {
 

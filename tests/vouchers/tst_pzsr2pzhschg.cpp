@@ -13,7 +13,7 @@
 #include "foundation/widgets/RadioGroup.h"
 #include "tests/support/FindControl.h"
 #include "tests/support/ScriptedResponder.h"
-#include "vouchers/MyPzSr_2pzhs_chg.h"
+#include "vouchers/widgets/MyPzSr_2pzhs_chg.h"
 
 namespace {
 

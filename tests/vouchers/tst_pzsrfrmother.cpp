@@ -22,9 +22,9 @@
 #include "tests/support/InstallFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/vouchers/VoucherToolsFixture.h"
-#include "vouchers/MyPzSr.h"
-#include "vouchers/MyPzSr_FrmOther.h"
-#include "vouchers/PzSrTools.h"
+#include "vouchers/widgets/MyPzSr.h"
+#include "vouchers/widgets/MyPzSr_FrmOther.h"
+#include "vouchers/widgets/PzSrTools.h"
 
 using namespace tools;
 

@@ -27,12 +27,12 @@
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
 #include "tests/vouchers/EntryGridKeys.h"
-#include "vouchers/MyPzSr.h"
-#include "vouchers/MyPzSr_FetchData.h"
-#include "vouchers/MyPzSr_kmfp.h"
-#include "vouchers/MyPzSr_setQuick.h"
 #include "vouchers/PzSrLines.h"
 #include "vouchers/PzSrMenu.h"
+#include "vouchers/widgets/MyPzSr.h"
+#include "vouchers/widgets/MyPzSr_FetchData.h"
+#include "vouchers/widgets/MyPzSr_kmfp.h"
+#include "vouchers/widgets/MyPzSr_setQuick.h"
 
 using namespace pzsr;
 using namespace entrygrid;

@@ -37,8 +37,8 @@
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
 #include "tests/vouchers/EntryGridKeys.h"
-#include "vouchers/MyPzSr.h"
-#include "vouchers/MyPzSr_2pzhs_chg.h"
+#include "vouchers/widgets/MyPzSr.h"
+#include "vouchers/widgets/MyPzSr_2pzhs_chg.h"
 
 using namespace pzsr;
 using namespace entrygrid;

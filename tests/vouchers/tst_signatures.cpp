@@ -15,8 +15,8 @@
 #include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/vouchers/VoucherToolFixture.h"
-#include "vouchers/MyPzSr_modiZD.h"
 #include "vouchers/PzSignatures.h"
+#include "vouchers/widgets/MyPzSr_modiZD.h"
 
 using namespace pzsr;
 using namespace tooltest;

@@ -29,7 +29,7 @@
 #include "tests/support/PdfText.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
-#include "vouchers/MyPzSr.h"
+#include "vouchers/widgets/MyPzSr.h"
 
 namespace {
 

@@ -32,8 +32,8 @@
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
 #include "tests/vouchers/EntryGridKeys.h"
-#include "vouchers/MyPzSr.h"
 #include "vouchers/PzSrLines.h"
+#include "vouchers/widgets/MyPzSr.h"
 
 using namespace pzsr;
 using namespace entrygrid;

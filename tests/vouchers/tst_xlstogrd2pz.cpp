@@ -26,10 +26,10 @@
 #include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/vouchers/VoucherToolFixture.h"
-#include "vouchers/MyXlsToGrd2PZ.h"
 #include "vouchers/PzSrMenu.h"
-#include "vouchers/PzSrToolFill.h"
 #include "vouchers/XlsToGrd2PZ.h"
+#include "vouchers/widgets/MyXlsToGrd2PZ.h"
+#include "vouchers/widgets/PzSrToolFill.h"
 
 using namespace pzsr;
 using namespace tooltest;

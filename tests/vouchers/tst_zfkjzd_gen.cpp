@@ -22,7 +22,7 @@
 #include "tests/support/ScriptedResponder.h"
 #include "tests/vouchers/VoucherToolFixture.h"
 #include "vouchers/BudgetEntries.h"
-#include "vouchers/MyZfkjzd_gen.h"
+#include "vouchers/widgets/MyZfkjzd_gen.h"
 
 using namespace pzsr;
 using namespace tooltest;

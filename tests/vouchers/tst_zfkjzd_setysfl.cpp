@@ -28,11 +28,11 @@
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
 #include "tests/vouchers/BudgetRulesFixture.h"
-#include "vouchers/MyPzSr.h"
-#include "vouchers/MyZfkjzd_change.h"
-#include "vouchers/MyZfkjzd_copy.h"
-#include "vouchers/MyZfkjzd_setYSFL.h"
-#include "vouchers/MyZfkjzd_setYSFL_je.h"
+#include "vouchers/widgets/MyPzSr.h"
+#include "vouchers/widgets/MyZfkjzd_change.h"
+#include "vouchers/widgets/MyZfkjzd_copy.h"
+#include "vouchers/widgets/MyZfkjzd_setYSFL.h"
+#include "vouchers/widgets/MyZfkjzd_setYSFL_je.h"
 
 using W = TfrmZfkjzd_setYSFL;
 

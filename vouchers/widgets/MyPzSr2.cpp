@@ -1,4 +1,4 @@
-#include "vouchers/MyPzSr2.h"
+#include "vouchers/widgets/MyPzSr2.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "vouchers/MyZfkjzd_gen.h"
+#include "vouchers/widgets/MyZfkjzd_gen.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "vouchers/GenVoucherTools.h"
+#include "vouchers/widgets/GenVoucherTools.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -17,7 +17,7 @@
 #include "foundation/widgets/MyScreenFit.h"
 #include "foundation/widgets/StringGrid.h"
 #include "vouchers/GenVouchers.h"
-#include "vouchers/MyPzSr.h"
+#include "vouchers/widgets/MyPzSr.h"
 
 namespace pzsr {
 

@@ -1,4 +1,4 @@
-#include "vouchers/MyZfkjzd_setYSFL.h"
+#include "vouchers/widgets/MyZfkjzd_setYSFL.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,10 +24,10 @@
 #include "shell/MyHelp.h"
 #include "shell/MySelect2.h"
 #include "shell/MySelectKm2.h"
-#include "vouchers/MyZfkjzd_change.h"
-#include "vouchers/MyZfkjzd_copy.h"
-#include "vouchers/MyZfkjzd_setYSFL_je.h"
 #include "vouchers/PzSrLines.h"
+#include "vouchers/widgets/MyZfkjzd_change.h"
+#include "vouchers/widgets/MyZfkjzd_copy.h"
+#include "vouchers/widgets/MyZfkjzd_setYSFL_je.h"
 
 using budgetrules::EditorRow;
 using budgetrules::RuleHead;

@@ -1,4 +1,4 @@
-#include "vouchers/MyPzModel.h"
+#include "vouchers/widgets/MyPzModel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,8 +18,8 @@
 #include "foundation/widgets/MyIme.h"
 #include "foundation/widgets/MyScreenFit.h"
 #include "foundation/widgets/StringGrid.h"
-#include "vouchers/MyPzSr.h"
-#include "vouchers/PzSrToolFill.h"
+#include "vouchers/widgets/MyPzSr.h"
+#include "vouchers/widgets/PzSrToolFill.h"
 
 using namespace pzsr;
 

@@ -1,4 +1,4 @@
-#include "vouchers/MyZfkjzd_copy.h"
+#include "vouchers/widgets/MyZfkjzd_copy.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "vouchers/MyPzSr_setQuick.h"
+#include "vouchers/widgets/MyPzSr_setQuick.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>

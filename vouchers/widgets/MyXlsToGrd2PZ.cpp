@@ -1,4 +1,4 @@
-#include "vouchers/MyXlsToGrd2PZ.h"
+#include "vouchers/widgets/MyXlsToGrd2PZ.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -14,7 +14,7 @@
 #include "foundation/widgets/RadioGroup.h"
 #include "foundation/widgets/SheetRangeGrid.h"
 #include "foundation/widgets/StringGrid.h"
-#include "vouchers/MyPzSr.h"
+#include "vouchers/widgets/MyPzSr.h"
 
 using namespace pzsr;
 

@@ -1,4 +1,4 @@
-#include "vouchers/MyPzSr.h"
+#include "vouchers/widgets/MyPzSr.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,12 +36,12 @@
 #include "shell/MySelect2.h"
 #include "shell/MySelectKm2.h"
 #include "shell/MyZt_search.h"
-#include "vouchers/MyPzSr2.h"
-#include "vouchers/MyPzSr_setQuick.h"
-#include "vouchers/MyZfkjzd_gen.h"
-#include "vouchers/MyZfkjzd_setYSFL.h"
-#include "vouchers/PzSrCellDelegate.h"
 #include "vouchers/PzSrNumbers.h"
+#include "vouchers/widgets/MyPzSr2.h"
+#include "vouchers/widgets/MyPzSr_setQuick.h"
+#include "vouchers/widgets/MyZfkjzd_gen.h"
+#include "vouchers/widgets/MyZfkjzd_setYSFL.h"
+#include "vouchers/widgets/PzSrCellDelegate.h"
 
 using namespace pzsr;
 

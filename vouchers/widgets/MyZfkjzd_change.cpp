@@ -1,4 +1,4 @@
-#include "vouchers/MyZfkjzd_change.h"
+#include "vouchers/widgets/MyZfkjzd_change.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "vouchers/PzSrTools.h"
+#include "vouchers/widgets/PzSrTools.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -7,12 +7,12 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyZtUtils.h"
 #include "foundation/widgets/StringGrid.h"
-#include "vouchers/MyPzSr.h"
-#include "vouchers/MyPzSr_DelSome.h"
-#include "vouchers/MyPzSr_FrmOther.h"
-#include "vouchers/MyPzSr_SortPzh.h"
-#include "vouchers/MyPzSr_modiPzh.h"
 #include "vouchers/PzDelSome.h"
+#include "vouchers/widgets/MyPzSr.h"
+#include "vouchers/widgets/MyPzSr_DelSome.h"
+#include "vouchers/widgets/MyPzSr_FrmOther.h"
+#include "vouchers/widgets/MyPzSr_SortPzh.h"
+#include "vouchers/widgets/MyPzSr_modiPzh.h"
 
 namespace {
 

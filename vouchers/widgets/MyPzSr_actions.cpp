@@ -16,11 +16,11 @@
 #include "shell/MyDspYE.h"
 #include "shell/MySelect2.h"
 #include "shell/MySelectKm2.h"
-#include "vouchers/MyPzSr.h"
-#include "vouchers/MyPzSr_2pzhs_chg.h"
 #include "vouchers/PzSrBalances.h"
 #include "vouchers/PzSrNumbers.h"
 #include "vouchers/PzSrSave.h"
+#include "vouchers/widgets/MyPzSr.h"
+#include "vouchers/widgets/MyPzSr_2pzhs_chg.h"
 
 using namespace pzsr;
 

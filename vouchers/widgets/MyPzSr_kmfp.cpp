@@ -1,4 +1,4 @@
-#include "vouchers/MyPzSr_kmfp.h"
+#include "vouchers/widgets/MyPzSr_kmfp.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,9 +16,9 @@
 #include "foundation/widgets/StringGrid.h"
 #include "platform/os/Decimal15.h"
 #include "shell/MyHelp.h"
-#include "vouchers/GenVoucherTools.h"
-#include "vouchers/MyPzSr.h"
-#include "vouchers/MyPzSr_FetchData.h"
+#include "vouchers/widgets/GenVoucherTools.h"
+#include "vouchers/widgets/MyPzSr.h"
+#include "vouchers/widgets/MyPzSr_FetchData.h"
 
 using namespace fillaids;
 

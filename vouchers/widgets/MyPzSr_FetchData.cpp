@@ -1,4 +1,4 @@
-#include "vouchers/MyPzSr_FetchData.h"
+#include "vouchers/widgets/MyPzSr_FetchData.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,8 +24,8 @@
 #include "foundation/widgets/RadioGroup.h"
 #include "foundation/widgets/StringGrid.h"
 #include "shell/MyHelp.h"
-#include "vouchers/GenVoucherTools.h"
-#include "vouchers/MyPzSr.h"
+#include "vouchers/widgets/GenVoucherTools.h"
+#include "vouchers/widgets/MyPzSr.h"
 
 using namespace fillaids;
 

@@ -1,4 +1,4 @@
-#include "vouchers/MyPzSr_2pzhs_chg.h"
+#include "vouchers/widgets/MyPzSr_2pzhs_chg.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "vouchers/MyZfkjzd_setYSFL_je.h"
+#include "vouchers/widgets/MyZfkjzd_setYSFL_je.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -20,10 +20,10 @@
 #include "shell/MyMainFrame.h"
 #include "shell/MySelect2.h"
 #include "shell/MySelectKm2.h"
-#include "vouchers/MyPzSr.h"
-#include "vouchers/MyPzSr2.h"
-#include "vouchers/PzSrCellDelegate.h"
 #include "vouchers/PzSrSave.h"
+#include "vouchers/widgets/MyPzSr.h"
+#include "vouchers/widgets/MyPzSr2.h"
+#include "vouchers/widgets/PzSrCellDelegate.h"
 
 using namespace pzsr;
 

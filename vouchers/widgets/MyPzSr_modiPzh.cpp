@@ -1,4 +1,4 @@
-#include "vouchers/MyPzSr_modiPzh.h"
+#include "vouchers/widgets/MyPzSr_modiPzh.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -17,7 +17,7 @@
 #include "foundation/widgets/MyScreenFit.h"
 #include "foundation/widgets/RadioGroup.h"
 #include "foundation/widgets/StringGrid.h"
-#include "vouchers/MyPzSr.h"
+#include "vouchers/widgets/MyPzSr.h"
 
 QString ModiPzhDb;
 int ModiPzhStartYear = 0, ModiPzhStartMonth = 0, ModiPzhBookYear = 0, ModiPzhBookMonth = 0;

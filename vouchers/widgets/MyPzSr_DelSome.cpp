@@ -1,4 +1,4 @@
-#include "vouchers/MyPzSr_DelSome.h"
+#include "vouchers/widgets/MyPzSr_DelSome.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
-#include "vouchers/PzSrToolFill.h"
+#include "vouchers/widgets/PzSrToolFill.h"
 
 #include "foundation/MyDBUtils.h"
 #include "foundation/widgets/StringGrid.h"
-#include "vouchers/MyPzSr.h"
+#include "vouchers/widgets/MyPzSr.h"
 
 pztools::AccountMap EntryAccounts(const TfrmPzSr* entry) {
   pztools::AccountMap map;

@@ -1,4 +1,4 @@
-#include "vouchers/PzSrCellDelegate.h"
+#include "vouchers/widgets/PzSrCellDelegate.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -8,8 +8,8 @@
 #include "foundation/NamedColours.h"
 #include "foundation/widgets/StringGrid.h"
 #include "platform/os/Gbk.h"
-#include "vouchers/MyPzSr.h"
 #include "vouchers/PzSrSave.h"
+#include "vouchers/widgets/MyPzSr.h"
 
 using namespace pzsr;
 

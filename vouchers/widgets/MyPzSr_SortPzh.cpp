@@ -1,4 +1,4 @@
-#include "vouchers/MyPzSr_SortPzh.h"
+#include "vouchers/widgets/MyPzSr_SortPzh.h"
 
 #include <QLabel>
 #include <QLineEdit>

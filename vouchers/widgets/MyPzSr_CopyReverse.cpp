@@ -1,4 +1,4 @@
-#include "vouchers/MyPzSr_CopyReverse.h"
+#include "vouchers/widgets/MyPzSr_CopyReverse.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -20,9 +20,9 @@
 #include "foundation/widgets/MyZtBoxes.h"
 #include "foundation/widgets/RadioGroup.h"
 #include "foundation/widgets/StringGrid.h"
-#include "vouchers/MyPzSr.h"
 #include "vouchers/PzCopyReverse.h"
-#include "vouchers/PzSrToolFill.h"
+#include "vouchers/widgets/MyPzSr.h"
+#include "vouchers/widgets/PzSrToolFill.h"
 
 QString CopyRevDb;
 int CopyRevStartYear = 0, CopyRevStartMonth = 0, CopyRevBookYear = 0, CopyRevBookMonth = 0;

@@ -1,4 +1,4 @@
-#include "vouchers/MyPzSr_modiZD.h"
+#include "vouchers/widgets/MyPzSr_modiZD.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -17,8 +17,8 @@
 #include "foundation/widgets/MyScreenFit.h"
 #include "foundation/widgets/RadioGroup.h"
 #include "foundation/widgets/StringGrid.h"
-#include "vouchers/MyPzSr.h"
 #include "vouchers/PzSignatures.h"
+#include "vouchers/widgets/MyPzSr.h"
 
 QString ModiZdSupervisor, ModiZdPoster, ModiZdReviewer, ModiZdPreparer;
 bool ModiZdConfirmed = false;

@@ -1,4 +1,4 @@
-#include "vouchers/GenRevaluationTool.h"
+#include "vouchers/widgets/GenRevaluationTool.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -22,9 +22,9 @@
 #include "foundation/widgets/RadioGroup.h"
 #include "foundation/widgets/StringGrid.h"
 #include "platform/os/Decimal15.h"
-#include "vouchers/GenVoucherTools.h"
 #include "vouchers/GenVouchers.h"
-#include "vouchers/MyPzSr.h"
+#include "vouchers/widgets/GenVoucherTools.h"
+#include "vouchers/widgets/MyPzSr.h"
 
 namespace {
 

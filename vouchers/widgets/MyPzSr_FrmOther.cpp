@@ -1,4 +1,4 @@
-#include "vouchers/MyPzSr_FrmOther.h"
+#include "vouchers/widgets/MyPzSr_FrmOther.h"
 
 #include <QCheckBox>
 #include <QComboBox>
