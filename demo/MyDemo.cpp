@@ -23,7 +23,7 @@
 #include "shell/MySelect2.h"
 #include "shell/MySelectKm2.h"
 #include "spreadsheetio/MyQtExp2.h"
-#include "vouchers/MyPzSr.h"
+#include "vouchers/widgets/MyPzSr.h"
 
 namespace {
 
