@@ -104,6 +104,27 @@ function(_ledgerly_widget_free target)
   target_include_directories(${target} BEFORE PRIVATE ${stops})
 endfunction()
 
+# Libraries compile in batches of eight files (CMake's unity build): the Qt
+# and project headers, most of a file's compile time, are read once per batch
+# instead of once per file. A file whose file-local names clash with those of
+# another file of its library compiles on its own: it is listed in
+# cmake/UnityExclusions.txt. LEDGERLY_UNITY=OFF compiles every file on its own.
+option(LEDGERLY_UNITY "Compile each library's files in batches" ON)
+if(LEDGERLY_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+endif()
+file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/UnityExclusions.txt _ledgerly_unity_skip REGEX "^[^#]")
+function(_ledgerly_unity_exclusions sources)
+  foreach(src IN LISTS sources)
+    get_filename_component(_abs ${src} ABSOLUTE)
+    file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${_abs})
+    if(_rel IN_LIST _ledgerly_unity_skip)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # ledgerly_library(<target> [WIDGET_FREE] [SOURCES ...] [DEPS ...])
 # One library per folder (foundation/ and platform/sheets/ are widget-free;
 # their widgets/ folders are libraries of their own). A folder with no
@@ -115,6 +136,7 @@ function(ledgerly_library target)
   cmake_parse_arguments(ARG "WIDGET_FREE" "" "SOURCES;DEPS" ${ARGN})
   if(ARG_SOURCES)
     add_library(${target} STATIC ${ARG_SOURCES})
+    _ledgerly_unity_exclusions("${ARG_SOURCES}")
     _ledgerly_include_view(${target} PUBLIC)
     if(ARG_WIDGET_FREE)
       _ledgerly_widget_free(${target})
@@ -218,6 +240,9 @@ endfunction()
 function(ledgerly_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  # One file besides its moc output: nothing to batch, and a batch file would
+  # turn the test class's file-local members into warnings.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   _ledgerly_include_view(${name} PRIVATE)
   # The test's own code drives the libraries, which keep the program's
   # optimisation: it compiles at -O1 with line tables for backtraces only.
