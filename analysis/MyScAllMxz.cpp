@@ -450,17 +450,9 @@ void TfrmScAllMxz::btnConfirmClick() {
   (void)ParseMonth(edtM1->text(), &m1);
   (void)ParseMonth(edtM2->text(), &m2);
   QList<QStringList> texts;
-  for (const AllMxzYear& y : AllMxzYears(y1, m1, y2, m2)) {
-    DbQuery q;
-    try {
-      if (OpenQuery(q, m_set.dbName, AllMxzSql(type, y, itemId), false, from, to, QString::number(y.year), {},
-                    true))
-        for (const AllMxzRow& r : ReadAllMxzRows(*q)) texts << AllMxzRowTexts(r, int(texts.size()) + 1, type);
-    } catch (const jetdb::Error& e) {
-      ShowDbError(e.message(), DbFilePath(m_set.dbName));
-    }
-    CloseQuery(q, true);
-  }
+  for (const AllMxzYear& y : AllMxzYears(y1, m1, y2, m2))
+    (void)StreamAllMxzTexts(m_set.dbName, AllMxzSql(type, y, itemId), {from, to, QString::number(y.year)},
+                            type, texts);
   // The names, from the lists read at the set's choice.
   QHash<QString, QString> itemNames;
   for (const Item& it : m_items) itemNames.insert(it.id, it.mc);

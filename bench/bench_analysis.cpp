@@ -4,7 +4,8 @@
 // year's debits and credits per account and item and month, or a leaf's
 // lines with their running balance). The goal: at most twice the floor at
 // 2,000,000 lines. The wall-clock seconds a user waits are shown beside.
-//   build/bench/bench_analysis [lines ...]   (default 200000 2000000)
+//   build/bench/bench_analysis [--only=TEXT] [lines ...]   (default 200000 2000000)
+// --only runs just the comparisons whose name holds TEXT.
 // Times are processor seconds of this process; each side runs once
 // unmeasured, then three times, the sides interleaved, and the medians are
 // compared.
@@ -96,8 +97,11 @@ const char* const kAllLinesFloor =
     "select kjdm, month, day, pzh, zy, jfJE, dfJE,"
     " sum(jfJE - dfJE) over (partition by kjdm order by month, pzh, XhinPzh) from pzGL where year = ?1";
 
+QString onlyWhat;
+
 void compare(const char* what, int lines, const std::function<int()>& window,
              const std::function<void()>& bare) {
+  if (!onlyWhat.isEmpty() && !QString::fromUtf8(what).contains(onlyWhat)) return;
   window();
   bare();
   std::vector<double> tw, tb, wall;
@@ -137,7 +141,13 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   InstallAppStyle();
   QList<int> sizes;
-  for (int i = 1; i < argc; ++i) sizes << QString::fromLatin1(argv[i]).toInt();
+  for (int i = 1; i < argc; ++i) {
+    const QString arg = QString::fromLocal8Bit(argv[i]);
+    if (arg.startsWith(QLatin1String("--only=")))
+      onlyWhat = arg.mid(7);
+    else
+      sizes << arg.toInt();
+  }
   if (sizes.isEmpty()) sizes = {200000, 2000000};
   ScriptedResponder quiet;
   std::printf("%-9s %-40s %7s %9s %9s %7s %9s\n", "lines", "what", "rows", "window s", "floor s", "ratio",
