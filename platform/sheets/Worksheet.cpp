@@ -417,8 +417,22 @@ QString Worksheet::valueText(int row, int column, bool* readable) const {
     case Value::Type::Number:
       break;
   }
-  const QString code = cellStyle(row, column).numberFormat;
-  if (isDateTimeFormat(code)) {
+  // The cell's format by reference: a long sheet reads it for every number.
+  const StyleTable& st = m_entry->wb->styles;
+  int xf = 0;
+  if (const SheetModel* m = m_entry->load()) {
+    auto rit = m->rows.find(row);
+    const Cell* c = rit != m->rows.end() ? rit->second.find(column) : nullptr;
+    if (c) {
+      xf = c->style;
+    } else if (rit != m->rows.end() && rit->second.style >= 0) {
+      xf = rit->second.style;
+    } else if (const ColumnInfo* ci = m->cols.find(column); ci && ci->style >= 0) {
+      xf = ci->style;
+    }
+  }
+  const QString& code = st.style(xf).numberFormat;
+  if (!code.isEmpty() && code != QLatin1String("General") && isDateTimeFormat(code)) {
     const QDateTime dt = serialToDateTime(v.toNumber(), m_entry->wb->date1904);
     if (dt.isValid()) {
       if (!hasDatePart(code)) return dt.time().toString(QStringLiteral("hh:mm:ss"));
