@@ -902,7 +902,8 @@ class StepColumns {
 }  // namespace
 
 bool StreamAllMxzTexts(const QString& dbName, const QString& sql, const QStringList& params, int ledgerType,
-                       QList<QStringList>& texts) {
+                       QList<QStringList>& texts, const QHash<QString, QString>* accountNames,
+                       const QHash<QString, QString>* itemNames) {
   const QString name = DbFilePath(dbName, 0);
   jetdb::ConnectionPtr conn;
   bool ok = true;
@@ -928,11 +929,16 @@ bool StreamAllMxzTexts(const QString& dbName, const QString& sql, const QStringL
               jfdj = col.index("jfdj"), dfsl = col.index("dfsl"), dfdj = col.index("dfdj"),
               yesl = col.index("yesl"), yedj = col.index("yedj");
     AllMxzRow r;
-    QString lastCode;
+    QString lastCode, lastName;
+    bool first = true;
     while (st.step()) {
-      // Consecutive rows mostly share their account: its text is shared too.
+      // Consecutive rows mostly share their account: its texts are shared too.
       const QString code = col.text(kjdm).trimmed();
-      if (code != lastCode) lastCode = code;
+      if (first || code != lastCode) {
+        lastCode = code;
+        if (accountNames) lastName = accountNames->value(code);
+        first = false;
+      }
       r.kjdm = lastCode;
       r.fzdm1 = col.isNull(fzdm1) ? QString() : col.text(fzdm1).trimmed();
       LedgerQueryRow& l = r.row;
@@ -952,7 +958,11 @@ bool StreamAllMxzTexts(const QString& dbName, const QString& sql, const QStringL
       l.dfdj = col.number(dfdj);
       l.yesl = col.number(yesl);
       l.yedj = col.number(yedj);
-      texts << AllMxzRowTexts(r, int(texts.size()) + 1, ledgerType);
+      QStringList cells = AllMxzRowTexts(r, int(texts.size()) + 1, ledgerType);
+      if (accountNames) cells[2] = lastName;
+      if (itemNames && ledgerType == 2 && !cells[19].isEmpty())
+        cells[3] = itemNames->value(cells[19], cells[3]);
+      texts << std::move(cells);
     }
     st.reset();
     conn->keepStatement(st, t.sql);
