@@ -18,8 +18,10 @@
 //   2,000,000 lines: cross table 0.71 (0.4x, 0.9 s); 12 months of every
 //   account 0.85 (0.5x, 1.1 s); items of the busiest leaf 0.02 (0.1x); the
 //   look-up of the busiest leaf 0.10 (0.2x, 0.12 s), of every leaf, 1,986,912
-//   grid rows, 46.5 (3.2x, 67 s): above the goal; at 200,000 lines its query
-//   alone takes 1.4x the floor, the rows' texts and the grid the rest.
+//   grid rows, 33.7-40.2 (2.3-2.5x, 83-128 s on a loaded machine; 2.6x with
+//   a snapshot of the rows before it stepped through them): above the goal.
+//   At 200,000 lines (1.9x) stepping the saved query takes 1.4x the floor
+//   by itself, the rows' texts and the grid the rest.
 
 #include <sqlite3.h>
 
