@@ -10,6 +10,9 @@
 // Times are processor seconds of this process, the median of three
 // interleaved runs of each side after one unmeasured run of each, with wall
 // seconds beside them.
+// Measured on the shared development machine: 100,000 lines, import 1.62 s
+// against 0.64 s (2.5x), reading the workbook 0.29 s of it; 24 MB added for a
+// 3.2 MB sheet.
 
 #include <sqlite3.h>
 
