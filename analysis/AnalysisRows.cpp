@@ -1,5 +1,7 @@
 #include "analysis/AnalysisRows.h"
 
+#include <sqlite3.h>
+
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -7,7 +9,12 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/widgets/MyToXls.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/JetError.h"
+#include "platform/db/JetTranslator.h"
+#include "platform/db/JetValue.h"
+#include "platform/db/SqliteStatement.h"
 #include "platform/sheets/Worksheet.h"
 
 // ---------------------------------------------------------------- figures
@@ -821,6 +828,150 @@ QList<AllMxzRow> ReadAllMxzRows(jetdb::Dataset& rows) {
     out << std::move(r);
   }
   return out;
+}
+
+namespace {
+
+// A stepped row's columns read as the data layer's fields read them (asString,
+// asFloat, asInteger), with the texts of small whole numbers shared.
+class StepColumns {
+ public:
+  explicit StepColumns(sqlite3_stmt* h) : m_h(h), m_small(kSmall) {}
+  int index(const char* name) const {
+    for (int c = 0, n = sqlite3_column_count(m_h); c < n; ++c)
+      if (qstricmp(sqlite3_column_name(m_h, c), name) == 0) return c;
+    return -1;
+  }
+  bool isNull(int c) const { return c < 0 || sqlite3_column_type(m_h, c) == SQLITE_NULL; }
+  QString text(int c) {
+    if (c < 0) return {};
+    switch (sqlite3_column_type(m_h, c)) {
+      case SQLITE_NULL:
+        return {};
+      case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(m_h, c);
+        if (v < 0 || v >= kSmall) return QString::number(v);
+        QString& s = m_small[size_t(v)];
+        if (s.isNull()) s = QString::number(v);
+        return s;
+      }
+      case SQLITE_FLOAT:
+        return jetdb::numberText(sqlite3_column_double(m_h, c));
+      default:
+        return raw(c);
+    }
+  }
+  double number(int c) const {
+    if (c < 0) return 0;
+    switch (sqlite3_column_type(m_h, c)) {
+      case SQLITE_NULL:
+        return 0;
+      case SQLITE_INTEGER:
+        return double(sqlite3_column_int64(m_h, c));
+      case SQLITE_FLOAT:
+        return sqlite3_column_double(m_h, c);
+      default: {
+        double d = 0;
+        if (!jetdb::toNumber(QVariant(raw(c)), &d))
+          throw jetdb::Error(QStringLiteral("“%1”不是有效的浮点数值。").arg(raw(c)));
+        return d;
+      }
+    }
+  }
+  qint64 integer(int c) const {
+    if (c < 0 || sqlite3_column_type(m_h, c) == SQLITE_NULL) return 0;
+    if (sqlite3_column_type(m_h, c) == SQLITE_INTEGER) return sqlite3_column_int64(m_h, c);
+    if (sqlite3_column_type(m_h, c) == SQLITE_FLOAT)
+      return qint64(jetdb::roundHalfEven(sqlite3_column_double(m_h, c), 0));
+    double d = 0;
+    if (!jetdb::toNumber(QVariant(raw(c)), &d))
+      throw jetdb::Error(QStringLiteral("“%1”不是有效的整数值。").arg(raw(c)));
+    return qint64(jetdb::roundHalfEven(d, 0));
+  }
+
+ private:
+  static constexpr qint64 kSmall = 10000;
+  QString raw(int c) const {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(m_h, c));
+    return QString::fromUtf8(t, sqlite3_column_bytes(m_h, c));
+  }
+  sqlite3_stmt* m_h;
+  std::vector<QString> m_small;
+};
+
+}  // namespace
+
+bool StreamAllMxzTexts(const QString& dbName, const QString& sql, const QStringList& params, int ledgerType,
+                       QList<QStringList>& texts, const QHash<QString, QString>* accountNames,
+                       const QHash<QString, QString>* itemNames) {
+  const QString name = DbFilePath(dbName, 0);
+  jetdb::ConnectionPtr conn;
+  bool ok = true;
+  try {
+    SelectDbPassword(name);
+    conn = jetdb::Connection::openPooled(DbConnectionString(name, DbPassword));
+    const jetdb::Translation t = conn->translateStatement(sql);
+    if (t.kind != jetdb::StatementKind::Select)
+      throw jetdb::Error(QStringLiteral("该语句不返回记录，不能作为查询打开。"));
+    struct Clear {
+      jetdb::Connection* c;
+      ~Clear() { c->clearParameters(); }
+    } clear{conn.get()};
+    const int count = int(t.params.size());
+    conn->setParameters(t.params, count >= 1 && count <= 4 ? params.mid(0, count) : QStringList());
+    jetdb::SqliteStatement st;
+    conn->prepareQuery(st, t.sql);
+    StepColumns col(st.handle());
+    const int kjdm = col.index("kjdm"), fzdm1 = col.index("fzdm1"), flag = col.index("flag"),
+              year = col.index("year"), month = col.index("month"), day = col.index("day"),
+              pzh = col.index("pzh"), fjs = col.index("fjs"), zy = col.index("zy"), jfje = col.index("jfje"),
+              dfje = col.index("dfje"), yeje = col.index("yeje"), jfsl = col.index("jfsl"),
+              jfdj = col.index("jfdj"), dfsl = col.index("dfsl"), dfdj = col.index("dfdj"),
+              yesl = col.index("yesl"), yedj = col.index("yedj");
+    AllMxzRow r;
+    QString lastCode, lastName;
+    bool first = true;
+    while (st.step()) {
+      // Consecutive rows mostly share their account: its texts are shared too.
+      const QString code = col.text(kjdm).trimmed();
+      if (first || code != lastCode) {
+        lastCode = code;
+        if (accountNames) lastName = accountNames->value(code);
+        first = false;
+      }
+      r.kjdm = lastCode;
+      r.fzdm1 = col.isNull(fzdm1) ? QString() : col.text(fzdm1).trimmed();
+      LedgerQueryRow& l = r.row;
+      l.flag = int(col.integer(flag));
+      l.year = col.text(year);
+      l.month = col.text(month);
+      l.day = col.text(day);
+      l.pzh = col.text(pzh);
+      l.fjs = col.text(fjs);
+      l.zy = col.text(zy);
+      l.jfje = col.number(jfje);
+      l.dfje = col.number(dfje);
+      l.yeje = col.number(yeje);
+      l.jfsl = col.number(jfsl);
+      l.jfdj = col.number(jfdj);
+      l.dfsl = col.number(dfsl);
+      l.dfdj = col.number(dfdj);
+      l.yesl = col.number(yesl);
+      l.yedj = col.number(yedj);
+      QStringList cells = AllMxzRowTexts(r, int(texts.size()) + 1, ledgerType);
+      if (accountNames) cells[2] = lastName;
+      if (itemNames && ledgerType == 2 && !cells[19].isEmpty())
+        cells[3] = itemNames->value(cells[19], cells[3]);
+      texts << std::move(cells);
+    }
+    st.reset();
+    conn->keepStatement(st, t.sql);
+  } catch (const jetdb::Error& e) {
+    ShowDbError(e.message(), name);
+    ok = false;
+  }
+  if (conn) jetdb::Connection::recycle(conn);
+  return ok;
 }
 
 QStringList AllMxzTitles() {

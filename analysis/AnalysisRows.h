@@ -199,6 +199,17 @@ struct AllMxzRow {
 };
 QList<AllMxzRow> ReadAllMxzRows(jetdb::Dataset& rows);
 QStringList AllMxzRowTexts(const AllMxzRow& r, int rowNo, int ledgerType);
+// Steps through the statement (AllMxzSql) on the set's file and appends each
+// row's grid texts to texts, numbered on from its size: the same texts as
+// ReadAllMxzRows and AllMxzRowTexts over the opened query, without holding a
+// snapshot of millions of rows. params: the query's values, as OpenQuery
+// takes them. With accountNames each row's account name (column 2) is filled
+// in from it by code; with itemNames an item row's item name (column 3) by
+// item id, where the id is listed. False after showing the data layer's
+// message.
+bool StreamAllMxzTexts(const QString& dbName, const QString& sql, const QStringList& params, int ledgerType,
+                       QList<QStringList>& texts, const QHash<QString, QString>* accountNames = nullptr,
+                       const QHash<QString, QString>* itemNames = nullptr);
 QStringList AllMxzTitles();
 // The export's format code: mode 0 → 1; else 24 for an item in foreign
 // currency (ledger type 2), 23 for a leaf of attribute 4 or 14, else 21.

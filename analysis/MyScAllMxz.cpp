@@ -449,27 +449,15 @@ void TfrmScAllMxz::btnConfirmClick() {
   (void)ParseYear(edtY2->text(), &y2);
   (void)ParseMonth(edtM1->text(), &m1);
   (void)ParseMonth(edtM2->text(), &m2);
-  QList<QStringList> texts;
-  for (const AllMxzYear& y : AllMxzYears(y1, m1, y2, m2)) {
-    DbQuery q;
-    try {
-      if (OpenQuery(q, m_set.dbName, AllMxzSql(type, y, itemId), false, from, to, QString::number(y.year), {},
-                    true))
-        for (const AllMxzRow& r : ReadAllMxzRows(*q)) texts << AllMxzRowTexts(r, int(texts.size()) + 1, type);
-    } catch (const jetdb::Error& e) {
-      ShowDbError(e.message(), DbFilePath(m_set.dbName));
-    }
-    CloseQuery(q, true);
-  }
   // The names, from the lists read at the set's choice.
   QHash<QString, QString> itemNames;
   for (const Item& it : m_items) itemNames.insert(it.id, it.mc);
   QHash<QString, QString> accountNames;
   for (const LedgerAccount& a : type == 0 ? m_level1 : m_leaves) accountNames.insert(a.dm, a.mc);
-  for (QStringList& t : texts) {
-    t[2] = accountNames.value(t[1]);
-    if (type == 2 && !t[19].isEmpty()) t[3] = itemNames.value(t[19], t[3]);
-  }
+  QList<QStringList> texts;
+  for (const AllMxzYear& y : AllMxzYears(y1, m1, y2, m2))
+    (void)StreamAllMxzTexts(m_set.dbName, AllMxzSql(type, y, itemId), {from, to, QString::number(y.year)},
+                            type, texts, &accountNames, &itemNames);
   m_mode = mode;
   m_ledgerType = type;
   FillGrid(texts);

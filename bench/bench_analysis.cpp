@@ -4,7 +4,8 @@
 // year's debits and credits per account and item and month, or a leaf's
 // lines with their running balance). The goal: at most twice the floor at
 // 2,000,000 lines. The wall-clock seconds a user waits are shown beside.
-//   build/bench/bench_analysis [lines ...]   (default 200000 2000000)
+//   build/bench/bench_analysis [--only=TEXT] [lines ...]   (default 200000 2000000)
+// --only runs just the comparisons whose name holds TEXT.
 // Times are processor seconds of this process; each side runs once
 // unmeasured, then three times, the sides interleaved, and the medians are
 // compared.
@@ -17,8 +18,10 @@
 //   2,000,000 lines: cross table 0.71 (0.4x, 0.9 s); 12 months of every
 //   account 0.85 (0.5x, 1.1 s); items of the busiest leaf 0.02 (0.1x); the
 //   look-up of the busiest leaf 0.10 (0.2x, 0.12 s), of every leaf, 1,986,912
-//   grid rows, 46.5 (3.2x, 67 s): above the goal; at 200,000 lines its query
-//   alone takes 1.4x the floor, the rows' texts and the grid the rest.
+//   grid rows, 33.7-40.2 (2.3-2.5x, 83-128 s on a loaded machine; 2.6x with
+//   a snapshot of the rows before it stepped through them): above the goal.
+//   At 200,000 lines (1.9x) stepping the saved query takes 1.4x the floor
+//   by itself, the rows' texts and the grid the rest.
 
 #include <sqlite3.h>
 
@@ -96,8 +99,11 @@ const char* const kAllLinesFloor =
     "select kjdm, month, day, pzh, zy, jfJE, dfJE,"
     " sum(jfJE - dfJE) over (partition by kjdm order by month, pzh, XhinPzh) from pzGL where year = ?1";
 
+QString onlyWhat;
+
 void compare(const char* what, int lines, const std::function<int()>& window,
              const std::function<void()>& bare) {
+  if (!onlyWhat.isEmpty() && !QString::fromUtf8(what).contains(onlyWhat)) return;
   window();
   bare();
   std::vector<double> tw, tb, wall;
@@ -137,7 +143,13 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   InstallAppStyle();
   QList<int> sizes;
-  for (int i = 1; i < argc; ++i) sizes << QString::fromLatin1(argv[i]).toInt();
+  for (int i = 1; i < argc; ++i) {
+    const QString arg = QString::fromLocal8Bit(argv[i]);
+    if (arg.startsWith(QLatin1String("--only=")))
+      onlyWhat = arg.mid(7);
+    else
+      sizes << arg.toInt();
+  }
   if (sizes.isEmpty()) sizes = {200000, 2000000};
   ScriptedResponder quiet;
   std::printf("%-9s %-40s %7s %9s %9s %7s %9s\n", "lines", "what", "rows", "window s", "floor s", "ratio",

@@ -7,6 +7,11 @@
 //   build/bench/bench_export [lines ...]   (scripts/bench.sh export; default 200000)
 // Times are processor seconds; each side runs once unmeasured, then three
 // times, interleaved and taking turns at going first; the medians compare.
+// Measured on the shared development machine: 200,000 lines (5.0 million
+// cells) 27.0 s against 14.6 s (1.86x), peak 803 MB: above the goal. The
+// sheets go in front of the active one, so each new sheet renumbers the print
+// titles of all before it; with the borders' blank cells and the formats the
+// workbooks hold about twice the floor's text to write and compress.
 
 #include <QApplication>
 #include <QDir>

@@ -8,7 +8,11 @@
 // sheet and nothing else.
 //   build/bench/bench_import [lines ...]     (default 100000)
 // Times are processor seconds of this process, the median of three
-// interleaved runs of each side, with wall seconds beside them.
+// interleaved runs of each side after one unmeasured run of each, with wall
+// seconds beside them.
+// Measured on the shared development machine: 100,000 lines, import 1.62 s
+// against 0.64 s (2.5x), reading the workbook 0.29 s of it; 24 MB added for a
+// 3.2 MB sheet.
 
 #include <sqlite3.h>
 
@@ -188,6 +192,14 @@ int main(int argc, char** argv) {
     ImportBeginMonth = ImportMonthFrom = ImportBookMonth = 1;
     ImportMonthTo = 12;
     OperatorName = QStringLiteral("王会计");
+    // Each side once unmeasured, so that both run warm.
+    restore();
+    Floor(path, lines, itemIds);
+    restore();
+    if (!ImportVouchersFromExcel(sheet, db)) {
+      std::fprintf(stderr, "import refused: %s\n", qPrintable(responder.last()));
+      return 1;
+    }
     std::vector<double> floorCpu, floorWall, importCpu, importWall;
     long peakAdded = 0;
     for (int run = 0; run < 3; ++run) {

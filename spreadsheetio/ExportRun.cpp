@@ -325,8 +325,19 @@ bool ExportRun::exportVouchers() {
   if (!OpenQuery(q, m_set.dbName, QStringLiteral("select * from A4 where ") + monthFilter() + order, false,
                  QStringLiteral("0"), QStringLiteral("z"), y, {}, true))
     return fail(word, QStringLiteral("数据读取失败"));
+  // Each column's place, looked up on the first row (a missing one throws there).
+  QHash<const char*, int> columns;
+  auto field = [&](const char* name) {
+    auto it = columns.constFind(name);
+    if (it == columns.constEnd()) {
+      int i = q->fieldIndex(QLatin1String(name));
+      if (i < 0) (void)q->fieldByName(QLatin1String(name));
+      it = columns.insert(name, i);
+    }
+    return q->field(*it);
+  };
   auto text = [&](const char* name) {
-    const jetdb::Field f = q->fieldByName(QLatin1String(name));
+    const jetdb::Field f = field(name);
     return f.isNull() ? QString() : f.asString();
   };
   for (q->first(); !q->eof(); q->next()) {
@@ -345,10 +356,10 @@ bool ExportRun::exportVouchers() {
     l.kjdm = text("kjdm");
     l.kjkmmc = text("kjkmmc");
     l.fzkmmc = text("fzkmmc1");
-    l.jfsl = q->fieldByName(QStringLiteral("jfsl")).asFloat();
-    l.dfsl = q->fieldByName(QStringLiteral("dfsl")).asFloat();
-    l.jfje = q->fieldByName(QStringLiteral("jfje")).asFloat();
-    l.dfje = q->fieldByName(QStringLiteral("dfje")).asFloat();
+    l.jfsl = field("jfsl").asFloat();
+    l.dfsl = field("dfsl").asFloat();
+    l.jfje = field("jfje").asFloat();
+    l.dfje = field("dfje").asFloat();
     const auto it = at.constFind(key(l.year, l.month, l.pzh));
     if (it != at.constEnd()) vouchers[*it].lines << l;
   }

@@ -36,6 +36,16 @@ void putField(Worksheet* ws, int row, int col, const QString& text) {
     ws->setText(row, col, t);
 }
 void putFigure(Worksheet* ws, int row, int col, double value, int places) {
+  // A figure already on its decimal places reads back from its rounded text
+  // as itself (0 without a sign): no text is needed for it.
+  static constexpr double kScale[5] = {1, 10, 100, 1000, 10000};
+  if (places >= 0 && places <= 4 && std::fabs(value) < 1e12) {
+    const qint64 units = std::llround(value * kScale[places]);
+    if (double(units) / kScale[places] == value) {
+      ws->setNumber(row, col, units == 0 ? 0.0 : value);
+      return;
+    }
+  }
   ws->setNumber(row, col, RoundedText(value, places).toDouble());
 }
 

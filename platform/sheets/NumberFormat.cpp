@@ -72,6 +72,8 @@ QString builtinNumberFormat(int id) {
 QString numberText(double v) {
   if (!std::isfinite(v)) return QStringLiteral("#NUM!");
   if (v == 0) return QStringLiteral("0");
+  // A whole number of at most 15 digits is its own text.
+  if (std::fabs(v) < 1e15 && v == std::trunc(v)) return QString::number(qint64(v));
   const decimal15::Digits d = decimal15::fromDouble(v);
   // 1E+20 and 1E-05 beyond, the way spreadsheets write such numbers
   if (d.exponent < -4 || d.exponent >= 15) return decimal15::exponentText(d, true, 2);

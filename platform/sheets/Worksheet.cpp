@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/sheets/NumberFormat.h"
 #include "platform/sheets/Workbook.h"
@@ -141,8 +142,9 @@ bool Worksheet::isWorksheet() const { return m_entry->kind == SheetKind::Workshe
 
 namespace {
 
-Cell& writable(SheetModel& m, int row, int col) {
-  Row& r = m.rows[row];
+// The cell at col of row r (row number row) of the model, made when missing
+// with the row's or the column's format.
+Cell& writableIn(SheetModel& m, Row& r, int col) {
   int initial = 0;
   if (r.style >= 0) {
     initial = r.style;
@@ -157,6 +159,8 @@ Cell& writable(SheetModel& m, int row, int col) {
   }
   return c;
 }
+
+Cell& writable(SheetModel& m, int row, int col) { return writableIn(m, m.rows[row], col); }
 
 // Forgets what the file said about a cell whose contents change; an array
 // formula over several cells leaves with its range.
@@ -413,8 +417,22 @@ QString Worksheet::valueText(int row, int column, bool* readable) const {
     case Value::Type::Number:
       break;
   }
-  const QString code = cellStyle(row, column).numberFormat;
-  if (isDateTimeFormat(code)) {
+  // The cell's format by reference: a long sheet reads it for every number.
+  const StyleTable& st = m_entry->wb->styles;
+  int xf = 0;
+  if (const SheetModel* m = m_entry->load()) {
+    auto rit = m->rows.find(row);
+    const Cell* c = rit != m->rows.end() ? rit->second.find(column) : nullptr;
+    if (c) {
+      xf = c->style;
+    } else if (rit != m->rows.end() && rit->second.style >= 0) {
+      xf = rit->second.style;
+    } else if (const ColumnInfo* ci = m->cols.find(column); ci && ci->style >= 0) {
+      xf = ci->style;
+    }
+  }
+  const QString& code = st.style(xf).numberFormat;
+  if (!code.isEmpty() && code != QLatin1String("General") && isDateTimeFormat(code)) {
     const QDateTime dt = serialToDateTime(v.toNumber(), m_entry->wb->date1904);
     if (dt.isValid()) {
       if (!hasDatePart(code)) return dt.time().toString(QStringLiteral("hh:mm:ss"));
@@ -591,11 +609,13 @@ void Worksheet::applyStyle(const CellRange& range, const StyleChange& change) {
       for (Cell& c : row.cells) c.style = derived(c.style);
     }
   } else {
-    for (int r = range.top; r <= range.bottom; ++r)
+    for (int r = range.top; r <= range.bottom; ++r) {
+      Row& row = m->rows[r];
       for (int c = range.left; c <= range.right; ++c) {
-        Cell& cell = writable(*m, r, c);
+        Cell& cell = writableIn(*m, row, c);
         cell.style = derived(cell.style);
       }
+    }
   }
   m_entry->wb->changed(m_entry);
 }
@@ -652,45 +672,58 @@ void Worksheet::setBorder(const CellRange& range, unsigned sides, const BorderLi
     applyStyle(range, c);
     return;
   }
-  // Cells that need the same edges share one change.
-  for (int pattern = 1; pattern < 16; ++pattern) {
-    StyleChange c;
-    if (pattern & 1) c.left = line;
-    if (pattern & 2) c.right = line;
-    if (pattern & 4) c.top = line;
-    if (pattern & 8) c.bottom = line;
-    SheetModel* m = m_entry->load();
-    if (!m) return;
-    StyleTable& st = m_entry->wb->styles;
-    QHash<int, int> memo;
-    bool any = false;
-    for (int r = range.top; r <= range.bottom; ++r) {
-      const bool top = (sides & BorderTop) || (r == range.top && (sides & BorderEdgeTop)) ||
-                       (r > range.top && (sides & BorderInsideHorizontal));
-      const bool bottom = (sides & BorderBottom) || (r == range.bottom && (sides & BorderEdgeBottom)) ||
-                          (r < range.bottom && (sides & BorderInsideHorizontal));
-      for (int col = range.left; col <= range.right; ++col) {
-        const bool left = (sides & BorderLeft) || (col == range.left && (sides & BorderEdgeLeft)) ||
-                          (col > range.left && (sides & BorderInsideVertical));
-        const bool right = (sides & BorderRight) || (col == range.right && (sides & BorderEdgeRight)) ||
-                           (col < range.right && (sides & BorderInsideVertical));
-        const int p = (left ? 1 : 0) | (right ? 2 : 0) | (top ? 4 : 0) | (bottom ? 8 : 0);
-        if (p != pattern) continue;
-        Cell& cell = writable(*m, r, col);
-        auto it = memo.constFind(cell.style);
-        int ns;
-        if (it != memo.constEnd()) {
-          ns = it.value();
-        } else {
-          ns = st.derive(cell.style, c);
-          memo.insert(cell.style, ns);
-        }
-        cell.style = ns;
-        any = true;
+  // Cells that need the same edges share one change. The formats are
+  // derived pattern by pattern, each in the order its cells come, so that
+  // new formats are numbered as one pass per pattern numbers them.
+  SheetModel* m = m_entry->load();
+  if (!m) return;
+  auto patternAt = [&](int r, int col) {
+    const bool top = (sides & BorderTop) || (r == range.top && (sides & BorderEdgeTop)) ||
+                     (r > range.top && (sides & BorderInsideHorizontal));
+    const bool bottom = (sides & BorderBottom) || (r == range.bottom && (sides & BorderEdgeBottom)) ||
+                        (r < range.bottom && (sides & BorderInsideHorizontal));
+    const bool left = (sides & BorderLeft) || (col == range.left && (sides & BorderEdgeLeft)) ||
+                      (col > range.left && (sides & BorderInsideVertical));
+    const bool right = (sides & BorderRight) || (col == range.right && (sides & BorderEdgeRight)) ||
+                       (col < range.right && (sides & BorderInsideVertical));
+    return (left ? 1 : 0) | (right ? 2 : 0) | (top ? 4 : 0) | (bottom ? 8 : 0);
+  };
+  auto key = [](int pattern, int style) { return (qint64(pattern) << 32) | quint32(style); };
+  QHash<qint64, int> memo;         // (pattern, format) → derived format
+  std::vector<int> firstSeen[16];  // formats of each pattern, in the order met
+  for (int r = range.top; r <= range.bottom; ++r) {
+    Row* row = nullptr;
+    for (int col = range.left; col <= range.right; ++col) {
+      const int p = patternAt(r, col);
+      if (p == 0) continue;
+      if (!row) row = &m->rows[r];
+      const int style = writableIn(*m, *row, col).style;
+      if (!memo.contains(key(p, style))) {
+        memo.insert(key(p, style), -1);
+        firstSeen[p].push_back(style);
       }
     }
-    if (any) m_entry->wb->changed(m_entry);
   }
+  if (memo.isEmpty()) return;
+  StyleTable& st = m_entry->wb->styles;
+  for (int p = 1; p < 16; ++p) {
+    StyleChange c;
+    if (p & 1) c.left = line;
+    if (p & 2) c.right = line;
+    if (p & 4) c.top = line;
+    if (p & 8) c.bottom = line;
+    for (int style : firstSeen[p]) memo[key(p, style)] = st.derive(style, c);
+  }
+  for (int r = range.top; r <= range.bottom; ++r) {
+    auto it = m->rows.find(r);
+    if (it == m->rows.end()) continue;
+    for (Cell& cell : it->second.cells) {
+      if (cell.col < range.left || cell.col > range.right) continue;
+      const int p = patternAt(r, cell.col);
+      if (p != 0) cell.style = memo.value(key(p, cell.style));
+    }
+  }
+  m_entry->wb->changed(m_entry);
 }
 
 // ---------------------------------------------------------------- merges

@@ -164,6 +164,45 @@ class TstAnalysisRows : public TemplateSetTest {
             "where (month >= 3) and (month <= 5) "));
   }
 
+  // The look-up's rows stepped from the statement are the rows of the
+  // opened query, text for text, for each ledger type and item choice.
+  void lookUpStreamsTheQueryRows_data() {
+    QTest::addColumn<int>("ledgerType");
+    QTest::addColumn<int>("firstMonth");
+    QTest::addColumn<qint64>("itemId");
+    QTest::newRow("general ledger, the year") << 0 << 1 << qint64(-1);
+    QTest::newRow("leaves, May on") << 1 << 5 << qint64(-1);
+    QTest::newRow("leaves with items") << 2 << 1 << qint64(-1);
+    QTest::newRow("one item") << 2 << 1 << qint64(1);
+  }
+  void lookUpStreamsTheQueryRows() {
+    QFETCH(int, ledgerType);
+    QFETCH(int, firstMonth);
+    QFETCH(qint64, itemId);
+    const QString sql = AllMxzSql(ledgerType, AllMxzYears(2025, firstMonth, 2025, 12).value(0), itemId);
+    QList<QStringList> opened{QStringList{QStringLiteral("earlier")}};
+    DbQuery q;
+    QVERIFY(OpenQuery(q, db(), sql, false, QStringLiteral("0"), QStringLiteral("z"), QStringLiteral("2025"),
+                      {}, true));
+    for (const AllMxzRow& r : ReadAllMxzRows(*q))
+      opened << AllMxzRowTexts(r, int(opened.size()) + 1, ledgerType);
+    CloseQuery(q, true);
+    QVERIFY(opened.size() > 3);
+    QList<QStringList> streamed{QStringList{QStringLiteral("earlier")}};
+    QVERIFY(StreamAllMxzTexts(db(), sql, {QStringLiteral("0"), QStringLiteral("z"), QStringLiteral("2025")},
+                              ledgerType, streamed));
+    QCOMPARE(streamed, opened);
+  }
+
+  // A statement the set cannot run adds nothing and says why.
+  void lookUpStreamFailureSaysSo() {
+    QList<QStringList> texts{QStringList{QStringLiteral("earlier")}};
+    m_set->responder().clear();
+    QVERIFY(!StreamAllMxzTexts(db(), QStringLiteral("select kjdm from noSuchQuery"), {}, 1, texts));
+    QCOMPARE(texts.size(), 1);
+    QVERIFY(!m_set->responder().shown().isEmpty());
+  }
+
   void exportFormats_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("ledgerType");

@@ -152,6 +152,10 @@ class TstCellValues : public QObject {
     QTest::newRow("tiny") << 0.0001 << "0.0001";
     QTest::newRow("large") << 1e20 << "1E+20";
     QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("whole") << 2026.0 << "2026";
+    QTest::newRow("15 digits") << 999999999999999.0 << "999999999999999";
+    QTest::newRow("negative 15 digits") << -123456789012345.0 << "-123456789012345";
+    QTest::newRow("16 digits") << 1e15 << "1E+15";
   }
   void numbersAsText() {
     QFETCH(double, value);
