@@ -179,6 +179,14 @@ const CodeTable<AccountBalance>& FormulaContext::accountBalances(int year, int m
       [&](std::vector<AccountBalance>& rows) { return m_source->accountBalances(year, month, rows); }));
 }
 
+const CodeTable<AccountBalance>& FormulaContext::accountBalancesOfYear(int year, int month) {
+  if (!m_cwOpen || !m_source) return Empty<AccountBalance>();
+  for (auto it = m_accountBalances.lower_bound({year, 0});
+       it != m_accountBalances.end() && it->first.first == year; ++it)
+    if (it->second.ok) return it->second;
+  return accountBalances(year, month);
+}
+
 const CodeTable<AccountMonthSum>& FormulaContext::accountMonthSums() {
   if (!m_cwOpen || !m_source) return Empty<AccountMonthSum>();
   return Readable(
