@@ -8,10 +8,11 @@
 // lines; the processor seconds of each of the 18 stages in the median run
 // follow, per size, so that a stage that grows faster shows.
 //   build/bench/bench_datacheck [lines ...]     (default 200000 2000000)
-// LEDGERLY_BENCH_MEMO=1 lists the memo; LEDGERLY_BENCH_PLANS=1 lists, per stage,
-// the statements that took at least 2% of the stage's time in the first run,
-// with their processor-independent SQLite times and SQLite's query plan on
-// the set's file.
+// A first check, listed apart, repairs what the generated set lacks after
+// copying it; the rounds check the repaired set. LEDGERLY_BENCH_MEMO=1 lists
+// the memo; LEDGERLY_BENCH_PLANS=1 lists, per stage, the statements that took
+// at least 2% of the stage's time in SQLite in the first round (SQLite's own
+// times, wall-clock), each with SQLite's query plan on the set's file.
 // Times are processor seconds of this process, the median of three
 // interleaved runs of each side, with wall seconds beside them.
 
@@ -147,10 +148,16 @@ int main(int argc, char** argv) {
     std::vector<QList<QPair<QString, double>>> runStages;
     qint64 floorRows = 0;
     std::vector<double> floorCpu, floorWall, runCpu, runWall;
-    for (int round = 0; round < 3; ++round) {
-      const Spent f = spent([&] { Floor(h, &floorRows); });
-      floorCpu.push_back(f.cpu);
-      floorWall.push_back(f.wall);
+    // The first check repairs what the generated set lacks (search codes of
+    // the chart and the items) after copying the set; it is listed apart, and
+    // the rounds check the repaired set.
+    Spent first;
+    for (int round = -1; round < 3; ++round) {
+      if (round >= 0) {
+        const Spent f = spent([&] { Floor(h, &floorRows); });
+        floorCpu.push_back(f.cpu);
+        floorWall.push_back(f.wall);
+      }
       const Spent r = spent([&] {
         memo.clear();
         DataCheckRun run;
@@ -179,6 +186,10 @@ int main(int argc, char** argv) {
         g_tracing = false;
         if (!stages.isEmpty()) stages.last().second = processorSeconds() - stages.last().second;
       });
+      if (round < 0) {
+        first = r;
+        continue;
+      }
       runStages.push_back(stages);
       runCpu.push_back(r.cpu);
       runWall.push_back(r.wall);
@@ -193,6 +204,8 @@ int main(int argc, char** argv) {
     const double floor = median(floorCpu), run = median(runCpu);
     std::printf("%-9d %-36s %9.3f %9.3f %7.2fx %11.3f  %s\n", lines, "floor: every line read once", floor,
                 median(floorWall), 1.0, floor * 1e6 / lines, "-");
+    std::printf("%-9d %-36s %9.3f %9.3f %8s %11s  %s\n", lines, "first check: copy and repairs", first.cpu,
+                first.wall, "", "", "-");
     std::printf("%-9d %-36s %9.3f %9.3f %7.2fx %11.3f  %d lines\n", lines, "data check: one set, 18 stages",
                 run, median(runWall), run / floor, run * 1e6 / lines, int(memo.size()));
     // The stages of the median run.
