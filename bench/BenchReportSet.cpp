@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/MyDBUtils.h"
@@ -164,17 +167,154 @@ Rows RunFloor(sqlite3* h, int year, int month) {
   return rows;
 }
 
+namespace {
+
+__extension__ using Wide = __int128;
+
+// Shares amount out over the weights of the lines picked, in whole cents, the
+// cents left going one each to the largest remainders, the first on a tie.
+void Share(qint64 amount, const std::vector<qint64>& weight, const std::vector<char>& picked, bool money,
+           std::vector<qint64>& share) {
+  Wide total = 0;
+  for (size_t i = 0; i < weight.size(); ++i)
+    if (bool(picked[i]) == money) total += weight[i];
+  if (total == 0 || amount == 0) return;
+  std::vector<std::pair<Wide, size_t>> rest;
+  qint64 left = amount;
+  for (size_t i = 0; i < weight.size(); ++i) {
+    if (bool(picked[i]) != money || weight[i] == 0) continue;
+    const Wide exact = Wide(amount) * weight[i];
+    share[i] = qint64(exact / total);
+    left -= share[i];
+    rest.push_back({exact % total, i});
+  }
+  std::stable_sort(rest.begin(), rest.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (size_t k = 0; k < rest.size() && left > 0; ++k, --left) ++share[rest[k].second];
+}
+
+}  // namespace
+
+CashRows RunCashFloor(sqlite3* h, int year, int month) {
+  const QByteArray sql =
+      QStringLiteral(
+          "SELECT [month], pzh, kjdm, sum(jfJE), sum(dfJE), kjdm IN (SELECT dm FROM kjkmGL WHERE hb) "
+          "FROM pzGL WHERE [year]=%1 AND [month]<=%2 AND [month]*100000+pzh IN (SELECT [month]*100000+pzh "
+          "FROM pzGL "
+          "WHERE [year]=%1 AND [month]<=%2 AND kjdm IN (SELECT dm FROM kjkmGL WHERE hb)) "
+          "GROUP BY [month], kjdm, fzdm1, pzh")
+          .arg(year)
+          .arg(month)
+          .toUtf8();
+  struct Line {
+    int code;
+    double debit, credit;
+    bool money;
+  };
+  std::unordered_map<qint64, std::vector<Line>> vouchers;
+  std::vector<QString> codes;
+  std::unordered_map<std::string, int> codeOf;
+  std::string last;
+  int lastCode = -1;
+  sqlite3_stmt* st = nullptr;
+  check(sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr), h);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+    if (lastCode < 0 || last != text) {
+      last = text;
+      auto [it, added] = codeOf.emplace(last, int(codes.size()));
+      if (added) codes.push_back(QString::fromUtf8(text));
+      lastCode = it->second;
+    }
+    // A voucher's lines come in code order; an account's lines of several
+    // items follow each other.
+    std::vector<Line>& v = vouchers[qint64(sqlite3_column_int(st, 0)) * 100000 + sqlite3_column_int(st, 1)];
+    const double debit = sqlite3_column_double(st, 3), credit = sqlite3_column_double(st, 4);
+    if (!v.empty() && v.back().code == lastCode) {
+      v.back().debit += debit;
+      v.back().credit += credit;
+    } else {
+      v.push_back({lastCode, debit, credit, sqlite3_column_int(st, 5) != 0});
+    }
+  }
+  sqlite3_finalize(st);
+
+  std::vector<CashShares> shares(codes.size());
+  std::vector<qint64> d, c, in, out;
+  std::vector<char> money;
+  for (const auto& [key, v] : vouchers) {
+    const size_t n = v.size();
+    d.assign(n, 0);
+    c.assign(n, 0);
+    money.assign(n, 0);
+    qint64 D = 0, C = 0, MD = 0, MC = 0;
+    for (size_t i = 0; i < n; ++i) {
+      // a negative amount belongs on the other side
+      d[i] = std::llround((std::max(v[i].debit, 0.0) + std::max(-v[i].credit, 0.0)) * 100);
+      c[i] = std::llround((std::max(v[i].credit, 0.0) + std::max(-v[i].debit, 0.0)) * 100);
+      money[i] = v[i].money;
+      D += d[i];
+      C += c[i];
+      if (v[i].money) {
+        MD += d[i];
+        MC += c[i];
+      }
+    }
+    auto shareOut = [&](qint64 amount, qint64 total, qint64 moneyTotal, const std::vector<qint64>& weight,
+                        std::vector<qint64>& got) {
+      got.assign(n, 0);
+      if (amount == 0 || total == 0) return;
+      const qint64 toMoney = qint64((2 * Wide(amount) * moneyTotal + total) / (2 * Wide(total)));
+      Share(toMoney, weight, money, true, got);
+      Share(amount - toMoney, weight, money, false, got);
+    };
+    shareOut(MD, C, MC, c, in);
+    shareOut(MC, D, MD, d, out);
+    const bool thisMonth = key / 100000 == month;
+    for (size_t i = 0; i < n; ++i) {
+      CashShares& s = shares[size_t(v[i].code)];
+      s.yearIn += in[i];
+      s.yearOut += out[i];
+      if (thisMonth) {
+        s.monthIn += in[i];
+        s.monthOut += out[i];
+      }
+    }
+  }
+  CashRows rows;
+  for (size_t i = 0; i < codes.size(); ++i) rows.insert(codes[i], shares[i]);
+  return rows;
+}
+
 // A term's figure in a column from the yardstick's rows.
-long double Term(const Rows& rows, const QString& term, const QString& column) {
-  static const QRegularExpression re(QStringLiteral("^([BIE])([0-9]+)([<>]?)$"));
+long double Term(const Rows& rows, const CashRows& cash, const QString& term, const QString& column) {
+  static const QRegularExpression re(QStringLiteral("^(B|I|E|OM|CI|CO)([0-9]+|\\([0-9,]+\\))([<>]?)$"));
   const auto m = re.match(term);
   if (!m.hasMatch()) std::abort();
   const QString kind = m.captured(1), code = m.captured(2), filter = m.captured(3);
+  const bool month = column == QStringLiteral("本月金额");
+  if (kind.startsWith(QLatin1Char('C'))) {
+    const QStringList counter = code.mid(1, code.size() - 2).split(QLatin1Char(','));
+    qint64 cents = 0;
+    for (auto a = cash.begin(); a != cash.end(); ++a) {
+      bool named = false;
+      for (const QString& p : counter) named = named || a.key().startsWith(p);
+      if (!named) continue;
+      if (kind == QLatin1String("CI"))
+        cents += month ? a->monthIn : a->yearIn;
+      else
+        cents += month ? a->monthOut : a->yearOut;
+    }
+    return (long double)cents / 100;
+  }
   long double sum = 0;
   for (auto a = rows.begin(); a != rows.end(); ++a) {
     if (!a.key().startsWith(code)) continue;
     for (const Row& r : a.value()) {
-      if (kind == QLatin1String("B")) {
+      if (kind == QLatin1String("OM")) {
+        // the opening of the column's first month: the month's or the year's
+        const long double before = month ? (r.cd - r.md) - (r.cc - r.mc) : 0;
+        sum += r.fx == 0 ? r.nc + before : r.nc - before;
+      } else if (kind == QLatin1String("B")) {
         const long double v = column == QStringLiteral("期末余额") ? r.balance() : r.nc;
         if (filter == QLatin1String(">"))
           sum += v > 0 ? v : 0;
@@ -183,7 +323,6 @@ long double Term(const Rows& rows, const QString& term, const QString& column) {
         else
           sum += v;
       } else {
-        const bool month = column == QStringLiteral("本月金额");
         const long double net = month ? r.mc - r.md : r.cc - r.cd;  // credits first
         sum += kind == QLatin1String("I") ? net : -net;
       }
@@ -193,7 +332,8 @@ long double Term(const Rows& rows, const QString& term, const QString& column) {
 }
 
 // Every line of a statement in a column, totals included, in cents.
-QHash<QString, qint64> FloorLines(const TemplateStatement& st, const Rows& rows, const QString& column) {
+QHash<QString, qint64> FloorLines(const TemplateStatement& st, const Rows& rows, const CashRows& cash,
+                                  const QString& column) {
   QHash<QString, qint64> out;
   QHash<QString, long double> exact;
   auto terms = [](const QString& f) {
@@ -221,7 +361,7 @@ QHash<QString, qint64> FloorLines(const TemplateStatement& st, const Rows& rows,
           if (it.key().toDouble() >= from && it.key().toDouble() <= to) v += sign * it.value();
       }
     } else {
-      for (const auto& [sign, piece] : terms(l.figure)) v += sign * Term(rows, piece, column);
+      for (const auto& [sign, piece] : terms(l.figure)) v += sign * Term(rows, cash, piece, column);
     }
     exact[l.number] = v;
     out[l.number] = std::llround(double(v) * 100);
@@ -261,18 +401,19 @@ const struct {
   const char* statement;
   const char* columns[2];
 } kCompared[] = {{"资产负债表", "BS51", {"期末余额", "年初余额"}},
-                 {"利润表", "PL51", {"本年累计金额", "本月金额"}}};
+                 {"利润表", "PL51", {"本年累计金额", "本月金额"}},
+                 {"现金流量表", "CF51", {"本年累计金额", "本月金额"}}};
 
 }  // namespace
 
-void FloorStatements(const TemplateSource& source, const Rows& rows) {
+void FloorStatements(const TemplateSource& source, const Rows& rows, const CashRows& cash) {
   for (const auto& c : kCompared)
     for (const char* col : c.columns)
-      FloorLines(source.statements[QString::fromUtf8(c.statement)], rows, QString::fromUtf8(col));
+      FloorLines(source.statements[QString::fromUtf8(c.statement)], rows, cash, QString::fromUtf8(col));
 }
 
 bool SameFigures(const QString& workbook, const TemplateSource& source, const Rows& rows,
-                 bool incomeStatement, int* figures, QString* cash) {
+                 const CashRows& cashRows, bool incomeStatement, int* figures, QString* cash) {
   sheets::Workbook book;
   if (!book.open(workbook)) return false;
   int differ = 0;
@@ -282,7 +423,7 @@ bool SameFigures(const QString& workbook, const TemplateSource& source, const Ro
     const TemplateStatement& st = source.statements[QString::fromUtf8(c.statement)];
     for (const char* col : c.columns) {
       const QString column = QString::fromUtf8(col);
-      const QHash<QString, qint64> want = FloorLines(st, rows, column);
+      const QHash<QString, qint64> want = FloorLines(st, rows, cashRows, column);
       const QHash<QString, qint64> got = FilledLines(book.sheet(QString::fromUtf8(c.sheet)), column);
       for (auto it = want.begin(); it != want.end(); ++it, ++*figures) {
         if (got.value(it.key(), -1) == it.value()) continue;
@@ -295,9 +436,10 @@ bool SameFigures(const QString& workbook, const TemplateSource& source, const Ro
   // The cash-flow statement ends on the money accounts' balance.
   const qint64 closing = FilledLines(book.sheet(QStringLiteral("现金流量表")), QStringLiteral("本月金额"))
                              .value(QStringLiteral("22"), -1);
-  const qint64 money = std::llround(double(Term(rows, QStringLiteral("B1001"), QStringLiteral("期末余额")) +
-                                           Term(rows, QStringLiteral("B1002"), QStringLiteral("期末余额")) +
-                                           Term(rows, QStringLiteral("B1012"), QStringLiteral("期末余额"))) *
+  const QString end = QStringLiteral("期末余额");
+  const qint64 money = std::llround(double(Term(rows, cashRows, QStringLiteral("B1001"), end) +
+                                           Term(rows, cashRows, QStringLiteral("B1002"), end) +
+                                           Term(rows, cashRows, QStringLiteral("B1012"), end)) *
                                     100);
   *cash = closing == money ? QStringLiteral("ends on the money balance")
                            : QStringLiteral("ends on %1, the money balance is %2")

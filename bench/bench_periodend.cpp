@@ -14,8 +14,9 @@
 // in a plain pass and written as next year's openings, all in one
 // transaction; then the fill's yardstick for the month (bench_reportfill).
 // After the runs the workbook the period end wrote is compared with the
-// yardstick on the books as the run left them (every balance-sheet figure to
-// the cent, the cash-flow statement ending on the money balance), and
+// yardstick on the books as the run left them (every balance-sheet and
+// cash-flow figure to the cent, the cash-flow statement ending on the money
+// balance), and
 // December's openings with the closing balances of the year's lines.
 //   build/bench/bench_periodend [lines ...]     (default 200000 2000000)
 // Times are processor seconds of this process, the median of three
@@ -239,7 +240,7 @@ int main(int argc, char** argv) {
       for (int round = 0; round < 3; ++round) {
         const Spent f = spent([&] {
           MonthStatements(h, month);
-          FloorStatements(source, RunFloor(h, kYear, month));
+          FloorStatements(source, RunFloor(h, kYear, month), RunCashFloor(h, kYear, month));
         });
         floorCpu.push_back(f.cpu);
         floorWall.push_back(f.wall);
@@ -258,8 +259,9 @@ int main(int argc, char** argv) {
       // The workbook against the yardstick on the books as the run left them.
       int figures = 0;
       QString cash;
-      const bool same = SameFigures(ReportDir + MonthReportFileName(set.setId, kYear, month), source,
-                                    RunFloor(h, kYear, month), false, &figures, &cash);
+      const bool same =
+          SameFigures(ReportDir + MonthReportFileName(set.setId, kYear, month), source,
+                      RunFloor(h, kYear, month), RunCashFloor(h, kYear, month), false, &figures, &cash);
       QString openings;
       if (month == 12) {
         const Closings want = ClosingsOf(h), got = Openings(h);
@@ -281,8 +283,9 @@ int main(int argc, char** argv) {
                   "floor: the month's statements, fill yardstick", floor, median(floorWall), 1.0, figures);
       std::printf("%-9d %-5d %-44s %9.3f %9.3f %7.2fx  %s; cash flow %s%s\n", lines, month,
                   "period end: one month with its workbook", median(runCpu), median(runWall),
-                  median(runCpu) / floor, same ? "balance sheet equal to the floor's" : "DIFFER",
-                  qPrintable(cash), qPrintable(openings));
+                  median(runCpu) / floor,
+                  same ? "balance sheet and cash flows equal to the floor's" : "DIFFER", qPrintable(cash),
+                  qPrintable(openings));
       std::fflush(stdout);
     }
     sqlite3_close_v2(h);

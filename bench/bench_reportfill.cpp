@@ -3,9 +3,11 @@
 // system 51 with generated vouchers (BenchReportSet.h), against the formula
 // benchmark's yardstick: one SQLite statement on the set's own file and indexes (the
 // voucher lines and opening rows grouped per account and item), with the
-// lines' figures then summed from the template's terms in a plain pass.
-// Every balance-sheet and income-statement figure is compared to the cent;
-// the cash-flow statement is checked on its closing line, which must be the
+// lines' figures then summed from the template's terms in a plain pass, and
+// one more for the cash flows (the lines of the vouchers with a money line
+// grouped per voucher and account, each voucher's money shared out over its
+// counter-accounts in a plain pass). Every figure of the three statements is
+// compared to the cent, and the cash-flow statement's closing line with the
 // balance of the money accounts. The runs interleave.
 //   build/bench/bench_reportfill [lines ...]     (default 200000)
 // Times are processor seconds of this process, the median of three runs of
@@ -68,12 +70,14 @@ int main(int argc, char** argv) {
     check(sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr), h);
     check(jetdb::registerJetFunctions(h, nullptr), h);
     Rows floorRows;
+    CashRows floorCash;
     ReportFillResult filled;
     std::vector<double> floorCpu, floorWall, fillCpu, fillWall;
     for (int run = 0; run < 3; ++run) {
       const Spent f = spent([&] {
         floorRows = RunFloor(h, kYear, kMonth);
-        FloorStatements(source, floorRows);
+        floorCash = RunCashFloor(h, kYear, kMonth);
+        FloorStatements(source, floorRows, floorCash);
       });
       floorCpu.push_back(f.cpu);
       floorWall.push_back(f.wall);
@@ -104,9 +108,9 @@ int main(int argc, char** argv) {
 
     int figures = 0;
     QString cash;
-    const bool same = SameFigures(target, source, floorRows, true, &figures, &cash);
+    const bool same = SameFigures(target, source, floorRows, floorCash, true, &figures, &cash);
     const double floor = median(floorCpu);
-    std::printf("%-9d %-36s %9.3f %9.3f %7.2fx  %d figures\n", lines, "floor: one statement, plain sums",
+    std::printf("%-9d %-36s %9.3f %9.3f %7.2fx  %d figures\n", lines, "floor: two statements, plain sums",
                 floor, median(floorWall), 1.0, figures);
     std::printf("%-9d %-36s %9.3f %9.3f %7.2fx  %s; cash flow %s\n", lines, "fill: three statements, saved",
                 median(fillCpu), median(fillWall), median(fillCpu) / floor,

@@ -102,6 +102,21 @@ bool Finds(const DataCheckRun& run, const QString& sql) {
   }
 }
 
+// Whether any of the columns is empty in a row of table, in one pass over
+// the table; true also when the probe cannot run (a column an older set
+// lacks), so that each column's own probe decides.
+bool MayHaveNullColumns(const DataCheckRun& run, const QString& table, const QStringList& columns) {
+  QStringList empty;
+  for (const QString& c : columns) empty << QStringLiteral("([") + c + QStringLiteral("] is null)");
+  try {
+    return !OpenSql(run, QStringLiteral("SELECT TOP 1 id FROM ") + table + QStringLiteral(" WHERE ") +
+                             empty.join(QStringLiteral(" or ")))
+                ->isEmpty();
+  } catch (const jetdb::Error&) {
+    return true;
+  }
+}
+
 // ZeroNullColumn: rows whose column is empty go, or the column becomes 0.
 void ZeroNullColumn(DataCheckRun& run, const QString& table, const QString& column, bool deleteRows) {
   // year and month are names of functions too.
@@ -440,8 +455,12 @@ void DataCheckStage2(DataCheckRun& run) {
         QStringLiteral("endY"), QStringLiteral("endM")}},
   };
   for (const Table& t : tables) {
-    for (const QString& c : t.deleting) ZeroNullColumn(run, t.name, c, true);
-    for (const QString& c : t.zeroing) ZeroNullColumn(run, t.name, c, false);
+    // Each column's probe is a pass over the table: one pass first tells
+    // whether any is needed.
+    if (MayHaveNullColumns(run, t.name, t.deleting + t.zeroing)) {
+      for (const QString& c : t.deleting) ZeroNullColumn(run, t.name, c, true);
+      for (const QString& c : t.zeroing) ZeroNullColumn(run, t.name, c, false);
+    }
     run.Step();
   }
   for (const char* t :

@@ -45,13 +45,17 @@ void QueryFailed(const DataCheckRun& run, const jetdb::Error& e) {
 void WrongSides(const DataCheckRun& run) {
   // Only lines with an amount on the wrong side come back: the period's other
   // income and expense lines are never copied into the snapshot. (A TOP 10
-  // would rank every such line in SQL first, which costs more.)
+  // would rank every such line in SQL first, which costs more.) The test of
+  // automatic lines names the account too (its lb is never empty here), so
+  // that SQLite reads a line's own row only for lines of income and expense
+  // accounts, not for every line of the period.
   auto q =
       OpenSql(run,
               kPeriodParams +
                   QStringLiteral("SELECT a.year, a.month, a.pzh, a.zy, a.kjdm, b.lb, b.mc, a.jfJE, a.dfJE "
                                  "FROM pzGL AS a, kjkmGL AS b WHERE (a.kjdm=b.dm) and (((b.lb=3) and "
-                                 "(a.jfJE<>0)) or ((b.lb=5) and (a.dfJE<>0))) and (a.isAuto=False) and ") +
+                                 "(a.jfJE<>0)) or ((b.lb=5) and (a.dfJE<>0))) and ((a.isAuto=False) or "
+                                 "(b.lb is null)) and ") +
                   DataCheckRun::periodWhere(QStringLiteral("a")) +
                   QStringLiteral(" ORDER BY a.year, a.month, a.kjdm, a.pzh, a.XhinPzh, a.id"),
               run.periodParams());

@@ -179,6 +179,14 @@ const CodeTable<AccountBalance>& FormulaContext::accountBalances(int year, int m
       [&](std::vector<AccountBalance>& rows) { return m_source->accountBalances(year, month, rows); }));
 }
 
+const CodeTable<AccountBalance>& FormulaContext::accountBalancesOfYear(int year, int month) {
+  if (!m_cwOpen || !m_source) return Empty<AccountBalance>();
+  for (auto it = m_accountBalances.lower_bound({year, 0});
+       it != m_accountBalances.end() && it->first.first == year; ++it)
+    if (it->second.ok) return it->second;
+  return accountBalances(year, month);
+}
+
 const CodeTable<AccountMonthSum>& FormulaContext::accountMonthSums() {
   if (!m_cwOpen || !m_source) return Empty<AccountMonthSum>();
   return Readable(
@@ -216,33 +224,67 @@ VoucherTable Vouchers(bool ok, const std::vector<VoucherAccountSum>& rows, const
   t.ok = ok;
   QSet<QString> moneyKeys;
   for (const QString& m : money) moneyKeys.insert(Folded(m));
-  std::vector<size_t> order(rows.size());
-  std::vector<QString> keys(rows.size());
+  // Each code folded and placed once: rows of one account mostly follow
+  // each other and share their code.
+  std::vector<int> code(rows.size());
+  QHash<QString, int> codeOf;
+  std::vector<QString> keys;
   for (size_t i = 0; i < rows.size(); ++i) {
-    order[i] = i;
-    keys[i] = Folded(rows[i].kjdm);
+    if (i > 0 && rows[i].kjdm == rows[i - 1].kjdm) {
+      code[i] = code[i - 1];
+      continue;
+    }
+    const QString key = Folded(rows[i].kjdm);
+    auto it = codeOf.constFind(key);
+    if (it == codeOf.cend()) {
+      it = codeOf.insert(key, int(keys.size()));
+      keys.push_back(key);
+    }
+    code[i] = *it;
   }
-  auto voucherOf = [&](size_t i) { return std::make_tuple(rows[i].year, rows[i].month, rows[i].pzh); };
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    const auto va = voucherOf(a), vb = voucherOf(b);
-    return va != vb ? va < vb : keys[a] < keys[b];
+  // The accounts in the order of their keys; a code's rank is its account.
+  std::vector<int> byKey(keys.size());
+  for (size_t k = 0; k < keys.size(); ++k) byKey[k] = int(k);
+  std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+  std::vector<size_t> rank(keys.size());
+  t.accounts.reserve(keys.size());
+  std::vector<char> isMoney(keys.size());
+  for (size_t k = 0; k < byKey.size(); ++k) {
+    rank[size_t(byKey[k])] = k;
+    t.accounts.push_back(keys[size_t(byKey[k])]);
+    isMoney[k] = moneyKeys.contains(t.accounts.back());
+  }
+  struct Place {
+    int year, month, pzh;
+    size_t account, row;
+  };
+  std::vector<Place> order(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i)
+    order[i] = {rows[i].year, rows[i].month, rows[i].pzh, rank[size_t(code[i])], i};
+  // The row breaks ties, so an account's rows of several items keep their order.
+  std::sort(order.begin(), order.end(), [](const Place& a, const Place& b) {
+    return std::tie(a.year, a.month, a.pzh, a.account, a.row) <
+           std::tie(b.year, b.month, b.pzh, b.account, b.row);
   });
   t.rows.reserve(rows.size());
   for (size_t n = 0; n < order.size(); ++n) {
-    const size_t i = order[n];
-    const bool sameVoucher = n > 0 && voucherOf(order[n - 1]) == voucherOf(i);
-    if (sameVoucher && keys[order[n - 1]] == keys[i]) {
+    const Place& p = order[n];
+    const VoucherAccountSum& row = rows[p.row];
+    const bool sameVoucher = n > 0 && std::tie(order[n - 1].year, order[n - 1].month, order[n - 1].pzh) ==
+                                          std::tie(p.year, p.month, p.pzh);
+    if (sameVoucher && order[n - 1].account == p.account) {
       // The account's rows of several items, added up.
-      t.rows.back().debit += rows[i].jfje1;
-      t.rows.back().credit += rows[i].dfje1;
+      t.rows.back().debit += row.jfje1;
+      t.rows.back().credit += row.dfje1;
       continue;
     }
-    if (!sameVoucher) t.vouchers.push_back({rows[i].month, t.rows.size(), t.rows.size(), false});
+    if (!sameVoucher) t.vouchers.push_back({p.month, t.rows.size(), t.rows.size(), false});
     FlowRow r;
-    r.key = keys[i];
-    r.debit = rows[i].jfje1;
-    r.credit = rows[i].dfje1;
-    r.money = moneyKeys.contains(keys[i]);
+    r.key = t.accounts[p.account];
+    r.account = p.account;
+    r.debit = row.jfje1;
+    r.credit = row.dfje1;
+    r.money = isMoney[p.account];
     FlowVoucher& v = t.vouchers.back();
     v.money = v.money || r.money;
     t.rows.push_back(std::move(r));

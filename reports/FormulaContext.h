@@ -179,6 +179,10 @@ class FormulaContext {
   // could not be read throws FormulaCallError, so every call that reads it
   // fails (and its cell shows the failure) instead of counting nothing.
   const CodeTable<AccountBalance>& accountBalances(int year, int month);
+  // For the figures that come from the year's opening rows alone (the same
+  // in every month's table of the year): a table of the year already read,
+  // else the month's.
+  const CodeTable<AccountBalance>& accountBalancesOfYear(int year, int month);
   // Voucher sums of the years Y−1 and Y.
   const CodeTable<AccountMonthSum>& accountMonthSums();
   const CodeTable<ItemBalance>& itemBalances(int year, int month);

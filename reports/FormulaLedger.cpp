@@ -52,10 +52,20 @@ bool StreamVoucherSums(const QString& db, const jetdb::ConnectionPtr& given, con
     const QString sql = conn->translateStatement(jetSql).sql;
     jetdb::SqliteStatement st;
     conn->prepareQuery(st, sql);
+    // The rows come grouped by account, so a code is mostly the one before:
+    // it is then shared, not decoded again.
+    QByteArray lastBytes;
+    QString lastCode;
     while (st.step()) {
       sqlite3_stmt* h = st.handle();
-      rows.push_back({sqlite3_column_int(h, 0), sqlite3_column_int(h, 1), sqlite3_column_int(h, 2),
-                      st.text(3), sqlite3_column_double(h, 4), sqlite3_column_double(h, 5)});
+      const char* code = reinterpret_cast<const char*>(sqlite3_column_text(h, 3));
+      const int length = sqlite3_column_bytes(h, 3);
+      if (rows.empty() || QByteArrayView(code, length) != QByteArrayView(lastBytes)) {
+        lastBytes = QByteArray(code, length);
+        lastCode = QString::fromUtf8(lastBytes);
+      }
+      rows.push_back({sqlite3_column_int(h, 0), sqlite3_column_int(h, 1), sqlite3_column_int(h, 2), lastCode,
+                      sqlite3_column_double(h, 4), sqlite3_column_double(h, 5)});
     }
     st.reset();
     conn->keepStatement(st, sql);

@@ -141,15 +141,6 @@ std::pair<const size_t*, const size_t*> AccountRowsIn(const VoucherTable& t, siz
 }
 
 void GroupVoucherAccounts(VoucherTable& t) {
-  t.accounts.clear();
-  t.accounts.reserve(t.rows.size());
-  for (const FlowRow& r : t.rows) t.accounts.push_back(r.key);
-  std::sort(t.accounts.begin(), t.accounts.end());
-  t.accounts.erase(std::unique(t.accounts.begin(), t.accounts.end()), t.accounts.end());
-  t.accounts.shrink_to_fit();
-  QHash<QString, size_t> place;
-  place.reserve(qsizetype(t.accounts.size()));
-  for (size_t i = 0; i < t.accounts.size(); ++i) place.insert(t.accounts[i], i);
   t.accountRows.assign(t.accounts.size(), {});
   t.accountMonths.assign(t.accounts.size(), {});
   for (size_t v = 0; v < t.vouchers.size(); ++v) {
@@ -158,7 +149,6 @@ void GroupVoucherAccounts(VoucherTable& t) {
     for (size_t i = voucher.begin; i < voucher.end; ++i) {
       FlowRow& r = t.rows[i];
       r.voucher = v;
-      r.account = place.value(r.key);
       voucher.debits += r.debit;
       t.accountRows[r.account].push_back(i);
       // Vouchers follow their month, so an account's months come in order.

@@ -57,9 +57,9 @@ double ComputeCashFlow(bool inflow, const VoucherTable& vouchers, int from, int 
 // money debits and credits exactly.
 void ShareMoneyMovements(VoucherTable& vouchers);
 
-// Groups the rows by account once the shares are known: the table's
-// accounts, each row's account and voucher, each account's rows and month
-// sums, each voucher's debits.
+// Groups the rows by account once the shares are known and the table's
+// accounts and each row's account are set: each row's voucher, each
+// account's rows and month sums, each voucher's debits.
 void GroupVoucherAccounts(VoucherTable& vouchers);
 
 // The places in vouchers.accounts of the accounts whose code begins with

@@ -13,7 +13,11 @@ double Money(long double sum) { return RoundToDecimals(double(sum), 2); }
 // A balance figure of the per-account rows (a table that could not be read
 // makes the call fail).
 double SumBalances(FormulaContext& ctx, const QStringList& prefixes, const FetchPlan& p) {
-  const CodeTable<AccountBalance>& t = ctx.accountBalances(p.year, p.month);
+  // The year's openings and the opening row's month opening sum the year's
+  // opening rows alone, whatever the month.
+  const bool yearly = p.figure == BalanceFigure::Opening || p.figure == BalanceFigure::StartOpening;
+  const CodeTable<AccountBalance>& t =
+      yearly ? ctx.accountBalancesOfYear(p.year, p.month) : ctx.accountBalances(p.year, p.month);
   const auto column = AccountColumn(p.figure);
   long double sum = 0;
   ForEachMatchingRow(t, prefixes, [&](const AccountBalance& r) { sum += r.*column; });

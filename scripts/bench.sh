@@ -15,7 +15,8 @@
 #   scripts/bench.sh ledgers [lines]    the ledger windows against the queries they run
 #                                       (default 200000 2000000)
 #   scripts/bench.sh reportfill [lines] filling the small-enterprise report definition
-#                                       against the same kind of statement (default 200000)
+#                                       against the same kind of statements: the balances'
+#                                       and the cash flows', with plain sums (default 200000)
 #   scripts/bench.sh voucherlist [lines] the voucher list's text and amount search against
 #                                       the floor: one statement on the set's own file and
 #                                       indexes (default 200000 2000000)
@@ -27,8 +28,9 @@
 #                                       month's plain statements and the report fill's
 #                                       yardstick (default 200000 2000000)
 #   scripts/bench.sh datacheck [lines]  the whole data check (all 18 stages, each stage's
-#                                       time listed) against one plain read of every line
-#                                       (default 200000 2000000)
+#                                       time listed; the first check, with the set's copy and
+#                                       its repairs, apart) against one plain read of every
+#                                       line (default 200000 2000000)
 #   scripts/bench.sh export [lines]     the full export of one set against the same statements
 #                                       and as many cells written (default 200000)
 #   scripts/bench.sh analysis [lines]   the analytical windows on the busiest account and on

@@ -301,6 +301,12 @@ class TstDataCheckSet : public QObject {
                        s("update fzkmGL set f_per_per=0, f_m2=0 where id=804"),
                        s("update kjkmGL set lb=0, dj=0 where dm='1001'"),
                        s("update pzautoMcGL2 set iWhen=0 where bh=1")};
+    // An older set lacks a column: the others are still looked at.
+    QTest::newRow("a column missing") << QStringList()
+                                      << QStringList{s("alter table pzautoMcGL2 drop column endM"),
+                                                     s("update pzautoMcGL2 set iWhen=null where bh=1")}
+                                      << s("@COPY|") + Fixed(s("pzautoMcGL2中iWhen为空的改为0（1行）"))
+                                      << QStringList{s("update pzautoMcGL2 set iWhen=0 where bh=1")};
     QTest::newRow("rows without a valid id")
         << QStringList()
         << QStringList{s("insert into pzGL (ID,[year],[month],[day],pzh,zy,kjdm,jfJE) values "

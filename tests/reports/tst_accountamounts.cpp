@@ -189,6 +189,29 @@ class TstAccountAmounts : public FormulaSetTest {
     QCOMPARE(CwAmount(*ctx, QStringLiteral("1001*"), QStringLiteral("6"), QStringLiteral("0")), 2142.49);
   }
 
+  // The openings come from the year's opening rows alone: read after
+  // another month's balances they are the same as read on their own.
+  void openingsAfterOtherMonths_data() {
+    FormulaColumns();
+    const auto row = FormulaRow;
+    row("start year: 18", 2023, 5, "cw(1001,18)", "1200");
+    row("start year: 18 of an account with items", 2023, 7, "cw(1122,18)", "800");  // 1000 - 200
+    row("year opening", 2024, 5, "cw(1001,1)", "1400");
+    row("18 in a later year", 2024, 5, "cw(1001,18)", "1400");
+    row("19 when last year was the start year", 2024, 5, "cw(1001,19)", "1200");
+  }
+  void openingsAfterOtherMonths() {
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(QString, formula);
+    QFETCH(QString, value);
+    OpenContext ctx(year, month);
+    // this month's and last month's balances, and last year's
+    QVERIFY(!Evaluated(*ctx, QStringLiteral("cw(1001,6)+cw(1001,13)+cw(1001,12)")).startsWith(u'e'));
+    QCOMPARE(Evaluated(*ctx, formula), value);
+    QCOMPARE(valueIn(year, month, formula), value);
+  }
+
   void monthFunctions_data() {
     FormulaColumns();
     const auto row = FormulaRow;
