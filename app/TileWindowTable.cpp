@@ -20,6 +20,7 @@
 #include "analysis/MySc12M.h"
 #include "analysis/MyScAllMxz.h"
 #include "analysis/MyScCrossTab.h"
+#include "analysis/MyScTotal.h"
 #include "books/widgets/MyScGdzc_mx.h"
 #include "books/widgets/MyScGdzc_pcb.h"
 #include "books/widgets/MyScJd2.h"
@@ -206,6 +207,10 @@ void InstallTileWindows() {
                 TileWindow{[] { return new TfrmScCrossTab; },
                            {},
                            [](QDialog* w) { return static_cast<TfrmScCrossTab*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmScTotal"),
+                TileWindow{[] { return new TfrmScTotal; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmScTotal*>(w)->HasAccountSets(); }});
   // Shown even without account sets.
   SetTileWindow(QStringLiteral("TfrmScAllMxz"), TileWindow{[] { return new TfrmScAllMxz; }, {}, {}});
   // The import dialogs that the voucher entry and opening-balance windows open.
