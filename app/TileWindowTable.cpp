@@ -20,6 +20,7 @@
 #include "analysis/MySc12M.h"
 #include "analysis/MyScAllMxz.h"
 #include "analysis/MyScCrossTab.h"
+#include "analysis/MyScT_show.h"
 #include "analysis/MyScTotal.h"
 #include "books/widgets/MyScGdzc_mx.h"
 #include "books/widgets/MyScGdzc_pcb.h"
@@ -211,6 +212,10 @@ void InstallTileWindows() {
                 TileWindow{[] { return new TfrmScTotal; },
                            {},
                            [](QDialog* w) { return static_cast<TfrmScTotal*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmScT_show"),
+                TileWindow{[] { return new TfrmScT_show; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmScT_show*>(w)->HasAccountSets(); }});
   // Shown even without account sets.
   SetTileWindow(QStringLiteral("TfrmScAllMxz"), TileWindow{[] { return new TfrmScAllMxz; }, {}, {}});
   // The import dialogs that the voucher entry and opening-balance windows open.
