@@ -133,9 +133,9 @@ TfrmScT_show::TfrmScT_show(QWidget* parent)
 
   edtPzh = smallEdit(pnl_set, "edtPzh", 4, QStringLiteral("0"));
   UpDownPzh = upDown(pnl_set, "UpDownPzh", 0, 9999, edtPzh, 0);
-  edtJE1 = smallEdit(pnl_set, "edtJE1", 12, QStringLiteral("1"));
+  edtJE1 = smallEdit(pnl_set, "edtJE1", 8, QStringLiteral("1"));
   UpDownJe1 = upDown(pnl_set, "UpDownJe1", -32768, 32767, edtJE1, 1);
-  edtJE2 = smallEdit(pnl_set, "edtJE2", 12, QStringLiteral("0"));
+  edtJE2 = smallEdit(pnl_set, "edtJE2", 8, QStringLiteral("0"));
   UpDownJe2 = upDown(pnl_set, "UpDownJe2", -32768, 32767, edtJE2, 0);
   edtZoom = smallEdit(pnl_set, "edtZoom", 3, QStringLiteral("100"));
   UpDownZoom = upDown(pnl_set, "UpDownZoom", 10, 300, edtZoom, 100);
@@ -192,10 +192,11 @@ TfrmScT_show::TfrmScT_show(QWidget* parent)
   f->addLayout(
       fieldRow(find, {QStringLiteral("金　额"), edtJE1, UpDownJe1, QStringLiteral("～"), edtJE2, UpDownJe2}));
   QGroupBox* layout = group(QStringLiteral("[布局]"));
-  auto* l = new QVBoxLayout(layout);
-  l->addLayout(fieldRow(layout, {QStringLiteral("整体布局缩放百分比"), edtZoom, UpDownZoom,
-                                 QStringLiteral("横向放置科目的数量"), edtKMs, UpDownKMs}));
-  l->addLayout(fieldRow(layout, {chkKms2Scr, chkKmHSame}));
+  auto* l = new QGridLayout(layout);
+  l->addLayout(fieldRow(layout, {QStringLiteral("整体布局缩放百分比"), edtZoom, UpDownZoom}), 0, 0);
+  l->addWidget(chkKms2Scr, 0, 1);
+  l->addLayout(fieldRow(layout, {QStringLiteral("横向放置科目的数量"), edtKMs, UpDownKMs}), 1, 0);
+  l->addWidget(chkKmHSame, 1, 1);
   QGroupBox* content = group(QStringLiteral("[内容]"));
   auto* c = new QGridLayout(content);
   int i = 0;
@@ -203,10 +204,19 @@ TfrmScT_show::TfrmScT_show(QWidget* parent)
   QGroupBox* out = group(QStringLiteral("[导出]"));
   auto* o = new QVBoxLayout(out);
   o->addWidget(btnToXLS);
-  auto* top = new QHBoxLayout(pnl_set);
+  // Two rows of groups, so that the panel fits a 1024-pixel screen.
+  auto* top = new QVBoxLayout(pnl_set);
   top->setContentsMargins(2, 2, 2, 2);
-  for (QGroupBox* g : {start, find, layout, content, out}) top->addWidget(g);
-  top->addStretch(1);
+  top->setSpacing(2);
+  auto* rowA = new QHBoxLayout;
+  rowA->addWidget(start);
+  rowA->addWidget(find);
+  rowA->addStretch(1);
+  auto* rowB = new QHBoxLayout;
+  for (QGroupBox* g : {layout, content, out}) rowB->addWidget(g);
+  rowB->addStretch(1);
+  top->addLayout(rowA);
+  top->addLayout(rowB);
 
   lblLoading = namedLabel(this, "lblLoading", QStringLiteral("正在导出数据，请稍候......"));
   lblLoading->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); font-weight: bold;"));

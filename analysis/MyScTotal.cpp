@@ -249,7 +249,7 @@ void TfrmScTotal::ResetConditions() {
 void TfrmScTotal::btnClearClick() { ResetConditions(); }
 
 void TfrmScTotal::ItemClicked(int item) {
-  UpdateTickOrder(&m_order, item, chkItem[item]->isChecked());
+  SummaryTickOrder(&m_order, item, chkItem[item]->isChecked());
   for (int i = 1; i <= SummaryItemCount; ++i)
     lblOrder[i]->setText(m_order[i - 1] > 0 ? QString::number(m_order[i - 1]) : QString());
 }
@@ -325,7 +325,7 @@ void TfrmScTotal::btnConfirmClick() {
   prgBar1->setRange(0, 10);
   prgBar1->setValue(0);
   SummaryChoice c;
-  c.items = TickedItems(m_order);
+  c.items = SummaryTickedItems(m_order);
   c.level1 = chkItem5_1j->isChecked();
   c.bandChoice = rdoGrpNum->itemIndex();
   for (int k = 0; k < 4; ++k) c.bounds[k] = edtDJ[k + 1]->text();
@@ -335,7 +335,7 @@ void TfrmScTotal::btnConfirmClick() {
   c.cross = chkLastAsCol->isChecked();
   QString message;
   const int kind = CheckSummaryChoice(c, &message);
-  SummaryStatement st;
+  ScTotalStatement st;
   if (kind == 0 || !BuildSummaryStatement(c, kind, &st, &message)) {
     ShowMessage(message);
     return;
@@ -394,6 +394,10 @@ void TfrmScTotal::ShowGrid(const QList<QStringList>& grid, const QList<int>& ite
     for (int c = 1; c < m_firstValueCol; ++c) g->setSpan(1, c, 2, 1);
   for (int r = 0; r < g->rowCount(); ++r) g->setRowHeight(r, 30);
   FitGridToScreen(g);
+  // Headings and the total row's "合计" stay readable in narrow key columns.
+  WidenToTitles();
+  const int total = g->fontMetrics().horizontalAdvance(QStringLiteral("合计")) + 12;
+  if (g->colWidth(1) > 0 && g->colWidth(1) < total) g->setColWidth(1, total);
   ApplyColumnChoice();
   g->show();
   g->setUpdatesEnabled(true);

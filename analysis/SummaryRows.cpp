@@ -106,7 +106,7 @@ QString SummaryItemCaption(int item, int bandChoice) {
 
 QString SummaryItemBoxCaption(int item, int bandChoice) { return SummaryItemCaption(item, bandChoice); }
 
-void UpdateTickOrder(QList<int>* order, int item, bool ticked) {
+void SummaryTickOrder(QList<int>* order, int item, bool ticked) {
   while (order->size() < SummaryItemCount) order->append(0);
   const int i = item - 1;
   if (i < 0 || i >= SummaryItemCount) return;
@@ -122,7 +122,7 @@ void UpdateTickOrder(QList<int>* order, int item, bool ticked) {
     if (o > old) --o;
 }
 
-QList<int> TickedItems(const QList<int>& order) {
+QList<int> SummaryTickedItems(const QList<int>& order) {
   QList<int> items;
   for (int place = 1; place <= SummaryItemCount; ++place)
     for (int i = 0; i < order.size(); ++i)
@@ -174,7 +174,7 @@ int CheckSummaryChoice(const SummaryChoice& choice, QString* message) {
   return 1;
 }
 
-bool BuildSummaryStatement(const SummaryChoice& choice, int kind, SummaryStatement* out, QString* message) {
+bool BuildSummaryStatement(const SummaryChoice& choice, int kind, ScTotalStatement* out, QString* message) {
   const QString year = choice.year.trimmed(), m1 = choice.firstMonth.trimmed(),
                 m2 = choice.lastMonth.trimmed();
   if (year.size() != 4 || !wholeNumber(year, 0, 9999)) {
@@ -294,7 +294,7 @@ SummaryResult ReadSummary(jetdb::Dataset& rows) {
   return r;
 }
 
-bool OpenSummary(const QString& dbName, const SummaryStatement& st, SummaryResult* out) {
+bool OpenSummary(const QString& dbName, const ScTotalStatement& st, SummaryResult* out) {
   const QString name = DbFilePath(dbName, 0);
   SelectDbPassword(name);
   try {

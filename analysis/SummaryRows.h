@@ -32,9 +32,9 @@ QString SummaryItemBoxCaption(int item, int bandChoice);
 
 // Tick order: order[i] is item i+1's place (0 unticked). Ticking gives the
 // item the greatest place plus 1; unticking closes the gap.
-void UpdateTickOrder(QList<int>* order, int item, bool ticked);
+void SummaryTickOrder(QList<int>* order, int item, bool ticked);
 // The ticked items (1 … 7) in tick order.
-QList<int> TickedItems(const QList<int>& order);
+QList<int> SummaryTickedItems(const QList<int>& order);
 
 struct SummaryChoice {
   QList<int> items;  // ticked items in tick order
@@ -48,7 +48,7 @@ struct SummaryChoice {
 // 0 refused (the message in *message), 1 grouped summary, 9 all lines.
 int CheckSummaryChoice(const SummaryChoice& choice, QString* message);
 
-struct SummaryStatement {
+struct ScTotalStatement {
   QString sql;
   // The values of the statement's parameters by lower-case name.
   QHash<QString, QString> values;
@@ -56,7 +56,7 @@ struct SummaryStatement {
 // The statement of an accepted choice (kind 1 or 9). False, with the message
 // to show, when the year, a month or a bound is no number; an empty bound
 // before a given one is refused as a gap.
-bool BuildSummaryStatement(const SummaryChoice& choice, int kind, SummaryStatement* out, QString* message);
+bool BuildSummaryStatement(const SummaryChoice& choice, int kind, ScTotalStatement* out, QString* message);
 
 // The rows of an opened summary: its column names and every field as text.
 struct SummaryResult {
@@ -65,7 +65,7 @@ struct SummaryResult {
 };
 SummaryResult ReadSummary(jetdb::Dataset& rows);
 // Opens the statement on the set's database (its message shown on failure).
-bool OpenSummary(const QString& dbName, const SummaryStatement& st, SummaryResult* out);
+bool OpenSummary(const QString& dbName, const ScTotalStatement& st, SummaryResult* out);
 
 // The number of key columns before the values: plain mode every ticked item
 // (the account two), cross mode all but the last ticked item (the account

@@ -38,7 +38,7 @@ class TstScTotalRows : public TemplateSetTest {
     QString message;
     const int kind = CheckSummaryChoice(c, &message);
     if (kind == 0) return false;
-    SummaryStatement st;
+    ScTotalStatement st;
     return BuildSummaryStatement(c, kind, &st, &message) && OpenSummary(db(), st, r);
   }
 
@@ -48,16 +48,16 @@ class TstScTotalRows : public TemplateSetTest {
 
   void tickOrder() {
     QList<int> order(SummaryItemCount, 0);
-    UpdateTickOrder(&order, 5, true);
-    UpdateTickOrder(&order, 1, true);
-    UpdateTickOrder(&order, 7, true);
+    SummaryTickOrder(&order, 5, true);
+    SummaryTickOrder(&order, 1, true);
+    SummaryTickOrder(&order, 7, true);
     QCOMPARE(order, QList<int>({2, 0, 0, 0, 1, 0, 3}));
-    QCOMPARE(TickedItems(order), QList<int>({5, 1, 7}));
+    QCOMPARE(SummaryTickedItems(order), QList<int>({5, 1, 7}));
     // Unticking the first closes the gap; a new tick goes last.
-    UpdateTickOrder(&order, 5, false);
-    UpdateTickOrder(&order, 3, true);
+    SummaryTickOrder(&order, 5, false);
+    SummaryTickOrder(&order, 3, true);
     QCOMPARE(order, QList<int>({1, 0, 3, 0, 0, 0, 2}));
-    QCOMPARE(TickedItems(order), QList<int>({1, 7, 3}));
+    QCOMPARE(SummaryTickedItems(order), QList<int>({1, 7, 3}));
   }
 
   void refusals_data() {
