@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A check by hand, outside the suite: the report workbooks the fill writes
-# and the trial-balance and ledger exports open in LibreOffice with the same values.
+# and the trial-balance, ledger, summary and T-account exports open in LibreOffice
+# with the same values.
 # Installs LibreOffice Calc when it is missing (once), keeps the workbooks of
 # the report-template test, of the trial-balance layouts test and of the full export, has
 # LibreOffice recalculate every formula on load and export each sheet, and
@@ -40,6 +41,10 @@ done
 LEDGERLY_KEEP_LEDGERS="$work/filled" QT_QPA_PLATFORM=offscreen \
   "$BUILD_DIR/tests/spreadsheetio/tst_exprun" >/dev/null 2>&1 ||
   echo "the full export test failed; comparing the workbooks it kept"
+# The universal summary's and the T-accounts' workbooks.
+LEDGERLY_KEEP_ANALYSIS="$work/filled" QT_QPA_PLATFORM=offscreen \
+  ctest --test-dir "$BUILD_DIR" -R 'tst_sctotal$|tst_sct_show$|tst_taccountlayout$' >/dev/null 2>&1 ||
+  echo "a summary or T-account test failed; comparing the workbooks it kept"
 ls "$work/filled"/*.xlsx >/dev/null
 
 for f in "$work/filled"/*.xlsx; do
