@@ -256,8 +256,10 @@ bool BuildSummaryStatement(const SummaryChoice& choice, int kind, ScTotalStateme
   for (int k = 1; k <= 4; ++k)
     if (out->values.contains(QStringLiteral("pb") + QString::number(k)))
       declared << QStringLiteral("pB%1 Double").arg(k);
-  QString sql = QStringLiteral("PARAMETERS ") + declared.join(QStringLiteral(", ")) +
-                QStringLiteral("; select * from ( \n");
+  // Bands are united under one ordering; a single select orders itself.
+  const bool united = bands.size() > 1;
+  QString sql = QStringLiteral("PARAMETERS ") + declared.join(QStringLiteral(", ")) + QStringLiteral("; ") +
+                (united ? QStringLiteral("select * from ( \n") : QString());
   for (int i = 0; i < bands.size(); ++i) {
     QString select;
     for (int item : choice.items) {
@@ -276,7 +278,7 @@ bool BuildSummaryStatement(const SummaryChoice& choice, int kind, ScTotalStateme
     if (i + 1 < bands.size()) sql += QStringLiteral(" union all ");
     sql += u'\n';
   }
-  sql += QStringLiteral(" ) as d") + ordering;
+  sql += (united ? QStringLiteral(" ) as d") : QString()) + ordering;
   out->sql = sql;
   return true;
 }
