@@ -60,7 +60,8 @@ const char* const kTopFloor =
     " from pzGL p join kjkmGL b on b.jc = 1 and substr(p.kjdm, 1, length(b.dm)) = b.dm where p.year = ?1"
     " group by p.month, b.dm, b.mc order by p.month, b.mc";
 
-void compare(const char* what, int lines, const std::function<int()>& window, const std::function<void()>& bare) {
+void compare(const char* what, int lines, const std::function<int()>& window,
+             const std::function<void()>& bare) {
   window();
   bare();
   std::vector<double> tw, tb, wall;
@@ -111,7 +112,8 @@ int main(int argc, char** argv) {
     QString db;
     LayDownBenchSet(install, kYear, lines, &db);
     sqlite3* h = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(DbFilePath(db)).constData(), &h, SQLITE_OPEN_READONLY, nullptr), h);
+    check(sqlite3_open_v2(QFile::encodeName(DbFilePath(db)).constData(), &h, SQLITE_OPEN_READONLY, nullptr),
+          h);
     check(jetdb::registerJetFunctions(h, nullptr), h);
 
     // The window as a user runs it: the year, the months, two ticks, 确定.
@@ -128,8 +130,10 @@ int main(int argc, char** argv) {
       w->btnConfirmClick();
       return w->StringGrid1->rowCount() - 2;
     };
-    compare("month, leaf account", lines, [&] { return window(false); }, [&] { runNative(h, kLeafFloor); });
-    compare("month, level-1 account", lines, [&] { return window(true); }, [&] { runNative(h, kTopFloor); });
+    compare(
+        "month, leaf account", lines, [&] { return window(false); }, [&] { runNative(h, kLeafFloor); });
+    compare(
+        "month, level-1 account", lines, [&] { return window(true); }, [&] { runNative(h, kTopFloor); });
 
     // The statement alone, through the data layer.
     auto statement = [&](bool level1) {
@@ -145,10 +149,12 @@ int main(int argc, char** argv) {
       if (!BuildSummaryStatement(c, 1, &st, &message) || !OpenSummary(db, st, &r)) std::abort();
       return int(r.rows.size());
     };
-    compare("its statement alone, leaf account", lines, [&] { return statement(false); },
-            [&] { runNative(h, kLeafFloor); });
-    compare("its statement alone, level-1 account", lines, [&] { return statement(true); },
-            [&] { runNative(h, kTopFloor); });
+    compare(
+        "its statement alone, leaf account", lines, [&] { return statement(false); },
+        [&] { runNative(h, kLeafFloor); });
+    compare(
+        "its statement alone, level-1 account", lines, [&] { return statement(true); },
+        [&] { runNative(h, kTopFloor); });
     sqlite3_close_v2(h);
   }
   return 0;
