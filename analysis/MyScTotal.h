@@ -51,6 +51,8 @@ class TfrmScTotal : public AnalysisWindow {
   void btnClearClick();
   void btnToXLSClick() override;
   void btnGridColHideClick();
+  // The summary opens nothing behind a row.
+  void StringGrid1DblClick() override {}
   void ApplyColumnChoice();
   // Whether the last run laid the grid out crossed.
   bool Crossed() const { return m_crossed; }

@@ -54,10 +54,13 @@ const char* const kLeafFloor =
     "select p.month, p.kjdm, k.mc, count(*), sum(p.jfSL), sum(p.jfJE), sum(p.dfSL), sum(p.dfJE)"
     " from pzGL p left join kjkmGL k on k.dm = p.kjdm where p.year = ?1"
     " group by p.month, p.kjdm, k.mc order by p.month, k.mc";
-// Month, then the level-1 account a line's code begins with.
+// Month, then the level-1 account a line's code begins with: the lines
+// grouped by leaf first, then rolled up.
 const char* const kTopFloor =
-    "select p.month, b.dm, b.mc, count(*), sum(p.jfSL), sum(p.jfJE), sum(p.dfSL), sum(p.dfJE)"
-    " from pzGL p join kjkmGL b on b.jc = 1 and substr(p.kjdm, 1, length(b.dm)) = b.dm where p.year = ?1"
+    "select p.month, b.dm, b.mc, sum(p.n), sum(p.jsl), sum(p.jje), sum(p.dsl), sum(p.dje) from ("
+    " select month, kjdm, count(*) as n, sum(jfSL) as jsl, sum(jfJE) as jje, sum(dfSL) as dsl,"
+    " sum(dfJE) as dje from pzGL where year = ?1 group by month, kjdm) p"
+    " join kjkmGL b on b.jc = 1 and substr(p.kjdm, 1, length(b.dm)) = b.dm"
     " group by p.month, b.dm, b.mc order by p.month, b.mc";
 
 void compare(const char* what, int lines, const std::function<int()>& window,

@@ -176,6 +176,10 @@ class TstScTotal : public TemplateSetTest {
     QCOMPARE(g()->colWidth(4), 120);
     Click(m_w->chkLockLeft);
     QCOMPARE(g()->fixedCols(), 3);
+    // No drill-down behind a row.
+    answers().clear();
+    DoubleClickCell(g(), 4, 5);
+    QVERIFY(answers().shown().isEmpty());
   }
 
   // The dialog hides the ticked columns; a hidden column stays hidden when
