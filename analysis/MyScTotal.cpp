@@ -223,7 +223,12 @@ TfrmScTotal::TfrmScTotal(QWidget* parent)
 }
 
 TfrmScTotal::~TfrmScTotal() {
-  if (frmScTotal == this) frmScTotal = nullptr;
+  // The column dialog lives as long as the window, however it ends.
+  if (frmScTotal == this) {
+    delete frmScGridColHide;
+    ColHideGrid = nullptr;
+    frmScTotal = nullptr;
+  }
 }
 
 void TfrmScTotal::FormClose() {

@@ -7,6 +7,16 @@
 // Times are processor seconds of this process; each side runs once
 // unmeasured, then three times, the sides interleaved, and the medians are
 // compared.
+// Measured on the shared development machine (processor seconds, ratio to the
+// floor, wall seconds a user waits), 2,000,000 lines, 4,320 and 480 groups:
+//   month, leaf account: window 6.3 (1.7x, 6.6 s), its statement alone 3.7
+//   (1.2x); month, level-1 account: window 4.4 (5.1x, 4.5 s), its statement
+//   alone 2.4 (4.1x). Above the goal: the statement names every line through
+//   the set's saved queries (A3's full account names, A3_1j's prefix join to
+//   the level-1 accounts) before grouping, where the floor groups the codes
+//   first; the window's run costs about 2 s more than its statement alone at
+//   this size and little at 200,000 lines.
+//   200,000 lines: month, leaf account 0.43 (1.5x); level-1 0.26.
 
 #include <sqlite3.h>
 
