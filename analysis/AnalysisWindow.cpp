@@ -108,6 +108,27 @@ void AnalysisWindow::ExportOrPreview(int mode, const QString& fileName,
   FinishWorkbook(app, book, mode == 0, path, m_app);
 }
 
+void AnalysisWindow::ExportTo(const QString& path, const std::function<bool(sheets::Worksheet*)>& writer,
+                              const QString& failedExport) {
+  if (path.isEmpty()) return;
+  if (QFileInfo::exists(path) &&
+      !AskYesNo(QStringLiteral("文件已经存在：\n") + QDir::toNativeSeparators(path) +
+                QStringLiteral("\n\n要替换它吗？")))
+    return;
+  SpreadsheetAppPtr app;
+  if (!StartSpreadsheetApp(app, true, true, false)) return;
+  sheets::Workbook* book = app->addWorkbook();
+  lblLoading->show();
+  lblLoading->repaint();
+  if (!writer(book->activeSheet())) {
+    QuitSpreadsheetApp(app);
+    lblLoading->hide();
+    ShowMessage(failedExport);
+    return;
+  }
+  FinishWorkbook(app, book, false, path, m_app);
+}
+
 void AnalysisWindow::FormClose() {
   QuitSpreadsheetApp(m_app);
   LedgerWindow::FormClose();

@@ -49,6 +49,11 @@ class AnalysisWindow : public LedgerWindow {
                        const std::function<bool(sheets::Worksheet*)>& writer, const QString& failedExport,
                        const QString& failedPreview);
 
+  // Road B in export mode into a path the window chose itself (its own
+  // folder question): an existing file replaced only when the user says so.
+  void ExportTo(const QString& path, const std::function<bool(sheets::Worksheet*)>& writer,
+                const QString& failedExport);
+
   void FormClose() override;
 
  private:

@@ -21,6 +21,8 @@
 #include "analysis/MyScAllMxz.h"
 #include "analysis/MyScCrossTab.h"
 #include "analysis/MyScJxc.h"
+#include "analysis/MyScT_show.h"
+#include "analysis/MyScTotal.h"
 #include "books/widgets/MyScGdzc_mx.h"
 #include "books/widgets/MyScGdzc_pcb.h"
 #include "books/widgets/MyScJd2.h"
@@ -212,6 +214,14 @@ void InstallTileWindows() {
                 TileWindow{[] { return new TfrmScJxc; },
                            {},
                            [](QDialog* w) { return static_cast<TfrmScJxc*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmScTotal"),
+                TileWindow{[] { return new TfrmScTotal; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmScTotal*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmScT_show"),
+                TileWindow{[] { return new TfrmScT_show; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmScT_show*>(w)->HasAccountSets(); }});
   // Shown even without account sets.
   SetTileWindow(QStringLiteral("TfrmScAllMxz"), TileWindow{[] { return new TfrmScAllMxz; }, {}, {}});
   // The import dialogs that the voucher entry and opening-balance windows open.

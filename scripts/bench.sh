@@ -37,6 +37,8 @@
 #                                       all accounts against one statement (default 200000 2000000)
 #   scripts/bench.sh stock [lines]      the stock and purchase-sales-stock table, yearly and
 #                                       monthly, against one statement (default 200000 2000000)
+#   scripts/bench.sh summary [lines]    the universal summary by month and account against one
+#                                       statement giving the same groups (default 200000 2000000)
 # Every floor runs warm on a connection of its own, apart from the plain copies'.
 # The two peers are benchmark-only tools: only this script asks deps.sh for them.
 set -euo pipefail
@@ -46,7 +48,8 @@ BUILD_DIR=${BUILD_DIR:-build}
 target=bench_queries
 if [ "${1:-}" = vouchers ] || [ "${1:-}" = formulas ] || [ "${1:-}" = ledgers ] || [ "${1:-}" = reportfill ] ||
   [ "${1:-}" = voucherlist ] || [ "${1:-}" = trialbalance ] || [ "${1:-}" = periodend ] ||
-  [ "${1:-}" = datacheck ] || [ "${1:-}" = export ] || [ "${1:-}" = analysis ] || [ "${1:-}" = stock ]; then
+  [ "${1:-}" = datacheck ] || [ "${1:-}" = export ] || [ "${1:-}" = analysis ] ||
+  [ "${1:-}" = stock ] || [ "${1:-}" = summary ]; then
   target=bench_$1
   shift
 else

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A check by hand, outside the suite: the report workbooks the fill writes,
-# the trial-balance and ledger exports and the stock table's export open in
+# A check by hand, outside the suite: the report workbooks the fill writes and
+# the trial-balance, ledger, stock-table, summary and T-account exports open in
 # LibreOffice with the same values.
 # Installs LibreOffice Calc when it is missing (once), keeps the workbooks of
 # the report-template test, of the trial-balance layouts test, of the full
@@ -45,6 +45,10 @@ LEDGERLY_KEEP_LEDGERS="$work/filled" QT_QPA_PLATFORM=offscreen \
 LEDGERLY_KEEP_ANALYSIS="$work/filled" QT_QPA_PLATFORM=offscreen \
   "$BUILD_DIR/tests/analysis/tst_scjxc" exportReadBack >/dev/null 2>&1 ||
   echo "the stock table's export test failed; comparing the workbook it kept"
+# The universal summary's and the T-accounts' workbooks.
+LEDGERLY_KEEP_ANALYSIS="$work/filled" QT_QPA_PLATFORM=offscreen \
+  ctest --test-dir "$BUILD_DIR" -R 'tst_sctotal$|tst_sct_show$|tst_taccountlayout$' >/dev/null 2>&1 ||
+  echo "a summary or T-account test failed; comparing the workbooks it kept"
 ls "$work/filled"/*.xlsx >/dev/null
 
 for f in "$work/filled"/*.xlsx; do

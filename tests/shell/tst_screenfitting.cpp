@@ -44,6 +44,9 @@
 #include "analysis/MyScAllMxz.h"
 #include "analysis/MyScCrossTab.h"
 #include "analysis/MyScJxc.h"
+#include "analysis/MyScGridColHide.h"
+#include "analysis/MyScT_show.h"
+#include "analysis/MyScTotal.h"
 #include "books/LedgerRows.h"
 #include "books/print/MyPreviewZB_body.h"
 #include "books/print/MyPreviewZB_top.h"
@@ -1064,6 +1067,30 @@ class TstScreenFitting : public QObject {
       settle(&years);
       years.rdoGrpAll_One->button(1)->click();
       check(&years, QStringLiteral("multi-year-conditions"));
+    }
+    {
+      TfrmScTotal total;
+      settle(&total);
+      total.chkItem[1]->click();
+      total.chkItem[5]->click();
+      check(&total, QStringLiteral("summary-conditions"));
+      total.edtY1->setText(QStringLiteral("2025"));
+      total.edtM1->setText(QStringLiteral("4"));
+      total.edtM2->setText(QStringLiteral("6"));
+      total.btnConfirm->click();
+      check(&total, QStringLiteral("summary-table"));
+      TfrmScGridColHide hide;
+      ColHideGrid = total.StringGrid1;
+      settle(&hide);
+      check(&hide, QStringLiteral("summary-column-hiding"));
+    }
+    {
+      TfrmScT_show wall;
+      settle(&wall);
+      wall.edtY1->setText(QStringLiteral("2025"));
+      wall.edtM1->setText(QStringLiteral("5"));
+      wall.btnOK->click();
+      check(&wall, QStringLiteral("t-accounts"));
     }
     SetToday(QDate());
   }
