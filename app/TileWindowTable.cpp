@@ -19,6 +19,7 @@
 #include "accountsets/MyZtModi.h"
 #include "analysis/MySc12M.h"
 #include "analysis/MyScAllMxz.h"
+#include "analysis/MyScZlfx.h"
 #include "analysis/MyScCrossTab.h"
 #include "books/widgets/MyScGdzc_mx.h"
 #include "books/widgets/MyScGdzc_pcb.h"
@@ -206,6 +207,10 @@ void InstallTileWindows() {
                 TileWindow{[] { return new TfrmScCrossTab; },
                            {},
                            [](QDialog* w) { return static_cast<TfrmScCrossTab*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmScZlfx"),
+                TileWindow{[] { return new TfrmScZlfx; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmScZlfx*>(w)->HasAccountSets(); }});
   // Shown even without account sets.
   SetTileWindow(QStringLiteral("TfrmScAllMxz"), TileWindow{[] { return new TfrmScAllMxz; }, {}, {}});
   // The import dialogs that the voucher entry and opening-balance windows open.
