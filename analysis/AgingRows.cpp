@@ -141,8 +141,8 @@ bool LoadAgingData(const QString& dbName, const QString& code, int year, int mon
   QHash<QString, int> byPair;
   {
     const int kjdm = q->fieldIndex(QStringLiteral("kjdm")), kjkmmc = q->fieldIndex(QStringLiteral("kjkmmc")),
-              fzdm1 = q->fieldIndex(QStringLiteral("fzdm1")), fzkmmc = q->fieldIndex(QStringLiteral("fzkmmc")),
-              jeYE = q->fieldIndex(QStringLiteral("jeYE"));
+              fzdm1 = q->fieldIndex(QStringLiteral("fzdm1")),
+              fzkmmc = q->fieldIndex(QStringLiteral("fzkmmc")), jeYE = q->fieldIndex(QStringLiteral("jeYE"));
     auto text = [&](int c) {
       if (c < 0) return QString();
       const jetdb::Field f = q->field(c);
@@ -211,12 +211,24 @@ bool LoadAgingData(const QString& dbName, const QString& code, int year, int mon
 // ---------------------------------------------------------------- the write-off grids
 
 QStringList AgingWriteOffTitles() {
-  QStringList t{QStringLiteral("行号"),         QStringLiteral("科目代码"),       QStringLiteral("会计科目名称"),
-                QStringLiteral("fzdm1"),        QStringLiteral("辅助科目"),       QStringLiteral("年"),
-                QStringLiteral("月"),           QStringLiteral("日"),             QStringLiteral("凭证号"),
-                QStringLiteral("摘要"),         QStringLiteral("借方"),           QStringLiteral("贷方"),
-                QStringLiteral("余额[借或贷]"), QStringLiteral("是否余额"),       QStringLiteral("双击选中加*号"),
-                QStringLiteral("本行jd_dj差"),  QStringLiteral("本次核销序列号"), QStringLiteral("fzsx")};
+  QStringList t{QStringLiteral("行号"),
+                QStringLiteral("科目代码"),
+                QStringLiteral("会计科目名称"),
+                QStringLiteral("fzdm1"),
+                QStringLiteral("辅助科目"),
+                QStringLiteral("年"),
+                QStringLiteral("月"),
+                QStringLiteral("日"),
+                QStringLiteral("凭证号"),
+                QStringLiteral("摘要"),
+                QStringLiteral("借方"),
+                QStringLiteral("贷方"),
+                QStringLiteral("余额[借或贷]"),
+                QStringLiteral("是否余额"),
+                QStringLiteral("双击选中加*号"),
+                QStringLiteral("本行jd_dj差"),
+                QStringLiteral("本次核销序列号"),
+                QStringLiteral("fzsx")};
   while (t.size() < AgColumns) t << QString();
   return t;
 }

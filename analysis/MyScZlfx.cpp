@@ -4,8 +4,8 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,7 +81,7 @@ class AgingDelegate : public QStyledItemDelegate {
   int m_first = -1, m_last = -2;
 };
 
-constexpr int kWriteOffWidths[AgColumns] = {35, 65, 90, 0,   150, 40, 40, 40, 40, 120,
+constexpr int kWriteOffWidths[AgColumns] = {35,  65,  90,  0, 150, 40, 40, 40, 40, 120,
                                             110, 110, 110, 0, 0,   0,  0,  0,  0,  0};
 constexpr int kBandWidths[11] = {35, 50, 50, 50, 50, 80, 50, 50, 50, 50, 0};
 constexpr int kTableWidths[AgingFirstBandCol] = {35, 0, 100, 0, 150, 95, 0, 0};
@@ -128,7 +128,8 @@ TfrmScZlfx::TfrmScZlfx(QWidget* parent) : FormDialog(parent) {
   edtY = namedEdit(pnl_1, "edtY", 4);
   edtM = namedEdit(pnl_1, "edtM", 2);
   edtErrV = namedEdit(pnl_1, "edtErrV", 15);
-  for (QLineEdit* e : {edtY, edtM}) e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 8);
+  for (QLineEdit* e : {edtY, edtM})
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 8);
   edtErrV->setFixedWidth(edtErrV->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 8);
   for (QLineEdit* e : {edtY, edtM, edtErrV}) {
     e->installEventFilter(this);
@@ -136,15 +137,15 @@ TfrmScZlfx::TfrmScZlfx(QWidget* parent) : FormDialog(parent) {
   }
   StrGrd_1 = named(new StringGrid(11, 11, pnl_1), "StrGrd_1");
   StrGrd_1->installEventFilter(this);
-  Memo1 = memo(pnl_1, "Memo1",
-               {QStringLiteral("▲说明："), QStringLiteral("△账龄分析的分段需要变动时，可以直接更改左表的内容"),
-                QStringLiteral("△只允许更改“起”“止”“区段名称”这三列的内容"),
-                QStringLiteral("△7～12月，分析时包括7、12两个月；以此类推"),
-                QStringLiteral("△上下行的月数要衔接上，如：上一行的“止”为12、则下一行的“起”必须是13"),
-                QStringLiteral("△“起”列的内容为空、则表示结束"),
-                QStringLiteral("△左上角第一行、第一列的 0不允许改动"),
-                QStringLiteral("△最后一行的“止”列不需要填写"),
-                QStringLiteral("△“区段说明”，将作为[账龄分析表]上各列的列标题")});
+  Memo1 = memo(
+      pnl_1, "Memo1",
+      {QStringLiteral("▲说明："), QStringLiteral("△账龄分析的分段需要变动时，可以直接更改左表的内容"),
+       QStringLiteral("△只允许更改“起”“止”“区段名称”这三列的内容"),
+       QStringLiteral("△7～12月，分析时包括7、12两个月；以此类推"),
+       QStringLiteral("△上下行的月数要衔接上，如：上一行的“止”为12、则下一行的“起”必须是13"),
+       QStringLiteral("△“起”列的内容为空、则表示结束"), QStringLiteral("△左上角第一行、第一列的 0不允许改动"),
+       QStringLiteral("△最后一行的“止”列不需要填写"),
+       QStringLiteral("△“区段说明”，将作为[账龄分析表]上各列的列标题")});
   btnConfirm = namedButton(pnl_1, "btnConfirm", QStringLiteral("确定"));
   btnConfirm->setAutoDefault(false);
   connect(btnConfirm, &QPushButton::clicked, this, [this] { btnConfirmClick(); });
@@ -156,8 +157,8 @@ TfrmScZlfx::TfrmScZlfx(QWidget* parent) : FormDialog(parent) {
   p1->addWidget(new QLabel(QStringLiteral("余额年月："), pnl_1), 2, 0);
   p1->addLayout(fieldRow(pnl_1, {edtY, QStringLiteral("年"), edtM, QStringLiteral("月")}), 2, 1);
   p1->addWidget(new QLabel(QStringLiteral("允许误差(元)"), pnl_1), 3, 0);
-  p1->addLayout(
-      fieldRow(pnl_1, {edtErrV, QStringLiteral("←说明：余额如果在该误差值内，则表示已核销。")}), 3, 1);
+  p1->addLayout(fieldRow(pnl_1, {edtErrV, QStringLiteral("←说明：余额如果在该误差值内，则表示已核销。")}), 3,
+                1);
   p1->addWidget(new QLabel(QStringLiteral("账龄分段："), pnl_1), 4, 0, Qt::AlignTop);
   auto* bands = new QHBoxLayout;
   bands->addWidget(StrGrd_1, 3);
@@ -175,7 +176,8 @@ TfrmScZlfx::TfrmScZlfx(QWidget* parent) : FormDialog(parent) {
   connect(btnAutoHexiao, &QPushButton::clicked, this, [this] { btnAutoHexiaoClick(); });
   lbl_auto = note(pnl_2, "lbl_auto", QStringLiteral("←对每个往来，借、贷相等的行将自动核销"));
   lbl_hand = note(pnl_2, "lbl_hand", QStringLiteral("←先双击需要核销的多行、然后右键点击即可"));
-  Memo2 = memo(pnl_2, "Memo2", {QStringLiteral("△可以先点击右侧的[自动核销]"), QStringLiteral("△再进行手动核销")});
+  Memo2 = memo(pnl_2, "Memo2",
+               {QStringLiteral("△可以先点击右侧的[自动核销]"), QStringLiteral("△再进行手动核销")});
   Memo2->setPlainText(Memo2->toPlainText() + QStringLiteral("\n"));
   Memo2->setMaximumHeight(90);
   auto* p2 = new QGridLayout(pnl_2);
@@ -189,7 +191,8 @@ TfrmScZlfx::TfrmScZlfx(QWidget* parent) : FormDialog(parent) {
   StrGrd_2_up = named(new StringGrid(2, AgColumns, TabSheet2), "StrGrd_2_up");
   StrGrd_2_down = named(new StringGrid(2, AgColumns, TabSheet2), "StrGrd_2_down");
   StrGrd_2_up->viewport()->installEventFilter(this);
-  connect(StrGrd_2_up, &StringGrid::cellDoubleClicked, this, [this](int row, int) { StrGrd_2_upDblClick(row); });
+  connect(StrGrd_2_up, &StringGrid::cellDoubleClicked, this,
+          [this](int row, int) { StrGrd_2_upDblClick(row); });
   lblHand1 = namedLabel(TabSheet2, "lblHand1", QStringLiteral("←本次手工核销的借贷差"));
   lblHand2 = namedLabel(TabSheet2, "lblHand2");
   QFont big = lblHand1->font();
@@ -200,9 +203,9 @@ TfrmScZlfx::TfrmScZlfx(QWidget* parent) : FormDialog(parent) {
   page2->addWidget(pnl_2);
   page2->addWidget(namedLabel(TabSheet2, "lblUp", QStringLiteral("未核销")));
   page2->addWidget(StrGrd_2_up, 3);
-  page2->addLayout(fieldRow(TabSheet2, {namedLabel(TabSheet2, "lblDown", QStringLiteral("已核销")),
-                                        namedLabel(TabSheet2, "lblUndo", QStringLiteral("如何反核销？")),
-                                        lblHand2, lblHand1}));
+  page2->addLayout(fieldRow(
+      TabSheet2, {namedLabel(TabSheet2, "lblDown", QStringLiteral("已核销")),
+                  namedLabel(TabSheet2, "lblUndo", QStringLiteral("如何反核销？")), lblHand2, lblHand1}));
   page2->addWidget(StrGrd_2_down, 2);
 
   // ---- step 3
@@ -259,7 +262,8 @@ void TfrmScZlfx::SetupBandGrid() {
   StringGrid* g = StrGrd_1;
   g->setFixedRows(1);
   g->setFixedCols(1);
-  const char* const titles[] = {"序号", "起", "至", "止", "月", "区段名称", "开始年", "开始月", "截止年", "截止月"};
+  const char* const titles[] = {"序号",     "起",     "至",     "止",     "月",
+                                "区段名称", "开始年", "开始月", "截止年", "截止月"};
   for (int c = 0; c < 10; ++c) g->setCell(c, 0, QString::fromUtf8(titles[c]));
   for (int c = 0; c < 11; ++c) g->setColWidth(c, kBandWidths[c]);
   for (int r = 0; r < g->rowCount(); ++r) g->setRowHeight(r, 30);
@@ -273,8 +277,8 @@ void TfrmScZlfx::SetupBandGrid() {
     g->setCell(5, r, rows[r - 1].name);
     for (int c = 1; c < 11; ++c) {
       const bool editable = (c == 1 || c == 3 || c == 5) && !(r == 1 && c == 1);
-      g->setCellFlags(c, r,
-                      editable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable : Qt::ItemIsEnabled);
+      g->setCellFlags(
+          c, r, editable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable : Qt::ItemIsEnabled);
     }
   }
   g->setEditTriggers(QAbstractItemView::AllEditTriggers);
@@ -308,7 +312,8 @@ void TfrmScZlfx::SetupWriteOffGrid(StringGrid* grid) {
   if (grid == StrGrd_2_up)
     d->background = [grid](int col, int row) {
       if (grid->cell(AgIsBalance, row) == QLatin1String("*")) return kMarked;
-      if ((col == AgDebit || col == AgCredit) && grid->cell(AgMark, row) == QLatin1String("*")) return kMarked;
+      if ((col == AgDebit || col == AgCredit) && grid->cell(AgMark, row) == QLatin1String("*"))
+        return kMarked;
       return QColor(Qt::white);
     };
   else
@@ -382,8 +387,8 @@ void TfrmScZlfx::cmbZTSelect() {
   DbQuery q;
   bool opened = false;
   try {
-    opened = OpenQuery(q, m_set.dbName, QStringLiteral("select * from kjkmGL where (jc=1) order by dm"), false,
-                       {}, {}, {}, {}, true);
+    opened = OpenQuery(q, m_set.dbName, QStringLiteral("select * from kjkmGL where (jc=1) order by dm"),
+                       false, {}, {}, {}, {}, true);
     if (opened) m_level1 = ReadAccounts(*q);
   } catch (const jetdb::Error& e) {
     ShowDbError(e.message(), DbFilePath(m_set.dbName));
@@ -413,9 +418,9 @@ void TfrmScZlfx::cmbKjkm1Select() {
     m_attribute = a->sx;
   }
   lblKjkm_fxsx->setText(QStringLiteral("余额方向：") +
-                        (m_side == 0 ? QStringLiteral("借方") : QStringLiteral("贷方")) + QStringLiteral("；") +
-                        QStringLiteral("属性：") + AttributeName(m_attribute, false) + QStringLiteral("    ") +
-                        m_code + QStringLiteral(" ") + m_name);
+                        (m_side == 0 ? QStringLiteral("借方") : QStringLiteral("贷方")) +
+                        QStringLiteral("；") + QStringLiteral("属性：") + AttributeName(m_attribute, false) +
+                        QStringLiteral("    ") + m_code + QStringLiteral(" ") + m_name);
   ClearConfirmed();
 }
 
@@ -545,7 +550,8 @@ void TfrmScZlfx::FillWriteOffGrid(const AgingData& loaded) {
   g->hide();
   g->setRowCount(2);
   g->setCell(AgBalance, 0, m_side != 0 ? QStringLiteral("余额[贷方]") : QStringLiteral("余额[借方]"));
-  const QList<QStringList> rows = AgingWriteOffRows(loaded, m_side != 0, m_tolerance, edtY->text(), edtM->text());
+  const QList<QStringList> rows =
+      AgingWriteOffRows(loaded, m_side != 0, m_tolerance, edtY->text(), edtM->text());
   if (!rows.isEmpty()) {
     g->setRowCount(int(rows.size()) + 1);
     g->setRowsTexts(1, rows);
@@ -648,11 +654,12 @@ void TfrmScZlfx::StrGrd_2_upMouseUp() {
   }
   if (!AgingWithin(m_selDiff, m_tolerance)) {
     ShowMessage(QStringLiteral(" 要核销的借贷差：") + AmountUnitsText(m_selDiff) +
-                QStringLiteral(" 超过允许的误差值：") + AmountUnitsText(m_tolerance) + QStringLiteral(" 无法核销！"));
+                QStringLiteral(" 超过允许的误差值：") + AmountUnitsText(m_tolerance) +
+                QStringLiteral(" 无法核销！"));
     return;
   }
   for (int r = 1; r < StrGrd_2_down->rowCount(); ++r) StrGrd_2_down->setCell(AgMark, r, QString());
-  const QStringList balance = g->rowTexts(m_selFirst - 1);
+  const QStringList balance = g->rowTexts(m_selFirst);
   for (int r : marked) {
     g->setRowHidden(r, true);
     AppendWrittenOff(AgingWrittenOffRow(g->rowTexts(r), balance));
@@ -674,7 +681,8 @@ void TfrmScZlfx::btnFenxiClick() {
     g->setCell(c, 0, b < count ? m_bands[b].name : QString());
     g->setColWidth(c, b < count ? 95 : 0);
   }
-  const QList<QStringList> table = AgingTable(UpperRows(), UpperOff(), m_bands, chkNeg->isChecked(), m_tolerance);
+  const QList<QStringList> table =
+      AgingTable(UpperRows(), UpperOff(), m_bands, chkNeg->isChecked(), m_tolerance);
   g->setRowCount(int(table.size()));
   g->setRowsTexts(1, table.mid(1));
   for (int r = 1; r < g->rowCount(); ++r) g->setRowHeight(r, 30);
@@ -710,6 +718,7 @@ void TfrmScZlfx::StrGrd_3DblClick() {
 
 void TfrmScZlfx::btnToExcelClick() {
   if (StrGrd_3->rowCount() <= 3) return;
-  const QString name = AgingExportName(cmbZT->currentText(), cmbKjkm1->currentText(), edtY->text(), edtM->text());
+  const QString name =
+      AgingExportName(cmbZT->currentText(), cmbKjkm1->currentText(), edtY->text(), edtM->text());
   ExportGridToExcel(StrGrd_3, name, name, 0, {}, {}, {});
 }
