@@ -142,7 +142,8 @@ bool LoadAgingData(const QString& dbName, const QString& code, int year, int mon
   {
     const int kjdm = q->fieldIndex(QStringLiteral("kjdm")), kjkmmc = q->fieldIndex(QStringLiteral("kjkmmc")),
               fzdm1 = q->fieldIndex(QStringLiteral("fzdm1")),
-              fzkmmc = q->fieldIndex(QStringLiteral("fzkmmc")), jeYE = q->fieldIndex(QStringLiteral("jeYE"));
+              fzkmmc = q->fieldIndex(QStringLiteral("fzkmmc")), jeYE = q->fieldIndex(QStringLiteral("jeYE")),
+              kjfx = q->fieldIndex(QStringLiteral("kjfx"));
     auto text = [&](int c) {
       if (c < 0) return QString();
       const jetdb::Field f = q->field(c);
@@ -156,6 +157,8 @@ bool LoadAgingData(const QString& dbName, const QString& code, int year, int mon
       if (cp.fzdm1.isEmpty()) cp.fzdm1 = QStringLiteral("0");
       cp.fzkmmc = text(fzkmmc);
       cp.balance = jeYE < 0 || q->field(jeYE).isNull() ? 0 : AmountUnits(q->field(jeYE).asFloat());
+      // A code missing from the chart counts as credit-side, as its balance does.
+      cp.side = kjfx < 0 || q->field(kjfx).isNull() || q->field(kjfx).asInteger() != 0 ? 1 : 0;
       if (AgingWithin(cp.balance, tolerance)) continue;
       byPair.insert(cp.kjdm + QLatin1Char('|') + cp.fzdm1, int(data->counterparts.size()));
       data->counterparts << cp;
@@ -201,7 +204,8 @@ bool LoadAgingData(const QString& dbName, const QString& code, int year, int mon
     l.debit = q->field(7).isNull() ? 0 : AmountUnits(q->field(7).asFloat());
     l.credit = q->field(8).isNull() ? 0 : AmountUnits(q->field(8).asFloat());
     data->lines[current] << l;
-    left[size_t(current)] = afterLine(left[size_t(current)], l, creditSide);
+    const int side = data->counterparts[current].side;
+    left[size_t(current)] = afterLine(left[size_t(current)], l, side < 0 ? creditSide : side != 0);
     if (AgingWithin(left[size_t(current)], tolerance)) done[size_t(current)] = 1;
   }
   CloseQuery(q, true);
@@ -239,6 +243,7 @@ QList<QStringList> AgingWriteOffRows(const AgingData& data, bool creditSide, Uni
   for (qsizetype i = 0; i < data.counterparts.size(); ++i) {
     const AgingCounterpart& cp = data.counterparts[i];
     if (AgingWithin(cp.balance, tolerance)) continue;
+    const bool credit = cp.side < 0 ? creditSide : cp.side != 0;
     QStringList b(AgColumns);
     b[AgNo] = QString::number(rows.size() + 1);
     b[AgCode] = cp.kjdm;
@@ -265,9 +270,9 @@ QList<QStringList> AgingWriteOffRows(const AgingData& data, bool creditSide, Uni
       r[AgText] = l.zy;
       if (l.debit != 0) r[AgDebit] = AmountUnitsText(l.debit);
       if (l.credit != 0) r[AgCredit] = AmountUnitsText(l.credit);
-      c = afterLine(c, l, creditSide);
+      c = afterLine(c, l, credit);
       r[AgBalance] = AmountUnitsText(c);
-      r[AgEffect] = AmountUnitsText(creditSide ? l.credit - l.debit : l.debit - l.credit);
+      r[AgEffect] = AmountUnitsText(credit ? l.credit - l.debit : l.debit - l.credit);
       rows << r;
       if (AgingWithin(c, tolerance)) break;
     }

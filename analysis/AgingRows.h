@@ -47,6 +47,9 @@ inline bool AgingWithin(Units amount, Units tolerance) { return amount >= -toler
 struct AgingCounterpart {
   QString kjdm, kjkmmc, fzdm1, fzkmmc;
   Units balance = 0;
+  // The leaf's normal side (0 debit, 1 credit), on which its balance is
+  // given; -1: the level-1 account's.
+  int side = -1;
 };
 // One voucher line of the account.
 struct AgingLine {
@@ -94,7 +97,8 @@ QStringList AgingWriteOffTitles();
 // The rows of the upper grid (below its heading): per counterpart its
 // balance row, then its lines, each with the balance still to explain.
 // Counterparts within the tolerance are left out; a counterpart's lines stop
-// once the balance still to explain lies within it.
+// once the balance still to explain lies within it. Each balance is explained
+// on its own leaf's side (creditSide where the counterpart gives none).
 QList<QStringList> AgingWriteOffRows(const AgingData& data, bool creditSide, Units tolerance,
                                      const QString& yearText, const QString& monthText);
 

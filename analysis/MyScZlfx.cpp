@@ -1,8 +1,8 @@
 #include "analysis/MyScZlfx.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,6 +17,7 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 #include "books/widgets/LedgerWindow.h"
@@ -86,6 +87,12 @@ constexpr int kWriteOffWidths[AgColumns] = {35,  65,  90,  0, 150, 40, 40, 40, 4
 constexpr int kBandWidths[11] = {35, 50, 50, 50, 50, 80, 50, 50, 50, 50, 0};
 constexpr int kTableWidths[AgingFirstBandCol] = {35, 0, 100, 0, 150, 95, 0, 0};
 
+// A shown column's width, at least what its title needs.
+int TitleWidth(const StringGrid* grid, int col, int width) {
+  if (width <= 0) return width;
+  return std::max(width, grid->fontMetrics().horizontalAdvance(grid->cell(col, 0)) + 12);
+}
+
 QLabel* note(QWidget* parent, const char* name, const QString& text) {
   QLabel* l = namedLabel(parent, name, text);
   return l;
@@ -136,7 +143,14 @@ TfrmScZlfx::TfrmScZlfx(QWidget* parent) : FormDialog(parent) {
     connect(e, &QLineEdit::textChanged, this, [this] { ClearConfirmed(); });
   }
   StrGrd_1 = named(new StringGrid(11, 11, pnl_1), "StrGrd_1");
-  StrGrd_1->installEventFilter(this);
+  // Entering the band table from outside (not its own editor closing)
+  // asks for a new 确定; by keys it starts at row 2, column 1.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    if (!now || (now != StrGrd_1 && !StrGrd_1->isAncestorOf(now))) return;
+    if (old && (old == StrGrd_1 || StrGrd_1->isAncestorOf(old))) return;
+    ClearConfirmed();
+    if (QApplication::mouseButtons() == Qt::NoButton) StrGrd_1->setCurrentCell(2, 1);
+  });
   Memo1 = memo(
       pnl_1, "Memo1",
       {QStringLiteral("▲说明："), QStringLiteral("△账龄分析的分段需要变动时，可以直接更改左表的内容"),
@@ -179,7 +193,7 @@ TfrmScZlfx::TfrmScZlfx(QWidget* parent) : FormDialog(parent) {
   Memo2 = memo(pnl_2, "Memo2",
                {QStringLiteral("△可以先点击右侧的[自动核销]"), QStringLiteral("△再进行手动核销")});
   Memo2->setPlainText(Memo2->toPlainText() + QStringLiteral("\n"));
-  Memo2->setMaximumHeight(90);
+  Memo2->setFixedSize(260, 120);
   auto* p2 = new QGridLayout(pnl_2);
   p2->addWidget(Memo2, 0, 0, 2, 1);
   p2->addWidget(new QLabel(QStringLiteral("操作说明："), pnl_2), 0, 1);
@@ -300,7 +314,7 @@ void TfrmScZlfx::SetupWriteOffGrid(StringGrid* grid) {
   const QStringList titles = AgingWriteOffTitles();
   for (int c = 0; c < AgColumns; ++c) {
     grid->setCell(c, 0, titles[c]);
-    grid->setColWidth(c, kWriteOffWidths[c]);
+    grid->setColWidth(c, TitleWidth(grid, c, kWriteOffWidths[c]));
   }
   for (int r = 0; r < grid->rowCount(); ++r) grid->setRowHeight(r, 30);
   grid->verticalHeader()->setDefaultSectionSize(30);
@@ -472,10 +486,6 @@ bool TfrmScZlfx::eventFilter(QObject* watched, QEvent* event) {
     if (field == edtM) checkMonth();
     if (field == edtErrV && edtErrV->text().trimmed().isEmpty()) edtErrV->setText(QStringLiteral("0.0"));
     m_checking = false;
-  }
-  if (watched == StrGrd_1 && event->type() == QEvent::FocusIn) {
-    ClearConfirmed();
-    if (static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) StrGrd_1->setCurrentCell(2, 1);
   }
   if (watched == StrGrd_2_up->viewport() && event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
@@ -679,7 +689,7 @@ void TfrmScZlfx::btnFenxiClick() {
   for (int b = 0; b < AgingTableColumns - AgingFirstBandCol; ++b) {
     const int c = AgingFirstBandCol + b;
     g->setCell(c, 0, b < count ? m_bands[b].name : QString());
-    g->setColWidth(c, b < count ? 95 : 0);
+    g->setColWidth(c, b < count ? TitleWidth(g, c, 95) : 0);
   }
   const QList<QStringList> table =
       AgingTable(UpperRows(), UpperOff(), m_bands, chkNeg->isChecked(), m_tolerance);

@@ -2,9 +2,10 @@
 # A check by hand, outside the suite: the report workbooks the fill writes
 # and the trial-balance and ledger exports open in LibreOffice with the same values.
 # Installs LibreOffice Calc when it is missing (once), keeps the workbooks of
-# the report-template test, of the trial-balance layouts test and of the full export, has
-# LibreOffice recalculate every formula on load and export each sheet, and
-# compares every number with the value the engine cached in the file.
+# the report-template test, of the trial-balance layouts test, of the aging
+# export and of the full export, has LibreOffice recalculate every formula on
+# load and export each sheet, and compares every number with the value the
+# engine cached in the file.
 #   scripts/check_libreoffice.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,6 +38,9 @@ for t in tst_scmxandfz:exportReadBack tst_scmx3:workbookReadBack tst_scrjz2:expo
     "$BUILD_DIR/tests/books/${t%%:*}" "${t#*:}" >/dev/null 2>&1 ||
     echo "the ledger export test ${t%%:*} failed; comparing the workbooks it kept"
 done
+LEDGERLY_KEEP_ANALYSIS="$work/filled" QT_QPA_PLATFORM=offscreen \
+  "$BUILD_DIR/tests/analysis/tst_sczlfx" exportReadBack >/dev/null 2>&1 ||
+  echo "the aging export test failed; comparing the workbook it kept"
 LEDGERLY_KEEP_LEDGERS="$work/filled" QT_QPA_PLATFORM=offscreen \
   "$BUILD_DIR/tests/spreadsheetio/tst_exprun" >/dev/null 2>&1 ||
   echo "the full export test failed; comparing the workbooks it kept"

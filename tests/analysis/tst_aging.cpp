@@ -194,6 +194,16 @@ class TstAging : public QObject {
     }
   }
 
+  // A credit-side leaf under a debit-side account is explained on its own side.
+  void leafSide() {
+    AgingData d = Data(QStringLiteral("60: 2025-6 C60, 2025-5 D10"));
+    d.counterparts[0].side = 1;
+    const QList<QStringList> rows =
+        AgingWriteOffRows(d, false, 0, QStringLiteral("2025"), QStringLiteral("7"));
+    QCOMPARE(Amounts(rows), (QStringList{"||60", "|60|0"}));
+    QCOMPARE(rows[1][AgEffect], QStringLiteral("60"));
+  }
+
   // Which rows the automatic write-off takes, in the order they go down.
   void autoWriteOff_data() {
     QTest::addColumn<QString>("data");

@@ -204,6 +204,11 @@ class TstScZlfx : public TemplateSetTest {
     QCOMPARE(m_w->StrGrd_2_down->rowCount(), 2);
     QCOMPARE(m_w->StrGrd_3->rowCount(), 2);
     QVERIFY(!m_w->StrGrd_2_up->isRowHidden(3));
+    // Entering the band table asks for a new 确定 too.
+    QVERIFY(m_w->Confirmed());
+    m_w->PageControl1->setCurrentWidget(m_w->TabSheet1);
+    ClickCell(m_w->StrGrd_1, 3, 3);
+    QVERIFY(!m_w->Confirmed());
   }
 
   void manualWriteOff() {

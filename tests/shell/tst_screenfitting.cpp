@@ -43,6 +43,7 @@
 #include "analysis/MySc12M.h"
 #include "analysis/MyScAllMxz.h"
 #include "analysis/MyScCrossTab.h"
+#include "analysis/MyScZlfx.h"
 #include "books/LedgerRows.h"
 #include "books/print/MyPreviewZB_body.h"
 #include "books/print/MyPreviewZB_top.h"
@@ -1038,6 +1039,18 @@ class TstScreenFitting : public QObject {
       settle(&years);
       years.rdoGrpAll_One->button(1)->click();
       check(&years, QStringLiteral("multi-year-conditions"));
+    }
+    {
+      TfrmScZlfx aging;
+      settle(&aging);
+      check(&aging, QStringLiteral("aging-settings"));
+      aging.cmbKjkm1->setCurrentIndex(aging.cmbKjkm1->findText(QStringLiteral("1122"), Qt::MatchStartsWith));
+      aging.cmbKjkm1Select();
+      QTest::mouseClick(aging.btnConfirm, Qt::LeftButton);
+      check(&aging, QStringLiteral("aging-write-off"));
+      aging.PageControl1->setCurrentWidget(aging.TabSheet3);
+      QTest::mouseClick(aging.btnFenxi, Qt::LeftButton);
+      check(&aging, QStringLiteral("aging-table"));
     }
     SetToday(QDate());
   }
