@@ -33,6 +33,8 @@
 #                                       and as many cells written (default 200000)
 #   scripts/bench.sh analysis [lines]   the analytical windows on the busiest account and on
 #                                       all accounts against one statement (default 200000 2000000)
+#   scripts/bench.sh aging [lines]      the aging analysis of the busiest receivable account by
+#                                       band against one statement (default 200000 2000000)
 # Every floor runs warm on a connection of its own, apart from the plain copies'.
 # The two peers are benchmark-only tools: only this script asks deps.sh for them.
 set -euo pipefail
@@ -42,7 +44,8 @@ BUILD_DIR=${BUILD_DIR:-build}
 target=bench_queries
 if [ "${1:-}" = vouchers ] || [ "${1:-}" = formulas ] || [ "${1:-}" = ledgers ] || [ "${1:-}" = reportfill ] ||
   [ "${1:-}" = voucherlist ] || [ "${1:-}" = trialbalance ] || [ "${1:-}" = periodend ] ||
-  [ "${1:-}" = datacheck ] || [ "${1:-}" = export ] || [ "${1:-}" = analysis ]; then
+  [ "${1:-}" = datacheck ] || [ "${1:-}" = export ] || [ "${1:-}" = analysis ] ||
+  [ "${1:-}" = aging ]; then
   target=bench_$1
   shift
 else
