@@ -599,6 +599,10 @@ void TfrmScZlfx::FinishLowerGrid() {
 }
 
 void TfrmScZlfx::btnAutoHexiaoClick() {
+  // A pending manual selection is given up: its rows may pair here, and a
+  // row written off must not be written off again by hand.
+  for (int r = 1; r < StrGrd_2_up->rowCount(); ++r) StrGrd_2_up->setCell(AgMark, r, QString());
+  DropSelection();
   const QList<QStringList> rows = UpperRows();
   QList<bool> off = UpperOff();
   const QList<int> order = AgingAutoWriteOff(rows, &off);

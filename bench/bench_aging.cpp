@@ -11,6 +11,10 @@
 // Times are processor seconds of this process; each side runs once
 // unmeasured, then three times, the sides interleaved, and the medians are
 // compared.
+// Measured on the shared development machine (processor seconds, ratio to the
+// floor, wall seconds a user waits):
+//   200,000 lines: 195 counterparts, 5,224 write-off rows: 0.076 (1.7x, 0.09 s).
+//   2,000,000 lines: 208 counterparts, 50,355 write-off rows: 0.54 (1.2x, 0.65 s).
 
 #include <sqlite3.h>
 
@@ -92,7 +96,8 @@ QStringList runFloor(sqlite3* h, const QByteArray& code, const QList<AgingBand>&
   QStringList out;
   while (sqlite3_step(st) == SQLITE_ROW) {
     QStringList cells{QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
-                      QString::number(sqlite3_column_int64(st, 1)), QString::number(sqlite3_column_int64(st, 2))};
+                      QString::number(sqlite3_column_int64(st, 1)),
+                      QString::number(sqlite3_column_int64(st, 2))};
     for (int b = 0; b < 6; ++b) {
       qint64 v = sqlite3_column_int64(st, 3 + b);
       bool held = sqlite3_column_type(st, 3 + b) != SQLITE_NULL;

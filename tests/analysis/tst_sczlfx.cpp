@@ -82,6 +82,20 @@ class TstScZlfx : public TemplateSetTest {
     m_w->PageControl1->setCurrentWidget(m_w->TabSheet3);
     Click(m_w->btnFenxi);
   }
+  // Types text into a cell of the band table, as a user does.
+  void typeBand(int row, int col, const QString& text) {
+    StringGrid* bands = m_w->StrGrd_1;
+    ClickCell(bands, row, col);
+    QTest::keyClick(bands, Qt::Key_F2);
+    QLineEdit* editor = nullptr;
+    QTRY_VERIFY((editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) != nullptr &&
+                bands->isAncestorOf(editor));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+  }
   void rightClickUpper() {
     StringGrid* g = m_w->StrGrd_2_up;
     QTest::mouseClick(g->viewport(), Qt::RightButton, {}, QPoint(10, 10));
@@ -140,13 +154,7 @@ class TstScZlfx : public TemplateSetTest {
     QCOMPARE(m_w->edtErrV->text(), QStringLiteral("0.5"));
     // A 起 that does not follow the row above.
     StringGrid* bands = m_w->StrGrd_1;
-    ClickCell(bands, 2, 1);
-    QTest::keyClick(bands, Qt::Key_F2);
-    QLineEdit* editor = nullptr;
-    QTRY_VERIFY((editor = bands->findChild<QLineEdit*>()) != nullptr);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, QStringLiteral("8a"));
-    QTest::keyClick(editor, Qt::Key_Tab);
+    typeBand(2, 1, QStringLiteral("8a"));
     QCOMPARE(bands->cell(1, 2), QStringLiteral("8"));
     Click(m_w->btnConfirm);
     QCOMPARE(answers().last(), QStringLiteral("下一行的起始月数必须比上一行的截止月数大 1"));
@@ -261,12 +269,21 @@ class TstScZlfx : public TemplateSetTest {
     QCOMPARE(down->cell(AgCredit, 1), QStringLiteral("100"));
     QCOMPARE(down->cell(AgMark, 2), QStringLiteral("*"));
     QVERIFY(m_w->lblHand2->text().isEmpty());
+    // The automatic write-off gives up a pending selection.
+    DoubleClickCell(g, RowOf(g, {{AgItemId, "5"}, {AgDebit, "300"}}), AgText);
+    QVERIFY(!m_w->lblHand2->text().isEmpty());
+    Click(m_w->btnAutoHexiao);
+    QVERIFY(m_w->lblHand2->text().isEmpty());
+    QVERIFY(g->cell(AgMark, RowOf(g, {{AgItemId, "5"}, {AgDebit, "300"}})).isEmpty());
+    rightClickUpper();
+    QVERIFY(answers().last().startsWith(QStringLiteral("要核销、需要先双击")));
+    QCOMPARE(down->rowCount(), 10);
     // The next write-off's rows are the marked ones below.
-    const int e1 = RowOf(g, {{AgItemId, "5"}, {AgDebit, "300"}});
-    const int e2 = RowOf(g, {{AgItemId, "5"}, {AgCredit, "100"}});
-    const int e3 = RowOf(g, {{AgItemId, "5"}, {AgDebit, "100"}});
+    const int e1 = RowOf(g, {{AgItemId, "1"}, {AgDebit, "300"}});
+    const int e2 = RowOf(g, {{AgItemId, "1"}, {AgDebit, "200"}});
+    const int e3 = RowOf(g, {{AgItemId, "1"}, {AgDebit, "500"}});
     for (int r : {e1, e2, e3}) DoubleClickCell(g, r, AgText);
-    QCOMPARE(m_w->lblHand2->text(), QStringLiteral("100 - 100 + 300 = 300"));
+    QCOMPARE(m_w->lblHand2->text(), QStringLiteral("500 + 300 + 200 = 1000"));
     rightClickUpper();
     QVERIFY(answers().last().contains(QStringLiteral("无法核销")));
     analyse();
@@ -286,6 +303,21 @@ class TstScZlfx : public TemplateSetTest {
     answers().clear();
     Click(m_w->btnToExcel);
     QVERIFY(answers().shown().isEmpty());
+    // Two bands: the table shows two band columns; six again: six.
+    m_w->PageControl1->setCurrentWidget(m_w->TabSheet1);
+    typeBand(3, 1, QString());
+    Click(m_w->btnConfirm);
+    analyse();
+    StringGrid* t = m_w->StrGrd_3;
+    QCOMPARE(t->cell(AgingFirstBandCol + 1, 0), QStringLiteral("7～12个月"));
+    QVERIFY(t->colWidth(AgingFirstBandCol + 1) > 0 && t->colWidth(AgingFirstBandCol + 2) <= 0);
+    QCOMPARE(t->cell(AgingFirstBandCol + 1, 1), QStringLiteral("200"));
+    m_w->PageControl1->setCurrentWidget(m_w->TabSheet1);
+    typeBand(3, 1, QStringLiteral("13"));
+    Click(m_w->btnConfirm);
+    analyse();
+    QVERIFY(t->colWidth(AgingFirstBandCol + 5) > 0 && t->colWidth(AgingFirstBandCol + 6) <= 0);
+    QCOMPARE(grid(t, QStringLiteral("table_2202.csv")), Expected(QStringLiteral("table_2202.csv")));
   }
 
   void drillDown() {
