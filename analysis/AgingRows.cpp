@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <vector>
 
@@ -302,32 +303,51 @@ AgingRun AgingRunOf(const QList<QStringList>& rows, int row) {
 QList<int> AgingAutoWriteOff(const QList<QStringList>& rows, QList<bool>* off) {
   while (off->size() < rows.size()) *off << false;
   QList<int> order;
-  // The first line from k on that cancels amount on side col of row k.
-  auto match = [&](int k, int col, const QString& amount, int last) {
-    const int other = col == AgDebit ? AgCredit : AgDebit;
+  // A run's lines by the text of their debit or credit, in grid order, with
+  // a cursor before which every line lies before the current row or is
+  // written off already (both stay so): each search starts there, so a long
+  // run is paired in one pass.
+  struct Slot {
+    std::vector<int> rows;
+    size_t at = 0;
+  };
+  QHash<QString, Slot> debits, credits;
+  auto first = [&](QHash<QString, Slot>& side, const QString& text, int k) {
+    auto it = side.find(text);
+    if (it == side.end()) return INT_MAX;
+    Slot& slot = *it;
+    while (slot.at < slot.rows.size() && (slot.rows[slot.at] < k || (*off)[slot.rows[slot.at]])) ++slot.at;
+    return slot.at < slot.rows.size() ? slot.rows[slot.at] : INT_MAX;
+  };
+  // The first line from k on that cancels the amount of row k's debit (or
+  // credit): the same text on the other side, or the negated text on the same.
+  auto match = [&](int k, bool debit, const QString& amount) {
     const QString negated = QLatin1Char('-') + amount;
-    for (int j = k; j <= last; ++j) {
-      if ((*off)[j]) continue;
-      if (rows[j].value(other) == amount || rows[j].value(col) == negated) {
-        (*off)[k] = true;
-        order << k;
-        // A line that cancels itself (equal debit and credit) goes once.
-        if (j != k) {
-          (*off)[j] = true;
-          order << j;
-        }
-        return;
-      }
+    const int j = debit ? std::min(first(credits, amount, k), first(debits, negated, k))
+                        : std::min(first(debits, amount, k), first(credits, negated, k));
+    if (j == INT_MAX) return;
+    (*off)[k] = true;
+    order << k;
+    // A line that cancels itself (equal debit and credit) goes once.
+    if (j != k) {
+      (*off)[j] = true;
+      order << j;
     }
   };
   for (const AgingRun& run : AgingRuns(rows)) {
     if (run.last < run.balance + 2) continue;
+    debits.clear();
+    credits.clear();
+    for (int k = run.balance + 1; k <= run.last; ++k) {
+      if (!rows[k].value(AgDebit).isEmpty()) debits[rows[k].value(AgDebit)].rows.push_back(k);
+      if (!rows[k].value(AgCredit).isEmpty()) credits[rows[k].value(AgCredit)].rows.push_back(k);
+    }
     for (int k = run.balance + 1; k <= run.last; ++k) {
       if ((*off)[k]) continue;
       const QString d = rows[k].value(AgDebit), c = rows[k].value(AgCredit);
-      if (!d.isEmpty()) match(k, AgDebit, d, run.last);
+      if (!d.isEmpty()) match(k, true, d);
       // A line written off by its debit is not paired again by its credit.
-      if (!c.isEmpty() && !(*off)[k]) match(k, AgCredit, c, run.last);
+      if (!c.isEmpty() && !(*off)[k]) match(k, false, c);
     }
   }
   return order;

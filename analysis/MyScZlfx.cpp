@@ -397,7 +397,14 @@ void TfrmScZlfx::cmbZTSelect() {
   lblBeginYM->setText(BeginYMText(m_set));
   m_code.clear();
   m_name.clear();
-  if (m_set.dbName.isEmpty()) return;
+  if (m_set.dbName.isEmpty()) {
+    // No account of another set stays to be chosen.
+    m_level1.clear();
+    cmbKjkm1->clear();
+    lblKjkm_fxsx->clear();
+    ClearConfirmed();
+    return;
+  }
   DbQuery q;
   bool opened = false;
   try {
@@ -606,10 +613,12 @@ void TfrmScZlfx::btnAutoHexiaoClick() {
   const QList<QStringList> rows = UpperRows();
   QList<bool> off = UpperOff();
   const QList<int> order = AgingAutoWriteOff(rows, &off);
+  QList<int> balanceOf(rows.size(), -1);
+  for (const AgingRun& run : AgingRuns(rows))
+    for (int r = run.balance; r <= run.last; ++r) balanceOf[r] = run.balance;
   for (int k : order) {
-    const AgingRun run = AgingRunOf(rows, k);
     StrGrd_2_up->setRowHidden(k + 1, true);
-    AppendWrittenOff(AgingWrittenOffRow(rows[k], rows.value(run.balance)));
+    AppendWrittenOff(AgingWrittenOffRow(rows[k], rows.value(balanceOf[k])));
   }
   FinishLowerGrid();
   ShowMessage(QStringLiteral("自动核销完毕！"));
@@ -635,23 +644,26 @@ void TfrmScZlfx::StrGrd_2_upDblClick(int row) {
     ShowMessage(QStringLiteral("必须是同一个往来单位才能核销！"));
     return;
   }
-  const QList<QStringList> rows = UpperRows();
   if (m_selPair.isEmpty()) {
-    const AgingRun run = AgingRunOf(rows, row - 1);
+    const AgingRun run = AgingRunOf(UpperRows(), row - 1);
     m_selPair = pair;
     m_selFirst = run.balance + 1;
     m_selLast = run.last + 1;
   }
   g->setCell(AgMark, row, g->cell(AgMark, row) == QLatin1String("*") ? QString() : QStringLiteral("*"));
   g->viewport()->update();
+  // The run's rows only: a long grid is not read on every double-click.
+  QList<QStringList> run;
   QList<int> marked;
-  for (int r = m_selFirst; r <= m_selLast; ++r)
-    if (g->cell(AgMark, r) == QLatin1String("*")) marked << r - 1;
+  for (int r = m_selFirst; r <= m_selLast; ++r) {
+    run << g->rowTexts(r);
+    if (g->cell(AgMark, r) == QLatin1String("*")) marked << int(run.size()) - 1;
+  }
   if (marked.isEmpty()) {
     DropSelection();
     return;
   }
-  const AgingSelection s = AgingSelectionOf(UpperRows(), marked);
+  const AgingSelection s = AgingSelectionOf(run, marked);
   m_selDiff = s.difference;
   lblHand2->setText(s.expression + QStringLiteral(" = ") + AmountUnitsText(s.difference));
 }

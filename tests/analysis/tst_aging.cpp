@@ -210,6 +210,8 @@ class TstAging : public QObject {
     QTest::addColumn<QList<int>>("order");
     QTest::newRow("two debits, two credits")
         << "0: 2024-3 D100, 2024-2 D100, 2024-1 C100, 2023-12 C100" << QList<int>{1, 3, 2, 4};
+    QTest::newRow("interleaved") << "0: 2024-4 D100, 2024-3 C100, 2024-2 D100, 2024-1 C100"
+                                 << QList<int>{1, 2, 3, 4};
     QTest::newRow("debit and negative debit") << "0: 2024-3 D100, 2024-2 D-100" << QList<int>{1, 2};
     QTest::newRow("credit and negative credit") << "0: 2024-3 C100, 2024-2 C-100" << QList<int>{1, 2};
     QTest::newRow("100 and 100.01 do not pair") << "-0.01: 2024-3 D100, 2024-2 C100.01" << QList<int>{};
