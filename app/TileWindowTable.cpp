@@ -23,6 +23,7 @@
 #include "analysis/MyScJxc.h"
 #include "analysis/MyScT_show.h"
 #include "analysis/MyScTotal.h"
+#include "analysis/MyScZlfx.h"
 #include "books/widgets/MyScGdzc_mx.h"
 #include "books/widgets/MyScGdzc_pcb.h"
 #include "books/widgets/MyScJd2.h"
@@ -222,6 +223,10 @@ void InstallTileWindows() {
                 TileWindow{[] { return new TfrmScT_show; },
                            {},
                            [](QDialog* w) { return static_cast<TfrmScT_show*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmScZlfx"),
+                TileWindow{[] { return new TfrmScZlfx; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmScZlfx*>(w)->HasAccountSets(); }});
   // Shown even without account sets.
   SetTileWindow(QStringLiteral("TfrmScAllMxz"), TileWindow{[] { return new TfrmScAllMxz; }, {}, {}});
   // The import dialogs that the voucher entry and opening-balance windows open.

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # A check by hand, outside the suite: the report workbooks the fill writes and
-# the trial-balance, ledger, stock-table, summary and T-account exports open in
+# the trial-balance, ledger, stock-table, summary, T-account and aging exports open in
 # LibreOffice with the same values.
 # Installs LibreOffice Calc when it is missing (once), keeps the workbooks of
 # the report-template test, of the trial-balance layouts test, of the full
-# export and of the stock table's export test, has LibreOffice recalculate
-# every formula on load and export each sheet, and compares every number
-# with the value the engine cached in the file.
+# export and of the analytical windows' export tests, has LibreOffice
+# recalculate every formula on load and export each sheet, and compares every
+# number with the value the engine cached in the file.
 #   scripts/check_libreoffice.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,6 +39,9 @@ for t in tst_scmxandfz:exportReadBack tst_scmx3:workbookReadBack tst_scrjz2:expo
     "$BUILD_DIR/tests/books/${t%%:*}" "${t#*:}" >/dev/null 2>&1 ||
     echo "the ledger export test ${t%%:*} failed; comparing the workbooks it kept"
 done
+LEDGERLY_KEEP_ANALYSIS="$work/filled" QT_QPA_PLATFORM=offscreen \
+  "$BUILD_DIR/tests/analysis/tst_sczlfx" exportReadBack >/dev/null 2>&1 ||
+  echo "the aging export test failed; comparing the workbook it kept"
 LEDGERLY_KEEP_LEDGERS="$work/filled" QT_QPA_PLATFORM=offscreen \
   "$BUILD_DIR/tests/spreadsheetio/tst_exprun" >/dev/null 2>&1 ||
   echo "the full export test failed; comparing the workbooks it kept"

@@ -47,6 +47,7 @@
 #include "analysis/MyScGridColHide.h"
 #include "analysis/MyScT_show.h"
 #include "analysis/MyScTotal.h"
+#include "analysis/MyScZlfx.h"
 #include "books/LedgerRows.h"
 #include "books/print/MyPreviewZB_body.h"
 #include "books/print/MyPreviewZB_top.h"
@@ -1091,6 +1092,16 @@ class TstScreenFitting : public QObject {
       wall.edtM1->setText(QStringLiteral("5"));
       wall.btnOK->click();
       check(&wall, QStringLiteral("t-accounts"));
+      TfrmScZlfx aging;
+      settle(&aging);
+      check(&aging, QStringLiteral("aging-settings"));
+      aging.cmbKjkm1->setCurrentIndex(aging.cmbKjkm1->findText(QStringLiteral("1122"), Qt::MatchStartsWith));
+      aging.cmbKjkm1Select();
+      QTest::mouseClick(aging.btnConfirm, Qt::LeftButton);
+      check(&aging, QStringLiteral("aging-write-off"));
+      aging.PageControl1->setCurrentWidget(aging.TabSheet3);
+      QTest::mouseClick(aging.btnFenxi, Qt::LeftButton);
+      check(&aging, QStringLiteral("aging-table"));
     }
     SetToday(QDate());
   }
