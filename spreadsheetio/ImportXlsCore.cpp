@@ -101,8 +101,8 @@ bool SheetCopy::read(const QString& path, QString* error) {
   const int usedRows = any ? used.bottom : 0;
   const int usedCols = any ? used.right : 0;
   const int rows = usedRows + 15;
-  int cols = usedCols + 10;
-  if (cols > 110) cols = 100;
+  // A used count above 110 is read as 100 columns; up to 110 all of it, plus 10.
+  const int cols = usedCols > 110 ? 100 : usedCols + 10;
   if (rows > kMaxRows || qint64(rows) * cols > kMaxCells) {
     if (error)
       *error = u("第一张 sheet 有 ") + QString::number(usedRows) + u(" 行、") + QString::number(usedCols) +
