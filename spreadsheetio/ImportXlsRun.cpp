@@ -217,6 +217,23 @@ bool LoadSettings(const QString& dbName, int category, Stored* stored) {
   *stored = {};
   try {
     jetdb::ConnectionPtr db = importrun::OpenSetDb(dbName);
+    // Pairings carry no category: every category reads them all.
+    jetdb::SqliteStatement pairs(db->handle(),
+                                 QStringLiteral("SELECT fzBH, xls_fld1, xls_fld2, xls_sp_unit, fzkmmc, fzdm1, "
+                                                "xls_SL_multiply, parse_mc FROM import_fz_1to1GL ORDER BY ID"));
+    while (pairs.step()) {
+      Pairing p;
+      p.fzBH = int(pairs.integer(0));
+      p.name = pairs.text(1);
+      p.spec = pairs.text(2);
+      p.unit = pairs.text(3);
+      p.itemName = pairs.text(4);
+      p.itemId = pairs.integer(5);
+      const double f = pairs.value(6).toDouble();
+      p.factor = f == 0 ? QString() : QString::number(f, 'g', 12);
+      p.parseName = pairs.text(7);
+      stored->pairings << p;
+    }
     jetdb::SqliteStatement main(db->handle(),
                                 QStringLiteral("SELECT header_row, kjdm_yh, kjsx_yh, fzdm1_yh, pz1_genMode, pz1_fld1, "
                                                "pz1_fld2, zy_str FROM import_mainGL WHERE LB = ?1 ORDER BY ID"));
@@ -250,22 +267,6 @@ bool LoadSettings(const QString& dbName, int category, Stored* stored) {
       stored->rowAccounts << Stored::RowAccount{rows.text(0), rows.text(1), rows.text(2).trimmed(),
                                                 int(rows.integer(3))};
 
-    jetdb::SqliteStatement pairs(db->handle(),
-                                 QStringLiteral("SELECT fzBH, xls_fld1, xls_fld2, xls_sp_unit, fzkmmc, fzdm1, "
-                                                "xls_SL_multiply, parse_mc FROM import_fz_1to1GL ORDER BY ID"));
-    while (pairs.step()) {
-      Pairing p;
-      p.fzBH = int(pairs.integer(0));
-      p.name = pairs.text(1);
-      p.spec = pairs.text(2);
-      p.unit = pairs.text(3);
-      p.itemName = pairs.text(4);
-      p.itemId = pairs.integer(5);
-      const double f = pairs.value(6).toDouble();
-      p.factor = f == 0 ? QString() : QString::number(f, 'g', 12);
-      p.parseName = pairs.text(7);
-      stored->pairings << p;
-    }
     return true;
   } catch (const jetdb::Error& e) {
     ShowDbError(e.message(), dbName);

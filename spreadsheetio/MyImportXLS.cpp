@@ -823,8 +823,12 @@ void TfrmImportXLS::rdoGrp_FzLBClick(int index) {
       if (!has) list << p;
     }
   };
-  merge(m_counterparts, CounterpartList(m_rows));
-  if (IsInvoiceCategory(ImportCategory)) merge(m_goods, GoodsList(m_rows));
+  // Names seen for the first time take a stored pairing, whichever category made it.
+  QList<Pairing> cps = CounterpartList(m_rows), goods = GoodsList(m_rows);
+  ApplyStoredPairings(cps, m_stored);
+  ApplyStoredPairings(goods, m_stored);
+  merge(m_counterparts, cps);
+  if (IsInvoiceCategory(ImportCategory)) merge(m_goods, goods);
   ResolvePairingIds(m_counterparts, m_items.byName);
   ResolvePairingIds(m_goods, m_items.byName);
   showPairings(StrGrd_fz1to1_dw, m_counterparts);
