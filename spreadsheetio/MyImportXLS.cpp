@@ -1,5 +1,6 @@
 #include "spreadsheetio/MyImportXLS.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -462,6 +463,8 @@ bool TfrmImportXLS::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+  // A key an open editor passed on is the editor's; Enter stops here, not at the dialog.
+  if (auto* view = qobject_cast<StringGrid*>(watched); view && view->indexWidget(view->currentIndex())) return enter;
   if (watched == StrGrd_row2km) {
     const int row = StrGrd_row2km->currentRow(), col = StrGrd_row2km->currentColumn();
     if (col != ColCode || row < 1) return false;
