@@ -634,10 +634,14 @@ void TfrmImportXLS::edtHeader_rowChange() {
 }
 
 void TfrmImportXLS::StrGrd_col2fldSelectCell(int row, int column) {
+  // Only the user's own choice of a cell drops the list down.
+  if (PageControl1->currentIndex() != 1 || !StrGrd_col2fld->isVisible() || !StrGrd_col2fld->hasFocus()) return;
   if (row < 1 || column != 3 || row > m_mapping.size()) {
     cmbXLSTitle->hide();
     return;
   }
+  // A press and its release select the same cell: one list.
+  if (cmbXLSTitle->isVisible() && cmbXLSTitle->property("row").toInt() == row) return;
   const QRect rect = StrGrd_col2fld->visualCellRect(row, column);
   cmbXLSTitle->setGeometry(rect.x(), rect.y(), rect.width(), std::max(rect.height(), cmbXLSTitle->sizeHint().height()));
   const int i = cmbXLSTitle->findText(StrGrd_col2fld->cell(3, row));

@@ -49,6 +49,7 @@ bool mapTitle(TfrmImportXLS* w, int row, const QString& title) {
   if (target < 0) return false;
   for (int i = list->currentIndex(); i < target; ++i) QTest::keyClick(view, Qt::Key_Down);
   QTest::keyClick(view, Qt::Key_Return);
+  if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 2000)) return false;
   return grid->cell(3, row) == title;
 }
 
@@ -72,6 +73,9 @@ void typeInList(TfrmImportXLS* w, const char* name, const QString& start) {
 
 // Types a code into a grid cell and presses Enter to write it.
 void typeInCell(StringGrid* g, int row, int col, const QString& text) {
+  // A click on the window makes it the active one again, as the desktop does.
+  g->window()->activateWindow();
+  (void)QTest::qWaitForWindowActive(g->window());
   clickCell(g, row, col);
   g->setFocus();
   QTest::keyClick(g, Qt::Key_F2);
