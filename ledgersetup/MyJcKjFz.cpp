@@ -41,12 +41,12 @@
 #include "ledgersetup/MyJcKjFzHow.h"
 #include "ledgersetup/MyJcKm2S.h"
 #include "ledgersetup/MyJcKm2S_set_sx.h"
-#include "shell/TileWindows.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 #include "shell/MyHelp.h"
 #include "shell/MySelectKm2.h"
 #include "shell/MyZt_search.h"
+#include "shell/TileWindows.h"
 
 TfrmJcKjFz* frmJcKjFz = nullptr;
 QString JcKjFzDbName;
@@ -1071,7 +1071,8 @@ bool TfrmJcKjFz::RunItemsFromRange() {
   CloseQuery(m_items, true);
   LoadItems(cls);
   FillItemGrid();
-  if (top >= 0 && top < StrGrd_fz->rowCount()) StrGrd_fz->scrollToCell(top, 0, QAbstractItemView::PositionAtTop);
+  if (top >= 0 && top < StrGrd_fz->rowCount())
+    StrGrd_fz->scrollToCell(top, 0, QAbstractItemView::PositionAtTop);
   return true;
 }
 

@@ -14,7 +14,8 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 QList<CategoryInfo> makeCategories() {
   return {
-      {11, u("销项发票(一般纳税人)"), u("销项票据(一般)"), u("{{日期}}销{{商品名称}}"), u("<--选择销项(一般)")},
+      {11, u("销项发票(一般纳税人)"), u("销项票据(一般)"), u("{{日期}}销{{商品名称}}"),
+       u("<--选择销项(一般)")},
       {12, u("销项发票(小规模、专票)"), u("销项票据(小规模、专票)"), u("{{日期}}销{{商品名称}}，专票"),
        u("<--选择销项(小规模、专票)")},
       {13, u("销项发票(小规模、普票)"), u("销项票据(小规模、普票)"), u("{{日期}}销{{商品名称}}，普票"),
@@ -45,7 +46,9 @@ const QList<CategoryInfo>& Categories() {
   return list;
 }
 
-int CategoryCode(int index) { return index >= 0 && index < Categories().size() ? Categories().at(index).code : 0; }
+int CategoryCode(int index) {
+  return index >= 0 && index < Categories().size() ? Categories().at(index).code : 0;
+}
 
 int CategoryIndex(int code) {
   for (int i = 0; i < Categories().size(); ++i)
@@ -60,19 +63,17 @@ const CategoryInfo* FindCategory(int code) {
 
 QList<Field> Fields(int category) {
   if (category == 31)
-    return {{u("rq"), u("日期"), true},   {u("dfmc"), u("对方名称"), true}, {u("je1"), u("收入金额"), true},
-            {u("je2"), u("支出金额"), true}, {u("zy"), u("摘要"), true},       {u("WB"), u("外币"), false},
-            {u("HL"), u("汇率"), false},   {u("bz"), u("备用"), false}};
+    return {{u("rq"), u("日期"), true},      {u("dfmc"), u("对方名称"), true},
+            {u("je1"), u("收入金额"), true}, {u("je2"), u("支出金额"), true},
+            {u("zy"), u("摘要"), true},      {u("WB"), u("外币"), false},
+            {u("HL"), u("汇率"), false},     {u("bz"), u("备用"), false}};
   if (!IsInvoiceCategory(category)) return {};
-  return {{u("rq"), u("开票日期"), true},
-          {u("dfmc"), category == 21 ? u("销方名称") : u("购方名称"), true},
-          {u("je1"), u("不含税金额"), true},
-          {u("je2"), u("税额"), true},
-          {u("sp_mc"), u("商品名称"), false},
-          {u("sp_gg"), u("规格"), false},
-          {u("sp_unit"), u("计量单位"), false},
-          {u("SL"), u("数量"), false},
-          {u("bz"), u("备用"), false}};
+  return {
+      {u("rq"), u("开票日期"), true},       {u("dfmc"), category == 21 ? u("销方名称") : u("购方名称"), true},
+      {u("je1"), u("不含税金额"), true},    {u("je2"), u("税额"), true},
+      {u("sp_mc"), u("商品名称"), false},   {u("sp_gg"), u("规格"), false},
+      {u("sp_unit"), u("计量单位"), false}, {u("SL"), u("数量"), false},
+      {u("bz"), u("备用"), false}};
 }
 
 QStringList GroupCaptions(int category) {

@@ -16,10 +16,10 @@ namespace importxls {
 // cash statement 31.
 struct CategoryInfo {
   int code = 0;
-  QString choice;         // the radio item
-  QString kind;           // in the delete option's caption
-  QString defaultEntry;   // the entry-text template a first use offers
-  QString outputVatLabel; // beside the output-VAT list; empty for 21 and 31
+  QString choice;          // the radio item
+  QString kind;            // in the delete option's caption
+  QString defaultEntry;    // the entry-text template a first use offers
+  QString outputVatLabel;  // beside the output-VAT list; empty for 21 and 31
 };
 const QList<CategoryInfo>& Categories();
 int CategoryCode(int index);  // 0 for an index outside 0..4

@@ -173,8 +173,9 @@ int CheckBeforeGenerate(int level, Setup& setup, QList<Row>& rows, const Chart& 
       const Mapping& a = setup.mapping.at(i);
       const Mapping& b = setup.mapping.at(j);
       if (a.column > 0 && a.column == b.column)
-        return Refuse(1, u("[第一步]的列配比表中，") + CR + CR + u("不同的行不能配比到同一个电子表中的列标题！") +
-                             CR + CR + a.caption + u(" 和 ") + b.caption + u(" 都配比到了电子表的 ") + a.title);
+        return Refuse(1, u("[第一步]的列配比表中，") + CR + CR +
+                             u("不同的行不能配比到同一个电子表中的列标题！") + CR + CR + a.caption +
+                             u(" 和 ") + b.caption + u(" 都配比到了电子表的 ") + a.title);
     }
   if (level == 1) return 9;
 
@@ -218,9 +219,9 @@ bool LoadSettings(const QString& dbName, int category, Stored* stored) {
   try {
     jetdb::ConnectionPtr db = importrun::OpenSetDb(dbName);
     // Pairings carry no category: every category reads them all.
-    jetdb::SqliteStatement pairs(db->handle(),
-                                 QStringLiteral("SELECT fzBH, xls_fld1, xls_fld2, xls_sp_unit, fzkmmc, fzdm1, "
-                                                "xls_SL_multiply, parse_mc FROM import_fz_1to1GL ORDER BY ID"));
+    jetdb::SqliteStatement pairs(
+        db->handle(), QStringLiteral("SELECT fzBH, xls_fld1, xls_fld2, xls_sp_unit, fzkmmc, fzdm1, "
+                                     "xls_SL_multiply, parse_mc FROM import_fz_1to1GL ORDER BY ID"));
     while (pairs.step()) {
       Pairing p;
       p.fzBH = int(pairs.integer(0));
@@ -234,9 +235,9 @@ bool LoadSettings(const QString& dbName, int category, Stored* stored) {
       p.parseName = pairs.text(7);
       stored->pairings << p;
     }
-    jetdb::SqliteStatement main(db->handle(),
-                                QStringLiteral("SELECT header_row, kjdm_yh, kjsx_yh, fzdm1_yh, pz1_genMode, pz1_fld1, "
-                                               "pz1_fld2, zy_str FROM import_mainGL WHERE LB = ?1 ORDER BY ID"));
+    jetdb::SqliteStatement main(
+        db->handle(), QStringLiteral("SELECT header_row, kjdm_yh, kjsx_yh, fzdm1_yh, pz1_genMode, pz1_fld1, "
+                                     "pz1_fld2, zy_str FROM import_mainGL WHERE LB = ?1 ORDER BY ID"));
     main.bind(1, category);
     if (!main.step()) return true;
     stored->found = true;
@@ -251,17 +252,19 @@ bool LoadSettings(const QString& dbName, int category, Stored* stored) {
     jetdb::SqliteStatement cols(db->handle(), QStringLiteral("SELECT db_fldmc, xls_colno, xls_colmc FROM "
                                                              "import_col2fldGL WHERE LB = ?1 ORDER BY ID"));
     cols.bind(1, category);
-    while (cols.step()) stored->mapping << Mapping{cols.text(0), {}, false, int(cols.integer(1)), cols.text(2)};
+    while (cols.step())
+      stored->mapping << Mapping{cols.text(0), {}, false, int(cols.integer(1)), cols.text(2)};
 
-    jetdb::SqliteStatement fl(db->handle(),
-                              QStringLiteral("SELECT kmlb, kjdm, kjsx FROM import_FL_GL WHERE LB = ?1 ORDER BY ID"));
+    jetdb::SqliteStatement fl(
+        db->handle(), QStringLiteral("SELECT kmlb, kjdm, kjsx FROM import_FL_GL WHERE LB = ?1 ORDER BY ID"));
     fl.bind(1, category);
     while (fl.step())
       if (!stored->slots.contains(fl.text(0)))
         stored->slots.insert(fl.text(0), AccountChoice{fl.text(1).trimmed(), int(fl.integer(2))});
 
-    jetdb::SqliteStatement rows(db->handle(), QStringLiteral("SELECT rq, dfmc, to_kjdm, to_kjsx FROM import_row2kmGL "
-                                                             "WHERE LB = ?1 AND to_kjdm IS NOT NULL ORDER BY ID"));
+    jetdb::SqliteStatement rows(db->handle(),
+                                QStringLiteral("SELECT rq, dfmc, to_kjdm, to_kjsx FROM import_row2kmGL "
+                                               "WHERE LB = ?1 AND to_kjdm IS NOT NULL ORDER BY ID"));
     rows.bind(1, category);
     while (rows.step())
       stored->rowAccounts << Stored::RowAccount{rows.text(0), rows.text(1), rows.text(2).trimmed(),
@@ -325,22 +328,25 @@ const Pairing* GoodsOf(const QList<Pairing>& list, const Row& r) {
 
 bool TooLong(const QString& text, int width, const QString& what) {
   if (text.size() <= width) return false;
-  ShowMessage(what + u(" 的内容超过了 ") + QString::number(width) + u(" 个字符，无法保存：") + CR + CR + text);
+  ShowMessage(what + u(" 的内容超过了 ") + QString::number(width) + u(" 个字符，无法保存：") + CR + CR +
+              text);
   return true;
 }
 
-QString RowWhat(int r, const QString& caption) { return u("[第二步]表格第") + QString::number(r + 1) + u("行的[") + caption + u("]"); }
+QString RowWhat(int r, const QString& caption) {
+  return u("[第二步]表格第") + QString::number(r + 1) + u("行的[") + caption + u("]");
+}
 
 // Every text fits its column; else the message naming the field.
 bool TextsFit(const Setup& setup, const QList<Row>& rows, const QList<Pairing>& counterparts,
               const QList<Pairing>& goods) {
-  if (TooLong(setup.entryTemplate, 120, u("[第四步]的摘要")) || TooLong(setup.group1, 30, u("凭证生成方式的列")) ||
-      TooLong(setup.group2, 30, u("凭证生成方式的列")))
+  if (TooLong(setup.entryTemplate, 120, u("[第四步]的摘要")) ||
+      TooLong(setup.group1, 30, u("凭证生成方式的列")) || TooLong(setup.group2, 30, u("凭证生成方式的列")))
     return false;
   for (const Mapping& m : setup.mapping)
     if (TooLong(m.title, 50, u("[第一步]列配比表中[") + m.caption + u("]的列标题"))) return false;
-  const QList<QPair<QString, int>> widths = {{QStringLiteral("rq"), 30},    {QStringLiteral("dfmc"), 50},
-                                             {QStringLiteral("sp_mc"), 50}, {QStringLiteral("sp_gg"), 30},
+  const QList<QPair<QString, int>> widths = {{QStringLiteral("rq"), 30},      {QStringLiteral("dfmc"), 50},
+                                             {QStringLiteral("sp_mc"), 50},   {QStringLiteral("sp_gg"), 30},
                                              {QStringLiteral("sp_unit"), 20}, {QStringLiteral("zy"), 120},
                                              {QStringLiteral("bz"), 20}};
   for (int r = 0; r < rows.size(); ++r)
@@ -397,17 +403,23 @@ void WriteSettings(const jetdb::ConnectionPtr& db, const Setup& setup, const QLi
     Exec(db, QStringLiteral("INSERT INTO import_mainGL (LB) VALUES (?1)"), {cat});
     id = FindId(db, QStringLiteral("SELECT ID FROM import_mainGL WHERE LB = ?1 ORDER BY ID"), {cat});
   }
-  QVariantList main{setup.headerRow(), setup.genMode, TextOrNull(setup.group1), TextOrNull(setup.group2),
-                    TextOrNull(setup.entryTemplate), id};
+  QVariantList main{setup.headerRow(),
+                    setup.genMode,
+                    TextOrNull(setup.group1),
+                    TextOrNull(setup.group2),
+                    TextOrNull(setup.entryTemplate),
+                    id};
   Exec(db,
-       QStringLiteral("UPDATE import_mainGL SET header_row = ?1, pz1_genMode = ?2, pz1_fld1 = ?3, pz1_fld2 = ?4, "
-                      "zy_str = ?5 WHERE ID = ?6"),
+       QStringLiteral(
+           "UPDATE import_mainGL SET header_row = ?1, pz1_genMode = ?2, pz1_fld1 = ?3, pz1_fld2 = ?4, "
+           "zy_str = ?5 WHERE ID = ?6"),
        main);
   if (cat == 31)
-    Exec(db,
-         QStringLiteral(
-             "UPDATE import_mainGL SET kjdm_yh = ?1, kjsx_yh = ?2, fzdm1_yh = ?3, fzsx_yh = ?4 WHERE ID = ?5"),
-         {TextOrNull(Code20(setup.bank.code)), setup.bank.sx, bankId, bankFlag, id});
+    Exec(
+        db,
+        QStringLiteral(
+            "UPDATE import_mainGL SET kjdm_yh = ?1, kjsx_yh = ?2, fzdm1_yh = ?3, fzsx_yh = ?4 WHERE ID = ?5"),
+        {TextOrNull(Code20(setup.bank.code)), setup.bank.sx, bankId, bankFlag, id});
 
   // import_col2fldGL
   for (const Mapping& m : setup.mapping)
@@ -418,12 +430,15 @@ void WriteSettings(const jetdb::ConnectionPtr& db, const Setup& setup, const QLi
   for (const Mapping& m : setup.mapping) {
     if (m.title.trimmed().isEmpty()) continue;
     const QVariantList key{cat, m.caption};
-    if (FindId(db, QStringLiteral("SELECT ID FROM import_col2fldGL WHERE LB = ?1 AND db_fldmc = ?2"), key) == 0)
+    if (FindId(db, QStringLiteral("SELECT ID FROM import_col2fldGL WHERE LB = ?1 AND db_fldmc = ?2"), key) ==
+        0)
       Exec(db, QStringLiteral("INSERT INTO import_col2fldGL (LB, db_fldmc) VALUES (?1, ?2)"), key);
     Exec(db,
-         QStringLiteral("UPDATE import_col2fldGL SET memo1 = COALESCE(?3, memo1), db_fld = ?4, xls_colno = ?5, "
-                        "xls_colmc = ?6 WHERE LB = ?1 AND db_fldmc = ?2"),
-         {cat, m.caption, m.required ? QVariant(u("必选-->")) : QVariant(), TextOrNull(m.code), m.column, m.title});
+         QStringLiteral(
+             "UPDATE import_col2fldGL SET memo1 = COALESCE(?3, memo1), db_fld = ?4, xls_colno = ?5, "
+             "xls_colmc = ?6 WHERE LB = ?1 AND db_fldmc = ?2"),
+         {cat, m.caption, m.required ? QVariant(u("必选-->")) : QVariant(), TextOrNull(m.code), m.column,
+          m.title});
   }
 
   // import_FL_GL
@@ -440,10 +455,11 @@ void WriteSettings(const jetdb::ConnectionPtr& db, const Setup& setup, const QLi
   // import_row2kmGL: the rows of this save only.
   Exec(db, QStringLiteral("DELETE FROM import_row2kmGL WHERE LB = ?1"), {cat});
   jetdb::SqliteStatement ins(
-      db->handle(), QStringLiteral("INSERT INTO import_row2kmGL (LB, rq, dfmc, je1, je2, sp_mc, sp_gg, sp_unit, SL, "
-                                   "zy, WB, HL, bank_io, to_kjdm, to_kjsx, to_kjdm2, to_kjsx2, to_kjdm3, to_kjsx3, "
-                                   "fzdm1_dfmc, fzdm1_sp, bz) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
-                                   "?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22)"));
+      db->handle(),
+      QStringLiteral("INSERT INTO import_row2kmGL (LB, rq, dfmc, je1, je2, sp_mc, sp_gg, sp_unit, SL, "
+                     "zy, WB, HL, bank_io, to_kjdm, to_kjsx, to_kjdm2, to_kjsx2, to_kjdm3, to_kjsx3, "
+                     "fzdm1_dfmc, fzdm1_sp, bz) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
+                     "?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22)"));
   const bool sales = IsSalesCategory(cat);
   for (const Row& r : rows) {
     const double je1 = StoredNumber(r.value(QStringLiteral("je1")), 2);
@@ -489,10 +505,12 @@ void WriteSettings(const jetdb::ConnectionPtr& db, const Setup& setup, const QLi
       if (p.name.isEmpty() || !p.paired()) continue;
       const bool g = p.fzBH == 3;
       const QVariantList key{p.fzBH, p.name, g ? p.spec : QString()};
-      const QString where = g ? QStringLiteral(" WHERE fzBH = ?1 AND xls_fld1 = ?2 AND COALESCE(xls_fld2, '') = ?3")
-                              : QStringLiteral(" WHERE fzBH = ?1 AND xls_fld1 = ?2 AND ?3 = ''");
+      const QString where =
+          g ? QStringLiteral(" WHERE fzBH = ?1 AND xls_fld1 = ?2 AND COALESCE(xls_fld2, '') = ?3")
+            : QStringLiteral(" WHERE fzBH = ?1 AND xls_fld1 = ?2 AND ?3 = ''");
       if (FindId(db, QStringLiteral("SELECT ID FROM import_fz_1to1GL") + where, key) == 0)
-        Exec(db, QStringLiteral("INSERT INTO import_fz_1to1GL (fzBH, xls_fld1, xls_fld2) VALUES (?1, ?2, ?3)"),
+        Exec(db,
+             QStringLiteral("INSERT INTO import_fz_1to1GL (fzBH, xls_fld1, xls_fld2) VALUES (?1, ?2, ?3)"),
              {p.fzBH, p.name, TextOrNull(g ? p.spec : QString())});
       const double factor = StoredNumber(p.factor, 4);
       Exec(db,
@@ -547,7 +565,7 @@ struct Line {
 struct Group {
   int io = 0;
   QString key1, key2;
-  QList<int> rows;  // indexes into the rows, in row order
+  QList<int> rows;                 // indexes into the rows, in row order
   QString rq, zy, dfmc, spMc, bz;  // mode 0: the row's own values
   qint64 je1 = 0, je2 = 0, wb = 0;
 };
@@ -557,7 +575,9 @@ GenerateOutcome Refused(const GenerateOutcome& out, const QString& message) {
   return out;
 }
 
-double Price(qint64 cents, double qty) { return qty == 0 ? 0 : RoundToDecimals(double(cents) / 100.0 / qty, 4); }
+double Price(qint64 cents, double qty) {
+  return qty == 0 ? 0 : RoundToDecimals(double(cents) / 100.0 / qty, 4);
+}
 
 bool SplitAttribute(int sx) { return sx == 3 || sx == 4 || sx == 7; }
 
@@ -578,13 +598,15 @@ GenerateOutcome GenerateVouchers(GenerateParams p) {
   if (!LoadChart(p.dbName, &chart) || !LoadItems(p.dbName, &items)) return out;
   if (CheckBeforeGenerate(9, s, p.rows, chart) != 9) return out;
   if (p.rows.isEmpty()) {
-    ShowMessage(u("[第二步]的下方表格中没有可以生成凭证的行！") + CR + CR + u("请先在[第一步]配比好列标题。"));
+    ShowMessage(u("[第二步]的下方表格中没有可以生成凭证的行！") + CR + CR +
+                u("请先在[第一步]配比好列标题。"));
     return out;
   }
 
   // Thousands separators go before anything is read or stored.
   QStringList figureCodes{QStringLiteral("je1"), QStringLiteral("je2")};
-  figureCodes << (cat == 31 ? QStringList{QStringLiteral("WB"), QStringLiteral("HL")} : QStringList{QStringLiteral("SL")});
+  figureCodes << (cat == 31 ? QStringList{QStringLiteral("WB"), QStringLiteral("HL")}
+                            : QStringList{QStringLiteral("SL")});
   for (Row& r : p.rows)
     for (const QString& c : figureCodes)
       if (r.values.contains(c)) r.values[c].remove(QLatin1Char(','));
@@ -612,7 +634,8 @@ GenerateOutcome GenerateVouchers(GenerateParams p) {
   for (int r = 0; r < p.rows.size(); ++r) {
     const Row& row = p.rows.at(r);
     Figures f;
-    const QList<QPair<QString, int>> read{{QStringLiteral("je1"), 2}, {QStringLiteral("je2"), 2},
+    const QList<QPair<QString, int>> read{{QStringLiteral("je1"), 2},
+                                          {QStringLiteral("je2"), 2},
                                           {cat == 31 ? QStringLiteral("WB") : QStringLiteral("SL"), 4}};
     importsheet::Figure v[3];
     for (int i = 0; i < 3; ++i)
@@ -622,7 +645,8 @@ GenerateOutcome GenerateVouchers(GenerateParams p) {
       }
     importsheet::Figure hl;
     if (cat == 31 && !ReadNumber(row.value(QStringLiteral("HL")), 6, &hl)) {
-      ShowMessage(RowWhat(r, RowCaption(cat, QStringLiteral("HL"))) + u(" 不是数字：") + row.value(QStringLiteral("HL")));
+      ShowMessage(RowWhat(r, RowCaption(cat, QStringLiteral("HL"))) + u(" 不是数字：") +
+                  row.value(QStringLiteral("HL")));
       return out;
     }
     f.je1 = v[0].scaled;
@@ -769,7 +793,8 @@ GenerateOutcome GenerateVouchers(GenerateParams p) {
         l.sx = a ? a->sx : row.accountSx;
         l.cents = kind == 1 ? f.je1 : kind == 2 ? f.je2 : f.je1 + f.je2;
         const QString dfmc = row.value(QStringLiteral("dfmc")).trimmed();
-        const QString goods = ParseGoodsName(row.value(QStringLiteral("sp_mc")), row.value(QStringLiteral("sp_gg")));
+        const QString goods =
+            ParseGoodsName(row.value(QStringLiteral("sp_mc")), row.value(QStringLiteral("sp_gg")));
         if (l.sx == 7) {
           const Pairing* cp = CounterpartOf(p.counterparts, row);
           l.itemId = cp ? cp->itemId : 0;
@@ -853,14 +878,17 @@ GenerateOutcome GenerateVouchers(GenerateParams p) {
   // Rights and closed months, as voucher entry asks them.
   const bool closed = pzsr::IsClosedMonth(p.bookYear, p.bookMonth, year, month);
   if (!pzsr::CheckVoucherRight(pzsr::VoucherAction::Add, true, closed)) return out;
-  if (closed && !AskYesNo(u("凭证月份 ") + QString::number(year) + QLatin1Char('.') + QString::number(month) +
-                          u(" 已经结账(即【期末处理】)，仍要生成凭证吗？\n\n    生成后，还应从该月开始再运行[期末处理]。")))
+  if (closed &&
+      !AskYesNo(
+          u("凭证月份 ") + QString::number(year) + QLatin1Char('.') + QString::number(month) +
+          u(" 已经结账(即【期末处理】)，仍要生成凭证吗？\n\n    生成后，还应从该月开始再运行[期末处理]。")))
     return out;
 
   const int n = int(vouchers.size());
   const int last = first + n - 1;
   if (last > 32767) {
-    ShowMessage(u("本次将生成 ") + QString::number(n) + u(" 笔凭证，凭证号超过了 32767，请重新录入 [开始凭证号] ！"));
+    ShowMessage(u("本次将生成 ") + QString::number(n) +
+                u(" 笔凭证，凭证号超过了 32767，请重新录入 [开始凭证号] ！"));
     return out;
   }
   const int day = QDate(year, month, 1).daysInMonth();
@@ -874,14 +902,16 @@ GenerateOutcome GenerateVouchers(GenerateParams p) {
       Exec(db, QStringLiteral("DELETE FROM pzGL WHERE [year] = ?1 AND [month] = ?2 AND bz = ?3"),
            {year, month, marker});
     const qlonglong taken = FindId(
-        db, QStringLiteral("SELECT pzh FROM pzGL WHERE [year] = ?1 AND [month] = ?2 AND pzh >= ?3 AND pzh <= ?4 "
-                           "ORDER BY pzh"),
+        db,
+        QStringLiteral("SELECT pzh FROM pzGL WHERE [year] = ?1 AND [month] = ?2 AND pzh >= ?3 AND pzh <= ?4 "
+                       "ORDER BY pzh"),
         {year, month, first, last});
     if (taken != 0) {
       tx.rollback();
-      ShowMessage(u("本次将生成 ") + QString::number(n) + u(" 笔凭证") + CR + CR + u("从 ") + QString::number(first) +
-                  u(" 号到 ") + QString::number(last) + u(" 号") + CR + CR + u("但该范围的凭证号有存在的，如：") +
-                  QString::number(taken) + u(" 号") + CR + CR + u("请重新录入 [开始凭证号] ！"));
+      ShowMessage(u("本次将生成 ") + QString::number(n) + u(" 笔凭证") + CR + CR + u("从 ") +
+                  QString::number(first) + u(" 号到 ") + QString::number(last) + u(" 号") + CR + CR +
+                  u("但该范围的凭证号有存在的，如：") + QString::number(taken) + u(" 号") + CR + CR +
+                  u("请重新录入 [开始凭证号] ！"));
       return out;
     }
     for (const QList<Line>& lines : vouchers)
@@ -890,14 +920,17 @@ GenerateOutcome GenerateVouchers(GenerateParams p) {
     found.addPending(db);
     jetdb::SqliteStatement ins(
         db->handle(),
-        QStringLiteral("INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, fjs, zy, kjdm, kjsx, fzdm1, fzsx, "
-                       "jfSL, jfDJ, jfJE, dfSL, dfDJ, dfJE, zdRen, IsAuto, pzh2, bz) VALUES (?1, ?2, ?3, ?4, ?5, "
-                       "?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, 0, 0, ?19)"));
+        QStringLiteral(
+            "INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, fjs, zy, kjdm, kjsx, fzdm1, fzsx, "
+            "jfSL, jfDJ, jfJE, dfSL, dfDJ, dfJE, zdRen, IsAuto, pzh2, bz) VALUES (?1, ?2, ?3, ?4, ?5, "
+            "?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, 0, 0, ?19)"));
     const QString preparer = OperatorName.left(8);
     for (int v = 0; v < n; ++v) {
       int order = 0;
       for (const Line& l : vouchers.at(v)) {
-        const qlonglong item = l.itemId != 0 ? l.itemId : l.itemClass != 0 ? found.find(l.itemClass, l.itemName).id : 0;
+        const qlonglong item = l.itemId != 0      ? l.itemId
+                               : l.itemClass != 0 ? found.find(l.itemClass, l.itemName).id
+                                                  : 0;
         const double amount = double(l.cents) / 100.0;
         const double qty = RoundToDecimals(l.qty, 4);
         const QVariantList vals{year,

@@ -96,9 +96,10 @@ void TfrmImportXLS::buildPages() {
   lblYM = Bold(tab1, "lblYM");
   Memo0 = named(new QPlainTextEdit(tab1), "Memo0");
   Memo0->setReadOnly(true);
-  Memo0->setPlainText(u("▲本功能可以从各种销项票据、进项票据、银行流水直接导入生成凭证；\n\n"
-                        "▲这些票据可以从税务系统、开票系统、银行系统等导出；\n\n"
-                        "▲可以对电子表文件先整理，以便符合导入格式。"));
+  Memo0->setPlainText(
+      u("▲本功能可以从各种销项票据、进项票据、银行流水直接导入生成凭证；\n\n"
+        "▲这些票据可以从税务系统、开票系统、银行系统等导出；\n\n"
+        "▲可以对电子表文件先整理，以便符合导入格式。"));
   QFont big = Memo0->font();
   big.setPointSize(big.pointSize() + 5);
   Memo0->setFont(big);
@@ -145,8 +146,8 @@ void TfrmImportXLS::buildPages() {
   pnl_col2fld = named(new QWidget(tab2), "pnl_col2fld");
   StrGrd_col2fld = named(new StringGrid(2, 6, pnl_col2fld), "StrGrd_col2fld");
   StrGrd_col2fld->verticalHeader()->setDefaultSectionSize(35);
-  const QStringList mapHeads{u("行号"), u("列名"), u("说明"), u("对应电子表中的列标题"), u("对应db字段名称"),
-                             u("对应xls 的列号")};
+  const QStringList mapHeads{u("行号"),           u("列名"),          u("说明"), u("对应电子表中的列标题"),
+                             u("对应db字段名称"), u("对应xls 的列号")};
   StrGrd_col2fld->setRowTexts(0, mapHeads);
   const int widths[6] = {28, 100, 60, 220, 0, 0};
   for (int c = 0; c < 6; ++c) StrGrd_col2fld->setColWidth(c, widths[c]);
@@ -201,8 +202,9 @@ void TfrmImportXLS::buildPages() {
   lbl_FL_LB2x_DF_YF = Attr(pnl_FL_LB2x, "lbl_FL_LB2x_DF_YF");
   auto* g2 = new QGridLayout(pnl_FL_LB2x);
   g2->addWidget(new QLabel(u("请设置进项的分录模型："), pnl_FL_LB2x), 0, 0, 1, 4);
-  g2->addWidget(new QLabel(u("借：【这个根据业务而不同，可能是原材料、库存商品、管理费用、、、等】"), pnl_FL_LB2x), 1,
-                0, 1, 4);
+  g2->addWidget(
+      new QLabel(u("借：【这个根据业务而不同，可能是原材料、库存商品、管理费用、、、等】"), pnl_FL_LB2x), 1,
+      0, 1, 4);
   g2->addWidget(new QLabel(u("借："), pnl_FL_LB2x), 2, 0);
   g2->addWidget(cmb_FL_LB2x_JF_JX, 2, 1);
   g2->addWidget(new QLabel(u("<---选择进项科目"), pnl_FL_LB2x), 2, 2);
@@ -234,8 +236,12 @@ void TfrmImportXLS::buildPages() {
                                                     {cmb_FL_LB1x_DF_XX, lbl_FL_LB1x_DF_XX},
                                                     {cmb_FL_LB2x_JF_JX, lbl_FL_LB2x_JF_JX},
                                                     {cmb_FL_LB2x_DF_YF, lbl_FL_LB2x_DF_YF}};
-  for (const auto& [list, label] : attrLists)
-    connect(list, &QComboBox::currentIndexChanged, this, [this, list, label] { ShowAccountAttribute(list, label); });
+  for (const auto& pair : attrLists) {
+    QComboBox* list = pair.first;
+    QLabel* label = pair.second;
+    connect(list, &QComboBox::currentIndexChanged, this,
+            [this, list, label] { ShowAccountAttribute(list, label); });
+  }
   connect(cmb_FL_LB3x_kjkm, &QComboBox::currentIndexChanged, this, [this] { cmb_FL_LB3x_kjkmSelect(); });
 
   pnl_pz1genMode = named(new QWidget(tab3), "pnl_pz1genMode");
@@ -263,8 +269,9 @@ void TfrmImportXLS::buildPages() {
   StrGrd_row2km->installEventFilter(this);
   auto* vRow = new QVBoxLayout(pnl_row2km);
   vRow->setContentsMargins(0, 0, 0, 0);
-  vRow->addWidget(new QLabel(u("在上述分录中，有未定的科目，请在表格中（双击）或（按F5）选择；回车、则可以自动带入下一行"),
-                             pnl_row2km));
+  vRow->addWidget(new QLabel(
+      u("在上述分录中，有未定的科目，请在表格中（双击）或（按F5）选择；回车、则可以自动带入下一行"),
+      pnl_row2km));
   vRow->addWidget(StrGrd_row2km, 1);
   connect(StrGrd_row2km, &StringGrid::cellEdited, this, [this](int col, int row, const QString& text) {
     if (col != ColCode || row < 1 || row > m_rows.size()) return;
@@ -299,7 +306,8 @@ void TfrmImportXLS::buildPages() {
         "　　　　　　　　如果会计科目是【实物或实物数量】属性、就需要用到下表的【商品名称】与【规格】；\n"
         "▲下表中的单位名称、商品名称可能与软件的【辅助科目】里的名称不一致；\n"
         "▲这时就需要进行配对，请在下表中（双击）或（按F5）选择；\n"
-        "▲对于未选择配对的、如果需要用到、则将自动增加；增加时，将自动从【商品名称】与【规格】分析出实物名称。"));
+        "▲对于未选择配对的、如果需要用到、则将自动增加；增加时，将自动从【商品名称】与【规格】分析出实物名称"
+        "。"));
   auto* hz = new QHBoxLayout(pnl_fz1to1);
   hz->addWidget(new QLabel(u("选择类别："), pnl_fz1to1));
   hz->addWidget(rdoGrp_FzLB);
@@ -419,7 +427,8 @@ void TfrmImportXLS::buildPages() {
   edtPzh_begin->installEventFilter(this);
   connect(StrGrd_col2fld, &StringGrid::currentCellChanged, this,
           [this](int row, int col, int, int) { StrGrd_col2fldSelectCell(row, col); });
-  connect(StrGrd_col2fld, &StringGrid::cellClicked, this, [this](int row, int col) { StrGrd_col2fldSelectCell(row, col); });
+  connect(StrGrd_col2fld, &StringGrid::cellClicked, this,
+          [this](int row, int col) { StrGrd_col2fldSelectCell(row, col); });
   connect(cmbXLSTitle, &QComboBox::activated, this, [this](int i) { cmbXLSTitleChange(i); });
   connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) { PageControl1Change(i); });
 }
@@ -445,8 +454,8 @@ void TfrmImportXLS::showEvent(QShowEvent* event) {
   lblZtmc->setText(u("账套名称：") + ImportXlsSetName);
   lblDwmc->setText(u("单位名称：") + ImportXlsUnitName);
   lblYM->setText(u("启用年月：") + QString::number(ImportXlsStartYear) + QLatin1Char('.') +
-                 QString::number(ImportXlsStartMonth) + u(" 记账年月：") + QString::number(ImportXlsBookYear) +
-                 QLatin1Char('.') + QString::number(ImportXlsBookMonth));
+                 QString::number(ImportXlsStartMonth) + u(" 记账年月：") +
+                 QString::number(ImportXlsBookYear) + QLatin1Char('.') + QString::number(ImportXlsBookMonth));
 }
 
 void TfrmImportXLS::FormClose() {
@@ -464,7 +473,8 @@ bool TfrmImportXLS::eventFilter(QObject* watched, QEvent* event) {
   }
   const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
   // A key an open editor passed on is the editor's; Enter stops here, not at the dialog.
-  if (auto* view = qobject_cast<StringGrid*>(watched); view && view->indexWidget(view->currentIndex())) return enter;
+  if (auto* view = qobject_cast<StringGrid*>(watched); view && view->indexWidget(view->currentIndex()))
+    return enter;
   if (watched == StrGrd_row2km) {
     const int row = StrGrd_row2km->currentRow(), col = StrGrd_row2km->currentColumn();
     if (col != ColCode || row < 1) return false;
@@ -521,10 +531,9 @@ void TfrmImportXLS::rdoGrp_LBClick(int index) {
   StrGrd_col2fld->setRowCount(int(m_mapping.size()) + 1);
   for (int i = 0; i < m_mapping.size(); ++i) {
     const Mapping& m = m_mapping.at(i);
-    StrGrd_col2fld->setRowTexts(i + 1, {QString::number(i + 1), m.caption, m.required ? u("必选-->") : QString(),
-                                        QString(), m.code, QString()});
-    for (int c = 0; c < 3; ++c)
-      StrGrd_col2fld->setCellBackground(c, i + 1, palette().button());
+    StrGrd_col2fld->setRowTexts(i + 1, {QString::number(i + 1), m.caption,
+                                        m.required ? u("必选-->") : QString(), QString(), m.code, QString()});
+    for (int c = 0; c < 3; ++c) StrGrd_col2fld->setCellBackground(c, i + 1, palette().button());
   }
   ClearRowGrid();
   ClearPairingGrids();
@@ -635,7 +644,8 @@ void TfrmImportXLS::edtHeader_rowChange() {
 
 void TfrmImportXLS::StrGrd_col2fldSelectCell(int row, int column) {
   // Only the user's own choice of a cell drops the list down.
-  if (PageControl1->currentIndex() != 1 || !StrGrd_col2fld->isVisible() || !StrGrd_col2fld->hasFocus()) return;
+  if (PageControl1->currentIndex() != 1 || !StrGrd_col2fld->isVisible() || !StrGrd_col2fld->hasFocus())
+    return;
   if (row < 1 || column != 3 || row > m_mapping.size()) {
     cmbXLSTitle->hide();
     return;
@@ -643,7 +653,8 @@ void TfrmImportXLS::StrGrd_col2fldSelectCell(int row, int column) {
   // A press and its release select the same cell: one list.
   if (cmbXLSTitle->isVisible() && cmbXLSTitle->property("row").toInt() == row) return;
   const QRect rect = StrGrd_col2fld->visualCellRect(row, column);
-  cmbXLSTitle->setGeometry(rect.x(), rect.y(), rect.width(), std::max(rect.height(), cmbXLSTitle->sizeHint().height()));
+  cmbXLSTitle->setGeometry(rect.x(), rect.y(), rect.width(),
+                           std::max(rect.height(), cmbXLSTitle->sizeHint().height()));
   const int i = cmbXLSTitle->findText(StrGrd_col2fld->cell(3, row));
   cmbXLSTitle->setCurrentIndex(i < 0 ? 0 : i);
   cmbXLSTitle->setProperty("row", row);
@@ -717,16 +728,20 @@ void TfrmImportXLS::ClearRowGrid() {
   for (const Field& f : fields)
     if (f.code != QLatin1String("bz")) heads << f.caption;
   while (heads.size() < ColCode) heads << QString();
-  heads << u("对应的会计代码") << u("会计名称") << u("kjsx") << u("科目属性") << u("to_kjkm2") << u("to_kjsx2")
-        << u("to_kjkm3") << u("to_kjsx3") << u("fzdm1_dfmc") << u("fzdm1_sp") << u("备用");
+  heads << u("对应的会计代码") << u("会计名称") << u("kjsx") << u("科目属性") << u("to_kjkm2")
+        << u("to_kjsx2") << u("to_kjkm3") << u("to_kjsx3") << u("fzdm1_dfmc") << u("fzdm1_sp") << u("备用");
   StrGrd_row2km->setRowTexts(0, heads);
   const bool accounts = ImportCategory == 21 || ImportCategory == 31;
   for (int c = 0; c < RowCols; ++c) {
     int w = 0;
-    if (c == 0) w = 35;
-    else if (c <= 8) w = (c == 8 && ImportCategory == 31) ? 0 : 70;
-    else if (c == ColCode || c == ColName || c == ColAttr) w = accounts ? 100 : 0;
-    else if (c == ColSpare) w = 70;
+    if (c == 0)
+      w = 35;
+    else if (c <= 8)
+      w = (c == 8 && ImportCategory == 31) ? 0 : 70;
+    else if (c == ColCode || c == ColName || c == ColAttr)
+      w = accounts ? 100 : 0;
+    else if (c == ColSpare)
+      w = 70;
     StrGrd_row2km->setColWidth(c, w);
   }
 }
@@ -862,7 +877,8 @@ void TfrmImportXLS::showPairings(StringGrid* g, const QList<Pairing>& list) {
   heads[PId] = QStringLiteral("fzdm1");
   heads[PParse] = QStringLiteral("parse_mc");
   g->setRowTexts(0, heads);
-  const int widths[11] = {35, 200, goods ? 100 : 0, goods ? 100 : 0, 0, 200, 0, goods ? 80 : 0, goods ? 100 : 0, 0, 0};
+  const int widths[11] = {
+      35, 200, goods ? 100 : 0, goods ? 100 : 0, 0, 200, 0, goods ? 80 : 0, goods ? 100 : 0, 0, 0};
   for (int c = 0; c < 11; ++c) g->setColWidth(c, widths[c]);
   for (int i = 0; i < list.size(); ++i) {
     const Pairing& p = list.at(i);
@@ -987,8 +1003,10 @@ void TfrmImportXLS::restoreSettings() {
   if (m_stored.genMode >= 0 && m_stored.genMode <= 3) {
     cmb_pz1genMode->setCurrentIndex(m_stored.genMode);
     cmb_pz1genModeChange();
-    if (!cmb_pz1genMode_Fld1->isHidden()) cmb_pz1genMode_Fld1->setCurrentIndex(cmb_pz1genMode_Fld1->findText(m_stored.group1));
-    if (!cmb_pz1genMode_Fld2->isHidden()) cmb_pz1genMode_Fld2->setCurrentIndex(cmb_pz1genMode_Fld2->findText(m_stored.group2));
+    if (!cmb_pz1genMode_Fld1->isHidden())
+      cmb_pz1genMode_Fld1->setCurrentIndex(cmb_pz1genMode_Fld1->findText(m_stored.group1));
+    if (!cmb_pz1genMode_Fld2->isHidden())
+      cmb_pz1genMode_Fld2->setCurrentIndex(cmb_pz1genMode_Fld2->findText(m_stored.group2));
   }
   pnl_fz1to1->show();
   rdoGrp_FzLB->setItemIndex(1);
@@ -1088,9 +1106,10 @@ void TfrmImportXLS::btnGenPZClick() {
   Memo4->appendPlainText(QString());
   Memo4->appendPlainText(u("▲本次共生成 ") + QString::number(out.vouchers) + u(" 笔凭证，从 ") +
                          QString::number(out.first) + u(" 号到 ") + QString::number(out.last) + u(" 号；"));
-  for (const char* line : {"▲有些凭证可能生成得不完整；", "▲去【日常业务----凭证检查】、运行它可以查出不完整的凭证；",
-                           "▲去【日常业务----凭证输入】、运行它可以补充录入不完整的凭证；",
-                           "▲在【凭证输入----其他快捷】里、有批量删除凭证的功能。"}) {
+  for (const char* line :
+       {"▲有些凭证可能生成得不完整；", "▲去【日常业务----凭证检查】、运行它可以查出不完整的凭证；",
+        "▲去【日常业务----凭证输入】、运行它可以补充录入不完整的凭证；",
+        "▲在【凭证输入----其他快捷】里、有批量删除凭证的功能。"}) {
     Memo4->appendPlainText(QString());
     Memo4->appendPlainText(u(line));
   }

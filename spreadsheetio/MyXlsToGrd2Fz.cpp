@@ -23,20 +23,22 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 TfrmXlsToGrd2Fz::TfrmXlsToGrd2Fz(QWidget* parent) : FormDialog(parent) {
   setObjectName(QStringLiteral("frmXlsToGrd2Fz"));
   setWindowTitle(u("选取电子表的局部数据填入辅助科目"));
-  setFont(QFont(u("宋体"), 10));
 
   lblTitle = namedLabel(this, "lblTitle", u("选取电子表的局部数据填入辅助科目"));
   lblTitle->setAlignment(Qt::AlignCenter);
   Memo1 = named(new QPlainTextEdit(this), "Memo1");
   Memo1->setReadOnly(true);
   Memo1->setFrameShape(QFrame::NoFrame);
-  Memo1->setStyleSheet(QStringLiteral("QPlainTextEdit { background: palette(window); color: rgb(128,128,0); }"));
-  Memo1->setPlainText(
-      QStringLiteral("\n") + u("　①　操作步骤：选择一个_Excel文件　→　鼠标选取区域　→　填入辅助科目；") +
-      QStringLiteral("\n") +
-      u("　②　可以拖动列头以调整列的前后顺序；　　　　　　　　　　　　　　　　　　　　④　当选中１列时，表示：辅助科目名称；") +
-      QStringLiteral("\n") +
-      u("　③　至少应该选中１列；选中后、红色表示对应单元的名称不存在；　　　　　　　　⑤　当选中２列时，表示：辅助科目名称、计量单位"));
+  Memo1->setStyleSheet(
+      QStringLiteral("QPlainTextEdit { background: palette(window); color: rgb(128,128,0); }"));
+  Memo1->setPlainText(QStringLiteral("\n") +
+                      u("　①　操作步骤：选择一个_Excel文件　→　鼠标选取区域　→　填入辅助科目；") +
+                      QStringLiteral("\n") +
+                      u("　②　可以拖动列头以调整列的前后顺序；　　　　　　　　　　　　　　　　　　　　④　当选"
+                        "中１列时，表示：辅助科目名称；") +
+                      QStringLiteral("\n") +
+                      u("　③　至少应该选中１列；选中后、红色表示对应单元的名称不存在；　　　　　　　　⑤　当选"
+                        "中２列时，表示：辅助科目名称、计量单位"));
   Memo1->setMaximumHeight(80);
   btnOpenXLS = namedButton(this, "btnOpenXLS", u("选择一个Excel文件"));
   lblXLS = namedLabel(this, "lblXLS");
@@ -61,12 +63,15 @@ TfrmXlsToGrd2Fz::TfrmXlsToGrd2Fz(QWidget* parent) : FormDialog(parent) {
   auto* panel2 = new QHBoxLayout;
   panel2->addWidget(btnYES);
   panel2->addWidget(rdoGrpFzLB, 1);
-  panel2->addWidget(chkMcUnit);
+  auto* panel2b = new QHBoxLayout;
+  panel2b->addStretch();
+  panel2b->addWidget(chkMcUnit);
   auto* v = new QVBoxLayout(this);
   v->addWidget(lblTitle);
   v->addWidget(Memo1);
   v->addLayout(panel1);
   v->addLayout(panel2);
+  v->addLayout(panel2b);
   v->addWidget(StringGrid1, 1);
   resize(993, 667);
 }

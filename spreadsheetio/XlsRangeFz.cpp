@@ -20,12 +20,14 @@ RangeFzOutcome Refuse(const QString& message) {
   return {};
 }
 
-QString Cell(const SheetRangeRow& row, int i) { return i < row.cells.size() ? row.cells.at(i).trimmed() : QString(); }
+QString Cell(const SheetRangeRow& row, int i) {
+  return i < row.cells.size() ? row.cells.at(i).trimmed() : QString();
+}
 
 }  // namespace
 
 const QList<RangeFzClass>& RangeFzClasses() {
-  static const QList<RangeFzClass> list{{1, u("户头")}, {3, u("实物")},     {5, u("项目")},  {6, u("部门")},
+  static const QList<RangeFzClass> list{{1, u("户头")}, {3, u("实物")},      {5, u("项目")},  {6, u("部门")},
                                         {7, u("单位")}, {13, u("固定资产")}, {9, u("摊提项")}};
   return list;
 }
@@ -68,10 +70,12 @@ RangeFzOutcome FillItemsFromRange(const RangeFzRequest& rq, RangeFzLookup& looku
   } else {
     if (rq.selectedColumns > 2) return Refuse(u("类别是[实物]或[固定资产]时，最多只能选择两列！"));
     if (rq.selectedColumns == 1 && rq.unitOption)
-      return Refuse(u("类别是[实物]或[固定资产]、\r且勾选了[有两列时为名称、计量单位]时，\r\r必须选择两列！"));
+      return Refuse(
+          u("类别是[实物]或[固定资产]、\r且勾选了[有两列时为名称、计量单位]时，\r\r必须选择两列！"));
     if (rq.selectedColumns == 2 && !rq.unitOption)
-      return Refuse(u("类别是[实物]或[固定资产]，且选择两列时，\r\r请勾选[有两列时为名称、计量单位]以便将第二列作为计量单"
-                      "位填入"));
+      return Refuse(u(
+          "类别是[实物]或[固定资产]，且选择两列时，\r\r请勾选[有两列时为名称、计量单位]以便将第二列作为计量单"
+          "位填入"));
   }
   bool anyName = false, anyMarked = false;
   for (const SheetRangeRow& r : rq.rows) {
@@ -95,8 +99,8 @@ RangeFzOutcome FillItemsFromRange(const RangeFzRequest& rq, RangeFzLookup& looku
   }
   for (const QString& n : order)
     if (rowsOf.value(n).size() > 1)
-      return Refuse(u("所选区域的名称有重名！请检查：\r\r第") + QString::number(rowsOf.value(n).at(0)) + u("行与第") +
-                    QString::number(rowsOf.value(n).at(1)) + u("行均为：") + n);
+      return Refuse(u("所选区域的名称有重名！请检查：\r\r第") + QString::number(rowsOf.value(n).at(0)) +
+                    u("行与第") + QString::number(rowsOf.value(n).at(1)) + u("行均为：") + n);
   for (const SheetRangeRow& r : rq.rows) {
     if (Cell(r, 0).size() > 50)
       return Refuse(u("第") + QString::number(r.gridRow) + u("行的名称超过了 50 个字符：") + Cell(r, 0));
@@ -108,9 +112,11 @@ RangeFzOutcome FillItemsFromRange(const RangeFzRequest& rq, RangeFzLookup& looku
   try {
     jetdb::ConnectionPtr db = importrun::OpenSetDb(rq.dbName);
     jetdb::Transaction tx(*db);
-    jetdb::SqliteStatement add(db->handle(),
-                               QStringLiteral("INSERT INTO fzkmGL (bh, mc, sx, py, wb, dwmc) VALUES (?1, ?2, 0, ?3, ?4, ?5)"));
-    jetdb::SqliteStatement unit(db->handle(), QStringLiteral("UPDATE fzkmGL SET dwmc = ?3 WHERE bh = ?1 AND mc = ?2"));
+    jetdb::SqliteStatement add(
+        db->handle(),
+        QStringLiteral("INSERT INTO fzkmGL (bh, mc, sx, py, wb, dwmc) VALUES (?1, ?2, 0, ?3, ?4, ?5)"));
+    jetdb::SqliteStatement unit(db->handle(),
+                                QStringLiteral("UPDATE fzkmGL SET dwmc = ?3 WHERE bh = ?1 AND mc = ?2"));
     for (const SheetRangeRow& r : rq.rows) {
       const QString name = Cell(r, 0);
       if (name.isEmpty()) continue;

@@ -37,8 +37,8 @@ QString RangeFzMark(const RangeFzLookup& lookup, int bh, const QString& name);
 struct RangeFzRequest {
   QString dbName;
   bool workbookChosen = false;
-  int classIndex = -1;       // into RangeFzClasses(), -1 none chosen
-  bool unitOption = false;   // 有两列时为名称、计量单位
+  int classIndex = -1;      // into RangeFzClasses(), -1 none chosen
+  bool unitOption = false;  // 有两列时为名称、计量单位
   bool selectionMade = false;
   int selectedColumns = 0;
   QList<SheetRangeRow> rows;  // the selected rows, name first, unit second

@@ -67,9 +67,10 @@ inline QStringList VoucherLines(const QString& db, int year = 2026, int month = 
   DbQuery q;
   QStringList out;
   if (!OpenQuery(q, db,
-                 QStringLiteral("select p.pzh, p.XhinPzh, p.zy, p.kjdm, p.kjsx, f.mc as item, p.jfSL, p.jfDJ, p.jfJE, "
-                                "p.dfSL, p.dfDJ, p.dfJE, p.bz, p.[day] from pzGL p left join fzkmGL f on f.id = "
-                                "p.fzdm1 where p.[year] = ") +
+                 QStringLiteral(
+                     "select p.pzh, p.XhinPzh, p.zy, p.kjdm, p.kjsx, f.mc as item, p.jfSL, p.jfDJ, p.jfJE, "
+                     "p.dfSL, p.dfDJ, p.dfJE, p.bz, p.[day] from pzGL p left join fzkmGL f on f.id = "
+                     "p.fzdm1 where p.[year] = ") +
                      QString::number(year) + QStringLiteral(" and p.[month] = ") + QString::number(month) +
                      QStringLiteral(" order by p.pzh, p.XhinPzh")))
     return {u("<query failed>")};
@@ -78,7 +79,8 @@ inline QStringList VoucherLines(const QString& db, int year = 2026, int month = 
     for (int i = 0; i < 6; ++i) c << q->field(i).asString().trimmed();
     for (int i = 6; i < 12; ++i) c << QString::number(q->field(i).asFloat(), 'f', (i % 3 == 2) ? 2 : 4);
     c << q->field(12).asString();
-    if (q->field(13).asInteger() != QDate(year, month, 1).daysInMonth()) c << u("<day ") + q->field(13).asString() + u(">");
+    if (q->field(13).asInteger() != QDate(year, month, 1).daysInMonth())
+      c << u("<day ") + q->field(13).asString() + u(">");
     out << c.join(QLatin1Char(','));
   }
   CloseQuery(q, true);

@@ -33,7 +33,8 @@ class TstImportXls : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("spec");
     QTest::addColumn<QString>("parsed");
-    QTest::newRow("category and spec with a star") << u("*日用杂品*保温杯") << u("A4*70g") << u("保温杯_A4x70g");
+    QTest::newRow("category and spec with a star")
+        << u("*日用杂品*保温杯") << u("A4*70g") << u("保温杯_A4x70g");
     QTest::newRow("category, no spec") << u(" *纸制品*打印纸 ") << QString() << u("打印纸");
     QTest::newRow("plain name") << u("打印纸") << QString() << u("打印纸");
     QTest::newRow("plain name and spec") << u("打印纸") << u(" 500张 ") << u("打印纸_500张");
@@ -126,7 +127,8 @@ class TstImportXls : public QObject {
                               {u("3日"), u("乙"), u("30"), u("3"), u("纸"), u("r3")}});
     QList<Mapping> m = EmptyMapping(11);
     const QList<Title> titles = HeaderTitles(s, 1);
-    const QStringList t{u("日期"), u("名称"), u("金额"), u("税额"), u("商品"), QString(), QString(), QString(), u("备注")};
+    const QStringList t{u("日期"), u("名称"), u("金额"), u("税额"), u("商品"),
+                        QString(), QString(), QString(), u("备注")};
     for (int i = 0; i < m.size(); ++i) MapField(m, i, t.at(i), titles);
     const QList<Row> rows = RowsFromSheet(s, 1, m);
     QCOMPARE(rows.size(), 1);
@@ -141,13 +143,14 @@ class TstImportXls : public QObject {
       r.values = {{u("dfmc"), dfmc}, {u("sp_mc"), mc}, {u("sp_gg"), gg}, {u("sp_unit"), unit}};
       return r;
     };
-    const QList<Row> rows{row(u("甲"), u("*类*杯"), u("大"), u("个")), row(u("乙"), u("*类*杯"), u("小"), u("只")),
-                          row(u(" 甲 "), u("*类*杯"), u("大"), u("箱")), row(QString(), QString(), u("x"), QString())};
+    const QList<Row> rows{
+        row(u("甲"), u("*类*杯"), u("大"), u("个")), row(u("乙"), u("*类*杯"), u("小"), u("只")),
+        row(u(" 甲 "), u("*类*杯"), u("大"), u("箱")), row(QString(), QString(), u("x"), QString())};
     const QList<Pairing> cps = CounterpartList(rows);
     QCOMPARE(cps.size(), 2);
     QCOMPARE(cps.at(0).parseName, u("甲"));
     const QList<Pairing> goods = GoodsList(rows);
-    QCOMPARE(goods.size(), 2);  // same name, two specifications
+    QCOMPARE(goods.size(), 2);            // same name, two specifications
     QCOMPARE(goods.at(0).unit, u("个"));  // the first row's unit
     QCOMPARE(goods.at(1).parseName, u("杯_小"));
     ItemIndex items{{ItemIndexKey(7, u("甲")), 41}, {ItemIndexKey(3, u("杯_小")), 42}};

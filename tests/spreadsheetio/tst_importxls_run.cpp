@@ -118,8 +118,8 @@ GenerateParams Params(const QString& db, const Booking& b, bool deleteEarlier = 
 // Everything a refused run must leave as it was.
 QStringList State(const QString& db) {
   QStringList s = VoucherLines(db);
-  for (const char* t : {"fzkmGL", "import_mainGL", "import_col2fldGL", "import_FL_GL", "import_row2kmGL",
-                        "import_fz_1to1GL"})
+  for (const char* t :
+       {"fzkmGL", "import_mainGL", "import_col2fldGL", "import_FL_GL", "import_row2kmGL", "import_fz_1to1GL"})
     s << QString::fromLatin1(t) + QLatin1Char('=') + QString::number(Count(db, QString::fromLatin1(t)));
   s << Rows(db, QStringLiteral("select LB, header_row, zy_str from import_mainGL order by LB"));
   return s;
@@ -179,7 +179,8 @@ class TstImportXlsRun : public QObject {
     out = GenerateVouchers(Params(m_fx->db, again));
     QVERIFY(!out.done);
     QCOMPARE(r.shown().size(), 1);
-    QCOMPARE(r.last(), u("本次将生成 2 笔凭证\r\r从 1 号到 2 号\r\r但该范围的凭证号有存在的，如：1 号\r\r请重新录入 [开始凭证号] ！"));
+    QCOMPARE(r.last(), u("本次将生成 2 笔凭证\r\r从 1 号到 2 号\r\r但该范围的凭证号有存在的，如：1 "
+                         "号\r\r请重新录入 [开始凭证号] ！"));
     QCOMPARE(State(m_fx->db), before);
   }
 
@@ -210,9 +211,9 @@ class TstImportXlsRun : public QObject {
     QVERIFY2(out.done, qPrintable(r.shown().join(u(" | "))));
     QCOMPARE(out.vouchers, 2);
     QCOMPARE(Rows(m_fx->db, u("select pzh, XhinPzh, kjdm, jfJE, dfJE, zy from pzGL order by pzh, XhinPzh")),
-             (QStringList{u("1|1|1002|5932.5|0|银行"), u("1|2|1122|0|1977.5|银行收货款"), u("1|3|1122|0|3955|银行收货款"),
-                          u("2|1|5602006|300.4|0|银行付水费"), u("2|2|5602006|1234.56|0|银行付电费"),
-                          u("2|3|1002|0|1534.96|银行")}));
+             (QStringList{u("1|1|1002|5932.5|0|银行"), u("1|2|1122|0|1977.5|银行收货款"),
+                          u("1|3|1122|0|3955|银行收货款"), u("2|1|5602006|300.4|0|银行付水费"),
+                          u("2|2|5602006|1234.56|0|银行付电费"), u("2|3|1002|0|1534.96|银行")}));
   }
 
   void foreignBankItem() {
@@ -238,35 +239,42 @@ class TstImportXlsRun : public QObject {
     QTest::addColumn<QString>("message");
     QTest::newRow("statement row with both amounts")
         << 31 << "je2:0" << u("5.00")
-        << u("[第二步]表格第1行的[收入金额]与[支出金额]都有金额，无法确定收支方向！\r\r每行必须有且只有一个金额。");
+        << u("[第二步]表格第1行的[收入金额]与[支出金额]"
+             "都有金额，无法确定收支方向！\r\r每行必须有且只有一个金额。");
     QTest::newRow("statement row with neither amount")
         << 31 << "je1:0" << QString()
-        << u("[第二步]表格第1行的[收入金额]与[支出金额]都没有金额，无法确定收支方向！\r\r每行必须有且只有一个金额。");
+        << u("[第二步]表格第1行的[收入金额]与[支出金额]"
+             "都没有金额，无法确定收支方向！\r\r每行必须有且只有一个金额。");
     QTest::newRow("month 13") << 11 << "month" << u("13") << u("[第四步]的凭证月份必须是 1 到 12！");
-    QTest::newRow("typed month with SQL") << 11 << "month" << u("1) or (1=1") << u("[第四步]的凭证月份必须是 1 到 12！");
-    QTest::newRow("typed year with SQL") << 31 << "year" << u("2026 or 1=1") << u("[第四步]的凭证年份不正确！");
+    QTest::newRow("typed month with SQL")
+        << 11 << "month" << u("1) or (1=1") << u("[第四步]的凭证月份必须是 1 到 12！");
+    QTest::newRow("typed year with SQL")
+        << 31 << "year" << u("2026 or 1=1") << u("[第四步]的凭证年份不正确！");
     QTest::newRow("first number no number") << 11 << "first" << u("一") << u("[第四步]的开始凭证号不正确！");
-    QTest::newRow("month before the set's start") << 11 << "year" << u("2025")
-                                                   << u("凭证年月 2025.1 早于账套的启用年月 2026.1，无法生成凭证！");
+    QTest::newRow("month before the set's start")
+        << 11 << "year" << u("2025") << u("凭证年月 2025.1 早于账套的启用年月 2026.1，无法生成凭证！");
     QTest::newRow("typed account code with SQL")
         << 31 << "account:0" << u("1122' or '1'='1")
         << u("[第二步]的下方表格中对应的会计科目不存在！\r\r请见第1行");
-    QTest::newRow("row account not a leaf") << 21 << "account:1" << u("1403x")
-                                            << u("[第二步]的下方表格中对应的会计科目不存在！\r\r请见第2行");
-    QTest::newRow("amount no number") << 11 << "je1:2" << u("一千")
-                                      << u("[第二步]表格第3行的[不含税金额] 不是数字：一千");
+    QTest::newRow("row account not a leaf")
+        << 21 << "account:1" << u("1403x") << u("[第二步]的下方表格中对应的会计科目不存在！\r\r请见第2行");
+    QTest::newRow("amount no number")
+        << 11 << "je1:2" << u("一千") << u("[第二步]表格第3行的[不含税金额] 不是数字：一千");
     QTest::newRow("empty entry text") << 11 << "template" << u("  ") << u("[第四步]的摘要不能为空！");
     QTest::newRow("spare text too long")
         << 11 << "bz:0" << QString(21, QLatin1Char('x'))
-        << u("[第二步]表格第1行的[备用] 的内容超过了 20 个字符，无法保存：\r\r") + QString(21, QLatin1Char('x'));
-    QTest::newRow("no revenue account") << 12 << "revenue" << QString() << u("[第二步]的分录模型必须选择完整！");
-    QTest::newRow("grouping column missing") << 11 << "group1" << QString()
-                                             << u("[第二步]的凭证生成方式的相关列必须选择！");
-    QTest::newRow("bank item not chosen") << 31 << "bankItem" << QString()
-                                          << u("[第二步]的银行存款的辅助科目必须选择！");
+        << u("[第二步]表格第1行的[备用] 的内容超过了 20 个字符，无法保存：\r\r") +
+               QString(21, QLatin1Char('x'));
+    QTest::newRow("no revenue account")
+        << 12 << "revenue" << QString() << u("[第二步]的分录模型必须选择完整！");
+    QTest::newRow("grouping column missing")
+        << 11 << "group1" << QString() << u("[第二步]的凭证生成方式的相关列必须选择！");
+    QTest::newRow("bank item not chosen")
+        << 31 << "bankItem" << QString() << u("[第二步]的银行存款的辅助科目必须选择！");
     QTest::newRow("two fields on one column")
         << 11 << "map:4" << QString()
-        << u("[第一步]的列配比表中，\r\r不同的行不能配比到同一个电子表中的列标题！\r\r不含税金额 和 商品名称 都配比到了电子表的 金额");
+        << u("[第一步]的列配比表中，\r\r不同的行不能配比到同一个电子表中的列标题！\r\r不含税金额 和 商品名称 "
+             "都配比到了电子表的 金额");
   }
   void refusals() {
     QFETCH(int, category);
@@ -293,9 +301,10 @@ class TstImportXlsRun : public QObject {
       p.setup.mapping[row].title = p.setup.mapping.at(2).title;
     }
     // Earlier imported lines of the month stay when the run is refused.
-    QVERIFY(ExecSql(m_fx->db, u("insert into pzGL ([year], [month], [day], pzh, XhinPzh, kjdm, jfJE, bz) values "
-                                "(2026, 1, 31, 7, 1, '1001', 5, 'import_") +
-                                  QString::number(category) + u("')")));
+    QVERIFY(
+        ExecSql(m_fx->db, u("insert into pzGL ([year], [month], [day], pzh, XhinPzh, kjdm, jfJE, bz) values "
+                            "(2026, 1, 31, 7, 1, '1001', 5, 'import_") +
+                              QString::number(category) + u("')")));
     const QStringList before = State(m_fx->db);
     ScriptedResponder r;
     QVERIFY(!GenerateVouchers(p).done);
@@ -341,14 +350,17 @@ class TstImportXlsRun : public QObject {
     QCOMPARE(s.rowAccounts.size(), 1);
     QCOMPARE(s.rowAccounts.at(0).code, u("1405"));
     QStringList mapped;
-    for (const Mapping& m : s.mapping) mapped << m.caption + QLatin1Char('=') + QString::number(m.column) + m.title;
-    QCOMPARE(mapped, (QStringList{u("开票日期=1开票日期"), u("销方名称=2销方名称"), u("不含税金额=3金额"), u("税额=4税额"),
-                                  u("商品名称=5货物名称"), u("规格=6规格"), u("计量单位=7单位"), u("数量=8数量")}));
+    for (const Mapping& m : s.mapping)
+      mapped << m.caption + QLatin1Char('=') + QString::number(m.column) + m.title;
+    QCOMPARE(mapped, (QStringList{u("开票日期=1开票日期"), u("销方名称=2销方名称"), u("不含税金额=3金额"),
+                                  u("税额=4税额"), u("商品名称=5货物名称"), u("规格=6规格"),
+                                  u("计量单位=7单位"), u("数量=8数量")}));
     // The unmapped spare field stays unmapped; a field unmapped later is reset.
     b.setup.mapping[5].column = 0;
     b.setup.mapping[5].title.clear();
     QVERIFY(SaveSettings(m_fx->db, b.setup, b.rows, b.counterparts, b.goods, items));
-    QCOMPARE(Rows(m_fx->db, u("select xls_colno, db_fld from import_col2fldGL where LB = 21 and db_fldmc = '规格'")),
+    QCOMPARE(Rows(m_fx->db,
+                  u("select xls_colno, db_fld from import_col2fldGL where LB = 21 and db_fldmc = '规格'")),
              QStringList{u("0|")});
     // Goods pairings carry no category: a sales import finds this one.
     Booking sales = Sales(m_sales);
@@ -357,7 +369,8 @@ class TstImportXlsRun : public QObject {
     QVERIFY(!forSales.found);
     QList<Pairing> goods = sales.goods;
     ApplyStoredPairings(goods, forSales);
-    const auto paper = std::find_if(goods.cbegin(), goods.cend(), [](const Pairing& p) { return p.spec == u("A4*70g"); });
+    const auto paper =
+        std::find_if(goods.cbegin(), goods.cend(), [](const Pairing& p) { return p.spec == u("A4*70g"); });
     QVERIFY(paper != goods.cend());
     QCOMPARE(paper->itemName, u("A4打印纸"));
     QCOMPARE(paper->itemId, 77);
@@ -389,11 +402,14 @@ class TstImportXlsRun : public QObject {
     b.counterparts[0].itemName = u("纸业公司");
     b.counterparts[0].itemId = seller.value(0).toLongLong();
     QVERIFY2(GenerateVouchers(Params(m_fx->db, b)).done, qPrintable(r.shown().join(u(" | "))));
-    QCOMPARE(Rows(m_fx->db, u("select p.XhinPzh, f.mc, p.jfSL, p.jfDJ, p.jfJE, p.dfJE from pzGL p left join fzkmGL f on "
-                              "f.id = p.fzdm1 where p.XhinPzh in (1, 4) order by p.XhinPzh")),
-             (QStringList{u("1|A4打印纸|80|10|800|0"), u("4|纸业公司|0|0|0|904")}));
-    QCOMPARE(Rows(m_fx->db, u("select xls_SL_multiply, fzkmmc, parse_mc from import_fz_1to1GL where fzBH = 3")),
-             QStringList{u("5|A4打印纸|打印纸_A4x70g")});
+    QCOMPARE(
+        Rows(m_fx->db,
+             u("select p.XhinPzh, f.mc, p.jfSL, p.jfDJ, p.jfJE, p.dfJE from pzGL p left join fzkmGL f on "
+               "f.id = p.fzdm1 where p.XhinPzh in (1, 4) order by p.XhinPzh")),
+        (QStringList{u("1|A4打印纸|80|10|800|0"), u("4|纸业公司|0|0|0|904")}));
+    QCOMPARE(
+        Rows(m_fx->db, u("select xls_SL_multiply, fzkmmc, parse_mc from import_fz_1to1GL where fzBH = 3")),
+        QStringList{u("5|A4打印纸|打印纸_A4x70g")});
     // A paired item deleted since is refused, not booked without an item.
     QVERIFY(ExecSql(m_fx->db, u("delete from fzkmGL where mc = 'A4打印纸'")));
     r.clear();
@@ -415,8 +431,9 @@ class TstImportXlsRun : public QObject {
     b.setup.group1.clear();
     Resolve(b, m_fx->db);
     QVERIFY2(GenerateVouchers(Params(m_fx->db, b)).done, qPrintable(r.shown().join(u(" | "))));
-    QCOMPARE(Rows(m_fx->db, u("select kjdm, jfJE, dfJE from pzGL order by XhinPzh")),
-             (QStringList{u("1122|100.01|0"), u("1122|200.01|0"), u("5001|0|300.01"), u("2221001007|0|0.01")}));
+    QCOMPARE(
+        Rows(m_fx->db, u("select kjdm, jfJE, dfJE from pzGL order by XhinPzh")),
+        (QStringList{u("1122|100.01|0"), u("1122|200.01|0"), u("5001|0|300.01"), u("2221001007|0|0.01")}));
   }
 };
 

@@ -79,7 +79,8 @@ void typeInCell(StringGrid* g, int row, int col, const QString& text) {
   clickCell(g, row, col);
   g->setFocus();
   QTest::keyClick(g, Qt::Key_F2);
-  (void)QTest::qWaitFor([g] { return QApplication::focusWidget() && QApplication::focusWidget() != g; }, 1000);
+  (void)QTest::qWaitFor([g] { return QApplication::focusWidget() && QApplication::focusWidget() != g; },
+                        1000);
   QWidget* editor = QApplication::focusWidget();
   if (!editor || editor == g) return;
   QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);  // replaces what the cell held
@@ -114,11 +115,12 @@ class TstWizard : public QObject {
   }
 
   // 第一步: category, workbook, header row and, unless restored, the mapping.
-  void stepOne(TfrmImportXLS& w, ScriptedResponder& r, int category, const QString& book, const QString& header,
-               const QStringList& titles) {
+  void stepOne(TfrmImportXLS& w, ScriptedResponder& r, int category, const QString& book,
+               const QString& header, const QStringList& titles) {
     clickTab(&w, 1);
-    QTest::mouseClick(child<QWidget>(&w, (u("rdoGrp_LB_") + QString::number(category)).toLatin1().constData()),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        child<QWidget>(&w, (u("rdoGrp_LB_") + QString::number(category)).toLatin1().constData()),
+        Qt::LeftButton);
     r.answerPath(book);
     QTest::mouseClick(child<QPushButton>(&w, "btnXLS"), Qt::LeftButton);
     QCOMPARE(child<QLabel>(&w, "lblXLS")->text(), book);
@@ -170,8 +172,8 @@ class TstWizard : public QObject {
       TfrmImportXLS w;
       setWindow(w);
       stepOne(w, r, 0, m_sales, u("3"),
-              {u("开票日期"), u("购方名称"), u("金额"), u("税额"), u("商品名称"), u("规格型号"), u("单位"), u("数量"),
-               u("备注")});
+              {u("开票日期"), u("购方名称"), u("金额"), u("税额"), u("商品名称"), u("规格型号"), u("单位"),
+               u("数量"), u("备注")});
       clickTab(&w, 2);
       QCOMPARE(child<StringGrid>(&w, "StrGrd_row2km")->rowCount(), 5);  // the header and four invoices
       typeInList(&w, "cmb_FL_LB1x_JF_YS", u("1122"));
@@ -187,7 +189,9 @@ class TstWizard : public QObject {
       QVERIFY(!child<QWidget>(&w, "rdoGrp_FzLB")->isEnabled());
       QVERIFY(child<QPlainTextEdit>(&w, "Memo3")->toPlainText().contains(u("故可以跳过这一步")));
       generate(w, r, false);
-      QVERIFY(child<QPlainTextEdit>(&w, "Memo4")->toPlainText().contains(u("▲本次共生成 2 笔凭证，从 1 号到 2 号；")));
+      QVERIFY(child<QPlainTextEdit>(&w, "Memo4")
+                  ->toPlainText()
+                  .contains(u("▲本次共生成 2 笔凭证，从 1 号到 2 号；")));
     }
     QCOMPARE(VoucherLines(m_fx->db), Lines(FixturePath(u("sales_expected.csv"))));
 
@@ -205,8 +209,9 @@ class TstWizard : public QObject {
     ScriptedResponder r;
     TfrmImportXLS w;
     setWindow(w);
-    stepOne(w, r, 3, m_purchases, u("1"),
-            {u("开票日期"), u("销方名称"), u("金额"), u("税额"), u("货物名称"), u("规格"), u("单位"), u("数量")});
+    stepOne(
+        w, r, 3, m_purchases, u("1"),
+        {u("开票日期"), u("销方名称"), u("金额"), u("税额"), u("货物名称"), u("规格"), u("单位"), u("数量")});
     clickTab(&w, 2);
     typeInList(&w, "cmb_FL_LB2x_JF_JX", u("2221001001"));
     typeInList(&w, "cmb_FL_LB2x_DF_YF", u("2202"));
@@ -273,7 +278,8 @@ class TstWizard : public QObject {
     QVERIFY(mapTitle(&w, 1, u("开票日期")));
     r.clear();
     clickTab(&w, 2);
-    QCOMPARE(r.last(), u("[第一步]的列配比表中，\r\r[开票日期、购(销)方名称、不含税金额、税额]\r\r必须配比对应的电子表中的列标题！"));
+    QCOMPARE(r.last(), u("[第一步]的列配比表中，\r\r[开票日期、购(销)方名称、不含税金额、税额]"
+                         "\r\r必须配比对应的电子表中的列标题！"));
     // Nothing was stored by the refusals.
     QCOMPARE(Count(m_fx->db, u("import_mainGL")), 0);
   }

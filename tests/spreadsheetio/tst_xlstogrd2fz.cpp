@@ -27,10 +27,9 @@ void drag(SheetRangeGrid* grid, int top, int left, int bottom, int right) {
 
 // Rows 1 to 10: a name in A, a unit in B.
 QList<QStringList> Sheet() {
-  return {{u("名称"), u("单位")},       {u("甲公司"), u("个")},   {u("乙公司"), u("箱")},
-          {u("丙公司"), u("台")},       {u("丁公司"), QString()}, {u("戊公司"), u("件")},
-          {QString(), QString()},       {u("己公司"), u("套")},   {u("丙公司"), u("台")},
-          {u("庚公司"), u("只")}};
+  return {{u("名称"), u("单位")},   {u("甲公司"), u("个")}, {u("乙公司"), u("箱")}, {u("丙公司"), u("台")},
+          {u("丁公司"), QString()}, {u("戊公司"), u("件")}, {QString(), QString()}, {u("己公司"), u("套")},
+          {u("丙公司"), u("台")},   {u("庚公司"), u("只")}};
 }
 
 const QString kDone = QStringLiteral("填入成功！\r\r你可以继续操作以便填入，或者退出。");
@@ -58,7 +57,8 @@ class TstXlsToGrd2Fz : public QObject {
   }
   void fill(TfrmXlsToGrd2Fz& w) { QTest::mouseClick(child<QPushButton>(&w, "btnYES"), Qt::LeftButton); }
   QStringList items(int bh) {
-    return Rows(m_fx->db, u("select mc, dwmc from fzkmGL where bh = ") + QString::number(bh) + u(" order by ID"));
+    return Rows(m_fx->db,
+                u("select mc, dwmc from fzkmGL where bh = ") + QString::number(bh) + u(" order by ID"));
   }
 
  private Q_SLOTS:
@@ -130,22 +130,26 @@ class TstXlsToGrd2Fz : public QObject {
     QTest::addColumn<QString>("message");
     QTest::newRow("no selection") << 4 << false << QList<int>{}
                                   << u("至少应该选择一列，才能填入。具体含义请见界面上方的说明！");
-    QTest::newRow("two columns for departments") << 3 << false << QList<int>{2, 1, 4, 2}
-                                                 << u("类别不是[实物]或[固定资产]时，只能选择一列！");
-    QTest::newRow("unit option for units") << 4 << true << QList<int>{2, 1, 4, 1}
-                                           << u("当勾选[有两列时为名称、计量单位]时，类别必须是[实物]或[固定资产]");
-    QTest::newRow("three columns for goods") << 1 << true << QList<int>{2, 1, 4, 3}
-                                             << u("类别是[实物]或[固定资产]时，最多只能选择两列！");
+    QTest::newRow("two columns for departments")
+        << 3 << false << QList<int>{2, 1, 4, 2} << u("类别不是[实物]或[固定资产]时，只能选择一列！");
+    QTest::newRow("unit option for units")
+        << 4 << true << QList<int>{2, 1, 4, 1}
+        << u("当勾选[有两列时为名称、计量单位]时，类别必须是[实物]或[固定资产]");
+    QTest::newRow("three columns for goods")
+        << 1 << true << QList<int>{2, 1, 4, 3} << u("类别是[实物]或[固定资产]时，最多只能选择两列！");
     QTest::newRow("one column with the unit option")
         << 5 << true << QList<int>{2, 1, 4, 1}
         << u("类别是[实物]或[固定资产]、\r且勾选了[有两列时为名称、计量单位]时，\r\r必须选择两列！");
     QTest::newRow("two columns without the unit option")
         << 1 << false << QList<int>{2, 1, 4, 2}
-        << u("类别是[实物]或[固定资产]，且选择两列时，\r\r请勾选[有两列时为名称、计量单位]以便将第二列作为计量单位填入");
-    QTest::newRow("only empty names") << 4 << false << QList<int>{7, 1, 7, 1}
-                                      << u("所选区域的名称均为空（见红色标记）！无法填入辅助科目！\r请见界面上方的说明！");
+        << u("类别是[实物]或[固定资产]，且选择两列时，\r\r请勾选[有两列时为名称、计量单位]"
+             "以便将第二列作为计量单位填入");
+    QTest::newRow("only empty names")
+        << 4 << false << QList<int>{7, 1, 7, 1}
+        << u("所选区域的名称均为空（见红色标记）！无法填入辅助科目！\r请见界面上方的说明！");
     QTest::newRow("same name in rows 4 and 9")
-        << 4 << false << QList<int>{2, 1, 10, 1} << u("所选区域的名称有重名！请检查：\r\r第4行与第9行均为：丙公司");
+        << 4 << false << QList<int>{2, 1, 10, 1}
+        << u("所选区域的名称有重名！请检查：\r\r第4行与第9行均为：丙公司");
   }
   void refusals() {
     QFETCH(int, cls);
@@ -157,7 +161,8 @@ class TstXlsToGrd2Fz : public QObject {
     open(w, r);
     pickClass(w, cls);
     if (unitOption) QTest::mouseClick(child<QCheckBox>(&w, "chkMcUnit"), Qt::LeftButton);
-    if (!block.isEmpty()) drag(child<SheetRangeGrid>(&w, "StringGrid1"), block[0], block[1], block[2], block[3]);
+    if (!block.isEmpty())
+      drag(child<SheetRangeGrid>(&w, "StringGrid1"), block[0], block[1], block[2], block[3]);
     const QStringList before = Rows(m_fx->db, u("select bh, mc, dwmc from fzkmGL order by ID"));
     r.clear();
     fill(w);
