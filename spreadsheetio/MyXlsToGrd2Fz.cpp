@@ -63,15 +63,12 @@ TfrmXlsToGrd2Fz::TfrmXlsToGrd2Fz(QWidget* parent) : FormDialog(parent) {
   auto* panel2 = new QHBoxLayout;
   panel2->addWidget(btnYES);
   panel2->addWidget(rdoGrpFzLB, 1);
-  auto* panel2b = new QHBoxLayout;
-  panel2b->addStretch();
-  panel2b->addWidget(chkMcUnit);
+  panel2->addWidget(chkMcUnit);
   auto* v = new QVBoxLayout(this);
   v->addWidget(lblTitle);
   v->addWidget(Memo1);
   v->addLayout(panel1);
   v->addLayout(panel2);
-  v->addLayout(panel2b);
   v->addWidget(StringGrid1, 1);
   resize(993, 667);
 }
