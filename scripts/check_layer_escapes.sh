@@ -126,24 +126,31 @@ compile() {  # <a source of the library> <probe text>
   python3 - "$commands" "$root/$1" "$probe" <<'PY'
 import json, shlex, subprocess, sys
 commands, source, probe = sys.argv[1:4]
-for c in json.load(open(commands)):
-    if c["file"] == source:
-        args = shlex.split(c["command"]) if "command" in c else c["arguments"]
-        out = []
-        skip = False
-        for a in args:
-            if skip:
-                skip = False
-                continue
-            if a in ("-o", "-MF", "-MT", "-MQ"):
-                skip = True
-                continue
-            if a in ("-c", "-MD", "-MMD") or a == source:
-                continue
-            out.append(a)
-        if out and "ccache" in out[0]:
-            out = out[1:]
-        sys.exit(subprocess.run(out + ["-fsyntax-only", probe], cwd=c["directory"]).returncode)
+entries = json.load(open(commands))
+def batches(c):  # a unity batch names the sources it includes
+    if not c["file"].endswith(".cxx"):
+        return False
+    try:
+        return source in open(c["file"], encoding="utf-8").read()
+    except OSError:
+        return False
+for c in [e for e in entries if e["file"] == source] + [e for e in entries if batches(e)]:
+    args = shlex.split(c["command"]) if "command" in c else c["arguments"]
+    out = []
+    skip = False
+    for a in args:
+        if skip:
+            skip = False
+            continue
+        if a in ("-o", "-MF", "-MT", "-MQ"):
+            skip = True
+            continue
+        if a in ("-c", "-MD", "-MMD") or a == source or a == c["file"]:
+            continue
+        out.append(a)
+    if out and "ccache" in out[0]:
+        out = out[1:]
+    sys.exit(subprocess.run(out + ["-fsyntax-only", probe], cwd=c["directory"]).returncode)
 print("no compile command for " + source, file=sys.stderr)
 sys.exit(0)
 PY
