@@ -11,8 +11,11 @@
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "BenchBooks.h"
+#include "BenchClock.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "tests/support/InstallFixture.h"
@@ -59,4 +62,40 @@ inline qint64 runBare(const QList<Statement>& statements) {
     CloseQuery(q, true);
   }
   return values;
+}
+
+// Times the window and its floor in three interleaved rounds after one warm
+// run of each, and prints a row: lines, what, rows, the medians of processor
+// seconds, their ratio and the window's median wait.
+inline void CompareWindowWithFloor(const char* what, int lines, const std::function<int()>& window,
+                                   const std::function<void()>& bare) {
+  window();
+  bare();
+  std::vector<double> tw, tb, wall;
+  int rows = 0;
+  for (int run = 0; run < 3; ++run) {
+    auto w = [&] {
+      QElapsedTimer t;
+      t.start();
+      const double start = processorSeconds();
+      rows = window();
+      tw.push_back(processorSeconds() - start);
+      wall.push_back(double(t.elapsed()) / 1000.0);
+    };
+    auto b = [&] {
+      const double start = processorSeconds();
+      bare();
+      tb.push_back(processorSeconds() - start);
+    };
+    if (run % 2 == 0) {
+      w();
+      b();
+    } else {
+      b();
+      w();
+    }
+  }
+  const double w = median(tw), b = median(tb);
+  std::printf("%-9d %-40s %7d %9.3f %9.3f %6.2fx %9.3f\n", lines, what, rows, w, b, w / b, median(wall));
+  std::fflush(stdout);
 }

@@ -139,39 +139,6 @@ QStringList runWindow(const QString& code, int* rows) {
   return tableRows(w->StrGrd_3);
 }
 
-void compare(const char* what, int lines, const std::function<int()>& window,
-             const std::function<void()>& bare) {
-  window();
-  bare();
-  std::vector<double> tw, tb, wall;
-  int rows = 0;
-  for (int run = 0; run < 3; ++run) {
-    auto w = [&] {
-      QElapsedTimer t;
-      t.start();
-      const double start = processorSeconds();
-      rows = window();
-      tw.push_back(processorSeconds() - start);
-      wall.push_back(double(t.elapsed()) / 1000.0);
-    };
-    auto b = [&] {
-      const double start = processorSeconds();
-      bare();
-      tb.push_back(processorSeconds() - start);
-    };
-    if (run % 2 == 0) {
-      w();
-      b();
-    } else {
-      b();
-      w();
-    }
-  }
-  const double w = median(tw), b = median(tb);
-  std::printf("%-9d %-40s %7d %9.3f %9.3f %6.2fx %9.3f\n", lines, what, rows, w, b, w / b, median(wall));
-  std::fflush(stdout);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -221,7 +188,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%lld counterparts, %d write-off rows, the same figures\n", qlonglong(shown.size()),
                  listed);
 
-    compare(
+    CompareWindowWithFloor(
         "aging of 1122 at December, by band", lines,
         [&] {
           int n = 0;

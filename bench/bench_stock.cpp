@@ -146,39 +146,6 @@ int runWindow(bool monthly, qint64* closing) {
   return g->rowCount() - StockHeadingRows - 1;
 }
 
-void compare(const char* what, int lines, const std::function<int()>& window,
-             const std::function<void()>& bare) {
-  window();
-  bare();
-  std::vector<double> tw, tb, wall;
-  int rows = 0;
-  for (int run = 0; run < 3; ++run) {
-    auto w = [&] {
-      QElapsedTimer t;
-      t.start();
-      const double start = processorSeconds();
-      rows = window();
-      tw.push_back(processorSeconds() - start);
-      wall.push_back(double(t.elapsed()) / 1000.0);
-    };
-    auto b = [&] {
-      const double start = processorSeconds();
-      bare();
-      tb.push_back(processorSeconds() - start);
-    };
-    if (run % 2 == 0) {
-      w();
-      b();
-    } else {
-      b();
-      w();
-    }
-  }
-  const double w = median(tw), b = median(tb);
-  std::printf("%-9d %-40s %7d %9.3f %9.3f %6.2fx %9.3f\n", lines, what, rows, w, b, w / b, median(wall));
-  std::fflush(stdout);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,7 +178,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the table's closing stock %lld differs from the floor's %lld\n", shown, floor);
         return 1;
       }
-      compare(
+      CompareWindowWithFloor(
           monthly ? "stock table, December, monthly" : "stock table, December, yearly", lines,
           [monthly] { return runWindow(monthly, nullptr); }, [&] { runFloor(h, monthly, nullptr); });
     }

@@ -73,39 +73,6 @@ const char* const kTopFloor =
     " join kjkmGL b on b.jc = 1 and substr(p.kjdm, 1, length(b.dm)) = b.dm"
     " group by p.month, b.dm, b.mc order by p.month, b.mc";
 
-void compare(const char* what, int lines, const std::function<int()>& window,
-             const std::function<void()>& bare) {
-  window();
-  bare();
-  std::vector<double> tw, tb, wall;
-  int rows = 0;
-  for (int run = 0; run < 3; ++run) {
-    auto w = [&] {
-      QElapsedTimer t;
-      t.start();
-      const double start = processorSeconds();
-      rows = window();
-      tw.push_back(processorSeconds() - start);
-      wall.push_back(double(t.elapsed()) / 1000.0);
-    };
-    auto b = [&] {
-      const double start = processorSeconds();
-      bare();
-      tb.push_back(processorSeconds() - start);
-    };
-    if (run % 2 == 0) {
-      w();
-      b();
-    } else {
-      b();
-      w();
-    }
-  }
-  const double w = median(tw), b = median(tb);
-  std::printf("%-9d %-40s %7d %9.3f %9.3f %6.2fx %9.3f\n", lines, what, rows, w, b, w / b, median(wall));
-  std::fflush(stdout);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,9 +110,9 @@ int main(int argc, char** argv) {
       w->btnConfirmClick();
       return w->StringGrid1->rowCount() - 2;
     };
-    compare(
+    CompareWindowWithFloor(
         "month, leaf account", lines, [&] { return window(false); }, [&] { runNative(h, kLeafFloor); });
-    compare(
+    CompareWindowWithFloor(
         "month, level-1 account", lines, [&] { return window(true); }, [&] { runNative(h, kTopFloor); });
 
     // The statement alone, through the data layer.
@@ -162,10 +129,10 @@ int main(int argc, char** argv) {
       if (!BuildSummaryStatement(c, 1, &st, &message) || !OpenSummary(db, st, &r)) std::abort();
       return int(r.rows.size());
     };
-    compare(
+    CompareWindowWithFloor(
         "its statement alone, leaf account", lines, [&] { return statement(false); },
         [&] { runNative(h, kLeafFloor); });
-    compare(
+    CompareWindowWithFloor(
         "its statement alone, level-1 account", lines, [&] { return statement(true); },
         [&] { runNative(h, kTopFloor); });
     sqlite3_close_v2(h);
