@@ -14,6 +14,15 @@ DemoScript ScriptAccountAttributes();  // DemoScript_Accounts.cpp
 DemoScript ScriptAuxItems();           // DemoScript_Accounts.cpp
 DemoScript ScriptAttributeLinks();     // DemoScript_Accounts.cpp
 DemoScript ScriptBalances();           // DemoScript_Balances.cpp
+DemoScript ScriptVoucherEntry();       // DemoScript_VoucherEntry.cpp
+DemoScript ScriptModifyVoucher();      // DemoScript_PeriodEnd.cpp
+DemoScript ScriptVoucherCheck();       // DemoScript_PeriodEnd.cpp
+DemoScript ScriptPeriodEnd();          // DemoScript_PeriodEnd.cpp
+DemoScript ScriptExport();             // DemoScript_Export.cpp
+
+// Deletes, in folder, the earlier exports of the demonstration set (by its
+// name and id) that the export would not replace; the number deleted.
+int RemoveDemoExports(const QString& folder, int setId);
 
 // Every script there is.
 const QList<DemoScript>& DemoScripts();

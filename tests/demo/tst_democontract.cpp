@@ -13,10 +13,18 @@
 #include "ledgersetup/MyJcKm2S.h"
 #include "ledgersetup/MyJcYe3.h"
 #include "ledgersetup/MyJcYe3_fz.h"
+#include "periodend/widgets/MyPzJc.h"
+#include "periodend/widgets/MyPzQm.h"
 #include "shell/MyMain.h"
+#include "shell/MySelect2.h"
+#include "shell/MySelectKm2.h"
+#include "spreadsheetio/MyExpFormat2.h"
+#include "spreadsheetio/MyQtExp2.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
+#include "vouchers/MyPzSr.h"
+#include "vouchers/MyPzSr2.h"
 
 namespace {
 
@@ -30,6 +38,14 @@ QWidget* create(const QString& windowClass) {
       {QStringLiteral("TfrmJcFz2S"), [] { return new TfrmJcFz2S; }},
       {QStringLiteral("TfrmJcYe3"), [] { return new TfrmJcYe3; }},
       {QStringLiteral("TfrmJcYe3_fz"), [] { return new TfrmJcYe3_fz; }},
+      {QStringLiteral("TfrmPzSr"), [] { return new TfrmPzSr; }},
+      {QStringLiteral("TfrmSelectKm2"), [] { return new TfrmSelectKm2; }},
+      {QStringLiteral("TfrmSelect2"), [] { return new TfrmSelect2; }},
+      {QStringLiteral("TfrmPzSr2"), [] { return new TfrmPzSr2; }},
+      {QStringLiteral("TfrmPzJc"), [] { return new TfrmPzJc; }},
+      {QStringLiteral("TfrmPzQm"), [] { return new TfrmPzQm; }},
+      {QStringLiteral("TfrmQtExp2"), [] { return new TfrmQtExp2; }},
+      {QStringLiteral("TfrmExpFormat2"), [] { return new TfrmExpFormat2; }},
   };
   const auto f = factories.constFind(windowClass);
   return f == factories.cend() ? nullptr : (*f)();

@@ -1,0 +1,320 @@
+// The demonstrations after the set is built, headless on a fresh
+// installation that holds a user's own set: the vouchers entered are the
+// demonstration data's, the check and the period end touch the
+// demonstration set alone, the export writes only into the demonstration's
+// folder, and the user's set and settings stay as they were.
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "accountsets/MyZtAdd.h"
+#include "demo/DemoData.h"
+#include "demo/DemoRunner.h"
+#include "demo/DemoSafety.h"
+#include "demo/DemoScripts.h"
+#include "demo/DemoSet.h"
+#include "demo/MyDemo.h"
+#include "foundation/AppTitle.h"
+#include "foundation/MessageFacade.h"
+#include "foundation/MyDBUtils.h"
+#include "foundation/MyDataDirs.h"
+#include "foundation/MyIniFile.h"
+#include "foundation/MyRights.h"
+#include "foundation/widgets/SharedPickers.h"
+#include "ledgersetup/MyJcKjFz.h"
+#include "ledgersetup/MyJcYe3.h"
+#include "periodend/widgets/MyPzJc.h"
+#include "periodend/widgets/MyPzQm.h"
+#include "platform/sheets/Workbook.h"
+#include "shell/MyMain.h"
+#include "shell/TileWindows.h"
+#include "spreadsheetio/MyQtExp2.h"
+#include "tests/support/InstallFixture.h"
+#include "tests/support/ScriptedResponder.h"
+#include "tests/support/SeedSet.h"
+#include "vouchers/MyPzSr.h"
+
+namespace {
+
+QByteArray digest(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QStringList column(const QString& db, const QString& sql) {
+  DbQuery q;
+  QStringList values;
+  if (OpenQuery(q, db, sql))
+    for (q->first(); !q->eof(); q->next()) values << q->fieldByName(QStringLiteral("v")).asString().trimmed();
+  CloseQuery(q, true);
+  return values;
+}
+
+// cw.ini's settings without the demonstration's own record of its set.
+IniValues userSettings() {
+  IniValues values = ReadIniValues(IniFileName());
+  for (auto it = values.begin(); it != values.end();)
+    it = it.key().startsWith(QStringLiteral("demo\n")) ? values.erase(it) : std::next(it);
+  return values;
+}
+
+void installWindows() {
+  ClearTileWindows();
+  SetTileWindow(QStringLiteral("TfrmZtAdd"), TileWindow{[] { return new TfrmZtAdd; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmJcKjFz"),
+                TileWindow{[] { return new TfrmJcKjFz; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmJcKjFz*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmJcYe3"), TileWindow{[] { return new TfrmJcYe3; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmPzSr"),
+                TileWindow{[] { return new TfrmPzSr; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmPzSr*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmPzJc"),
+                TileWindow{[] { return new TfrmPzJc; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmPzJc*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmPzQm"),
+                TileWindow{[] { return new TfrmPzQm; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmPzQm*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmQtExp2"),
+                TileWindow{[] { return new TfrmQtExp2; },
+                           {},
+                           [](QDialog* w) { return static_cast<TfrmQtExp2*>(w)->HasAccountSets(); }});
+}
+
+// The files below folder, relative, with their digests.
+QMap<QString, QByteArray> filesBelow(const QString& folder) {
+  QMap<QString, QByteArray> out;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    out.insert(QDir(folder).relativeFilePath(path), digest(path));
+  }
+  return out;
+}
+
+}  // namespace
+
+class TestDemoBooks : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<InstallFixture> m_fx;
+  QString m_userDb;
+
+  // Clicks the list entry and lets the run go to its end (or its abort).
+  static DemoRunner::State run(TfrmDemo* demo, const char* item) {
+    auto* entry = demo->findChild<QPushButton*>(QLatin1String(item));
+    if (!entry) return DemoRunner::State::Aborted;
+    QTest::mouseClick(entry, Qt::LeftButton);
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (demo->Runner()->state() == DemoRunner::State::Running) return;
+      // An aborted run leaves its windows open for the user: closed here.
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        return;
+      }
+      loop.quit();
+    });
+    poll.start();
+    if (demo->Runner()->state() == DemoRunner::State::Running) loop.exec();
+    return demo->Runner()->state();
+  }
+
+  static void noMishap(const ScriptedResponder& r) {
+    for (const QString& text : r.shown())
+      QVERIFY2(!text.startsWith(QStringLiteral("演示过程中出现意外")), qPrintable(text));
+  }
+
+  // The demonstration set's voucher lines: voucher|row|entry|account|item|debit|credit|quantity.
+  static QStringList lines(const DemoSetInfo& set) {
+    return column(set.DbName,
+                  QStringLiteral("select p.pzh & '|' & p.XhInPzh & '|' & p.zy & '|' & p.kjdm & '|' & "
+                                 "iif(f.mc is null, '', f.mc) & '|' & p.jfJE & '|' & p.dfJE & '|' & "
+                                 "(p.jfSL + p.dfSL) as v from pzGL p left join fzkmGL f on p.fzdm1 = f.id "
+                                 "order by p.pzh, p.XhInPzh"));
+  }
+
+  // The lines of the demonstration data, as lines() reads them.
+  static QStringList expectedLines(const QString& firstAmount) {
+    QStringList out;
+    for (const DemoLineEntry& l : DemoLine()) {
+      const QString amount = l.voucherNo == 1 ? firstAmount : l.amount;
+      const bool debit = l.side == DemoSide::Debit;
+      out << QStringList{QString::number(l.voucherNo),
+                         QString::number(l.lineNo),
+                         l.entryText,
+                         l.accountCode,
+                         l.auxItem,
+                         debit ? amount : QStringLiteral("0"),
+                         debit ? QStringLiteral("0") : amount,
+                         l.quantity}
+                 .join(QLatin1Char('|'));
+    }
+    return out;
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    InitRightsCatalogue();
+    SetApplicationTitle(DefaultApplicationTitle());
+    TfrmDemo::TickIntervalOverride = 1;
+  }
+
+  void init() {
+    m_fx = std::make_unique<InstallFixture>();
+    QVERIFY(m_fx->isValid());
+    StartOnInstallation(*m_fx);
+    m_userDb = MakeSeedSet(QStringLiteral("我的账套"));
+    QVERIFY(!m_userDb.isEmpty());
+    installWindows();
+    OperatorName = QStringLiteral("张会计");
+    OperatorRights = QString(RightsCatalogueSize, QLatin1Char('0'));
+    TfrmMain::RemovableDriveProbe = [](const QString&) { return false; };
+  }
+
+  void cleanup() {
+    FreeSharedPickers();
+    ClearTileWindows();
+    TfrmMain::RemovableDriveProbe = nullptr;
+    m_fx.reset();
+  }
+
+  // The whole process from the set's creation: the four vouchers are the
+  // data's, the check and the period end work on the demonstration set
+  // alone; then the modification adds 111 to the first voucher's two lines
+  // and closes the month again. The user's set and settings stay as they were.
+  void wholeProcessThenModification() {
+    const IniValues settings = userSettings();
+    const QByteArray user = digest(SysDataDir + m_userDb);
+    QVERIFY(!user.isEmpty());
+    const QStringList userSet =
+        column(SystemDbFile, QStringLiteral("select JzYear & '|' & JzMonth as v from ztGL where dbname='%1'")
+                                 .arg(m_userDb));
+
+    ScriptedResponder r;
+    TfrmMain main;
+    main.show();
+    auto* demo = new TfrmDemo(QPoint(0, 0));
+    demo->setAttribute(Qt::WA_DeleteOnClose);
+    demo->show();
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(run(demo, "sTxtTotal2"), DemoRunner::State::Idle);
+    qInfo("the whole process ran in %lld ms", clock.elapsed());
+    noMishap(r);
+    QVERIFY2(r.unexpected().isEmpty(), qPrintable(r.unexpected().join(QLatin1Char('\n'))));
+
+    const DemoSetInfo set = ReadDemoSet(RecordedDemoSetId());
+    QVERIFY(set.Found);
+    QCOMPARE(lines(set), expectedLines(QStringLiteral("30000")));
+    QVERIFY(r.shown().contains(QStringLiteral("保存成功！")));
+    // The period end moved the demonstration set's bookkeeping month on, not the user's.
+    QCOMPARE(column(SystemDbFile, QStringLiteral("select JzYear & '|' & JzMonth as v from ztGL where id=%1").arg(set.Id)),
+             QStringList{QStringLiteral("2027|1")});
+    QCOMPARE(column(SystemDbFile,
+                    QStringLiteral("select JzYear & '|' & JzMonth as v from ztGL where dbname='%1'").arg(m_userDb)),
+             userSet);
+    QCOMPARE(digest(SysDataDir + m_userDb), user);
+
+    r.clear();
+    QCOMPARE(run(demo, "sTxtPzModi"), DemoRunner::State::Idle);
+    noMishap(r);
+    QCOMPARE(lines(set), expectedLines(QStringLiteral("30111")));
+    QCOMPARE(digest(SysDataDir + m_userDb), user);
+
+    demo->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(userSettings(), settings);
+  }
+  // The export goes into the demonstration's own folder only and reads
+  // back; a second run first deletes what the first wrote for the
+  // demonstration set, and nothing else, so it exports again.
+  void exportTwiceDeletesOnlyItsOwnFiles() {
+    ScriptedResponder r;
+    TfrmMain main;
+    main.show();
+    auto* demo = new TfrmDemo(QPoint(0, 0));
+    demo->setAttribute(Qt::WA_DeleteOnClose);
+    demo->show();
+    QCOMPARE(run(demo, "sTxtTotal2"), DemoRunner::State::Idle);
+    const DemoSetInfo set = ReadDemoSet(RecordedDemoSetId());
+    QVERIFY(set.Found);
+    const IniValues settings = userSettings();
+    const QByteArray user = digest(SysDataDir + m_userDb);
+
+    // Files of the user's in the demonstration's folder and beside it.
+    const QString folder = DemoOwnFolder();
+    QVERIFY(QDir().mkpath(folder));
+    const QStringList mine{folder + QStringLiteral("我的文件.xlsx"), folder + QStringLiteral("我的账套_2026_凭证.xlsx"),
+                           folder + QStringLiteral("报表_帐套%1_2026_202612.xlsx").arg(set.Id + 100),
+                           OtherDir + DemoSetName() + QStringLiteral("_2026_凭证.xlsx")};
+    for (const QString& path : mine) {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(path.toUtf8());
+    }
+    const auto mineDigests = [&mine] {
+      QStringList out;
+      for (const QString& path : mine) out << QString::fromLatin1(digest(path).toHex());
+      return out;
+    };
+    const QStringList mineBefore = mineDigests();
+    const QMap<QString, QByteArray> elsewhere = filesBelow(ReportDir);
+
+    QStringList exported;
+    for (int pass = 1; pass <= 2; ++pass) {
+      r.clear();
+      QCOMPARE(run(demo, "sTxtQtExp"), DemoRunner::State::Idle);
+      noMishap(r);
+      for (const QString& text : r.shown())
+        QVERIFY2(!text.startsWith(QStringLiteral("存在一个旧的同名文件")), qPrintable(text));
+      QVERIFY2(r.shown().contains(QStringLiteral("导出完毕！")), qPrintable(r.shown().join(QLatin1Char('\n'))));
+      const QStringList now = QDir(folder).entryList({DemoSetName() + QStringLiteral("_*.xlsx")}, QDir::Files,
+                                                     QDir::Name);
+      QVERIFY(now.contains(DemoSetName() + QStringLiteral("_2026_凭证.xlsx")));
+      QVERIFY(now.contains(DemoSetName() + QStringLiteral("_2026_总账.xlsx")));
+      if (pass == 2) QCOMPARE(now, exported);
+      exported = now;
+      for (const QString& name : now) {
+        sheets::Workbook book;
+        QVERIFY2(book.open(folder + name), qPrintable(name));
+        QVERIFY(book.sheetCount() > 0);
+      }
+      QCOMPARE(mineDigests(), mineBefore);
+    }
+    // The vouchers' workbook holds the first voucher's entry text.
+    {
+      sheets::Workbook book;
+      QVERIFY(book.open(folder + DemoSetName() + QStringLiteral("_2026_凭证.xlsx")));
+      bool found = false;
+      for (int s = 0; s < book.sheetCount() && !found; ++s)
+        for (int row = 1; row <= 40 && !found; ++row)
+          for (int col = 1; col <= 12 && !found; ++col)
+            found = book.sheet(s)->value(row, col).textValue().contains(DemoLine().first().entryText);
+      QVERIFY(found);
+    }
+    // Nothing was written outside the folder: the report folder is as it was.
+    QCOMPARE(filesBelow(ReportDir), elsewhere);
+    QCOMPARE(digest(SysDataDir + m_userDb), user);
+    demo->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(userSettings(), settings);
+  }
+};
+
+QTEST_MAIN(TestDemoBooks)
+#include "tst_demo_books.moc"
