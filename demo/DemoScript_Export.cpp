@@ -42,12 +42,12 @@ DemoScript ScriptExport() {
   DemoScript s;
   s.name = QStringLiteral("DemoExport");
   s.lastStep = 26;
-  s.controls = {{kMain, c("LabelD")},       {kMain, c("Image12")},     {kExport, c("chkLst")},
-                {kExport, c("edtY")},       {kExport, c("edtM1")},     {kExport, c("edtM2")},
-                {kExport, c("chkPZ")},      {kExport, c("chkZZ")},     {kExport, c("chkMX1")},
-                {kExport, c("chkMx2")},     {kExport, c("chkRjz")},    {kExport, c("chkBB")},
-                {kExport, c("btnDir")},     {kExport, c("lblDir")},    {kExport, c("btnSetFormat")},
-                {kExport, c("btnStart")},   {kExport, c("btnClose")},  {kFormat, c("btnNO")}};
+  s.controls = {{kMain, c("LabelD")},     {kMain, c("Image12")},    {kExport, c("chkLst")},
+                {kExport, c("edtY")},     {kExport, c("edtM1")},    {kExport, c("edtM2")},
+                {kExport, c("chkPZ")},    {kExport, c("chkZZ")},    {kExport, c("chkMX1")},
+                {kExport, c("chkMx2")},   {kExport, c("chkRjz")},   {kExport, c("chkBB")},
+                {kExport, c("btnDir")},   {kExport, c("lblDir")},   {kExport, c("btnSetFormat")},
+                {kExport, c("btnStart")}, {kExport, c("btnClose")}, {kFormat, c("btnNO")}};
   s.run = [](DemoSteps& d, int step) {
     DemoWork& w = d.work();
     const DemoSetInfo& set = d.demoSet();
@@ -60,7 +60,10 @@ DemoScript ScriptExport() {
         d.pointerTo(kMain, c("LabelD"));
         break;
       case 2:
-        d.subtitle(3, 14, {QStringLiteral("这里可以导出凭证、账簿、报表"), {}, QStringLiteral("已按格式排好，可以直接打印")});
+        d.subtitle(3, 14,
+                   {QStringLiteral("这里可以导出凭证、账簿、报表"),
+                    {},
+                    QStringLiteral("已按格式排好，可以直接打印")});
         d.pointerTo(kMain, c("Image12"));
         break;
       case 3:
@@ -95,7 +98,10 @@ DemoScript ScriptExport() {
         break;
       case 11:
         d.subtitle(5, 12,
-                   {QStringLiteral("可以在平时导出、打印，"), {}, QStringLiteral("也可以在年底一次性导出、"), {},
+                   {QStringLiteral("可以在平时导出、打印，"),
+                    {},
+                    QStringLiteral("也可以在年底一次性导出、"),
+                    {},
                     QStringLiteral("打印全年账、表")});
         check("chkZZ");
         break;
@@ -113,7 +119,10 @@ DemoScript ScriptExport() {
         break;
       case 16:
         d.subtitle(5, 12,
-                   {QStringLiteral("这里设置导出到演示文件夹，"), {}, QStringLiteral("等下导出完毕后，"), {},
+                   {QStringLiteral("这里设置导出到演示文件夹，"),
+                    {},
+                    QStringLiteral("等下导出完毕后，"),
+                    {},
                     QStringLiteral("你可以到该文件夹去查看")});
         d.pointerTo(kExport, c("btnDir"));
         break;

@@ -47,11 +47,11 @@ DemoScript ScriptModifyVoucher() {
   DemoScript s;
   s.name = QStringLiteral("DemoModifyVoucher");
   s.lastStep = 23;
-  s.controls = {{kMain, c("LabelC")},     {kMain, c("Image1")},       {kEntry, c("cmbZT")},
-                {kEntry, c("edtY")},      {kEntry, c("edtM")},        {kEntry, c("StringGrid1")},
-                {kEntry, c("btnModi")},   {kEntry, c("btnSave")},     {kEntry, c("btnClose")},
-                {kDetail, c("edtSL")},    {kDetail, c("edtDJ")},      {kDetail, c("edtJE")},
-                {kDetail, c("btnSave")}};
+  s.controls = {{kMain, c("LabelC")},    {kMain, c("Image1")},    {kEntry, c("cmbZT")},
+                {kEntry, c("edtY")},     {kEntry, c("edtM")},     {kEntry, c("StringGrid1")},
+                {kEntry, c("btnModi")},  {kEntry, c("btnFirst")}, {kEntry, c("btnSave")},
+                {kEntry, c("btnClose")}, {kDetail, c("edtSL")},   {kDetail, c("edtDJ")},
+                {kDetail, c("edtJE")},   {kDetail, c("btnSave")}};
   s.run = [](DemoSteps& d, int step) {
     const QString grid = c("StringGrid1");
     DemoWork& w = d.work();
@@ -74,7 +74,10 @@ DemoScript ScriptModifyVoucher() {
         break;
       case 7:
         d.subtitle(5, 11,
-                   {QStringLiteral("要修改某一笔凭证，"), {}, QStringLiteral("先输入年、月、凭证号，"), {},
+                   {QStringLiteral("要修改某一笔凭证，"),
+                    {},
+                    QStringLiteral("先输入年、月、凭证号，"),
+                    {},
                     QStringLiteral("再点击【修改本笔】")});
         d.pointerTo(kEntry, c("edtY"));
         d.setText(kEntry, c("edtY"), QString::number(set.BeginYear));
@@ -85,7 +88,9 @@ DemoScript ScriptModifyVoucher() {
         break;
       case 9:
         d.hideSubtitle();
-        d.key(kEntry, c("edtM"), Qt::Key_Return);  // the month's first voucher shows
+        d.key(kEntry, c("edtM"), Qt::Key_Return);
+        // The month's first voucher shows.
+        d.click(kEntry, c("btnFirst"));
         break;
       case 10:
         // No voucher in the month: nothing to change, the window closes.
@@ -146,7 +151,9 @@ DemoScript ScriptModifyVoucher() {
         }
         break;
       case 18:
-        d.subtitle(3, 18, {QStringLiteral("修改完凭证，"), {}, QStringLiteral("还应再运行【凭证检查】、【期末处理】")});
+        d.subtitle(
+            3, 18,
+            {QStringLiteral("修改完凭证，"), {}, QStringLiteral("还应再运行【凭证检查】、【期末处理】")});
         d.pointerTo(kEntry, c("btnSave"));
         break;
       case 19:
@@ -174,9 +181,8 @@ DemoScript ScriptVoucherCheck() {
   DemoScript s;
   s.name = QStringLiteral("DemoVoucherCheck");
   s.lastStep = 13;
-  s.controls = {{kMain, c("LabelC")},   {kMain, c("Image2")},     {kCheck, c("chkLst")},
-                {kCheck, c("edtY")},    {kCheck, c("edtM1")},     {kCheck, c("edtM2")},
-                {kCheck, c("btnStart")}, {kCheck, c("btnClose")}};
+  s.controls = {{kMain, c("LabelC")}, {kMain, c("Image2")}, {kCheck, c("chkLst")},   {kCheck, c("edtY")},
+                {kCheck, c("edtM1")}, {kCheck, c("edtM2")}, {kCheck, c("btnStart")}, {kCheck, c("btnClose")}};
   s.run = [](DemoSteps& d, int step) {
     const DemoSetInfo& set = d.demoSet();
     switch (step) {
@@ -191,8 +197,13 @@ DemoScript ScriptVoucherCheck() {
         break;  // TfrmPzJc opens modally
       case 4:
         d.subtitle(7, 13,
-                   {QStringLiteral("平时应该经常运行凭证检查，"), {}, QStringLiteral("（可以一次性检查全年数据）"), {},
-                    QStringLiteral("并按提示修改直到没错为止！"), {}, QStringLiteral("以确保数据的正确。")});
+                   {QStringLiteral("平时应该经常运行凭证检查，"),
+                    {},
+                    QStringLiteral("（可以一次性检查全年数据）"),
+                    {},
+                    QStringLiteral("并按提示修改直到没错为止！"),
+                    {},
+                    QStringLiteral("以确保数据的正确。")});
         d.pointerTo(kCheck, c("chkLst"));
         break;
       case 5:
@@ -236,9 +247,8 @@ DemoScript ScriptPeriodEnd() {
   DemoScript s;
   s.name = QStringLiteral("DemoPeriodEnd");
   s.lastStep = 12;
-  s.controls = {{kMain, c("LabelC")},   {kMain, c("Image3")},     {kClose, c("chkLst")},
-                {kClose, c("edtY")},    {kClose, c("edtM")},      {kClose, c("Memo1")},
-                {kClose, c("btnStart")}, {kClose, c("btnClose")}};
+  s.controls = {{kMain, c("LabelC")}, {kMain, c("Image3")}, {kClose, c("chkLst")},   {kClose, c("edtY")},
+                {kClose, c("edtM")},  {kClose, c("Memo1")}, {kClose, c("btnStart")}, {kClose, c("btnClose")}};
   s.run = [](DemoSteps& d, int step) {
     DemoWork& w = d.work();
     const DemoSetInfo& set = d.demoSet();
@@ -268,8 +278,13 @@ DemoScript ScriptPeriodEnd() {
           break;
         }
         d.subtitle(7, 15,
-                   {QStringLiteral("期末处理相当于结账，"), {}, QStringLiteral("处理后如果发现有错，"), {},
-                    QStringLiteral("可以到凭证输入那里修改，"), {}, QStringLiteral("然后再回到这里再次处理就行了")});
+                   {QStringLiteral("期末处理相当于结账，"),
+                    {},
+                    QStringLiteral("处理后如果发现有错，"),
+                    {},
+                    QStringLiteral("可以到凭证输入那里修改，"),
+                    {},
+                    QStringLiteral("然后再回到这里再次处理就行了")});
         d.pointerTo(kClose, c("chkLst"));
         break;
       case 5:
@@ -298,8 +313,13 @@ DemoScript ScriptPeriodEnd() {
         if (d.number() == 16 && d.subtitlesOn()) {
           d.pointerTo(kClose, c("Memo1"));
           d.subtitle(7, 11,
-                     {QStringLiteral("如果是12月份，"), {}, QStringLiteral("将自动生成下年初余额，"), {},
-                      QStringLiteral("不必再进行其他操作，"), {}, QStringLiteral("即可进行下年的工作了")});
+                     {QStringLiteral("如果是12月份，"),
+                      {},
+                      QStringLiteral("将自动生成下年初余额，"),
+                      {},
+                      QStringLiteral("不必再进行其他操作，"),
+                      {},
+                      QStringLiteral("即可进行下年的工作了")});
         }
         d.pointerTo(kClose, c("btnClose"));
         break;

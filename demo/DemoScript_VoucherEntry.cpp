@@ -57,9 +57,10 @@ void itemAndAmount(DemoSteps& d, int step) {
   if (step == 34) {
     if (d.subtitlesOn()) {
       d.pointerTo(kEntry, c("lblTitle"));
-      d.subtitle(3, 15,
-                 {QStringLiteral("在辅助科目栏按回车、或【F5】，"), QStringLiteral("如果该会计科目设置了某种属性，"),
-                  QStringLiteral("就会自动调出辅助科目选择窗口。")});
+      d.subtitle(
+          3, 15,
+          {QStringLiteral("在辅助科目栏按回车、或【F5】，"), QStringLiteral("如果该会计科目设置了某种属性，"),
+           QStringLiteral("就会自动调出辅助科目选择窗口。")});
     }
     if (kind == Kind::Plain)
       d.setCurrentCell(kEntry, grid, 4, row);
@@ -215,16 +216,16 @@ DemoScript ScriptVoucherEntry() {
   DemoScript s;
   s.name = QStringLiteral("DemoVoucherEntry");
   s.lastStep = 50;
-  s.controls = {{kMain, c("LabelC")},         {kMain, c("Image1")},         {kEntry, c("cmbZT")},
-                {kEntry, c("edtY")},          {kEntry, c("edtM")},          {kEntry, c("edtD")},
-                {kEntry, c("edtPzh")},        {kEntry, c("edtFjs")},        {kEntry, c("lblJzYM")},
-                {kEntry, c("lblTitle")},      {kEntry, c("btnFirst")},      {kEntry, c("btnLast")},
-                {kEntry, c("btnAdd1")},       {kEntry, c("btnAdd2")},       {kEntry, c("btnSave")},
-                {kEntry, c("btnCancel")},     {kEntry, c("btnClose")},      {kEntry, c("StringGrid1")},
-                {kAccounts, c("txtInput")},   {kAccounts, c("StringGrid1")}, {kAccounts, c("btnConfirm")},
-                {kAccounts, c("btnCancel")},  {kItems, c("txtInput")},      {kItems, c("StringGrid1")},
-                {kItems, c("btnConfirm")},    {kItems, c("btnCancel")},     {kDetail, c("edtSL")},
-                {kDetail, c("edtDJ")},        {kDetail, c("btnSave")}};
+  s.controls = {{kMain, c("LabelC")},        {kMain, c("Image1")},          {kEntry, c("cmbZT")},
+                {kEntry, c("edtY")},         {kEntry, c("edtM")},           {kEntry, c("edtD")},
+                {kEntry, c("edtPzh")},       {kEntry, c("edtFjs")},         {kEntry, c("lblJzYM")},
+                {kEntry, c("lblTitle")},     {kEntry, c("btnFirst")},       {kEntry, c("btnLast")},
+                {kEntry, c("btnAdd1")},      {kEntry, c("btnAdd2")},        {kEntry, c("btnSave")},
+                {kEntry, c("btnCancel")},    {kEntry, c("btnClose")},       {kEntry, c("StringGrid1")},
+                {kAccounts, c("txtInput")},  {kAccounts, c("StringGrid1")}, {kAccounts, c("btnConfirm")},
+                {kAccounts, c("btnCancel")}, {kItems, c("txtInput")},       {kItems, c("StringGrid1")},
+                {kItems, c("btnConfirm")},   {kItems, c("btnCancel")},      {kDetail, c("edtSL")},
+                {kDetail, c("edtDJ")},       {kDetail, c("btnSave")}};
   s.run = [](DemoSteps& d, int step) {
     const QString grid = c("StringGrid1");
     DemoWork& w = d.work();
@@ -309,8 +310,9 @@ DemoScript ScriptVoucherEntry() {
         const DemoLineEntry& l = currentLine(w);
         if (d.subtitlesOn()) {
           d.pointerTo(kEntry, c("lblJzYM"));
-          d.subtitle(3, 13,
-                     {QStringLiteral("摘要可以直接输入，"), {}, QStringLiteral("也可以按【F5】调出选择窗口")});
+          d.subtitle(
+              3, 13,
+              {QStringLiteral("摘要可以直接输入，"), {}, QStringLiteral("也可以按【F5】调出选择窗口")});
         }
         d.setCell(kEntry, grid, 1, l.lineNo, l.entryText);
         break;
@@ -326,10 +328,12 @@ DemoScript ScriptVoucherEntry() {
                      {QStringLiteral("在会计科目栏，"), QStringLiteral("可以按回车、或【F5】，"),
                       QStringLiteral("调出会计科目选择窗口")});
         }
-        // The same account as the line before: the picker still shows it.
-        if (l.lineNo >= 2 && w.CurrentLine >= 2 && DemoLine().at(w.CurrentLine - 2).accountCode == l.accountCode) {
+        // The same account as the line before: no typing; the account is
+        // looked up in the list as the picker opens (it may show another row).
+        if (l.lineNo >= 2 && w.CurrentLine >= 2 &&
+            DemoLine().at(w.CurrentLine - 2).accountCode == l.accountCode) {
           w.StepFlag = true;
-          d.gotoStep(30);
+          d.gotoStep(29);
         }
         d.key(kEntry, grid, Qt::Key_F5);  // the account picker opens modally
         break;
@@ -344,9 +348,10 @@ DemoScript ScriptVoucherEntry() {
         const QString code = currentLine(w).searchCode;
         if (step == 26 && d.subtitlesOn() && d.windowOpen(kAccounts)) {
           d.pointerTo(kAccounts, c("btnCancel"));
-          d.subtitle(3, 17,
-                     {QStringLiteral("输入会计科目代码、"), QStringLiteral("或每个字的第一个拼音码、或五笔码，"),
-                      QStringLiteral("都可以快速找到想要的会计科目")});
+          d.subtitle(
+              3, 17,
+              {QStringLiteral("输入会计科目代码、"), QStringLiteral("或每个字的第一个拼音码、或五笔码，"),
+               QStringLiteral("都可以快速找到想要的会计科目")});
         }
         if (code.size() < k) {
           d.gotoStep(29);

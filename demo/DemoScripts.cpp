@@ -2,9 +2,10 @@
 
 const QList<DemoScript>& DemoScripts() {
   static const QList<DemoScript> scripts{
-      ScriptOverview(), ScriptCreateSet(),      ScriptAccountAttributes(),
-      ScriptAuxItems(), ScriptAttributeLinks(), ScriptBalances(),
-      ScriptVoucherEntry(), ScriptModifyVoucher(), ScriptVoucherCheck(), ScriptPeriodEnd(), ScriptExport(),
+      ScriptOverview(),     ScriptCreateSet(),      ScriptAccountAttributes(),
+      ScriptAuxItems(),     ScriptAttributeLinks(), ScriptBalances(),
+      ScriptVoucherEntry(), ScriptModifyVoucher(),  ScriptVoucherCheck(),
+      ScriptPeriodEnd(),    ScriptExport(),
   };
   return scripts;
 }

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -93,12 +94,15 @@ void installWindows() {
                            [](QDialog* w) { return static_cast<TfrmQtExp2*>(w)->HasAccountSets(); }});
 }
 
-// The files below folder, relative, with their digests.
+// The workbooks below folder, outside the demonstration's own folder, with their digests.
 QMap<QString, QByteArray> filesBelow(const QString& folder) {
   QMap<QString, QByteArray> out;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  const QString own = QDir::cleanPath(DemoOwnFolder());
+  QDirIterator it(folder, {QStringLiteral("*.xlsx")}, QDir::Files | QDir::Hidden,
+                  QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();
+    if (QFileInfo(path).absolutePath() == own) continue;
     out.insert(QDir(folder).relativeFilePath(path), digest(path));
   }
   return out;
@@ -145,7 +149,7 @@ class TestDemoBooks : public QObject {
                   QStringLiteral("select p.pzh & '|' & p.XhInPzh & '|' & p.zy & '|' & p.kjdm & '|' & "
                                  "iif(f.mc is null, '', f.mc) & '|' & p.jfJE & '|' & p.dfJE & '|' & "
                                  "(p.jfSL + p.dfSL) as v from pzGL p left join fzkmGL f on p.fzdm1 = f.id "
-                                 "order by p.pzh, p.XhInPzh"));
+                                 "where p.pzh <= 4 order by p.pzh, p.XhInPzh"));
   }
 
   // The lines of the demonstration data, as lines() reads them.
@@ -201,9 +205,9 @@ class TestDemoBooks : public QObject {
     const IniValues settings = userSettings();
     const QByteArray user = digest(SysDataDir + m_userDb);
     QVERIFY(!user.isEmpty());
-    const QStringList userSet =
-        column(SystemDbFile, QStringLiteral("select JzYear & '|' & JzMonth as v from ztGL where dbname='%1'")
-                                 .arg(m_userDb));
+    const QStringList userSet = column(
+        SystemDbFile,
+        QStringLiteral("select JzYear & '|' & JzMonth as v from ztGL where dbname='%1'").arg(m_userDb));
 
     ScriptedResponder r;
     TfrmMain main;
@@ -213,7 +217,8 @@ class TestDemoBooks : public QObject {
     demo->show();
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(run(demo, "sTxtTotal2"), DemoRunner::State::Idle);
+    const DemoRunner::State end = run(demo, "sTxtTotal2");
+    QCOMPARE(end, DemoRunner::State::Idle);
     qInfo("the whole process ran in %lld ms", clock.elapsed());
     noMishap(r);
     QVERIFY2(r.unexpected().isEmpty(), qPrintable(r.unexpected().join(QLatin1Char('\n'))));
@@ -222,16 +227,28 @@ class TestDemoBooks : public QObject {
     QVERIFY(set.Found);
     QCOMPARE(lines(set), expectedLines(QStringLiteral("30000")));
     QVERIFY(r.shown().contains(QStringLiteral("保存成功！")));
+    // The period end's transfers on the demonstration set: income 1950000
+    // and expenses 5600 leave a profit of 1944400 for the year.
+    QCOMPARE(column(set.DbName,
+                    QStringLiteral("select kjdm & '|' & jfJE & '|' & dfJE as v from pzGL where pzh = 7 "
+                                   "order by XhInPzh")),
+             QStringList({QStringLiteral("3103|1944400|0"), QStringLiteral("3104005|0|1944400")}));
     // The period end moved the demonstration set's bookkeeping month on, not the user's.
-    QCOMPARE(column(SystemDbFile, QStringLiteral("select JzYear & '|' & JzMonth as v from ztGL where id=%1").arg(set.Id)),
-             QStringList{QStringLiteral("2027|1")});
     QCOMPARE(column(SystemDbFile,
-                    QStringLiteral("select JzYear & '|' & JzMonth as v from ztGL where dbname='%1'").arg(m_userDb)),
-             userSet);
+                    QStringLiteral("select JzYear & '|' & JzMonth as v from ztGL where id=%1").arg(set.Id)),
+             QStringList{QStringLiteral("2027|1")});
+    QCOMPARE(
+        column(
+            SystemDbFile,
+            QStringLiteral("select JzYear & '|' & JzMonth as v from ztGL where dbname='%1'").arg(m_userDb)),
+        userSet);
     QCOMPARE(digest(SysDataDir + m_userDb), user);
 
     r.clear();
+    // The start month is closed now: the save asks first, and the run's Enter says yes.
+    r.answerYes();
     QCOMPARE(run(demo, "sTxtPzModi"), DemoRunner::State::Idle);
+    QVERIFY(r.shown().contains(QStringLiteral("保存成功！")));
     noMishap(r);
     QCOMPARE(lines(set), expectedLines(QStringLiteral("30111")));
     QCOMPARE(digest(SysDataDir + m_userDb), user);
@@ -250,16 +267,17 @@ class TestDemoBooks : public QObject {
     auto* demo = new TfrmDemo(QPoint(0, 0));
     demo->setAttribute(Qt::WA_DeleteOnClose);
     demo->show();
+    const IniValues settings = userSettings();
     QCOMPARE(run(demo, "sTxtTotal2"), DemoRunner::State::Idle);
     const DemoSetInfo set = ReadDemoSet(RecordedDemoSetId());
     QVERIFY(set.Found);
-    const IniValues settings = userSettings();
     const QByteArray user = digest(SysDataDir + m_userDb);
 
     // Files of the user's in the demonstration's folder and beside it.
     const QString folder = DemoOwnFolder();
     QVERIFY(QDir().mkpath(folder));
-    const QStringList mine{folder + QStringLiteral("我的文件.xlsx"), folder + QStringLiteral("我的账套_2026_凭证.xlsx"),
+    const QStringList mine{folder + QStringLiteral("我的文件.xlsx"),
+                           folder + QStringLiteral("我的账套_2026_凭证.xlsx"),
                            folder + QStringLiteral("报表_帐套%1_2026_202612.xlsx").arg(set.Id + 100),
                            OtherDir + DemoSetName() + QStringLiteral("_2026_凭证.xlsx")};
     for (const QString& path : mine) {
@@ -273,7 +291,7 @@ class TestDemoBooks : public QObject {
       return out;
     };
     const QStringList mineBefore = mineDigests();
-    const QMap<QString, QByteArray> elsewhere = filesBelow(ReportDir);
+    const QMap<QString, QByteArray> elsewhere = filesBelow(m_fx->dir());
 
     QStringList exported;
     for (int pass = 1; pass <= 2; ++pass) {
@@ -282,9 +300,10 @@ class TestDemoBooks : public QObject {
       noMishap(r);
       for (const QString& text : r.shown())
         QVERIFY2(!text.startsWith(QStringLiteral("存在一个旧的同名文件")), qPrintable(text));
-      QVERIFY2(r.shown().contains(QStringLiteral("导出完毕！")), qPrintable(r.shown().join(QLatin1Char('\n'))));
-      const QStringList now = QDir(folder).entryList({DemoSetName() + QStringLiteral("_*.xlsx")}, QDir::Files,
-                                                     QDir::Name);
+      QVERIFY2(r.shown().contains(QStringLiteral("导出完毕！")),
+               qPrintable(r.shown().join(QLatin1Char('\n'))));
+      const QStringList now =
+          QDir(folder).entryList({DemoSetName() + QStringLiteral("_*.xlsx")}, QDir::Files, QDir::Name);
       QVERIFY(now.contains(DemoSetName() + QStringLiteral("_2026_凭证.xlsx")));
       QVERIFY(now.contains(DemoSetName() + QStringLiteral("_2026_总账.xlsx")));
       if (pass == 2) QCOMPARE(now, exported);
@@ -307,8 +326,8 @@ class TestDemoBooks : public QObject {
             found = book.sheet(s)->value(row, col).textValue().contains(DemoLine().first().entryText);
       QVERIFY(found);
     }
-    // Nothing was written outside the folder: the report folder is as it was.
-    QCOMPARE(filesBelow(ReportDir), elsewhere);
+    // No workbook was written or deleted outside the folder.
+    QCOMPARE(filesBelow(m_fx->dir()), elsewhere);
     QCOMPARE(digest(SysDataDir + m_userDb), user);
     demo->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
