@@ -5,7 +5,10 @@ const QList<DemoScript>& DemoScripts() {
       ScriptOverview(),     ScriptCreateSet(),      ScriptAccountAttributes(),
       ScriptAuxItems(),     ScriptAttributeLinks(), ScriptBalances(),
       ScriptVoucherEntry(), ScriptModifyVoucher(),  ScriptVoucherCheck(),
-      ScriptPeriodEnd(),    ScriptExport(),
+      ScriptPeriodEnd(),    ScriptExport(),         ScriptVoucherList(),
+      ScriptVoucherInfo(),  ScriptAccountSummary(), ScriptTrialBalance(),
+      ScriptBalanceTable(), ScriptGeneralLedger(),  ScriptDetailLedger(),
+      ScriptJournal(),      ScriptReports(),
   };
   return scripts;
 }

@@ -19,6 +19,15 @@ DemoScript ScriptModifyVoucher();      // DemoScript_PeriodEnd.cpp
 DemoScript ScriptVoucherCheck();       // DemoScript_PeriodEnd.cpp
 DemoScript ScriptPeriodEnd();          // DemoScript_PeriodEnd.cpp
 DemoScript ScriptExport();             // DemoScript_Export.cpp
+DemoScript ScriptVoucherList();        // DemoScript_Books.cpp
+DemoScript ScriptVoucherInfo();        // DemoScript_Books.cpp
+DemoScript ScriptAccountSummary();     // DemoScript_Books.cpp
+DemoScript ScriptTrialBalance();       // DemoScript_Books.cpp
+DemoScript ScriptBalanceTable();       // DemoScript_Books.cpp
+DemoScript ScriptGeneralLedger();      // DemoScript_Books.cpp
+DemoScript ScriptDetailLedger();       // DemoScript_Books.cpp
+DemoScript ScriptJournal();            // DemoScript_Books.cpp
+DemoScript ScriptReports();            // DemoScript_Books.cpp
 
 // Deletes, in folder, the earlier exports of the demonstration set (by its
 // name and id) that the export would not replace; the number deleted.

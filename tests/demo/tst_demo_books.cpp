@@ -11,12 +11,20 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 
 #include "accountsets/MyZtAdd.h"
+#include "books/widgets/MyScJd2.h"
+#include "books/widgets/MyScJdy2.h"
+#include "books/widgets/MyScMxAndFz.h"
+#include "books/widgets/MyScPz2.h"
+#include "books/widgets/MyScPz4.h"
+#include "books/widgets/MyScRjz2.h"
+#include "books/widgets/MyScZz2.h"
 #include "demo/DemoData.h"
 #include "demo/DemoRunner.h"
 #include "demo/DemoSafety.h"
@@ -35,6 +43,7 @@
 #include "periodend/widgets/MyPzJc.h"
 #include "periodend/widgets/MyPzQm.h"
 #include "platform/sheets/Workbook.h"
+#include "reports/widgets/MyScBb.h"
 #include "shell/MyMain.h"
 #include "shell/TileWindows.h"
 #include "spreadsheetio/MyQtExp2.h"
@@ -88,6 +97,22 @@ void installWindows() {
                 TileWindow{[] { return new TfrmPzQm; },
                            {},
                            [](QDialog* w) { return static_cast<TfrmPzQm*>(w)->HasAccountSets(); }});
+  // The output group's windows, as the program registers them.
+  SetTileWindow(QStringLiteral("TfrmScZz2"),
+                TileWindow{[] { return new TfrmScZz2; },
+                           [](QDialog* w) {
+                             static_cast<TfrmScZz2*>(w)->lblTitle->setText(QStringLiteral("总分类账"));
+                             ScZz2QueryName = QStringLiteral("zbzz13");
+                             ScZz2AccountTable = QStringLiteral("kjkmGL");
+                           },
+                           [](QDialog* w) { return static_cast<TfrmScZz2*>(w)->HasAccountSets(); }});
+  SetTileWindow(QStringLiteral("TfrmScPz2"), TileWindow{[] { return new TfrmScPz2; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmScPz4"), TileWindow{[] { return new TfrmScPz4; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmScJd2"), TileWindow{[] { return new TfrmScJd2; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmScJdy2"), TileWindow{[] { return new TfrmScJdy2; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmScMxAndFz"), TileWindow{[] { return new TfrmScMxAndFz; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmScRjz2"), TileWindow{[] { return new TfrmScRjz2; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmScBb"), TileWindow{[] { return new TfrmScBb; }, {}, {}});
   SetTileWindow(QStringLiteral("TfrmQtExp2"),
                 TileWindow{[] { return new TfrmQtExp2; },
                            {},

@@ -5,6 +5,15 @@
 #include <memory>
 
 #include "accountsets/MyZtAdd.h"
+#include "books/print/MyPreviewZB_top.h"
+#include "books/print/MyPrintZBSet.h"
+#include "books/widgets/MyScJd2.h"
+#include "books/widgets/MyScJdy2.h"
+#include "books/widgets/MyScMxAndFz.h"
+#include "books/widgets/MyScPz2.h"
+#include "books/widgets/MyScPz4.h"
+#include "books/widgets/MyScRjz2.h"
+#include "books/widgets/MyScZz2.h"
 #include "demo/DemoScripts.h"
 #include "foundation/AppTitle.h"
 #include "foundation/MyRights.h"
@@ -15,6 +24,7 @@
 #include "ledgersetup/MyJcYe3_fz.h"
 #include "periodend/widgets/MyPzJc.h"
 #include "periodend/widgets/MyPzQm.h"
+#include "reports/widgets/MyScBb.h"
 #include "shell/MyMain.h"
 #include "shell/MySelect2.h"
 #include "shell/MySelectKm2.h"
@@ -46,6 +56,16 @@ QWidget* create(const QString& windowClass) {
       {QStringLiteral("TfrmPzQm"), [] { return new TfrmPzQm; }},
       {QStringLiteral("TfrmQtExp2"), [] { return new TfrmQtExp2; }},
       {QStringLiteral("TfrmExpFormat2"), [] { return new TfrmExpFormat2; }},
+      {QStringLiteral("TfrmScPz2"), [] { return new TfrmScPz2; }},
+      {QStringLiteral("TfrmScPz4"), [] { return new TfrmScPz4; }},
+      {QStringLiteral("TfrmScJd2"), [] { return new TfrmScJd2; }},
+      {QStringLiteral("TfrmScJdy2"), [] { return new TfrmScJdy2; }},
+      {QStringLiteral("TfrmScZz2"), [] { return new TfrmScZz2; }},
+      {QStringLiteral("TfrmScMxAndFz"), [] { return new TfrmScMxAndFz; }},
+      {QStringLiteral("TfrmScRjz2"), [] { return new TfrmScRjz2; }},
+      {QStringLiteral("TfrmScBb"), [] { return new TfrmScBb; }},
+      {QStringLiteral("TfrmPrintZBSet"), [] { return new TfrmPrintZBSet; }},
+      {QStringLiteral("TfrmPreviewZB_top"), [] { return new TfrmPreviewZB_top; }},
   };
   const auto f = factories.constFind(windowClass);
   return f == factories.cend() ? nullptr : (*f)();

@@ -75,6 +75,10 @@ void installWindows() {
                            {},
                            [](QDialog* w) { return static_cast<TfrmJcKjFz*>(w)->HasAccountSets(); }});
   SetTileWindow(QStringLiteral("TfrmJcYe3"), TileWindow{[] { return new TfrmJcYe3; }, {}, {}});
+  // The whole process goes on with the vouchers, the check and the period end.
+  SetTileWindow(QStringLiteral("TfrmPzSr"), TileWindow{[] { return new TfrmPzSr; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmPzJc"), TileWindow{[] { return new TfrmPzJc; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmPzQm"), TileWindow{[] { return new TfrmPzQm; }, {}, {}});
 }
 
 }  // namespace
