@@ -47,6 +47,7 @@
 #include "shell/MyMain.h"
 #include "shell/TileWindows.h"
 #include "spreadsheetio/MyQtExp2.h"
+#include "tests/demo/DemoTestWindows.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
@@ -75,48 +76,6 @@ IniValues userSettings() {
   for (auto it = values.begin(); it != values.end();)
     it = it.key().startsWith(QStringLiteral("demo\n")) ? values.erase(it) : std::next(it);
   return values;
-}
-
-void installWindows() {
-  ClearTileWindows();
-  SetTileWindow(QStringLiteral("TfrmZtAdd"), TileWindow{[] { return new TfrmZtAdd; }, {}, {}});
-  SetTileWindow(QStringLiteral("TfrmJcKjFz"),
-                TileWindow{[] { return new TfrmJcKjFz; },
-                           {},
-                           [](QDialog* w) { return static_cast<TfrmJcKjFz*>(w)->HasAccountSets(); }});
-  SetTileWindow(QStringLiteral("TfrmJcYe3"), TileWindow{[] { return new TfrmJcYe3; }, {}, {}});
-  SetTileWindow(QStringLiteral("TfrmPzSr"),
-                TileWindow{[] { return new TfrmPzSr; },
-                           {},
-                           [](QDialog* w) { return static_cast<TfrmPzSr*>(w)->HasAccountSets(); }});
-  SetTileWindow(QStringLiteral("TfrmPzJc"),
-                TileWindow{[] { return new TfrmPzJc; },
-                           {},
-                           [](QDialog* w) { return static_cast<TfrmPzJc*>(w)->HasAccountSets(); }});
-  SetTileWindow(QStringLiteral("TfrmPzQm"),
-                TileWindow{[] { return new TfrmPzQm; },
-                           {},
-                           [](QDialog* w) { return static_cast<TfrmPzQm*>(w)->HasAccountSets(); }});
-  // The output group's windows, as the program registers them.
-  SetTileWindow(QStringLiteral("TfrmScZz2"),
-                TileWindow{[] { return new TfrmScZz2; },
-                           [](QDialog* w) {
-                             static_cast<TfrmScZz2*>(w)->lblTitle->setText(QStringLiteral("总分类账"));
-                             ScZz2QueryName = QStringLiteral("zbzz13");
-                             ScZz2AccountTable = QStringLiteral("kjkmGL");
-                           },
-                           [](QDialog* w) { return static_cast<TfrmScZz2*>(w)->HasAccountSets(); }});
-  SetTileWindow(QStringLiteral("TfrmScPz2"), TileWindow{[] { return new TfrmScPz2; }, {}, {}});
-  SetTileWindow(QStringLiteral("TfrmScPz4"), TileWindow{[] { return new TfrmScPz4; }, {}, {}});
-  SetTileWindow(QStringLiteral("TfrmScJd2"), TileWindow{[] { return new TfrmScJd2; }, {}, {}});
-  SetTileWindow(QStringLiteral("TfrmScJdy2"), TileWindow{[] { return new TfrmScJdy2; }, {}, {}});
-  SetTileWindow(QStringLiteral("TfrmScMxAndFz"), TileWindow{[] { return new TfrmScMxAndFz; }, {}, {}});
-  SetTileWindow(QStringLiteral("TfrmScRjz2"), TileWindow{[] { return new TfrmScRjz2; }, {}, {}});
-  SetTileWindow(QStringLiteral("TfrmScBb"), TileWindow{[] { return new TfrmScBb; }, {}, {}});
-  SetTileWindow(QStringLiteral("TfrmQtExp2"),
-                TileWindow{[] { return new TfrmQtExp2; },
-                           {},
-                           [](QDialog* w) { return static_cast<TfrmQtExp2*>(w)->HasAccountSets(); }});
 }
 
 // The workbooks below folder, outside the demonstration's own folder, with their digests.
@@ -209,7 +168,7 @@ class TestDemoBooks : public QObject {
     StartOnInstallation(*m_fx);
     m_userDb = MakeSeedSet(QStringLiteral("我的账套"));
     QVERIFY(!m_userDb.isEmpty());
-    installWindows();
+    InstallDemoTestWindows();
     OperatorName = QStringLiteral("张会计");
     OperatorRights = QString(RightsCatalogueSize, QLatin1Char('0'));
     TfrmMain::RemovableDriveProbe = [](const QString&) { return false; };
