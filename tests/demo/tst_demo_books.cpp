@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -199,6 +200,15 @@ class TestDemoBooks : public QObject {
     auto* demo = new TfrmDemo(QPoint(0, 0));
     demo->setAttribute(Qt::WA_DeleteOnClose);
     demo->show();
+    // The windows the run drives, as they come on screen.
+    QSet<QString> seen;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, this, [&seen] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) seen.insert(w->objectName());
+    });
+    watch.start();
     QElapsedTimer clock;
     clock.start();
     const DemoRunner::State end = run(demo, "sTxtTotal2");
@@ -206,6 +216,13 @@ class TestDemoBooks : public QObject {
     qInfo("the whole process ran in %lld ms", clock.elapsed());
     noMishap(r);
     QVERIFY2(r.unexpected().isEmpty(), qPrintable(r.unexpected().join(QLatin1Char('\n'))));
+    watch.stop();
+    for (const char* name : {"frmPzSr", "frmSelectKm2", "frmSelect2", "frmPzSr2", "frmPzJc", "frmPzQm",
+                             "frmScPz2", "frmScPz4", "frmScJd2", "frmScJdy2", "frmScZz2", "frmScMxAndFz",
+                             "frmScRjz2", "frmScBb", "frmPrintZBSet", "frmPreviewZB_top"})
+      QVERIFY2(seen.contains(QLatin1String(name)), name);
+    // None is left open.
+    QVERIFY(!QApplication::activeModalWidget());
 
     const DemoSetInfo set = ReadDemoSet(RecordedDemoSetId());
     QVERIFY(set.Found);
