@@ -8,7 +8,7 @@ const QList<DemoScript>& DemoScripts() {
       ScriptPeriodEnd(),    ScriptExport(),         ScriptVoucherList(),
       ScriptVoucherInfo(),  ScriptAccountSummary(), ScriptTrialBalance(),
       ScriptBalanceTable(), ScriptGeneralLedger(),  ScriptDetailLedger(),
-      ScriptJournal(),      ScriptReports(),
+      ScriptJournal(),      ScriptReports(),        ScriptTips(),
   };
   return scripts;
 }

@@ -28,6 +28,7 @@ DemoScript ScriptGeneralLedger();      // DemoScript_Books.cpp
 DemoScript ScriptDetailLedger();       // DemoScript_Books.cpp
 DemoScript ScriptJournal();            // DemoScript_Books.cpp
 DemoScript ScriptReports();            // DemoScript_Books.cpp
+DemoScript ScriptTips();               // DemoScript_Tips.cpp
 
 // Deletes, in folder, the earlier exports of the demonstration set (by its
 // name and id) that the export would not replace; the number deleted.

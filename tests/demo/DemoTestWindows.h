@@ -3,6 +3,8 @@
 // registers them, for the tests that run the whole process.
 #include <QLabel>
 
+#include "accountsets/MyParams.h"
+#include "accountsets/MyQtXls.h"
 #include "accountsets/MyZtAdd.h"
 #include "books/widgets/MyScJd2.h"
 #include "books/widgets/MyScJdy2.h"
@@ -56,6 +58,8 @@ inline void InstallDemoTestWindows() {
   SetTileWindow(QStringLiteral("TfrmScMxAndFz"), TileWindow{[] { return new TfrmScMxAndFz; }, {}, {}});
   SetTileWindow(QStringLiteral("TfrmScRjz2"), TileWindow{[] { return new TfrmScRjz2; }, {}, {}});
   SetTileWindow(QStringLiteral("TfrmScBb"), TileWindow{[] { return new TfrmScBb; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmParams"), TileWindow{[] { return new TfrmParams; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmQtXls"), TileWindow{[] { return new TfrmQtXls; }, {}, {}});
   SetTileWindow(QStringLiteral("TfrmQtExp2"),
                 TileWindow{[] { return new TfrmQtExp2; },
                            {},

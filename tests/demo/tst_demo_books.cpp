@@ -334,6 +334,40 @@ class TestDemoBooks : public QObject {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(userSettings(), settings);
   }
+  // The overlooked functions: both quick-function menus open and close
+  // without a choice, the run parameters take the last input method, and
+  // closing the demonstration puts the settings back.
+  void tipsPutTheSettingsBack() {
+    const IniValues settings = userSettings();
+    const QByteArray user = digest(SysDataDir + m_userDb);
+    ScriptedResponder r;
+    TfrmMain main;
+    main.show();
+    auto* demo = new TfrmDemo(QPoint(0, 0));
+    demo->setAttribute(Qt::WA_DeleteOnClose);
+    demo->show();
+    QCOMPARE(run(demo, "sTxtZTAdd"), DemoRunner::State::Idle);
+    QSet<QString> seen;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, this, [&seen] {
+      if (QWidget* menu = QApplication::activePopupWidget()) seen.insert(menu->window()->objectName());
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) seen.insert(w->objectName());
+    });
+    watch.start();
+    QCOMPARE(run(demo, "sTxtOther"), DemoRunner::State::Idle);
+    watch.stop();
+    noMishap(r);
+    for (const char* name : {"frmPzSr", "popOther", "frmJcKjFz", "frmParams", "frmQtXls"})
+      QVERIFY2(seen.contains(QLatin1String(name)), name);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(digest(SysDataDir + m_userDb), user);
+    demo->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(userSettings(), settings);
+  }
 };
 
 QTEST_MAIN(TestDemoBooks)

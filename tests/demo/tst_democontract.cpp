@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "accountsets/MyParams.h"
+#include "accountsets/MyQtXls.h"
 #include "accountsets/MyZtAdd.h"
 #include "books/print/MyPreviewZB_top.h"
 #include "books/print/MyPrintZBSet.h"
@@ -56,6 +58,8 @@ QWidget* create(const QString& windowClass) {
       {QStringLiteral("TfrmPzQm"), [] { return new TfrmPzQm; }},
       {QStringLiteral("TfrmQtExp2"), [] { return new TfrmQtExp2; }},
       {QStringLiteral("TfrmExpFormat2"), [] { return new TfrmExpFormat2; }},
+      {QStringLiteral("TfrmParams"), [] { return new TfrmParams; }},
+      {QStringLiteral("TfrmQtXls"), [] { return new TfrmQtXls; }},
       {QStringLiteral("TfrmScPz2"), [] { return new TfrmScPz2; }},
       {QStringLiteral("TfrmScPz4"), [] { return new TfrmScPz4; }},
       {QStringLiteral("TfrmScJd2"), [] { return new TfrmScJd2; }},
