@@ -9,6 +9,7 @@ const QList<DemoScript>& DemoScripts() {
       ScriptVoucherInfo(),  ScriptAccountSummary(), ScriptTrialBalance(),
       ScriptBalanceTable(), ScriptGeneralLedger(),  ScriptDetailLedger(),
       ScriptJournal(),      ScriptReports(),        ScriptTips(),
+      ScriptReportDesign(),
   };
   return scripts;
 }

@@ -29,6 +29,7 @@ DemoScript ScriptDetailLedger();       // DemoScript_Books.cpp
 DemoScript ScriptJournal();            // DemoScript_Books.cpp
 DemoScript ScriptReports();            // DemoScript_Books.cpp
 DemoScript ScriptTips();               // DemoScript_Tips.cpp
+DemoScript ScriptReportDesign();       // DemoScript_ReportDesign.cpp
 
 // Deletes, in folder, the earlier exports of the demonstration set (by its
 // name and id) that the export would not replace; the number deleted.

@@ -17,6 +17,7 @@
 #include "ledgersetup/MyJcYe3.h"
 #include "periodend/widgets/MyPzJc.h"
 #include "periodend/widgets/MyPzQm.h"
+#include "reports/widgets/MyQtBB.h"
 #include "reports/widgets/MyScBb.h"
 #include "shell/TileWindows.h"
 #include "spreadsheetio/MyQtExp2.h"
@@ -60,6 +61,7 @@ inline void InstallDemoTestWindows() {
   SetTileWindow(QStringLiteral("TfrmScBb"), TileWindow{[] { return new TfrmScBb; }, {}, {}});
   SetTileWindow(QStringLiteral("TfrmParams"), TileWindow{[] { return new TfrmParams; }, {}, {}});
   SetTileWindow(QStringLiteral("TfrmQtXls"), TileWindow{[] { return new TfrmQtXls; }, {}, {}});
+  SetTileWindow(QStringLiteral("TfrmQtBB"), TileWindow{[] { return new TfrmQtBB; }, {}, {}});
   SetTileWindow(QStringLiteral("TfrmQtExp2"),
                 TileWindow{[] { return new TfrmQtExp2; },
                            {},

@@ -44,6 +44,7 @@
 #include "periodend/widgets/MyPzJc.h"
 #include "periodend/widgets/MyPzQm.h"
 #include "platform/sheets/Workbook.h"
+#include "platform/sheets/Worksheet.h"
 #include "reports/widgets/MyScBb.h"
 #include "shell/MyMain.h"
 #include "shell/TileWindows.h"
@@ -367,6 +368,41 @@ class TestDemoBooks : public QObject {
     demo->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(userSettings(), settings);
+  }
+  // The quick-report design writes its nine rows into a workbook of its own
+  // and generates it for the demonstration set: the bank's balance after the
+  // start month is 5000000 - 30000 - 1000000 = 3970000. A second run finds
+  // the workbook listed and rewrites the rows in place.
+  void reportDesignWritesAndGenerates() {
+    ScriptedResponder r;
+    TfrmMain main;
+    main.show();
+    auto* demo = new TfrmDemo(QPoint(0, 0));
+    demo->setAttribute(Qt::WA_DeleteOnClose);
+    demo->show();
+    QCOMPARE(run(demo, "sTxtTotal2"), DemoRunner::State::Idle);
+    const QByteArray user = digest(SysDataDir + m_userDb);
+    for (int pass = 1; pass <= 2; ++pass) {
+      r.clear();
+      QCOMPARE(run(demo, "sTxtBB"), DemoRunner::State::Idle);
+      noMishap(r);
+      QVERIFY(!QApplication::activeModalWidget());
+      sheets::Workbook design;
+      QVERIFY(design.open(QuickReportDir + DemoQuickReportName()));
+      const sheets::Worksheet* sheet = design.sheet(design.activeSheetIndex());
+      QCOMPARE(sheet->value(2, 2).textValue(), QStringLiteral("取年月："));
+      QCOMPARE(sheet->value(3, 3).textValue(), QStringLiteral("?cw(1002,6)"));
+      QCOMPARE(sheet->value(7, 4).textValue(), QStringLiteral("?辅助科目金额序列(1122,6)"));
+      QCOMPARE(sheet->value(13, 4).textValue(), QStringLiteral("?辅助科目金额序列(2202,6)"));
+      QVERIFY(sheet->value(9, 2).isEmpty());  // the explanations were cleared before the rows
+      sheets::Workbook generated;
+      QVERIFY(generated.open(ReportDir + DemoQuickReportName()));
+      const sheets::Worksheet* out = generated.sheet(generated.activeSheetIndex());
+      QCOMPARE(out->value(3, 3).toNumber(), 3970000.0);
+    }
+    QCOMPARE(QDir(QuickReportDir).entryList({DemoQuickReportName()}, QDir::Files).size(), 1);
+    QCOMPARE(digest(SysDataDir + m_userDb), user);
+    demo->close();
   }
 };
 

@@ -26,6 +26,7 @@
 #include "ledgersetup/MyJcYe3_fz.h"
 #include "periodend/widgets/MyPzJc.h"
 #include "periodend/widgets/MyPzQm.h"
+#include "reports/widgets/MyQtBB.h"
 #include "reports/widgets/MyScBb.h"
 #include "shell/MyMain.h"
 #include "shell/MySelect2.h"
@@ -68,6 +69,7 @@ QWidget* create(const QString& windowClass) {
       {QStringLiteral("TfrmScMxAndFz"), [] { return new TfrmScMxAndFz; }},
       {QStringLiteral("TfrmScRjz2"), [] { return new TfrmScRjz2; }},
       {QStringLiteral("TfrmScBb"), [] { return new TfrmScBb; }},
+      {QStringLiteral("TfrmQtBB"), [] { return new TfrmQtBB; }},
       {QStringLiteral("TfrmPrintZBSet"), [] { return new TfrmPrintZBSet; }},
       {QStringLiteral("TfrmPreviewZB_top"), [] { return new TfrmPreviewZB_top; }},
   };
