@@ -246,6 +246,12 @@ class TestDemoBooks : public QObject {
         userSet);
     QCOMPARE(digest(SysDataDir + m_userDb), user);
 
+    // The debit, credit and balance table on its own walks the three levels and closes.
+    r.clear();
+    QCOMPARE(run(demo, "sTxtJdy2"), DemoRunner::State::Idle);
+    noMishap(r);
+    QVERIFY(!QApplication::activeModalWidget());
+
     r.clear();
     // The start month is closed now: the save asks first, and the run's Enter says yes.
     r.answerYes();
