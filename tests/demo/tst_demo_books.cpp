@@ -4,6 +4,7 @@
 // demonstration set alone, the export writes only into the demonstration's
 // folder, and the user's set and settings stay as they were.
 #include <QApplication>
+#include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -407,6 +408,45 @@ class TestDemoBooks : public QObject {
       QCOMPARE(out->value(3, 3).toNumber(), 3970000.0);
     }
     QCOMPARE(QDir(QuickReportDir).entryList({DemoQuickReportName()}, QDir::Files).size(), 1);
+    QCOMPARE(digest(SysDataDir + m_userDb), user);
+    demo->close();
+  }
+  // Voucher entry on its own, once the start month is closed: each save asks
+  // first. With the wipe ticked the set holds the four vouchers again; with
+  // it unticked a second run adds four more under the next numbers.
+  void entryAloneWipesOrAdds() {
+    ScriptedResponder r;
+    TfrmMain main;
+    main.show();
+    auto* demo = new TfrmDemo(QPoint(0, 0));
+    demo->setAttribute(Qt::WA_DeleteOnClose);
+    demo->show();
+    QCOMPARE(run(demo, "sTxtTotal2"), DemoRunner::State::Idle);
+    const DemoSetInfo set = ReadDemoSet(RecordedDemoSetId());
+    const QByteArray user = digest(SysDataDir + m_userDb);
+
+    r.clear();
+    for (int i = 0; i < 4; ++i) r.answerYes();
+    QCOMPARE(run(demo, "sTxtPzSr"), DemoRunner::State::Idle);
+    noMishap(r);
+    QCOMPARE(r.pendingAnswers(), 0);
+    QCOMPARE(lines(set), expectedLines(QStringLiteral("30000")));
+    QCOMPARE(QueryRecordCount(set.DbName, QStringLiteral("select id from pzGL where pzh > 4")), 0);
+
+    auto* wipe = demo->findChild<QCheckBox*>(QStringLiteral("chkDelPZ"));
+    QVERIFY(wipe);
+    QTest::mouseClick(wipe, Qt::LeftButton, {}, QPoint(8, wipe->height() / 2));
+    QVERIFY(!wipe->isChecked());
+    r.clear();
+    for (int i = 0; i < 4; ++i) r.answerYes();
+    QCOMPARE(run(demo, "sTxtPzSr"), DemoRunner::State::Idle);
+    noMishap(r);
+    QCOMPARE(lines(set), expectedLines(QStringLiteral("30000")));
+    QCOMPARE(
+        column(set.DbName, QStringLiteral("select pzh & '|' & count(*) as v from pzGL where pzh > 4 group by "
+                                          "pzh order by pzh")),
+        QStringList(
+            {QStringLiteral("5|2"), QStringLiteral("6|4"), QStringLiteral("7|5"), QStringLiteral("8|2")}));
     QCOMPARE(digest(SysDataDir + m_userDb), user);
     demo->close();
   }
