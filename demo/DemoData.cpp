@@ -164,7 +164,7 @@ const QList<DemoLineEntry>& DemoLine() {
       {4,
        1,
        QStringLiteral("办公费用"),
-       QStringLiteral("5602006"),
+       QStringLiteral("5602005"),
        QStringLiteral("glfybg"),
        {},
        {},

@@ -2,8 +2,14 @@
 
 const QList<DemoScript>& DemoScripts() {
   static const QList<DemoScript> scripts{
-      ScriptOverview(), ScriptCreateSet(),      ScriptAccountAttributes(),
-      ScriptAuxItems(), ScriptAttributeLinks(), ScriptBalances(),
+      ScriptOverview(),     ScriptCreateSet(),      ScriptAccountAttributes(),
+      ScriptAuxItems(),     ScriptAttributeLinks(), ScriptBalances(),
+      ScriptVoucherEntry(), ScriptModifyVoucher(),  ScriptVoucherCheck(),
+      ScriptPeriodEnd(),    ScriptExport(),         ScriptVoucherList(),
+      ScriptVoucherInfo(),  ScriptAccountSummary(), ScriptTrialBalance(),
+      ScriptBalanceTable(), ScriptGeneralLedger(),  ScriptDetailLedger(),
+      ScriptJournal(),      ScriptReports(),        ScriptTips(),
+      ScriptReportDesign(),
   };
   return scripts;
 }

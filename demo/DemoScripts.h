@@ -14,6 +14,26 @@ DemoScript ScriptAccountAttributes();  // DemoScript_Accounts.cpp
 DemoScript ScriptAuxItems();           // DemoScript_Accounts.cpp
 DemoScript ScriptAttributeLinks();     // DemoScript_Accounts.cpp
 DemoScript ScriptBalances();           // DemoScript_Balances.cpp
+DemoScript ScriptVoucherEntry();       // DemoScript_VoucherEntry.cpp
+DemoScript ScriptModifyVoucher();      // DemoScript_PeriodEnd.cpp
+DemoScript ScriptVoucherCheck();       // DemoScript_PeriodEnd.cpp
+DemoScript ScriptPeriodEnd();          // DemoScript_PeriodEnd.cpp
+DemoScript ScriptExport();             // DemoScript_Export.cpp
+DemoScript ScriptVoucherList();        // DemoScript_Books.cpp
+DemoScript ScriptVoucherInfo();        // DemoScript_Books.cpp
+DemoScript ScriptAccountSummary();     // DemoScript_Books.cpp
+DemoScript ScriptTrialBalance();       // DemoScript_Books.cpp
+DemoScript ScriptBalanceTable();       // DemoScript_Books.cpp
+DemoScript ScriptGeneralLedger();      // DemoScript_Books.cpp
+DemoScript ScriptDetailLedger();       // DemoScript_Books.cpp
+DemoScript ScriptJournal();            // DemoScript_Books.cpp
+DemoScript ScriptReports();            // DemoScript_Books.cpp
+DemoScript ScriptTips();               // DemoScript_Tips.cpp
+DemoScript ScriptReportDesign();       // DemoScript_ReportDesign.cpp
+
+// Deletes, in folder, the earlier exports of the demonstration set (by its
+// name and id) that the export would not replace; the number deleted.
+int RemoveDemoExports(const QString& folder, int setId);
 
 // Every script there is.
 const QList<DemoScript>& DemoScripts();

@@ -4,7 +4,18 @@
 #include <functional>
 #include <memory>
 
+#include "accountsets/MyParams.h"
+#include "accountsets/MyQtXls.h"
 #include "accountsets/MyZtAdd.h"
+#include "books/print/MyPreviewZB_top.h"
+#include "books/print/MyPrintZBSet.h"
+#include "books/widgets/MyScJd2.h"
+#include "books/widgets/MyScJdy2.h"
+#include "books/widgets/MyScMxAndFz.h"
+#include "books/widgets/MyScPz2.h"
+#include "books/widgets/MyScPz4.h"
+#include "books/widgets/MyScRjz2.h"
+#include "books/widgets/MyScZz2.h"
 #include "demo/DemoScripts.h"
 #include "foundation/AppTitle.h"
 #include "foundation/MyRights.h"
@@ -13,10 +24,20 @@
 #include "ledgersetup/MyJcKm2S.h"
 #include "ledgersetup/MyJcYe3.h"
 #include "ledgersetup/MyJcYe3_fz.h"
+#include "periodend/widgets/MyPzJc.h"
+#include "periodend/widgets/MyPzQm.h"
+#include "reports/widgets/MyQtBB.h"
+#include "reports/widgets/MyScBb.h"
 #include "shell/MyMain.h"
+#include "shell/MySelect2.h"
+#include "shell/MySelectKm2.h"
+#include "spreadsheetio/MyExpFormat2.h"
+#include "spreadsheetio/MyQtExp2.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
+#include "vouchers/MyPzSr.h"
+#include "vouchers/MyPzSr2.h"
 
 namespace {
 
@@ -30,6 +51,27 @@ QWidget* create(const QString& windowClass) {
       {QStringLiteral("TfrmJcFz2S"), [] { return new TfrmJcFz2S; }},
       {QStringLiteral("TfrmJcYe3"), [] { return new TfrmJcYe3; }},
       {QStringLiteral("TfrmJcYe3_fz"), [] { return new TfrmJcYe3_fz; }},
+      {QStringLiteral("TfrmPzSr"), [] { return new TfrmPzSr; }},
+      {QStringLiteral("TfrmSelectKm2"), [] { return new TfrmSelectKm2; }},
+      {QStringLiteral("TfrmSelect2"), [] { return new TfrmSelect2; }},
+      {QStringLiteral("TfrmPzSr2"), [] { return new TfrmPzSr2; }},
+      {QStringLiteral("TfrmPzJc"), [] { return new TfrmPzJc; }},
+      {QStringLiteral("TfrmPzQm"), [] { return new TfrmPzQm; }},
+      {QStringLiteral("TfrmQtExp2"), [] { return new TfrmQtExp2; }},
+      {QStringLiteral("TfrmExpFormat2"), [] { return new TfrmExpFormat2; }},
+      {QStringLiteral("TfrmParams"), [] { return new TfrmParams; }},
+      {QStringLiteral("TfrmQtXls"), [] { return new TfrmQtXls; }},
+      {QStringLiteral("TfrmScPz2"), [] { return new TfrmScPz2; }},
+      {QStringLiteral("TfrmScPz4"), [] { return new TfrmScPz4; }},
+      {QStringLiteral("TfrmScJd2"), [] { return new TfrmScJd2; }},
+      {QStringLiteral("TfrmScJdy2"), [] { return new TfrmScJdy2; }},
+      {QStringLiteral("TfrmScZz2"), [] { return new TfrmScZz2; }},
+      {QStringLiteral("TfrmScMxAndFz"), [] { return new TfrmScMxAndFz; }},
+      {QStringLiteral("TfrmScRjz2"), [] { return new TfrmScRjz2; }},
+      {QStringLiteral("TfrmScBb"), [] { return new TfrmScBb; }},
+      {QStringLiteral("TfrmQtBB"), [] { return new TfrmQtBB; }},
+      {QStringLiteral("TfrmPrintZBSet"), [] { return new TfrmPrintZBSet; }},
+      {QStringLiteral("TfrmPreviewZB_top"), [] { return new TfrmPreviewZB_top; }},
   };
   const auto f = factories.constFind(windowClass);
   return f == factories.cend() ? nullptr : (*f)();

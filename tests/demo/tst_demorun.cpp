@@ -37,6 +37,7 @@
 #include "periodend/widgets/MyPzQm.h"
 #include "shell/MyMain.h"
 #include "shell/TileWindows.h"
+#include "tests/demo/DemoTestWindows.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
@@ -65,16 +66,6 @@ QStringList column(const QString& db, const QString& sql) {
     for (q->first(); !q->eof(); q->next()) values << q->fieldByName(QStringLiteral("v")).asString().trimmed();
   CloseQuery(q, true);
   return values;
-}
-
-void installWindows() {
-  ClearTileWindows();
-  SetTileWindow(QStringLiteral("TfrmZtAdd"), TileWindow{[] { return new TfrmZtAdd; }, {}, {}});
-  SetTileWindow(QStringLiteral("TfrmJcKjFz"),
-                TileWindow{[] { return new TfrmJcKjFz; },
-                           {},
-                           [](QDialog* w) { return static_cast<TfrmJcKjFz*>(w)->HasAccountSets(); }});
-  SetTileWindow(QStringLiteral("TfrmJcYe3"), TileWindow{[] { return new TfrmJcYe3; }, {}, {}});
 }
 
 }  // namespace
@@ -133,11 +124,13 @@ class TestDemoRun : public QObject {
     // sorted by name) and on paid-in capital, year opening and month opening alike.
     const QString bank =
         one(set.DbName, QStringLiteral("select id as v from fzkmGL where mc='工行柳岸分理处'"));
-    QCOMPARE(column(set.DbName,
-                    QStringLiteral("select kjdm & '|' & fzdm1 & '|' & ncJE & '|' & JE & '|' & jfjeLJ & "
-                                   "'|' & dfjeLJ & '|' & year & '|' & month as v from yeGL order by kjdm")),
-             QStringList({QStringLiteral("1002|%1|5000000|5000000|0|0|2026|12").arg(bank),
-                          QStringLiteral("3001|0|5000000|5000000|0|0|2026|12")}));
+    QCOMPARE(
+        column(set.DbName,
+               QStringLiteral("select kjdm & '|' & fzdm1 & '|' & ncJE & '|' & JE & '|' & jfjeLJ & "
+                              "'|' & dfjeLJ & '|' & year & '|' & month as v from yeGL where (year=2026) and "
+                              "(month=12) order by kjdm")),
+        QStringList({QStringLiteral("1002|%1|5000000|5000000|0|0|2026|12").arg(bank),
+                     QStringLiteral("3001|0|5000000|5000000|0|0|2026|12")}));
   }
 
  private Q_SLOTS:
@@ -153,7 +146,7 @@ class TestDemoRun : public QObject {
     StartOnInstallation(*m_fx);
     m_userDb = MakeSeedSet(QStringLiteral("我的账套"));
     QVERIFY(!m_userDb.isEmpty());
-    installWindows();
+    InstallDemoTestWindows();
     OperatorName = QStringLiteral("张会计");
     // No right at all: only the demonstration's own steps may pass the checks.
     OperatorRights = QString(RightsCatalogueSize, QLatin1Char('0'));
@@ -233,8 +226,9 @@ class TestDemoRun : public QObject {
     QVERIFY(set.Found);
     const QString items = QStringLiteral("select id & '|' & mc & '|' & bh as v from fzkmGL order by id");
     const QString accounts = QStringLiteral("select dm & '|' & sx as v from kjkmGL order by dm");
-    const QString balances =
-        QStringLiteral("select kjdm & '|' & fzdm1 & '|' & ncJE & '|' & JE as v from yeGL order by kjdm");
+    const QString balances = QStringLiteral(
+        "select kjdm & '|' & fzdm1 & '|' & ncJE & '|' & JE as v from yeGL where (year=2026) and (month=12) "
+        "order by kjdm");
     const QStringList itemsBefore = column(set.DbName, items), accountsBefore = column(set.DbName, accounts),
                       balancesBefore = column(set.DbName, balances);
     const int sets = AccountSetIds().size();
@@ -247,6 +241,9 @@ class TestDemoRun : public QObject {
     QVERIFY(ExecSql(m_userDb, line));
     const QByteArray user = digest(setFile(m_userDb));
     r.clear();
+    // The start month was closed by the first run's period end: each of the
+    // four vouchers' saves asks first.
+    for (int i = 0; i < 4; ++i) r.answerYes();
 
     QCOMPARE(run(demo, "sTxtTotal2"), DemoRunner::State::Idle);
     QCOMPARE(AccountSetIds().size(), sets);
@@ -254,9 +251,12 @@ class TestDemoRun : public QObject {
     QCOMPARE(column(set.DbName, items), itemsBefore);
     QCOMPARE(column(set.DbName, accounts), accountsBefore);
     QCOMPARE(column(set.DbName, balances), balancesBefore);
-    QCOMPARE(QueryRecordCount(set.DbName, QStringLiteral("select id from pzGL")), 0);
+    QCOMPARE(QueryRecordCount(set.DbName, QStringLiteral("select id from pzGL where zy='旧凭证'")), 0);
     QCOMPARE(QueryRecordCount(m_userDb, QStringLiteral("select id from pzGL")), 1);
+    // Only the four vouchers are saved again.
+    QCOMPARE(r.shown().count(QStringLiteral("保存成功！")), 4);
     for (const QString& text : r.shown()) {
+      if (text == QStringLiteral("保存成功！")) continue;
       QVERIFY2(!text.startsWith(QStringLiteral("修改成功")) && !text.startsWith(QStringLiteral("保存成功")) &&
                    !text.startsWith(QStringLiteral("创建完成")) &&
                    !text.startsWith(QStringLiteral("演示过程中出现意外")),
