@@ -21,7 +21,7 @@
 #include "reports/widgets/MyScBb.h"
 #include "shell/TileWindows.h"
 #include "spreadsheetio/MyQtExp2.h"
-#include "vouchers/MyPzSr.h"
+#include "vouchers/widgets/MyPzSr.h"
 
 inline void InstallDemoTestWindows() {
   ClearTileWindows();

@@ -36,8 +36,8 @@
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
-#include "vouchers/MyPzSr.h"
-#include "vouchers/MyPzSr2.h"
+#include "vouchers/widgets/MyPzSr.h"
+#include "vouchers/widgets/MyPzSr2.h"
 
 namespace {
 
