@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDataDirs.h"
@@ -45,6 +46,7 @@
 #include "shell/MyHelp.h"
 #include "shell/MySelectKm2.h"
 #include "shell/MyZt_search.h"
+#include "shell/TileWindows.h"
 
 TfrmJcKjFz* frmJcKjFz = nullptr;
 QString JcKjFzDbName;
@@ -1011,6 +1013,9 @@ void TfrmJcKjFz::RunOtherMenuItem(int index) {
     case 14:
       EditReservedItems();
       return;
+    case 8:
+      if (RunItemsFromRange()) return;
+      break;
     case 4:
     case 5:
     case 6:
@@ -1048,6 +1053,26 @@ bool TfrmJcKjFz::RunItemImport(int index) {
                             Q_RETURN_ARG(bool, imported), Q_ARG(QString, file), Q_ARG(QString, JcKjFzDbName));
   lblLoading->hide();
   if (imported) AfterItemsImported(index == 4 ? ItemClassUnits : ItemClassFixedAssets);
+  return true;
+}
+
+// The range window lives in the spreadsheet layer above, found in the table
+// of windows and handed the set as a property; false when the program has none.
+bool TfrmJcKjFz::RunItemsFromRange() {
+  const TileWindow* entry = FindTileWindow(QStringLiteral("TfrmXlsToGrd2Fz"));
+  if (!entry) return false;
+  std::unique_ptr<QDialog> dialog(entry->create());
+  if (!dialog) return false;
+  dialog->setProperty("XlsToFzDbName", JcKjFzDbName);
+  dialog->exec();
+  if (!dialog->property("XlsToFzWritten").toBool()) return true;
+  const int top = StrGrd_fz->rowAt(0);
+  const int cls = m_itemClass == kNoClass ? -1 : m_itemClass;
+  CloseQuery(m_items, true);
+  LoadItems(cls);
+  FillItemGrid();
+  if (top >= 0 && top < StrGrd_fz->rowCount())
+    StrGrd_fz->scrollToCell(top, 0, QAbstractItemView::PositionAtTop);
   return true;
 }
 

@@ -56,6 +56,7 @@ class TfrmJcKjFz : public FormDialog {
   void btnFzDelClick();
   void btnOtherClick();
   void EditReservedItems();
+  bool RunItemsFromRange();
   bool RunItemImport(int index);
   void lnkHowClick();
   void lnkExampleClick();

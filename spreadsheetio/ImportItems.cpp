@@ -166,6 +166,12 @@ bool ImportItems(const QString& fileName, const QString& dbName, bool assets) {
         v = t;
       } else if (fields[f].kind == Kind::Whole) {
         v = qlonglong(importsheet::LeadingWhole(t));
+        // A month given is one of the twelve.
+        const bool month = column == QLatin1String("f_m1") || column == QLatin1String("f_m2") ||
+                           column == QLatin1String("f_buy_m");
+        if (month && !t.isEmpty() && (v.toLongLong() < 1 || v.toLongLong() > 12))
+          return Fail(QStringLiteral("【") + heading + QStringLiteral("】的内容[") + t +
+                      QStringLiteral("]不是 1 到 12 的月份！") + RowNote(r));
       } else {
         importsheet::Figure fig;
         if (!importsheet::ReadFigure(t, 2, &fig))

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVariant>
+#include <memory>
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
@@ -70,6 +71,31 @@ void RunVoucherImport(TfrmPzSr* e, const QString& caption) {
   dialog->setProperty("VoucherImportBookMonth", e->JzMonth);
   dialog->exec();
   if (dialog->property("VoucherImportDone").toBool()) e->ReloadEntryCaches(false, true, true, true, true);
+}
+
+// The invoice and statement wizard lives in the spreadsheet layer above: a
+// fresh one per use, handed the set and the shown month as properties.
+void RunInvoiceImport(TfrmPzSr* e, const QString& caption) {
+  const TileWindow* entry = FindTileWindow(QStringLiteral("TfrmImportXLS"));
+  if (!entry) {
+    ShowMessage(WindowNotReadyMessage(caption));
+    return;
+  }
+  const QString name = e->cmbZT->currentText().trimmed();
+  if (!e->SetList || !LocateAccountSet(e->SetList, name)) return;
+  std::unique_ptr<QDialog> dialog(entry->create());
+  if (!dialog) return;
+  dialog->setProperty("ImportXlsDbName", e->SetDbName);
+  dialog->setProperty("ImportXlsSetName", name);
+  dialog->setProperty("ImportXlsUnitName", e->SetList->fieldByName(QStringLiteral("dwmc")).asString());
+  dialog->setProperty("ImportXlsStartYear", e->StartYear);
+  dialog->setProperty("ImportXlsStartMonth", e->StartMonth);
+  dialog->setProperty("ImportXlsBookYear", e->JzYear);
+  dialog->setProperty("ImportXlsBookMonth", e->JzMonth);
+  dialog->setProperty("ImportXlsYear", e->edtY->text());
+  dialog->setProperty("ImportXlsMonth", e->edtM->text());
+  dialog->exec();
+  if (dialog->property("ImportXlsGenerated").toBool()) e->ReloadEntryCaches(false, true, true, true, true);
 }
 
 }  // namespace
@@ -205,6 +231,9 @@ void TfrmPzSr::RunShortcut(int Item) {
       return;
     case ItemImportXls:
       RunVoucherImport(this, def.caption);
+      return;
+    case ItemImportInvoices:
+      RunInvoiceImport(this, def.caption);
       return;
     case ItemExportXls:
       ShowMessage(QStringLiteral(

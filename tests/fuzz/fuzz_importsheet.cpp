@@ -1,4 +1,5 @@
-// The import's sheet reader over workbooks from outside: opening, the
+// The import's sheet reader over workbooks from outside (and the invoice
+// wizard's copy of the same sheet): opening, the
 // sheet's size from the cells it holds, the heading scan, and every cell of
 // the used rows read as the importers read them (texts, whole numbers,
 // figures rounded to 2 and 4 places, blank and damaged cells), then the
@@ -18,6 +19,7 @@
 
 #include "platform/sheets/Workbook.h"
 #include "spreadsheetio/ImportSheet.h"
+#include "spreadsheetio/ImportXlsCore.h"
 #include "tests/fuzz/FuzzXlsxParts.h"
 
 using namespace sheets;
@@ -45,6 +47,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (qsizetype i = parts.size(); i < 6; ++i) parts << QByteArray(kDefaults[i]);
     if (!writeParts(path, parts)) return 0;
+  }
+  // The invoice wizard's copy of the sheet: its size rule, header titles and rows.
+  {
+    importxls::SheetCopy copy;
+    QString error;
+    if (copy.read(path, &error)) {
+      const int header = 1 + int(size % 3);
+      QList<importxls::Mapping> mapping = importxls::EmptyMapping(size % 2 ? 31 : 11);
+      const QList<importxls::Title> titles = importxls::HeaderTitles(copy, header);
+      for (int i = 0; i < mapping.size() && i < titles.size(); ++i)
+        importxls::MapField(mapping, i, titles.at(i).text, titles);
+      const QList<importxls::Row> rows = importxls::RowsFromSheet(copy, header, mapping);
+      (void)importxls::GoodsList(rows);
+      (void)importxls::CounterpartList(rows);
+    }
   }
   importsheet::Sheet sheet;
   if (!sheet.open(path)) return 0;

@@ -126,9 +126,11 @@
 #include "shell/MyUserQX.h"
 #include "shell/MyZt_search.h"
 #include "spreadsheetio/MyExpFormat2.h"
+#include "spreadsheetio/MyImportXLS.h"
 #include "spreadsheetio/MyJcYE_FrmXLS.h"
 #include "spreadsheetio/MyPzSr_FrmXLS.h"
 #include "spreadsheetio/MyQtExp2.h"
+#include "spreadsheetio/MyXlsToGrd2Fz.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/books/LedgerBooksFixture.h"
 #include "tests/support/InstallFixture.h"
@@ -787,6 +789,19 @@ class TstScreenFitting : public QObject {
       balanceImport.lblToZtMC->setText(input.name);
       balanceImport.lblYM->setText(QStringLiteral("[启用年月:2026.1 记账年月:2026.1]"));
       check(&balanceImport, QStringLiteral("opening-balance-import"));
+    }
+    {
+      XlsToFzDbName = db;
+      TfrmXlsToGrd2Fz itemsFromRange;
+      check(&itemsFromRange, QStringLiteral("items-from-workbook"));
+      ImportXlsDbName = db;
+      ImportXlsSetName = input.name;
+      TfrmImportXLS wizard;
+      // The wizard keeps its own caption: it is not fitted.
+      check(&wizard, QStringLiteral("invoice-wizard"), Caption::None);
+      wizard.findChild<QAbstractButton*>(QStringLiteral("rdoGrp_LB_4"))->click();
+      wizard.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(2);
+      check(&wizard, QStringLiteral("invoice-wizard-entry-model"), Caption::None);
     }
     {
       XlsToGrd2PZDbName = db;

@@ -125,6 +125,14 @@ class TstImportItems : public QObject {
     badFigure[1][6] = u("五千");
     QTest::newRow("no number") << true << badFigure
                                << u("【月折旧额】的内容[五千]不是可以接收的数字！\n\n请检查：第 2 行");
+    QList<QStringList> month13 = AssetSheet();
+    month13[2][4] = u("13");
+    QTest::newRow("start month 13") << true << month13
+                                    << u("【开始折旧月】的内容[13]不是 1 到 12 的月份！\n\n请检查：第 3 行");
+    QList<QStringList> month0 = AssetSheet();
+    month0[1][4] = u("0");
+    QTest::newRow("start month 0") << true << month0
+                                   << u("【开始折旧月】的内容[0]不是 1 到 12 的月份！\n\n请检查：第 2 行");
   }
   void refusals() {
     QFETCH(bool, assets);
