@@ -266,6 +266,7 @@ class TstScreenFitting : public QObject {
   QString m_shots;
   QString m_screen;
   QSize m_screenSize;  // the screen fitted to
+  bool m_bigger = false;
 
   void shoot(QWidget* w, const QString& name) {
     if (m_shots.isEmpty()) return;
@@ -278,6 +279,7 @@ class TstScreenFitting : public QObject {
   // names the pictures after the data row.
   void fitTo(QSize screen, bool bigger) {
     m_screenSize = screen;
+    m_bigger = bigger;
     ScreenFitSettings settings = ReadScreenFitSettings(IniFileName());
     settings.fontBold = bigger;
     settings.fontAdd1 = bigger;
@@ -651,6 +653,9 @@ class TstScreenFitting : public QObject {
       check(&compaction, QStringLiteral("compaction"));
       TfrmParams params;
       check(&params, QStringLiteral("run-parameters"));
+      // The window fits itself again to the real screen; the later ones are
+      // fitted to the screen of the data row.
+      fitTo(m_screenSize, m_bigger);
       TfrmQtChk environment;
       check(&environment, QStringLiteral("environment-check"));
       TfrmQtXls handy;
@@ -799,6 +804,7 @@ class TstScreenFitting : public QObject {
       XlsToFzDbName = db;
       TfrmXlsToGrd2Fz itemsFromRange;
       check(&itemsFromRange, QStringLiteral("items-from-workbook"));
+      checkOnScreen(&itemsFromRange, m_screenSize, QStringLiteral("items-from-workbook"));
       ImportXlsDbName = db;
       ImportXlsSetName = input.name;
       TfrmImportXLS wizard;
@@ -836,6 +842,7 @@ class TstScreenFitting : public QObject {
     {
       TfrmDemo demo(QPoint(0, 0));
       check(&demo, QStringLiteral("demonstration"));
+      checkOnScreen(&demo, m_screenSize, QStringLiteral("demonstration"));
       TfrmDemoMemo* bubble = demo.Bubble();
       bubble->BubbleHeightLines = 7;
       bubble->BubbleWidthChars = 20;
