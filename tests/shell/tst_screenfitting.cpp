@@ -1038,15 +1038,18 @@ class TstScreenFitting : public QObject {
       TfrmScJxc stock;
       settle(&stock);
       check(&stock, QStringLiteral("stock-table-conditions"));
+      checkOnScreen(&stock, m_screenSize, QStringLiteral("stock-table-conditions"));
       stock.chkLstKm_sp->item(0)->setCheckState(Qt::Checked);
       QTest::mouseClick(stock.btnYes, Qt::LeftButton);
       check(&stock, QStringLiteral("stock-table"));
+      checkOnScreen(&stock, m_screenSize, QStringLiteral("stock-table"));
     }
     {
       TfrmScAllMxz years;
       settle(&years);
       years.rdoGrpAll_One->button(1)->click();
       check(&years, QStringLiteral("multi-year-conditions"));
+      checkOnScreen(&years, m_screenSize, QStringLiteral("multi-year-conditions"));
     }
     SetToday(QDate());
   }
