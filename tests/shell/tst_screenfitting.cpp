@@ -1050,6 +1050,10 @@ class TstScreenFitting : public QObject {
       years.rdoGrpAll_One->button(1)->click();
       check(&years, QStringLiteral("multi-year-conditions"));
       checkOnScreen(&years, m_screenSize, QStringLiteral("multi-year-conditions"));
+      // All three account pickers shown.
+      years.rdoGrpZbLb->button(2)->click();
+      check(&years, QStringLiteral("multi-year-all-pickers"));
+      checkOnScreen(&years, m_screenSize, QStringLiteral("multi-year-all-pickers"));
     }
     SetToday(QDate());
   }
