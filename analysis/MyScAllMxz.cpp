@@ -183,17 +183,18 @@ TfrmScAllMxz::TfrmScAllMxz(QWidget* parent) : AnalysisWindow(parent, "frmScAllMx
   btnToXLS = namedButton(TabSheet2, "btnToXLS", QStringLiteral("导出到 XLS"));
   btnToXLS->setAutoDefault(false);
   connect(btnToXLS, &QPushButton::clicked, this, [this] { btnToXLSClick(); });
-  auto* filter = new QHBoxLayout;
-  filter->addWidget(lblSearch);
-  filter->addWidget(edtSearch);
+  // The column boxes in two rows of nine, so that the page fits a 1024x768 screen.
+  auto* filter = new QGridLayout;
+  filter->addWidget(lblSearch, 0, 0);
+  filter->addWidget(edtSearch, 0, 1);
   for (int c = 1; c <= 18; ++c) {
     chkCol[c] = named(new QCheckBox(QString::fromUtf8(kBoxCaptions[c]), TabSheet2), kBoxNames[c]);
     chkCol[c]->setChecked(true);
     connect(chkCol[c], &QCheckBox::clicked, this, [this] { ApplyColumnChoice(); });
-    filter->addWidget(chkCol[c]);
+    filter->addWidget(chkCol[c], (c - 1) / 9, 2 + (c - 1) % 9);
   }
-  filter->addWidget(btnToXLS);
-  filter->addStretch(1);
+  filter->addWidget(btnToXLS, 0, 11);
+  filter->setColumnStretch(12, 1);
   auto* page2 = new QVBoxLayout(TabSheet2);
   page2->addLayout(filter);
   page2->addWidget(StringGrid1, 1);

@@ -184,18 +184,22 @@ TfrmScJxc::TfrmScJxc(QWidget* parent)
   makeButtons(QStringLiteral("预览及打印"), QStringLiteral("导出到 Excel"));
   btnToXLS->setObjectName(QStringLiteral("btnToXls"));
   btnClose->hide();
+  // Two rows, so that the page fits a 1024x768 screen.
   auto* options = new QHBoxLayout;
   for (QWidget* w :
        std::initializer_list<QWidget*>{chkLockSP, lblSearch, edtSearch, chkDspYeOnly, chkDspSumOnly, chkSale})
     options->addWidget(w);
-  options->addWidget(new QLabel(QStringLiteral("数量、单价的小数位数："), TabSheet2));
-  options->addWidget(rdoGrpDot);
   options->addStretch(1);
-  options->addWidget(lblLoading);
-  options->addWidget(btnPrint);
-  options->addWidget(btnToXLS);
+  auto* output = new QHBoxLayout;
+  output->addWidget(new QLabel(QStringLiteral("数量、单价的小数位数："), TabSheet2));
+  output->addWidget(rdoGrpDot);
+  output->addStretch(1);
+  output->addWidget(lblLoading);
+  output->addWidget(btnPrint);
+  output->addWidget(btnToXLS);
   auto* page2 = new QVBoxLayout(TabSheet2);
   page2->addLayout(options);
+  page2->addLayout(output);
   page2->addWidget(StringGrid1, 1);
   Panel3->hide();
   lblYeFx->hide();

@@ -1081,15 +1081,22 @@ class TstScreenFitting : public QObject {
       TfrmScJxc stock;
       settle(&stock);
       check(&stock, QStringLiteral("stock-table-conditions"));
+      checkOnScreen(&stock, m_screenSize, QStringLiteral("stock-table-conditions"));
       stock.chkLstKm_sp->item(0)->setCheckState(Qt::Checked);
       QTest::mouseClick(stock.btnYes, Qt::LeftButton);
       check(&stock, QStringLiteral("stock-table"));
+      checkOnScreen(&stock, m_screenSize, QStringLiteral("stock-table"));
     }
     {
       TfrmScAllMxz years;
       settle(&years);
       years.rdoGrpAll_One->button(1)->click();
       check(&years, QStringLiteral("multi-year-conditions"));
+      checkOnScreen(&years, m_screenSize, QStringLiteral("multi-year-conditions"));
+      // All three account pickers shown.
+      years.rdoGrpZbLb->button(2)->click();
+      check(&years, QStringLiteral("multi-year-all-pickers"));
+      checkOnScreen(&years, m_screenSize, QStringLiteral("multi-year-all-pickers"));
     }
     {
       TfrmScTotal total;
