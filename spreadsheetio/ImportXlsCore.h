@@ -100,7 +100,7 @@ struct Row {
 // are all empty.
 QList<Row> RowsFromSheet(const SheetCopy& sheet, int headerRow, const QList<Mapping>& mapping);
 
-// A pairing of a worksheet name (goods: name and specification) with an
+// A pairing of a worksheet name (goods: name and model, 规格) with an
 // auxiliary item; class 7 for counterparts, 3 for goods.
 struct Pairing {
   int fzBH = 7;
@@ -114,7 +114,7 @@ struct Pairing {
 };
 // Counterparts in their first order of appearance, one per trimmed name.
 QList<Pairing> CounterpartList(const QList<Row>& rows);
-// Goods (invoice categories), one per trimmed name and specification.
+// Goods (invoice categories), one per trimmed name and model (规格).
 QList<Pairing> GoodsList(const QList<Row>& rows);
 // Item lookups by class and exact name: id, or 0.
 using ItemIndex = QHash<QString, qlonglong>;  // ItemKey(bh, mc) → id
@@ -125,7 +125,7 @@ void ResolvePairingIds(QList<Pairing>& list, const ItemIndex& items);
 double PairingFactor(const Pairing& p);
 
 // The name of a goods item: the product name after the tax category
-// ("*类别*名称"), with "_" and the specification (its "*" made "x").
+// ("*类别*名称"), with "_" and the model (规格, its "*" made "x").
 QString ParseGoodsName(const QString& name, const QString& spec);
 
 // The first "{{备用…}}" placeholder of text replaced by the spare value:

@@ -150,7 +150,7 @@ class TstImportXls : public QObject {
     QCOMPARE(cps.size(), 2);
     QCOMPARE(cps.at(0).parseName, u("甲"));
     const QList<Pairing> goods = GoodsList(rows);
-    QCOMPARE(goods.size(), 2);            // same name, two specifications
+    QCOMPARE(goods.size(), 2);            // same name, two models (规格)
     QCOMPARE(goods.at(0).unit, u("个"));  // the first row's unit
     QCOMPARE(goods.at(1).parseName, u("杯_小"));
     ItemIndex items{{ItemIndexKey(7, u("甲")), 41}, {ItemIndexKey(3, u("杯_小")), 42}};
