@@ -166,7 +166,7 @@ TfrmScNcYe2::TfrmScNcYe2(QWidget* parent) : FormDialog(parent) {
     w->setPalette(p);
     w->setAutoFillBackground(true);
   }
-  resize(1100, 640);
+  resize(1000, 640);
 
   LayoutSummaryGrid();
   FillAccountSetList(m_sets, lstZT, true);

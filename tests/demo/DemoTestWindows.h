@@ -1,7 +1,11 @@
 #pragma once
 // The windows the demonstration's tiles open, registered as the program
 // registers them, for the tests that run the whole process.
+#include <QCryptographicHash>
+#include <QFile>
 #include <QLabel>
+#include <QTest>
+#include <memory>
 
 #include "accountsets/MyParams.h"
 #include "accountsets/MyQtXls.h"
@@ -13,14 +17,19 @@
 #include "books/widgets/MyScPz4.h"
 #include "books/widgets/MyScRjz2.h"
 #include "books/widgets/MyScZz2.h"
+#include "foundation/MyRights.h"
+#include "foundation/widgets/SharedPickers.h"
 #include "ledgersetup/MyJcKjFz.h"
 #include "ledgersetup/MyJcYe3.h"
 #include "periodend/widgets/MyPzJc.h"
 #include "periodend/widgets/MyPzQm.h"
 #include "reports/widgets/MyQtBB.h"
 #include "reports/widgets/MyScBb.h"
+#include "shell/MyMain.h"
 #include "shell/TileWindows.h"
 #include "spreadsheetio/MyQtExp2.h"
+#include "tests/support/InstallFixture.h"
+#include "tests/support/SeedSet.h"
 #include "vouchers/widgets/MyPzSr.h"
 
 inline void InstallDemoTestWindows() {
@@ -67,3 +76,38 @@ inline void InstallDemoTestWindows() {
                            {},
                            [](QDialog* w) { return static_cast<TfrmQtExp2*>(w)->HasAccountSets(); }});
 }
+
+// A file's SHA-256, empty when it cannot be read: the user's set must come out
+// of a run byte for byte as it went in.
+inline QByteArray DemoFileDigest(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// A fresh installation holding the user's own set 我的账套, the tiles' windows
+// registered, and an operator with no right at all: only the demonstration's
+// own steps may pass the checks.
+struct DemoInstallation {
+  std::unique_ptr<InstallFixture> fx;
+  QString userDb;
+
+  void start() {
+    fx = std::make_unique<InstallFixture>();
+    QVERIFY(fx->isValid());
+    StartOnInstallation(*fx);
+    userDb = MakeSeedSet(QStringLiteral("我的账套"));
+    QVERIFY(!userDb.isEmpty());
+    InstallDemoTestWindows();
+    OperatorName = QStringLiteral("张会计");
+    OperatorRights = QString(RightsCatalogueSize, QLatin1Char('0'));
+    TfrmMain::RemovableDriveProbe = [](const QString&) { return false; };
+  }
+
+  void stop() {
+    FreeSharedPickers();
+    ClearTileWindows();
+    TfrmMain::RemovableDriveProbe = nullptr;
+    fx.reset();
+  }
+};

@@ -58,12 +58,6 @@
 
 namespace {
 
-QByteArray digest(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
 QStringList column(const QString& db, const QString& sql) {
   DbQuery q;
   QStringList values;
@@ -90,7 +84,7 @@ QMap<QString, QByteArray> filesBelow(const QString& folder) {
   while (it.hasNext()) {
     const QString path = it.next();
     if (QFileInfo(path).absolutePath() == own) continue;
-    out.insert(QDir(folder).relativeFilePath(path), digest(path));
+    out.insert(QDir(folder).relativeFilePath(path), DemoFileDigest(path));
   }
   return out;
 }
@@ -100,8 +94,7 @@ QMap<QString, QByteArray> filesBelow(const QString& folder) {
 class TestDemoBooks : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<InstallFixture> m_fx;
-  QString m_userDb;
+  DemoInstallation m_demo;
 
   // Clicks the list entry and lets the run go to its end (or its abort).
   static DemoRunner::State run(TfrmDemo* demo, const char* item) {
@@ -165,24 +158,8 @@ class TestDemoBooks : public QObject {
     TfrmDemo::TickIntervalOverride = 1;
   }
 
-  void init() {
-    m_fx = std::make_unique<InstallFixture>();
-    QVERIFY(m_fx->isValid());
-    StartOnInstallation(*m_fx);
-    m_userDb = MakeSeedSet(QStringLiteral("我的账套"));
-    QVERIFY(!m_userDb.isEmpty());
-    InstallDemoTestWindows();
-    OperatorName = QStringLiteral("张会计");
-    OperatorRights = QString(RightsCatalogueSize, QLatin1Char('0'));
-    TfrmMain::RemovableDriveProbe = [](const QString&) { return false; };
-  }
-
-  void cleanup() {
-    FreeSharedPickers();
-    ClearTileWindows();
-    TfrmMain::RemovableDriveProbe = nullptr;
-    m_fx.reset();
-  }
+  void init() { m_demo.start(); }
+  void cleanup() { m_demo.stop(); }
 
   // The whole process from the set's creation: the four vouchers are the
   // data's, the check and the period end work on the demonstration set
@@ -190,11 +167,11 @@ class TestDemoBooks : public QObject {
   // and closes the month again. The user's set and settings stay as they were.
   void wholeProcessThenModification() {
     const IniValues settings = userSettings();
-    const QByteArray user = digest(SysDataDir + m_userDb);
+    const QByteArray user = DemoFileDigest(SysDataDir + m_demo.userDb);
     QVERIFY(!user.isEmpty());
     const QStringList userSet = column(
         SystemDbFile,
-        QStringLiteral("select JzYear & '|' & JzMonth as v from ztGL where dbname='%1'").arg(m_userDb));
+        QStringLiteral("select JzYear & '|' & JzMonth as v from ztGL where dbname='%1'").arg(m_demo.userDb));
 
     ScriptedResponder r;
     TfrmMain main;
@@ -241,11 +218,10 @@ class TestDemoBooks : public QObject {
                     QStringLiteral("select JzYear & '|' & JzMonth as v from ztGL where id=%1").arg(set.Id)),
              QStringList{QStringLiteral("2027|1")});
     QCOMPARE(
-        column(
-            SystemDbFile,
-            QStringLiteral("select JzYear & '|' & JzMonth as v from ztGL where dbname='%1'").arg(m_userDb)),
+        column(SystemDbFile, QStringLiteral("select JzYear & '|' & JzMonth as v from ztGL where dbname='%1'")
+                                 .arg(m_demo.userDb)),
         userSet);
-    QCOMPARE(digest(SysDataDir + m_userDb), user);
+    QCOMPARE(DemoFileDigest(SysDataDir + m_demo.userDb), user);
 
     // The debit, credit and balance table on its own walks the three levels and closes.
     r.clear();
@@ -260,7 +236,7 @@ class TestDemoBooks : public QObject {
     QVERIFY(r.shown().contains(QStringLiteral("保存成功！")));
     noMishap(r);
     QCOMPARE(lines(set), expectedLines(QStringLiteral("30111")));
-    QCOMPARE(digest(SysDataDir + m_userDb), user);
+    QCOMPARE(DemoFileDigest(SysDataDir + m_demo.userDb), user);
 
     demo->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -280,7 +256,7 @@ class TestDemoBooks : public QObject {
     QCOMPARE(run(demo, "sTxtTotal2"), DemoRunner::State::Idle);
     const DemoSetInfo set = ReadDemoSet(RecordedDemoSetId());
     QVERIFY(set.Found);
-    const QByteArray user = digest(SysDataDir + m_userDb);
+    const QByteArray user = DemoFileDigest(SysDataDir + m_demo.userDb);
 
     // Files of the user's in the demonstration's folder and beside it.
     const QString folder = DemoOwnFolder();
@@ -296,11 +272,11 @@ class TestDemoBooks : public QObject {
     }
     const auto mineDigests = [&mine] {
       QStringList out;
-      for (const QString& path : mine) out << QString::fromLatin1(digest(path).toHex());
+      for (const QString& path : mine) out << QString::fromLatin1(DemoFileDigest(path).toHex());
       return out;
     };
     const QStringList mineBefore = mineDigests();
-    const QMap<QString, QByteArray> elsewhere = filesBelow(m_fx->dir());
+    const QMap<QString, QByteArray> elsewhere = filesBelow(m_demo.fx->dir());
 
     QStringList exported;
     for (int pass = 1; pass <= 2; ++pass) {
@@ -336,8 +312,8 @@ class TestDemoBooks : public QObject {
       QVERIFY(found);
     }
     // No workbook was written or deleted outside the folder.
-    QCOMPARE(filesBelow(m_fx->dir()), elsewhere);
-    QCOMPARE(digest(SysDataDir + m_userDb), user);
+    QCOMPARE(filesBelow(m_demo.fx->dir()), elsewhere);
+    QCOMPARE(DemoFileDigest(SysDataDir + m_demo.userDb), user);
     demo->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(userSettings(), settings);
@@ -347,7 +323,7 @@ class TestDemoBooks : public QObject {
   // closing the demonstration puts the settings back.
   void tipsPutTheSettingsBack() {
     const IniValues settings = userSettings();
-    const QByteArray user = digest(SysDataDir + m_userDb);
+    const QByteArray user = DemoFileDigest(SysDataDir + m_demo.userDb);
     ScriptedResponder r;
     TfrmMain main;
     main.show();
@@ -371,7 +347,7 @@ class TestDemoBooks : public QObject {
       QVERIFY2(seen.contains(QLatin1String(name)), name);
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(!QApplication::activePopupWidget());
-    QCOMPARE(digest(SysDataDir + m_userDb), user);
+    QCOMPARE(DemoFileDigest(SysDataDir + m_demo.userDb), user);
     demo->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(userSettings(), settings);
@@ -388,7 +364,7 @@ class TestDemoBooks : public QObject {
     demo->setAttribute(Qt::WA_DeleteOnClose);
     demo->show();
     QCOMPARE(run(demo, "sTxtTotal2"), DemoRunner::State::Idle);
-    const QByteArray user = digest(SysDataDir + m_userDb);
+    const QByteArray user = DemoFileDigest(SysDataDir + m_demo.userDb);
     for (int pass = 1; pass <= 2; ++pass) {
       r.clear();
       QCOMPARE(run(demo, "sTxtBB"), DemoRunner::State::Idle);
@@ -408,7 +384,7 @@ class TestDemoBooks : public QObject {
       QCOMPARE(out->value(3, 3).toNumber(), 3970000.0);
     }
     QCOMPARE(QDir(QuickReportDir).entryList({DemoQuickReportName()}, QDir::Files).size(), 1);
-    QCOMPARE(digest(SysDataDir + m_userDb), user);
+    QCOMPARE(DemoFileDigest(SysDataDir + m_demo.userDb), user);
     demo->close();
   }
   // Voucher entry on its own, once the start month is closed: each save asks
@@ -423,7 +399,7 @@ class TestDemoBooks : public QObject {
     demo->show();
     QCOMPARE(run(demo, "sTxtTotal2"), DemoRunner::State::Idle);
     const DemoSetInfo set = ReadDemoSet(RecordedDemoSetId());
-    const QByteArray user = digest(SysDataDir + m_userDb);
+    const QByteArray user = DemoFileDigest(SysDataDir + m_demo.userDb);
 
     r.clear();
     for (int i = 0; i < 4; ++i) r.answerYes();
@@ -447,7 +423,7 @@ class TestDemoBooks : public QObject {
                                           "pzh order by pzh")),
         QStringList(
             {QStringLiteral("5|2"), QStringLiteral("6|4"), QStringLiteral("7|5"), QStringLiteral("8|2")}));
-    QCOMPARE(digest(SysDataDir + m_userDb), user);
+    QCOMPARE(DemoFileDigest(SysDataDir + m_demo.userDb), user);
     demo->close();
   }
 };

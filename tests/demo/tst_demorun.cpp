@@ -45,12 +45,6 @@
 
 namespace {
 
-QByteArray digest(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
 QString one(const QString& db, const QString& sql) {
   DbQuery q;
   QString value;
@@ -73,8 +67,7 @@ QStringList column(const QString& db, const QString& sql) {
 class TestDemoRun : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<InstallFixture> m_fx;
-  QString m_userDb;
+  DemoInstallation m_demo;
   static inline bool s_rightsWhileLeftOpen = true;
 
   // Clicks the list entry and lets the run go to its end (or its abort).
@@ -140,25 +133,8 @@ class TestDemoRun : public QObject {
     TfrmDemo::TickIntervalOverride = 1;
   }
 
-  void init() {
-    m_fx = std::make_unique<InstallFixture>();
-    QVERIFY(m_fx->isValid());
-    StartOnInstallation(*m_fx);
-    m_userDb = MakeSeedSet(QStringLiteral("我的账套"));
-    QVERIFY(!m_userDb.isEmpty());
-    InstallDemoTestWindows();
-    OperatorName = QStringLiteral("张会计");
-    // No right at all: only the demonstration's own steps may pass the checks.
-    OperatorRights = QString(RightsCatalogueSize, QLatin1Char('0'));
-    TfrmMain::RemovableDriveProbe = [](const QString&) { return false; };
-  }
-
-  void cleanup() {
-    FreeSharedPickers();
-    ClearTileWindows();
-    TfrmMain::RemovableDriveProbe = nullptr;
-    m_fx.reset();
-  }
+  void init() { m_demo.start(); }
+  void cleanup() { m_demo.stop(); }
 
   // The whole process on a fresh installation: the set-building phases build
   // the set, the run ends by itself, the user's set is untouched, and the
@@ -168,7 +144,7 @@ class TestDemoRun : public QObject {
     // As a fresh installation has it.
     QVERIFY(
         IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("ShowMultiJD"), QStringLiteral("0")));
-    const QByteArray before = digest(setFile(m_userDb));
+    const QByteArray before = DemoFileDigest(setFile(m_demo.userDb));
     QVERIFY(!before.isEmpty());
     const QString rights = OperatorRights;
 
@@ -191,7 +167,7 @@ class TestDemoRun : public QObject {
     QVERIFY(id > 0);
     const DemoSetInfo set = ReadDemoSet(id);
     QVERIFY(set.Found);
-    QVERIFY(set.DbName != m_userDb);
+    QVERIFY(set.DbName != m_demo.userDb);
     QCOMPARE(one(SystemDbFile, QStringLiteral("select mc as v from ztGL where id=%1").arg(id)),
              DemoSetName());
     QCOMPARE(one(SystemDbFile, QStringLiteral("select dwmc as v from ztGL where id=%1").arg(id)),
@@ -201,7 +177,7 @@ class TestDemoRun : public QObject {
     if (QTest::currentTestFailed()) return;
 
     // The user's set, byte for byte.
-    QCOMPARE(digest(setFile(m_userDb)), before);
+    QCOMPARE(DemoFileDigest(setFile(m_demo.userDb)), before);
 
     demo->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -238,8 +214,8 @@ class TestDemoRun : public QObject {
         "insert into pzGL (year, month, day, pzh, XhInPzh, zy, kjdm, jfJE, dfJE) values (2026, 1, 5, 1, 1, "
         "'旧凭证', '1001', 10, 0)");
     QVERIFY(ExecSql(set.DbName, line));
-    QVERIFY(ExecSql(m_userDb, line));
-    const QByteArray user = digest(setFile(m_userDb));
+    QVERIFY(ExecSql(m_demo.userDb, line));
+    const QByteArray user = DemoFileDigest(setFile(m_demo.userDb));
     r.clear();
     // The start month was closed by the first run's period end: each of the
     // four vouchers' saves asks first.
@@ -252,7 +228,7 @@ class TestDemoRun : public QObject {
     QCOMPARE(column(set.DbName, accounts), accountsBefore);
     QCOMPARE(column(set.DbName, balances), balancesBefore);
     QCOMPARE(QueryRecordCount(set.DbName, QStringLiteral("select id from pzGL where zy='旧凭证'")), 0);
-    QCOMPARE(QueryRecordCount(m_userDb, QStringLiteral("select id from pzGL")), 1);
+    QCOMPARE(QueryRecordCount(m_demo.userDb, QStringLiteral("select id from pzGL")), 1);
     // Only the four vouchers are saved again.
     QCOMPARE(r.shown().count(QStringLiteral("保存成功！")), 4);
     for (const QString& text : r.shown()) {
@@ -262,7 +238,7 @@ class TestDemoRun : public QObject {
                    !text.startsWith(QStringLiteral("演示过程中出现意外")),
                qPrintable(text));
     }
-    QCOMPARE(digest(setFile(m_userDb)), user);
+    QCOMPARE(DemoFileDigest(setFile(m_demo.userDb)), user);
     demo->close();
   }
 
@@ -273,7 +249,7 @@ class TestDemoRun : public QObject {
     ScriptedResponder r;
     const QString own = MakeSeedSet(DemoSetName());
     QVERIFY(!own.isEmpty());
-    const QByteArray before = digest(setFile(own));
+    const QByteArray before = DemoFileDigest(setFile(own));
     TfrmMain main;
     main.show();
     auto* demo = new TfrmDemo(QPoint(0, 0));
@@ -289,8 +265,8 @@ class TestDemoRun : public QObject {
     QVERIFY2(r.last().endsWith(QStringLiteral("（TfrmZtAdd.ButtonD2：演示账套）")), qPrintable(r.last()));
     QCOMPARE(RecordedDemoSetId(), 0);
     QVERIFY(s_rightsWhileLeftOpen);
-    QCOMPARE(digest(setFile(own)), before);
-    QCOMPARE(digest(setFile(m_userDb)).isEmpty(), false);
+    QCOMPARE(DemoFileDigest(setFile(own)), before);
+    QCOMPARE(DemoFileDigest(setFile(m_demo.userDb)).isEmpty(), false);
     demo->close();
   }
 
@@ -299,7 +275,7 @@ class TestDemoRun : public QObject {
   // only after later ticks, run inside them, have gone on and pressed Enter.
   void stepsRunInsideModalWindowsAndMessageBoxes() {
     SetMessageResponder(GuiMessageResponder());
-    const QByteArray before = digest(setFile(m_userDb));
+    const QByteArray before = DemoFileDigest(setFile(m_demo.userDb));
     TfrmMain main;
     main.show();
     auto* demo = new TfrmDemo(QPoint(0, 0));
@@ -316,7 +292,7 @@ class TestDemoRun : public QObject {
         QStringLiteral("韦主管|葛会计|严审核|鲁记账"));
     checkDemoSetData(set);
     if (QTest::currentTestFailed()) return;
-    QCOMPARE(digest(setFile(m_userDb)), before);
+    QCOMPARE(DemoFileDigest(setFile(m_demo.userDb)), before);
     demo->close();
     SetMessageResponder(nullptr);
   }

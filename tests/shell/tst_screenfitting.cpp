@@ -415,6 +415,7 @@ class TstScreenFitting : public QObject {
     {
       TfrmScNcYe2 summary;
       check(&summary, QStringLiteral("openings-summary"));
+      checkOnScreen(&summary, m_screenSize, QStringLiteral("openings-summary"));
     }
     {
       XlsToGrd2YEDbName = db;
@@ -755,6 +756,7 @@ class TstScreenFitting : public QObject {
       check(&rules, QStringLiteral("budget-rules"));
       rules.chkKm->setChecked(true);
       check(&rules, QStringLiteral("budget-rules-groups"));
+      checkOnScreen(&rules, m_screenSize, QStringLiteral("budget-rules-groups"));
       TfrmZfkjzd_setYSFL_je source;
       source.lblCaption->setText(QStringLiteral("请选择：[借][720101  事业支出  基本支出]  的金额来源"));
       source.SetItems({QStringLiteral("5001                业务活动费用[借]")});

@@ -214,7 +214,7 @@ TfrmZfkjzd_setYSFL::TfrmZfkjzd_setYSFL(QWidget* parent) : FormDialog(parent) {
   cmbJD->installEventFilter(this);
 
   BuildGrids();
-  resize(1180, 700);
+  resize(1000, 700);
   FitFormToScreen(this);
 }
 
