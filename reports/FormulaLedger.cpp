@@ -76,7 +76,7 @@ class SteppedReads {
 
 // A text column, shared with the row before when its bytes are the same
 // (rows come grouped by code, so a code is mostly the one before).
-class SharedText {
+class RepeatedCodeText {
  public:
   const QString& at(sqlite3_stmt* h, int column) {
     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(h, column));
@@ -102,7 +102,7 @@ class SharedText {
 bool StreamVoucherSums(const QString& db, const jetdb::ConnectionPtr& given, const QString& jetSql,
                        std::vector<VoucherAccountSum>& rows) {
   SteppedReads reads(db, given);
-  SharedText code;
+  RepeatedCodeText code;
   return reads.step(jetSql, [&](sqlite3_stmt* h) {
     rows.push_back({sqlite3_column_int(h, 0), sqlite3_column_int(h, 1), sqlite3_column_int(h, 2),
                     code.at(h, 3), sqlite3_column_double(h, 4), sqlite3_column_double(h, 5)});
@@ -343,7 +343,7 @@ LedgerSource::Offer DatabaseLedgerSource::yearLedger(int year, YearLedger& ledge
   ledger.year = year;
   SteppedReads reads(m_dbName, m_connection);
   auto isNull = [](sqlite3_stmt* h, int column) { return sqlite3_column_type(h, column) == SQLITE_NULL; };
-  SharedText lineCode, openingCode;
+  RepeatedCodeText lineCode, openingCode;
   // The grouping follows the (year, month, kjdm, fzdm1, pzh, ...) index,
   // which holds every column read: nothing is looked up or sorted.
   const bool ok =
