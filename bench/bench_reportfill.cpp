@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     const double floor = median(floorCpu);
     std::printf("%-9d %-36s %9.3f %9.3f %7.2fx  %d figures\n", lines, "floor: two statements, plain sums",
                 floor, median(floorWall), 1.0, figures);
-    std::printf("%-9d %-36s %9.3f %9.3f %7.2fx  %s; cash flow %s\n", lines, "fill: three statements, saved",
+    std::printf("%-9d %-36s %9.3f %9.3f %7.2fx  %s; cash flow %s\n", lines, "fill: year reads and flows",
                 median(fillCpu), median(fillWall), median(fillCpu) / floor,
                 same ? "every figure equal to the floor's" : "DIFFER", qPrintable(cash));
     std::fflush(stdout);

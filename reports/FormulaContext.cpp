@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "platform/db/Dataset.h"
+#include "reports/FormulaBalances.h"
 #include "reports/MyFuns_CashFlow.h"
 
 namespace {
@@ -109,6 +110,8 @@ void FormulaContext::SetContext(const FormulaSettings& settings) {
   CloseAuxItemCache();
   CloseCashFlowCache();
   CloseAuxSequenceCache();
+  m_ledgerYears.clear();
+  m_ledgerOffered = true;
   m_settings = settings;
   if (!m_ownSource) {
     m_database = std::make_unique<DatabaseLedgerSource>(settings.dbName);
@@ -121,6 +124,7 @@ void FormulaContext::OpenCwCache() {
   // after each voucher it writes, and each reading is a pass over the year.
   CloseCwCache();
   m_cwOpen = true;
+  m_cwOpenedAt = ++m_clock;
 }
 
 void FormulaContext::CloseCwCache() {
@@ -128,22 +132,68 @@ void FormulaContext::CloseCwCache() {
   m_accountBalances.clear();
   m_accountMonthSums.reset();
   m_chart.reset();
+  dropLedgerYearsWhenClosed();
 }
 
 void FormulaContext::OpenAuxItemCache() {
   CloseAuxItemCache();
   m_auxOpen = true;
+  m_auxOpenedAt = ++m_clock;
 }
 
 void FormulaContext::CloseAuxItemCache() {
   m_auxOpen = false;
   m_itemBalances.clear();
   m_itemMonthSums.reset();
+  dropLedgerYearsWhenClosed();
+}
+
+void FormulaContext::dropLedgerYearsWhenClosed() {
+  if (!m_cwOpen && !m_auxOpen && !m_cashOpen) m_ledgerYears.clear();
+}
+
+const LedgerYearBalances* FormulaContext::ledgerYear(int year, quint64 openedAt, bool* failed) {
+  *failed = false;
+  if (!m_ledgerOffered || !m_source) return nullptr;
+  auto it = m_ledgerYears.find(year);
+  // A year read before the cache was (re)opened may miss what was written since.
+  if (it == m_ledgerYears.end() || it->second.readAt < openedAt) {
+    YearLedger ledger;
+    const LedgerSource::Offer offer = m_source->yearLedger(year, ledger);
+    if (offer == LedgerSource::Offer::NotOffered) {
+      m_ledgerOffered = false;
+      return nullptr;
+    }
+    LedgerYear read;
+    read.readAt = ++m_clock;
+    if (offer == LedgerSource::Offer::Read)
+      read.balances = std::make_shared<const LedgerYearBalances>(std::move(ledger));
+    it = m_ledgerYears.insert_or_assign(year, std::move(read)).first;
+  }
+  if (!it->second.balances) *failed = true;
+  return it->second.balances.get();
+}
+
+bool FormulaContext::ledgerMonthSums(quint64 openedAt, std::vector<AccountMonthSum>& rows, bool* ok) {
+  *ok = true;
+  for (int year = m_settings.year - 1; year <= m_settings.year; ++year) {
+    bool failed = false;
+    const LedgerYearBalances* l = ledgerYear(year, openedAt, &failed);
+    if (failed) {
+      rows.clear();
+      *ok = false;
+      return true;
+    }
+    if (!l) return false;
+    l->monthSums(rows);
+  }
+  return true;
 }
 
 void FormulaContext::OpenCashFlowCache() {
   CloseCashFlowCache();
   m_cashOpen = true;
+  m_cashOpenedAt = ++m_clock;
   QStringList codes;
   if (m_source) m_moneyAccountsRead = m_source->moneyAccounts(codes);
   for (const QString& code : codes) {
@@ -160,6 +210,7 @@ void FormulaContext::CloseCashFlowCache() {
   for (auto& t : m_flowVouchers) t.reset();
   for (auto& t : m_allVouchers) t.reset();
   for (auto& t : m_profitVouchers) t.clear();
+  dropLedgerYearsWhenClosed();
 }
 
 void FormulaContext::CloseAccountSequenceCache() { m_chart.reset(); }
@@ -174,9 +225,15 @@ void FormulaContext::CloseAuxSequence2Cache() { CloseAuxSequenceCache(); }
 
 const CodeTable<AccountBalance>& FormulaContext::accountBalances(int year, int month) {
   if (!m_cwOpen || !m_source) return Empty<AccountBalance>();
-  return Readable(PeriodTable(
-      m_accountBalances, year, month, &AccountBalance::kjdm,
-      [&](std::vector<AccountBalance>& rows) { return m_source->accountBalances(year, month, rows); }));
+  return Readable(PeriodTable(m_accountBalances, year, month, &AccountBalance::kjdm,
+                              [&](std::vector<AccountBalance>& rows) {
+                                bool failed = false;
+                                if (const LedgerYearBalances* l = ledgerYear(year, m_cwOpenedAt, &failed)) {
+                                  l->accountBalances(month, rows);
+                                  return true;
+                                }
+                                return !failed && m_source->accountBalances(year, month, rows);
+                              }));
 }
 
 const CodeTable<AccountBalance>& FormulaContext::accountBalancesOfYear(int year, int month) {
@@ -191,6 +248,8 @@ const CodeTable<AccountMonthSum>& FormulaContext::accountMonthSums() {
   if (!m_cwOpen || !m_source) return Empty<AccountMonthSum>();
   return Readable(
       OnceTable(m_accountMonthSums, &AccountMonthSum::kjdm, [&](std::vector<AccountMonthSum>& rows) {
+        bool ok = true;
+        if (ledgerMonthSums(m_cwOpenedAt, rows, &ok)) return ok;
         return m_source->accountMonthSums(m_settings.year - 2, m_settings.year, rows);
       }));
 }
@@ -198,8 +257,25 @@ const CodeTable<AccountMonthSum>& FormulaContext::accountMonthSums() {
 const CodeTable<ItemBalance>& FormulaContext::itemBalances(int year, int month) {
   if (!m_auxOpen || !m_source) return Empty<ItemBalance>();
   return Readable(
-      PeriodTable(m_itemBalances, year, month, &ItemBalance::kjdm,
-                  [&](std::vector<ItemBalance>& rows) { return m_source->itemBalances(year, month, rows); }));
+      PeriodTable(m_itemBalances, year, month, &ItemBalance::kjdm, [&](std::vector<ItemBalance>& rows) {
+        bool failed = false;
+        if (const LedgerYearBalances* l = ledgerYear(year, m_auxOpenedAt, &failed)) {
+          try {
+            const AuxItemList& items = auxItems();  // the items' names
+            l->itemBalances(
+                month,
+                [&items](qint64 id) {
+                  const AuxItem* a = items.find(id);
+                  return a ? a->mc : QString();
+                },
+                rows);
+          } catch (const FormulaCallError&) {
+            return false;
+          }
+          return true;
+        }
+        return !failed && m_source->itemBalances(year, month, rows);
+      }));
 }
 
 const CodeTable<ItemMonthSum>& FormulaContext::itemMonthSums() {
@@ -367,6 +443,8 @@ const CodeTable<AccountMonthSum>& FormulaContext::flowMonthSums() {
   if (!m_cashOpen || !m_source) return Empty<AccountMonthSum>();
   return Readable(
       OnceTable(m_accountMonthSums, &AccountMonthSum::kjdm, [&](std::vector<AccountMonthSum>& rows) {
+        bool ok = true;
+        if (ledgerMonthSums(m_cashOpenedAt, rows, &ok)) return ok;
         return m_source->accountMonthSums(m_settings.year - 2, m_settings.year, rows);
       }));
 }

@@ -27,6 +27,10 @@
 // So each balance is read once per context, not once per cell, and every
 // reopening (after vouchers were written) drops them all: a formula sees the
 // ledger as it was when its datasets were read after the last opening.
+// Where the source offers a year's ledger (the database does), the balances
+// of every month of a year and the month sums come from one read of that
+// year, worked out in the program (reports/FormulaBalances.h); a cache uses
+// a year read after it was opened, whichever cache asked first.
 
 #include <QHash>
 #include <QString>
@@ -40,6 +44,8 @@
 #include <vector>
 
 #include "reports/FormulaLedger.h"
+
+class LedgerYearBalances;
 
 namespace jetdb {
 class Dataset;
@@ -217,6 +223,24 @@ class FormulaContext {
   FormulaSettings m_settings;
   bool m_cwOpen = false;
   bool m_auxOpen = false;
+
+  // The years read whole, for the caches opened before each was read.
+  struct LedgerYear {
+    std::shared_ptr<const LedgerYearBalances> balances;  // null when the read failed
+    quint64 readAt = 0;
+  };
+  std::map<int, LedgerYear> m_ledgerYears;
+  bool m_ledgerOffered = true;  // until the source says it is not
+  quint64 m_clock = 0;          // counts openings and reads
+  quint64 m_cwOpenedAt = 0, m_auxOpenedAt = 0, m_cashOpenedAt = 0;
+  // The year's ledger for a cache opened at openedAt: nullptr when the
+  // source does not offer one; throws FormulaCallError when it could not be
+  // read.
+  const LedgerYearBalances* ledgerYear(int year, quint64 openedAt, bool* failed);
+  // Every account's month sums of the years Y−1 and Y through the ledger;
+  // false when the source offers none.
+  bool ledgerMonthSums(quint64 openedAt, std::vector<AccountMonthSum>& rows, bool* ok);
+  void dropLedgerYearsWhenClosed();
 
   std::map<std::pair<int, int>, CodeTable<AccountBalance>> m_accountBalances;
   std::unique_ptr<CodeTable<AccountMonthSum>> m_accountMonthSums;

@@ -34,47 +34,79 @@ class Columns {
   std::vector<int> m_index;
 };
 
-// Steps through the voucher sums straight from SQLite, through the caller's
-// connection or one of the pool: they are the largest rows a report reads,
-// and a snapshot of them would cost more than the statement. Columns:
-// year, month, pzh, kjdm, jfje1, dfje1. False after showing the data
-// layer's message when the statement fails.
+// A connection for a few statements stepped straight from SQLite: the
+// caller's (which sees what it wrote in its open transaction) or one of the
+// pool, given back at the end.
+class SteppedReads {
+ public:
+  SteppedReads(const QString& db, jetdb::ConnectionPtr given)
+      : m_given(given), m_conn(std::move(given)), m_name(m_conn ? m_conn->path() : DbFilePath(db, 0)) {}
+  ~SteppedReads() {
+    if (!m_given && m_conn) jetdb::Connection::recycle(m_conn);
+  }
+  SteppedReads(const SteppedReads&) = delete;
+  SteppedReads& operator=(const SteppedReads&) = delete;
+
+  // Hands every row of the statement to perRow; false after showing the
+  // data layer's message when the statement fails.
+  bool step(const QString& jetSql, const std::function<void(sqlite3_stmt*)>& perRow) {
+    try {
+      if (!m_conn) {
+        SelectDbPassword(m_name);
+        m_conn = jetdb::Connection::openPooled(DbConnectionString(m_name, DbPassword));
+      }
+      const QString sql = m_conn->translateStatement(jetSql).sql;
+      jetdb::SqliteStatement st;
+      m_conn->prepareQuery(st, sql);
+      while (st.step()) perRow(st.handle());
+      st.reset();
+      m_conn->keepStatement(st, sql);
+      return true;
+    } catch (const jetdb::Error& e) {
+      ShowDbError(e.message(), m_name);
+      return false;
+    }
+  }
+
+ private:
+  const jetdb::ConnectionPtr m_given;
+  jetdb::ConnectionPtr m_conn;
+  QString m_name;
+};
+
+// A text column, shared with the row before when its bytes are the same
+// (rows come grouped by code, so a code is mostly the one before).
+class RepeatedCodeText {
+ public:
+  const QString& at(sqlite3_stmt* h, int column) {
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(h, column));
+    const int length = sqlite3_column_bytes(h, column);
+    if (!m_any || QByteArrayView(text, length) != QByteArrayView(m_bytes)) {
+      m_any = true;
+      m_bytes = QByteArray(text, length);
+      m_text = QString::fromUtf8(m_bytes);
+    }
+    return m_text;
+  }
+
+ private:
+  bool m_any = false;
+  QByteArray m_bytes;
+  QString m_text;
+};
+
+// Steps through the voucher sums straight from SQLite: they are the largest
+// rows a report reads, and a snapshot of them would cost more than the
+// statement. Columns: year, month, pzh, kjdm, jfje1, dfje1. False after
+// showing the data layer's message when the statement fails.
 bool StreamVoucherSums(const QString& db, const jetdb::ConnectionPtr& given, const QString& jetSql,
                        std::vector<VoucherAccountSum>& rows) {
-  const QString name = given ? given->path() : DbFilePath(db, 0);
-  jetdb::ConnectionPtr conn = given;
-  bool ok = true;
-  try {
-    if (!conn) {
-      SelectDbPassword(name);
-      conn = jetdb::Connection::openPooled(DbConnectionString(name, DbPassword));
-    }
-    const QString sql = conn->translateStatement(jetSql).sql;
-    jetdb::SqliteStatement st;
-    conn->prepareQuery(st, sql);
-    // The rows come grouped by account, so a code is mostly the one before:
-    // it is then shared, not decoded again.
-    QByteArray lastBytes;
-    QString lastCode;
-    while (st.step()) {
-      sqlite3_stmt* h = st.handle();
-      const char* code = reinterpret_cast<const char*>(sqlite3_column_text(h, 3));
-      const int length = sqlite3_column_bytes(h, 3);
-      if (rows.empty() || QByteArrayView(code, length) != QByteArrayView(lastBytes)) {
-        lastBytes = QByteArray(code, length);
-        lastCode = QString::fromUtf8(lastBytes);
-      }
-      rows.push_back({sqlite3_column_int(h, 0), sqlite3_column_int(h, 1), sqlite3_column_int(h, 2), lastCode,
-                      sqlite3_column_double(h, 4), sqlite3_column_double(h, 5)});
-    }
-    st.reset();
-    conn->keepStatement(st, sql);
-  } catch (const jetdb::Error& e) {
-    ShowDbError(e.message(), name);
-    ok = false;
-  }
-  if (!given && conn) jetdb::Connection::recycle(conn);
-  return ok;
+  SteppedReads reads(db, given);
+  RepeatedCodeText code;
+  return reads.step(jetSql, [&](sqlite3_stmt* h) {
+    rows.push_back({sqlite3_column_int(h, 0), sqlite3_column_int(h, 1), sqlite3_column_int(h, 2),
+                    code.at(h, 3), sqlite3_column_double(h, 4), sqlite3_column_double(h, 5)});
+  });
 }
 
 // Opens the statement and hands every row to perRow; false after showing the
@@ -304,6 +336,68 @@ bool DatabaseLedgerSource::voucherAccountSumsWith(int year, int throughMonth, bo
                                     VoucherSumsSql(year, throughMonth, withoutBudget, vouchers), rows);
   if (!ok) rows.clear();
   return ok;
+}
+
+LedgerSource::Offer DatabaseLedgerSource::yearLedger(int year, YearLedger& ledger) {
+  ledger = YearLedger();
+  ledger.year = year;
+  SteppedReads reads(m_dbName, m_connection);
+  auto isNull = [](sqlite3_stmt* h, int column) { return sqlite3_column_type(h, column) == SQLITE_NULL; };
+  RepeatedCodeText lineCode, openingCode;
+  // The grouping follows the (year, month, kjdm, fzdm1, pzh, ...) index,
+  // which holds every column read: nothing is looked up or sorted.
+  const bool ok =
+      reads.step(QStringLiteral("SELECT [month], [kjdm], [fzdm1], sum([jfSL]), sum([jfJE]), sum([dfSL]), "
+                                "sum([dfJE]) FROM pzGL WHERE [year] = %1 GROUP BY [year], [month], [kjdm], "
+                                "[fzdm1]")
+                     .arg(year),
+                 [&](sqlite3_stmt* h) {
+                   LedgerLineSum r;
+                   r.monthNull = isNull(h, 0);
+                   r.month = sqlite3_column_int(h, 0);
+                   r.kjdmNull = isNull(h, 1);
+                   r.kjdm = lineCode.at(h, 1);
+                   r.fzdm1Null = isNull(h, 2);
+                   r.fzdm1 = sqlite3_column_int64(h, 2);
+                   r.jfSL = sqlite3_column_double(h, 3);
+                   r.jfJE = sqlite3_column_double(h, 4);
+                   r.dfSL = sqlite3_column_double(h, 5);
+                   r.dfJE = sqlite3_column_double(h, 6);
+                   ledger.lines.push_back(std::move(r));
+                 }) &&
+      reads.step(QStringLiteral("SELECT [month], [kjdm], [fzdm1], [ncSL], [ncJE], [SL], [JE], [jfslLJ], "
+                                "[jfjeLJ], [dfslLJ], [dfjeLJ] FROM yeGL WHERE [year] = %1")
+                     .arg(year),
+                 [&](sqlite3_stmt* h) {
+                   LedgerOpening r;
+                   r.monthNull = isNull(h, 0);
+                   r.month = sqlite3_column_int(h, 0);
+                   r.kjdmNull = isNull(h, 1);
+                   r.kjdm = openingCode.at(h, 1);
+                   r.fzdm1Null = isNull(h, 2);
+                   r.fzdm1 = sqlite3_column_int64(h, 2);
+                   r.ncSL = sqlite3_column_double(h, 3);
+                   r.ncJE = sqlite3_column_double(h, 4);
+                   r.SL = sqlite3_column_double(h, 5);
+                   r.JE = sqlite3_column_double(h, 6);
+                   r.jfslLJ = sqlite3_column_double(h, 7);
+                   r.jfjeLJ = sqlite3_column_double(h, 8);
+                   r.dfslLJ = sqlite3_column_double(h, 9);
+                   r.dfjeLJ = sqlite3_column_double(h, 10);
+                   ledger.openings.push_back(std::move(r));
+                 }) &&
+      reads.step(QStringLiteral("SELECT [dm], [fx] FROM kjkmGL"), [&](sqlite3_stmt* h) {
+        if (isNull(h, 0)) return;  // joins no line
+        ledger.sides.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(h, 0)),
+                                                  sqlite3_column_bytes(h, 0)),
+                                sqlite3_column_int(h, 1), isNull(h, 1)});
+      });
+  if (!ok) {
+    ledger = YearLedger();
+    ledger.year = year;
+    return Offer::Failed;
+  }
+  return Offer::Read;
 }
 
 bool DatabaseLedgerSource::auxItems(std::vector<AuxItem>& rows) {

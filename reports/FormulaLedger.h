@@ -97,6 +97,44 @@ struct ItemUse {
   qint64 fzdm1 = 0;
 };
 
+// The voucher lines of one year summed per month, account and item, as one
+// grouping of the database gives them (codes that differ only in letter
+// case are one account there). A missing value is flagged, not guessed.
+struct LedgerLineSum {
+  QString kjdm;
+  qint64 fzdm1 = 0;
+  int month = 0;
+  bool kjdmNull = false, fzdm1Null = false, monthNull = false;
+  double jfSL = 0, jfJE = 0, dfSL = 0, dfJE = 0;
+};
+
+// One opening row of the year (yeGL); missing amounts count as 0.
+struct LedgerOpening {
+  QString kjdm;
+  qint64 fzdm1 = 0;
+  int month = 0;
+  bool kjdmNull = false, fzdm1Null = false, monthNull = false;
+  double ncSL = 0, ncJE = 0, SL = 0, JE = 0;
+  double jfslLJ = 0, jfjeLJ = 0, dfslLJ = 0, dfjeLJ = 0;
+};
+
+// A chart account's normal side; sideNull when it has none.
+struct LedgerSide {
+  QString dm;
+  int fx = 0;
+  bool sideNull = false;
+};
+
+// What the balances of every month of one year and its month sums are
+// worked out from in the program (reports/FormulaBalances.h): read once,
+// instead of the balance queries once per month and table.
+struct YearLedger {
+  int year = 0;
+  std::vector<LedgerLineSum> lines;
+  std::vector<LedgerOpening> openings;
+  std::vector<LedgerSide> sides;
+};
+
 // Where the rows come from. Each read returns false when the rows cannot be
 // had (the source has told the user why); the rows are then left empty.
 class LedgerSource {
@@ -123,6 +161,15 @@ class LedgerSource {
                                       const QStringList& accounts, std::vector<VoucherAccountSum>& rows);
   // Every item, by class and pinyin code.
   virtual bool auxItems(std::vector<AuxItem>& rows) = 0;
+  // One year's ledger, from which the context works out that year's
+  // balances and month sums itself. NotOffered (the default): the context
+  // asks for each table above instead. Failed: after the source's message.
+  enum class Offer { NotOffered, Read, Failed };
+  virtual Offer yearLedger(int year, YearLedger& ledger) {
+    (void)year;
+    (void)ledger;
+    return Offer::NotOffered;
+  }
   // The accounts and items of the opening balances and voucher lines of the
   // years after afterYear up to toYear (each pair once, items only).
   virtual bool itemUses(int afterYear, int toYear, std::vector<ItemUse>& rows) = 0;
@@ -149,6 +196,9 @@ class DatabaseLedgerSource final : public LedgerSource {
                               std::vector<VoucherAccountSum>& rows) override;
   bool auxItems(std::vector<AuxItem>& rows) override;
   bool itemUses(int afterYear, int toYear, std::vector<ItemUse>& rows) override;
+  // Three plain reads: the year's lines grouped through the (year, month,
+  // kjdm, fzdm1) index, its opening rows and the chart's sides.
+  Offer yearLedger(int year, YearLedger& ledger) override;
 
  private:
   QString m_dbName;
