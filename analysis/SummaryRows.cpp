@@ -74,6 +74,40 @@ QString groupSums(bool countAlways) {
              "贷方金额,round(iif(贷方数量<>0,贷方金额/贷方数量,0),2) as 贷方平均单价 ");
 }
 
+// The leaves' full names, as the set's own kjkmEndALL gives them (the names
+// of a leaf's level-1 to level-8 accounts, those whose codes its code begins
+// with, joined by two blanks and trimmed), but each level looked up by code
+// instead of tried against every account of the level. It holds one name per
+// leaf only while no leaf's code begins with two codes of one level.
+QString leafNamesTable() {
+  QStringList levels;
+  for (int k = 1; k <= 8; ++k) levels << QStringLiteral("max(iif(b.jc=%1,b.mc,null))").arg(k);
+  // Trimmed outside, as the set's query does: the name then compares as
+  // that query's does (by character codes, not the text collation).
+  return QStringLiteral("(select n.dm, trim(n.mc8) as mc from (select a.dm, ") +
+         levels.join(QStringLiteral(" & '  ' & ")) +
+         QStringLiteral(
+             " as mc8 from kjkmGL as a, kjkmGL as b where a.mj=true and left(a.dm,len(b.dm))=b.dm "
+             "group by a.dm) as n)");
+}
+const QString kLeafNamesJoin = QStringLiteral(" left join kjkmEndALL as k on ");
+
+// The statement with the leaves' names looked up by code; the set's own
+// query kept for a chart that needs it.
+void lookUpLeafNames(ScTotalStatement* out) {
+  out->nestedSql.clear();
+  if (!out->sql.contains(kLeafNamesJoin)) return;
+  out->nestedSql = out->sql;
+  out->sql.replace(kLeafNamesJoin,
+                   QStringLiteral(" left join ") + leafNamesTable() + QStringLiteral(" as k on "));
+}
+
+// A leaf whose code begins with two codes of one level (the set's own query
+// then gives it a name for each).
+const QString kNestedLevelCodes = QStringLiteral(
+    "select top 1 a.dm from kjkmGL as a, kjkmGL as b where a.mj=true and b.jc between 1 and 8 and "
+    "left(a.dm,len(b.dm))=b.dm group by a.dm, b.jc having count(*)>1");
+
 // The period condition with the year and months bound.
 const QString kPeriod = QStringLiteral(" (year=myYear) and ((month>=cint(pM1)) and (month<=cint(pM2)))");
 
@@ -120,7 +154,7 @@ QString namedSelect(const QList<int>& items, bool level1, const QString& bandLab
     join += QStringLiteral(" and b.jc=1 and left(g.kjdm,len(b.dm))=b.dm");
     from += QStringLiteral(", kjkmGL as b");
   } else {
-    from += QStringLiteral(" left join kjkmEndALL as k on g.kjdm=k.dm");
+    from += kLeafNamesJoin + QStringLiteral("g.kjdm=k.dm");
   }
   return QStringLiteral(" select ") + selects.join(QString()) + groupSums(allLines) + u'\n' +
          QStringLiteral(" from ") + from + u'\n' + join + u'\n' +
@@ -292,6 +326,7 @@ bool BuildSummaryStatement(const SummaryChoice& choice, int kind, ScTotalStateme
         namedSelect({}, choice.level1,
                     SqlQuoted(span + QStringLiteral("全部凭证")) + QStringLiteral(" as 统计项目,"), QString(),
                     true);
+    lookUpLeafNames(out);
     return true;
   }
 
@@ -358,6 +393,7 @@ bool BuildSummaryStatement(const SummaryChoice& choice, int kind, ScTotalStateme
   }
   sql += (united ? QStringLiteral(" ) as d") : QString()) + ordering;
   out->sql = sql;
+  lookUpLeafNames(out);
   return true;
 }
 
@@ -378,9 +414,18 @@ bool OpenSummary(const QString& dbName, const ScTotalStatement& st, SummaryResul
   const QString name = DbFilePath(dbName, 0);
   SelectDbPassword(name);
   try {
+    bool nested = false;
+    if (!st.nestedSql.isEmpty()) {
+      jetdb::Dataset check;
+      check.setConnectionString(DbConnectionString(name, DbPassword));
+      check.setSql(kNestedLevelCodes);
+      check.open();
+      nested = !check.isEmpty();
+      check.close();
+    }
     jetdb::Dataset q;
     q.setConnectionString(DbConnectionString(name, DbPassword));
-    q.setSql(st.sql);
+    q.setSql(nested ? st.nestedSql : st.sql);
     QStringList values;
     for (const QString& p : q.parameterNames()) values << st.values.value(p.toLower());
     q.setParameterValues(values);

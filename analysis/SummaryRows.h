@@ -52,6 +52,10 @@ struct ScTotalStatement {
   QString sql;
   // The values of the statement's parameters by lower-case name.
   QHash<QString, QString> values;
+  // With leaf names: the same statement naming the leaves through the set's
+  // own query, run instead where a leaf's code begins with two codes of one
+  // level.
+  QString nestedSql;
 };
 // The statement of an accepted choice (kind 1 or 9): the year's lines grouped
 // by the codes of the ticked items (and always the account code), the

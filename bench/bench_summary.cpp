@@ -10,19 +10,18 @@
 // Before timing, every group of the window's grid (code, name, line count,
 // quantities, amounts, average prices) and its total row are checked against
 // the floor's rows; a difference stops the run.
-// Measured on the shared development machine (load about 15 on 8 cores;
+// Measured on the shared development machine (load about 9 on 8 cores;
 // processor seconds, ratio to the floor, wall seconds a user waits), 4,320
 // and 480 groups:
-//   2,000,000 lines: month, leaf account: window 0.67 (0.85x, 0.73 s), its
-//   statement alone 1.01 (1.19x); month, level-1 account: window 0.91 (1.11x,
-//   0.94 s), its statement alone 0.91 (1.07x).
-//   200,000 lines: month, leaf account: window 0.18 (2.05x), its statement
-//   alone 0.16 (1.81x); month, level-1 account: window 0.11 (1.23x), its
-//   statement alone 0.10 (1.15x).
-// Above the goal only at 200,000 lines by leaf account: the leaves' full
-// names (the set's own kjkmEndALL, eight left joins on code prefixes) cost
-// about 0.04 s a run whatever the number of lines; without them the
-// statement takes what the floor takes.
+//   2,000,000 lines: month, leaf account: window 0.53 (1.28x, 0.53 s), its
+//   statement alone 0.47 (1.09x); month, level-1 account: window 0.47
+//   (1.13x, 0.46 s), its statement alone 0.46 (1.05x).
+//   200,000 lines: month, leaf account: window 0.084 (1.80x), its statement
+//   alone 0.065 (1.33x); month, level-1 account: window 0.067 (1.43x), its
+//   statement alone 0.059 (1.07x).
+// Above the goal only at 200,000 lines by leaf account, by what does not
+// grow with the lines: opening, filling and closing the window (about
+// 0.02 s) and reading and sorting 4,320 named groups.
 
 #include <sqlite3.h>
 

@@ -71,7 +71,7 @@ SummaryChoice choice(const QList<int>& items, const QString& m1, const QString& 
 class TstScTotalRows : public TemplateSetTest {
   Q_OBJECT
 
-  bool m_oddLines = false;
+  bool m_oddLines = false, m_nestedCodes = false;
 
   // The summary of a choice as the window runs it.
   bool run(const SummaryChoice& c, SummaryResult* r) {
@@ -295,6 +295,48 @@ class TstScTotalRows : public TemplateSetTest {
       for (QStringList* row : {&got.rows[0], &want.rows[0]}) (*row)[0].clear();
     QCOMPARE(got.columns, want.columns);
     QCOMPARE(got.rows, want.rows);
+  }
+
+  // A leaf whose code begins with two level-1 codes has a name for each, and
+  // each of its lines counts under both, as when every line is named.
+  void sameWithNestedLevelCodes_data() {
+    QTest::addColumn<QList<int>>("items");
+    QTest::newRow("account") << QList<int>{5};
+    QTest::newRow("month, account") << QList<int>{1, 5};
+    QTest::newRow("all lines") << QList<int>{};
+  }
+  void sameWithNestedLevelCodes() {
+    QFETCH(QList<int>, items);
+    if (!m_nestedCodes) {
+      m_nestedCodes = true;
+      QVERIFY(ExecSqlBatch(
+          db(),
+          {"INSERT INTO kjkmGL (dm, mc, jc, mj, lb, fx, sx, hb) VALUES ('77', '其他甲', 1, 0, 0, 0, 0, 0)",
+           "INSERT INTO kjkmGL (dm, mc, jc, mj, lb, fx, sx, hb) VALUES ('7701', '其他乙', 1, -1, 0, 0, 0, 0)",
+           "INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, zy, kjdm, fzdm1, jfJE, dfJE) VALUES "
+           "(2032, 5, 2, 1, 1, '内', '7701', 0, 80, 0)",
+           "INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, zy, kjdm, fzdm1, jfJE, dfJE) VALUES "
+           "(2032, 5, 2, 1, 2, '内', '1001', 0, 0, 80)"},
+          {}, QStringLiteral("nested codes")));
+    }
+    SummaryChoice c = choice(items, QStringLiteral("1"), QStringLiteral("12"));
+    c.year = QStringLiteral("2032");
+    c.level1 = false;
+    QString message;
+    const int kind = CheckSummaryChoice(c, &message);
+    ScTotalStatement st;
+    QVERIFY(BuildSummaryStatement(c, kind, &st, &message));
+    SummaryResult got, want;
+    QVERIFY(OpenSummary(db(), st, &got));
+    ScTotalStatement reference;
+    reference.sql = lineByLine(items, false, c.year, 1, 12, {});
+    reference.values = {{"mykjdm1", "0"}, {"mykjdm2", "z"}, {"myyear", c.year}};
+    QVERIFY(OpenSummary(db(), reference, &want));
+    if (items.isEmpty())
+      for (QStringList* row : {&got.rows[0], &want.rows[0]}) (*row)[0].clear();
+    QCOMPARE(got.rows, want.rows);
+    QCOMPARE(SummaryPlainGrid(got).last().value(SummaryPlainGrid(got).last().size() - 7),
+             QStringLiteral("3"));
   }
 
   void crossGrid() {
