@@ -1,6 +1,7 @@
 #include "analysis/SummaryRows.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "analysis/AnalysisRows.h"
@@ -28,32 +29,137 @@ bool boundValue(const QString& text, double* value) {
 
 const QString kBandRefusal = QStringLiteral("数值区间有误：应从小到大、中间不能为空！");
 
-// The grouping expression of items 1 to 6, from the fixed list.
-QString itemExpression(int item, bool level1) {
+// Items 1 to 6 from the fixed list. The lines are grouped by codes first
+// (key, in the lines' own columns); names are attached to those groups after
+// (select and group, over the grouped rows g, which carry their item's name,
+// and the accounts k or b), so a year's lines are never named one by one.
+struct SummaryItemSql {
+  const char* key;
+  const char* select;  // the name part, when there is one, last
+  const char* group;
+};
+
+SummaryItemSql itemSql(int item, bool level1) {
   switch (item) {
     case 1:
-      return QStringLiteral("month");
+      return {"month", "g.month", "g.month"};
     case 2:
-      return QStringLiteral("day");
+      return {"day", "g.day", "g.day"};
     case 3:
-      return QStringLiteral("pzh");
+      return {"pzh", "g.pzh", "g.pzh"};
     case 4:
-      return QStringLiteral("zy");
+      return {"zy", "g.zy", "g.zy"};
     case 5:
-      return level1 ? QStringLiteral("kjdm_1j,kjkmmc") : QStringLiteral("kjdm,kjkmmc");
+      // The level-1 code as the line's code begins: the same text a
+      // line-by-line roll-up gives.
+      return level1 ? SummaryItemSql{"kjdm", "left(g.kjdm,len(b.dm)) as kjdm_1j,b.mc",
+                                     "left(g.kjdm,len(b.dm)),b.mc"}
+                    : SummaryItemSql{"kjdm", "g.kjdm as kjdm,k.mc", "g.kjdm,k.mc"};
     case 6:
-      return QStringLiteral("fzkmmc1");
+      return {"fzdm1", "g.fzkmmc1", "g.fzkmmc1"};
   }
-  return {};
+  return {"", "", ""};
 }
 
-const QString kAggregates = QStringLiteral(
-    " count(*) as 记录条数, sum(jfSL) AS 借方数量,sum(jfJE) AS 借方金额,"
-    "round(iif(借方数量<>0,借方金额/借方数量,0),2) as 借方平均单价, sum(dfSL) AS 贷方数量,sum(dfJE) AS "
-    "贷方金额,round(iif(贷方数量<>0,贷方金额/贷方数量,0),2) as 贷方平均单价 ");
+// The figures of the grouped lines, summed again over their named groups.
+const QString kLineSums =
+    QStringLiteral("count(*) as n, sum(jfSL) as jsl, sum(jfJE) as jje, sum(dfSL) as dsl, sum(dfJE) as dje");
+QString groupSums(bool countAlways) {
+  return (countAlways ? QStringLiteral(" nz(sum(g.n),0) as 记录条数,")
+                      : QStringLiteral(" sum(g.n) as 记录条数,")) +
+         QStringLiteral(
+             " sum(g.jsl) AS 借方数量,sum(g.jje) AS 借方金额,"
+             "round(iif(借方数量<>0,借方金额/借方数量,0),2) as 借方平均单价, sum(g.dsl) AS "
+             "贷方数量,sum(g.dje) AS "
+             "贷方金额,round(iif(贷方数量<>0,贷方金额/贷方数量,0),2) as 贷方平均单价 ");
+}
+
+// The leaves' full names, as the set's own kjkmEndALL gives them (the names
+// of a leaf's level-1 to level-8 accounts, those whose codes its code begins
+// with, joined by two blanks and trimmed), but each level looked up by code
+// instead of tried against every account of the level. It holds one name per
+// leaf only while no leaf's code begins with two codes of one level.
+QString leafNamesTable() {
+  QStringList levels;
+  for (int k = 1; k <= 8; ++k) levels << QStringLiteral("max(iif(b.jc=%1,b.mc,null))").arg(k);
+  // Trimmed outside, as the set's query does: the name then compares as
+  // that query's does (by character codes, not the text collation).
+  return QStringLiteral("(select n.dm, trim(n.mc8) as mc from (select a.dm, ") +
+         levels.join(QStringLiteral(" & '  ' & ")) +
+         QStringLiteral(
+             " as mc8 from kjkmGL as a, kjkmGL as b where a.mj=true and left(a.dm,len(b.dm))=b.dm "
+             "group by a.dm) as n)");
+}
+const QString kLeafNamesJoin = QStringLiteral(" left join kjkmEndALL as k on ");
+
+// The statement with the leaves' names looked up by code; the set's own
+// query kept for a chart that needs it.
+void lookUpLeafNames(ScTotalStatement* out) {
+  out->nestedSql.clear();
+  if (!out->sql.contains(kLeafNamesJoin)) return;
+  out->nestedSql = out->sql;
+  out->sql.replace(kLeafNamesJoin,
+                   QStringLiteral(" left join ") + leafNamesTable() + QStringLiteral(" as k on "));
+}
+
+// A leaf whose code begins with two codes of one level (the set's own query
+// then gives it a name for each).
+const QString kNestedLevelCodes = QStringLiteral(
+    "select top 1 a.dm from kjkmGL as a, kjkmGL as b where a.mj=true and b.jc between 1 and 8 and "
+    "left(a.dm,len(b.dm))=b.dm group by a.dm, b.jc having count(*)>1");
 
 // The period condition with the year and months bound.
 const QString kPeriod = QStringLiteral(" (year=myYear) and ((month>=cint(pM1)) and (month<=cint(pM2)))");
+
+// One select of the statement: the year's lines of the period (and of a
+// band's condition) grouped by the codes of the ticked items, then named and
+// grouped again by the items' own expressions. The account code is always a
+// key: the level-1 roll-up keeps only lines under a level-1 account, and the
+// leaf names are joined as each line's would be.
+QString namedSelect(const QList<int>& items, bool level1, const QString& bandLabel, const QString& condition,
+                    bool allLines) {
+  QStringList keys, selects, groups;
+  if (items.isEmpty()) selects << bandLabel;
+  for (int item : items) {
+    if (item > 6) {
+      selects << bandLabel;
+      continue;
+    }
+    const SummaryItemSql sql = itemSql(item, level1);
+    const QString key = QLatin1String(sql.key);
+    if (!keys.contains(key)) keys << key;
+    selects << QLatin1String(sql.select) + QStringLiteral(" as ") + SummaryItemCaption(item, 0) + u',';
+    groups << QLatin1String(sql.group);
+  }
+  if (!keys.contains(QLatin1String("kjdm"))) keys << QStringLiteral("kjdm");
+  const QString keyList = keys.join(u',');
+  const QString where =
+      condition.isEmpty() ? QString(QStringLiteral(" where") + kPeriod)
+                          : QString(QStringLiteral(" where ") + condition + QStringLiteral(" and") + kPeriod);
+  QString from = QStringLiteral("(select ") + keyList + QStringLiteral(", ") + kLineSums +
+                 QStringLiteral(" from pzGL") + where + QStringLiteral(" group by ") + keyList + u')';
+  // The item names join the grouped lines inside, so that the accounts'
+  // roll-up below stays a plain list of tables.
+  if (items.contains(6)) {
+    QStringList columns;
+    for (const QString& k : keys) columns << QStringLiteral("l.") + k + QStringLiteral(" as ") + k;
+    from = QStringLiteral("(select ") + columns.join(u',') +
+           QStringLiteral(", l.n, l.jsl, l.jje, l.dsl, l.dje, f.mc as fzkmmc1 from ") + from +
+           QStringLiteral(" as l left join fzkmGL as f on l.fzdm1=f.id)");
+  }
+  from += QStringLiteral(" as g");
+  // The accounts' range, tested on the groups: each holds lines of one code.
+  QString join = QStringLiteral(" where (g.kjdm>=myKjdm1) and (g.kjdm<=myKjdm2)");
+  if (level1) {
+    join += QStringLiteral(" and b.jc=1 and left(g.kjdm,len(b.dm))=b.dm");
+    from += QStringLiteral(", kjkmGL as b");
+  } else {
+    from += kLeafNamesJoin + QStringLiteral("g.kjdm=k.dm");
+  }
+  return QStringLiteral(" select ") + selects.join(QString()) + groupSums(allLines) + u'\n' +
+         QStringLiteral(" from ") + from + u'\n' + join + u'\n' +
+         (groups.isEmpty() ? QString() : QStringLiteral(" group by ") + groups.join(u',')) + u'\n';
+}
 
 bool wholeNumber(const QString& text, int low, int high) {
   bool ok = false;
@@ -69,7 +175,23 @@ int columnOf(const QStringList& columns, const QString& name) {
 
 bool isZeroText(const QString& t) { return t == QLatin1String("0") || t == QLatin1String("0.00"); }
 
-double number(const QString& t) { return t.trimmed().toDouble(); }
+// A figure as the data layer writes it (plain or exponent form); the grid
+// reads thousands of them, so plain ASCII is parsed without QString's locale
+// machinery.
+double number(const QString& t) {
+  char buf[64];
+  int n = 0;
+  for (QChar c : t) {
+    if (c.isSpace() && n == 0) continue;
+    if (c.unicode() >= 0x80 || n == int(sizeof buf)) return t.trimmed().toDouble();
+    buf[n++] = char(c.unicode());
+  }
+  while (n > 0 && (buf[n - 1] == ' ' || buf[n - 1] == '\t')) --n;
+  if (n == 0) return 0;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(buf, buf + n, v);
+  return ec == std::errc() && end == buf + n ? v : t.trimmed().toDouble();
+}
 
 }  // namespace
 
@@ -195,24 +317,23 @@ bool BuildSummaryStatement(const SummaryChoice& choice, int kind, ScTotalStateme
   out->values.insert(QStringLiteral("myyear"), year);
   out->values.insert(QStringLiteral("pm1"), m1);
   out->values.insert(QStringLiteral("pm2"), m2);
-  const QString from = choice.level1 ? QStringLiteral(" from A3_1j ") : QStringLiteral(" from A3 ");
   const QString span = year + QStringLiteral("年") + m1 + QStringLiteral("月～") + m2 + QStringLiteral("月");
 
   if (kind == 9) {
-    out->sql = QStringLiteral("PARAMETERS pM1 Short, pM2 Short; select ") +
-               SqlQuoted(span + QStringLiteral("全部凭证")) + QStringLiteral(" as 统计项目, ") + kAggregates +
-               from + QStringLiteral("where") + kPeriod;
+    out->sql =
+        QStringLiteral(
+            "PARAMETERS myKjdm1 Text ( 255 ), myKjdm2 Text ( 255 ), myYear Short, pM1 Short, pM2 Short; ") +
+        namedSelect({}, choice.level1,
+                    SqlQuoted(span + QStringLiteral("全部凭证")) + QStringLiteral(" as 统计项目,"), QString(),
+                    true);
+    lookUpLeafNames(out);
     return true;
   }
 
   const int band = clampBand(choice.bandChoice);
   const QString field = SummaryBandField(band), caption = SummaryBandCaption(band);
-  QStringList groups, orders;
-  for (int item : choice.items) {
-    if (item <= 6) groups << itemExpression(item, choice.level1);
-    orders << SummaryItemCaption(item, band);
-  }
-  const QString grouping = groups.isEmpty() ? QString() : QStringLiteral(" group by ") + groups.join(u',');
+  QStringList orders;
+  for (int item : choice.items) orders << SummaryItemCaption(item, band);
   const QString ordering = QStringLiteral(" order by ") + orders.join(u',');
 
   struct Band {
@@ -252,7 +373,9 @@ bool BuildSummaryStatement(const SummaryChoice& choice, int kind, ScTotalStateme
   }
 
   // The statement's own parameters, declared in the order they are bound.
-  QStringList declared{QStringLiteral("pM1 Short"), QStringLiteral("pM2 Short")};
+  QStringList declared{QStringLiteral("myKjdm1 Text ( 255 )"), QStringLiteral("myKjdm2 Text ( 255 )"),
+                       QStringLiteral("myYear Short"), QStringLiteral("pM1 Short"),
+                       QStringLiteral("pM2 Short")};
   for (int k = 1; k <= 4; ++k)
     if (out->values.contains(QStringLiteral("pb") + QString::number(k)))
       declared << QStringLiteral("pB%1 Double").arg(k);
@@ -261,25 +384,16 @@ bool BuildSummaryStatement(const SummaryChoice& choice, int kind, ScTotalStateme
   QString sql = QStringLiteral("PARAMETERS ") + declared.join(QStringLiteral(", ")) + QStringLiteral("; ") +
                 (united ? QStringLiteral("select * from ( \n") : QString());
   for (int i = 0; i < bands.size(); ++i) {
-    QString select;
-    for (int item : choice.items) {
-      if (item <= 6)
-        select += itemExpression(item, choice.level1) + QStringLiteral(" as ") +
-                  SummaryItemCaption(item, band) + u',';
-      else
-        select += SqlQuoted(bands[i].label) + QStringLiteral(" as ") + caption + QStringLiteral(", ");
-    }
-    select += kAggregates;
-    const QString where =
-        bands[i].condition.isEmpty()
-            ? QString(QStringLiteral(" where") + kPeriod)
-            : QString(QStringLiteral(" where ") + bands[i].condition + QStringLiteral(" and") + kPeriod);
-    sql += QStringLiteral(" select ") + select + u'\n' + from + u'\n' + where + u'\n' + grouping + u'\n';
+    const QString label = bands[i].label.isEmpty()
+                              ? QString()
+                              : SqlQuoted(bands[i].label) + QStringLiteral(" as ") + caption + u',';
+    sql += namedSelect(choice.items, choice.level1, label, bands[i].condition, false);
     if (i + 1 < bands.size()) sql += QStringLiteral(" union all ");
     sql += u'\n';
   }
   sql += (united ? QStringLiteral(" ) as d") : QString()) + ordering;
   out->sql = sql;
+  lookUpLeafNames(out);
   return true;
 }
 
@@ -300,9 +414,18 @@ bool OpenSummary(const QString& dbName, const ScTotalStatement& st, SummaryResul
   const QString name = DbFilePath(dbName, 0);
   SelectDbPassword(name);
   try {
+    bool nested = false;
+    if (!st.nestedSql.isEmpty()) {
+      jetdb::Dataset check;
+      check.setConnectionString(DbConnectionString(name, DbPassword));
+      check.setSql(kNestedLevelCodes);
+      check.open();
+      nested = !check.isEmpty();
+      check.close();
+    }
     jetdb::Dataset q;
     q.setConnectionString(DbConnectionString(name, DbPassword));
-    q.setSql(st.sql);
+    q.setSql(nested ? st.nestedSql : st.sql);
     QStringList values;
     for (const QString& p : q.parameterNames()) values << st.values.value(p.toLower());
     q.setParameterValues(values);
@@ -430,9 +553,13 @@ QList<QStringList> SummaryCrossGrid(const SummaryResult& r, const QList<int>& it
 
   // The rows: each key combination once, in the summary's order.
   QList<QStringList> keyRows;
+  QHash<QStringList, int> firstRowOf;  // a key's first data row
   for (const QStringList& row : r.rows) {
     const QStringList k = row.mid(0, keys);
-    if (keyRows.isEmpty() || keyRows.last() != k) keyRows << k;
+    if (keyRows.isEmpty() || keyRows.last() != k) {
+      if (!firstRowOf.contains(k)) firstRowOf.insert(k, int(keyRows.size()));
+      keyRows << k;
+    }
   }
   // Sums per row and group: cells 0, 2, 3 and 5 in units.
   struct Cells {
@@ -445,10 +572,7 @@ QList<QStringList> SummaryCrossGrid(const SummaryResult& r, const QList<int>& it
     if (valueCol < 0) break;
     const int s = groupOf.value(columnValue(row[valueCol], item, width), -1);
     if (s < 0) continue;
-    const QStringList k = row.mid(0, keys);
-    int at = -1;
-    for (int i = 0; i < keyRows.size() && at < 0; ++i)
-      if (keyRows[i] == k) at = i;
+    const int at = firstRowOf.value(row.mid(0, keys), -1);
     if (at < 0) continue;
     Cells& c = sums[at][s];
     if (jfslCol >= 0) c.v[0] += QuantityUnits(number(row[jfslCol]));

@@ -52,8 +52,16 @@ struct ScTotalStatement {
   QString sql;
   // The values of the statement's parameters by lower-case name.
   QHash<QString, QString> values;
+  // With leaf names: the same statement naming the leaves through the set's
+  // own query, run instead where a leaf's code begins with two codes of one
+  // level.
+  QString nestedSql;
 };
-// The statement of an accepted choice (kind 1 or 9). False, with the message
+// The statement of an accepted choice (kind 1 or 9): the year's lines grouped
+// by the codes of the ticked items (and always the account code), the
+// account, level-1 account and item names joined to those groups, which are
+// then grouped by the items' own columns; the rows, order and texts are those
+// of naming every line first. False, with the message
 // to show, when the year, a month or a bound is no number; an empty bound
 // before a given one is refused as a gap.
 bool BuildSummaryStatement(const SummaryChoice& choice, int kind, ScTotalStatement* out, QString* message);

@@ -17,6 +17,44 @@ QStringList gridLines(const QList<QStringList>& grid) {
   return out;
 }
 
+// The same summary with every line named before it is grouped: the set's
+// own lines-with-names queries, grouped by the names' columns. year and the
+// months go in as text; bands are (label, condition on the line).
+QString lineByLine(const QList<int>& items, bool level1, const QString& year, int m1, int m2,
+                   const QList<QPair<QString, QString>>& bands) {
+  const QString code = level1 ? QStringLiteral("kjdm_1j") : QStringLiteral("kjdm");
+  const QString period =
+      QStringLiteral("(year=%1) and (month>=%2) and (month<=%3)").arg(year).arg(m1).arg(m2);
+  const QString sums = QStringLiteral(
+      "count(*) as 记录条数, sum(jfSL) AS 借方数量,sum(jfJE) AS 借方金额,"
+      "round(iif(借方数量<>0,借方金额/借方数量,0),2) as 借方平均单价, sum(dfSL) AS 贷方数量,sum(dfJE) AS "
+      "贷方金额,round(iif(贷方数量<>0,贷方金额/贷方数量,0),2) as 贷方平均单价");
+  const QString from = level1 ? QStringLiteral(" from A3_1j") : QStringLiteral(" from A3");
+  if (items.isEmpty())
+    return QStringLiteral("select 'all' as 统计项目, ") + sums + from + QStringLiteral(" where ") + period;
+  const QStringList fields{"month", "day", "pzh", "zy", code + QStringLiteral(",kjkmmc"), "fzkmmc1"};
+  const QStringList captions{"月", "日", "凭证号", "摘要", "会计科目", "辅助科目", "借方金额区间"};
+  QStringList groups, orders;
+  for (int item : items) {
+    if (item <= 6) groups << fields[item - 1];
+    orders << captions[item - 1];
+  }
+  QStringList selects;
+  const QList<QPair<QString, QString>> all = bands.isEmpty() ? QList<QPair<QString, QString>>{{}} : bands;
+  for (const auto& band : all) {
+    QString select = QStringLiteral("select ");
+    for (int item : items)
+      select += item <= 6 ? QString(fields[item - 1] + QStringLiteral(" as ") + captions[item - 1] + u',')
+                          : QString(u'\'' + band.first + QStringLiteral("' as 借方金额区间,"));
+    select += sums + from + QStringLiteral(" where ") + period;
+    if (!band.second.isEmpty()) select += QStringLiteral(" and ") + band.second;
+    if (!groups.isEmpty()) select += QStringLiteral(" group by ") + groups.join(u',');
+    selects << select;
+  }
+  return QStringLiteral("select * from (") + selects.join(QStringLiteral(" union all ")) +
+         QStringLiteral(") as d order by ") + orders.join(u',');
+}
+
 SummaryChoice choice(const QList<int>& items, const QString& m1, const QString& m2) {
   SummaryChoice c;
   c.items = items;
@@ -32,6 +70,8 @@ SummaryChoice choice(const QList<int>& items, const QString& m1, const QString& 
 
 class TstScTotalRows : public TemplateSetTest {
   Q_OBJECT
+
+  bool m_oddLines = false, m_nestedCodes = false;
 
   // The summary of a choice as the window runs it.
   bool run(const SummaryChoice& c, SummaryResult* r) {
@@ -174,6 +214,129 @@ class TstScTotalRows : public TemplateSetTest {
       const int n = int(total.size());
       QCOMPARE(QStringList({total[n - 7], total[n - 5], total[n - 2]}).join(u'|'), sums.value(0));
     }
+  }
+
+  // Grouping the codes first and naming the groups after gives the rows,
+  // order and texts of naming every line first. Year 2031 holds the odd
+  // lines: an account outside the chart, a parent account, a missing item,
+  // two items of one name, an empty entry text.
+  void sameAsNamingEveryLine_data() {
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QList<int>>("items");
+    QTest::addColumn<bool>("level1");
+    QTest::addColumn<bool>("bands");
+    const QList<QPair<const char*, QList<int>>> choices{{"all lines", {}},
+                                                        {"month", {1}},
+                                                        {"day, voucher", {2, 3}},
+                                                        {"entry text", {4}},
+                                                        {"account", {5}},
+                                                        {"item", {6}},
+                                                        {"account, month", {5, 1}},
+                                                        {"month, account", {1, 5}},
+                                                        {"item, account, entry", {6, 5, 4}},
+                                                        {"bands, account", {7, 5}},
+                                                        {"month, bands", {1, 7}}};
+    for (const char* year : {"2025", "2031"})
+      for (bool level1 : {false, true})
+        for (const auto& c : choices)
+          QTest::addRow("%s %s, %s", year, c.first, level1 ? "level 1" : "leaves")
+              << QString::fromLatin1(year) << c.second << level1 << c.second.contains(7);
+  }
+  void sameAsNamingEveryLine() {
+    QFETCH(QString, year);
+    QFETCH(QList<int>, items);
+    QFETCH(bool, level1);
+    QFETCH(bool, bands);
+    if (year == QLatin1String("2031") && !m_oddLines) {
+      m_oddLines = true;
+      QVERIFY(ExecSqlBatch(
+          db(),
+          {"INSERT INTO fzkmGL (ID, bh, mc, sx) VALUES (21, 7, '甲公司', 0)",
+           "INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, zy, kjdm, fzdm1, jfSL, jfJE, dfJE) "
+           "VALUES "
+           "(2031, 1, 3, 1, 1, '甲', '112201', 1, 2, 30, 0)",
+           "INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, zy, kjdm, fzdm1, jfSL, jfJE, dfJE) "
+           "VALUES "
+           "(2031, 1, 3, 1, 2, '甲', '112201', 21, 0, 45.5, 0)",
+           "INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, zy, kjdm, fzdm1, dfSL, jfJE, dfJE) "
+           "VALUES "
+           "(2031, 1, 3, 1, 3, Null, '6001', 99, 3, 0, 75.5)",
+           "INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, zy, kjdm, fzdm1, jfJE, dfJE) VALUES "
+           "(2031, 2, 9, 1, 1, '外', '9901', 0, 12000.25, 0)",
+           "INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, zy, kjdm, fzdm1, jfJE, dfJE) VALUES "
+           "(2031, 2, 9, 1, 2, '外', '1002', 11, 0, 12000.25)",
+           "INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, zy, kjdm, fzdm1, jfJE, dfJE) VALUES "
+           "(2031, 3, 1, 2, 1, '', '660201', 0, 60000, 0)",
+           "INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, zy, kjdm, fzdm1, jfJE, dfJE) VALUES "
+           "(2031, 3, 1, 2, 2, '', '100201', 11, 0, 60000)"},
+          {}, QStringLiteral("odd lines")));
+    }
+    SummaryChoice c = choice(items, QStringLiteral("1"), QStringLiteral("12"));
+    c.year = year;
+    c.level1 = level1;
+    QString message;
+    const int kind = CheckSummaryChoice(c, &message);
+    QVERIFY(kind != 0);
+    ScTotalStatement st;
+    QVERIFY(BuildSummaryStatement(c, kind, &st, &message));
+    SummaryResult got, want;
+    QVERIFY(OpenSummary(db(), st, &got));
+    QList<QPair<QString, QString>> bandList;
+    if (bands)
+      bandList = {{"1) 小于 5000", "(jfJE<=5000)"},
+                  {"2) 5000 至 50000", "((jfJE>5000) and (jfJE<=50000))"},
+                  {"3) 大于 50000", "(jfJE>50000)"}};
+    ScTotalStatement reference;
+    reference.sql = lineByLine(items, level1, year, 1, 12, bandList);
+    reference.values = {{"mykjdm1", "0"}, {"mykjdm2", "z"}, {"myyear", year}};
+    QVERIFY(OpenSummary(db(), reference, &want));
+    QVERIFY(!want.rows.isEmpty());
+    if (items.isEmpty())
+      for (QStringList* row : {&got.rows[0], &want.rows[0]}) (*row)[0].clear();
+    QCOMPARE(got.columns, want.columns);
+    QCOMPARE(got.rows, want.rows);
+  }
+
+  // A leaf whose code begins with two level-1 codes has a name for each, and
+  // each of its lines counts under both, as when every line is named.
+  void sameWithNestedLevelCodes_data() {
+    QTest::addColumn<QList<int>>("items");
+    QTest::newRow("account") << QList<int>{5};
+    QTest::newRow("month, account") << QList<int>{1, 5};
+    QTest::newRow("all lines") << QList<int>{};
+  }
+  void sameWithNestedLevelCodes() {
+    QFETCH(QList<int>, items);
+    if (!m_nestedCodes) {
+      m_nestedCodes = true;
+      QVERIFY(ExecSqlBatch(
+          db(),
+          {"INSERT INTO kjkmGL (dm, mc, jc, mj, lb, fx, sx, hb) VALUES ('77', '其他甲', 1, 0, 0, 0, 0, 0)",
+           "INSERT INTO kjkmGL (dm, mc, jc, mj, lb, fx, sx, hb) VALUES ('7701', '其他乙', 1, -1, 0, 0, 0, 0)",
+           "INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, zy, kjdm, fzdm1, jfJE, dfJE) VALUES "
+           "(2032, 5, 2, 1, 1, '内', '7701', 0, 80, 0)",
+           "INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, zy, kjdm, fzdm1, jfJE, dfJE) VALUES "
+           "(2032, 5, 2, 1, 2, '内', '1001', 0, 0, 80)"},
+          {}, QStringLiteral("nested codes")));
+    }
+    SummaryChoice c = choice(items, QStringLiteral("1"), QStringLiteral("12"));
+    c.year = QStringLiteral("2032");
+    c.level1 = false;
+    QString message;
+    const int kind = CheckSummaryChoice(c, &message);
+    ScTotalStatement st;
+    QVERIFY(BuildSummaryStatement(c, kind, &st, &message));
+    SummaryResult got, want;
+    QVERIFY(OpenSummary(db(), st, &got));
+    ScTotalStatement reference;
+    reference.sql = lineByLine(items, false, c.year, 1, 12, {});
+    reference.values = {{"mykjdm1", "0"}, {"mykjdm2", "z"}, {"myyear", c.year}};
+    QVERIFY(OpenSummary(db(), reference, &want));
+    if (items.isEmpty())
+      for (QStringList* row : {&got.rows[0], &want.rows[0]}) (*row)[0].clear();
+    QCOMPARE(got.rows, want.rows);
+    QCOMPARE(SummaryPlainGrid(got).last().value(SummaryPlainGrid(got).last().size() - 7),
+             QStringLiteral("3"));
   }
 
   void crossGrid() {
