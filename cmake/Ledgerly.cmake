@@ -232,6 +232,101 @@ function(ledgerly_write_layers)
   file(WRITE ${CMAKE_BINARY_DIR}/layers.txt "${out}")
 endfunction()
 
+# The compile options every test program has, and the programs that lend
+# them their precompiled headers.
+function(_ledgerly_test_options target)
+  # The test's own code drives the libraries, which keep the program's
+  # optimisation: it compiles at -O1 with line tables for backtraces only.
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" AND NOT LEDGERLY_SANITIZE)
+    target_compile_options(${target} PRIVATE -O1 -g1)
+  endif()
+  if(LEDGERLY_PCH)
+    # Qt's test library defines its folders per test folder; a precompiled
+    # header is only taken with the definitions it was made with. No test
+    # finds its data through them (QFINDTESTDATA).
+    target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+  endif()
+endfunction()
+
+# The Qt and standard headers nearly every test program reads, most of its
+# compile time, are compiled once into a precompiled header that every test
+# program reuses: one for the programs that link Qt Widgets, one for those
+# that do not (which must not see a widget). Project headers stay out, as
+# they change often. GCC only; a header made with other definitions or
+# options is refused loudly (-Winvalid-pch with -Werror), never silently.
+option(LEDGERLY_PCH "Precompile the Qt and standard headers of the test programs" ON)
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(LEDGERLY_PCH OFF)
+endif()
+set(_ledgerly_pch_core
+    <algorithm> <cmath> <functional> <map> <memory> <optional> <string> <vector>
+    <QByteArray> <QCoreApplication> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QMap>
+    <QProcess> <QRegularExpression> <QSet> <QString> <QStringList> <QTemporaryDir> <QTimer>
+    <QVariant> <QTest>)
+set(_ledgerly_pch_widgets ${_ledgerly_pch_core}
+    <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGroupBox> <QHeaderView> <QLabel>
+    <QLineEdit> <QListWidget> <QMenu> <QPlainTextEdit> <QPushButton> <QRadioButton>
+    <QTableWidget> <QTabWidget> <QWidget>)
+
+# Whether a target reaches Qt Widgets through what it links.
+function(_ledgerly_links_widgets target out)
+  set(found OFF)
+  set(seen "")
+  set(todo ${target})
+  while(todo AND NOT found)
+    list(POP_FRONT todo cur)
+    get_target_property(type ${cur} TYPE)
+    set(links "")
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(direct ${cur} LINK_LIBRARIES)
+      if(direct)
+        list(APPEND links ${direct})
+      endif()
+    endif()
+    get_target_property(public ${cur} INTERFACE_LINK_LIBRARIES)
+    if(public)
+      list(APPEND links ${public})
+    endif()
+    foreach(l IN LISTS links)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" l "${l}")
+      if(l MATCHES "^Qt6?::(Widgets|PrintSupport|OpenGLWidgets)$")
+        set(found ON)
+      elseif(TARGET ${l} AND NOT l IN_LIST seen)
+        get_target_property(imported ${l} IMPORTED)
+        if(NOT imported)
+          list(APPEND seen ${l})
+          list(APPEND todo ${l})
+        endif()
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# After every test program is defined: each reuses the header of its kind.
+function(ledgerly_test_headers)
+  if(NOT LEDGERLY_PCH)
+    return()
+  endif()
+  foreach(kind core widgets)
+    add_library(testheaders_${kind} OBJECT ${PROJECT_SOURCE_DIR}/tests/support/TestHeaders.cpp)
+    set_target_properties(testheaders_${kind} PROPERTIES UNITY_BUILD OFF)
+    _ledgerly_test_options(testheaders_${kind})
+    target_link_libraries(testheaders_${kind} PRIVATE testsupport Qt6::Test)
+    target_precompile_headers(testheaders_${kind} PRIVATE ${_ledgerly_pch_${kind}})
+  endforeach()
+  target_link_libraries(testheaders_widgets PRIVATE Qt6::Widgets)
+  get_property(tests GLOBAL PROPERTY LEDGERLY_TESTS)
+  foreach(t IN LISTS tests)
+    _ledgerly_links_widgets(${t} widgets)
+    if(widgets)
+      target_precompile_headers(${t} REUSE_FROM testheaders_widgets)
+    else()
+      target_precompile_headers(${t} REUSE_FROM testheaders_core)
+    endif()
+  endforeach()
+endfunction()
+
 # ledgerly_test(<tst_name> SOURCES ... [DEPS ...])
 # A QtTest executable under CTest, headless. It links the scripted responder
 # and what DEPS names, nothing more; a test that includes the installation
@@ -244,12 +339,9 @@ function(ledgerly_test name)
   # turn the test class's file-local members into warnings.
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   _ledgerly_include_view(${name} PRIVATE)
-  # The test's own code drives the libraries, which keep the program's
-  # optimisation: it compiles at -O1 with line tables for backtraces only.
-  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" AND NOT LEDGERLY_SANITIZE)
-    target_compile_options(${name} PRIVATE -O1 -g1)
-  endif()
+  _ledgerly_test_options(${name})
   target_link_libraries(${name} PRIVATE testsupport Qt6::Test ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY LEDGERLY_TESTS ${name})
   foreach(src IN LISTS ARG_SOURCES)
     get_filename_component(_abs ${src} ABSOLUTE)
     file(STRINGS ${_abs} _fixtures REGEX "#include \"tests/(support/(Install|Operators|AccountSets)Fixture|accountsets/TemplateSetFixture)\\.h\"")

@@ -210,16 +210,20 @@ int receiveRoutine(const QStringList& args) {
 }
 
 // Killed at every step and started again (start-up's recovery), a piece of
-// work leaves the state before it or the whole state after it.
+// work leaves the state before it or the whole state after it. The routine
+// runs once; what a kill would leave at each step is taken from copies of the
+// data folders it writes.
 template <typename Check>
 void killedAtEveryStep(const QString& routine, const QStringList& args, const std::function<void()>& reset,
                        const Check& check) {
-  KillAtEveryStep(routine, args, 100, reset, [&check](const ChildEnd& end, const QString& where) {
-    if (end.crashed) RecoverInterruptedWork();
-    QVERIFY2(sysDataLeftovers().isEmpty(),
-             qPrintable(where + QLatin1Char(' ') + sysDataLeftovers().join(' ')));
-    check(where);
-  });
+  const QStringList folders{SysDataDir, ReportDir, QuickReportDir};
+  CheckEveryStepFromCopies(routine, args, folders, 100, reset,
+                           [&check](const ChildEnd& end, const QString& where) {
+                             if (end.crashed) RecoverInterruptedWork();
+                             QVERIFY2(sysDataLeftovers().isEmpty(),
+                                      qPrintable(where + QLatin1Char(' ') + sysDataLeftovers().join(' ')));
+                             check(where);
+                           });
 }
 
 }  // namespace

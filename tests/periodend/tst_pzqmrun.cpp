@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 #include <cmath>
@@ -660,14 +661,17 @@ class TstPzQmRun : public QObject {
     const QStringList after = linesOf(m_db, 2026, 12) + openingsOf(m_db, 2027);
     QVERIFY(after != before);
     QVERIFY(QFile::exists(report));
-    const QStringList steps =
-        KillAtEveryStep(QStringLiteral("december"), {m_install->dir(), m_db}, 40, reset,
-                        [&](const ChildEnd&, const QString& where) {
-                          jetdb::Connection::closeIdle();
-                          const QStringList now = linesOf(m_db, 2026, 12) + openingsOf(m_db, 2027);
-                          QVERIFY2(now == before || now == after,
-                                   qPrintable(where + QLatin1Char('\n') + now.join(QLatin1Char('\n'))));
-                        });
+    // One more run, copying the set's folder and the report folder at each
+    // step: each copy is what a kill there would leave.
+    const QStringList folders{QFileInfo(file).absolutePath(), ReportDir};
+    const QStringList steps = CheckEveryStepFromCopies(
+        QStringLiteral("december"), {m_install->dir(), m_db}, folders, 40, reset,
+        [&](const ChildEnd&, const QString& where) {
+          jetdb::Connection::closeIdle();
+          const QStringList now = linesOf(m_db, 2026, 12) + openingsOf(m_db, 2027);
+          QVERIFY2(now == before || now == after,
+                   qPrintable(where + QLatin1Char('\n') + now.join(QLatin1Char('\n'))));
+        });
     QVERIFY(!steps.isEmpty());
   }
 };
