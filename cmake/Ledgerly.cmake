@@ -332,6 +332,31 @@ endfunction()
 # and what DEPS names, nothing more; a test that includes the installation
 # fixtures (tests/support/InstallFixture.h and the fixtures built on it) also
 # links them, and so waits for the shipped databases to be built.
+# A test class lives in its test's own file, which includes its moc output.
+# moc reads that file alone: given the include path it would parse every Qt
+# and project header the test includes (about 3 s a test, against 0.05 s) to
+# find a class that is in the file itself.
+function(_ledgerly_test_moc target)
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  foreach(src IN LISTS ARGN)
+    get_filename_component(_abs ${src} ABSOLUTE)
+    get_filename_component(_base ${src} NAME_WE)
+    file(STRINGS ${_abs} _includes REGEX "^#include \"${_base}\\.moc\"")
+    if(NOT _includes)
+      continue()
+    endif()
+    set(_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
+    add_custom_command(OUTPUT ${_dir}/${_base}.moc
+      COMMAND Qt6::moc ${_abs} -o ${_dir}/${_base}.moc
+      DEPENDS ${_abs} Qt6::moc
+      COMMENT "moc ${src}"
+      VERBATIM)
+    target_sources(${target} PRIVATE ${_dir}/${_base}.moc)
+    set_source_files_properties(${_dir}/${_base}.moc PROPERTIES HEADER_FILE_ONLY ON)
+    target_include_directories(${target} PRIVATE ${_dir})
+  endforeach()
+endfunction()
+
 function(ledgerly_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -340,6 +365,7 @@ function(ledgerly_test name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   _ledgerly_include_view(${name} PRIVATE)
   _ledgerly_test_options(${name})
+  _ledgerly_test_moc(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE testsupport Qt6::Test ${ARG_DEPS})
   set_property(GLOBAL APPEND PROPERTY LEDGERLY_TESTS ${name})
   foreach(src IN LISTS ARG_SOURCES)
