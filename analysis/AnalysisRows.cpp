@@ -1381,14 +1381,14 @@ std::vector<LkRow> lkLedgerRows(const LkGroup& g, int type, int firstMonth, int 
   return out;
 }
 
-// The statement of the look-up: the lines and the opening rows of the span's
-// years and the code range, read once (the item ledger of one item: its rows).
+// The statement of the look-up: the lines and the opening rows of a year and
+// the code range (the item ledger of one item: its rows), read once; the
+// detail and general ledgers' columns lie in the lines' balance index.
 QString lkStatement(int type, qint64 itemId) {
-  QString where = QStringLiteral(
-      " where ([year] >= pFirstYear) and ([year] <= pLastYear) and (kjdm >= pFrom) and (kjdm <= pTo)");
+  QString where = QStringLiteral(" where ([year] = pYear) and (kjdm >= pFrom) and (kjdm <= pTo)");
   if (itemId >= 0) where += QStringLiteral(" and (fzdm1 = %1)").arg(itemId);
   return QStringLiteral(
-             "PARAMETERS pFrom Text ( 255 ), pTo Text ( 255 ), pFirstYear Short, pLastYear Short; "
+             "PARAMETERS pFrom Text ( 255 ), pTo Text ( 255 ), pYear Short; "
              "select 1 as src, [year], kjdm, fzdm1, kjsx, [month], [day], pzh, ") +
          (type == 2 ? QStringLiteral("XhinPzh") : QStringLiteral("0 as XhinPzh")) +
          QStringLiteral(", fjs, zy, jfSL, jfJE, dfSL, dfJE, 0 as a5, 0 as a6 from pzGL") + where +
@@ -1417,8 +1417,16 @@ bool BuildAllMxzTexts(const QString& dbName, int ledgerType, const QString& from
   if (years.isEmpty()) return true;
   const bool items = ledgerType == 2, general = ledgerType == 0;
   const QString name = DbFilePath(dbName, 0);
+  const qsizetype before = texts.size();
+  std::vector<QString> small(10000);
+  auto numberText = [&](const LkNumber& n) -> QString {
+    if (n.null) return {};
+    if (n.v < 0 || n.v >= qint64(small.size())) return QString::number(n.v);
+    QString& s = small[size_t(n.v)];
+    if (s.isNull()) s = QString::number(n.v);
+    return s;
+  };
   jetdb::ConnectionPtr conn;
-  std::vector<LkGroup> groups;
   try {
     SelectDbPassword(name);
     conn = jetdb::Connection::openPooled(DbConnectionString(name, DbPassword));
@@ -1458,129 +1466,120 @@ bool BuildAllMxzTexts(const QString& dbName, int ledgerType, const QString& from
             into << code.left(dm.size());
       return *targets.insert(code, into);
     };
-    QHash<QString, int> index;
-    auto groupOf = [&](int year, const QString& code, const QString& item) -> LkGroup& {
-      const QString key = QString::number(year) + QLatin1Char('|') + code + QLatin1Char('|') + item;
-      auto it = index.find(key);
-      if (it == index.end()) {
-        it = index.insert(key, int(groups.size()));
-        groups.push_back(LkGroup{year, code, item, {}, {}});
+    // One statement, stepped once for each year of the span.
+    const QString jetSql = lkStatement(ledgerType, itemId);
+    for (const AllMxzYear& y : years) {
+      std::vector<LkGroup> groups;
+      QHash<QString, int> index;
+      auto groupOf = [&](const QString& code, const QString& item) -> LkGroup& {
+        const QString key = items ? code + QLatin1Char('|') + item : code;
+        auto it = index.find(key);
+        if (it == index.end()) {
+          it = index.insert(key, int(groups.size()));
+          groups.push_back(LkGroup{y.year, code, item, {}, {}});
+        }
+        return groups[size_t(*it)];
+      };
+      jetdb::SqliteStatement st;
+      QString sql;
+      lkPrepare(*conn, st, jetSql, {from, to, QString::number(y.year)}, &sql);
+      StepColumns col(st.handle());
+      QString lastCode;
+      int lastFx = -1;
+      bool first = true;
+      while (st.step()) {
+        if (col.isNull(2) || col.isNull(5)) continue;  // no code or month: in no row
+        const QString code = col.text(2);
+        if (first || code != lastCode) {
+          lastCode = code;
+          lastFx = sides.value(code, -1);
+          first = false;
+        }
+        const QString item = items ? col.text(3) : QString();
+        const int month = int(col.integer(5));
+        const int kjsx = int(col.integer(4));
+        if (col.integer(0) == 0) {
+          LkOpening o;
+          o.month = month;
+          o.kjfx = lastFx;
+          o.kjsx = kjsx;
+          o.sl = col.number(11);
+          o.je = col.number(12);
+          o.jfslLJ = col.number(13);
+          o.jfjeLJ = col.number(14);
+          o.dfslLJ = col.number(15);
+          o.dfjeLJ = col.number(16);
+          for (const QString& target : targetsOf(code)) groupOf(target, item).openings.push_back(o);
+        } else {
+          LkLine l;
+          l.month = month;
+          l.kjfx = lastFx;
+          l.kjsx = kjsx;
+          auto number = [&](int c) { return LkNumber{col.integer(c), col.isNull(c)}; };
+          l.day = number(6);
+          l.pzh = number(7);
+          l.xh = number(8);
+          l.fjs = number(9);
+          l.zyNull = col.isNull(10);
+          l.zy = col.text(10);
+          l.jfsl = col.number(11);
+          l.jfje = col.number(12);
+          l.dfsl = col.number(13);
+          l.dfje = col.number(14);
+          for (const QString& target : targetsOf(code)) groupOf(target, item).lines.push_back(l);
+        }
       }
-      return groups[size_t(*it)];
-    };
-    jetdb::SqliteStatement st;
-    QString sql;
-    lkPrepare(*conn, st, lkStatement(ledgerType, itemId),
-              {from, to, QString::number(years.first().year), QString::number(years.last().year)}, &sql);
-    StepColumns col(st.handle());
-    QString lastCode;
-    int lastFx = -1;
-    bool first = true;
-    while (st.step()) {
-      if (col.isNull(1) || col.isNull(2) || col.isNull(5)) continue;  // no year, code or month: in no row
-      const int year = int(col.integer(1));
-      const QString code = col.text(2);
-      if (first || code != lastCode) {
-        lastCode = code;
-        lastFx = sides.value(code, -1);
-        first = false;
-      }
-      const QString item = items ? col.text(3) : QString();
-      const int month = int(col.integer(5));
-      const int kjsx = int(col.integer(4));
-      if (col.integer(0) == 0) {
-        LkOpening o;
-        o.month = month;
-        o.kjfx = lastFx;
-        o.kjsx = kjsx;
-        o.sl = col.number(11);
-        o.je = col.number(12);
-        o.jfslLJ = col.number(13);
-        o.jfjeLJ = col.number(14);
-        o.dfslLJ = col.number(15);
-        o.dfjeLJ = col.number(16);
-        for (const QString& target : targetsOf(code)) groupOf(year, target, item).openings.push_back(o);
-      } else {
-        LkLine l;
-        l.month = month;
-        l.kjfx = lastFx;
-        l.kjsx = kjsx;
-        auto number = [&](int c) { return LkNumber{col.integer(c), col.isNull(c)}; };
-        l.day = number(6);
-        l.pzh = number(7);
-        l.xh = number(8);
-        l.fjs = number(9);
-        l.zyNull = col.isNull(10);
-        l.zy = col.text(10);
-        l.jfsl = col.number(11);
-        l.jfje = col.number(12);
-        l.dfsl = col.number(13);
-        l.dfje = col.number(14);
-        for (const QString& target : targetsOf(code)) groupOf(year, target, item).lines.push_back(l);
+      st.reset();
+      conn->keepStatement(st, sql);
+
+      // Code by code (and item by item), as the queries order them.
+      std::vector<int> order(groups.size());
+      for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+      std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const LkGroup &x = groups[size_t(a)], &z = groups[size_t(b)];
+        if (const int c = lkCompareText(x.code, false, z.code, false)) return c < 0;
+        return x.item.toLongLong() < z.item.toLongLong();
+      });
+      const QString yearText = QString::number(y.year);
+      for (int gi : order) {
+        LkGroup& g = groups[size_t(gi)];
+        const std::vector<LkRow> rows = lkLedgerRows(g, ledgerType, y.firstMonth, y.lastMonth);
+        g.lines = {};
+        AllMxzRow r;
+        r.kjdm = g.code.trimmed();
+        r.fzdm1 = items ? g.item.trimmed() : QString();
+        const QString accountName = accountNames ? accountNames->value(r.kjdm) : QString();
+        for (const LkRow& k : rows) {
+          LedgerQueryRow& l = r.row;
+          l.flag = k.flag;
+          l.year = yearText;
+          l.month = numberText(LkNumber{k.month, false});
+          l.day = numberText(k.day);
+          l.pzh = numberText(k.pzh);
+          l.fjs = numberText(k.fjs);
+          l.zy = k.zy;
+          l.jfje = k.jfje;
+          l.dfje = k.dfje;
+          l.yeje = k.yeje;
+          l.jfsl = k.jfsl;
+          l.dfsl = k.dfsl;
+          l.yesl = k.yesl;
+          l.jfdj = k.jfsl != 0 ? lkRound(k.jfje / k.jfsl, 4) : 0;
+          l.dfdj = k.dfsl != 0 ? lkRound(k.dfje / k.dfsl, 4) : 0;
+          l.yedj = k.yesl != 0 ? lkRound(k.yeje / k.yesl, 4) : 0;
+          QStringList cells = AllMxzRowTexts(r, int(texts.size()) + 1, ledgerType);
+          if (accountNames) cells[2] = accountName;
+          if (itemNames && items && !cells[19].isEmpty()) cells[3] = itemNames->value(cells[19], cells[3]);
+          texts << std::move(cells);
+        }
       }
     }
-    st.reset();
-    conn->keepStatement(st, sql);
   } catch (const jetdb::Error& e) {
     ShowDbError(e.message(), name);
+    texts.resize(before);
     if (conn) jetdb::Connection::recycle(conn);
     return false;
   }
   if (conn) jetdb::Connection::recycle(conn);
-
-  // Year by year, code by code (and item by item), as the queries order them.
-  std::vector<int> order(groups.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-  std::sort(order.begin(), order.end(), [&](int x, int y) {
-    const LkGroup &a = groups[size_t(x)], &b = groups[size_t(y)];
-    if (a.year != b.year) return a.year < b.year;
-    if (const int c = lkCompareText(a.code, false, b.code, false)) return c < 0;
-    return a.item.toLongLong() < b.item.toLongLong();
-  });
-  std::vector<QString> small(10000);
-  auto numberText = [&](const LkNumber& n) -> QString {
-    if (n.null) return {};
-    if (n.v < 0 || n.v >= qint64(small.size())) return QString::number(n.v);
-    QString& s = small[size_t(n.v)];
-    if (s.isNull()) s = QString::number(n.v);
-    return s;
-  };
-  for (const AllMxzYear& y : years) {
-    const QString yearText = QString::number(y.year);
-    for (int gi : order) {
-      LkGroup& g = groups[size_t(gi)];
-      if (g.year != y.year) continue;
-      const std::vector<LkRow> rows = lkLedgerRows(g, ledgerType, y.firstMonth, y.lastMonth);
-      g.lines.clear();
-      g.lines.shrink_to_fit();
-      AllMxzRow r;
-      r.kjdm = g.code.trimmed();
-      r.fzdm1 = items ? g.item.trimmed() : QString();
-      const QString accountName = accountNames ? accountNames->value(r.kjdm) : QString();
-      for (const LkRow& k : rows) {
-        LedgerQueryRow& l = r.row;
-        l.flag = k.flag;
-        l.year = yearText;
-        l.month = numberText(LkNumber{k.month, false});
-        l.day = numberText(k.day);
-        l.pzh = numberText(k.pzh);
-        l.fjs = numberText(k.fjs);
-        l.zy = k.zy;
-        l.jfje = k.jfje;
-        l.dfje = k.dfje;
-        l.yeje = k.yeje;
-        l.jfsl = k.jfsl;
-        l.dfsl = k.dfsl;
-        l.yesl = k.yesl;
-        l.jfdj = k.jfsl != 0 ? lkRound(k.jfje / k.jfsl, 4) : 0;
-        l.dfdj = k.dfsl != 0 ? lkRound(k.dfje / k.dfsl, 4) : 0;
-        l.yedj = k.yesl != 0 ? lkRound(k.yeje / k.yesl, 4) : 0;
-        QStringList cells = AllMxzRowTexts(r, int(texts.size()) + 1, ledgerType);
-        if (accountNames) cells[2] = accountName;
-        if (itemNames && items && !cells[19].isEmpty()) cells[3] = itemNames->value(cells[19], cells[3]);
-        texts << std::move(cells);
-      }
-    }
-  }
   return true;
 }

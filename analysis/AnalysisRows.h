@@ -210,13 +210,14 @@ QStringList AllMxzRowTexts(const AllMxzRow& r, int rowNo, int ledgerType);
 bool StreamAllMxzTexts(const QString& dbName, const QString& sql, const QStringList& params, int ledgerType,
                        QList<QStringList>& texts, const QHash<QString, QString>* accountNames = nullptr,
                        const QHash<QString, QString>* itemNames = nullptr);
-// The same texts worked out in the program from one read of the span's
-// voucher lines and opening rows (code range from to to, the years of
-// years; itemId 0 or more: that item's rows only): for each year in turn the
-// rows the ledger query of ledgerType gives for its months, with their
-// openings, each line or voucher entry with its running balance, the month's
-// and the year's totals. Rows that the query's order leaves equal follow
-// the side (debit first). False after showing the data layer's message.
+// The same texts worked out in the program from the voucher lines and
+// opening rows of the code range from to to (itemId 0 or more: that item's
+// only), read once by one statement stepped for each year of years: for each
+// year in turn the rows the ledger query of ledgerType gives for its months,
+// with the openings, each line or voucher entry with its running balance,
+// the month's and the year's totals. Rows that the query's order leaves equal
+// follow the side (debit first). False after showing the data layer's
+// message; no row is added then.
 bool BuildAllMxzTexts(const QString& dbName, int ledgerType, const QString& from, const QString& to,
                       qint64 itemId, const QList<AllMxzYear>& years, QList<QStringList>& texts,
                       const QHash<QString, QString>* accountNames = nullptr,
