@@ -1109,8 +1109,8 @@ double lkSide(int kjfx, double debit, double credit) { return kjfx == 0 ? debit 
 // A missing voucher number or text leaves the levels it takes part in out;
 // a row that then follows no row at all (not even itself) is dropped, as
 // the query's join drops it.
-void lkRunningBalances(std::vector<LkRow>& rows, bool byNumber) {
-  std::vector<int> order(rows.size());
+void lkRunningBalances(std::vector<LkRow>& rows, bool byNumber, std::vector<int>& order) {
+  order.resize(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) order[i] = int(i);
   std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
     const LkRow &a = rows[size_t(x)], &b = rows[size_t(y)];
@@ -1176,10 +1176,19 @@ void lkRunningBalances(std::vector<LkRow>& rows, bool byNumber) {
   }
 }
 
-// The ledger rows of one group, as the ledger query of the type gives them
-// for its year, in the query's order, months first to last only.
-std::vector<LkRow> lkLedgerRows(const LkGroup& g, int type, int firstMonth, int lastMonth) {
+// What the rows of one group are worked out in, kept from group to group
+// so that their memory is taken once.
+struct LkScratch {
   std::vector<LkRow> rows;
+  std::vector<int> shown, balanceOrder, lineOrder;
+};
+
+// The ledger rows of one group, as the ledger query of the type gives them
+// for its year: s.rows, and in s.shown those of the months first to last in
+// the query's order.
+void lkLedgerRows(const LkGroup& g, int type, int firstMonth, int lastMonth, LkScratch& s) {
+  std::vector<LkRow>& rows = s.rows;
+  rows.clear();
   const bool items = type == 2, general = type == 0;
   // Openings: the year's opening rows summed per side, attribute and month
   // (the general ledger without attribute); the balance on the debit side
@@ -1192,7 +1201,7 @@ std::vector<LkRow> lkLedgerRows(const LkGroup& g, int type, int firstMonth, int 
     std::vector<std::pair<Key, LkRow>> sums;
     for (const LkOpening& o : g.openings) {
       const Key k{o.kjfx, general ? 0 : o.kjsx, o.month};
-      auto it = std::find_if(sums.begin(), sums.end(), [&](const auto& s) { return s.first == k; });
+      auto it = std::find_if(sums.begin(), sums.end(), [&](const auto& e) { return e.first == k; });
       if (it == sums.end()) {
         LkRow r;
         r.kjfx = o.kjfx;
@@ -1245,7 +1254,8 @@ std::vector<LkRow> lkLedgerRows(const LkGroup& g, int type, int firstMonth, int 
       rows.push_back(std::move(r));
     }
   } else {
-    std::vector<int> order(g.lines.size());
+    std::vector<int>& order = s.lineOrder;
+    order.resize(g.lines.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
     auto compare = [&](const LkLine& a, const LkLine& b) {
       if (a.month != b.month) return a.month < b.month ? -1 : 1;
@@ -1285,7 +1295,7 @@ std::vector<LkRow> lkLedgerRows(const LkGroup& g, int type, int firstMonth, int 
       i = j;
     }
   }
-  lkRunningBalances(rows, items);
+  lkRunningBalances(rows, items, s.balanceOrder);
   // The opening rows show their balance only.
   for (size_t i = 0; i < openingCount; ++i) rows[i].jfsl = rows[i].jfje = rows[i].dfsl = rows[i].dfje = 0;
 
@@ -1367,18 +1377,18 @@ std::vector<LkRow> lkLedgerRows(const LkGroup& g, int type, int firstMonth, int 
   }
 
   // The months asked for, in the query's order.
-  std::vector<LkRow> out;
-  out.reserve(rows.size());
-  for (LkRow& r : rows)
-    if (r.kept && r.month >= firstMonth && r.month <= lastMonth) out.push_back(std::move(r));
-  std::stable_sort(out.begin(), out.end(), [&](const LkRow& a, const LkRow& b) {
+  std::vector<int>& shown = s.shown;
+  shown.clear();
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].kept && rows[i].month >= firstMonth && rows[i].month <= lastMonth) shown.push_back(int(i));
+  std::stable_sort(shown.begin(), shown.end(), [&](int x, int y) {
+    const LkRow &a = rows[size_t(x)], &b = rows[size_t(y)];
     if (a.month != b.month) return a.month < b.month;
     if (a.flag != b.flag) return a.flag < b.flag;
     if (const int c = lkCompare(a.pzh, b.pzh)) return c < 0;
     if (const int c = lkCompareZ(a, b, items)) return c < 0;
     return a.kjfx < b.kjfx;
   });
-  return out;
 }
 
 // The statement of the look-up: the lines and the opening rows of a year and
@@ -1541,15 +1551,17 @@ bool BuildAllMxzTexts(const QString& dbName, int ledgerType, const QString& from
         return x.item.toLongLong() < z.item.toLongLong();
       });
       const QString yearText = QString::number(y.year);
+      LkScratch scratch;
       for (int gi : order) {
         LkGroup& g = groups[size_t(gi)];
-        const std::vector<LkRow> rows = lkLedgerRows(g, ledgerType, y.firstMonth, y.lastMonth);
+        lkLedgerRows(g, ledgerType, y.firstMonth, y.lastMonth, scratch);
         g.lines = {};
         AllMxzRow r;
         r.kjdm = g.code.trimmed();
         r.fzdm1 = items ? g.item.trimmed() : QString();
         const QString accountName = accountNames ? accountNames->value(r.kjdm) : QString();
-        for (const LkRow& k : rows) {
+        for (int at : scratch.shown) {
+          const LkRow& k = scratch.rows[size_t(at)];
           LedgerQueryRow& l = r.row;
           l.flag = k.flag;
           l.year = yearText;
