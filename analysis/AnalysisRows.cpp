@@ -1392,8 +1392,9 @@ void lkLedgerRows(const LkGroup& g, int type, int firstMonth, int lastMonth, LkS
 }
 
 // The statement of the look-up: the lines and the opening rows of a year and
-// the code range (the item ledger of one item: its rows), read once; the
-// detail and general ledgers' columns lie in the lines' balance index.
+// the code range (the item ledger of one item: its rows), read once, code by
+// code; the detail and general ledgers' columns lie in the lines' balance
+// index, which gives them in code order.
 QString lkStatement(int type, qint64 itemId) {
   QString where = QStringLiteral(" where ([year] = pYear) and (kjdm >= pFrom) and (kjdm <= pTo)");
   if (itemId >= 0) where += QStringLiteral(" and (fzdm1 = %1)").arg(itemId);
@@ -1405,7 +1406,7 @@ QString lkStatement(int type, qint64 itemId) {
          QStringLiteral(
              " union all select 0, [year], kjdm, fzdm1, kjsx, [month], 0, 0, 0, 0, null, SL, JE, jfslLJ, "
              "jfjeLJ, dfslLJ, dfjeLJ from yeGL") +
-         where;
+         where + QStringLiteral(" order by kjdm");
 }
 
 // Prepares a Jet statement on the connection with its parameters' values.
@@ -1476,19 +1477,77 @@ bool BuildAllMxzTexts(const QString& dbName, int ledgerType, const QString& from
             into << code.left(dm.size());
       return *targets.insert(code, into);
     };
-    // One statement, stepped once for each year of the span.
+    // One statement, stepped once for each year of the span. The rows come
+    // code by code: a code's rows are worked out once the next code comes
+    // (the general ledger's, whose codes gather under level-1 codes, at the
+    // end), so that one account's lines are held at a time.
     const QString jetSql = lkStatement(ledgerType, itemId);
+    LkScratch scratch;
+    std::vector<LkGroup> groups;  // the first used ones held; the rest keep their memory
+    size_t used = 0;
+    QHash<QString, int> index;
     for (const AllMxzYear& y : years) {
-      std::vector<LkGroup> groups;
-      QHash<QString, int> index;
       auto groupOf = [&](const QString& code, const QString& item) -> LkGroup& {
         const QString key = items ? code + QLatin1Char('|') + item : code;
         auto it = index.find(key);
         if (it == index.end()) {
-          it = index.insert(key, int(groups.size()));
-          groups.push_back(LkGroup{y.year, code, item, {}, {}});
+          if (used == groups.size()) groups.emplace_back();
+          LkGroup& g = groups[used];
+          g.year = y.year;
+          g.code = code;
+          g.item = item;
+          g.lines.clear();
+          g.openings.clear();
+          it = index.insert(key, int(used++));
         }
         return groups[size_t(*it)];
+      };
+      const QString yearText = QString::number(y.year);
+      // The rows of the groups held, code by code (and item by item), as
+      // the queries order them.
+      auto flush = [&] {
+        std::vector<int> order(used);
+        for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+          const LkGroup &x = groups[size_t(a)], &z = groups[size_t(b)];
+          if (const int c = lkCompareText(x.code, false, z.code, false)) return c < 0;
+          return x.item.toLongLong() < z.item.toLongLong();
+        });
+        for (int gi : order) {
+          const LkGroup& g = groups[size_t(gi)];
+          lkLedgerRows(g, ledgerType, y.firstMonth, y.lastMonth, scratch);
+          AllMxzRow r;
+          r.kjdm = g.code.trimmed();
+          r.fzdm1 = items ? g.item.trimmed() : QString();
+          const QString accountName = accountNames ? accountNames->value(r.kjdm) : QString();
+          for (int at : scratch.shown) {
+            const LkRow& k = scratch.rows[size_t(at)];
+            LedgerQueryRow& l = r.row;
+            l.flag = k.flag;
+            l.year = yearText;
+            l.month = numberText(LkNumber{k.month, false});
+            l.day = numberText(k.day);
+            l.pzh = numberText(k.pzh);
+            l.fjs = numberText(k.fjs);
+            l.zy = k.zy;
+            l.jfje = k.jfje;
+            l.dfje = k.dfje;
+            l.yeje = k.yeje;
+            l.jfsl = k.jfsl;
+            l.dfsl = k.dfsl;
+            l.yesl = k.yesl;
+            l.jfdj = k.jfsl != 0 ? lkRound(k.jfje / k.jfsl, 4) : 0;
+            l.dfdj = k.dfsl != 0 ? lkRound(k.dfje / k.dfsl, 4) : 0;
+            l.yedj = k.yesl != 0 ? lkRound(k.yeje / k.yesl, 4) : 0;
+            QStringList cells = AllMxzRowTexts(r, int(texts.size()) + 1, ledgerType);
+            if (accountNames) cells[2] = accountName;
+            if (itemNames && items && !cells[19].isEmpty()) cells[3] = itemNames->value(cells[19], cells[3]);
+            texts << std::move(cells);
+          }
+        }
+        // The groups' memory serves the next code's lines.
+        used = 0;
+        index.clear();
       };
       jetdb::SqliteStatement st;
       QString sql;
@@ -1501,6 +1560,7 @@ bool BuildAllMxzTexts(const QString& dbName, int ledgerType, const QString& from
         if (col.isNull(2) || col.isNull(5)) continue;  // no code or month: in no row
         const QString code = col.text(2);
         if (first || code != lastCode) {
+          if (!first && !general && lkCompareText(code, false, lastCode, false) != 0) flush();
           lastCode = code;
           lastFx = sides.value(code, -1);
           first = false;
@@ -1541,50 +1601,7 @@ bool BuildAllMxzTexts(const QString& dbName, int ledgerType, const QString& from
       }
       st.reset();
       conn->keepStatement(st, sql);
-
-      // Code by code (and item by item), as the queries order them.
-      std::vector<int> order(groups.size());
-      for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-      std::sort(order.begin(), order.end(), [&](int a, int b) {
-        const LkGroup &x = groups[size_t(a)], &z = groups[size_t(b)];
-        if (const int c = lkCompareText(x.code, false, z.code, false)) return c < 0;
-        return x.item.toLongLong() < z.item.toLongLong();
-      });
-      const QString yearText = QString::number(y.year);
-      LkScratch scratch;
-      for (int gi : order) {
-        LkGroup& g = groups[size_t(gi)];
-        lkLedgerRows(g, ledgerType, y.firstMonth, y.lastMonth, scratch);
-        g.lines = {};
-        AllMxzRow r;
-        r.kjdm = g.code.trimmed();
-        r.fzdm1 = items ? g.item.trimmed() : QString();
-        const QString accountName = accountNames ? accountNames->value(r.kjdm) : QString();
-        for (int at : scratch.shown) {
-          const LkRow& k = scratch.rows[size_t(at)];
-          LedgerQueryRow& l = r.row;
-          l.flag = k.flag;
-          l.year = yearText;
-          l.month = numberText(LkNumber{k.month, false});
-          l.day = numberText(k.day);
-          l.pzh = numberText(k.pzh);
-          l.fjs = numberText(k.fjs);
-          l.zy = k.zy;
-          l.jfje = k.jfje;
-          l.dfje = k.dfje;
-          l.yeje = k.yeje;
-          l.jfsl = k.jfsl;
-          l.dfsl = k.dfsl;
-          l.yesl = k.yesl;
-          l.jfdj = k.jfsl != 0 ? lkRound(k.jfje / k.jfsl, 4) : 0;
-          l.dfdj = k.dfsl != 0 ? lkRound(k.dfje / k.dfsl, 4) : 0;
-          l.yedj = k.yesl != 0 ? lkRound(k.yeje / k.yesl, 4) : 0;
-          QStringList cells = AllMxzRowTexts(r, int(texts.size()) + 1, ledgerType);
-          if (accountNames) cells[2] = accountName;
-          if (itemNames && items && !cells[19].isEmpty()) cells[3] = itemNames->value(cells[19], cells[3]);
-          texts << std::move(cells);
-        }
-      }
+      flush();
     }
   } catch (const jetdb::Error& e) {
     ShowDbError(e.message(), name);
