@@ -1,8 +1,10 @@
 // The analytical windows on busy sets, each on the busiest account and on
 // all accounts, against a floor: one SQLite statement on the set's own file
 // and indexes giving the same figures (year opening, the month's and the
-// year's debits and credits per account and item and month, or a leaf's
-// lines with their running balance). The goal: at most twice the floor at
+// year's debits and credits per account and item and month, or the detail
+// ledger's rows: openings, voucher entries with their running balance, month
+// and year totals). The look-up's figures are compared with its floor's, row
+// for row, before it is timed. The goal: at most twice the floor at
 // 2,000,000 lines. The wall-clock seconds a user waits are shown beside.
 //   build/bench/bench_analysis [--only=TEXT] [lines ...]   (default 200000 2000000)
 // --only runs just the comparisons whose name holds TEXT.
@@ -10,18 +12,20 @@
 // unmeasured, then three times, the sides interleaved, and the medians are
 // compared.
 // Measured on the shared development machine (processor seconds, ratio to the
-// floor, wall seconds a user waits):
-//   200,000 lines: cross table 0.14 (0.9x, 0.19 s); 12 months of every
-//   account 0.46 (1.7x, 0.54 s); items of the busiest leaf 0.02 (0.7x); the
-//   look-up of the busiest leaf 0.12 (1.4x, 0.13 s), of every leaf 3.4 (2.0x,
-//   4.8 s).
-//   2,000,000 lines: cross table 0.71 (0.4x, 0.9 s); 12 months of every
-//   account 0.85 (0.5x, 1.1 s); items of the busiest leaf 0.02 (0.1x); the
-//   look-up of the busiest leaf 0.10 (0.2x, 0.12 s), of every leaf, 1,986,912
-//   grid rows, 33.7-40.2 (2.3-2.5x, 83-128 s on a loaded machine; 2.6x with
-//   a snapshot of the rows before it stepped through them): above the goal.
-//   At 200,000 lines (1.9x) stepping the saved query takes 1.4x the floor
-//   by itself, the rows' texts and the grid the rest.
+// floor, wall seconds a user waits; load 12 to 20 on 8 cores):
+//   200,000 lines: cross table 0.14 (0.9x, 0.22 s); 12 months of every
+//   account 0.41 (2.5x, 0.76 s); items of the busiest leaf 0.02 (0.7-1.3x);
+//   the look-up of the busiest leaf 0.04-0.09 (2.1-3.5x, 0.05-0.15 s, most of
+//   it opening the window and its lists), of every leaf 0.50-0.86 (0.5-0.8x,
+//   0.5-1.4 s); the ledger query it stepped before, texts alone, 1.5-2.8
+//   (1.6-2.2x).
+//   2,000,000 lines: cross table 0.72 (0.4x, 0.73 s); 12 months of every
+//   account 0.84 (0.5x, 0.89 s); items of the busiest leaf 0.02 (0.1x); the
+//   look-up of the busiest leaf 0.07-0.10 (0.2-0.4x, 0.07-0.18 s), of every
+//   leaf, 1,986,912 grid rows, 24.1 (1.6x, 25 s; 18.7 s and 1.8x in a
+//   quieter run before it held one account's lines at a time); the ledger
+//   query stepped year by year before, texts alone without the grid,
+//   22.9-31.4 (1.3-2.5x, 23-50 s).
 
 #include <sqlite3.h>
 
