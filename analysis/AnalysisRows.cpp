@@ -12,6 +12,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
+#include "platform/db/JetFunctions.h"
 #include "platform/db/JetTranslator.h"
 #include "platform/db/JetValue.h"
 #include "platform/db/SqliteStatement.h"
@@ -1028,4 +1029,586 @@ QString AllMxzExportName(const QString& setName, const QString& y1, const QStrin
                          const QString& m2) {
   return setName + y1 + QStringLiteral("年") + m1 + QStringLiteral("月至") + y2 + QStringLiteral("年") + m2 +
          QStringLiteral("月_账.xlsx");
+}
+
+// ---------------------------------------------------------------- the look-up worked out in the program
+
+namespace {
+
+// A figure of the ledger queries: Jet's round, half to even.
+double lkRound(double v, int places) { return jetdb::roundHalfEven(v, places); }
+
+// A whole number that may be missing (NULL), as the ledger queries order
+// it: a missing one first.
+struct LkNumber {
+  qint64 v = 0;
+  bool null = false;
+};
+int lkCompare(const LkNumber& a, const LkNumber& b) {
+  if (a.null || b.null) return int(b.null) - int(a.null);
+  return a.v < b.v ? -1 : (a.v > b.v ? 1 : 0);
+}
+
+// An entry text as the set's file orders and groups it (ASCII letters
+// without regard to case, then GBK order); a missing one first.
+int lkCompareText(const QString& a, bool aNull, const QString& b, bool bNull) {
+  if (aNull || bNull) return int(bNull) - int(aNull);
+  if (a == b) return 0;
+  const QByteArray x = a.toUtf8(), y = b.toUtf8();
+  return jetdb::compareJetText(x.constData(), int(x.size()), y.constData(), int(y.size()));
+}
+
+// One voucher line or opening row of a year as the statement gives it.
+struct LkLine {
+  int month = 0;
+  int kjfx = -1;  // -1: the account is not in the chart (counts as credit-side)
+  int kjsx = 0;
+  LkNumber day, pzh, xh, fjs;
+  QString zy;
+  bool zyNull = false;
+  double jfsl = 0, jfje = 0, dfsl = 0, dfje = 0;
+};
+// An opening row of yeGL: the balance and the year's amounts before its month.
+struct LkOpening {
+  int month = 0;
+  int kjfx = -1, kjsx = 0;
+  double sl = 0, je = 0, jfslLJ = 0, jfjeLJ = 0, dfslLJ = 0, dfjeLJ = 0;
+};
+
+// The rows of one account (and item) of one year.
+struct LkGroup {
+  int year = 0;
+  QString code, item;
+  std::vector<LkOpening> openings;
+  std::vector<LkLine> lines;
+};
+
+// A row of the ledger query before its texts.
+struct LkRow {
+  int flag = 3, month = 0, kjfx = -1, kjsx = 0;
+  LkNumber day, pzh, z, fjs;  // z: the line's number in its voucher (item ledger)
+  QString zy;
+  bool zyNull = false;
+  double jfsl = 0, jfje = 0, dfsl = 0, dfje = 0, yesl = 0, yeje = 0;
+  bool kept = true;
+};
+
+// The running balance's order within a month and voucher: the entry text
+// (general and detail ledger) or the line's number (item ledger).
+int lkCompareZ(const LkRow& a, const LkRow& b, bool byNumber) {
+  return byNumber ? lkCompare(a.z, b.z) : lkCompareText(a.zy, a.zyNull, b.zy, b.zyNull);
+}
+bool lkZNull(const LkRow& r, bool byNumber) { return byNumber ? r.z.null : r.zyNull; }
+
+// A balance on the row's own side: debits less credits for a debit-side
+// account, else the other way round.
+double lkSide(int kjfx, double debit, double credit) { return kjfx == 0 ? debit - credit : credit - debit; }
+
+// Each row's balance after it: every row of the group before it in
+// (month, voucher, text or line number) order and the rows alike with it.
+// A missing voucher number or text leaves the levels it takes part in out;
+// a row that then follows no row at all (not even itself) is dropped, as
+// the query's join drops it.
+void lkRunningBalances(std::vector<LkRow>& rows, bool byNumber, std::vector<int>& order) {
+  order.resize(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) order[i] = int(i);
+  std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+    const LkRow &a = rows[size_t(x)], &b = rows[size_t(y)];
+    if (a.month != b.month) return a.month < b.month;
+    if (const int c = lkCompare(a.pzh, b.pzh)) return c < 0;
+    return lkCompareZ(a, b, byNumber) < 0;
+  });
+  struct Sums {
+    double jfsl = 0, jfje = 0, dfsl = 0, dfje = 0;
+    qint64 n = 0;
+    void add(const LkRow& r) {
+      jfsl += r.jfsl;
+      jfje += r.jfje;
+      dfsl += r.dfsl;
+      dfje += r.dfje;
+      ++n;
+    }
+  };
+  auto settle = [&](LkRow& r, const Sums& s) {
+    if (s.n == 0) {
+      r.kept = false;
+      return;
+    }
+    r.yesl = lkRound(lkSide(r.kjfx, s.jfsl, s.dfsl), 4);
+    r.yeje = lkRound(lkSide(r.kjfx, s.jfje, s.dfje), 2);
+  };
+  Sums beforeMonth;  // every row of the months before
+  size_t i = 0;
+  while (i < order.size()) {
+    const int month = rows[size_t(order[i])].month;
+    size_t monthEnd = i;
+    while (monthEnd < order.size() && rows[size_t(order[monthEnd])].month == month) ++monthEnd;
+    Sums beforeVoucher = beforeMonth;  // and the month's vouchers before, with a number
+    size_t j = i;
+    while (j < monthEnd) {
+      const LkRow& first = rows[size_t(order[j])];
+      size_t voucherEnd = j;
+      while (voucherEnd < monthEnd && lkCompare(rows[size_t(order[voucherEnd])].pzh, first.pzh) == 0)
+        ++voucherEnd;
+      if (first.pzh.null) {
+        for (size_t k = j; k < voucherEnd; ++k) settle(rows[size_t(order[k])], beforeMonth);
+      } else {
+        Sums upTo = beforeVoucher;
+        size_t k = j;
+        while (k < voucherEnd) {
+          LkRow& r = rows[size_t(order[k])];
+          size_t tieEnd = k;
+          while (tieEnd < voucherEnd && lkCompareZ(rows[size_t(order[tieEnd])], r, byNumber) == 0) ++tieEnd;
+          if (lkZNull(r, byNumber)) {
+            for (size_t t = k; t < tieEnd; ++t) settle(rows[size_t(order[t])], beforeVoucher);
+          } else {
+            for (size_t t = k; t < tieEnd; ++t) upTo.add(rows[size_t(order[t])]);
+            for (size_t t = k; t < tieEnd; ++t) settle(rows[size_t(order[t])], upTo);
+          }
+          k = tieEnd;
+        }
+        for (size_t t = j; t < voucherEnd; ++t) beforeVoucher.add(rows[size_t(order[t])]);
+      }
+      j = voucherEnd;
+    }
+    for (size_t t = i; t < monthEnd; ++t) beforeMonth.add(rows[size_t(order[t])]);
+    i = monthEnd;
+  }
+}
+
+// What the rows of one group are worked out in, kept from group to group
+// so that their memory is taken once.
+struct LkScratch {
+  std::vector<LkRow> rows;
+  std::vector<int> shown, balanceOrder, lineOrder;
+};
+
+// The ledger rows of one group, as the ledger query of the type gives them
+// for its year: s.rows, and in s.shown those of the months first to last in
+// the query's order.
+void lkLedgerRows(const LkGroup& g, int type, int firstMonth, int lastMonth, LkScratch& s) {
+  std::vector<LkRow>& rows = s.rows;
+  rows.clear();
+  const bool items = type == 2, general = type == 0;
+  // Openings: the year's opening rows summed per side, attribute and month
+  // (the general ledger without attribute); the balance on the debit side
+  // for a debit-side account, else on the credit side.
+  {
+    struct Key {
+      int kjfx, kjsx, month;
+      bool operator==(const Key&) const = default;
+    };
+    std::vector<std::pair<Key, LkRow>> sums;
+    for (const LkOpening& o : g.openings) {
+      const Key k{o.kjfx, general ? 0 : o.kjsx, o.month};
+      auto it = std::find_if(sums.begin(), sums.end(), [&](const auto& e) { return e.first == k; });
+      if (it == sums.end()) {
+        LkRow r;
+        r.kjfx = o.kjfx;
+        r.kjsx = k.kjsx;
+        r.month = o.month;
+        r.flag = o.month == 1 ? LedgerQueryRow::FromLastYear : LedgerQueryRow::FromLastMonth;
+        r.zy = o.month == 1 ? QStringLiteral("上年结转") : QStringLiteral("上月结转");
+        r.day = r.pzh = r.z = r.fjs = LkNumber{};
+        sums.emplace_back(k, r);
+        it = sums.end() - 1;
+      }
+      LkRow& r = it->second;
+      if (o.kjfx == 0) {
+        r.jfsl += o.sl;
+        r.jfje += o.je;
+      } else {
+        r.dfsl += o.sl;
+        r.dfje += o.je;
+      }
+    }
+    for (auto& [k, r] : sums) {
+      if (!items) {
+        r.jfje = lkRound(r.jfje, 2);
+        r.dfje = lkRound(r.dfje, 2);
+        r.jfsl = r.dfsl = 0;
+      }
+      rows.push_back(std::move(r));
+    }
+  }
+  const size_t openingCount = rows.size();
+  // Lines: the item ledger shows each line; the others one row per voucher,
+  // day, attachment count and text (and side, attribute) with its sums.
+  if (items) {
+    for (const LkLine& l : g.lines) {
+      LkRow r;
+      r.flag = LedgerQueryRow::Line;
+      r.month = l.month;
+      r.kjfx = l.kjfx;
+      r.kjsx = l.kjsx;
+      r.day = l.day;
+      r.pzh = l.pzh;
+      r.z = l.xh;
+      r.fjs = l.fjs;
+      r.zy = l.zy;
+      r.zyNull = l.zyNull;
+      r.jfsl = l.jfsl;
+      r.jfje = l.jfje;
+      r.dfsl = l.dfsl;
+      r.dfje = l.dfje;
+      rows.push_back(std::move(r));
+    }
+  } else {
+    std::vector<int>& order = s.lineOrder;
+    order.resize(g.lines.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    auto compare = [&](const LkLine& a, const LkLine& b) {
+      if (a.month != b.month) return a.month < b.month ? -1 : 1;
+      if (const int c = lkCompare(a.pzh, b.pzh)) return c;
+      if (const int c = lkCompareText(a.zy, a.zyNull, b.zy, b.zyNull)) return c;
+      if (const int c = lkCompare(a.day, b.day)) return c;
+      if (const int c = lkCompare(a.fjs, b.fjs)) return c;
+      if (a.kjfx != b.kjfx) return a.kjfx < b.kjfx ? -1 : 1;
+      if (!general && a.kjsx != b.kjsx) return a.kjsx < b.kjsx ? -1 : 1;
+      return 0;
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int x, int y) { return compare(g.lines[size_t(x)], g.lines[size_t(y)]) < 0; });
+    size_t i = 0;
+    while (i < order.size()) {
+      const LkLine& l = g.lines[size_t(order[i])];
+      LkRow r;
+      r.flag = LedgerQueryRow::Line;
+      r.month = l.month;
+      r.kjfx = l.kjfx;
+      r.kjsx = general ? 0 : l.kjsx;
+      r.day = l.day;
+      r.pzh = l.pzh;
+      r.fjs = l.fjs;
+      r.zy = l.zy;
+      r.zyNull = l.zyNull;
+      size_t j = i;
+      for (; j < order.size() && compare(g.lines[size_t(order[j])], l) == 0; ++j) {
+        r.jfje += g.lines[size_t(order[j])].jfje;
+        r.dfje += g.lines[size_t(order[j])].dfje;
+      }
+      if (general) {
+        r.jfje = lkRound(r.jfje, 2);
+        r.dfje = lkRound(r.dfje, 2);
+      }
+      rows.push_back(std::move(r));
+      i = j;
+    }
+  }
+  lkRunningBalances(rows, items, s.balanceOrder);
+  // The opening rows show their balance only.
+  for (size_t i = 0; i < openingCount; ++i) rows[i].jfsl = rows[i].jfje = rows[i].dfsl = rows[i].dfje = 0;
+
+  // Month totals per side and attribute, and the totals from the year's start.
+  struct Key {
+    int kjfx, kjsx, month;
+    bool operator==(const Key&) const = default;
+  };
+  struct Total {
+    Key key;
+    double jfsl = 0, jfje = 0, dfsl = 0, dfje = 0;
+  };
+  std::vector<Total> months;
+  for (const LkLine& l : g.lines) {
+    const Key k{l.kjfx, general ? 0 : l.kjsx, l.month};
+    auto it = std::find_if(months.begin(), months.end(), [&](const Total& t) { return t.key == k; });
+    if (it == months.end()) {
+      months.push_back({k});
+      it = months.end() - 1;
+    }
+    it->jfsl += l.jfsl;
+    it->jfje += l.jfje;
+    it->dfsl += l.dfsl;
+    it->dfje += l.dfje;
+  }
+  for (Total& t : months) {
+    t.jfsl = lkRound(t.jfsl, 4);
+    t.jfje = lkRound(t.jfje, 2);
+    t.dfsl = lkRound(t.dfsl, 4);
+    t.dfje = lkRound(t.dfje, 2);
+  }
+  std::vector<Total> cumulative;
+  auto addTo = [&](const Key& k, double jfsl, double jfje, double dfsl, double dfje) {
+    auto it = std::find_if(cumulative.begin(), cumulative.end(), [&](const Total& t) { return t.key == k; });
+    if (it == cumulative.end()) {
+      cumulative.push_back({k});
+      it = cumulative.end() - 1;
+    }
+    it->jfsl += jfsl;
+    it->jfje += jfje;
+    it->dfsl += dfsl;
+    it->dfje += dfje;
+  };
+  for (const LkOpening& o : g.openings)
+    addTo({o.kjfx, general ? 0 : o.kjsx, o.month}, o.jfslLJ, o.jfjeLJ, o.dfslLJ, o.dfjeLJ);
+  for (const Total& t : months) addTo(t.key, t.jfsl, t.jfje, t.dfsl, t.dfje);
+  auto totalRow = [&](const Total& t, int flag) {
+    LkRow r;
+    r.flag = flag;
+    r.month = t.key.month;
+    r.kjfx = t.key.kjfx;
+    r.kjsx = t.key.kjsx;
+    r.zy = flag == LedgerQueryRow::MonthTotal ? QStringLiteral("月    计") : QStringLiteral("累    计");
+    r.jfsl = items ? t.jfsl : 0;
+    r.jfje = t.jfje;
+    r.dfsl = items ? t.dfsl : 0;
+    r.dfje = t.dfje;
+    return r;
+  };
+  for (const Total& t : months) rows.push_back(totalRow(t, LedgerQueryRow::MonthTotal));
+  for (const Total& a : cumulative) {
+    Total sum{a.key};
+    for (const Total& b : cumulative)
+      if (b.key.month <= a.key.month) {
+        sum.jfsl += b.jfsl;
+        sum.jfje += b.jfje;
+        sum.dfsl += b.dfsl;
+        sum.dfje += b.dfje;
+      }
+    if (items) {
+      sum.jfsl = lkRound(sum.jfsl, 4);
+      sum.dfsl = lkRound(sum.dfsl, 4);
+    }
+    if (items || general) {
+      sum.jfje = lkRound(sum.jfje, 2);
+      sum.dfje = lkRound(sum.dfje, 2);
+    }
+    rows.push_back(totalRow(sum, LedgerQueryRow::Cumulative));
+  }
+
+  // The months asked for, in the query's order.
+  std::vector<int>& shown = s.shown;
+  shown.clear();
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].kept && rows[i].month >= firstMonth && rows[i].month <= lastMonth) shown.push_back(int(i));
+  std::stable_sort(shown.begin(), shown.end(), [&](int x, int y) {
+    const LkRow &a = rows[size_t(x)], &b = rows[size_t(y)];
+    if (a.month != b.month) return a.month < b.month;
+    if (a.flag != b.flag) return a.flag < b.flag;
+    if (const int c = lkCompare(a.pzh, b.pzh)) return c < 0;
+    if (const int c = lkCompareZ(a, b, items)) return c < 0;
+    return a.kjfx < b.kjfx;
+  });
+}
+
+// The statement of the look-up: the lines and the opening rows of a year and
+// the code range (the item ledger of one item: its rows), read once, code by
+// code; the detail and general ledgers' columns lie in the lines' balance
+// index, which gives them in code order.
+QString lkStatement(int type, qint64 itemId) {
+  QString where = QStringLiteral(" where ([year] = pYear) and (kjdm >= pFrom) and (kjdm <= pTo)");
+  if (itemId >= 0) where += QStringLiteral(" and (fzdm1 = %1)").arg(itemId);
+  return QStringLiteral(
+             "PARAMETERS pFrom Text ( 255 ), pTo Text ( 255 ), pYear Short; "
+             "select 1 as src, [year], kjdm, fzdm1, kjsx, [month], [day], pzh, ") +
+         (type == 2 ? QStringLiteral("XhinPzh") : QStringLiteral("0 as XhinPzh")) +
+         QStringLiteral(", fjs, zy, jfSL, jfJE, dfSL, dfJE, 0 as a5, 0 as a6 from pzGL") + where +
+         QStringLiteral(
+             " union all select 0, [year], kjdm, fzdm1, kjsx, [month], 0, 0, 0, 0, null, SL, JE, jfslLJ, "
+             "jfjeLJ, dfslLJ, dfjeLJ from yeGL") +
+         where + QStringLiteral(" order by kjdm");
+}
+
+// Prepares a Jet statement on the connection with its parameters' values.
+void lkPrepare(jetdb::Connection& conn, jetdb::SqliteStatement& st, const QString& jetSql,
+               const QStringList& values, QString* sql) {
+  const jetdb::Translation t = conn.translateStatement(jetSql);
+  if (t.kind != jetdb::StatementKind::Select)
+    throw jetdb::Error(QStringLiteral("该语句不返回记录，不能作为查询打开。"));
+  conn.setParameters(t.params, values.mid(0, int(t.params.size())));
+  conn.prepareQuery(st, t.sql);
+  *sql = t.sql;
+}
+
+}  // namespace
+
+bool BuildAllMxzTexts(const QString& dbName, int ledgerType, const QString& from, const QString& to,
+                      qint64 itemId, const QList<AllMxzYear>& years, QList<QStringList>& texts,
+                      const QHash<QString, QString>* accountNames, const QHash<QString, QString>* itemNames) {
+  if (years.isEmpty()) return true;
+  const bool items = ledgerType == 2, general = ledgerType == 0;
+  const QString name = DbFilePath(dbName, 0);
+  const qsizetype before = texts.size();
+  std::vector<QString> small(10000);
+  auto numberText = [&](const LkNumber& n) -> QString {
+    if (n.null) return {};
+    if (n.v < 0 || n.v >= qint64(small.size())) return QString::number(n.v);
+    QString& s = small[size_t(n.v)];
+    if (s.isNull()) s = QString::number(n.v);
+    return s;
+  };
+  jetdb::ConnectionPtr conn;
+  try {
+    SelectDbPassword(name);
+    conn = jetdb::Connection::openPooled(DbConnectionString(name, DbPassword));
+    struct Clear {
+      jetdb::Connection* c;
+      ~Clear() { c->clearParameters(); }
+    } clear{conn.get()};
+    // The chart: each code's side, and the level-1 codes.
+    QHash<QString, int> sides;
+    QStringList level1;
+    {
+      jetdb::SqliteStatement st;
+      QString sql;
+      lkPrepare(*conn, st, QStringLiteral("select dm, fx, jc from kjkmGL"), {}, &sql);
+      StepColumns col(st.handle());
+      while (st.step()) {
+        const QString dm = col.text(0);
+        if (col.isNull(0)) continue;
+        if (!sides.contains(dm)) sides.insert(dm, col.isNull(1) ? -1 : int(col.integer(1)));
+        if (!col.isNull(2) && col.integer(2) == 1) level1 << dm;
+      }
+      st.reset();
+      conn->keepStatement(st, sql);
+    }
+    // The groups a code's rows go to: itself, or in the general ledger each
+    // level-1 code it begins with (the beginning as the code writes it).
+    QHash<QString, QStringList> targets;
+    auto targetsOf = [&](const QString& code) -> const QStringList& {
+      auto it = targets.find(code);
+      if (it != targets.end()) return *it;
+      QStringList into;
+      if (!general)
+        into << code;
+      else
+        for (const QString& dm : level1)
+          if (code.size() >= dm.size() && lkCompareText(code.left(dm.size()), false, dm, false) == 0)
+            into << code.left(dm.size());
+      return *targets.insert(code, into);
+    };
+    // One statement, stepped once for each year of the span. The rows come
+    // code by code: a code's rows are worked out once the next code comes
+    // (the general ledger's, whose codes gather under level-1 codes, at the
+    // end), so that one account's lines are held at a time.
+    const QString jetSql = lkStatement(ledgerType, itemId);
+    LkScratch scratch;
+    std::vector<LkGroup> groups;  // the first used ones held; the rest keep their memory
+    size_t used = 0;
+    QHash<QString, int> index;
+    for (const AllMxzYear& y : years) {
+      auto groupOf = [&](const QString& code, const QString& item) -> LkGroup& {
+        const QString key = items ? code + QLatin1Char('|') + item : code;
+        auto it = index.find(key);
+        if (it == index.end()) {
+          if (used == groups.size()) groups.emplace_back();
+          LkGroup& g = groups[used];
+          g.year = y.year;
+          g.code = code;
+          g.item = item;
+          g.lines.clear();
+          g.openings.clear();
+          it = index.insert(key, int(used++));
+        }
+        return groups[size_t(*it)];
+      };
+      const QString yearText = QString::number(y.year);
+      // The rows of the groups held, code by code (and item by item), as
+      // the queries order them.
+      auto flush = [&] {
+        std::vector<int> order(used);
+        for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+          const LkGroup &x = groups[size_t(a)], &z = groups[size_t(b)];
+          if (const int c = lkCompareText(x.code, false, z.code, false)) return c < 0;
+          return x.item.toLongLong() < z.item.toLongLong();
+        });
+        for (int gi : order) {
+          const LkGroup& g = groups[size_t(gi)];
+          lkLedgerRows(g, ledgerType, y.firstMonth, y.lastMonth, scratch);
+          AllMxzRow r;
+          r.kjdm = g.code.trimmed();
+          r.fzdm1 = items ? g.item.trimmed() : QString();
+          const QString accountName = accountNames ? accountNames->value(r.kjdm) : QString();
+          for (int at : scratch.shown) {
+            const LkRow& k = scratch.rows[size_t(at)];
+            LedgerQueryRow& l = r.row;
+            l.flag = k.flag;
+            l.year = yearText;
+            l.month = numberText(LkNumber{k.month, false});
+            l.day = numberText(k.day);
+            l.pzh = numberText(k.pzh);
+            l.fjs = numberText(k.fjs);
+            l.zy = k.zy;
+            l.jfje = k.jfje;
+            l.dfje = k.dfje;
+            l.yeje = k.yeje;
+            l.jfsl = k.jfsl;
+            l.dfsl = k.dfsl;
+            l.yesl = k.yesl;
+            l.jfdj = k.jfsl != 0 ? lkRound(k.jfje / k.jfsl, 4) : 0;
+            l.dfdj = k.dfsl != 0 ? lkRound(k.dfje / k.dfsl, 4) : 0;
+            l.yedj = k.yesl != 0 ? lkRound(k.yeje / k.yesl, 4) : 0;
+            QStringList cells = AllMxzRowTexts(r, int(texts.size()) + 1, ledgerType);
+            if (accountNames) cells[2] = accountName;
+            if (itemNames && items && !cells[19].isEmpty()) cells[3] = itemNames->value(cells[19], cells[3]);
+            texts << std::move(cells);
+          }
+        }
+        // The groups' memory serves the next code's lines.
+        used = 0;
+        index.clear();
+      };
+      jetdb::SqliteStatement st;
+      QString sql;
+      lkPrepare(*conn, st, jetSql, {from, to, QString::number(y.year)}, &sql);
+      StepColumns col(st.handle());
+      QString lastCode;
+      int lastFx = -1;
+      bool first = true;
+      while (st.step()) {
+        if (col.isNull(2) || col.isNull(5)) continue;  // no code or month: in no row
+        const QString code = col.text(2);
+        if (first || code != lastCode) {
+          if (!first && !general && lkCompareText(code, false, lastCode, false) != 0) flush();
+          lastCode = code;
+          lastFx = sides.value(code, -1);
+          first = false;
+        }
+        const QString item = items ? col.text(3) : QString();
+        const int month = int(col.integer(5));
+        const int kjsx = int(col.integer(4));
+        if (col.integer(0) == 0) {
+          LkOpening o;
+          o.month = month;
+          o.kjfx = lastFx;
+          o.kjsx = kjsx;
+          o.sl = col.number(11);
+          o.je = col.number(12);
+          o.jfslLJ = col.number(13);
+          o.jfjeLJ = col.number(14);
+          o.dfslLJ = col.number(15);
+          o.dfjeLJ = col.number(16);
+          for (const QString& target : targetsOf(code)) groupOf(target, item).openings.push_back(o);
+        } else {
+          LkLine l;
+          l.month = month;
+          l.kjfx = lastFx;
+          l.kjsx = kjsx;
+          auto number = [&](int c) { return LkNumber{col.integer(c), col.isNull(c)}; };
+          l.day = number(6);
+          l.pzh = number(7);
+          l.xh = number(8);
+          l.fjs = number(9);
+          l.zyNull = col.isNull(10);
+          l.zy = col.text(10);
+          l.jfsl = col.number(11);
+          l.jfje = col.number(12);
+          l.dfsl = col.number(13);
+          l.dfje = col.number(14);
+          for (const QString& target : targetsOf(code)) groupOf(target, item).lines.push_back(l);
+        }
+      }
+      st.reset();
+      conn->keepStatement(st, sql);
+      flush();
+    }
+  } catch (const jetdb::Error& e) {
+    ShowDbError(e.message(), name);
+    texts.resize(before);
+    if (conn) jetdb::Connection::recycle(conn);
+    return false;
+  }
+  if (conn) jetdb::Connection::recycle(conn);
+  return true;
 }

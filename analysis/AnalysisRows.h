@@ -210,6 +210,18 @@ QStringList AllMxzRowTexts(const AllMxzRow& r, int rowNo, int ledgerType);
 bool StreamAllMxzTexts(const QString& dbName, const QString& sql, const QStringList& params, int ledgerType,
                        QList<QStringList>& texts, const QHash<QString, QString>* accountNames = nullptr,
                        const QHash<QString, QString>* itemNames = nullptr);
+// The same texts worked out in the program from the voucher lines and
+// opening rows of the code range from to to (itemId 0 or more: that item's
+// only), read once by one statement stepped for each year of years: for each
+// year in turn the rows the ledger query of ledgerType gives for its months,
+// with the openings, each line or voucher entry with its running balance,
+// the month's and the year's totals. Rows that the query's order leaves equal
+// follow the side (debit first). False after showing the data layer's
+// message; no row is added then.
+bool BuildAllMxzTexts(const QString& dbName, int ledgerType, const QString& from, const QString& to,
+                      qint64 itemId, const QList<AllMxzYear>& years, QList<QStringList>& texts,
+                      const QHash<QString, QString>* accountNames = nullptr,
+                      const QHash<QString, QString>* itemNames = nullptr);
 QStringList AllMxzTitles();
 // The export's format code: mode 0 → 1; else 24 for an item in foreign
 // currency (ledger type 2), 23 for a leaf of attribute 4 or 14, else 21.

@@ -455,10 +455,10 @@ void TfrmScAllMxz::btnConfirmClick() {
   for (const Item& it : m_items) itemNames.insert(it.id, it.mc);
   QHash<QString, QString> accountNames;
   for (const LedgerAccount& a : type == 0 ? m_level1 : m_leaves) accountNames.insert(a.dm, a.mc);
+  // Every year's ledger rows from one read of the span's lines.
   QList<QStringList> texts;
-  for (const AllMxzYear& y : AllMxzYears(y1, m1, y2, m2))
-    (void)StreamAllMxzTexts(m_set.dbName, AllMxzSql(type, y, itemId), {from, to, QString::number(y.year)},
-                            type, texts, &accountNames, &itemNames);
+  (void)BuildAllMxzTexts(m_set.dbName, type, from, to, itemId, AllMxzYears(y1, m1, y2, m2), texts,
+                         &accountNames, &itemNames);
   m_mode = mode;
   m_ledgerType = type;
   FillGrid(texts);

@@ -2,8 +2,9 @@
 // TfrmScAllMxz (一次查多年账): ledger rows over a span of months that may
 // cross years: every account's general, detail or item ledger of one year,
 // or one account (level-1, leaf, or leaf with an item) over several years,
-// one query per year. The result page hides columns, marks a search text and
-// opens the voucher behind a row; the grid is exported as a ledger workbook.
+// the rows worked out from one read of the span's lines. The result page
+// hides columns, marks a search text and opens the voucher behind a row; the
+// grid is exported as a ledger workbook.
 //
 //   auto* w = new TfrmScAllMxz;
 //   w->exec();  // shown even without account sets
