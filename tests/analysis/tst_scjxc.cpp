@@ -98,17 +98,21 @@ LedgerSums GoodsLedger(const QString& db, const QStringList& codes, int year, in
   return s;
 }
 
-// The background a cell is drawn on.
+// How a cell is drawn: its background and its text's place.
 struct ShadeProbe : QStyledItemDelegate {
   using QStyledItemDelegate::initStyleOption;
 };
-QColor Shade(const StringGrid* g, int row, int col) {
+QStyleOptionViewItem Drawn(const StringGrid* g, int row, int col) {
   const QModelIndex index = g->model()->index(row, col);
   auto* d = qobject_cast<QStyledItemDelegate*>(g->itemDelegateForIndex(index));
   QStyleOptionViewItem option;
   void (QStyledItemDelegate::*init)(QStyleOptionViewItem*, const QModelIndex&) const =
       &ShadeProbe::initStyleOption;
   (d->*init)(&option, index);
+  return option;
+}
+QColor Shade(const StringGrid* g, int row, int col) {
+  const QStyleOptionViewItem option = Drawn(g, row, col);
   return option.backgroundBrush.style() == Qt::NoBrush ? QColor() : option.backgroundBrush.color();
 }
 
@@ -380,6 +384,47 @@ class TstScJxc : public TemplateSetTest {
     QCOMPARE(Shade(g(), 3, StockOpenCol + 2), green);
     TypeInto(m_w->edtSearch, QStringLiteral("1,231"));
     QVERIFY(Shade(g(), 3, StockOpenCol + 2) != green);
+  }
+
+  // The current cell is money green with its text from the left edge only
+  // among the figures; on a name or unit cell it keeps its own colour.
+  void currentCell() {
+    run(2025, 4, true, {QStringLiteral("140501"), QStringLiteral("140502")}, {QStringLiteral("600102")}, 1);
+    int item = -1, subtotal = -1;
+    for (int r = StockHeadingRows; r < g()->rowCount(); ++r) {
+      if (item < 0 && g()->cell(StockKindCol, r) == QStringLiteral("0")) item = r;
+      if (subtotal < 0 && g()->cell(StockKindCol, r) == QStringLiteral("1")) subtotal = r;
+    }
+    QVERIFY(item > 0 && subtotal > 0);
+    const QColor green(192, 220, 192), cyan(224, 255, 255);
+    struct Case {
+      int row, col;
+      QColor shade;  // invalid: none of its own
+      bool fromLeft;
+    };
+    for (const Case& c :
+         {Case{item, 1, QColor(), false}, Case{item, 2, QColor(), false}, Case{subtotal, 1, cyan, false},
+          Case{item, StockOpenCol, green, true}, Case{item, StockCloseCol + 2, green, true},
+          Case{subtotal, StockCloseCol, green, true}}) {
+      ClickCell(g(), c.row, c.col);
+      QCOMPARE(g()->currentRow(), c.row);
+      QCOMPARE(g()->currentColumn(), c.col);
+      QCOMPARE(Shade(g(), c.row, c.col), c.shade);
+      QCOMPARE(bool(Drawn(g(), c.row, c.col).displayAlignment & Qt::AlignLeft), c.fromLeft);
+    }
+    // By keys: from the first figure left onto the unit, and back.
+    ClickCell(g(), item, StockOpenCol);
+    QTest::keyClick(g(), Qt::Key_Left);
+    QCOMPARE(g()->currentColumn(), 2);
+    QCOMPARE(Shade(g(), item, 2), QColor());
+    QCOMPARE(Shade(g(), item, StockOpenCol), QColor());
+    QTest::keyClick(g(), Qt::Key_Right);
+    QCOMPARE(Shade(g(), item, StockOpenCol), green);
+    // A name holding the search text stays marked by the search.
+    TypeInto(m_w->edtSearch, g()->cell(1, item));
+    ClickCell(g(), item, 1);
+    QCOMPARE(Shade(g(), item, 1), green);
+    QVERIFY(!(Drawn(g(), item, 1).displayAlignment & Qt::AlignLeft));
   }
 
   // The ledger of the row's item on the stock or income account of its
