@@ -441,6 +441,13 @@ void TfrmScJxc::LoadStockData() {
     HideLoadingNote();
     return;
   }
+  // Within the year the month's own rows give its opening; one read, not two.
+  if (m_month > 1 && !m_in.atSetStart) {
+    m_in.openingFromMonth = true;
+    prgBar1->setValue(prgBar1->value() + 1);
+    HideLoadingNote();
+    return;
+  }
   const int py = m_month == 1 ? m_year - 1 : m_year, pm = m_month == 1 ? 12 : m_month - 1;
   const bool beforeStart =
       ComparePeriods(m_set.beginYear.toInt(), m_set.beginMonth.toInt(), py, pm, false) == -1;

@@ -44,11 +44,14 @@ QStringList emptyRow() {
 
 class Builder {
  public:
-  explicit Builder(const StockInput& in) : m_in(in) {
+  explicit Builder(const StockInput& in)
+      : m_in(in),
+        m_previous(in.monthly && !in.atSetStart && in.openingFromMonth ? StockMonthOpenings(in.current)
+                                                                       : in.previous) {
     for (const StockAccount& a : in.stock) m_stockCodes.insert(a.code);
     for (const StockAccount& a : in.income) m_incomeCodes.insert(a.code);
     index(in.current, &m_currentByItem);
-    index(in.previous, &m_previousByItem);
+    index(m_previous, &m_previousByItem);
   }
 
   QList<QStringList> build() {
@@ -163,7 +166,7 @@ class Builder {
         break;
     }
     const Sum s =
-        previous ? sum(m_in.previous, m_previousByItem, row[StockItemIdCol], codes, rowCode, quantity, amount)
+        previous ? sum(m_previous, m_previousByItem, row[StockItemIdCol], codes, rowCode, quantity, amount)
                  : sum(m_in.current, m_currentByItem, row[StockItemIdCol], codes, rowCode, quantity, amount);
     if (!s.any) return;
     row[first] = quantityCell(s.quantity);
@@ -227,6 +230,7 @@ class Builder {
   }
 
   const StockInput& m_in;
+  const QList<BalanceRow> m_previous;
   QSet<QString> m_stockCodes, m_incomeCodes;
   QHash<QString, QList<int>> m_currentByItem, m_previousByItem;
   QSet<QString> m_listed;
@@ -266,6 +270,17 @@ QList<QStringList> StockHeader(bool monthly) {
 }
 
 QList<QStringList> StockRows(const StockInput& in) { return Builder(in).build(); }
+
+QList<BalanceRow> StockMonthOpenings(const QList<BalanceRow>& current) {
+  QList<BalanceRow> out = current;
+  for (BalanceRow& r : out) {
+    // The balances' own rule: side 0 is debit-normal, any other credit-normal.
+    const Units sign = r.kjfx == 0 ? 1 : -1;
+    r.slYE -= sign * (r.jfslYJ - r.dfslYJ);
+    r.jeYE -= sign * (r.jfjeYJ - r.dfjeYJ);
+  }
+  return out;
+}
 
 bool StockBalanced(Units opening, Units received, Units issued, Units closing) {
   const Units diff = opening + received - issued - closing;

@@ -49,6 +49,11 @@ struct StockInput {
   // name order, and the items' units by id.
   QList<BalanceRow> current, previous;
   QHash<QString, QString> units;
+  // Monthly, not at the set's start: the opening worked back from the
+  // month's closing less its movements, in place of the month before's rows
+  // (which then need not be read). Only within one year: January's opening
+  // is December's closing.
+  bool openingFromMonth = false;
 };
 
 // The six block titles of row 1 (opening to closing).
@@ -58,6 +63,9 @@ QList<QStringList> StockHeader(bool monthly);
 // The rows from row 3: items and subtotals with their figures, then the
 // total row "合计"; each StockColumns cells, row numbers in column 0.
 QList<QStringList> StockRows(const StockInput& in);
+// The rows of the month before as the month's rows give them: each closing
+// less the month's movements on its account's normal side.
+QList<BalanceRow> StockMonthOpenings(const QList<BalanceRow>& current);
 // Whether opening + received − issued lies within 0.1 of the closing amount.
 bool StockBalanced(Units opening, Units received, Units issued, Units closing);
 
