@@ -279,6 +279,7 @@ void TfrmScJxc::FormClose() {
   m_in = StockInput();
   m_full.clear();
   m_goods.clear();
+  m_leaves.clear();
   AnalysisWindow::FormClose();
 }
 
@@ -294,6 +295,7 @@ void TfrmScJxc::cmbZTSelect() {
   chkLstKm_sp->clear();
   chkLstKm_sr->clear();
   m_goods.clear();
+  m_leaves.clear();
   chkFL_sp->setChecked(false);
   chkFL_sr->setChecked(false);
   if (!m_set.dbName.isEmpty()) {
@@ -302,6 +304,7 @@ void TfrmScJxc::cmbZTSelect() {
       if (OpenQuery(q, m_set.dbName, QStringLiteral("select * from kjkmGL where (mj<>0) order by dm"), false,
                     {}, {}, {}, {}, true))
         for (q->first(); !q->eof(); q->next()) {
+          m_leaves << q->fieldByName(QStringLiteral("dm")).asString().trimmed();
           if (q->fieldByName(QStringLiteral("sx")).asInteger() != 4) continue;
           const qint64 lb = q->fieldByName(QStringLiteral("lb")).asInteger();
           if (lb != 0 && lb != 3) continue;
@@ -422,16 +425,23 @@ void TfrmScJxc::btnYesClick() {
 
 void TfrmScJxc::LoadStockData() {
   if (ChosenSetIndex() < 0 || m_set.dbName.isEmpty()) return;
-  auto read = [this](const QString& sql, int year, int month, QList<BalanceRow>* rows) {
-    DbQuery q;
-    try {
-      if (OpenQuery(q, m_set.dbName, sql, false, QStringLiteral("0"), QStringLiteral("z"),
-                    QString::number(year), QString::number(month), true))
-        ReadStockRows(*q, rows, &m_in.units);
-    } catch (const jetdb::Error& e) {
-      ShowDbError(e.message(), DbFilePath(m_set.dbName));
+  // Only the ticked accounts' rows are used: their runs among the leaves are
+  // read, not the whole chart.
+  const QList<QPair<QString, QString>> codeRanges = StockCodeRanges(m_leaves, m_in.stock, m_in.income);
+  auto read = [&](const QString& sql, int year, int month, QList<BalanceRow>* rows) {
+    for (const auto& [from, to] : codeRanges) {
+      DbQuery q;
+      QList<BalanceRow> part;
+      try {
+        if (OpenQuery(q, m_set.dbName, sql, false, from, to, QString::number(year), QString::number(month),
+                      true))
+          ReadStockRows(*q, &part, &m_in.units);
+      } catch (const jetdb::Error& e) {
+        ShowDbError(e.message(), DbFilePath(m_set.dbName));
+      }
+      CloseQuery(q, true);
+      *rows += part;
     }
-    CloseQuery(q, true);
   };
   ShowLoadingNote();
   read(StockPeriodSql(), m_year, m_month, &m_in.current);

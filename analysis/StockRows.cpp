@@ -301,6 +301,32 @@ QList<QStringList> StockBalanceRowsOnly(const QList<QStringList>& rows) {
   return out;
 }
 
+QList<QPair<QString, QString>> StockCodeRanges(const QStringList& leaves, const QList<StockAccount>& stock,
+                                               const QList<StockAccount>& income) {
+  QSet<QString> ticked;
+  for (const auto* side : {&stock, &income})
+    for (const StockAccount& a : *side) ticked.insert(a.code);
+  QList<QPair<QString, QString>> ranges;
+  bool inRun = false;
+  for (const QString& code : leaves) {
+    if (!ticked.contains(code)) {
+      inRun = false;
+      continue;
+    }
+    ticked.remove(code);
+    if (inRun)
+      ranges.last().second = code;
+    else
+      ranges << qMakePair(code, code);
+    inRun = true;
+  }
+  // A ticked account the leaves do not list is read on its own.
+  QStringList rest(ticked.cbegin(), ticked.cend());
+  rest.sort();
+  for (const QString& code : rest) ranges << qMakePair(code, code);
+  return ranges;
+}
+
 void ReadStockRows(jetdb::Dataset& data, QList<BalanceRow>* rows, QHash<QString, QString>* units) {
   *rows = ReadBalanceRows(data);
   const int idAt = data.fieldIndex(QStringLiteral("fzdm1"));

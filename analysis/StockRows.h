@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -74,11 +75,17 @@ bool StockBalanced(Units opening, Units received, Units issued, Units closing);
 QList<QStringList> StockSumRowsOnly(const QList<QStringList>& rows);
 QList<QStringList> StockBalanceRowsOnly(const QList<QStringList>& rows);
 
+// The account code ranges (from, to) the period rows are read for: each run
+// of ticked accounts that follow one another among the leaf accounts (in
+// code order, as the chart lists them), so that no other leaf's lines are
+// read and no row is read twice.
+QList<QPair<QString, QString>> StockCodeRanges(const QStringList& leaves, const QList<StockAccount>& stock,
+                                               const QList<StockAccount>& income);
 // Reads the rows of the goods accounts' statement (item names in fzkmmc,
 // units in dwmc) into *rows and *units.
 void ReadStockRows(jetdb::Dataset& data, QList<BalanceRow>* rows, QHash<QString, QString>* units);
-// The statement of the goods accounts' rows of a month (parameters "0", "z",
-// year, month) and the one that gives none.
+// The statement of the goods accounts' rows of a month (parameters: the
+// first and last account code, year, month) and the one that gives none.
 QString StockPeriodSql();
 QString StockNoRowsSql();
 

@@ -135,6 +135,40 @@ class TstStockRows : public QObject {
     QCOMPARE(StockRows(in)[0][StockOpenCol], QStringLiteral("7"));
   }
 
+  // The ranges of account codes read: runs of ticked accounts neighbouring
+  // among the leaves, each read once; a ticked code the leaves lack alone.
+  void codeRanges_data() {
+    QTest::addColumn<QStringList>("stock");
+    QTest::addColumn<QStringList>("income");
+    QTest::addColumn<QStringList>("ranges");
+    QTest::newRow("one account") << QStringList{"140501"} << QStringList() << QStringList{"140501-140501"};
+    QTest::newRow("neighbours, both sides")
+        << QStringList{"140502", "140501"} << QStringList{"600101", "600102"}
+        << QStringList{"140501-140502", "600101-600102"};
+    QTest::newRow("a leaf between is not read")
+        << QStringList{"140501", "140503"} << QStringList() << QStringList{"140501-140501", "140503-140503"};
+    QTest::newRow("sides that neighbour share a run")
+        << QStringList{"140503"} << QStringList{"140601"} << QStringList{"140503-140601"};
+    QTest::newRow("not among the leaves")
+        << QStringList{"140501", "9999"} << QStringList() << QStringList{"140501-140501", "9999-9999"};
+    QTest::newRow("nothing ticked") << QStringList() << QStringList() << QStringList();
+  }
+  void codeRanges() {
+    QFETCH(QStringList, stock);
+    QFETCH(QStringList, income);
+    QFETCH(QStringList, ranges);
+    const QStringList leaves{"1001", "140501", "140502", "140503", "140601", "600101", "600102", "6401"};
+    auto accounts = [](const QStringList& codes) {
+      QList<StockAccount> out;
+      for (const QString& c : codes) out << StockAccount{c, QString()};
+      return out;
+    };
+    QStringList got;
+    for (const auto& [from, to] : StockCodeRanges(leaves, accounts(stock), accounts(income)))
+      got << from + QLatin1Char('-') + to;
+    QCOMPARE(got, ranges);
+  }
+
   // Without goods rows only the total row remains, balanced.
   void noRows() {
     StockInput in = twoItems();
