@@ -1,26 +1,33 @@
 // The stock and purchase-sales-stock table on busy sets, every goods account
 // and income account ticked, yearly and monthly for December, against a
 // floor: one SQLite statement on the set's own file and indexes giving the
-// same sums per goods item (opening, received, issued, closing, sales), and a
-// plain pass for the prices, the margin, the total row and the balance marks.
+// same sums per goods item (opening, received, issued, closing, sales): only
+// the goods accounts' lines, through the (year, account) index, summed per
+// account and item in index order before the items are summed; then a plain
+// pass for the prices, the margin, the total row and the balance marks.
 // Before any timing, every figure of every goods row and of the total row
 // (quantity, price and amount of each block, the mark) is compared with the
 // floor's, quantities and prices to four decimals, amounts to the cent; a
 // difference names its row and column and ends the run with status 1.
+// The window's side is 确定 pressed on the open window (its reads and the
+// table), the work the floor's figures stand for.
 // The goal: at most twice the floor. The wall-clock seconds a user waits are
 // shown beside.
 //   build/bench/bench_stock [lines ...]   (default 200000 2000000)
 // The generated books carry no goods items; before measuring, the lines of
 // the quantity accounts get goods of their own and the income leaves their
-// category, by plain statements on the file.
+// category, by plain statements on the file. Their goods accounts lie
+// scattered over the chart (19 runs of neighbouring ticked accounts, each
+// read on its own); a chart whose goods accounts neighbour one another reads
+// one run per side.
 // Times are processor seconds of this process; each side runs once
 // unmeasured, then three times, the sides interleaved, and the medians are
 // compared.
 // Measured on the shared development machine (processor seconds, ratio to the
-// floor, wall seconds a user waits), 500 goods rows:
-//   200,000 lines: yearly 0.25 (1.05x, 0.26 s); monthly 0.46 (1.89x, 0.51 s),
-//   which reads its month and the month before.
-//   2,000,000 lines: yearly 0.77 (0.52x, 0.81 s); monthly 1.47 (1.02x, 1.57 s).
+// floor), 500 goods rows:
+//   200,000 lines: yearly 0.055 (3.2x), monthly 0.056 (3.2x); goal missed,
+//   the table's time is the saved balance query's, run once per run.
+//   2,000,000 lines: yearly 0.170 (1.92x), monthly 0.187 (1.67x).
 
 #include <sqlite3.h>
 
@@ -97,24 +104,32 @@ void addGoods(const QString& path) {
 // is the year's opening and the movements before the month).
 const char* const kFloor =
     "select t.fzdm1, b.mc, b.dwmc,"
-    " sum(case when k.lb = 0 then t.ncsl + case when ?3 and t.month < ?2 then t.jfsl - t.dfsl else 0 end "
-    "end),"
-    " sum(case when k.lb = 0 then t.ncje + case when ?3 and t.month < ?2 then t.jfje - t.dfje else 0 end "
-    "end),"
-    " sum(case when k.lb = 0 and (not ?3 or t.month = ?2) then t.jfsl end),"
-    " sum(case when k.lb = 0 and (not ?3 or t.month = ?2) then t.jfje end),"
-    " sum(case when k.lb = 0 and (not ?3 or t.month = ?2) then t.dfsl end),"
-    " sum(case when k.lb = 0 and (not ?3 or t.month = ?2) then t.dfje end),"
-    " sum(case when k.lb = 0 then t.ncsl + t.jfsl - t.dfsl end),"
-    " sum(case when k.lb = 0 then t.ncje + t.jfje - t.dfje end),"
-    " sum(case when k.lb = 3 and (not ?3 or t.month = ?2) then t.dfsl end),"
-    " sum(case when k.lb = 3 and (not ?3 or t.month = ?2) then t.dfje end)"
-    " from (select kjdm, fzdm1, month, ifnull(ncSL, 0) as ncsl, ifnull(ncJE, 0) as ncje, ifnull(jfslLJ, 0) "
-    "as "
-    "jfsl, ifnull(jfjeLJ, 0) as jfje, ifnull(dfslLJ, 0) as dfsl, ifnull(dfjeLJ, 0) as dfje"
-    " from yeGL where year = ?1 and month <= ?2"
-    " union all select kjdm, fzdm1, month, 0, 0, ifnull(jfSL, 0), ifnull(jfJE, 0), ifnull(dfSL, 0),"
-    " ifnull(dfJE, 0) from pzGL where year = ?1 and month <= ?2) as t"
+    " sum(case when k.lb = 0 then t.osl end), sum(case when k.lb = 0 then t.oje end),"
+    " sum(case when k.lb = 0 then t.isl end), sum(case when k.lb = 0 then t.ije end),"
+    " sum(case when k.lb = 0 then t.dsl end), sum(case when k.lb = 0 then t.dje end),"
+    " sum(case when k.lb = 0 then t.csl end), sum(case when k.lb = 0 then t.cje end),"
+    " sum(case when k.lb = 3 then t.dsl end), sum(case when k.lb = 3 then t.dje end)"
+    " from (select kjdm, fzdm1,"
+    " sum(ifnull(ncSL, 0) + case when ?3 and month < ?2 then ifnull(jfslLJ, 0) - ifnull(dfslLJ, 0) else 0 "
+    "end) as osl,"
+    " sum(ifnull(ncJE, 0) + case when ?3 and month < ?2 then ifnull(jfjeLJ, 0) - ifnull(dfjeLJ, 0) else 0 "
+    "end) as oje,"
+    " sum(case when not ?3 or month = ?2 then jfslLJ end) as isl,"
+    " sum(case when not ?3 or month = ?2 then jfjeLJ end) as ije,"
+    " sum(case when not ?3 or month = ?2 then dfslLJ end) as dsl,"
+    " sum(case when not ?3 or month = ?2 then dfjeLJ end) as dje,"
+    " sum(ifnull(ncSL, 0) + ifnull(jfslLJ, 0) - ifnull(dfslLJ, 0)) as csl,"
+    " sum(ifnull(ncJE, 0) + ifnull(jfjeLJ, 0) - ifnull(dfjeLJ, 0)) as cje"
+    " from yeGL where year = ?1 and kjdm in (select dm from kjkmGL where sx = 4 and (lb = 0 or lb = 3))"
+    " and month <= ?2 group by kjdm, fzdm1"
+    " union all select kjdm, fzdm1,"
+    " sum(case when ?3 and month < ?2 then ifnull(jfSL, 0) - ifnull(dfSL, 0) else 0 end),"
+    " sum(case when ?3 and month < ?2 then ifnull(jfJE, 0) - ifnull(dfJE, 0) else 0 end),"
+    " sum(case when not ?3 or month = ?2 then jfSL end), sum(case when not ?3 or month = ?2 then jfJE end),"
+    " sum(case when not ?3 or month = ?2 then dfSL end), sum(case when not ?3 or month = ?2 then dfJE end),"
+    " sum(ifnull(jfSL, 0) - ifnull(dfSL, 0)), sum(ifnull(jfJE, 0) - ifnull(dfJE, 0))"
+    " from pzGL where year = ?1 and kjdm in (select dm from kjkmGL where sx = 4 and (lb = 0 or lb = 3))"
+    " and month <= ?2 group by kjdm, fzdm1) as t"
     " join kjkmGL as k on k.dm = t.kjdm join fzkmGL as b on b.id = t.fzdm1"
     " where k.sx = 4 and (k.lb = 0 or k.lb = 3) group by t.fzdm1, b.mc order by b.mc";
 
@@ -289,13 +304,6 @@ int runWindow(TfrmScJxc* w, bool monthly) {
   return w->StringGrid1->rowCount() - StockHeadingRows - 1;
 }
 
-int runWindow(bool monthly) {
-  auto w = std::make_unique<TfrmScJxc>();
-  w->show();
-  QCoreApplication::processEvents();
-  return runWindow(w.get(), monthly);
-}
-
 // Every figure of every row of the window's table against the floor's;
 // the number of differences.
 int compareWithFloor(sqlite3* h, bool monthly, const char* what) {
@@ -349,8 +357,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%d lines, %s: %d figures differ from the floor's\n", lines, what, wrong);
         return 1;
       }
+      // 确定 pressed again on an open window: the table's own work, as the
+      // floor's.
+      auto w = std::make_unique<TfrmScJxc>();
+      w->show();
+      QCoreApplication::processEvents();
       CompareWindowWithFloor(
-          what, lines, [monthly] { return runWindow(monthly); }, [&] { runFloor(h, monthly); });
+          what, lines, [&] { return runWindow(w.get(), monthly); }, [&] { runFloor(h, monthly); });
     }
     sqlite3_close_v2(h);
   }
