@@ -432,14 +432,18 @@ void TfrmScJxc::LoadStockData() {
     for (const auto& [from, to] : codeRanges) {
       DbQuery q;
       QList<BalanceRow> part;
+      bool opened = false;
       try {
-        if (OpenQuery(q, m_set.dbName, sql, false, from, to, QString::number(year), QString::number(month),
-                      true))
-          ReadStockRows(*q, &part, &m_in.units);
+        opened = OpenQuery(q, m_set.dbName, sql, false, from, to, QString::number(year),
+                           QString::number(month), true);
+        if (opened) ReadStockRows(*q, &part, &m_in.units);
       } catch (const jetdb::Error& e) {
         ShowDbError(e.message(), DbFilePath(m_set.dbName));
+        opened = false;
       }
       CloseQuery(q, true);
+      // One message for a file that cannot be read, not one per range.
+      if (!opened) return;
       *rows += part;
     }
   };

@@ -427,6 +427,18 @@ class TstScJxc : public TemplateSetTest {
     QVERIFY(!(Drawn(g(), item, 1).displayAlignment & Qt::AlignLeft));
   }
 
+  // Lines that cannot be read: one message for the run, however many code
+  // ranges it reads, and a table of only its total row.
+  void unreadableLines() {
+    QVERIFY(ExecSql(db(), QStringLiteral("DROP TABLE pzGL")));
+    answers().clear();
+    run(2025, 4, false, {QStringLiteral("140501")}, {QStringLiteral("600101")}, 0);
+    QCOMPARE(answers().shown().size(), 1);
+    QVERIFY(answers().last().contains(QStringLiteral("no such table: pzGL")));
+    QCOMPARE(g()->rowCount(), StockHeadingRows + 1);
+    QCOMPARE(g()->cell(1, StockHeadingRows), QStringLiteral("合计"));
+  }
+
   // The ledger of the row's item on the stock or income account of its
   // group; subtotals and the unlisted group's stock side refuse.
   void drillDown() {
