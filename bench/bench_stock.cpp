@@ -24,10 +24,12 @@
 // unmeasured, then three times, the sides interleaved, and the medians are
 // compared.
 // Measured on the shared development machine (processor seconds, ratio to the
-// floor), 500 goods rows:
-//   200,000 lines: yearly 0.055 (3.2x), monthly 0.056 (3.2x); goal missed,
-//   the table's time is the saved balance query's, run once per run.
-//   2,000,000 lines: yearly 0.170 (1.92x), monthly 0.187 (1.67x).
+// floor; four runs at load 6 to 15), 500 goods rows:
+//   200,000 lines: yearly 0.055-0.101 s (3.1-3.2x), monthly 0.056-0.109 s
+//   (3.1-3.5x); goal missed: nearly all of it is the saved balance query,
+//   about 2.5 ms per range read.
+//   2,000,000 lines: yearly 0.10-0.17 s (1.7-1.9x), monthly 0.10-0.19 s
+//   (1.5-1.7x).
 
 #include <sqlite3.h>
 
