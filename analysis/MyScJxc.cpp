@@ -279,7 +279,6 @@ void TfrmScJxc::FormClose() {
   m_in = StockInput();
   m_full.clear();
   m_goods.clear();
-  m_leaves.clear();
   AnalysisWindow::FormClose();
 }
 
@@ -295,7 +294,6 @@ void TfrmScJxc::cmbZTSelect() {
   chkLstKm_sp->clear();
   chkLstKm_sr->clear();
   m_goods.clear();
-  m_leaves.clear();
   chkFL_sp->setChecked(false);
   chkFL_sr->setChecked(false);
   if (!m_set.dbName.isEmpty()) {
@@ -304,7 +302,6 @@ void TfrmScJxc::cmbZTSelect() {
       if (OpenQuery(q, m_set.dbName, QStringLiteral("select * from kjkmGL where (mj<>0) order by dm"), false,
                     {}, {}, {}, {}, true))
         for (q->first(); !q->eof(); q->next()) {
-          m_leaves << q->fieldByName(QStringLiteral("dm")).asString().trimmed();
           if (q->fieldByName(QStringLiteral("sx")).asInteger() != 4) continue;
           const qint64 lb = q->fieldByName(QStringLiteral("lb")).asInteger();
           if (lb != 0 && lb != 3) continue;
@@ -425,37 +422,32 @@ void TfrmScJxc::btnYesClick() {
 
 void TfrmScJxc::LoadStockData() {
   if (ChosenSetIndex() < 0 || m_set.dbName.isEmpty()) return;
-  // Only the ticked accounts' rows are used: their runs among the leaves are
-  // read, not the whole chart.
-  const QList<QPair<QString, QString>> codeRanges = StockCodeRanges(m_leaves, m_in.stock, m_in.income);
-  auto read = [&](const QString& sql, int year, int month, QList<BalanceRow>* rows) {
-    for (const auto& [from, to] : codeRanges) {
-      DbQuery q;
-      QList<BalanceRow> part;
-      bool opened = false;
-      try {
-        opened = OpenQuery(q, m_set.dbName, sql, false, from, to, QString::number(year),
-                           QString::number(month), true);
-        if (opened) ReadStockRows(*q, &part, &m_in.units);
-      } catch (const jetdb::Error& e) {
-        ShowDbError(e.message(), DbFilePath(m_set.dbName));
-        opened = false;
-      }
-      CloseQuery(q, true);
-      // One message for a file that cannot be read, not one per range.
-      if (!opened) return;
-      *rows += part;
+  // Only the ticked accounts' rows are used: one statement reads them all.
+  QStringList codes;
+  for (const auto* side : {&m_in.stock, &m_in.income})
+    for (const StockAccount& a : *side) codes << a.code;
+  const QString file = DbFilePath(m_set.dbName, 0);
+  SelectDbPassword(file);
+  jetdb::Dataset lines;
+  lines.setConnectionString(DbConnectionString(file, DbPassword));
+  auto read = [&](int year, int month, QList<BalanceRow>* rows) {
+    try {
+      ReadStockAccounts(lines, codes, year, month, rows, &m_in.units);
+      return true;
+    } catch (const jetdb::Error& e) {
+      ShowDbError(e.message(), file);
+      return false;
     }
   };
   ShowLoadingNote();
-  read(StockPeriodSql(), m_year, m_month, &m_in.current);
+  const bool read1 = read(m_year, m_month, &m_in.current);
   prgBar1->setValue(prgBar1->value() + 1);
-  // Only the monthly table's openings come from the month before.
-  if (!m_monthly) {
+  // Only the monthly table's openings come from the month before; within the
+  // year the month's own rows give them.
+  if (!read1 || !m_monthly) {
     HideLoadingNote();
     return;
   }
-  // Within the year the month's own rows give its opening; one read, not two.
   if (m_month > 1 && !m_in.atSetStart) {
     m_in.openingFromMonth = true;
     prgBar1->setValue(prgBar1->value() + 1);
@@ -463,12 +455,10 @@ void TfrmScJxc::LoadStockData() {
     return;
   }
   const int py = m_month == 1 ? m_year - 1 : m_year, pm = m_month == 1 ? 12 : m_month - 1;
+  // Before the set's start there is no month before to read.
   const bool beforeStart =
       ComparePeriods(m_set.beginYear.toInt(), m_set.beginMonth.toInt(), py, pm, false) == -1;
-  if (beforeStart)
-    read(StockNoRowsSql(), 0, 0, &m_in.previous);
-  else
-    read(StockPeriodSql(), py, pm, &m_in.previous);
+  if (!beforeStart) read(py, pm, &m_in.previous);
   prgBar1->setValue(prgBar1->value() + 1);
   HideLoadingNote();
 }

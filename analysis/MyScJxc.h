@@ -76,7 +76,6 @@ class TfrmScJxc : public AnalysisWindow {
   QList<QStringList> m_full;  // its rows
   bool m_built = false;
   QList<StockItem> m_goods;
-  QStringList m_leaves;  // the set's leaf account codes, in code order
 };
 
 extern TfrmScJxc* frmScJxc;

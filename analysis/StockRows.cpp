@@ -348,6 +348,85 @@ QString StockNoRowsSql() {
   return QStringLiteral("select ' AS fzkmmc,' AS dwmc,* from jdy_ym_kmfz5 where false");
 }
 
+QString StockAccountsSql(int codes) {
+  QString params = QStringLiteral("PARAMETERS pYear Short, pMonth Short");
+  QStringList names;
+  for (int i = 1; i <= codes; ++i) {
+    names << QStringLiteral("pKjdm%1").arg(i);
+    params += QStringLiteral(", pKjdm%1 Text ( 255 )").arg(i);
+  }
+  const QString in = QStringLiteral("(kjdm In (") + names.join(QStringLiteral(", ")) + QStringLiteral("))");
+  // The closing on the account's normal side, from the rounded year sums.
+  auto closing = [](const char* q, const char* jf, const char* df, int places) {
+    const QString nc = QStringLiteral("IIf(u.%1 Is Null,0,u.%1)").arg(QLatin1String(q));
+    const QString d = QStringLiteral("IIf(u.%1 Is Null,0,u.%1)").arg(QLatin1String(jf));
+    const QString c = QStringLiteral("IIf(u.%1 Is Null,0,u.%1)").arg(QLatin1String(df));
+    return QStringLiteral("IIf(k.fx=0, round(%1+%2-%3,%4), round(%1-%2+%3,%4))").arg(nc, d, c).arg(places);
+  };
+  // The month's and the year's movements: the voucher lines of the month and
+  // of the year to the month summed per account and item in the indexes'
+  // order, then the openings' own cumulative columns up to the month added.
+  return params + QStringLiteral(";\n") +
+         QStringLiteral(
+             "SELECT u.kjdm, u.fzdm1, k.lb AS kjlb, k.fx AS kjfx, k.sx AS kjsx, u.ncSL, u.ncJE, u.SL, u.JE, "
+             "u.jfslYJ, u.jfjeYJ, u.dfslYJ, u.dfjeYJ, u.jfslLJ, u.jfjeLJ, u.dfslLJ, u.dfjeLJ, ") +
+         closing("ncSL", "jfslLJ", "dfslLJ", 4) + QStringLiteral(" AS slYE, ") +
+         closing("ncJE", "jfjeLJ", "dfjeLJ", 2) +
+         QStringLiteral(
+             " AS jeYE, b.mc AS fzkmmc, b.dwmc FROM (SELECT kjdm, fzdm1, sum(oSL) AS ncSL, sum(oJE) AS ncJE, "
+             "sum(sSL) AS SL, sum(sJE) AS JE, round(sum(mjfSL),4) AS jfslYJ, round(sum(mjfJE),2) AS jfjeYJ, "
+             "round(sum(mdfSL),4) AS dfslYJ, round(sum(mdfJE),2) AS dfjeYJ, round(sum(yjfSL),4) AS jfslLJ, "
+             "round(sum(yjfJE),2) AS jfjeLJ, round(sum(ydfSL),4) AS dfslLJ, round(sum(ydfJE),2) AS dfjeLJ "
+             "FROM (SELECT kjdm, fzdm1, Null AS oSL, Null AS oJE, Null AS sSL, Null AS sJE, "
+             "sum(jfSL) AS mjfSL, sum(jfJE) AS mjfJE, sum(dfSL) AS mdfSL, sum(dfJE) AS mdfJE, "
+             "Null AS yjfSL, Null AS yjfJE, Null AS ydfSL, Null AS ydfJE "
+             "FROM pzGL WHERE ([year]=pYear) And ([month]=pMonth) And ") +
+         in +
+         QStringLiteral(
+             " GROUP BY kjdm, fzdm1 "
+             "UNION ALL SELECT kjdm, fzdm1, Null, Null, Null, Null, Null, Null, Null, Null, "
+             "sum(jfSL), sum(jfJE), sum(dfSL), sum(dfJE) "
+             "FROM pzGL WHERE ([year]=pYear) And ([month]<=pMonth) And ") +
+         in +
+         QStringLiteral(
+             " GROUP BY kjdm, fzdm1 "
+             "UNION ALL SELECT kjdm, fzdm1, ncSL, ncJE, SL, JE, Null, Null, Null, Null, "
+             "IIf([month]<=pMonth,jfslLJ,Null), IIf([month]<=pMonth,jfjeLJ,Null), "
+             "IIf([month]<=pMonth,dfslLJ,Null), IIf([month]<=pMonth,dfjeLJ,Null) "
+             "FROM yeGL WHERE ([year]=pYear) And ") +
+         in +
+         QStringLiteral(
+             ") AS v GROUP BY kjdm, fzdm1) AS u, kjkmGL AS k, fzkmGL AS b WHERE (u.kjdm=k.dm) And (k.sx=4) "
+             "And "
+             "((k.lb=0) Or (k.lb=3)) And (u.fzdm1=b.id) ORDER BY b.mc");
+}
+
+void ReadStockAccounts(jetdb::Dataset& data, const QStringList& codes, int year, int month,
+                       QList<BalanceRow>* rows, QHash<QString, QString>* units) {
+  QStringList unique;
+  for (const QString& code : codes)
+    if (!unique.contains(code)) unique << code;
+  if (unique.isEmpty()) return;
+  data.close();
+  data.setSql(StockAccountsSql(int(unique.size())));
+  // Bound by name: the codes never enter the statement's text.
+  QStringList values;
+  for (const QString& name : data.parameterNames()) {
+    if (name.compare(QLatin1String("pYear"), Qt::CaseInsensitive) == 0)
+      values << QString::number(year);
+    else if (name.compare(QLatin1String("pMonth"), Qt::CaseInsensitive) == 0)
+      values << QString::number(month);
+    else
+      values << unique.value(name.mid(5).toInt() - 1);
+  }
+  data.setParameterValues(values);
+  data.open();
+  QList<BalanceRow> part;
+  ReadStockRows(data, &part, units);
+  *rows += part;
+  data.close();
+}
+
 QString StockExportName(const QString& setName, const QString& year, const QString& month) {
   return setName + QStringLiteral("_") + year + QStringLiteral("年") + month +
          QStringLiteral("月_库存、进销存表.xlsx");

@@ -88,6 +88,15 @@ void ReadStockRows(jetdb::Dataset& data, QList<BalanceRow>* rows, QHash<QString,
 // first and last account code, year, month) and the one that gives none.
 QString StockPeriodSql();
 QString StockNoRowsSql();
+// The same rows of a month for `codes` accounts at once, straight from the
+// voucher lines and the openings: parameters pYear, pMonth, then pKjdm1 to
+// pKjdm<codes>, each account's code.
+QString StockAccountsSql(int codes);
+// Runs that statement on the dataset's connection for the accounts of
+// `codes` (each once) and reads its rows into *rows and *units; throws
+// jetdb::Error. No codes read nothing.
+void ReadStockAccounts(jetdb::Dataset& data, const QStringList& codes, int year, int month,
+                       QList<BalanceRow>* rows, QHash<QString, QString>* units);
 
 // "<set>_<year>年<month>月_库存、进销存表.xlsx"
 QString StockExportName(const QString& setName, const QString& year, const QString& month);

@@ -18,6 +18,7 @@
 #include "analysis/MyScJxc.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/widgets/RadioGroup.h"
+#include "platform/db/Dataset.h"
 #include "platform/sheets/Workbook.h"
 #include "platform/sheets/Worksheet.h"
 #include "shell/MyDspMxAndFz.h"
@@ -246,6 +247,72 @@ class TstScJxc : public TemplateSetTest {
     QCOMPARE(cents(StockOutCol + 2), l.outCents);
     QCOMPARE(qty(StockCloseCol), l.closeQty);
     QCOMPARE(cents(StockCloseCol + 2), l.closeCents);
+  }
+
+  // The one statement over the ticked accounts reads the same rows as the
+  // saved balance query filtered to them: credit-side income accounts, items
+  // first booked in the month (牙刷 in March, 茶叶 in April), the start
+  // month, a later month, December and January of the next year.
+  void accountsReadEqualsTheBalanceQuery_data() {
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::newRow("start month") << 2025 << 3;
+    QTest::newRow("April") << 2025 << 4;
+    QTest::newRow("December") << 2025 << 12;
+    QTest::newRow("January") << 2026 << 1;
+    QTest::newRow("a year without lines") << 2024 << 6;
+  }
+  void accountsReadEqualsTheBalanceQuery() {
+    QFETCH(int, year);
+    QFETCH(int, month);
+    const QStringList codes{QStringLiteral("140501"), QStringLiteral("600102"), QStringLiteral("140502"),
+                            QStringLiteral("600101")};
+    QList<BalanceRow> before, now;
+    QHash<QString, QString> unitsBefore, unitsNow;
+    DbQuery q;
+    QVERIFY(OpenQuery(q, db(), StockPeriodSql(), false, QStringLiteral("0"), QStringLiteral("z"),
+                      QString::number(year), QString::number(month), true));
+    ReadStockRows(*q, &before, &unitsBefore);
+    CloseQuery(q, true);
+    before.removeIf([&](const BalanceRow& r) { return !codes.contains(r.kjdm); });
+    jetdb::Dataset lines;
+    const QString file = DbFilePath(db(), 0);
+    SelectDbPassword(file);
+    lines.setConnectionString(DbConnectionString(file, DbPassword));
+    // A code ticked twice is read once.
+    ReadStockAccounts(lines, codes + QStringList{QStringLiteral("140501")}, year, month, &now, &unitsNow);
+    auto text = [](const BalanceRow& r) {
+      return QStringList{r.kjdm,
+                         r.fzdm1,
+                         r.fzkmmc,
+                         QString::number(r.kjfx),
+                         QString::number(r.kjsx),
+                         QString::number(r.ncSL),
+                         QString::number(r.ncJE),
+                         QString::number(r.SL),
+                         QString::number(r.JE),
+                         QString::number(r.jfslYJ),
+                         QString::number(r.jfjeYJ),
+                         QString::number(r.dfslYJ),
+                         QString::number(r.dfjeYJ),
+                         QString::number(r.jfslLJ),
+                         QString::number(r.jfjeLJ),
+                         QString::number(r.dfslLJ),
+                         QString::number(r.dfjeLJ),
+                         QString::number(r.slYE),
+                         QString::number(r.jeYE)}
+          .join(QLatin1Char(','));
+    };
+    // Rows in item-name order; within one item the order is the statement's own.
+    QStringList names, namesNow, all, allNow;
+    for (const BalanceRow& r : before) names << r.fzkmmc, all << text(r);
+    for (const BalanceRow& r : now) namesNow << r.fzkmmc, allNow << text(r);
+    QCOMPARE(namesNow, names);
+    all.sort();
+    allNow.sort();
+    QCOMPARE(allNow, all);
+    QCOMPARE(unitsNow, unitsBefore);
+    if (year == 2025) QVERIFY(!all.isEmpty());
   }
 
   void refusals_data() {
