@@ -399,9 +399,11 @@ struct StockSums {
 };
 
 double stockNumber(jetdb::Dataset& data, int column, bool* given = nullptr) {
-  const jetdb::Field f = data.field(column);
-  if (given && !f.isNull()) *given = true;
-  return f.isNull() ? 0.0 : f.asFloat();
+  // The statement gives numbers or NULL here; one copy of the value each.
+  const QVariant v = data.field(column).value();
+  if (v.isNull()) return 0.0;
+  if (given) *given = true;
+  return v.toDouble();
 }
 
 }  // namespace
