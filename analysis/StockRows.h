@@ -1,8 +1,9 @@
 #pragma once
 // What the stock and purchase-sales-stock table computes without widgets:
 // its heading rows, its item, subtotal and total rows from the month's
-// balance rows of the goods accounts (filtered in memory, one pass per
-// item or per account), the two display filters, and its workbook.
+// balance rows of the goods accounts (read with one statement for all the
+// ticked accounts; filtered in memory, one pass per item or per account),
+// the two display filters, and its workbook.
 // Quantities and amounts are summed in whole units (ten-thousandths, cents),
 // so that a total agrees to the cent with the goods ledger.
 
@@ -88,13 +89,15 @@ void ReadStockRows(jetdb::Dataset& data, QList<BalanceRow>* rows, QHash<QString,
 // first and last account code, year, month) and the one that gives none.
 QString StockPeriodSql();
 QString StockNoRowsSql();
-// The same rows of a month for `codes` accounts at once, straight from the
-// voucher lines and the openings: parameters pYear, pMonth, then pKjdm1 to
+// The statement the same rows of a month come from for `codes` accounts at
+// once, straight from the voucher lines, openings, chart and items (in parts
+// the reader sums): parameters pYear, pMonth, then pKjdm1 to
 // pKjdm<codes>, each account's code.
 QString StockAccountsSql(int codes);
 // Runs that statement on the dataset's connection for the accounts of
-// `codes` (each once) and reads its rows into *rows and *units; throws
-// jetdb::Error. No codes read nothing.
+// `codes` (each once) and reads into *rows the rows the first statement
+// gives, in item-name order (then account and item code), and into *units
+// the items' units; throws jetdb::Error. No codes read nothing.
 void ReadStockAccounts(jetdb::Dataset& data, const QStringList& codes, int year, int month,
                        QList<BalanceRow>* rows, QHash<QString, QString>* units);
 

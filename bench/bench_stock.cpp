@@ -17,19 +17,16 @@
 // The generated books carry no goods items; before measuring, the lines of
 // the quantity accounts get goods of their own and the income leaves their
 // category, by plain statements on the file. Their goods accounts lie
-// scattered over the chart (19 runs of neighbouring ticked accounts, each
-// read on its own); a chart whose goods accounts neighbour one another reads
-// one run per side.
+// scattered over the chart; the table reads them all with one statement.
 // Times are processor seconds of this process; each side runs once
 // unmeasured, then three times, the sides interleaved, and the medians are
 // compared.
 // Measured on the shared development machine (processor seconds, ratio to the
-// floor; four runs at load 6 to 15), 500 goods rows:
-//   200,000 lines: yearly 0.055-0.101 s (3.1-3.2x), monthly 0.056-0.109 s
-//   (3.1-3.5x); goal missed: nearly all of it is the saved balance query,
-//   about 2.5 ms per range read.
-//   2,000,000 lines: yearly 0.10-0.17 s (1.7-1.9x), monthly 0.10-0.19 s
-//   (1.5-1.7x).
+// floor; three runs at load 11 to 22), 500 goods rows:
+//   200,000 lines: yearly 0.036-0.044 s (1.9-2.1x), monthly 0.032-0.037 s
+//   (1.5-1.9x).
+//   2,000,000 lines: yearly 0.078-0.086 s (1.1-1.2x), monthly 0.085-0.095 s
+//   (1.1-1.2x).
 
 #include <sqlite3.h>
 
