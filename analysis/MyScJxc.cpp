@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -51,6 +52,57 @@ QList<StockAccount> tickedAccounts(const QListWidget* list) {
 }
 
 int tickedCount(const QListWidget* list) { return int(tickedAccounts(list).size()); }
+
+const QColor kStockMoneyGreen(192, 220, 192);
+
+// A data cell's own background: a negative figure light coral, a subtotal
+// row light cyan.
+QBrush stockShade(const StringGrid* g, int col, int row) {
+  if (row < StockHeadingRows) return QBrush(Qt::NoBrush);
+  if (col >= StockOpenCol && col <= StockCloseCol + 2 && g->cell(col, row).contains(QLatin1Char('-')))
+    return QBrush(QColor(240, 128, 128));
+  if (g->cell(1, row).contains(QStringLiteral("小计："))) return QBrush(QColor(224, 255, 255));
+  return QBrush(Qt::NoBrush);
+}
+
+// The current cell is marked only among the figures: money green, its text
+// from the left edge. On a name or unit cell it keeps the colour it has when
+// not current.
+class StockGridDelegate : public LedgerGridDelegate {
+ public:
+  StockGridDelegate(StringGrid* grid, QLineEdit* search) : LedgerGridDelegate(grid), m_grid(grid) {
+    setEntryTextColumn(-1);
+    setSearch(search);
+    setSearchBrush(kStockMoneyGreen);
+    setCellShade([grid](int col, int row) { return stockShade(grid, col, row); });
+    m_search = search;
+  }
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    LedgerGridDelegate::initStyleOption(option, index);
+    const int col = index.column(), row = index.row();
+    if (row != m_grid->currentRow() || col != m_grid->currentColumn() || row < StockHeadingRows || col < 1)
+      return;
+    if (col >= StockOpenCol) {
+      option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+      return;
+    }
+    // The colours below the current cell's, in the shared order.
+    QBrush under = m_grid->isFixedCell(col, row) ? m_grid->palette().button()
+                                                 : index.data(Qt::BackgroundRole).value<QBrush>();
+    const QBrush own = stockShade(m_grid, col, row);
+    if (own.style() != Qt::NoBrush) under = own;
+    const QString wanted = m_search ? m_search->text().trimmed() : QString();
+    if (!wanted.isEmpty() && option->text.trimmed().contains(wanted, Qt::CaseInsensitive))
+      under = kStockMoneyGreen;
+    option->backgroundBrush = under;
+  }
+
+ private:
+  StringGrid* m_grid;
+  QPointer<QLineEdit> m_search;
+};
 
 }  // namespace
 
@@ -204,18 +256,8 @@ TfrmScJxc::TfrmScJxc(QWidget* parent)
   Panel3->hide();
   lblYeFx->hide();
 
-  LedgerGridDelegate* d = gridDelegate();
-  d->setEntryTextColumn(-1);
-  d->setSearch(edtSearch);
-  d->setSearchBrush(QColor(192, 220, 192));
+  useGridDelegate(new StockGridDelegate(StringGrid1, edtSearch));
   StringGrid* g = StringGrid1;
-  d->setCellShade([g](int col, int row) {
-    if (row < StockHeadingRows) return QBrush(Qt::NoBrush);
-    if (col >= StockOpenCol && col <= StockCloseCol + 2 && g->cell(col, row).contains(QLatin1Char('-')))
-      return QBrush(QColor(240, 128, 128));
-    if (g->cell(1, row).contains(QStringLiteral("小计："))) return QBrush(QColor(224, 255, 255));
-    return QBrush(Qt::NoBrush);
-  });
   ApplyDecimals();
 
   auto* all = new QVBoxLayout(this);
@@ -380,32 +422,43 @@ void TfrmScJxc::btnYesClick() {
 
 void TfrmScJxc::LoadStockData() {
   if (ChosenSetIndex() < 0 || m_set.dbName.isEmpty()) return;
-  auto read = [this](const QString& sql, int year, int month, QList<BalanceRow>* rows) {
-    DbQuery q;
+  // Only the ticked accounts' rows are used: one statement reads them all.
+  QStringList codes;
+  for (const auto* side : {&m_in.stock, &m_in.income})
+    for (const StockAccount& a : *side) codes << a.code;
+  const QString file = DbFilePath(m_set.dbName, 0);
+  SelectDbPassword(file);
+  jetdb::Dataset lines;
+  lines.setConnectionString(DbConnectionString(file, DbPassword));
+  auto read = [&](int year, int month, QList<BalanceRow>* rows) {
     try {
-      if (OpenQuery(q, m_set.dbName, sql, false, QStringLiteral("0"), QStringLiteral("z"),
-                    QString::number(year), QString::number(month), true))
-        ReadStockRows(*q, rows, &m_in.units);
+      ReadStockAccounts(lines, codes, year, month, rows, &m_in.units);
+      return true;
     } catch (const jetdb::Error& e) {
-      ShowDbError(e.message(), DbFilePath(m_set.dbName));
+      ShowDbError(e.message(), file);
+      return false;
     }
-    CloseQuery(q, true);
   };
   ShowLoadingNote();
-  read(StockPeriodSql(), m_year, m_month, &m_in.current);
+  const bool read1 = read(m_year, m_month, &m_in.current);
   prgBar1->setValue(prgBar1->value() + 1);
-  // Only the monthly table's openings come from the month before.
-  if (!m_monthly) {
+  // Only the monthly table's openings come from the month before; within the
+  // year the month's own rows give them.
+  if (!read1 || !m_monthly) {
+    HideLoadingNote();
+    return;
+  }
+  if (m_month > 1 && !m_in.atSetStart) {
+    m_in.openingFromMonth = true;
+    prgBar1->setValue(prgBar1->value() + 1);
     HideLoadingNote();
     return;
   }
   const int py = m_month == 1 ? m_year - 1 : m_year, pm = m_month == 1 ? 12 : m_month - 1;
+  // Before the set's start there is no month before to read.
   const bool beforeStart =
       ComparePeriods(m_set.beginYear.toInt(), m_set.beginMonth.toInt(), py, pm, false) == -1;
-  if (beforeStart)
-    read(StockNoRowsSql(), 0, 0, &m_in.previous);
-  else
-    read(StockPeriodSql(), py, pm, &m_in.previous);
+  if (!beforeStart) read(py, pm, &m_in.previous);
   prgBar1->setValue(prgBar1->value() + 1);
   HideLoadingNote();
 }

@@ -1,8 +1,11 @@
 #include "analysis/StockRows.h"
 
 #include <QSet>
+#include <algorithm>
+#include <vector>
 
 #include "platform/db/Dataset.h"
+#include "platform/db/JetFunctions.h"
 #include "platform/sheets/CellRange.h"
 #include "platform/sheets/Worksheet.h"
 
@@ -44,11 +47,14 @@ QStringList emptyRow() {
 
 class Builder {
  public:
-  explicit Builder(const StockInput& in) : m_in(in) {
+  explicit Builder(const StockInput& in)
+      : m_in(in),
+        m_previous(in.monthly && !in.atSetStart && in.openingFromMonth ? StockMonthOpenings(in.current)
+                                                                       : in.previous) {
     for (const StockAccount& a : in.stock) m_stockCodes.insert(a.code);
     for (const StockAccount& a : in.income) m_incomeCodes.insert(a.code);
     index(in.current, &m_currentByItem);
-    index(in.previous, &m_previousByItem);
+    index(m_previous, &m_previousByItem);
   }
 
   QList<QStringList> build() {
@@ -163,7 +169,7 @@ class Builder {
         break;
     }
     const Sum s =
-        previous ? sum(m_in.previous, m_previousByItem, row[StockItemIdCol], codes, rowCode, quantity, amount)
+        previous ? sum(m_previous, m_previousByItem, row[StockItemIdCol], codes, rowCode, quantity, amount)
                  : sum(m_in.current, m_currentByItem, row[StockItemIdCol], codes, rowCode, quantity, amount);
     if (!s.any) return;
     row[first] = quantityCell(s.quantity);
@@ -227,6 +233,7 @@ class Builder {
   }
 
   const StockInput& m_in;
+  const QList<BalanceRow> m_previous;
   QSet<QString> m_stockCodes, m_incomeCodes;
   QHash<QString, QList<int>> m_currentByItem, m_previousByItem;
   QSet<QString> m_listed;
@@ -267,6 +274,17 @@ QList<QStringList> StockHeader(bool monthly) {
 
 QList<QStringList> StockRows(const StockInput& in) { return Builder(in).build(); }
 
+QList<BalanceRow> StockMonthOpenings(const QList<BalanceRow>& current) {
+  QList<BalanceRow> out = current;
+  for (BalanceRow& r : out) {
+    // The balances' own rule: side 0 is debit-normal, any other credit-normal.
+    const Units sign = r.kjfx == 0 ? 1 : -1;
+    r.slYE -= sign * (r.jfslYJ - r.dfslYJ);
+    r.jeYE -= sign * (r.jfjeYJ - r.dfjeYJ);
+  }
+  return out;
+}
+
 bool StockBalanced(Units opening, Units received, Units issued, Units closing) {
   const Units diff = opening + received - issued - closing;
   return diff >= -10 && diff <= 10;
@@ -284,6 +302,32 @@ QList<QStringList> StockBalanceRowsOnly(const QList<QStringList>& rows) {
   for (const QStringList& row : rows)
     if (!row.value(StockCloseCol).trimmed().isEmpty()) out << row;
   return out;
+}
+
+QList<QPair<QString, QString>> StockCodeRanges(const QStringList& leaves, const QList<StockAccount>& stock,
+                                               const QList<StockAccount>& income) {
+  QSet<QString> ticked;
+  for (const auto* side : {&stock, &income})
+    for (const StockAccount& a : *side) ticked.insert(a.code);
+  QList<QPair<QString, QString>> ranges;
+  bool inRun = false;
+  for (const QString& code : leaves) {
+    if (!ticked.contains(code)) {
+      inRun = false;
+      continue;
+    }
+    ticked.remove(code);
+    if (inRun)
+      ranges.last().second = code;
+    else
+      ranges << qMakePair(code, code);
+    inRun = true;
+  }
+  // A ticked account the leaves do not list is read on its own.
+  QStringList rest(ticked.cbegin(), ticked.cend());
+  rest.sort();
+  for (const QString& code : rest) ranges << qMakePair(code, code);
+  return ranges;
 }
 
 void ReadStockRows(jetdb::Dataset& data, QList<BalanceRow>* rows, QHash<QString, QString>* units) {
@@ -305,6 +349,209 @@ QString StockPeriodSql() {
 
 QString StockNoRowsSql() {
   return QStringLiteral("select ' AS fzkmmc,' AS dwmc,* from jdy_ym_kmfz5 where false");
+}
+
+QString StockAccountsSql(int codes) {
+  QString params = QStringLiteral("PARAMETERS pYear Short, pMonth Short");
+  QStringList names;
+  for (int i = 1; i <= codes; ++i) {
+    names << QStringLiteral("pKjdm%1").arg(i);
+    params += QStringLiteral(", pKjdm%1 Text ( 255 )").arg(i);
+  }
+  const QString list = QStringLiteral(" In (") + names.join(QStringLiteral(", ")) + QStringLiteral(")");
+  // Parts, by the first column: 0 the month's voucher lines and 1 the year's
+  // to the month, each summed per account and item in its index's order;
+  // 2 the openings; 3 the accounts; 4 the items' names and units. Summing
+  // and ordering are left to the reader: sorting thousands of rows by the
+  // text collation costs more than the lines themselves.
+  return params + QStringLiteral(";\n") +
+         QStringLiteral(
+             "SELECT 0 AS part, kjdm AS k, fzdm1 AS f, sum(jfSL) AS v1, sum(jfJE) AS v2, sum(dfSL) AS v3, "
+             "sum(dfJE) AS v4, Null AS v5, Null AS v6, Null AS v7, Null AS v8 FROM pzGL WHERE ([year]=pYear) "
+             "And ([month]=pMonth) And kjdm") +
+         list +
+         QStringLiteral(
+             " GROUP BY kjdm, fzdm1 UNION ALL SELECT 1, kjdm, fzdm1, sum(jfSL), sum(jfJE), sum(dfSL), "
+             "sum(dfJE), Null, Null, Null, Null FROM pzGL WHERE ([year]=pYear) And ([month]<=pMonth) And "
+             "kjdm") +
+         list +
+         QStringLiteral(
+             " GROUP BY kjdm, fzdm1 UNION ALL SELECT 2, kjdm, fzdm1, ncSL, ncJE, SL, JE, "
+             "IIf([month]<=pMonth,jfslLJ,Null), IIf([month]<=pMonth,jfjeLJ,Null), "
+             "IIf([month]<=pMonth,dfslLJ,Null), IIf([month]<=pMonth,dfjeLJ,Null) FROM yeGL WHERE "
+             "([year]=pYear) And kjdm") +
+         list +
+         QStringLiteral(
+             " UNION ALL SELECT 3, dm, Null, fx, sx, lb, Null, Null, Null, Null, Null FROM kjkmGL WHERE dm") +
+         list +
+         QStringLiteral(
+             " UNION ALL SELECT 4, Null, id, mc, dwmc, Null, Null, Null, Null, Null, Null FROM fzkmGL");
+}
+
+namespace {
+
+// One account and item of the goods statement, its sums as read.
+struct StockSums {
+  QString kjdm, fzdm1;
+  bool opening = false;  // an opening row was read
+  double nc[2] = {}, start[2] = {}, month[4] = {}, year[4] = {};
+  bool anyMonth = false, anyYear = false;
+};
+
+double stockNumber(jetdb::Dataset& data, int column, bool* given = nullptr) {
+  // The statement gives numbers or NULL here; one copy of the value each.
+  const QVariant v = data.field(column).value();
+  if (v.isNull()) return 0.0;
+  if (given) *given = true;
+  return v.toDouble();
+}
+
+}  // namespace
+
+void ReadStockAccounts(jetdb::Dataset& data, const QStringList& codes, int year, int month,
+                       QList<BalanceRow>* rows, QHash<QString, QString>* units) {
+  QStringList unique;
+  for (const QString& code : codes)
+    if (!unique.contains(code)) unique << code;
+  if (unique.isEmpty()) return;
+  data.close();
+  data.setSql(StockAccountsSql(int(unique.size())));
+  // Bound by name: the codes never enter the statement's text.
+  QStringList values;
+  for (const QString& name : data.parameterNames()) {
+    if (name.compare(QLatin1String("pYear"), Qt::CaseInsensitive) == 0)
+      values << QString::number(year);
+    else if (name.compare(QLatin1String("pMonth"), Qt::CaseInsensitive) == 0)
+      values << QString::number(month);
+    else
+      values << unique.value(name.mid(5).toInt() - 1);
+  }
+  data.setParameterValues(values);
+  data.open();
+
+  struct Account {
+    bool known = false, debit = false;
+    int fx = 0, sx = 0, lb = 0;
+  };
+  struct Item {
+    QString name, unit;
+    bool hasUnit = false, ranked = false;
+    int rank = 0;
+  };
+  QHash<QString, Account> accounts;
+  QHash<QString, Item> items;
+  QHash<QString, int> at;  // "kjdm|fzdm1" → index in sums
+  std::vector<StockSums> sums;
+  auto text = [&](int c) {
+    const jetdb::Field f = data.field(c);
+    return f.isNull() ? QString() : f.asString().trimmed();
+  };
+  for (data.first(); !data.eof(); data.next()) {
+    const int part = int(stockNumber(data, 0));
+    if (part == 3) {
+      Account& a = accounts[text(1)];
+      a.known = true;
+      a.debit = !data.field(3).isNull() && stockNumber(data, 3) == 0;
+      a.fx = int(stockNumber(data, 3));
+      a.sx = int(stockNumber(data, 4));
+      a.lb = int(stockNumber(data, 5));
+      continue;
+    }
+    if (part == 4) {
+      Item& i = items[text(2)];
+      i.name = text(3);
+      i.hasUnit = !data.field(4).isNull();
+      i.unit = text(4);
+      continue;
+    }
+    QString fz = text(2);
+    if (fz.isEmpty()) fz = QStringLiteral("0");
+    const QString code = text(1);
+    const QString key = code + QLatin1Char('|') + fz;
+    auto found = at.constFind(key);
+    if (found == at.cend()) {
+      found = at.insert(key, int(sums.size()));
+      sums.push_back(StockSums{code, fz});
+    }
+    StockSums& s = sums[size_t(*found)];
+    if (part == 0) {
+      for (int k = 0; k < 4; ++k) s.month[k] += stockNumber(data, 3 + k, &s.anyMonth);
+    } else if (part == 1) {
+      for (int k = 0; k < 4; ++k) s.year[k] += stockNumber(data, 3 + k, &s.anyYear);
+    } else {
+      s.opening = true;
+      s.nc[0] += stockNumber(data, 3);
+      s.nc[1] += stockNumber(data, 4);
+      s.start[0] += stockNumber(data, 5);
+      s.start[1] += stockNumber(data, 6);
+      for (int k = 0; k < 4; ++k) s.year[k] += stockNumber(data, 7 + k);
+    }
+  }
+  data.close();
+
+  // The goods accounts' rows of known items, in item-name order (the text
+  // collation), then account and item code.
+  std::vector<int> order;
+  for (int i = 0; i < int(sums.size()); ++i) {
+    const StockSums& s = sums[size_t(i)];
+    const Account a = accounts.value(s.kjdm);
+    if (a.known && a.sx == 4 && (a.lb == 0 || a.lb == 3) && items.contains(s.fzdm1)) order.push_back(i);
+  }
+  // Each item's place among the items read, by name in the text collation.
+  QStringList used;
+  for (int i : order)
+    if (!items[sums[size_t(i)].fzdm1].ranked) {
+      items[sums[size_t(i)].fzdm1].ranked = true;
+      used << sums[size_t(i)].fzdm1;
+    }
+  std::vector<QByteArray> utf8;
+  utf8.reserve(size_t(used.size()));
+  for (const QString& id : used) utf8.push_back(items[id].name.toUtf8());
+  std::vector<int> byName(size_t(used.size()));
+  for (int i = 0; i < int(byName.size()); ++i) byName[size_t(i)] = i;
+  std::stable_sort(byName.begin(), byName.end(), [&](int x, int y) {
+    const QByteArray& a = utf8[size_t(x)];
+    const QByteArray& b = utf8[size_t(y)];
+    return jetdb::compareJetText(a.constData(), int(a.size()), b.constData(), int(b.size())) < 0;
+  });
+  for (int r = 0; r < int(byName.size()); ++r) items[used[byName[size_t(r)]]].rank = r;
+  std::vector<int> rank(sums.size());
+  for (int i : order) rank[size_t(i)] = items[sums[size_t(i)].fzdm1].rank;
+  std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+    if (rank[size_t(x)] != rank[size_t(y)]) return rank[size_t(x)] < rank[size_t(y)];
+    if (sums[size_t(x)].kjdm != sums[size_t(y)].kjdm) return sums[size_t(x)].kjdm < sums[size_t(y)].kjdm;
+    return sums[size_t(x)].fzdm1 < sums[size_t(y)].fzdm1;
+  });
+  rows->reserve(rows->size() + qsizetype(order.size()));
+  for (int i : order) {
+    const StockSums& s = sums[size_t(i)];
+    const Account a = accounts.value(s.kjdm);
+    const Item& item = items[s.fzdm1];
+    BalanceRow r;
+    r.kjdm = s.kjdm;
+    r.fzdm1 = s.fzdm1;
+    r.kjfx = a.fx;
+    r.kjsx = a.sx;
+    r.fzkmmc = item.name;
+    r.ncSL = QuantityUnits(s.nc[0]);
+    r.ncJE = AmountUnits(s.nc[1]);
+    r.SL = QuantityUnits(s.start[0]);
+    r.JE = AmountUnits(s.start[1]);
+    r.jfslYJ = QuantityUnits(s.month[0]);
+    r.jfjeYJ = AmountUnits(s.month[1]);
+    r.dfslYJ = QuantityUnits(s.month[2]);
+    r.dfjeYJ = AmountUnits(s.month[3]);
+    r.jfslLJ = QuantityUnits(s.year[0]);
+    r.jfjeLJ = AmountUnits(s.year[1]);
+    r.dfslLJ = QuantityUnits(s.year[2]);
+    r.dfjeLJ = AmountUnits(s.year[3]);
+    // The closing on the account's normal side; no side counts as credit.
+    const Units sign = a.debit ? 1 : -1;
+    r.slYE = r.ncSL + sign * (r.jfslLJ - r.dfslLJ);
+    r.jeYE = r.ncJE + sign * (r.jfjeLJ - r.dfjeLJ);
+    *rows << r;
+    if (item.hasUnit) units->insert(s.fzdm1, item.unit);
+  }
 }
 
 QString StockExportName(const QString& setName, const QString& year, const QString& month) {

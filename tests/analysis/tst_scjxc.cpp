@@ -18,6 +18,7 @@
 #include "analysis/MyScJxc.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/widgets/RadioGroup.h"
+#include "platform/db/Dataset.h"
 #include "platform/sheets/Workbook.h"
 #include "platform/sheets/Worksheet.h"
 #include "shell/MyDspMxAndFz.h"
@@ -98,17 +99,21 @@ LedgerSums GoodsLedger(const QString& db, const QStringList& codes, int year, in
   return s;
 }
 
-// The background a cell is drawn on.
+// How a cell is drawn: its background and its text's place.
 struct ShadeProbe : QStyledItemDelegate {
   using QStyledItemDelegate::initStyleOption;
 };
-QColor Shade(const StringGrid* g, int row, int col) {
+QStyleOptionViewItem Drawn(const StringGrid* g, int row, int col) {
   const QModelIndex index = g->model()->index(row, col);
   auto* d = qobject_cast<QStyledItemDelegate*>(g->itemDelegateForIndex(index));
   QStyleOptionViewItem option;
   void (QStyledItemDelegate::*init)(QStyleOptionViewItem*, const QModelIndex&) const =
       &ShadeProbe::initStyleOption;
   (d->*init)(&option, index);
+  return option;
+}
+QColor Shade(const StringGrid* g, int row, int col) {
+  const QStyleOptionViewItem option = Drawn(g, row, col);
   return option.backgroundBrush.style() == Qt::NoBrush ? QColor() : option.backgroundBrush.color();
 }
 
@@ -242,6 +247,72 @@ class TstScJxc : public TemplateSetTest {
     QCOMPARE(cents(StockOutCol + 2), l.outCents);
     QCOMPARE(qty(StockCloseCol), l.closeQty);
     QCOMPARE(cents(StockCloseCol + 2), l.closeCents);
+  }
+
+  // The one statement over the ticked accounts reads the same rows as the
+  // saved balance query filtered to them: credit-side income accounts, items
+  // first booked in the month (牙刷 in March, 茶叶 in April), the start
+  // month, a later month, December and January of the next year.
+  void accountsReadEqualsTheBalanceQuery_data() {
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::newRow("start month") << 2025 << 3;
+    QTest::newRow("April") << 2025 << 4;
+    QTest::newRow("December") << 2025 << 12;
+    QTest::newRow("January") << 2026 << 1;
+    QTest::newRow("a year without lines") << 2024 << 6;
+  }
+  void accountsReadEqualsTheBalanceQuery() {
+    QFETCH(int, year);
+    QFETCH(int, month);
+    const QStringList codes{QStringLiteral("140501"), QStringLiteral("600102"), QStringLiteral("140502"),
+                            QStringLiteral("600101")};
+    QList<BalanceRow> before, now;
+    QHash<QString, QString> unitsBefore, unitsNow;
+    DbQuery q;
+    QVERIFY(OpenQuery(q, db(), StockPeriodSql(), false, QStringLiteral("0"), QStringLiteral("z"),
+                      QString::number(year), QString::number(month), true));
+    ReadStockRows(*q, &before, &unitsBefore);
+    CloseQuery(q, true);
+    before.removeIf([&](const BalanceRow& r) { return !codes.contains(r.kjdm); });
+    jetdb::Dataset lines;
+    const QString file = DbFilePath(db(), 0);
+    SelectDbPassword(file);
+    lines.setConnectionString(DbConnectionString(file, DbPassword));
+    // A code ticked twice is read once.
+    ReadStockAccounts(lines, codes + QStringList{QStringLiteral("140501")}, year, month, &now, &unitsNow);
+    auto text = [](const BalanceRow& r) {
+      return QStringList{r.kjdm,
+                         r.fzdm1,
+                         r.fzkmmc,
+                         QString::number(r.kjfx),
+                         QString::number(r.kjsx),
+                         QString::number(r.ncSL),
+                         QString::number(r.ncJE),
+                         QString::number(r.SL),
+                         QString::number(r.JE),
+                         QString::number(r.jfslYJ),
+                         QString::number(r.jfjeYJ),
+                         QString::number(r.dfslYJ),
+                         QString::number(r.dfjeYJ),
+                         QString::number(r.jfslLJ),
+                         QString::number(r.jfjeLJ),
+                         QString::number(r.dfslLJ),
+                         QString::number(r.dfjeLJ),
+                         QString::number(r.slYE),
+                         QString::number(r.jeYE)}
+          .join(QLatin1Char(','));
+    };
+    // Rows in item-name order; within one item the order is the statement's own.
+    QStringList names, namesNow, all, allNow;
+    for (const BalanceRow& r : before) names << r.fzkmmc, all << text(r);
+    for (const BalanceRow& r : now) namesNow << r.fzkmmc, allNow << text(r);
+    QCOMPARE(namesNow, names);
+    all.sort();
+    allNow.sort();
+    QCOMPARE(allNow, all);
+    QCOMPARE(unitsNow, unitsBefore);
+    if (year == 2025) QVERIFY(!all.isEmpty());
   }
 
   void refusals_data() {
@@ -380,6 +451,59 @@ class TstScJxc : public TemplateSetTest {
     QCOMPARE(Shade(g(), 3, StockOpenCol + 2), green);
     TypeInto(m_w->edtSearch, QStringLiteral("1,231"));
     QVERIFY(Shade(g(), 3, StockOpenCol + 2) != green);
+  }
+
+  // The current cell is money green with its text from the left edge only
+  // among the figures; on a name or unit cell it keeps its own colour.
+  void currentCell() {
+    run(2025, 4, true, {QStringLiteral("140501"), QStringLiteral("140502")}, {QStringLiteral("600102")}, 1);
+    int item = -1, subtotal = -1;
+    for (int r = StockHeadingRows; r < g()->rowCount(); ++r) {
+      if (item < 0 && g()->cell(StockKindCol, r) == QStringLiteral("0")) item = r;
+      if (subtotal < 0 && g()->cell(StockKindCol, r) == QStringLiteral("1")) subtotal = r;
+    }
+    QVERIFY(item > 0 && subtotal > 0);
+    const QColor green(192, 220, 192), cyan(224, 255, 255);
+    struct Case {
+      int row, col;
+      QColor shade;  // invalid: none of its own
+      bool fromLeft;
+    };
+    for (const Case& c :
+         {Case{item, 1, QColor(), false}, Case{item, 2, QColor(), false}, Case{subtotal, 1, cyan, false},
+          Case{item, StockOpenCol, green, true}, Case{item, StockCloseCol + 2, green, true},
+          Case{subtotal, StockCloseCol, green, true}}) {
+      ClickCell(g(), c.row, c.col);
+      QCOMPARE(g()->currentRow(), c.row);
+      QCOMPARE(g()->currentColumn(), c.col);
+      QCOMPARE(Shade(g(), c.row, c.col), c.shade);
+      QCOMPARE(bool(Drawn(g(), c.row, c.col).displayAlignment & Qt::AlignLeft), c.fromLeft);
+    }
+    // By keys: from the first figure left onto the unit, and back.
+    ClickCell(g(), item, StockOpenCol);
+    QTest::keyClick(g(), Qt::Key_Left);
+    QCOMPARE(g()->currentColumn(), 2);
+    QCOMPARE(Shade(g(), item, 2), QColor());
+    QCOMPARE(Shade(g(), item, StockOpenCol), QColor());
+    QTest::keyClick(g(), Qt::Key_Right);
+    QCOMPARE(Shade(g(), item, StockOpenCol), green);
+    // A name holding the search text stays marked by the search.
+    TypeInto(m_w->edtSearch, g()->cell(1, item));
+    ClickCell(g(), item, 1);
+    QCOMPARE(Shade(g(), item, 1), green);
+    QVERIFY(!(Drawn(g(), item, 1).displayAlignment & Qt::AlignLeft));
+  }
+
+  // Lines that cannot be read: one message for the run, however many code
+  // ranges it reads, and a table of only its total row.
+  void unreadableLines() {
+    QVERIFY(ExecSql(db(), QStringLiteral("DROP TABLE pzGL")));
+    answers().clear();
+    run(2025, 4, false, {QStringLiteral("140501")}, {QStringLiteral("600101")}, 0);
+    QCOMPARE(answers().shown().size(), 1);
+    QVERIFY(answers().last().contains(QStringLiteral("no such table: pzGL")));
+    QCOMPARE(g()->rowCount(), StockHeadingRows + 1);
+    QCOMPARE(g()->cell(1, StockHeadingRows), QStringLiteral("合计"));
   }
 
   // The ledger of the row's item on the stock or income account of its

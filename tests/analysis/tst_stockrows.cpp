@@ -93,6 +93,82 @@ class TstStockRows : public QObject {
     QCOMPARE(total[StockKindCol], QString());
   }
 
+  // A monthly opening worked back from the month's own rows equals the
+  // month before's closing: on a debit-normal and a credit-normal stock
+  // account, and for an item first booked in the month.
+  void monthOpenings() {
+    StockInput in;
+    in.monthly = true;
+    in.stock = {{QStringLiteral("140501"), QStringLiteral("百货")},
+                {QStringLiteral("140502"), QStringLiteral("食品")}};
+    in.goods = {{QStringLiteral("1"), QStringLiteral("毛巾"), QStringLiteral("条")},
+                {QStringLiteral("2"), QStringLiteral("牙刷"), QStringLiteral("支")}};
+    BalanceRow debitBefore = row("140501", "1", "毛巾");
+    debitBefore.slYE = 50000, debitBefore.jeYE = 5000;  // 5 for 50.00
+    BalanceRow debit = debitBefore;
+    debit.jfslYJ = 20000, debit.jfjeYJ = 2000, debit.dfslYJ = 10000, debit.dfjeYJ = 1000;
+    debit.slYE = 60000, debit.jeYE = 6000;
+    BalanceRow creditBefore = row("140502", "1", "毛巾");
+    creditBefore.kjfx = 1;
+    creditBefore.slYE = 10000, creditBefore.jeYE = 1000;  // 1 for 10.00
+    BalanceRow credit = creditBefore;
+    credit.jfslYJ = 5000, credit.jfjeYJ = 500, credit.dfslYJ = 20000, credit.dfjeYJ = 2000;
+    credit.slYE = 25000, credit.jeYE = 2500;
+    BalanceRow fresh = row("140501", "2", "牙刷");
+    fresh.jfslYJ = 30000, fresh.jfjeYJ = 3000, fresh.slYE = 30000, fresh.jeYE = 3000;
+    in.current = {debit, credit, fresh};
+    in.previous = {debitBefore, creditBefore};
+    const QList<QStringList> read = StockRows(in);
+    in.previous.clear();
+    in.openingFromMonth = true;
+    const QList<QStringList> worked = StockRows(in);
+    QCOMPARE(worked, read);
+    QCOMPARE(worked.size(), 3);
+    QCOMPARE(worked[0][StockOpenCol], QStringLiteral("6"));
+    QCOMPARE(worked[0][StockOpenCol + 2], QStringLiteral("60"));
+    QCOMPARE(worked[1][StockOpenCol], QString());
+    QCOMPARE(worked[1][StockOpenCol + 2], QString());
+    QCOMPARE(worked[1][StockMarkCol], QStringLiteral("√"));
+    // At the set's start the opening is the month's own SL and JE.
+    in.atSetStart = true;
+    in.current[0].SL = 70000, in.current[0].JE = 7000;
+    QCOMPARE(StockRows(in)[0][StockOpenCol], QStringLiteral("7"));
+  }
+
+  // The ranges of account codes read: runs of ticked accounts neighbouring
+  // among the leaves, each read once; a ticked code the leaves lack alone.
+  void codeRanges_data() {
+    QTest::addColumn<QStringList>("stock");
+    QTest::addColumn<QStringList>("income");
+    QTest::addColumn<QStringList>("ranges");
+    QTest::newRow("one account") << QStringList{"140501"} << QStringList() << QStringList{"140501-140501"};
+    QTest::newRow("neighbours, both sides")
+        << QStringList{"140502", "140501"} << QStringList{"600101", "600102"}
+        << QStringList{"140501-140502", "600101-600102"};
+    QTest::newRow("a leaf between is not read")
+        << QStringList{"140501", "140503"} << QStringList() << QStringList{"140501-140501", "140503-140503"};
+    QTest::newRow("sides that neighbour share a run")
+        << QStringList{"140503"} << QStringList{"140601"} << QStringList{"140503-140601"};
+    QTest::newRow("not among the leaves")
+        << QStringList{"140501", "9999"} << QStringList() << QStringList{"140501-140501", "9999-9999"};
+    QTest::newRow("nothing ticked") << QStringList() << QStringList() << QStringList();
+  }
+  void codeRanges() {
+    QFETCH(QStringList, stock);
+    QFETCH(QStringList, income);
+    QFETCH(QStringList, ranges);
+    const QStringList leaves{"1001", "140501", "140502", "140503", "140601", "600101", "600102", "6401"};
+    auto accounts = [](const QStringList& codes) {
+      QList<StockAccount> out;
+      for (const QString& c : codes) out << StockAccount{c, QString()};
+      return out;
+    };
+    QStringList got;
+    for (const auto& [from, to] : StockCodeRanges(leaves, accounts(stock), accounts(income)))
+      got << from + QLatin1Char('-') + to;
+    QCOMPARE(got, ranges);
+  }
+
   // Without goods rows only the total row remains, balanced.
   void noRows() {
     StockInput in = twoItems();
