@@ -723,6 +723,7 @@ bool WorkbookData::openXlsx(const QString& file) {
     error = QStringLiteral("the workbook has no sheets");
     return false;
   }
+  indexLocalNames();
   // Every sheet is read once now, so a damaged one shows before anything is
   // written into it; sheets beyond the memory limit are packed away again.
   path = file;
@@ -918,6 +919,7 @@ void WorkbookData::prepareWorkbookParts(bool anyDirty) {
       view.remove_attribute(fs);
     workbookDirty = true;
   }
+  if (workbookDirty) writeLocalSheetIds();
 }
 
 // The parts to write, in the package's order, new parts last; the changed
@@ -1056,16 +1058,6 @@ void WorkbookData::adoptSavedFile(const QString& target, const std::vector<std::
 
 namespace {
 
-pugi::xml_node findPrintTitles(const pugi::xml_node& wb, int sheetIndex) {
-  for (pugi::xml_node n = child(child(wb, "definedNames"), "definedName"); n; n = n.next_sibling()) {
-    if (localName(n) != "definedName") continue;
-    if (std::string_view(attr(n, "name").value()) != "_xlnm.Print_Titles") continue;
-    pugi::xml_attribute l = attr(n, "localSheetId");
-    if (l && l.as_int() == sheetIndex) return n;
-  }
-  return {};
-}
-
 QStringList splitRefs(const QString& s) {
   QStringList out;
   QString cur;
@@ -1085,10 +1077,9 @@ QStringList splitRefs(const QString& s) {
 
 }  // namespace
 
-bool WorkbookData::setPrintTitles(int sheetIndex, int first, int last) {
-  if (sheetIndex < 0 || sheetIndex >= int(sheets.size())) return false;
+bool WorkbookData::setPrintTitles(SheetEntry* e, int first, int last) {
   pugi::xml_node wb = workbookXml.document_element();
-  pugi::xml_node n = findPrintTitles(wb, sheetIndex);
+  pugi::xml_node n = e->printTitleNames.empty() ? pugi::xml_node() : e->printTitleNames.front();
   QStringList keep;  // column titles stay
   if (n) {
     for (const QString& part : splitRefs(qstr(n.child_value()))) {
@@ -1097,20 +1088,27 @@ bool WorkbookData::setPrintTitles(int sheetIndex, int first, int last) {
       if (r.isValid() && r.wholeColumns()) keep << part;
     }
   }
-  const QString sheetRef = quoteSheetName(sheets[size_t(sheetIndex)]->name) + u'!';
+  const QString sheetRef = quoteSheetName(e->name) + u'!';
   if (first > 0) keep << sheetRef + QStringLiteral("$%1:$%2").arg(first).arg(last);
   if (keep.isEmpty()) {
     if (n) {
+      localNames.erase(n.internal_object());
+      e->printTitleNames.erase(e->printTitleNames.begin());
       pugi::xml_node names = n.parent();
       names.remove_child(n);
       if (!child(names, "definedName")) wb.remove_child(names);
     }
   } else {
     if (!n) {
+      int index = 0;
+      while (sheets[size_t(index)].get() != e) ++index;
       pugi::xml_node names = ensureChildInOrder(wb, "definedNames", kWorkbookOrder);
       n = names.append_child((prefixOf(wb) + "definedName").c_str());
       n.append_attribute("name") = "_xlnm.Print_Titles";
-      n.append_attribute("localSheetId") = sheetIndex;
+      n.append_attribute("localSheetId") = index;
+      localNames[n.internal_object()] = {e, 0};
+      // Appended last: after any other of the sheet's in the part's order.
+      e->printTitleNames.push_back(n);
     }
     while (n.first_child()) n.remove_child(n.first_child());
     n.append_child(pugi::node_pcdata).set_value(keep.join(u',').toStdString().c_str());
@@ -1120,14 +1118,43 @@ bool WorkbookData::setPrintTitles(int sheetIndex, int first, int last) {
   return true;
 }
 
-std::pair<int, int> WorkbookData::printTitles(int sheetIndex) const {
-  const pugi::xml_node n = findPrintTitles(workbookXml.document_element(), sheetIndex);
-  if (!n) return {0, 0};
+std::pair<int, int> WorkbookData::printTitles(const SheetEntry* e) const {
+  if (e->printTitleNames.empty()) return {0, 0};
+  const pugi::xml_node n = e->printTitleNames.front();
   for (const QString& part : splitRefs(qstr(n.child_value()))) {
     const CellRange r = CellRange::fromString(part.mid(part.lastIndexOf(u'!') + 1));
     if (r.isValid() && r.wholeRows() && !r.wholeColumns()) return {r.top, r.bottom};
   }
   return {0, 0};
+}
+
+void WorkbookData::indexLocalNames() {
+  localNames.clear();
+  for (const auto& e : sheets) e->printTitleNames.clear();
+  const int count = int(sheets.size());
+  for (pugi::xml_node n = child(child(workbookXml.document_element(), "definedNames"), "definedName"); n;
+       n = n.next_sibling()) {
+    const pugi::xml_attribute l = attr(n, "localSheetId");
+    if (!l || l.as_int() < 0) continue;
+    const int at = l.as_int();
+    SheetEntry* owner = at < count ? sheets[size_t(at)].get() : nullptr;
+    localNames[n.internal_object()] = {owner, owner ? 0 : at - count};
+    if (owner && localName(n) == "definedName" &&
+        std::string_view(attr(n, "name").value()) == "_xlnm.Print_Titles")
+      owner->printTitleNames.push_back(n);
+  }
+}
+
+void WorkbookData::writeLocalSheetIds() {
+  if (localNames.empty()) return;
+  std::map<const SheetEntry*, int> place;
+  for (size_t i = 0; i < sheets.size(); ++i) place[sheets[i].get()] = int(i);
+  for (const auto& [node, name] : localNames) {
+    pugi::xml_attribute l = attr(pugi::xml_node(node), "localSheetId");
+    const int want = name.owner ? place.at(name.owner) : int(sheets.size()) + name.beyond;
+    // Rewritten only when it moved: a value as the file spelt it stays.
+    if (l && l.as_int() != want) l = want;
+  }
 }
 
 // ---------------------------------------------------------------- Workbook
@@ -1315,12 +1342,6 @@ Worksheet* WorkbookData::insertSheet(int index, const QString& nameIn) {
   pugi::xml_node ov = types.append_child((prefixOf(types) + "Override").c_str());
   ov.append_attribute("PartName") = ("/" + part).c_str();
   ov.append_attribute("ContentType") = kTypeWorksheet;
-
-  // Names local to later sheets move with them.
-  for (pugi::xml_node n = child(child(wb, "definedNames"), "definedName"); n; n = n.next_sibling()) {
-    pugi::xml_attribute l = attr(n, "localSheetId");
-    if (l && l.as_int() >= index) l = l.as_int() + 1;
-  }
 
   auto e = std::make_unique<SheetEntry>();
   e->wb = &w;

@@ -209,6 +209,8 @@ struct SheetEntry {
   QByteArray spilled;  // compressed XML of a spilled sheet
   std::uint64_t lastUse = 0;
   int xmlSelected = -1;  // the selection mark of the stored part (archive or spill); -1 unknown
+  // Its print titles' defined names, in the workbook part's order: the first counts.
+  std::vector<pugi::xml_node> printTitleNames;
 
   // nullptr for a sheet that holds no cells, or one whose part could not be
   // read (then broken is set and the workbook's error says why).
@@ -309,9 +311,20 @@ struct WorkbookData {
   QString uniqueSheetName() const;
   Worksheet* insertSheet(int index, const QString& name);
   void patchSheetSelection();
-  // Print title rows of the sheet at index; (0, 0) clears them.
-  bool setPrintTitles(int sheetIndex, int first, int last);
-  std::pair<int, int> printTitles(int sheetIndex) const;
+  // Print title rows of the sheet; (0, 0) clears them.
+  bool setPrintTitles(SheetEntry* e, int first, int last);
+  std::pair<int, int> printTitles(const SheetEntry* e) const;
+  // The defined names local to a sheet follow the sheet, not its place:
+  // their localSheetId is written from where the sheet stands when the
+  // workbook part is written, so inserting a sheet renumbers nothing. A name
+  // past the last sheet keeps its distance from the end.
+  struct LocalName {
+    SheetEntry* owner = nullptr;
+    int beyond = 0;
+  };
+  std::map<pugi::xml_node_struct*, LocalName> localNames;
+  void indexLocalNames();
+  void writeLocalSheetIds();
   bool noSpill = false;
   size_t spillCells = 1500000;
   size_t loadedCells = 0;  // cells of the sheets in memory, as last counted (writes add unseen)

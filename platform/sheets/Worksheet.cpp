@@ -970,12 +970,12 @@ void Worksheet::setCenterVertically(bool on) {
 
 bool Worksheet::setPrintTitleRows(int first, int last) {
   if (first < 1 || last < first || last > kMaxRows) return false;
-  return m_entry->wb->setPrintTitles(index(), first, last);
+  return m_entry->wb->setPrintTitles(m_entry, first, last);
 }
 
-void Worksheet::clearPrintTitleRows() { m_entry->wb->setPrintTitles(index(), 0, 0); }
+void Worksheet::clearPrintTitleRows() { m_entry->wb->setPrintTitles(m_entry, 0, 0); }
 
-std::pair<int, int> Worksheet::printTitleRows() const { return m_entry->wb->printTitles(index()); }
+std::pair<int, int> Worksheet::printTitleRows() const { return m_entry->wb->printTitles(m_entry); }
 
 void Worksheet::setPageBreak(int row, bool on) {
   SheetModel* m = m_entry->load();
