@@ -1021,40 +1021,43 @@ std::string writeSheetXml(SheetModel& m, SharedStrings& strings, bool selected) 
       m.defaultColWidth >= 0 ? m.defaultColWidth : widthFromCharacters(standardCharacters(m), m.mdw);
   markStaleArrays(m);
   updateModelledElements(m, stdWidth);
-  std::string doc = serialize(m.dom);
+  const std::string doc = serialize(m.dom);
   const std::string marker = std::string("<!--") + kMarker + "-->";
   const size_t at = doc.find(marker);
-  std::string rows;
-  rows.reserve(m.cellCount * 40 + 64);
+  if (at == std::string::npos) return doc;  // cannot happen: the marker was just placed
+  // The rows go straight between the part's head and tail, into room for
+  // the usual cell: a sheet of millions of cells is neither copied nor grown.
+  std::string out;
+  out.reserve(doc.size() + m.cellCount * 56 + m.rows.size() * 64);
+  out.append(doc, 0, at);
   for (auto& [r, row] : m.rows) {
     if (row.isBare()) continue;
-    rows += "<row r=\"";
-    appendInt(rows, r);
-    rows += '"';
+    out += "<row r=\"";
+    appendInt(out, r);
+    out += '"';
     if (row.style >= 0) {
-      rows += " s=\"";
-      appendInt(rows, row.style);
-      rows += "\" customFormat=\"1\"";
+      out += " s=\"";
+      appendInt(out, row.style);
+      out += "\" customFormat=\"1\"";
     }
     if (row.height > 0) {
-      rows += " ht=\"";
-      appendNumber(rows, row.height);
-      rows += '"';
+      out += " ht=\"";
+      appendNumber(out, row.height);
+      out += '"';
     }
-    if (row.hidden) rows += " hidden=\"1\"";
-    if (row.customHeight) rows += " customHeight=\"1\"";
-    if (row.extraAttrs) rows += *row.extraAttrs;
+    if (row.hidden) out += " hidden=\"1\"";
+    if (row.customHeight) out += " customHeight=\"1\"";
+    if (row.extraAttrs) out += *row.extraAttrs;
     if (row.cells.empty()) {
-      rows += "/>";
+      out += "/>";
       continue;
     }
-    rows += '>';
-    for (Cell& c : row.cells) writeCell(rows, r, c, m, strings);
-    rows += "</row>";
+    out += '>';
+    for (Cell& c : row.cells) writeCell(out, r, c, m, strings);
+    out += "</row>";
   }
-  if (at == std::string::npos) return doc;  // cannot happen: the marker was just placed
-  doc.replace(at, marker.size(), rows);
-  return doc;
+  out.append(doc, at + marker.size(), std::string::npos);
+  return out;
 }
 
 }  // namespace sheets
