@@ -106,16 +106,6 @@ void appendInt(std::string& out, long long v) {
   out.append(buf, r.ptr);
 }
 
-void appendColumnName(std::string& out, int col) {
-  char buf[4];
-  int n = 0;
-  while (col > 0) {
-    buf[n++] = char('A' + (col - 1) % 26);
-    col = (col - 1) / 26;
-  }
-  while (n > 0) out += buf[--n];
-}
-
 void setAttr(pugi::xml_node n, const char* name, const std::string& v) {
   pugi::xml_attribute a = attr(n, name);
   if (!a) a = n.append_attribute(name);
@@ -693,14 +683,31 @@ bool parseSheetXml(const QByteArray& xml, SheetModel& m, const SharedStrings& st
 namespace {
 
 void writeCell(std::string& out, int rowNo, Cell& c, const SheetModel& m, SharedStrings& strings) {
-  out += "<c r=\"";
-  appendColumnName(out, c.col);
-  appendInt(out, rowNo);
-  out += '"';
-  if (c.style > 0) {
-    out += " s=\"";
-    appendInt(out, c.style);
-    out += '"';
+  {
+    // The cell's head, made on the stack and added at once: most cells are no more.
+    char head[64];
+    char* p = head;
+    auto put = [&p](std::string_view t) { p = std::copy(t.begin(), t.end(), p); };
+    auto digits = [&p](unsigned v) {
+      char t[10];
+      int n = 0;
+      do t[n++] = char('0' + v % 10);
+      while ((v /= 10) != 0 && n < 10);
+      while (n > 0) *p++ = t[--n];
+    };
+    put("<c r=\"");
+    char letters[4];
+    int n = 0;
+    for (int col = c.col; col > 0 && n < 4; col = (col - 1) / 26) letters[n++] = char('A' + (col - 1) % 26);
+    while (n > 0) *p++ = letters[--n];
+    digits(unsigned(rowNo));
+    *p++ = '"';
+    if (c.style > 0) {
+      put(" s=\"");
+      digits(unsigned(c.style));
+      *p++ = '"';
+    }
+    out.append(head, p);
   }
   const CellXml* x = c.xml();
   const bool isFormula = c.hasFormula();
