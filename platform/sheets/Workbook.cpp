@@ -454,9 +454,14 @@ void WorkbookData::changed(SheetEntry* e, bool contents) {
 }
 
 SheetEntry* WorkbookData::entryOf(const QString& name, const SheetEntry*) {
-  for (const auto& e : sheets)
-    if (e->name.compare(name, Qt::CaseInsensitive) == 0) return e.get();
-  return nullptr;
+  if (!namesKnown) {
+    byName.clear();
+    // the first of equal names in sheet order
+    for (auto it = sheets.rbegin(); it != sheets.rend(); ++it)
+      byName.insert((*it)->name.toCaseFolded(), it->get());
+    namesKnown = true;
+  }
+  return byName.value(name.toCaseFolded(), nullptr);
 }
 
 std::shared_ptr<const Formula> WorkbookData::formula(const QString& text) {
@@ -511,12 +516,10 @@ void WorkbookData::checkFormulaResults() {
   }
 }
 
-QString WorkbookData::uniqueSheetName() const {
+QString WorkbookData::uniqueSheetName() {
   for (int n = int(sheets.size()) + 1;; ++n) {
     const QString name = QStringLiteral("Sheet%1").arg(n);
-    bool taken = false;
-    for (const auto& e : sheets) taken |= e->name.compare(name, Qt::CaseInsensitive) == 0;
-    if (!taken) return name;
+    if (!entryOf(name, nullptr)) return name;
   }
 }
 
@@ -874,6 +877,7 @@ void WorkbookData::prepareWorkbookParts(bool anyDirty) {
     o.append_attribute("PartName") = ("/" + stringsPart).c_str();
     o.append_attribute("ContentType") = kTypeStrings;
     relsDirty = typesDirty = true;
+    relIdsKnown = false;
   }
 
   if (formulasChanged) {
@@ -885,6 +889,7 @@ void WorkbookData::prepareWorkbookParts(bool anyDirty) {
         removed.insert(part);
         relsRoot.remove_child(r);
         relsDirty = true;
+        relIdsKnown = false;
         for (pugi::xml_node o = types.first_child(); o;) {
           pugi::xml_node on = o.next_sibling();
           if (("/" + part) == attr(o, "PartName").value()) {
@@ -1031,6 +1036,7 @@ void WorkbookData::adoptSavedFile(const QString& target, const std::vector<std::
   if (archive) zip_discard(archive);
   archive = zip_open(QFile::encodeName(target).constData(), ZIP_RDONLY, &zerr);
   entryOrder = order;
+  partsKnown = false;
   replaced.clear();
   removed.clear();
   for (size_t i = 0; i < sheets.size(); ++i) {
@@ -1278,31 +1284,35 @@ Worksheet* WorkbookData::insertSheet(int index, const QString& nameIn) {
   const std::string wbFolder = folderOf(w.workbookPart);
 
   // part name, relationship id and sheet id not yet in use
-  auto partUsed = [&w](const std::string& p) {
-    for (const auto& e : w.entryOrder)
-      if (e == p) return true;
-    for (const auto& e : w.sheets)
-      if (e->part == p) return true;
-    return false;
-  };
+  if (!w.partsKnown) {
+    w.partsInUse = std::set<std::string>(w.entryOrder.begin(), w.entryOrder.end());
+    for (const auto& e : w.sheets) w.partsInUse.insert(e->part);
+    w.partsKnown = true;
+  }
   auto sheetPart = [&wbFolder](int k) { return wbFolder + "worksheets/sheet" + std::to_string(k) + ".xml"; };
   int k = std::max(1, w.nextSheetPart);
-  while (partUsed(sheetPart(k))) ++k;
+  while (w.partsInUse.count(sheetPart(k))) ++k;
   w.nextSheetPart = k + 1;
   const std::string part = sheetPart(k);
-  auto idUsed = [&relsRoot](const std::string& id) {
+  w.partsInUse.insert(part);
+  if (!w.relIdsKnown) {
+    w.relIdsInUse.clear();
     for (pugi::xml_node r = relsRoot.first_child(); r; r = r.next_sibling())
-      if (id == attr(r, "Id").value()) return true;
-    return false;
-  };
+      w.relIdsInUse.insert(attr(r, "Id").value());
+    w.relIdsKnown = true;
+  }
   int ri = std::max(1, w.nextRelId);
-  while (idUsed("rId" + std::to_string(ri))) ++ri;
+  while (w.relIdsInUse.count("rId" + std::to_string(ri))) ++ri;
   w.nextRelId = ri + 1;
   const std::string relId = "rId" + std::to_string(ri);
+  w.relIdsInUse.insert(relId);
   pugi::xml_node sheetsNode = ensureChildInOrder(wb, "sheets", kWorkbookOrder);
-  int sheetId = 0;
-  for (pugi::xml_node s = child(sheetsNode, "sheet"); s; s = s.next_sibling())
-    sheetId = std::max(sheetId, attr(s, "sheetId").as_int());
+  if (w.maxSheetId < 0) {
+    w.maxSheetId = 0;
+    for (pugi::xml_node s = child(sheetsNode, "sheet"); s; s = s.next_sibling())
+      w.maxSheetId = std::max(w.maxSheetId, attr(s, "sheetId").as_int());
+  }
+  const int sheetId = w.maxSheetId++;
 
   // the r: prefix the workbook uses for relationship ids
   std::string rPrefix;
@@ -1359,6 +1369,11 @@ Worksheet* WorkbookData::insertSheet(int index, const QString& nameIn) {
   Worksheet* api = e->api.get();
   SheetEntry* raw = e.get();
   w.sheets.insert(w.sheets.begin() + index, std::move(e));
+  // A name cut to 31 characters may equal another's: then the first in order is found anew.
+  if (w.namesKnown && !w.byName.contains(name.toCaseFolded()))
+    w.byName.insert(name.toCaseFolded(), raw);
+  else
+    w.namesKnown = false;
   w.active = index;
   w.activeChanged = true;
   w.workbookDirty = w.relsDirty = w.typesDirty = true;
@@ -1405,6 +1420,7 @@ bool Workbook::renameSheet(int index, const QString& name) {
     if (out != before) n.first_child().set_value(out.toStdString().c_str());
   }
   e->name = name;
+  d->namesKnown = false;
   d->workbookDirty = true;
   d->modified = true;
   return true;

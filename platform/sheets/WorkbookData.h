@@ -269,6 +269,14 @@ struct WorkbookData {
   // workbook of thousands of sheets would otherwise probe from 1 each time.
   int nextSheetPart = 1;
   int nextRelId = 1;
+  // What is in use, looked up by insertSheet and sheet names: made on first
+  // use and kept by insertSheet, so adding a sheet scans no other sheet.
+  // Whatever changes them otherwise sets the flag back.
+  std::set<std::string> partsInUse, relIdsInUse;
+  bool partsKnown = false, relIdsKnown = false;
+  int maxSheetId = -1;                 // -1: not yet known
+  QHash<QString, SheetEntry*> byName;  // case-folded name → the first sheet of that name
+  bool namesKnown = false;
   int active = 0;
   bool activeChanged = false;
   bool date1904 = false;
@@ -308,7 +316,7 @@ struct WorkbookData {
   void touch(SheetEntry* e);  // note a use; may spill other sheets
   void spillIfNeeded(const SheetEntry* keep);
   void changed(SheetEntry* e, bool contents = false);  // a sheet changed (its cell contents)
-  QString uniqueSheetName() const;
+  QString uniqueSheetName();
   Worksheet* insertSheet(int index, const QString& name);
   void patchSheetSelection();
   // Print title rows of the sheet; (0, 0) clears them.

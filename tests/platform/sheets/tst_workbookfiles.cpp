@@ -217,10 +217,35 @@ class TstWorkbookFiles : public QObject {
       checkBook(wb);
       QVERIFY(wb.save());
       checkFile(wb);
+      // Added after a save: a part and a relationship of their own.
+      Worksheet* late = wb.addSheet();
+      late->setText(1, 1, QStringLiteral("后加"));
+      expected[late->name()] = {0, 0};
+      QVERIFY(wb.save());
+      checkFile(wb);
     }
     Workbook again;
     QVERIFY(again.open(path));
     checkBook(again);
+    QCOMPARE(again.activeSheet()->valueText(1, 1), QStringLiteral("后加"));
+  }
+
+  // Sheets are found by name whatever the letter case, by their new name
+  // once renamed; a name in use is refused.
+  void sheetsAreFoundByTheirNames() {
+    Workbook wb;
+    QVERIFY(wb.renameSheet(1, QStringLiteral("Ledger")));
+    QCOMPARE(wb.sheet(QStringLiteral("LEDGER")), wb.sheet(1));
+    QCOMPARE(wb.sheet(QStringLiteral("Sheet2")), nullptr);
+    QVERIFY(!wb.renameSheet(0, QStringLiteral("ledger")));
+    QVERIFY(!wb.renameSheet(0, QStringLiteral("a:b")));
+    QCOMPARE(wb.sheet(0)->name(), QStringLiteral("Sheet1"));
+    QCOMPARE(wb.insertSheet(3, QStringLiteral("sheet2"))->name(), QStringLiteral("sheet2"));
+    QCOMPARE(wb.insertSheet(0, QStringLiteral("LEDGER"))->name(), QStringLiteral("Sheet5"));  // taken
+    QCOMPARE(wb.sheet(QStringLiteral("SHEET2")), wb.sheet(4));
+    QVERIFY(wb.renameSheet(2, QStringLiteral("总账")));
+    QCOMPARE(wb.sheet(QStringLiteral("总账")), wb.sheet(2));
+    QCOMPARE(wb.sheet(QStringLiteral("ledger")), nullptr);
   }
 
   // Sheets packed away to save memory come back whole, before and after saving.
