@@ -7,11 +7,12 @@
 //   build/bench/bench_export [lines ...]   (scripts/bench.sh export; default 200000)
 // Times are processor seconds; each side runs once unmeasured, then three
 // times, interleaved and taking turns at going first; the medians compare.
-// Measured on the shared development machine: 200,000 lines (5.0 million
-// cells) 27.0 s against 14.6 s (1.86x), peak 803 MB: above the goal. The
-// sheets go in front of the active one, so each new sheet renumbers the print
-// titles of all before it; with the borders' blank cells and the formats the
-// workbooks hold about twice the floor's text to write and compress.
+// Measured on the shared development machine (load 7 to 12): 200,000 lines
+// (5.0 million cells) 17.7 to 21.3 s against 10.6 to 11.9 s (1.66x to 1.79x),
+// peak 612 MB: above the goal. Adding a sheet no longer renumbers or scans the
+// others, which made the floor faster as well (its one workbook holds all the
+// sheets). The borders' blank cells and the formats give the workbooks about
+// twice the floor's text to write and compress.
 
 #include <QApplication>
 #include <QDir>
