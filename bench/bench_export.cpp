@@ -628,6 +628,8 @@ void floorSave(sheets::Workbook& book, const QString& path) {
   }
 }
 
+constexpr int kFloorMaxSheets = 3000;
+
 struct FloorSet {
   QString db, name, unit, year, voucherTitle;
   int year0 = 0;
@@ -759,6 +761,7 @@ void floorExport(const FloorSet& set, const QString& folder, const ExportSetting
       bool read = false;
       for (const FloorItem& it : its) {
         if (!usedPair(a.dm, it.id)) continue;
+        if (book.sheetCount() > kFloorMaxSheets) break;  // where the export stops adding item sheets
         if (!read) {
           byItem = floorItemRows(db, QStringLiteral("select * from zbmf14 where ") + months, a.dm, y);
           read = true;
