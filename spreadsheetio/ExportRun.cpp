@@ -89,6 +89,9 @@ std::optional<QList<Item>> items(const QString& db, const QString& sql) {
   return out;
 }
 
+// Notes the account line of a sheet just written, while it is in memory.
+void noteTitle(SheetTitles& titles, const sheets::Worksheet* ws) { titles.insert(ws, ws->valueText(3, 2)); }
+
 // A new ledger workbook as a spreadsheet program starts one: one blank sheet.
 std::unique_ptr<sheets::Workbook> newBook() { return std::make_unique<sheets::Workbook>(1); }
 
@@ -385,6 +388,7 @@ bool ExportRun::exportGeneralLedger() {
   if (accs->isEmpty() || m_used.rows.isEmpty()) return true;
   if (m_progress.itemRange) m_progress.itemRange(int(accs->size()));
   auto book = newBook();
+  SheetTitles titles;
   const int len = int(accs->first().dm.size());
   const QString y = QString::number(m_request.year.toInt());
   for (const Account& a : *accs) {
@@ -400,10 +404,11 @@ bool ExportRun::exportGeneralLedger() {
         WriteMonthlyLedgerSheet(ws, *rows, head, m_settings);
       else
         WriteThreeColumnSheet(ws, *rows, head, 0, m_settings);
+      noteTitle(titles, ws);
     }
     if (m_progress.itemStep) m_progress.itemStep();
   }
-  AddSubjectIndexSheet(book.get());
+  AddSubjectIndexSheet(book.get(), titles);
   QString reason;
   if (!saveBook(*book, filePath(word), &reason)) return fail(word, reason);
   m_written << filePath(word);
@@ -466,6 +471,7 @@ bool ExportRun::exportDetailLedgers(int mode, int kind) {
   if (accs->isEmpty() || m_used.rows.isEmpty()) return true;
   if (m_progress.itemRange) m_progress.itemRange(maximum);
   auto book = newBook();
+  SheetTitles titles;
   const QString y = QString::number(m_request.year.toInt());
   for (const Account& a : *accs) {
     const LedgerSheetHead head{m_set.unitName, a.dm, a.mc, a.fx, {}, {}, m_set.zdLX};
@@ -476,7 +482,9 @@ bool ExportRun::exportDetailLedgers(int mode, int kind) {
         const auto rows = ledgerRows(
             m_set.dbName, QStringLiteral("select * from zbmxA13 where ") + monthFilter(), a.dm, a.dm, y);
         if (!rows) return fail(word, QStringLiteral("数据读取失败"));
-        WriteThreeColumnSheet(book->addSheet(), *rows, head, 1, m_settings);
+        sheets::Worksheet* ws = book->addSheet();
+        WriteThreeColumnSheet(ws, *rows, head, 1, m_settings);
+        noteTitle(titles, ws);
         if (m_progress.itemStep) m_progress.itemStep();
       }
     } else if (itemSheets) {
@@ -503,12 +511,13 @@ bool ExportRun::exportDetailLedgers(int mode, int kind) {
             WriteQuantityForeignSheet(ws, rows, itemHead, 2, m_settings);
           else
             WriteThreeColumnSheet(ws, rows, itemHead, 2, m_settings);
+          noteTitle(titles, ws);
         }
         if (m_progress.itemStep) m_progress.itemStep();
       }
     }
   }
-  AddSubjectIndexSheet(book.get());
+  AddSubjectIndexSheet(book.get(), titles);
   QString reason;
   if (!saveBook(*book, filePath(word), &reason)) return fail(word, reason);
   m_written << filePath(word);
@@ -531,6 +540,7 @@ bool ExportRun::exportJournals() {
   if (accs->isEmpty() || its->isEmpty()) return true;
   if (m_progress.itemRange) m_progress.itemRange(m_used.journalRowCount);
   auto book = newBook();
+  SheetTitles titles;
   const QString y = QString::number(m_request.year.toInt());
   for (const Account& a : *accs) {
     std::optional<ItemRows> byItem;  // read at the account's first used item
@@ -543,11 +553,13 @@ bool ExportRun::exportJournals() {
         if (!byItem) return fail(word, QStringLiteral("数据读取失败"));
       }
       const LedgerSheetHead head{m_set.unitName, a.dm, a.mc, a.fx, it.mc, it.dwmc, m_set.zdLX};
-      WriteJournalSheet(book->addSheet(), byItem->value(it.id), head, JournalKindOf(a.sx, it.sx), m_settings);
+      sheets::Worksheet* ws = book->addSheet();
+      WriteJournalSheet(ws, byItem->value(it.id), head, JournalKindOf(a.sx, it.sx), m_settings);
+      noteTitle(titles, ws);
       if (m_progress.itemStep) m_progress.itemStep();
     }
   }
-  AddSubjectIndexSheet(book.get());
+  AddSubjectIndexSheet(book.get(), titles);
   QString reason;
   if (!saveBook(*book, filePath(word), &reason)) return fail(word, reason);
   m_written << filePath(word);

@@ -592,7 +592,7 @@ void WriteJournalSheet(Worksheet* ws, const QList<LedgerQueryRow>& rows, const L
 
 // ---------------------------------------------------------------- index
 
-void AddSubjectIndexSheet(sheets::Workbook* book) {
+void AddSubjectIndexSheet(sheets::Workbook* book, const SheetTitles& titles) {
   int n = book->sheetCount();
   if (n <= 3) return;
   Worksheet* ws = book->insertSheet(0);
@@ -608,7 +608,10 @@ void AddSubjectIndexSheet(sheets::Workbook* book) {
   const int sheets = n;
   for (int p = 2; p <= sheets; ++p) {
     const Worksheet* listed = book->sheet(p - 1);
-    const QString b3 = listed ? listed->valueText(3, B).trimmed() : QString();
+    const auto known = titles.constFind(listed);
+    const QString b3 = known != titles.constEnd() ? known->trimmed()
+                       : listed                   ? listed->valueText(3, B).trimmed()
+                                                  : QString();
     if (b3.isEmpty()) {
       --n;
       continue;

@@ -5,6 +5,7 @@
 // ledger workbook. Amounts go into the cells rounded to 2 decimals,
 // quantities, prices and rates to 4, as the ledger windows show them.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -82,6 +83,11 @@ void WriteJournalSheet(sheets::Worksheet* ws, const QList<LedgerQueryRow>& rows,
                        int journalKind, const ExportSettings& s);
 int JournalKindOf(int accountSx, int itemSx);
 
+// The account line (B3) of each sheet as it was written, so that the index
+// need not read back sheets the workbook has packed away to save memory.
+using SheetTitles = QHash<const sheets::Worksheet*, QString>;
+
 // Puts the index "本表导出的科目清单" in front of a workbook of more than
-// three sheets, listing every sheet after it but the last.
-void AddSubjectIndexSheet(sheets::Workbook* book);
+// three sheets, listing every sheet after it but the last. A sheet missing
+// from titles is read.
+void AddSubjectIndexSheet(sheets::Workbook* book, const SheetTitles& titles = {});

@@ -81,6 +81,10 @@ TfrmExpFormat2::TfrmExpFormat2(QWidget* parent) : FormDialog(parent) {
       if (key->kind == ExportKey::Text) {
         auto* box = new QComboBox(this);
         box->setEditable(true);
+        // Sized by a short name, not the longest font family: five columns
+        // of them must fit a 1024-pixel screen.
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(8);
         if (key->name.startsWith(QLatin1String("Paper")))
           box->addItems(c == 0 ? QStringList{"A4", "凭证纸", "[不设置]"}
                                : QStringList{"A4", "A3", "A5", "B4", "B5", "[不设置]"});
@@ -135,6 +139,7 @@ TfrmExpFormat2::TfrmExpFormat2(QWidget* parent) : FormDialog(parent) {
   buttons->addStretch();
   auto* v = new QVBoxLayout(this);
   v->addLayout(grid);
+  v->addStretch(1);  // a window grown to the screen keeps its rows together
   v->addLayout(buttons);
 
   connect(btnSavePara, &QPushButton::clicked, this, [this] { btnSaveParaClick(); });

@@ -106,16 +106,6 @@ void appendInt(std::string& out, long long v) {
   out.append(buf, r.ptr);
 }
 
-void appendColumnName(std::string& out, int col) {
-  char buf[4];
-  int n = 0;
-  while (col > 0) {
-    buf[n++] = char('A' + (col - 1) % 26);
-    col = (col - 1) / 26;
-  }
-  while (n > 0) out += buf[--n];
-}
-
 void setAttr(pugi::xml_node n, const char* name, const std::string& v) {
   pugi::xml_attribute a = attr(n, name);
   if (!a) a = n.append_attribute(name);
@@ -693,14 +683,31 @@ bool parseSheetXml(const QByteArray& xml, SheetModel& m, const SharedStrings& st
 namespace {
 
 void writeCell(std::string& out, int rowNo, Cell& c, const SheetModel& m, SharedStrings& strings) {
-  out += "<c r=\"";
-  appendColumnName(out, c.col);
-  appendInt(out, rowNo);
-  out += '"';
-  if (c.style > 0) {
-    out += " s=\"";
-    appendInt(out, c.style);
-    out += '"';
+  {
+    // The cell's head, made on the stack and added at once: most cells are no more.
+    char head[64];
+    char* p = head;
+    auto put = [&p](std::string_view t) { p = std::copy(t.begin(), t.end(), p); };
+    auto digits = [&p](unsigned v) {
+      char t[10];
+      int n = 0;
+      do t[n++] = char('0' + v % 10);
+      while ((v /= 10) != 0 && n < 10);
+      while (n > 0) *p++ = t[--n];
+    };
+    put("<c r=\"");
+    char letters[4];
+    int n = 0;
+    for (int col = c.col; col > 0 && n < 4; col = (col - 1) / 26) letters[n++] = char('A' + (col - 1) % 26);
+    while (n > 0) *p++ = letters[--n];
+    digits(unsigned(rowNo));
+    *p++ = '"';
+    if (c.style > 0) {
+      put(" s=\"");
+      digits(unsigned(c.style));
+      *p++ = '"';
+    }
+    out.append(head, p);
   }
   const CellXml* x = c.xml();
   const bool isFormula = c.hasFormula();
@@ -1021,40 +1028,43 @@ std::string writeSheetXml(SheetModel& m, SharedStrings& strings, bool selected) 
       m.defaultColWidth >= 0 ? m.defaultColWidth : widthFromCharacters(standardCharacters(m), m.mdw);
   markStaleArrays(m);
   updateModelledElements(m, stdWidth);
-  std::string doc = serialize(m.dom);
+  const std::string doc = serialize(m.dom);
   const std::string marker = std::string("<!--") + kMarker + "-->";
   const size_t at = doc.find(marker);
-  std::string rows;
-  rows.reserve(m.cellCount * 40 + 64);
+  if (at == std::string::npos) return doc;  // cannot happen: the marker was just placed
+  // The rows go straight between the part's head and tail, into room for
+  // the usual cell: a sheet of millions of cells is neither copied nor grown.
+  std::string out;
+  out.reserve(doc.size() + m.cellCount * 56 + m.rows.size() * 64);
+  out.append(doc, 0, at);
   for (auto& [r, row] : m.rows) {
     if (row.isBare()) continue;
-    rows += "<row r=\"";
-    appendInt(rows, r);
-    rows += '"';
+    out += "<row r=\"";
+    appendInt(out, r);
+    out += '"';
     if (row.style >= 0) {
-      rows += " s=\"";
-      appendInt(rows, row.style);
-      rows += "\" customFormat=\"1\"";
+      out += " s=\"";
+      appendInt(out, row.style);
+      out += "\" customFormat=\"1\"";
     }
     if (row.height > 0) {
-      rows += " ht=\"";
-      appendNumber(rows, row.height);
-      rows += '"';
+      out += " ht=\"";
+      appendNumber(out, row.height);
+      out += '"';
     }
-    if (row.hidden) rows += " hidden=\"1\"";
-    if (row.customHeight) rows += " customHeight=\"1\"";
-    if (row.extraAttrs) rows += *row.extraAttrs;
+    if (row.hidden) out += " hidden=\"1\"";
+    if (row.customHeight) out += " customHeight=\"1\"";
+    if (row.extraAttrs) out += *row.extraAttrs;
     if (row.cells.empty()) {
-      rows += "/>";
+      out += "/>";
       continue;
     }
-    rows += '>';
-    for (Cell& c : row.cells) writeCell(rows, r, c, m, strings);
-    rows += "</row>";
+    out += '>';
+    for (Cell& c : row.cells) writeCell(out, r, c, m, strings);
+    out += "</row>";
   }
-  if (at == std::string::npos) return doc;  // cannot happen: the marker was just placed
-  doc.replace(at, marker.size(), rows);
-  return doc;
+  out.append(doc, at + marker.size(), std::string::npos);
+  return out;
 }
 
 }  // namespace sheets

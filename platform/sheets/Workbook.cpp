@@ -454,9 +454,14 @@ void WorkbookData::changed(SheetEntry* e, bool contents) {
 }
 
 SheetEntry* WorkbookData::entryOf(const QString& name, const SheetEntry*) {
-  for (const auto& e : sheets)
-    if (e->name.compare(name, Qt::CaseInsensitive) == 0) return e.get();
-  return nullptr;
+  if (!namesKnown) {
+    byName.clear();
+    // the first of equal names in sheet order
+    for (auto it = sheets.rbegin(); it != sheets.rend(); ++it)
+      byName.insert((*it)->name.toCaseFolded(), it->get());
+    namesKnown = true;
+  }
+  return byName.value(name.toCaseFolded(), nullptr);
 }
 
 std::shared_ptr<const Formula> WorkbookData::formula(const QString& text) {
@@ -511,12 +516,10 @@ void WorkbookData::checkFormulaResults() {
   }
 }
 
-QString WorkbookData::uniqueSheetName() const {
+QString WorkbookData::uniqueSheetName() {
   for (int n = int(sheets.size()) + 1;; ++n) {
     const QString name = QStringLiteral("Sheet%1").arg(n);
-    bool taken = false;
-    for (const auto& e : sheets) taken |= e->name.compare(name, Qt::CaseInsensitive) == 0;
-    if (!taken) return name;
+    if (!entryOf(name, nullptr)) return name;
   }
 }
 
@@ -723,6 +726,7 @@ bool WorkbookData::openXlsx(const QString& file) {
     error = QStringLiteral("the workbook has no sheets");
     return false;
   }
+  indexLocalNames();
   // Every sheet is read once now, so a damaged one shows before anything is
   // written into it; sheets beyond the memory limit are packed away again.
   path = file;
@@ -873,6 +877,7 @@ void WorkbookData::prepareWorkbookParts(bool anyDirty) {
     o.append_attribute("PartName") = ("/" + stringsPart).c_str();
     o.append_attribute("ContentType") = kTypeStrings;
     relsDirty = typesDirty = true;
+    relIdsKnown = false;
   }
 
   if (formulasChanged) {
@@ -884,6 +889,7 @@ void WorkbookData::prepareWorkbookParts(bool anyDirty) {
         removed.insert(part);
         relsRoot.remove_child(r);
         relsDirty = true;
+        relIdsKnown = false;
         for (pugi::xml_node o = types.first_child(); o;) {
           pugi::xml_node on = o.next_sibling();
           if (("/" + part) == attr(o, "PartName").value()) {
@@ -918,6 +924,7 @@ void WorkbookData::prepareWorkbookParts(bool anyDirty) {
       view.remove_attribute(fs);
     workbookDirty = true;
   }
+  if (workbookDirty) writeLocalSheetIds();
 }
 
 // The parts to write, in the package's order, new parts last; the changed
@@ -1029,6 +1036,7 @@ void WorkbookData::adoptSavedFile(const QString& target, const std::vector<std::
   if (archive) zip_discard(archive);
   archive = zip_open(QFile::encodeName(target).constData(), ZIP_RDONLY, &zerr);
   entryOrder = order;
+  partsKnown = false;
   replaced.clear();
   removed.clear();
   for (size_t i = 0; i < sheets.size(); ++i) {
@@ -1056,16 +1064,6 @@ void WorkbookData::adoptSavedFile(const QString& target, const std::vector<std::
 
 namespace {
 
-pugi::xml_node findPrintTitles(const pugi::xml_node& wb, int sheetIndex) {
-  for (pugi::xml_node n = child(child(wb, "definedNames"), "definedName"); n; n = n.next_sibling()) {
-    if (localName(n) != "definedName") continue;
-    if (std::string_view(attr(n, "name").value()) != "_xlnm.Print_Titles") continue;
-    pugi::xml_attribute l = attr(n, "localSheetId");
-    if (l && l.as_int() == sheetIndex) return n;
-  }
-  return {};
-}
-
 QStringList splitRefs(const QString& s) {
   QStringList out;
   QString cur;
@@ -1085,10 +1083,9 @@ QStringList splitRefs(const QString& s) {
 
 }  // namespace
 
-bool WorkbookData::setPrintTitles(int sheetIndex, int first, int last) {
-  if (sheetIndex < 0 || sheetIndex >= int(sheets.size())) return false;
+bool WorkbookData::setPrintTitles(SheetEntry* e, int first, int last) {
   pugi::xml_node wb = workbookXml.document_element();
-  pugi::xml_node n = findPrintTitles(wb, sheetIndex);
+  pugi::xml_node n = e->printTitleNames.empty() ? pugi::xml_node() : e->printTitleNames.front();
   QStringList keep;  // column titles stay
   if (n) {
     for (const QString& part : splitRefs(qstr(n.child_value()))) {
@@ -1097,20 +1094,27 @@ bool WorkbookData::setPrintTitles(int sheetIndex, int first, int last) {
       if (r.isValid() && r.wholeColumns()) keep << part;
     }
   }
-  const QString sheetRef = quoteSheetName(sheets[size_t(sheetIndex)]->name) + u'!';
+  const QString sheetRef = quoteSheetName(e->name) + u'!';
   if (first > 0) keep << sheetRef + QStringLiteral("$%1:$%2").arg(first).arg(last);
   if (keep.isEmpty()) {
     if (n) {
+      localNames.erase(n.internal_object());
+      e->printTitleNames.erase(e->printTitleNames.begin());
       pugi::xml_node names = n.parent();
       names.remove_child(n);
       if (!child(names, "definedName")) wb.remove_child(names);
     }
   } else {
     if (!n) {
+      int index = 0;
+      while (sheets[size_t(index)].get() != e) ++index;
       pugi::xml_node names = ensureChildInOrder(wb, "definedNames", kWorkbookOrder);
       n = names.append_child((prefixOf(wb) + "definedName").c_str());
       n.append_attribute("name") = "_xlnm.Print_Titles";
-      n.append_attribute("localSheetId") = sheetIndex;
+      n.append_attribute("localSheetId") = index;
+      localNames[n.internal_object()] = {e, 0};
+      // Appended last: after any other of the sheet's in the part's order.
+      e->printTitleNames.push_back(n);
     }
     while (n.first_child()) n.remove_child(n.first_child());
     n.append_child(pugi::node_pcdata).set_value(keep.join(u',').toStdString().c_str());
@@ -1120,14 +1124,43 @@ bool WorkbookData::setPrintTitles(int sheetIndex, int first, int last) {
   return true;
 }
 
-std::pair<int, int> WorkbookData::printTitles(int sheetIndex) const {
-  const pugi::xml_node n = findPrintTitles(workbookXml.document_element(), sheetIndex);
-  if (!n) return {0, 0};
+std::pair<int, int> WorkbookData::printTitles(const SheetEntry* e) const {
+  if (e->printTitleNames.empty()) return {0, 0};
+  const pugi::xml_node n = e->printTitleNames.front();
   for (const QString& part : splitRefs(qstr(n.child_value()))) {
     const CellRange r = CellRange::fromString(part.mid(part.lastIndexOf(u'!') + 1));
     if (r.isValid() && r.wholeRows() && !r.wholeColumns()) return {r.top, r.bottom};
   }
   return {0, 0};
+}
+
+void WorkbookData::indexLocalNames() {
+  localNames.clear();
+  for (const auto& e : sheets) e->printTitleNames.clear();
+  const int count = int(sheets.size());
+  for (pugi::xml_node n = child(child(workbookXml.document_element(), "definedNames"), "definedName"); n;
+       n = n.next_sibling()) {
+    const pugi::xml_attribute l = attr(n, "localSheetId");
+    if (!l || l.as_int() < 0) continue;
+    const int at = l.as_int();
+    SheetEntry* owner = at < count ? sheets[size_t(at)].get() : nullptr;
+    localNames[n.internal_object()] = {owner, owner ? 0 : at - count};
+    if (owner && localName(n) == "definedName" &&
+        std::string_view(attr(n, "name").value()) == "_xlnm.Print_Titles")
+      owner->printTitleNames.push_back(n);
+  }
+}
+
+void WorkbookData::writeLocalSheetIds() {
+  if (localNames.empty()) return;
+  std::map<const SheetEntry*, int> place;
+  for (size_t i = 0; i < sheets.size(); ++i) place[sheets[i].get()] = int(i);
+  for (const auto& [node, name] : localNames) {
+    pugi::xml_attribute l = attr(pugi::xml_node(node), "localSheetId");
+    const int want = name.owner ? place.at(name.owner) : int(sheets.size()) + name.beyond;
+    // Rewritten only when it moved: a value as the file spelt it stays.
+    if (l && l.as_int() != want) l = want;
+  }
 }
 
 // ---------------------------------------------------------------- Workbook
@@ -1251,31 +1284,35 @@ Worksheet* WorkbookData::insertSheet(int index, const QString& nameIn) {
   const std::string wbFolder = folderOf(w.workbookPart);
 
   // part name, relationship id and sheet id not yet in use
-  auto partUsed = [&w](const std::string& p) {
-    for (const auto& e : w.entryOrder)
-      if (e == p) return true;
-    for (const auto& e : w.sheets)
-      if (e->part == p) return true;
-    return false;
-  };
+  if (!w.partsKnown) {
+    w.partsInUse = std::set<std::string>(w.entryOrder.begin(), w.entryOrder.end());
+    for (const auto& e : w.sheets) w.partsInUse.insert(e->part);
+    w.partsKnown = true;
+  }
   auto sheetPart = [&wbFolder](int k) { return wbFolder + "worksheets/sheet" + std::to_string(k) + ".xml"; };
   int k = std::max(1, w.nextSheetPart);
-  while (partUsed(sheetPart(k))) ++k;
+  while (w.partsInUse.count(sheetPart(k))) ++k;
   w.nextSheetPart = k + 1;
   const std::string part = sheetPart(k);
-  auto idUsed = [&relsRoot](const std::string& id) {
+  w.partsInUse.insert(part);
+  if (!w.relIdsKnown) {
+    w.relIdsInUse.clear();
     for (pugi::xml_node r = relsRoot.first_child(); r; r = r.next_sibling())
-      if (id == attr(r, "Id").value()) return true;
-    return false;
-  };
+      w.relIdsInUse.insert(attr(r, "Id").value());
+    w.relIdsKnown = true;
+  }
   int ri = std::max(1, w.nextRelId);
-  while (idUsed("rId" + std::to_string(ri))) ++ri;
+  while (w.relIdsInUse.count("rId" + std::to_string(ri))) ++ri;
   w.nextRelId = ri + 1;
   const std::string relId = "rId" + std::to_string(ri);
+  w.relIdsInUse.insert(relId);
   pugi::xml_node sheetsNode = ensureChildInOrder(wb, "sheets", kWorkbookOrder);
-  int sheetId = 0;
-  for (pugi::xml_node s = child(sheetsNode, "sheet"); s; s = s.next_sibling())
-    sheetId = std::max(sheetId, attr(s, "sheetId").as_int());
+  if (w.maxSheetId < 0) {
+    w.maxSheetId = 0;
+    for (pugi::xml_node s = child(sheetsNode, "sheet"); s; s = s.next_sibling())
+      w.maxSheetId = std::max(w.maxSheetId, attr(s, "sheetId").as_int());
+  }
+  const int sheetId = w.maxSheetId++;
 
   // the r: prefix the workbook uses for relationship ids
   std::string rPrefix;
@@ -1316,12 +1353,6 @@ Worksheet* WorkbookData::insertSheet(int index, const QString& nameIn) {
   ov.append_attribute("PartName") = ("/" + part).c_str();
   ov.append_attribute("ContentType") = kTypeWorksheet;
 
-  // Names local to later sheets move with them.
-  for (pugi::xml_node n = child(child(wb, "definedNames"), "definedName"); n; n = n.next_sibling()) {
-    pugi::xml_attribute l = attr(n, "localSheetId");
-    if (l && l.as_int() >= index) l = l.as_int() + 1;
-  }
-
   auto e = std::make_unique<SheetEntry>();
   e->wb = &w;
   e->name = name;
@@ -1338,6 +1369,11 @@ Worksheet* WorkbookData::insertSheet(int index, const QString& nameIn) {
   Worksheet* api = e->api.get();
   SheetEntry* raw = e.get();
   w.sheets.insert(w.sheets.begin() + index, std::move(e));
+  // A name cut to 31 characters may equal another's: then the first in order is found anew.
+  if (w.namesKnown && !w.byName.contains(name.toCaseFolded()))
+    w.byName.insert(name.toCaseFolded(), raw);
+  else
+    w.namesKnown = false;
   w.active = index;
   w.activeChanged = true;
   w.workbookDirty = w.relsDirty = w.typesDirty = true;
@@ -1384,6 +1420,7 @@ bool Workbook::renameSheet(int index, const QString& name) {
     if (out != before) n.first_child().set_value(out.toStdString().c_str());
   }
   e->name = name;
+  d->namesKnown = false;
   d->workbookDirty = true;
   d->modified = true;
   return true;

@@ -209,6 +209,8 @@ struct SheetEntry {
   QByteArray spilled;  // compressed XML of a spilled sheet
   std::uint64_t lastUse = 0;
   int xmlSelected = -1;  // the selection mark of the stored part (archive or spill); -1 unknown
+  // Its print titles' defined names, in the workbook part's order: the first counts.
+  std::vector<pugi::xml_node> printTitleNames;
 
   // nullptr for a sheet that holds no cells, or one whose part could not be
   // read (then broken is set and the workbook's error says why).
@@ -267,6 +269,14 @@ struct WorkbookData {
   // workbook of thousands of sheets would otherwise probe from 1 each time.
   int nextSheetPart = 1;
   int nextRelId = 1;
+  // What is in use, looked up by insertSheet and sheet names: made on first
+  // use and kept by insertSheet, so adding a sheet scans no other sheet.
+  // Whatever changes them otherwise sets the flag back.
+  std::set<std::string> partsInUse, relIdsInUse;
+  bool partsKnown = false, relIdsKnown = false;
+  int maxSheetId = -1;                 // -1: not yet known
+  QHash<QString, SheetEntry*> byName;  // case-folded name → the first sheet of that name
+  bool namesKnown = false;
   int active = 0;
   bool activeChanged = false;
   bool date1904 = false;
@@ -306,12 +316,23 @@ struct WorkbookData {
   void touch(SheetEntry* e);  // note a use; may spill other sheets
   void spillIfNeeded(const SheetEntry* keep);
   void changed(SheetEntry* e, bool contents = false);  // a sheet changed (its cell contents)
-  QString uniqueSheetName() const;
+  QString uniqueSheetName();
   Worksheet* insertSheet(int index, const QString& name);
   void patchSheetSelection();
-  // Print title rows of the sheet at index; (0, 0) clears them.
-  bool setPrintTitles(int sheetIndex, int first, int last);
-  std::pair<int, int> printTitles(int sheetIndex) const;
+  // Print title rows of the sheet; (0, 0) clears them.
+  bool setPrintTitles(SheetEntry* e, int first, int last);
+  std::pair<int, int> printTitles(const SheetEntry* e) const;
+  // The defined names local to a sheet follow the sheet, not its place:
+  // their localSheetId is written from where the sheet stands when the
+  // workbook part is written, so inserting a sheet renumbers nothing. A name
+  // past the last sheet keeps its distance from the end.
+  struct LocalName {
+    SheetEntry* owner = nullptr;
+    int beyond = 0;
+  };
+  std::map<pugi::xml_node_struct*, LocalName> localNames;
+  void indexLocalNames();
+  void writeLocalSheetIds();
   bool noSpill = false;
   size_t spillCells = 1500000;
   size_t loadedCells = 0;  // cells of the sheets in memory, as last counted (writes add unseen)

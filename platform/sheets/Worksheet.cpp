@@ -587,12 +587,16 @@ void Worksheet::applyStyle(const CellRange& range, const StyleChange& change) {
   if (!m || !range.isValid() || change.isEmpty()) return;
   StyleTable& st = m_entry->wb->styles;
   QHash<int, int> memo;
+  // Neighbouring cells mostly share their format: the last one is kept at hand.
+  int lastXf = -1, lastDerived = 0;
   auto derived = [&](int xf) {
     if (xf < 0) xf = 0;
+    if (xf == lastXf) return lastDerived;
     auto it = memo.constFind(xf);
-    if (it != memo.constEnd()) return it.value();
-    const int r = st.derive(xf, change);
-    memo.insert(xf, r);
+    const int r = it != memo.constEnd() ? it.value() : st.derive(xf, change);
+    if (it == memo.constEnd()) memo.insert(xf, r);
+    lastXf = xf;
+    lastDerived = r;
     return r;
   };
   if (range.wholeColumns()) {
@@ -691,6 +695,7 @@ void Worksheet::setBorder(const CellRange& range, unsigned sides, const BorderLi
   auto key = [](int pattern, int style) { return (qint64(pattern) << 32) | quint32(style); };
   QHash<qint64, int> memo;         // (pattern, format) → derived format
   std::vector<int> firstSeen[16];  // formats of each pattern, in the order met
+  qint64 lastKey = -1;             // neighbouring cells mostly share pattern and format
   for (int r = range.top; r <= range.bottom; ++r) {
     Row* row = nullptr;
     for (int col = range.left; col <= range.right; ++col) {
@@ -698,8 +703,10 @@ void Worksheet::setBorder(const CellRange& range, unsigned sides, const BorderLi
       if (p == 0) continue;
       if (!row) row = &m->rows[r];
       const int style = writableIn(*m, *row, col).style;
-      if (!memo.contains(key(p, style))) {
-        memo.insert(key(p, style), -1);
+      if (key(p, style) == lastKey) continue;
+      lastKey = key(p, style);
+      if (!memo.contains(lastKey)) {
+        memo.insert(lastKey, -1);
         firstSeen[p].push_back(style);
       }
     }
@@ -714,13 +721,20 @@ void Worksheet::setBorder(const CellRange& range, unsigned sides, const BorderLi
     if (p & 8) c.bottom = line;
     for (int style : firstSeen[p]) memo[key(p, style)] = st.derive(style, c);
   }
+  lastKey = -1;
+  int lastStyle = 0;
   for (int r = range.top; r <= range.bottom; ++r) {
     auto it = m->rows.find(r);
     if (it == m->rows.end()) continue;
     for (Cell& cell : it->second.cells) {
       if (cell.col < range.left || cell.col > range.right) continue;
       const int p = patternAt(r, cell.col);
-      if (p != 0) cell.style = memo.value(key(p, cell.style));
+      if (p == 0) continue;
+      if (key(p, cell.style) != lastKey) {
+        lastKey = key(p, cell.style);
+        lastStyle = memo.value(lastKey);
+      }
+      cell.style = lastStyle;
     }
   }
   m_entry->wb->changed(m_entry);
@@ -970,12 +984,12 @@ void Worksheet::setCenterVertically(bool on) {
 
 bool Worksheet::setPrintTitleRows(int first, int last) {
   if (first < 1 || last < first || last > kMaxRows) return false;
-  return m_entry->wb->setPrintTitles(index(), first, last);
+  return m_entry->wb->setPrintTitles(m_entry, first, last);
 }
 
-void Worksheet::clearPrintTitleRows() { m_entry->wb->setPrintTitles(index(), 0, 0); }
+void Worksheet::clearPrintTitleRows() { m_entry->wb->setPrintTitles(m_entry, 0, 0); }
 
-std::pair<int, int> Worksheet::printTitleRows() const { return m_entry->wb->printTitles(index()); }
+std::pair<int, int> Worksheet::printTitleRows() const { return m_entry->wb->printTitles(m_entry); }
 
 void Worksheet::setPageBreak(int row, bool on) {
   SheetModel* m = m_entry->load();

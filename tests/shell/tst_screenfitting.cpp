@@ -680,6 +680,7 @@ class TstScreenFitting : public QObject {
       check(&fullExport, QStringLiteral("full-export"));
       TfrmExpFormat2 formats;
       check(&formats, QStringLiteral("export-formats"));
+      checkOnScreen(&formats, m_screenSize, QStringLiteral("export-formats"));
     }
     {
       TfrmQtBB quick;

@@ -1,6 +1,8 @@
 // New workbooks written and read back; formats told by content; .xls read.
 
 #include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -153,6 +155,97 @@ class TstWorkbookFiles : public QObject {
     const QString book = QString::fromUtf8(partOf(parts, QStringLiteral("xl/workbook.xml")));
     QVERIFY(book.contains(QStringLiteral(
         "<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"0\">'Sheet1'!$1:$4</definedName>")));
+  }
+
+  // Print titles stay with their sheets while sheets go in front of them,
+  // in a new workbook and again in the one read back.
+  void printTitlesFollowTheirSheets() {
+    const QString path = m_dir.filePath(QStringLiteral("titles.xlsx"));
+    // Each sheet's print title rows by name; (0, 0): none.
+    QMap<QString, std::pair<int, int>> expected;
+    auto checkBook = [&](const Workbook& wb) {
+      QCOMPARE(wb.sheetCount(), int(expected.size()));
+      for (int i = 0; i < wb.sheetCount(); ++i)
+        QCOMPARE(wb.sheet(i)->printTitleRows(), expected.value(wb.sheet(i)->name()));
+    };
+    // The saved names: each local name's sheet number is the place of the
+    // sheet its reference names.
+    auto checkFile = [&](const Workbook& wb) {
+      const QString book = QString::fromUtf8(partOf(readZip(path), QStringLiteral("xl/workbook.xml")));
+      static const QRegularExpression name(
+          QStringLiteral("<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"(\\d+)\">'([^']+)'!"));
+      int found = 0;
+      for (auto m = name.globalMatch(book); m.hasNext(); ++found) {
+        const QRegularExpressionMatch hit = m.next();
+        QCOMPARE(wb.sheet(hit.captured(1).toInt())->name(), hit.captured(2));
+      }
+      QCOMPARE(found,
+               int(std::count_if(expected.cbegin(), expected.cend(), [](auto t) { return t.first > 0; })));
+    };
+    {
+      Workbook wb(1);
+      QVERIFY(wb.sheet(0)->setPrintTitleRows(1, 2));
+      expected[QStringLiteral("Sheet1")] = {1, 2};
+      for (int k = 2; k <= 5; ++k) {  // each in front of the one before
+        Worksheet* ws = wb.addSheet();
+        QVERIFY(ws->setPrintTitleRows(1, k + 1));
+        expected[ws->name()] = {1, k + 1};
+      }
+      wb.setActiveSheet(2);
+      expected[wb.addSheet()->name()] = {0, 0};  // in the middle, without titles
+      wb.sheet(QStringLiteral("Sheet3"))->clearPrintTitleRows();
+      expected[QStringLiteral("Sheet3")] = {0, 0};
+      QVERIFY(wb.sheet(QStringLiteral("Sheet4"))->setPrintTitleRows(2, 3));  // changed after the inserts
+      expected[QStringLiteral("Sheet4")] = {2, 3};
+      QCOMPARE(wb.sheet(0)->name(), QStringLiteral("Sheet5"));
+      QCOMPARE(wb.sheet(2)->name(), QStringLiteral("Sheet6"));
+      checkBook(wb);
+      QVERIFY(wb.saveAs(path));
+      checkFile(wb);
+    }
+    {
+      Workbook wb;
+      QVERIFY2(wb.open(path), qPrintable(wb.errorString()));
+      checkBook(wb);
+      expected[wb.insertSheet(0)->name()] = {0, 0};
+      Worksheet* front = wb.insertSheet(0);
+      QVERIFY(front->setPrintTitleRows(4, 4));
+      expected[front->name()] = {4, 4};
+      expected[wb.insertSheet(5)->name()] = {0, 0};
+      QVERIFY(wb.sheet(QStringLiteral("Sheet3"))->setPrintTitleRows(1, 1));  // titles again
+      expected[QStringLiteral("Sheet3")] = {1, 1};
+      checkBook(wb);
+      QVERIFY(wb.save());
+      checkFile(wb);
+      // Added after a save: a part and a relationship of their own.
+      Worksheet* late = wb.addSheet();
+      late->setText(1, 1, QStringLiteral("后加"));
+      expected[late->name()] = {0, 0};
+      QVERIFY(wb.save());
+      checkFile(wb);
+    }
+    Workbook again;
+    QVERIFY(again.open(path));
+    checkBook(again);
+    QCOMPARE(again.activeSheet()->valueText(1, 1), QStringLiteral("后加"));
+  }
+
+  // Sheets are found by name whatever the letter case, by their new name
+  // once renamed; a name in use is refused.
+  void sheetsAreFoundByTheirNames() {
+    Workbook wb;
+    QVERIFY(wb.renameSheet(1, QStringLiteral("Ledger")));
+    QCOMPARE(wb.sheet(QStringLiteral("LEDGER")), wb.sheet(1));
+    QCOMPARE(wb.sheet(QStringLiteral("Sheet2")), nullptr);
+    QVERIFY(!wb.renameSheet(0, QStringLiteral("ledger")));
+    QVERIFY(!wb.renameSheet(0, QStringLiteral("a:b")));
+    QCOMPARE(wb.sheet(0)->name(), QStringLiteral("Sheet1"));
+    QCOMPARE(wb.insertSheet(3, QStringLiteral("sheet2"))->name(), QStringLiteral("sheet2"));
+    QCOMPARE(wb.insertSheet(0, QStringLiteral("LEDGER"))->name(), QStringLiteral("Sheet5"));  // taken
+    QCOMPARE(wb.sheet(QStringLiteral("SHEET2")), wb.sheet(4));
+    QVERIFY(wb.renameSheet(2, QStringLiteral("总账")));
+    QCOMPARE(wb.sheet(QStringLiteral("总账")), wb.sheet(2));
+    QCOMPARE(wb.sheet(QStringLiteral("ledger")), nullptr);
   }
 
   // Sheets packed away to save memory come back whole, before and after saving.

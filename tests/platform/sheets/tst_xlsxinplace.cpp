@@ -283,6 +283,34 @@ class TstXlsxInPlace : public QObject {
     QCOMPARE(partOf(after, QStringLiteral("xl/media/image1.png")), pngBytes());
   }
 
+  // Names local to a sheet follow it whatever their kind; a name past the
+  // last sheet stays past it; a name of a sheet that did not move keeps its text.
+  void sheetLocalNamesKeepTheirSheets() {
+    ZipParts parts = fixtureParts();
+    for (auto& [name, data] : parts)
+      if (name == QStringLiteral("xl/workbook.xml"))
+        data.replace("</definedNames>",
+                     "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"1\">其他!$A$1:$B$2</definedName>"
+                     "<definedName name=\"旧\" localSheetId=\"4\">0</definedName></definedNames>");
+    const QString in = m_dir.filePath(QStringLiteral("local.xlsx"));
+    QVERIFY(writeZip(in, parts));
+    Workbook wb;
+    QVERIFY2(wb.open(in), qPrintable(wb.errorString()));
+    wb.insertSheet(1)->setText(1, 1, QStringLiteral("插入"));
+    const QString out = m_dir.filePath(QStringLiteral("local-out.xlsx"));
+    QVERIFY2(wb.saveAs(out), qPrintable(wb.errorString()));
+    const QString book = QString::fromUtf8(partOf(readZip(out), QStringLiteral("xl/workbook.xml")));
+    for (const char* name :
+         {R"(<definedName name="_xlnm.Print_Titles" localSheetId="0">报表!$1:$3</definedName>)",
+          R"(<definedName name="_xlnm.Print_Area" localSheetId="2">其他!$A$1:$B$2</definedName>)",
+          R"(<definedName name="旧" localSheetId="5">0</definedName>)"})
+      QVERIFY2(book.contains(QString::fromUtf8(name)), name);
+    Workbook again;
+    QVERIFY(again.open(out));
+    QCOMPARE(again.sheet(0)->printTitleRows(), std::make_pair(1, 3));
+    QCOMPARE(again.sheet(2)->name(), QStringLiteral("其他"));
+  }
+
   void saveOverTheOpenFileLeavesNoTemporaryFile() {
     const QString path = m_dir.filePath(QStringLiteral("own.xlsx"));
     QVERIFY(writeZip(path, fixtureParts()));
