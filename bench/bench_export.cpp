@@ -13,6 +13,11 @@
 //   build/bench/bench_export [lines ...]   (scripts/bench.sh export; default 200000)
 // Times are processor seconds; each side runs once unmeasured, then three
 // times, interleaved and taking turns at going first; the medians compare.
+// Measured on the shared development machine (load 12 to 22), three runs:
+// 200,000 lines (5.0 million cells; 3,155 sheets in the detail workbook,
+// where the export stops adding item sheets) export 23.4, 20.4 and 21.0 s
+// against the floor's 24.0, 23.7 and 19.4 s (0.98x, 0.86x, 1.08x), peak
+// 612 MB: the export takes what writing its cells takes.
 
 #include <QApplication>
 #include <QColor>
