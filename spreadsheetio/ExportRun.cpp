@@ -19,7 +19,6 @@
 namespace {
 
 // More sheets than a spreadsheet program handles well in one workbook.
-constexpr int kMaxSheets = 3000;
 
 void report(const std::function<void(const QString&)>& f, const QString& text) {
   if (f) f(text);
@@ -472,6 +471,7 @@ bool ExportRun::exportDetailLedgers(int mode, int kind) {
   if (m_progress.itemRange) m_progress.itemRange(maximum);
   auto book = newBook();
   SheetTitles titles;
+  int left = 0;  // used item ledgers past MaxSheets
   const QString y = QString::number(m_request.year.toInt());
   for (const Account& a : *accs) {
     const LedgerSheetHead head{m_set.unitName, a.dm, a.mc, a.fx, {}, {}, m_set.zdLX};
@@ -491,7 +491,10 @@ bool ExportRun::exportDetailLedgers(int mode, int kind) {
       std::optional<ItemRows> byItem;  // read at the account's first used item
       for (const Item& it : *its) {
         if (!m_used.hasPair(a.dm, it.id)) continue;
-        if (book->sheetCount() > kMaxSheets) break;
+        if (book->sheetCount() > MaxSheets) {
+          ++left;
+          continue;
+        }
         report(m_progress.detail, QStringLiteral("→") + it.mc);
         const bool goodsWithoutQty = a.sx == 3 && ((mode == 2 && kind == 3) || (mode == 4 && kind == 2));
         if (!goodsWithoutQty) {
@@ -521,6 +524,9 @@ bool ExportRun::exportDetailLedgers(int mode, int kind) {
   QString reason;
   if (!saveBook(*book, filePath(word), &reason)) return fail(word, reason);
   m_written << filePath(word);
+  if (left > 0)
+    m_omitted << m_set.name + QStringLiteral("：") + word + QStringLiteral("（另有 ") +
+                     QString::number(left) + QStringLiteral(" 个辅助账没有导出）");
   return true;
 }
 
@@ -621,8 +627,16 @@ void ExportRun::exportSet(const ExportSetInfo& set) {
   }
 }
 
-QString ExportDoneMessage(const QStringList& failures) {
-  if (failures.isEmpty()) return QStringLiteral("导出完毕！");
-  return QStringLiteral("导出没有全部完成，以下账套的项目没有导出（其后的项目也未导出）：\n\n") +
-         failures.join(QLatin1Char('\n'));
+QString ExportDoneMessage(const QStringList& failures, const QStringList& omitted) {
+  if (failures.isEmpty() && omitted.isEmpty()) return QStringLiteral("导出完毕！");
+  QString text;
+  if (!failures.isEmpty())
+    text = QStringLiteral("导出没有全部完成，以下账套的项目没有导出（其后的项目也未导出）：\n\n") +
+           failures.join(QLatin1Char('\n'));
+  if (!omitted.isEmpty()) {
+    if (!text.isEmpty()) text += QStringLiteral("\n\n");
+    text += QStringLiteral("以下工作簿的工作表已达 ") + QString::number(ExportRun::MaxSheets) +
+            QStringLiteral(" 张，其余辅助账没有导出：\n\n") + omitted.join(QLatin1Char('\n'));
+  }
+  return text;
 }

@@ -109,6 +109,13 @@ class ExportRun {
   void addFailure(const QString& set, const QString& what);
   // The workbooks written, in order.
   const QStringList& written() const { return m_written; }
+  // "set：workbook（count）" lines for workbooks that reached MaxSheets and
+  // left the rest of an account's item ledgers out.
+  const QStringList& omitted() const { return m_omitted; }
+
+  // A workbook stays within what spreadsheet programs open: once it holds
+  // more sheets than this, further item ledgers are left out (and named).
+  static inline int MaxSheets = 3000;
 
   // The item exports (also for tests); false after a failure noted.
   bool exportVouchers();
@@ -131,8 +138,9 @@ class ExportRun {
   QString m_voucherTitle, m_pzOrder = QStringLiteral("0"), m_reportFolder, m_templateFolder;
   ExportSetInfo m_set;
   UsedSubjects m_used;
-  QStringList m_failures, m_written;
+  QStringList m_failures, m_written, m_omitted;
 };
 
-// The run's closing words: "导出完毕！", or the items that failed.
-QString ExportDoneMessage(const QStringList& failures);
+// The run's closing words: "导出完毕！", or the items that failed and the
+// workbooks that left item ledgers out.
+QString ExportDoneMessage(const QStringList& failures, const QStringList& omitted = {});

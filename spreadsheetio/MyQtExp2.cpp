@@ -457,6 +457,6 @@ void TfrmQtExp2::btnStartClick() {
     prgBar1->setValue(prgBar1->value() + 1);
   }
   Panel3->setText(QStringLiteral("---------- 本次导出共耗时：%1 秒 ----------").arg(clock.elapsed() / 1000));
-  ShowMessage(ExportDoneMessage(run.failures()));
+  ShowMessage(ExportDoneMessage(run.failures(), run.omitted()));
   ShowProgress(false);
 }

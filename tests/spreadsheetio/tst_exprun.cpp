@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -190,6 +191,45 @@ class TstExpRun : public TemplateSetTest {
     QCOMPARE(shown, sheets);
     // The index stands first when the workbook holds more than three sheets.
     QCOMPARE(book->sheet(0)->valueText(2, 3).isEmpty(), sheets.size() + 1 <= 3);
+  }
+
+  // A workbook past its sheet bound leaves the rest of an account's item
+  // ledgers out: the closing words name the workbook and how many, never
+  // "导出完毕！" alone.
+  void itemLedgersPastTheBoundAreNamed() {
+    struct KeepBound {
+      int old = ExportRun::MaxSheets;
+      ~KeepBound() { ExportRun::MaxSheets = old; }
+    } keepBound;
+    ExportRequest r = request(QStringLiteral("bound"));
+    r.mode = 2;
+    r.detail[1] = true;
+    {
+      ExportRun all(r, ExportSettings());
+      all.exportSet(LedgerBooksExportSet());
+      QVERIFY(all.failures().isEmpty() && all.omitted().isEmpty());
+      QCOMPARE(ExportDoneMessage(all.failures(), all.omitted()), QStringLiteral("导出完毕！"));
+    }
+    ExportRun::MaxSheets = 1;
+    ExportRun run(r, ExportSettings());
+    run.exportSet(LedgerBooksExportSet());
+    QVERIFY(run.failures().isEmpty());
+    QCOMPARE(run.omitted().size(), 1);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^测试账套：(.+)（另有 (\\d+) 个辅助账没有导出）$"))
+            .match(run.omitted().first());
+    QVERIFY2(m.hasMatch(), qPrintable(run.omitted().first()));
+    sheets::Workbook book;
+    QVERIFY(book.open(ExportFilePath(r.folder, QStringLiteral("测试账套"), r.year, m.captured(1))));
+    int shown = 0;
+    for (int i = 0; i < book.sheetCount(); ++i)
+      if (book.sheet(i)->valueText(3, 2).contains(QStringLiteral("－－"))) ++shown;
+    // The fixture's three item ledgers: those written and those named add up.
+    QVERIFY(m.captured(2).toInt() >= 1);
+    QCOMPARE(shown + m.captured(2).toInt(), 3);
+    const QString done = ExportDoneMessage(run.failures(), run.omitted());
+    QVERIFY2(!done.startsWith(QStringLiteral("导出完毕")), qPrintable(done));
+    QVERIFY(done.contains(run.omitted().first()));
   }
 
   void journalsEqualTheWindow() {
