@@ -359,7 +359,7 @@ QString StockAccountsSql(int codes) {
     params += QStringLiteral(", pKjdm%1 Text ( 255 )").arg(i);
   }
   const QString list = QStringLiteral(" In (") + names.join(QStringLiteral(", ")) + QStringLiteral(")");
-  // Parts, by the first column: 0 the month's voucher lines and 1 the year's
+  // The union's branches, by the first column: 0 the month's voucher lines and 1 the year's
   // to the month, each summed per account and item in its index's order;
   // 2 the openings; 3 the accounts; 4 the items' names and units. Summing
   // and ordering are left to the reader: sorting thousands of rows by the
