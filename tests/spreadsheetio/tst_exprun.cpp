@@ -211,6 +211,9 @@ class TstExpRun : public TemplateSetTest {
       QCOMPARE(ExportDoneMessage(all.failures(), all.omitted()), QStringLiteral("导出完毕！"));
     }
     ExportRun::MaxSheets = 1;
+    r = request(QStringLiteral("bound1"));  // a run never replaces an earlier one's files
+    r.mode = 2;
+    r.detail[1] = true;
     ExportRun run(r, ExportSettings());
     run.exportSet(LedgerBooksExportSet());
     QVERIFY(run.failures().isEmpty());
