@@ -14,6 +14,8 @@ build=$(cd "${1:-${BUILD_DIR:-$root/build}}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
+# The interpreter itself, once: a version manager's shim costs most of a second a start.
+py=$(python3 -c 'import sys; print(sys.executable)')
 
 refused() {  # <what> <why, a pattern> <command …>: the command must fail, saying why
   local what=$1 why=$2
@@ -68,7 +70,7 @@ may top lower
 LAYERS
 check() {  # <file> <include line>: the tree with that one include
   printf '%s\n' "$2" >"$tree/$1"
-  python3 "$root/scripts/check_layers.py" "$tree/layers.txt" "$tree"
+  "$py" "$root/scripts/check_layers.py" "$tree/layers.txt" "$tree"
 }
 : >"$tree/lower/Low.cpp"
 taken 'the layer check: mid/Core.cpp: "lower/Low.h"' check mid/Core.cpp '#include "lower/Low.h"'
@@ -112,7 +114,7 @@ refused 'the layer check: mid/Core.cpp (widget-free): <QtWidgets/QWidget>' 'is a
 refused 'the layer check: mid/Core.cpp (widget-free): <QPrinter>' 'is a widget header' \
   check mid/Core.cpp '#include <QtPrintSupport/QPrinter>'
 refused 'the layer check: mid_core (widget-free) links mid_widgets' 'which holds widgets' \
-  python3 "$root/scripts/check_layers.py" <(cat "$tree/layers.txt"; echo "may mid_core mid_widgets") "$tree"
+  "$py" "$root/scripts/check_layers.py" <(cat "$tree/layers.txt"; echo "may mid_core mid_widgets") "$tree"
 
 # --- the compiler, with the real libraries' flags --------------------------
 commands=$build/compile_commands.json
@@ -123,7 +125,7 @@ fi
 compile() {  # <a source of the library> <probe text>
   local probe=$work/probe.cpp
   printf '%s\n' "$2" >"$probe"
-  python3 - "$commands" "$root/$1" "$probe" <<'PY'
+  "$py" - "$commands" "$root/$1" "$probe" <<'PY'
 import json, shlex, subprocess, sys
 commands, source, probe = sys.argv[1:4]
 entries = json.load(open(commands))
