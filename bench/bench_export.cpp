@@ -147,6 +147,20 @@ void floorFiller(Worksheet* ws, int row, const LedgerQueryRow& last, int month) 
   floorText(ws, row, G, QStringLiteral("累    计"));
   ws->setHorizontalAlignment(CellRange(row, G), HAlign::Center);
 }
+// The months after the last line up to December, on a sheet with quantities:
+// debit, credit and balance triples from column `debit` on. Returns the last row.
+int floorQuantityFillers(Worksheet* ws, int row, const LedgerQueryRow& last, int debit, double sl, double dj,
+                         double je) {
+  for (int m = last.month.trimmed().toInt() + 1; m <= 12; ++m) {
+    floorFiller(ws, ++row, last, m);
+    floorTriple(ws, row, debit, last.jfsl, last.jfdj, last.jfje);
+    floorTriple(ws, row, debit + 3, last.dfsl, last.dfdj, last.dfje);
+    ws->setNumber(row, debit + 6, sl);
+    ws->setNumber(row, debit + 7, dj);
+    ws->setNumber(row, debit + 8, je);
+  }
+  return row;
+}
 // Borders on every side and centred vertically: one change for the body.
 void floorBody(Worksheet* ws, const CellRange& range) {
   StyleChange c;
@@ -282,14 +296,7 @@ QString floorQuantity(Worksheet* ws, const QList<LedgerQueryRow>& rows, const Fl
   if (row > 5) ws->setWrapText(CellRange(6, G, row, G), true);
   if (s.AddTo12LJ && !rows.isEmpty()) {
     const LedgerQueryRow& last = rows.last();
-    for (int m = last.month.trimmed().toInt() + 1; m <= 12; ++m) {
-      floorFiller(ws, ++row, last, m);
-      floorTriple(ws, row, H, last.jfsl, last.jfdj, last.jfje);
-      floorTriple(ws, row, K, last.dfsl, last.dfdj, last.dfje);
-      ws->setNumber(row, N, sl);
-      ws->setNumber(row, O, dj);
-      ws->setNumber(row, P, je);
-    }
+    row = floorQuantityFillers(ws, row, last, H, sl, dj, je);
   }
   floorFont(ws, CellRange(2, B, row, P), s.FontName_MX_SL, s.FontSize_MX_SL);
   StyleChange title;
@@ -367,14 +374,7 @@ QString floorJournal(Worksheet* ws, const QList<LedgerQueryRow>& rows, const Flo
   if (row > 4) ws->setWrapText(CellRange(5, G, row, H), true);
   if (s.AddTo12LJ && !rows.isEmpty()) {
     const LedgerQueryRow& last = rows.last();
-    for (int m = last.month.trimmed().toInt() + 1; m <= 12; ++m) {
-      floorFiller(ws, ++row, last, m);
-      floorTriple(ws, row, K, last.jfsl, last.jfdj, last.jfje);
-      floorTriple(ws, row, N, last.dfsl, last.dfdj, last.dfje);
-      ws->setNumber(row, Q, sl);
-      ws->setNumber(row, R, dj);
-      ws->setNumber(row, S, je);
-    }
+    row = floorQuantityFillers(ws, row, last, K, sl, dj, je);
   }
   if (row > 4) ws->setNumberFormat(CellRange(5, K, row, S), kFloorMoney);
   floorBody(ws, CellRange(4, B, row, S));
