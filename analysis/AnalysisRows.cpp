@@ -1183,201 +1183,215 @@ struct LkScratch {
   std::vector<int> shown, balanceOrder, lineOrder;
 };
 
-// The ledger rows of one group, as the ledger query of the type gives them
-// for its year: s.rows, and in s.shown those of the months first to last in
-// the query's order.
-void lkLedgerRows(const LkGroup& g, int type, int firstMonth, int lastMonth, LkScratch& s) {
-  std::vector<LkRow>& rows = s.rows;
-  rows.clear();
-  const bool items = type == 2, general = type == 0;
-  // Openings: the year's opening rows summed per side, attribute and month
-  // (the general ledger without attribute); the balance on the debit side
-  // for a debit-side account, else on the credit side.
-  {
-    struct Key {
-      int kjfx, kjsx, month;
-      bool operator==(const Key&) const = default;
-    };
-    std::vector<std::pair<Key, LkRow>> sums;
-    for (const LkOpening& o : g.openings) {
-      const Key k{o.kjfx, general ? 0 : o.kjsx, o.month};
-      auto it = std::find_if(sums.begin(), sums.end(), [&](const auto& e) { return e.first == k; });
-      if (it == sums.end()) {
-        LkRow r;
-        r.kjfx = o.kjfx;
-        r.kjsx = k.kjsx;
-        r.month = o.month;
-        r.flag = o.month == 1 ? LedgerQueryRow::FromLastYear : LedgerQueryRow::FromLastMonth;
-        r.zy = o.month == 1 ? QStringLiteral("上年结转") : QStringLiteral("上月结转");
-        r.day = r.pzh = r.z = r.fjs = LkNumber{};
-        sums.emplace_back(k, r);
-        it = sums.end() - 1;
-      }
-      LkRow& r = it->second;
-      if (o.kjfx == 0) {
-        r.jfsl += o.sl;
-        r.jfje += o.je;
-      } else {
-        r.dfsl += o.sl;
-        r.dfje += o.je;
-      }
-    }
-    for (auto& [k, r] : sums) {
-      if (!items) {
-        r.jfje = lkRound(r.jfje, 2);
-        r.dfje = lkRound(r.dfje, 2);
-        r.jfsl = r.dfsl = 0;
-      }
-      rows.push_back(std::move(r));
-    }
-  }
-  const size_t openingCount = rows.size();
-  // Lines: the item ledger shows each line; the others one row per voucher,
-  // day, attachment count and text (and side, attribute) with its sums.
-  if (items) {
-    for (const LkLine& l : g.lines) {
-      LkRow r;
-      r.flag = LedgerQueryRow::Line;
-      r.month = l.month;
-      r.kjfx = l.kjfx;
-      r.kjsx = l.kjsx;
-      r.day = l.day;
-      r.pzh = l.pzh;
-      r.z = l.xh;
-      r.fjs = l.fjs;
-      r.zy = l.zy;
-      r.zyNull = l.zyNull;
-      r.jfsl = l.jfsl;
-      r.jfje = l.jfje;
-      r.dfsl = l.dfsl;
-      r.dfje = l.dfje;
-      rows.push_back(std::move(r));
-    }
-  } else {
-    std::vector<int>& order = s.lineOrder;
-    order.resize(g.lines.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-    auto compare = [&](const LkLine& a, const LkLine& b) {
-      if (a.month != b.month) return a.month < b.month ? -1 : 1;
-      if (const int c = lkCompare(a.pzh, b.pzh)) return c;
-      if (const int c = lkCompareText(a.zy, a.zyNull, b.zy, b.zyNull)) return c;
-      if (const int c = lkCompare(a.day, b.day)) return c;
-      if (const int c = lkCompare(a.fjs, b.fjs)) return c;
-      if (a.kjfx != b.kjfx) return a.kjfx < b.kjfx ? -1 : 1;
-      if (!general && a.kjsx != b.kjsx) return a.kjsx < b.kjsx ? -1 : 1;
-      return 0;
-    };
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int x, int y) { return compare(g.lines[size_t(x)], g.lines[size_t(y)]) < 0; });
-    size_t i = 0;
-    while (i < order.size()) {
-      const LkLine& l = g.lines[size_t(order[i])];
-      LkRow r;
-      r.flag = LedgerQueryRow::Line;
-      r.month = l.month;
-      r.kjfx = l.kjfx;
-      r.kjsx = general ? 0 : l.kjsx;
-      r.day = l.day;
-      r.pzh = l.pzh;
-      r.fjs = l.fjs;
-      r.zy = l.zy;
-      r.zyNull = l.zyNull;
-      size_t j = i;
-      for (; j < order.size() && compare(g.lines[size_t(order[j])], l) == 0; ++j) {
-        r.jfje += g.lines[size_t(order[j])].jfje;
-        r.dfje += g.lines[size_t(order[j])].dfje;
-      }
-      if (general) {
-        r.jfje = lkRound(r.jfje, 2);
-        r.dfje = lkRound(r.dfje, 2);
-      }
-      rows.push_back(std::move(r));
-      i = j;
-    }
-  }
-  lkRunningBalances(rows, items, s.balanceOrder);
-  // The opening rows show their balance only.
-  for (size_t i = 0; i < openingCount; ++i) rows[i].jfsl = rows[i].jfje = rows[i].dfsl = rows[i].dfje = 0;
+// What the opening and total rows are summed by: side, attribute (none in
+// the general ledger) and month.
+struct LkSumKey {
+  int kjfx, kjsx, month;
+  bool operator==(const LkSumKey&) const = default;
+};
 
-  // Month totals per side and attribute, and the totals from the year's start.
-  struct Key {
-    int kjfx, kjsx, month;
-    bool operator==(const Key&) const = default;
-  };
-  struct Total {
-    Key key;
-    double jfsl = 0, jfje = 0, dfsl = 0, dfje = 0;
-  };
-  std::vector<Total> months;
-  for (const LkLine& l : g.lines) {
-    const Key k{l.kjfx, general ? 0 : l.kjsx, l.month};
-    auto it = std::find_if(months.begin(), months.end(), [&](const Total& t) { return t.key == k; });
-    if (it == months.end()) {
-      months.push_back({k});
-      it = months.end() - 1;
+// Openings: the year's opening rows summed per side, attribute and month
+// (the general ledger without attribute); the balance on the debit side
+// for a debit-side account, else on the credit side.
+void lkAddOpeningRows(const LkGroup& g, bool items, bool general, std::vector<LkRow>& rows) {
+  std::vector<std::pair<LkSumKey, LkRow>> sums;
+  for (const LkOpening& o : g.openings) {
+    const LkSumKey k{o.kjfx, general ? 0 : o.kjsx, o.month};
+    auto it = std::find_if(sums.begin(), sums.end(), [&](const auto& e) { return e.first == k; });
+    if (it == sums.end()) {
+      LkRow r;
+      r.kjfx = o.kjfx;
+      r.kjsx = k.kjsx;
+      r.month = o.month;
+      r.flag = o.month == 1 ? LedgerQueryRow::FromLastYear : LedgerQueryRow::FromLastMonth;
+      r.zy = o.month == 1 ? QStringLiteral("上年结转") : QStringLiteral("上月结转");
+      r.day = r.pzh = r.z = r.fjs = LkNumber{};
+      sums.emplace_back(k, r);
+      it = sums.end() - 1;
     }
-    it->jfsl += l.jfsl;
-    it->jfje += l.jfje;
-    it->dfsl += l.dfsl;
-    it->dfje += l.dfje;
+    LkRow& r = it->second;
+    if (o.kjfx == 0) {
+      r.jfsl += o.sl;
+      r.jfje += o.je;
+    } else {
+      r.dfsl += o.sl;
+      r.dfje += o.je;
+    }
   }
-  for (Total& t : months) {
+  for (auto& [k, r] : sums) {
+    if (!items) {
+      r.jfje = lkRound(r.jfje, 2);
+      r.dfje = lkRound(r.dfje, 2);
+      r.jfsl = r.dfsl = 0;
+    }
+    rows.push_back(std::move(r));
+  }
+}
+
+// The item ledger's lines: one row each.
+void lkAddItemLineRows(const LkGroup& g, std::vector<LkRow>& rows) {
+  for (const LkLine& l : g.lines) {
+    LkRow r;
+    r.flag = LedgerQueryRow::Line;
+    r.month = l.month;
+    r.kjfx = l.kjfx;
+    r.kjsx = l.kjsx;
+    r.day = l.day;
+    r.pzh = l.pzh;
+    r.z = l.xh;
+    r.fjs = l.fjs;
+    r.zy = l.zy;
+    r.zyNull = l.zyNull;
+    r.jfsl = l.jfsl;
+    r.jfje = l.jfje;
+    r.dfsl = l.dfsl;
+    r.dfje = l.dfje;
+    rows.push_back(std::move(r));
+  }
+}
+
+// The order the detail and general ledgers group lines in: month, voucher,
+// text, day, attachment count, side and (detail ledger) attribute.
+int lkCompareLineGroup(const LkLine& a, const LkLine& b, bool general) {
+  if (a.month != b.month) return a.month < b.month ? -1 : 1;
+  if (const int c = lkCompare(a.pzh, b.pzh)) return c;
+  if (const int c = lkCompareText(a.zy, a.zyNull, b.zy, b.zyNull)) return c;
+  if (const int c = lkCompare(a.day, b.day)) return c;
+  if (const int c = lkCompare(a.fjs, b.fjs)) return c;
+  if (a.kjfx != b.kjfx) return a.kjfx < b.kjfx ? -1 : 1;
+  if (!general && a.kjsx != b.kjsx) return a.kjsx < b.kjsx ? -1 : 1;
+  return 0;
+}
+
+// The detail and general ledgers' lines: one row per voucher, day,
+// attachment count and text (and side, attribute) with its sums.
+void lkAddGroupedLineRows(const LkGroup& g, bool general, std::vector<int>& order, std::vector<LkRow>& rows) {
+  order.resize(g.lines.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+  std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+    return lkCompareLineGroup(g.lines[size_t(x)], g.lines[size_t(y)], general) < 0;
+  });
+  size_t i = 0;
+  while (i < order.size()) {
+    const LkLine& l = g.lines[size_t(order[i])];
+    LkRow r;
+    r.flag = LedgerQueryRow::Line;
+    r.month = l.month;
+    r.kjfx = l.kjfx;
+    r.kjsx = general ? 0 : l.kjsx;
+    r.day = l.day;
+    r.pzh = l.pzh;
+    r.fjs = l.fjs;
+    r.zy = l.zy;
+    r.zyNull = l.zyNull;
+    size_t j = i;
+    for (; j < order.size() && lkCompareLineGroup(g.lines[size_t(order[j])], l, general) == 0; ++j) {
+      r.jfje += g.lines[size_t(order[j])].jfje;
+      r.dfje += g.lines[size_t(order[j])].dfje;
+    }
+    if (general) {
+      r.jfje = lkRound(r.jfje, 2);
+      r.dfje = lkRound(r.dfje, 2);
+    }
+    rows.push_back(std::move(r));
+    i = j;
+  }
+}
+
+// Amounts summed under one key.
+struct LkKeyTotal {
+  LkSumKey key;
+  double jfsl = 0, jfje = 0, dfsl = 0, dfje = 0;
+};
+
+// Adds the amounts to the key's total, which is made on first use.
+void lkAddToTotal(std::vector<LkKeyTotal>& totals, const LkSumKey& k, double jfsl, double jfje, double dfsl,
+                  double dfje) {
+  auto it = std::find_if(totals.begin(), totals.end(), [&](const LkKeyTotal& t) { return t.key == k; });
+  if (it == totals.end()) {
+    totals.push_back({k});
+    it = totals.end() - 1;
+  }
+  it->jfsl += jfsl;
+  it->jfje += jfje;
+  it->dfsl += dfsl;
+  it->dfje += dfje;
+}
+
+// The month totals of the lines per side and attribute, rounded.
+std::vector<LkKeyTotal> lkMonthTotals(const LkGroup& g, bool general) {
+  std::vector<LkKeyTotal> months;
+  for (const LkLine& l : g.lines)
+    lkAddToTotal(months, {l.kjfx, general ? 0 : l.kjsx, l.month}, l.jfsl, l.jfje, l.dfsl, l.dfje);
+  for (LkKeyTotal& t : months) {
     t.jfsl = lkRound(t.jfsl, 4);
     t.jfje = lkRound(t.jfje, 2);
     t.dfsl = lkRound(t.dfsl, 4);
     t.dfje = lkRound(t.dfje, 2);
   }
-  std::vector<Total> cumulative;
-  auto addTo = [&](const Key& k, double jfsl, double jfje, double dfsl, double dfje) {
-    auto it = std::find_if(cumulative.begin(), cumulative.end(), [&](const Total& t) { return t.key == k; });
-    if (it == cumulative.end()) {
-      cumulative.push_back({k});
-      it = cumulative.end() - 1;
-    }
-    it->jfsl += jfsl;
-    it->jfje += jfje;
-    it->dfsl += dfsl;
-    it->dfje += dfje;
-  };
-  for (const LkOpening& o : g.openings)
-    addTo({o.kjfx, general ? 0 : o.kjsx, o.month}, o.jfslLJ, o.jfjeLJ, o.dfslLJ, o.dfjeLJ);
-  for (const Total& t : months) addTo(t.key, t.jfsl, t.jfje, t.dfsl, t.dfje);
-  auto totalRow = [&](const Total& t, int flag) {
-    LkRow r;
-    r.flag = flag;
-    r.month = t.key.month;
-    r.kjfx = t.key.kjfx;
-    r.kjsx = t.key.kjsx;
-    r.zy = flag == LedgerQueryRow::MonthTotal ? QStringLiteral("月    计") : QStringLiteral("累    计");
-    r.jfsl = items ? t.jfsl : 0;
-    r.jfje = t.jfje;
-    r.dfsl = items ? t.dfsl : 0;
-    r.dfje = t.dfje;
-    return r;
-  };
-  for (const Total& t : months) rows.push_back(totalRow(t, LedgerQueryRow::MonthTotal));
-  for (const Total& a : cumulative) {
-    Total sum{a.key};
-    for (const Total& b : cumulative)
-      if (b.key.month <= a.key.month) {
-        sum.jfsl += b.jfsl;
-        sum.jfje += b.jfje;
-        sum.dfsl += b.dfsl;
-        sum.dfje += b.dfje;
-      }
-    if (items) {
-      sum.jfsl = lkRound(sum.jfsl, 4);
-      sum.dfsl = lkRound(sum.dfsl, 4);
-    }
-    if (items || general) {
-      sum.jfje = lkRound(sum.jfje, 2);
-      sum.dfje = lkRound(sum.dfje, 2);
-    }
-    rows.push_back(totalRow(sum, LedgerQueryRow::Cumulative));
-  }
+  return months;
+}
 
-  // The months asked for, in the query's order.
-  std::vector<int>& shown = s.shown;
+// What each month adds to the totals from the year's start: the year's
+// amounts before an opening's month, and the month's own totals.
+std::vector<LkKeyTotal> lkCumulativeParts(const LkGroup& g, bool general,
+                                          const std::vector<LkKeyTotal>& months) {
+  std::vector<LkKeyTotal> parts;
+  for (const LkOpening& o : g.openings)
+    lkAddToTotal(parts, {o.kjfx, general ? 0 : o.kjsx, o.month}, o.jfslLJ, o.jfjeLJ, o.dfslLJ, o.dfjeLJ);
+  for (const LkKeyTotal& t : months) lkAddToTotal(parts, t.key, t.jfsl, t.jfje, t.dfsl, t.dfje);
+  return parts;
+}
+
+// The total from the year's start up to the key's month: every part of a
+// month not after it.
+LkKeyTotal lkYearToDate(const LkSumKey& key, const std::vector<LkKeyTotal>& parts, bool items, bool general) {
+  LkKeyTotal sum{key};
+  for (const LkKeyTotal& b : parts)
+    if (b.key.month <= key.month) {
+      sum.jfsl += b.jfsl;
+      sum.jfje += b.jfje;
+      sum.dfsl += b.dfsl;
+      sum.dfje += b.dfje;
+    }
+  if (items) {
+    sum.jfsl = lkRound(sum.jfsl, 4);
+    sum.dfsl = lkRound(sum.dfsl, 4);
+  }
+  if (items || general) {
+    sum.jfje = lkRound(sum.jfje, 2);
+    sum.dfje = lkRound(sum.dfje, 2);
+  }
+  return sum;
+}
+
+// A month-total or cumulative row; quantities only in the item ledger.
+LkRow lkTotalRow(const LkKeyTotal& t, int flag, bool items) {
+  LkRow r;
+  r.flag = flag;
+  r.month = t.key.month;
+  r.kjfx = t.key.kjfx;
+  r.kjsx = t.key.kjsx;
+  r.zy = flag == LedgerQueryRow::MonthTotal ? QStringLiteral("月    计") : QStringLiteral("累    计");
+  r.jfsl = items ? t.jfsl : 0;
+  r.jfje = t.jfje;
+  r.dfsl = items ? t.dfsl : 0;
+  r.dfje = t.dfje;
+  return r;
+}
+
+// Month totals per side and attribute, and the totals from the year's start.
+void lkAddTotalRows(const LkGroup& g, bool items, bool general, std::vector<LkRow>& rows) {
+  const std::vector<LkKeyTotal> months = lkMonthTotals(g, general);
+  const std::vector<LkKeyTotal> parts = lkCumulativeParts(g, general, months);
+  for (const LkKeyTotal& t : months) rows.push_back(lkTotalRow(t, LedgerQueryRow::MonthTotal, items));
+  for (const LkKeyTotal& a : parts)
+    rows.push_back(lkTotalRow(lkYearToDate(a.key, parts, items, general), LedgerQueryRow::Cumulative, items));
+}
+
+// The rows of the months asked for, in the query's order.
+void lkShownRows(const std::vector<LkRow>& rows, bool items, int firstMonth, int lastMonth,
+                 std::vector<int>& shown) {
   shown.clear();
   for (size_t i = 0; i < rows.size(); ++i)
     if (rows[i].kept && rows[i].month >= firstMonth && rows[i].month <= lastMonth) shown.push_back(int(i));
@@ -1389,6 +1403,26 @@ void lkLedgerRows(const LkGroup& g, int type, int firstMonth, int lastMonth, LkS
     if (const int c = lkCompareZ(a, b, items)) return c < 0;
     return a.kjfx < b.kjfx;
   });
+}
+
+// The ledger rows of one group, as the ledger query of the type gives them
+// for its year: s.rows, and in s.shown those of the months first to last in
+// the query's order.
+void lkLedgerRows(const LkGroup& g, int type, int firstMonth, int lastMonth, LkScratch& s) {
+  std::vector<LkRow>& rows = s.rows;
+  rows.clear();
+  const bool items = type == 2, general = type == 0;
+  lkAddOpeningRows(g, items, general, rows);
+  const size_t openingCount = rows.size();
+  if (items)
+    lkAddItemLineRows(g, rows);
+  else
+    lkAddGroupedLineRows(g, general, s.lineOrder, rows);
+  lkRunningBalances(rows, items, s.balanceOrder);
+  // The opening rows show their balance only.
+  for (size_t i = 0; i < openingCount; ++i) rows[i].jfsl = rows[i].jfje = rows[i].dfsl = rows[i].dfje = 0;
+  lkAddTotalRows(g, items, general, rows);
+  lkShownRows(rows, items, firstMonth, lastMonth, s.shown);
 }
 
 // The statement of the look-up: the lines and the opening rows of a year and

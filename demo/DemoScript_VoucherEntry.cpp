@@ -210,6 +210,216 @@ void itemAndAmount(DemoSteps& d, int step) {
   }
 }
 
+// Steps 1 to 12: the window on the set's start month, at its last voucher.
+void openVoucherWindow(DemoSteps& d, int step) {
+  const DemoSetInfo& set = d.demoSet();
+  switch (step) {
+    case 1:
+      d.pointerTo(kMain, c("LabelC"));
+      break;
+    case 2:
+      d.subtitle(3, 11, {QStringLiteral("凭证的输入、修改、删除"), {}, QStringLiteral("都在这里")});
+      d.pointerTo(kMain, c("Image1"));
+      break;
+    case 3:
+      d.click(kMain, c("Image1"));
+      break;  // TfrmPzSr opens modally
+    case 4:
+      d.hideSubtitle();
+      d.pointerTo(kEntry, c("cmbZT"));
+      break;
+    case 5:
+      d.chooseDemoSet(kEntry, c("cmbZT"));
+      break;  // its selection handler loads the set
+    case 7:
+      d.pointerTo(kEntry, c("edtY"));
+      d.setText(kEntry, c("edtY"), QString::number(set.BeginYear));
+      break;
+    case 8:
+      d.pointerTo(kEntry, c("edtM"));
+      d.setText(kEntry, c("edtM"), QString::number(set.BeginMonth));
+      break;
+    case 9:
+      d.key(kEntry, c("edtM"), Qt::Key_Return);
+      break;
+    case 10:
+      d.pointerTo(kEntry, c("btnLast"));
+      break;
+    case 11:
+      d.click(kEntry, c("btnLast"));
+      break;
+    case 12: {
+      const QString shown = d.text(kEntry, c("edtPzh")).trimmed();
+      if (shown == QLatin1String("0") || shown == QLatin1String("1")) d.enterOnMessage();
+      break;
+    }
+  }
+}
+
+// Steps 13 to 19, each voucher: a new one with the proposed date and number.
+void startVoucher(DemoSteps& d, int step) {
+  DemoWork& w = d.work();
+  switch (step) {
+    case 13:
+      ++w.CurrentVoucher;
+      d.subtitle(3, 8, {QStringLiteral("要输入一笔凭证，"), {}, QStringLiteral("点击【新增一笔】")});
+      d.pointerTo(kEntry, c("btnAdd1"));
+      break;
+    case 14:
+      d.click(kEntry, c("btnAdd1"));
+      break;
+    case 15:
+      if (d.subtitlesOn()) {
+        d.pointerTo(kEntry, c("edtD"));
+        d.subtitle(3, 11, {QStringLiteral("输入年、月、凭证号，等"), {}, QStringLiteral("每输完一个就回车")});
+      }
+      break;
+    case 17:
+      d.key(kEntry, c("edtY"), Qt::Key_Return);
+      d.key(kEntry, c("edtM"), Qt::Key_Return);
+      d.key(kEntry, c("edtD"), Qt::Key_Return);
+      break;
+    case 18:
+      d.key(kEntry, c("edtPzh"), Qt::Key_Return);
+      break;
+    case 19:
+      d.key(kEntry, c("edtFjs"), Qt::Key_Return);
+      break;
+  }
+}
+
+// Steps 20 to 22, each line: the entry text, then the account picker opens.
+void enterLineText(DemoSteps& d, int step) {
+  const QString grid = c("StringGrid1");
+  DemoWork& w = d.work();
+  switch (step) {
+    case 20: {
+      ++w.CurrentLine;
+      const DemoLineEntry& l = currentLine(w);
+      if (d.subtitlesOn()) {
+        d.pointerTo(kEntry, c("lblJzYM"));
+        d.subtitle(3, 13,
+                   {QStringLiteral("摘要可以直接输入，"), {}, QStringLiteral("也可以按【F5】调出选择窗口")});
+      }
+      d.setCell(kEntry, grid, 1, l.lineNo, l.entryText);
+      break;
+    }
+    case 21:
+      d.setCurrentCell(kEntry, grid, 2, currentLine(w).lineNo);
+      break;
+    case 22: {
+      const DemoLineEntry& l = currentLine(w);
+      if (d.subtitlesOn()) {
+        d.pointerTo(kEntry, c("lblTitle"));
+        d.subtitle(3, 12,
+                   {QStringLiteral("在会计科目栏，"), QStringLiteral("可以按回车、或【F5】，"),
+                    QStringLiteral("调出会计科目选择窗口")});
+      }
+      // The same account as the line before: no typing; the account is
+      // looked up in the list as the picker opens (it may show another row).
+      if (l.lineNo >= 2 && w.CurrentLine >= 2 &&
+          DemoLine().at(w.CurrentLine - 2).accountCode == l.accountCode) {
+        w.StepFlag = true;
+        d.gotoStep(29);
+      }
+      d.key(kEntry, grid, Qt::Key_F5);  // the account picker opens modally
+      break;
+    }
+  }
+}
+
+// Steps 23 to 33: the account typed into its picker, found and confirmed.
+void pickAccount(DemoSteps& d, int step) {
+  const QString grid = c("StringGrid1");
+  DemoWork& w = d.work();
+  switch (step) {
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+    case 28:
+    case 29: {
+      const int k = step - 23;
+      const QString code = currentLine(w).searchCode;
+      if (step == 26 && d.subtitlesOn() && d.windowOpen(kAccounts)) {
+        d.pointerTo(kAccounts, c("btnCancel"));
+        d.subtitle(
+            3, 17,
+            {QStringLiteral("输入会计科目代码、"), QStringLiteral("或每个字的第一个拼音码、或五笔码，"),
+             QStringLiteral("都可以快速找到想要的会计科目")});
+      }
+      if (code.size() < k) {
+        d.gotoStep(29);
+        break;
+      }
+      d.typeText(kAccounts, c("txtInput"), code.mid(k - 1, 1));
+      break;
+    }
+    case 30: {
+      d.hideSubtitle();
+      w.StepFlag = false;
+      const int found = d.findRow(kAccounts, grid, 1, currentLine(w).accountCode, 1);
+      if (found < 0) {
+        d.click(kAccounts, c("btnCancel"));
+        break;
+      }
+      d.setCurrentCell(kAccounts, grid, 1, found);
+      w.StepFlag = true;
+      d.typeIntoGrid(kAccounts, grid, QStringLiteral("LBUTTON"));
+      break;
+    }
+    case 31:
+      if (w.StepFlag)
+        d.pointerTo(kAccounts, c("btnConfirm"));
+      else
+        d.pointerTo(kEntry, c("btnCancel"));
+      break;
+    case 32:
+      // An account the picker does not list: the voucher is given up.
+      if (w.StepFlag)
+        d.click(kAccounts, c("btnConfirm"));
+      else
+        d.click(kEntry, c("btnCancel"));
+      break;
+    case 33:
+      if (w.StepFlag) {
+        d.setCurrentCell(kEntry, grid, 3, currentLine(w).lineNo);
+      } else {
+        d.enterOnMessage();
+        d.gotoStep(kEnd);
+      }
+      break;
+  }
+}
+
+// Steps 46 to 50, end of a voucher: save; a month other than the
+// bookkeeping month asks first.
+void saveVoucher(DemoSteps& d, int step) {
+  DemoWork& w = d.work();
+  const DemoSetInfo& set = d.demoSet();
+  switch (step) {
+    case 46:
+      d.pointerTo(kEntry, c("btnSave"));
+      break;
+    case 47:
+      d.click(kEntry, c("btnSave"));
+      break;
+    case 48:
+      d.enterOnMessage();
+      break;
+    case 49:
+      if (set.BeginMonth != set.BookMonth) d.enterOnMessage();
+      if (w.CurrentLine >= DemoLine().size())
+        d.pointerTo(kEntry, c("btnClose"));
+      else
+        d.gotoStep(12);
+      break;
+    case 50:
+      d.click(kEntry, c("btnClose"));
+      break;
+  }
+}
+
 }  // namespace
 
 DemoScript ScriptVoucherEntry() {
@@ -227,195 +437,18 @@ DemoScript ScriptVoucherEntry() {
                 {kItems, c("btnConfirm")},   {kItems, c("btnCancel")},      {kDetail, c("edtSL")},
                 {kDetail, c("edtDJ")},       {kDetail, c("btnSave")}};
   s.run = [](DemoSteps& d, int step) {
-    const QString grid = c("StringGrid1");
-    DemoWork& w = d.work();
-    const DemoSetInfo& set = d.demoSet();
-    if (step >= 34 && step <= 45) {
+    if (step <= 12)
+      openVoucherWindow(d, step);
+    else if (step <= 19)
+      startVoucher(d, step);
+    else if (step <= 22)
+      enterLineText(d, step);
+    else if (step <= 33)
+      pickAccount(d, step);
+    else if (step <= 45)
       itemAndAmount(d, step);
-      return;
-    }
-    switch (step) {
-      // Opening: the window on the set's start month, at its last voucher.
-      case 1:
-        d.pointerTo(kMain, c("LabelC"));
-        break;
-      case 2:
-        d.subtitle(3, 11, {QStringLiteral("凭证的输入、修改、删除"), {}, QStringLiteral("都在这里")});
-        d.pointerTo(kMain, c("Image1"));
-        break;
-      case 3:
-        d.click(kMain, c("Image1"));
-        break;  // TfrmPzSr opens modally
-      case 4:
-        d.hideSubtitle();
-        d.pointerTo(kEntry, c("cmbZT"));
-        break;
-      case 5:
-        d.chooseDemoSet(kEntry, c("cmbZT"));
-        break;  // its selection handler loads the set
-      case 7:
-        d.pointerTo(kEntry, c("edtY"));
-        d.setText(kEntry, c("edtY"), QString::number(set.BeginYear));
-        break;
-      case 8:
-        d.pointerTo(kEntry, c("edtM"));
-        d.setText(kEntry, c("edtM"), QString::number(set.BeginMonth));
-        break;
-      case 9:
-        d.key(kEntry, c("edtM"), Qt::Key_Return);
-        break;
-      case 10:
-        d.pointerTo(kEntry, c("btnLast"));
-        break;
-      case 11:
-        d.click(kEntry, c("btnLast"));
-        break;
-      case 12: {
-        const QString shown = d.text(kEntry, c("edtPzh")).trimmed();
-        if (shown == QLatin1String("0") || shown == QLatin1String("1")) d.enterOnMessage();
-        break;
-      }
-
-      // Each voucher: a new one with the proposed date and number.
-      case 13:
-        ++w.CurrentVoucher;
-        d.subtitle(3, 8, {QStringLiteral("要输入一笔凭证，"), {}, QStringLiteral("点击【新增一笔】")});
-        d.pointerTo(kEntry, c("btnAdd1"));
-        break;
-      case 14:
-        d.click(kEntry, c("btnAdd1"));
-        break;
-      case 15:
-        if (d.subtitlesOn()) {
-          d.pointerTo(kEntry, c("edtD"));
-          d.subtitle(3, 11,
-                     {QStringLiteral("输入年、月、凭证号，等"), {}, QStringLiteral("每输完一个就回车")});
-        }
-        break;
-      case 17:
-        d.key(kEntry, c("edtY"), Qt::Key_Return);
-        d.key(kEntry, c("edtM"), Qt::Key_Return);
-        d.key(kEntry, c("edtD"), Qt::Key_Return);
-        break;
-      case 18:
-        d.key(kEntry, c("edtPzh"), Qt::Key_Return);
-        break;
-      case 19:
-        d.key(kEntry, c("edtFjs"), Qt::Key_Return);
-        break;
-
-      // Each line: entry text, then the account through its picker.
-      case 20: {
-        ++w.CurrentLine;
-        const DemoLineEntry& l = currentLine(w);
-        if (d.subtitlesOn()) {
-          d.pointerTo(kEntry, c("lblJzYM"));
-          d.subtitle(
-              3, 13,
-              {QStringLiteral("摘要可以直接输入，"), {}, QStringLiteral("也可以按【F5】调出选择窗口")});
-        }
-        d.setCell(kEntry, grid, 1, l.lineNo, l.entryText);
-        break;
-      }
-      case 21:
-        d.setCurrentCell(kEntry, grid, 2, currentLine(w).lineNo);
-        break;
-      case 22: {
-        const DemoLineEntry& l = currentLine(w);
-        if (d.subtitlesOn()) {
-          d.pointerTo(kEntry, c("lblTitle"));
-          d.subtitle(3, 12,
-                     {QStringLiteral("在会计科目栏，"), QStringLiteral("可以按回车、或【F5】，"),
-                      QStringLiteral("调出会计科目选择窗口")});
-        }
-        // The same account as the line before: no typing; the account is
-        // looked up in the list as the picker opens (it may show another row).
-        if (l.lineNo >= 2 && w.CurrentLine >= 2 &&
-            DemoLine().at(w.CurrentLine - 2).accountCode == l.accountCode) {
-          w.StepFlag = true;
-          d.gotoStep(29);
-        }
-        d.key(kEntry, grid, Qt::Key_F5);  // the account picker opens modally
-        break;
-      }
-      case 24:
-      case 25:
-      case 26:
-      case 27:
-      case 28:
-      case 29: {
-        const int k = step - 23;
-        const QString code = currentLine(w).searchCode;
-        if (step == 26 && d.subtitlesOn() && d.windowOpen(kAccounts)) {
-          d.pointerTo(kAccounts, c("btnCancel"));
-          d.subtitle(
-              3, 17,
-              {QStringLiteral("输入会计科目代码、"), QStringLiteral("或每个字的第一个拼音码、或五笔码，"),
-               QStringLiteral("都可以快速找到想要的会计科目")});
-        }
-        if (code.size() < k) {
-          d.gotoStep(29);
-          break;
-        }
-        d.typeText(kAccounts, c("txtInput"), code.mid(k - 1, 1));
-        break;
-      }
-      case 30: {
-        d.hideSubtitle();
-        w.StepFlag = false;
-        const int found = d.findRow(kAccounts, grid, 1, currentLine(w).accountCode, 1);
-        if (found < 0) {
-          d.click(kAccounts, c("btnCancel"));
-          break;
-        }
-        d.setCurrentCell(kAccounts, grid, 1, found);
-        w.StepFlag = true;
-        d.typeIntoGrid(kAccounts, grid, QStringLiteral("LBUTTON"));
-        break;
-      }
-      case 31:
-        if (w.StepFlag)
-          d.pointerTo(kAccounts, c("btnConfirm"));
-        else
-          d.pointerTo(kEntry, c("btnCancel"));
-        break;
-      case 32:
-        // An account the picker does not list: the voucher is given up.
-        if (w.StepFlag)
-          d.click(kAccounts, c("btnConfirm"));
-        else
-          d.click(kEntry, c("btnCancel"));
-        break;
-      case 33:
-        if (w.StepFlag) {
-          d.setCurrentCell(kEntry, grid, 3, currentLine(w).lineNo);
-        } else {
-          d.enterOnMessage();
-          d.gotoStep(kEnd);
-        }
-        break;
-
-      // End of a voucher: save; a month other than the bookkeeping month asks first.
-      case 46:
-        d.pointerTo(kEntry, c("btnSave"));
-        break;
-      case 47:
-        d.click(kEntry, c("btnSave"));
-        break;
-      case 48:
-        d.enterOnMessage();
-        break;
-      case 49:
-        if (set.BeginMonth != set.BookMonth) d.enterOnMessage();
-        if (w.CurrentLine >= DemoLine().size())
-          d.pointerTo(kEntry, c("btnClose"));
-        else
-          d.gotoStep(12);
-        break;
-      case 50:
-        d.click(kEntry, c("btnClose"));
-        break;
-    }
+    else
+      saveVoucher(d, step);
   };
   return s;
 }
