@@ -570,11 +570,6 @@ struct Group {
   qint64 je1 = 0, je2 = 0, wb = 0;
 };
 
-GenerateOutcome Refused(const GenerateOutcome& out, const QString& message) {
-  ShowMessage(message);
-  return out;
-}
-
 double Price(qint64 cents, double qty) {
   return qty == 0 ? 0 : RoundToDecimals(double(cents) / 100.0 / qty, 4);
 }
@@ -587,50 +582,49 @@ QString RowCaption(int cat, const QString& code) {
   return code;
 }
 
-}  // namespace
-
-GenerateOutcome GenerateVouchers(GenerateParams p) {
-  GenerateOutcome out;
-  Setup& s = p.setup;
-  const int cat = s.category;
-  Chart chart;
-  Items items;
-  if (!LoadChart(p.dbName, &chart) || !LoadItems(p.dbName, &items)) return out;
-  if (CheckBeforeGenerate(9, s, p.rows, chart) != 9) return out;
-  if (p.rows.isEmpty()) {
-    ShowMessage(u("[第二步]的下方表格中没有可以生成凭证的行！") + CR + CR +
-                u("请先在[第一步]配比好列标题。"));
-    return out;
-  }
-
-  // Thousands separators go before anything is read or stored.
+// Thousands separators go before anything is read or stored.
+void GenDropSeparators(int cat, QList<Row>* rows) {
   QStringList figureCodes{QStringLiteral("je1"), QStringLiteral("je2")};
   figureCodes << (cat == 31 ? QStringList{QStringLiteral("WB"), QStringLiteral("HL")}
                             : QStringList{QStringLiteral("SL")});
-  for (Row& r : p.rows)
+  for (Row& r : *rows)
     for (const QString& c : figureCodes)
       if (r.values.contains(c)) r.values[c].remove(QLatin1Char(','));
+}
 
-  // The voucher month, first number and attachments.
+struct GenMonth {
+  int year = 0, month = 0, first = 0, fjs = 0;
+};
+
+bool GenRefused(const QString& message) {
+  ShowMessage(message);
+  return false;
+}
+
+// The voucher month, first number and attachments; false after the message.
+bool GenReadMonth(const GenerateParams& p, GenMonth* m) {
   bool okY = false, okM = false, okN = false, okF = false;
-  const int year = WholeNumber(p.yearText, &okY);
-  const int month = WholeNumber(p.monthText, &okM);
-  const int first = WholeNumber(p.firstNumberText, &okN);
-  const int fjs = WholeNumber(p.attachmentsText, &okF);
-  if (!okY || year < 1972 || year > 3000) return Refused(out, u("[第四步]的凭证年份不正确！"));
-  if (!okM || month < 1 || month > 12) return Refused(out, u("[第四步]的凭证月份必须是 1 到 12！"));
-  if (!okN || first < 1 || first > 32767) return Refused(out, u("[第四步]的开始凭证号不正确！"));
-  if (!okF || fjs < 0 || fjs > 32767) return Refused(out, u("[第四步]的附件数不正确！"));
+  m->year = WholeNumber(p.yearText, &okY);
+  m->month = WholeNumber(p.monthText, &okM);
+  m->first = WholeNumber(p.firstNumberText, &okN);
+  m->fjs = WholeNumber(p.attachmentsText, &okF);
+  const int year = m->year, month = m->month, first = m->first, fjs = m->fjs;
+  if (!okY || year < 1972 || year > 3000) return GenRefused(u("[第四步]的凭证年份不正确！"));
+  if (!okM || month < 1 || month > 12) return GenRefused(u("[第四步]的凭证月份必须是 1 到 12！"));
+  if (!okN || first < 1 || first > 32767) return GenRefused(u("[第四步]的开始凭证号不正确！"));
+  if (!okF || fjs < 0 || fjs > 32767) return GenRefused(u("[第四步]的附件数不正确！"));
   if (year * 100 + month < p.startYear * 100 + p.startMonth) {
     ShowMessage(u("凭证年月 ") + QString::number(year) + QLatin1Char('.') + QString::number(month) +
                 u(" 早于账套的启用年月 ") + QString::number(p.startYear) + QLatin1Char('.') +
                 QString::number(p.startMonth) + u("，无法生成凭证！"));
-    return out;
+    return false;
   }
-  if (!TextsFit(s, p.rows, p.counterparts, p.goods)) return out;
+  return true;
+}
 
-  // Every row's figures, rounded once per row.
-  QList<Figures> figs;
+// Every row's figures, rounded once per row; false after the message.
+bool GenReadFigures(const GenerateParams& p, QList<Figures>* figs) {
+  const int cat = p.setup.category;
   for (int r = 0; r < p.rows.size(); ++r) {
     const Row& row = p.rows.at(r);
     Figures f;
@@ -641,13 +635,13 @@ GenerateOutcome GenerateVouchers(GenerateParams p) {
     for (int i = 0; i < 3; ++i)
       if (!ReadNumber(row.value(read[i].first), read[i].second, &v[i])) {
         ShowMessage(RowWhat(r, RowCaption(cat, read[i].first)) + u(" 不是数字：") + row.value(read[i].first));
-        return out;
+        return false;
       }
     importsheet::Figure hl;
     if (cat == 31 && !ReadNumber(row.value(QStringLiteral("HL")), 6, &hl)) {
       ShowMessage(RowWhat(r, RowCaption(cat, QStringLiteral("HL"))) + u(" 不是数字：") +
                   row.value(QStringLiteral("HL")));
-      return out;
+      return false;
     }
     f.je1 = v[0].scaled;
     f.je2 = v[1].scaled;
@@ -657,39 +651,60 @@ GenerateOutcome GenerateVouchers(GenerateParams p) {
         ShowMessage(RowWhat(r, u("收入金额")) + u("与[支出金额]") +
                     (f.je1 != 0 ? u("都有金额，") : u("都没有金额，")) + u("无法确定收支方向！") + CR + CR +
                     u("每行必须有且只有一个金额。"));
-        return out;
+        return false;
       }
     } else {
       double factor = 1;
       if (const Pairing* gp = GoodsOf(p.goods, row)) factor = PairingFactor(*gp);
       f.sl = std::llround(double(v[2].scaled) * factor);
     }
-    figs << f;
+    *figs << f;
   }
+  return true;
+}
 
-  // Paired items must still exist in their class.
+// Paired items must still exist in their class; false after the message.
+bool GenPairedItemsExist(const GenerateParams& p, const Items& items) {
   for (const QList<Pairing>* list : {&p.counterparts, &p.goods})
     for (const Pairing& pr : *list) {
       if (pr.itemId == 0) continue;
       const Item* it = items.find(pr.itemId);
       if (!it || it->bh != pr.fzBH) {
         ShowMessage(u("[第三步]中 [") + pr.name + u("] 对应的辅助科目已不存在，请重新配对！"));
-        return out;
+        return false;
       }
     }
-  qlonglong bankId = 0;
-  int bankFlag = 0;
-  BankItem(s, items, &bankId, &bankFlag);
-  if (cat == 31 && s.bankItemListShown && bankId == 0) {
-    ShowMessage(u("[第二步]的银行存款的辅助科目不存在：") + s.bankItemName);
-    return out;
-  }
+  return true;
+}
 
-  // Grouping.
-  const QString f1 = FieldCodeOfCaption(cat, s.group1);
-  const QString f2 = FieldCodeOfCaption(cat, s.group2);
-  const bool use1 = s.genMode >= 2 && !f1.isEmpty();
-  const bool use2 = s.genMode == 3 && !f2.isEmpty();
+struct GenBank {
+  qlonglong id = 0;
+  int flag = 0;
+};
+
+// The fields a voucher is grouped by, as the chosen mode uses them.
+struct GenKeys {
+  QString f1, f2;
+  bool use1 = false, use2 = false;
+};
+
+GenKeys GenGroupKeys(const Setup& s) {
+  GenKeys k;
+  k.f1 = FieldCodeOfCaption(s.category, s.group1);
+  k.f2 = FieldCodeOfCaption(s.category, s.group2);
+  k.use1 = s.genMode >= 2 && !k.f1.isEmpty();
+  k.use2 = s.genMode == 3 && !k.f2.isEmpty();
+  return k;
+}
+
+// The rows of each voucher, the vouchers in their order, their sums.
+QList<Group> GenGroupRows(const GenerateParams& p, const QList<Figures>& figs, const GenKeys& k) {
+  const Setup& s = p.setup;
+  const int cat = s.category;
+  const QString& f1 = k.f1;
+  const QString& f2 = k.f2;
+  const bool use1 = k.use1;
+  const bool use2 = k.use2;
   auto io = [&](int r) { return cat == 31 && figs.at(r).je1 != 0 ? 1 : 0; };
   QList<Group> groups;
   if (s.genMode == 0) {
@@ -753,144 +768,158 @@ GenerateOutcome GenerateVouchers(GenerateParams p) {
       g.wb += figs.at(r).wb;
     }
   }
+  return groups;
+}
 
-  // Lines of every voucher.
-  auto has = [&](const QString& code) {
-    return s.genMode == 0 || (use1 && f1 == code) || (use2 && f2 == code);
-  };
-  QList<QList<Line>> vouchers;
-  for (const Group& g : groups) {
-    EntryValues gv;
-    gv.rq = g.rq;
-    gv.zy = g.zy;
-    gv.dfmc = g.dfmc;
-    gv.goods = ParseGoodsName(g.spMc, QString());
-    gv.bz = g.bz;
-    gv.hasRq = has(QStringLiteral("rq"));
-    gv.hasZy = has(QStringLiteral("zy"));
-    gv.hasDfmc = has(QStringLiteral("dfmc"));
-    gv.hasGoods = has(QStringLiteral("sp_mc"));
-    gv.hasBz = s.genMode == 0;
-    const QString groupText = ExpandEntryText(s.entryTemplate, gv).left(120);
-    QList<Line> lines;
-    auto single = [&](int side, const AccountChoice& a, qint64 cents) {
-      Line l;
-      l.side = side;
-      l.code = Code20(a.code);
-      l.sx = a.sx;
-      l.cents = cents;
-      l.zy = groupText;
-      lines << l;
-    };
-    // kind 1 je1, 2 je2, 3 both; source "C" takes the row's own account.
-    auto split = [&](int side, const AccountChoice* a, int kind) {
-      for (int r : g.rows) {
-        const Row& row = p.rows.at(r);
-        const Figures& f = figs.at(r);
-        Line l;
-        l.side = side;
-        l.code = a ? Code20(a->code) : Code20(row.account);
-        l.sx = a ? a->sx : row.accountSx;
-        l.cents = kind == 1 ? f.je1 : kind == 2 ? f.je2 : f.je1 + f.je2;
-        const QString dfmc = row.value(QStringLiteral("dfmc")).trimmed();
-        const QString goods =
-            ParseGoodsName(row.value(QStringLiteral("sp_mc")), row.value(QStringLiteral("sp_gg")));
-        if (l.sx == 7) {
-          const Pairing* cp = CounterpartOf(p.counterparts, row);
-          l.itemId = cp ? cp->itemId : 0;
-          if (l.itemId == 0 && !dfmc.isEmpty()) {
-            l.itemClass = 7;
-            l.itemName = dfmc;
-          }
-        } else if (l.sx == 3 || l.sx == 4) {
-          const Pairing* gp = GoodsOf(p.goods, row);
-          l.itemId = gp ? gp->itemId : 0;
-          if (l.itemId == 0 && !goods.isEmpty()) {
-            l.itemClass = 3;
-            l.itemName = goods;
-          }
-          if (l.sx == 4) {
-            l.qty = double(f.sl) / 10000.0;
-            l.price = Price(l.cents, l.qty);
-          }
-        }
-        if (l.itemClass != 0 && l.itemName.size() > 50) l.itemName = l.itemName.left(50);
-        EntryValues rv;
-        rv.rq = row.value(QStringLiteral("rq"));
-        rv.zy = row.value(QStringLiteral("zy"));
-        rv.dfmc = dfmc;
-        rv.goods = goods;
-        rv.bz = row.value(QStringLiteral("bz"));
-        l.zy = ExpandEntryText(s.entryTemplate, rv).left(120);
-        lines << l;
+// One line per row of the group. kind 1 je1, 2 je2, 3 both; without an
+// account each row takes its own.
+void GenSplitLines(const GenerateParams& p, const QList<Figures>& figs, const Group& g, int side,
+                   const AccountChoice* a, int kind, QList<Line>* lines) {
+  const Setup& s = p.setup;
+  for (int r : g.rows) {
+    const Row& row = p.rows.at(r);
+    const Figures& f = figs.at(r);
+    Line l;
+    l.side = side;
+    l.code = a ? Code20(a->code) : Code20(row.account);
+    l.sx = a ? a->sx : row.accountSx;
+    l.cents = kind == 1 ? f.je1 : kind == 2 ? f.je2 : f.je1 + f.je2;
+    const QString dfmc = row.value(QStringLiteral("dfmc")).trimmed();
+    const QString goods =
+        ParseGoodsName(row.value(QStringLiteral("sp_mc")), row.value(QStringLiteral("sp_gg")));
+    if (l.sx == 7) {
+      const Pairing* cp = CounterpartOf(p.counterparts, row);
+      l.itemId = cp ? cp->itemId : 0;
+      if (l.itemId == 0 && !dfmc.isEmpty()) {
+        l.itemClass = 7;
+        l.itemName = dfmc;
       }
-    };
-    auto lineOf = [&](int side, const AccountChoice& a, qint64 cents, int kind) {
-      if (SplitAttribute(a.sx))
-        split(side, &a, kind);
-      else
-        single(side, a, cents);
-    };
-    if (IsSalesCategory(cat)) {
-      const bool vat = s.outputVat.chosen();
-      lineOf(0, s.receivable, g.je1 + g.je2, 3);
-      lineOf(1, s.revenue, vat ? g.je1 : g.je1 + g.je2, vat ? 1 : 3);
-      if (vat) lineOf(1, s.outputVat, g.je2, 2);
-    } else if (cat == 21) {
-      const bool vat = s.inputVat.chosen();
-      split(0, nullptr, vat ? 1 : 3);
-      if (vat) lineOf(0, s.inputVat, g.je2, 2);
-      lineOf(1, s.payable, g.je1 + g.je2, 3);
-    } else {
-      const qint64 bankCents = g.io == 1 ? g.je1 : g.je2;
-      Line bank;
-      bank.code = Code20(s.bank.code);
-      bank.sx = s.bank.sx;
-      bank.itemId = bankId;
-      bank.itemFlag = bankFlag;
-      bank.cents = bankCents;
-      bank.zy = groupText;
-      if (bankFlag == 1) {
-        bank.qty = double(g.wb) / 10000.0;
-        bank.price = Price(bankCents, bank.qty);
+    } else if (l.sx == 3 || l.sx == 4) {
+      const Pairing* gp = GoodsOf(p.goods, row);
+      l.itemId = gp ? gp->itemId : 0;
+      if (l.itemId == 0 && !goods.isEmpty()) {
+        l.itemClass = 3;
+        l.itemName = goods;
       }
-      if (g.io == 1) {
-        bank.side = 0;
-        lines << bank;
-        split(1, nullptr, 1);
-      } else {
-        split(0, nullptr, 2);
-        bank.side = 1;
-        lines << bank;
+      if (l.sx == 4) {
+        l.qty = double(f.sl) / 10000.0;
+        l.price = Price(l.cents, l.qty);
       }
     }
+    if (l.itemClass != 0 && l.itemName.size() > 50) l.itemName = l.itemName.left(50);
+    EntryValues rv;
+    rv.rq = row.value(QStringLiteral("rq"));
+    rv.zy = row.value(QStringLiteral("zy"));
+    rv.dfmc = dfmc;
+    rv.goods = goods;
+    rv.bz = row.value(QStringLiteral("bz"));
+    l.zy = ExpandEntryText(s.entryTemplate, rv).left(120);
+    *lines << l;
+  }
+}
+
+// The lines of one voucher, debit and credit as the category books them.
+QList<Line> GenVoucherLines(const GenerateParams& p, const QList<Figures>& figs, const GenKeys& k,
+                            const GenBank& bankItem, const Group& g) {
+  const Setup& s = p.setup;
+  const int cat = s.category;
+  auto has = [&](const QString& code) {
+    return s.genMode == 0 || (k.use1 && k.f1 == code) || (k.use2 && k.f2 == code);
+  };
+  EntryValues gv;
+  gv.rq = g.rq;
+  gv.zy = g.zy;
+  gv.dfmc = g.dfmc;
+  gv.goods = ParseGoodsName(g.spMc, QString());
+  gv.bz = g.bz;
+  gv.hasRq = has(QStringLiteral("rq"));
+  gv.hasZy = has(QStringLiteral("zy"));
+  gv.hasDfmc = has(QStringLiteral("dfmc"));
+  gv.hasGoods = has(QStringLiteral("sp_mc"));
+  gv.hasBz = s.genMode == 0;
+  const QString groupText = ExpandEntryText(s.entryTemplate, gv).left(120);
+  QList<Line> lines;
+  auto single = [&](int side, const AccountChoice& a, qint64 cents) {
+    Line l;
+    l.side = side;
+    l.code = Code20(a.code);
+    l.sx = a.sx;
+    l.cents = cents;
+    l.zy = groupText;
+    lines << l;
+  };
+  auto split = [&](int side, const AccountChoice* a, int kind) {
+    GenSplitLines(p, figs, g, side, a, kind, &lines);
+  };
+  auto lineOf = [&](int side, const AccountChoice& a, qint64 cents, int kind) {
+    if (SplitAttribute(a.sx))
+      split(side, &a, kind);
+    else
+      single(side, a, cents);
+  };
+  if (IsSalesCategory(cat)) {
+    const bool vat = s.outputVat.chosen();
+    lineOf(0, s.receivable, g.je1 + g.je2, 3);
+    lineOf(1, s.revenue, vat ? g.je1 : g.je1 + g.je2, vat ? 1 : 3);
+    if (vat) lineOf(1, s.outputVat, g.je2, 2);
+  } else if (cat == 21) {
+    const bool vat = s.inputVat.chosen();
+    split(0, nullptr, vat ? 1 : 3);
+    if (vat) lineOf(0, s.inputVat, g.je2, 2);
+    lineOf(1, s.payable, g.je1 + g.je2, 3);
+  } else {
+    const qint64 bankCents = g.io == 1 ? g.je1 : g.je2;
+    Line bank;
+    bank.code = Code20(s.bank.code);
+    bank.sx = s.bank.sx;
+    bank.itemId = bankItem.id;
+    bank.itemFlag = bankItem.flag;
+    bank.cents = bankCents;
+    bank.zy = groupText;
+    if (bankItem.flag == 1) {
+      bank.qty = double(g.wb) / 10000.0;
+      bank.price = Price(bankCents, bank.qty);
+    }
+    if (g.io == 1) {
+      bank.side = 0;
+      lines << bank;
+      split(1, nullptr, 1);
+    } else {
+      split(0, nullptr, 2);
+      bank.side = 1;
+      lines << bank;
+    }
+  }
+  return lines;
+}
+
+// Lines of every voucher; false after the message when one does not balance.
+bool GenBuildVouchers(const GenerateParams& p, const QList<Figures>& figs, const GenKeys& k,
+                      const GenBank& bank, const QList<Group>& groups, QList<QList<Line>>* vouchers) {
+  for (const Group& g : groups) {
+    const QList<Line> lines = GenVoucherLines(p, figs, k, bank, g);
     qint64 debit = 0, credit = 0;
     for (const Line& l : lines) (l.side == 0 ? debit : credit) += l.cents;
     if (debit != credit) {
-      ShowMessage(u("第 ") + QString::number(vouchers.size() + 1) + u(" 笔凭证借贷不平衡（借方 ") +
+      ShowMessage(u("第 ") + QString::number(vouchers->size() + 1) + u(" 笔凭证借贷不平衡（借方 ") +
                   QString::number(double(debit) / 100, 'f', 2) + u("，贷方 ") +
                   QString::number(double(credit) / 100, 'f', 2) + u("），无法生成！"));
-      return out;
+      return false;
     }
-    vouchers << lines;
+    *vouchers << lines;
   }
+  return true;
+}
 
-  // Rights and closed months, as voucher entry asks them.
-  const bool closed = pzsr::IsClosedMonth(p.bookYear, p.bookMonth, year, month);
-  if (!pzsr::CheckVoucherRight(pzsr::VoucherAction::Add, true, closed)) return out;
-  if (closed &&
-      !AskYesNo(
-          u("凭证月份 ") + QString::number(year) + QLatin1Char('.') + QString::number(month) +
-          u(" 已经结账(即【期末处理】)，仍要生成凭证吗？\n\n    生成后，还应从该月开始再运行[期末处理]。")))
-    return out;
-
+// The settings and the vouchers in one transaction; false after the
+// message, with nothing written.
+bool GenWriteVouchers(const GenerateParams& p, const Items& items, const GenMonth& m,
+                      const QList<QList<Line>>& vouchers) {
+  const Setup& s = p.setup;
+  const int cat = s.category;
+  const int year = m.year, month = m.month, first = m.first, fjs = m.fjs;
   const int n = int(vouchers.size());
   const int last = first + n - 1;
-  if (last > 32767) {
-    ShowMessage(u("本次将生成 ") + QString::number(n) +
-                u(" 笔凭证，凭证号超过了 32767，请重新录入 [开始凭证号] ！"));
-    return out;
-  }
   const int day = QDate(year, month, 1).daysInMonth();
   const QString marker = QStringLiteral("import_") + QString::number(cat);
   try {
@@ -912,7 +941,7 @@ GenerateOutcome GenerateVouchers(GenerateParams p) {
                   QString::number(first) + u(" 号到 ") + QString::number(last) + u(" 号") + CR + CR +
                   u("但该范围的凭证号有存在的，如：") + QString::number(taken) + u(" 号") + CR + CR +
                   u("请重新录入 [开始凭证号] ！"));
-      return out;
+      return false;
     }
     for (const QList<Line>& lines : vouchers)
       for (const Line& l : lines)
@@ -960,11 +989,64 @@ GenerateOutcome GenerateVouchers(GenerateParams p) {
     tx.commit();
   } catch (const jetdb::Error& e) {
     ShowDbError(e.message(), p.dbName);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+GenerateOutcome GenerateVouchers(GenerateParams p) {
+  GenerateOutcome out;
+  Setup& s = p.setup;
+  const int cat = s.category;
+  Chart chart;
+  Items items;
+  if (!LoadChart(p.dbName, &chart) || !LoadItems(p.dbName, &items)) return out;
+  if (CheckBeforeGenerate(9, s, p.rows, chart) != 9) return out;
+  if (p.rows.isEmpty()) {
+    ShowMessage(u("[第二步]的下方表格中没有可以生成凭证的行！") + CR + CR +
+                u("请先在[第一步]配比好列标题。"));
     return out;
   }
+  GenDropSeparators(cat, &p.rows);
+  GenMonth m;
+  if (!GenReadMonth(p, &m)) return out;
+  if (!TextsFit(s, p.rows, p.counterparts, p.goods)) return out;
+  QList<Figures> figs;
+  if (!GenReadFigures(p, &figs)) return out;
+  if (!GenPairedItemsExist(p, items)) return out;
+  GenBank bank;
+  BankItem(s, items, &bank.id, &bank.flag);
+  if (cat == 31 && s.bankItemListShown && bank.id == 0) {
+    ShowMessage(u("[第二步]的银行存款的辅助科目不存在：") + s.bankItemName);
+    return out;
+  }
+  const GenKeys keys = GenGroupKeys(s);
+  const QList<Group> groups = GenGroupRows(p, figs, keys);
+  QList<QList<Line>> vouchers;
+  if (!GenBuildVouchers(p, figs, keys, bank, groups, &vouchers)) return out;
+
+  // Rights and closed months, as voucher entry asks them.
+  const bool closed = pzsr::IsClosedMonth(p.bookYear, p.bookMonth, m.year, m.month);
+  if (!pzsr::CheckVoucherRight(pzsr::VoucherAction::Add, true, closed)) return out;
+  if (closed &&
+      !AskYesNo(
+          u("凭证月份 ") + QString::number(m.year) + QLatin1Char('.') + QString::number(m.month) +
+          u(" 已经结账(即【期末处理】)，仍要生成凭证吗？\n\n    生成后，还应从该月开始再运行[期末处理]。")))
+    return out;
+
+  const int n = int(vouchers.size());
+  const int last = m.first + n - 1;
+  if (last > 32767) {
+    ShowMessage(u("本次将生成 ") + QString::number(n) +
+                u(" 笔凭证，凭证号超过了 32767，请重新录入 [开始凭证号] ！"));
+    return out;
+  }
+  if (!GenWriteVouchers(p, items, m, vouchers)) return out;
   out.done = true;
   out.vouchers = n;
-  out.first = first;
+  out.first = m.first;
   out.last = last;
   return out;
 }

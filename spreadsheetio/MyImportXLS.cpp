@@ -89,7 +89,16 @@ void TfrmImportXLS::buildPages() {
   auto* outer = new QVBoxLayout(this);
   outer->addWidget(PageControl1);
 
-  // 说明
+  buildIntroPage();
+  buildWorkbookPage();
+  buildEntryPage();
+  buildPairingPage();
+  buildGeneratePage();
+  connectPages();
+}
+
+// 说明: the set, its unit and month, what the wizard does.
+void TfrmImportXLS::buildIntroPage() {
   auto* tab1 = named(new QWidget, "TabSheet1");
   lblZtmc = Bold(tab1, "lblZtmc");
   lblDwmc = Bold(tab1, "lblDwmc");
@@ -109,8 +118,10 @@ void TfrmImportXLS::buildPages() {
   v1->addWidget(lblYM);
   v1->addWidget(Memo0, 1);
   PageControl1->addTab(tab1, u("说明"));
+}
 
-  // 第一步
+// 第一步: category, workbook, header row and the column mapping.
+void TfrmImportXLS::buildWorkbookPage() {
   auto* tab2 = named(new QWidget, "TabSheet2");
   QStringList choices;
   for (const CategoryInfo& c : Categories()) choices << c.choice;
@@ -169,80 +180,12 @@ void TfrmImportXLS::buildPages() {
   v2->addWidget(pnl_xlsName);
   v2->addLayout(grids, 1);
   PageControl1->addTab(tab2, u("第一步"));
+}
 
-  // 第二步
+// 第二步: entry model, grouping and an account per row.
+void TfrmImportXLS::buildEntryPage() {
   auto* tab3 = named(new QWidget, "TabSheet3");
-  pnl_FL_LB1x = named(new QWidget(tab3), "pnl_FL_LB1x");
-  cmb_FL_LB1x_JF_YS = List(pnl_FL_LB1x, "cmb_FL_LB1x_JF_YS");
-  cmb_FL_LB1x_DF_SR = List(pnl_FL_LB1x, "cmb_FL_LB1x_DF_SR");
-  cmb_FL_LB1x_DF_XX = List(pnl_FL_LB1x, "cmb_FL_LB1x_DF_XX");
-  lbl_FL_LB1x_JF_YS = Attr(pnl_FL_LB1x, "lbl_FL_LB1x_JF_YS");
-  lbl_FL_LB1x_DF_SR = Attr(pnl_FL_LB1x, "lbl_FL_LB1x_DF_SR");
-  lbl_FL_LB1x_DF_XX = Attr(pnl_FL_LB1x, "lbl_FL_LB1x_DF_XX");
-  lblOutputVat = namedLabel(pnl_FL_LB1x, "lblOutputVat");
-  auto* g1 = new QGridLayout(pnl_FL_LB1x);
-  g1->addWidget(new QLabel(u("请设置销项的分录模型："), pnl_FL_LB1x), 0, 0, 1, 4);
-  g1->addWidget(new QLabel(u("借："), pnl_FL_LB1x), 1, 0);
-  g1->addWidget(cmb_FL_LB1x_JF_YS, 1, 1);
-  g1->addWidget(new QLabel(u("<---选择应收科目"), pnl_FL_LB1x), 1, 2);
-  g1->addWidget(lbl_FL_LB1x_JF_YS, 1, 3);
-  g1->addWidget(new QLabel(u("贷："), pnl_FL_LB1x), 2, 0);
-  g1->addWidget(cmb_FL_LB1x_DF_SR, 2, 1);
-  g1->addWidget(new QLabel(u("<---选择收入科目"), pnl_FL_LB1x), 2, 2);
-  g1->addWidget(lbl_FL_LB1x_DF_SR, 2, 3);
-  g1->addWidget(new QLabel(u("贷："), pnl_FL_LB1x), 3, 0);
-  g1->addWidget(cmb_FL_LB1x_DF_XX, 3, 1);
-  g1->addWidget(lblOutputVat, 3, 2);
-  g1->addWidget(lbl_FL_LB1x_DF_XX, 3, 3);
-  g1->addWidget(new QLabel(u("(可以不选！)"), pnl_FL_LB1x), 3, 4);
-  pnl_FL_LB2x = named(new QWidget(tab3), "pnl_FL_LB2x");
-  cmb_FL_LB2x_JF_JX = List(pnl_FL_LB2x, "cmb_FL_LB2x_JF_JX");
-  cmb_FL_LB2x_DF_YF = List(pnl_FL_LB2x, "cmb_FL_LB2x_DF_YF");
-  lbl_FL_LB2x_JF_JX = Attr(pnl_FL_LB2x, "lbl_FL_LB2x_JF_JX");
-  lbl_FL_LB2x_DF_YF = Attr(pnl_FL_LB2x, "lbl_FL_LB2x_DF_YF");
-  auto* g2 = new QGridLayout(pnl_FL_LB2x);
-  g2->addWidget(new QLabel(u("请设置进项的分录模型："), pnl_FL_LB2x), 0, 0, 1, 4);
-  g2->addWidget(
-      new QLabel(u("借：【这个根据业务而不同，可能是原材料、库存商品、管理费用、、、等】"), pnl_FL_LB2x), 1,
-      0, 1, 4);
-  g2->addWidget(new QLabel(u("借："), pnl_FL_LB2x), 2, 0);
-  g2->addWidget(cmb_FL_LB2x_JF_JX, 2, 1);
-  g2->addWidget(new QLabel(u("<---选择进项科目"), pnl_FL_LB2x), 2, 2);
-  g2->addWidget(lbl_FL_LB2x_JF_JX, 2, 3);
-  g2->addWidget(new QLabel(u("(可以不选！)"), pnl_FL_LB2x), 2, 4);
-  g2->addWidget(new QLabel(u("贷："), pnl_FL_LB2x), 3, 0);
-  g2->addWidget(cmb_FL_LB2x_DF_YF, 3, 1);
-  g2->addWidget(new QLabel(u("<---选择应付科目"), pnl_FL_LB2x), 3, 2);
-  g2->addWidget(lbl_FL_LB2x_DF_YF, 3, 3);
-  pnl_FL_LB3x = named(new QWidget(tab3), "pnl_FL_LB3x");
-  cmb_FL_LB3x_kjkm = List(pnl_FL_LB3x, "cmb_FL_LB3x_kjkm");
-  lbl_FL_LB3x_kjsx = Attr(pnl_FL_LB3x, "lbl_FL_LB3x_kjsx");
-  lbl_FL_LB3x_fzkm = namedLabel(pnl_FL_LB3x, "lbl_FL_LB3x_fzkm", u("请选择辅助科目："));
-  cmb_FL_LB3x_fzkm = List(pnl_FL_LB3x, "cmb_FL_LB3x_fzkm");
-  auto* g3 = new QGridLayout(pnl_FL_LB3x);
-  g3->addWidget(new QLabel(u("请选择要导入哪个银行科目？"), pnl_FL_LB3x), 0, 0);
-  g3->addWidget(cmb_FL_LB3x_kjkm, 0, 1);
-  g3->addWidget(lbl_FL_LB3x_kjsx, 0, 2);
-  g3->addWidget(lbl_FL_LB3x_fzkm, 1, 0);
-  g3->addWidget(cmb_FL_LB3x_fzkm, 1, 1);
-  for (QComboBox* c : {cmb_FL_LB1x_JF_YS, cmb_FL_LB1x_DF_SR, cmb_FL_LB1x_DF_XX, cmb_FL_LB2x_JF_JX,
-                       cmb_FL_LB2x_DF_YF, cmb_FL_LB3x_kjkm, cmb_FL_LB3x_fzkm}) {
-    QFont f = c->font();
-    f.setPointSize(f.pointSize() + 2);
-    c->setFont(f);
-  }
-  const QList<QPair<QComboBox*, QLabel*>> attrLists{{cmb_FL_LB1x_JF_YS, lbl_FL_LB1x_JF_YS},
-                                                    {cmb_FL_LB1x_DF_SR, lbl_FL_LB1x_DF_SR},
-                                                    {cmb_FL_LB1x_DF_XX, lbl_FL_LB1x_DF_XX},
-                                                    {cmb_FL_LB2x_JF_JX, lbl_FL_LB2x_JF_JX},
-                                                    {cmb_FL_LB2x_DF_YF, lbl_FL_LB2x_DF_YF}};
-  for (const auto& pair : attrLists) {
-    QComboBox* list = pair.first;
-    QLabel* label = pair.second;
-    connect(list, &QComboBox::currentIndexChanged, this,
-            [this, list, label] { ShowAccountAttribute(list, label); });
-  }
-  connect(cmb_FL_LB3x_kjkm, &QComboBox::currentIndexChanged, this, [this] { cmb_FL_LB3x_kjkmSelect(); });
+  buildEntryModels(tab3);
 
   pnl_pz1genMode = named(new QWidget(tab3), "pnl_pz1genMode");
   cmb_pz1genMode = named(new QComboBox(pnl_pz1genMode), "cmb_pz1genMode");
@@ -293,8 +236,86 @@ void TfrmImportXLS::buildPages() {
   v3->addWidget(pnl_pz1genMode);
   v3->addWidget(pnl_row2km, 1);
   PageControl1->addTab(tab3, u("第二步"));
+}
 
-  // 第三步
+// The entry model of each category: its account lists and their attribute
+// labels.
+void TfrmImportXLS::buildEntryModels(QWidget* tab) {
+  pnl_FL_LB1x = named(new QWidget(tab), "pnl_FL_LB1x");
+  cmb_FL_LB1x_JF_YS = List(pnl_FL_LB1x, "cmb_FL_LB1x_JF_YS");
+  cmb_FL_LB1x_DF_SR = List(pnl_FL_LB1x, "cmb_FL_LB1x_DF_SR");
+  cmb_FL_LB1x_DF_XX = List(pnl_FL_LB1x, "cmb_FL_LB1x_DF_XX");
+  lbl_FL_LB1x_JF_YS = Attr(pnl_FL_LB1x, "lbl_FL_LB1x_JF_YS");
+  lbl_FL_LB1x_DF_SR = Attr(pnl_FL_LB1x, "lbl_FL_LB1x_DF_SR");
+  lbl_FL_LB1x_DF_XX = Attr(pnl_FL_LB1x, "lbl_FL_LB1x_DF_XX");
+  lblOutputVat = namedLabel(pnl_FL_LB1x, "lblOutputVat");
+  auto* g1 = new QGridLayout(pnl_FL_LB1x);
+  g1->addWidget(new QLabel(u("请设置销项的分录模型："), pnl_FL_LB1x), 0, 0, 1, 4);
+  g1->addWidget(new QLabel(u("借："), pnl_FL_LB1x), 1, 0);
+  g1->addWidget(cmb_FL_LB1x_JF_YS, 1, 1);
+  g1->addWidget(new QLabel(u("<---选择应收科目"), pnl_FL_LB1x), 1, 2);
+  g1->addWidget(lbl_FL_LB1x_JF_YS, 1, 3);
+  g1->addWidget(new QLabel(u("贷："), pnl_FL_LB1x), 2, 0);
+  g1->addWidget(cmb_FL_LB1x_DF_SR, 2, 1);
+  g1->addWidget(new QLabel(u("<---选择收入科目"), pnl_FL_LB1x), 2, 2);
+  g1->addWidget(lbl_FL_LB1x_DF_SR, 2, 3);
+  g1->addWidget(new QLabel(u("贷："), pnl_FL_LB1x), 3, 0);
+  g1->addWidget(cmb_FL_LB1x_DF_XX, 3, 1);
+  g1->addWidget(lblOutputVat, 3, 2);
+  g1->addWidget(lbl_FL_LB1x_DF_XX, 3, 3);
+  g1->addWidget(new QLabel(u("(可以不选！)"), pnl_FL_LB1x), 3, 4);
+  pnl_FL_LB2x = named(new QWidget(tab), "pnl_FL_LB2x");
+  cmb_FL_LB2x_JF_JX = List(pnl_FL_LB2x, "cmb_FL_LB2x_JF_JX");
+  cmb_FL_LB2x_DF_YF = List(pnl_FL_LB2x, "cmb_FL_LB2x_DF_YF");
+  lbl_FL_LB2x_JF_JX = Attr(pnl_FL_LB2x, "lbl_FL_LB2x_JF_JX");
+  lbl_FL_LB2x_DF_YF = Attr(pnl_FL_LB2x, "lbl_FL_LB2x_DF_YF");
+  auto* g2 = new QGridLayout(pnl_FL_LB2x);
+  g2->addWidget(new QLabel(u("请设置进项的分录模型："), pnl_FL_LB2x), 0, 0, 1, 4);
+  g2->addWidget(
+      new QLabel(u("借：【这个根据业务而不同，可能是原材料、库存商品、管理费用、、、等】"), pnl_FL_LB2x), 1,
+      0, 1, 4);
+  g2->addWidget(new QLabel(u("借："), pnl_FL_LB2x), 2, 0);
+  g2->addWidget(cmb_FL_LB2x_JF_JX, 2, 1);
+  g2->addWidget(new QLabel(u("<---选择进项科目"), pnl_FL_LB2x), 2, 2);
+  g2->addWidget(lbl_FL_LB2x_JF_JX, 2, 3);
+  g2->addWidget(new QLabel(u("(可以不选！)"), pnl_FL_LB2x), 2, 4);
+  g2->addWidget(new QLabel(u("贷："), pnl_FL_LB2x), 3, 0);
+  g2->addWidget(cmb_FL_LB2x_DF_YF, 3, 1);
+  g2->addWidget(new QLabel(u("<---选择应付科目"), pnl_FL_LB2x), 3, 2);
+  g2->addWidget(lbl_FL_LB2x_DF_YF, 3, 3);
+  pnl_FL_LB3x = named(new QWidget(tab), "pnl_FL_LB3x");
+  cmb_FL_LB3x_kjkm = List(pnl_FL_LB3x, "cmb_FL_LB3x_kjkm");
+  lbl_FL_LB3x_kjsx = Attr(pnl_FL_LB3x, "lbl_FL_LB3x_kjsx");
+  lbl_FL_LB3x_fzkm = namedLabel(pnl_FL_LB3x, "lbl_FL_LB3x_fzkm", u("请选择辅助科目："));
+  cmb_FL_LB3x_fzkm = List(pnl_FL_LB3x, "cmb_FL_LB3x_fzkm");
+  auto* g3 = new QGridLayout(pnl_FL_LB3x);
+  g3->addWidget(new QLabel(u("请选择要导入哪个银行科目？"), pnl_FL_LB3x), 0, 0);
+  g3->addWidget(cmb_FL_LB3x_kjkm, 0, 1);
+  g3->addWidget(lbl_FL_LB3x_kjsx, 0, 2);
+  g3->addWidget(lbl_FL_LB3x_fzkm, 1, 0);
+  g3->addWidget(cmb_FL_LB3x_fzkm, 1, 1);
+  for (QComboBox* c : {cmb_FL_LB1x_JF_YS, cmb_FL_LB1x_DF_SR, cmb_FL_LB1x_DF_XX, cmb_FL_LB2x_JF_JX,
+                       cmb_FL_LB2x_DF_YF, cmb_FL_LB3x_kjkm, cmb_FL_LB3x_fzkm}) {
+    QFont f = c->font();
+    f.setPointSize(f.pointSize() + 2);
+    c->setFont(f);
+  }
+  const QList<QPair<QComboBox*, QLabel*>> attrLists{{cmb_FL_LB1x_JF_YS, lbl_FL_LB1x_JF_YS},
+                                                    {cmb_FL_LB1x_DF_SR, lbl_FL_LB1x_DF_SR},
+                                                    {cmb_FL_LB1x_DF_XX, lbl_FL_LB1x_DF_XX},
+                                                    {cmb_FL_LB2x_JF_JX, lbl_FL_LB2x_JF_JX},
+                                                    {cmb_FL_LB2x_DF_YF, lbl_FL_LB2x_DF_YF}};
+  for (const auto& pair : attrLists) {
+    QComboBox* list = pair.first;
+    QLabel* label = pair.second;
+    connect(list, &QComboBox::currentIndexChanged, this,
+            [this, list, label] { ShowAccountAttribute(list, label); });
+  }
+  connect(cmb_FL_LB3x_kjkm, &QComboBox::currentIndexChanged, this, [this] { cmb_FL_LB3x_kjkmSelect(); });
+}
+
+// 第三步: counterparts and goods paired with items.
+void TfrmImportXLS::buildPairingPage() {
   auto* tab4 = named(new QWidget, "TabSheet4");
   pnl_fz1to1 = named(new QWidget(tab4), "pnl_fz1to1");
   rdoGrp_FzLB = new RadioGroup(pnl_fz1to1, "rdoGrp_FzLB", QString(), {u("单位名称"), u("实物名称")}, 2);
@@ -336,8 +357,10 @@ void TfrmImportXLS::buildPages() {
   v4->addWidget(StrGrd_fz1to1_dw, 1);
   v4->addWidget(StrGrd_fz1to1_sw, 1);
   PageControl1->addTab(tab4, u("第三步"));
+}
 
-  // 第四步
+// 第四步: month, first number, entry text and the start buttons.
+void TfrmImportXLS::buildGeneratePage() {
   auto* tab5 = named(new QWidget, "TabSheet5");
   pnl_OK = named(new QWidget(tab5), "pnl_OK");
   edtY = namedEdit(pnl_OK, "edtY", 4);
@@ -403,7 +426,10 @@ void TfrmImportXLS::buildPages() {
   v5->addWidget(pnl_OK);
   v5->addWidget(Memo4, 1);
   PageControl1->addTab(tab5, u("第四步"));
+}
 
+// Panels hidden until needed, and the handlers of the first page and the tabs.
+void TfrmImportXLS::connectPages() {
   // Hidden until a category and a workbook are chosen.
   for (QWidget* w : {pnl_xlsName, pnl_xlsOrg, pnl_col2fld, pnl_FL_LB1x, pnl_FL_LB2x, pnl_FL_LB3x,
                      pnl_pz1genMode, pnl_row2km, pnl_fz1to1, static_cast<QWidget*>(lbl_pz1genMode_Fld),

@@ -57,6 +57,13 @@ class TfrmImportXLS : public FormDialog {
  private:
   void FormClose() override;
   void buildPages();
+  void buildIntroPage();
+  void buildWorkbookPage();
+  void buildEntryPage();
+  void buildEntryModels(QWidget* tab);
+  void buildPairingPage();
+  void buildGeneratePage();
+  void connectPages();
   void rdoGrp_LBClick(int index);
   void readWorkbook(const QString& path);
   void edtHeader_rowChange();
