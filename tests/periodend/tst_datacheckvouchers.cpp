@@ -92,6 +92,120 @@ const char* const kLineAttrTail =
     "　如果你想以凭证表中的属性为准，那么：|　应在[会计科目与辅助科目设置]"
     "中将核算属性调整为与凭证中的一致。|";
 
+// The second half of the findings table (items of another class on, down to depreciation): one
+// data function would be too long to read.
+void AddLaterFindingRows() {
+  // A line's item of another class is listed but raises no inconsistency.
+  QTest::newRow("line item of another class")
+      << With(kItems, {Insert({.m = 2, .kjdm = "1122", .kjsx = 7, .fz = 701, .jf = 10}), Wages(2, 1, 0, 10)})
+      << QStringList() << 2026 << false << false
+      << s("|　▲错误：凭证表中存在辅助科目使用串类的现象：||　年月凭证号    会计科目　辅助科目　真正归属   "
+           " 凭证表中的属性   |"
+           "　2026.2#1__1122__甲商品__实物__单位||　处理方法：在凭证中重新选择辅助科目。|");
+  QTest::newRow("quantity on a unit's opening row") << With(kItems, {Opening(2026, "1122", 731, 7, 100, 5)})
+                                                    << QStringList() << 2026 << false << true << QString();
+  QTest::newRow("quantity on a plain line")
+      << With(kItems, {Insert({.m = 2, .kjdm = "5602005", .jfsl = 2, .jf = 10}), Wages(2, 1, 0, 10)})
+      << QStringList() << 2026 << false << true << QString();
+  const QString noQuantity =
+      s("|　▲错误：余额表中，属性为实物数量/固定资产/"
+        "或有外币属性，却无数量或外币：|　　请见：%1年1月，会计科目、辅助科目："
+        "|　　　　　1405库存商品 甲商品|%2");
+  QTest::newRow("opening goods without quantity, start year")
+      << With(kItems, {Opening(2026, "1405", 701, 4, 100)}) << QStringList() << 2026 << false << false
+      << noQuantity.arg(s("2026"), s("　　请到[基础设置－－初始余额录入]处修改。"));
+  QTest::newRow("opening goods without quantity, later year not checked")
+      << With(kItems, {Opening(2027, "1405", 701, 4, 100)}) << QStringList() << 2027 << false << false
+      << QString();
+  QTest::newRow("opening goods without quantity, later year checked")
+      << With(kItems, {Opening(2027, "1405", 701, 4, 100)}) << QStringList{s("CheckJDY_SL=0")} << 2027
+      << false << false << noQuantity.arg(s("2027"), s("　　本数据是由2026年结转至2027年的。"));
+  QTest::newRow("number gaps") << With(With(Plain(3, 2), Plain(3, 3)), Plain(3, 5)) << QStringList() << 2026
+                               << false << false
+                               << s("　△提示：中间断号的凭证号: 2026.3 凭证号: 0 跳到 "
+                                    "2|　△提示：中间断号的凭证号: 2026.3 凭证号: 3 跳到 5");
+  const QStringList emptyTexts{Insert({.m = 2, .kjdm = "5602005", .jf = 10, .zy = ""}),
+                               Insert({.m = 2, .kjdm = "2211001", .df = 10, .zy = "  ", .xh = 2})};
+  QTest::newRow("empty entry texts, one row per line")
+      << emptyTexts << QStringList() << 2026 << false << false
+      << s("|　△提示：摘要为空的凭证号[最多显示前10条]: |　　2026.2 #1|　　2026.2 #1");
+  QTest::newRow("empty entry texts, option off")
+      << emptyTexts << QStringList{s("CheckPZ_zy=1")} << 2026 << false << false << QString();
+  QTest::newRow("unbalanced voucher")
+      << With(Plain(2, 1),
+              {Insert({.m = 2, .pzh = 2, .kjdm = "5602005", .jf = 100}), Wages(2, 2, 0, 99.99),
+               Insert({.m = 2, .pzh = 3, .kjdm = "5602005", .jf = 100.001}), Wages(2, 3, 0, 100)})
+      << QStringList() << 2026 << false << false << s("|　▲错误：借贷不平的凭证号: 2026.2 #2");
+  const QStringList budget{
+      s("insert into kjkmGL (dm,mc,jc,mj,lb,fx,sx) values ('8001','预算支出',1,True,12,0,0)"),
+      s("insert into kjkmGL (dm,mc,jc,mj,lb,fx,sx) values ('8002','资金结存',1,True,12,1,0)"),
+      Insert({.m = 2, .kjdm = "5602005", .jf = 100}),
+      Wages(2, 1, 0, 110),
+      Insert({.m = 2, .kjdm = "8001", .jf = 50, .xh = 3}),
+      Insert({.m = 2, .kjdm = "8002", .df = 40, .xh = 4})};
+  QTest::newRow("budget lines unbalanced") << budget << QStringList() << 2026 << true << false
+                                           << s("|　▲错误：预算科目借贷不平的凭证号: 2026.2 #1");
+  QTest::newRow("budget lines, not government")
+      << budget << QStringList() << 2026 << false << false << QString();
+  const QStringList multi{
+      s("insert into kjkmGL (dm,mc,jc,mj,lb,fx,sx,hb) values ('1009','备用金',1,True,0,0,0,True)"),
+      Insert({.m = 2, .kjdm = "5602005", .jf = 60}),
+      Insert({.m = 2, .kjdm = "5602004", .jf = 40, .xh = 2}),
+      Insert({.m = 2, .kjdm = "1009", .df = 70, .xh = 3}),
+      Insert({.m = 2, .kjdm = "2211001", .df = 30, .xh = 4}),
+      Insert({.m = 2, .pzh = 2, .kjdm = "5602005", .jf = 60}),
+      Insert({.m = 2, .pzh = 2, .kjdm = "5602005", .jf = 40, .xh = 2}),
+      Insert({.m = 2, .pzh = 2, .kjdm = "1009", .df = 70, .xh = 3}),
+      Insert({.m = 2, .pzh = 2, .kjdm = "2211001", .df = 30, .xh = 4})};
+  QTest::newRow("money account with several debits and credits")
+      << multi << QStringList() << 2026 << false << false
+      << s("|　△提示：含有货币科目且多借多贷的凭证号如下（只显示前10个！）：|"
+           "　　　　　注：若需由软件自动产生现金流量表，|"
+           "　　　　　　　含有货币科目的凭证应尽量少用多借多贷，以确保准确。|　　2026.2 #1");
+  QTest::newRow("money multi entries, option off")
+      << multi << QStringList{s("CheckPZ_MultiJD=1")} << 2026 << false << false << QString();
+  const char* const priceHead = "　▲错误：( 金额 ÷数量 ≠单价 ) 或 ( 金额 ÷外币 ≠ 汇率 )!";
+  QTest::newRow("goods and currency without quantity")
+      << With(kItems, {Insert({.m = 2, .kjdm = "1405", .kjsx = 4, .fz = 701, .jf = 100}),
+                       Insert({.m = 2, .kjdm = "1002", .kjsx = 2, .fz = 711, .fzsx = 1, .df = 100, .xh = 2}),
+                       Insert({.m = 2, .pzh = 2, .kjdm = "1405", .kjsx = 4, .fz = 701, .jf = 100, .bz = "1"}),
+                       Insert({.m = 2,
+                               .pzh = 2,
+                               .kjdm = "1002",
+                               .kjsx = 2,
+                               .fz = 711,
+                               .fzsx = 1,
+                               .df = 100,
+                               .bz = "1",
+                               .xh = 2})})
+      << QStringList() << 2026 << false << false
+      << s("　▲错误：你设置了实物加数量或固定资产属性, 但却没有数量数据！  凭证号: 2026.2 #1|"
+           "　▲错误：你设置了外币核算, 但却没有外币数据!  凭证号: 2026.2 #1|") +
+             s(priceHead) + s("|　　借方：100÷0≠0|　　凭证号: 2026.2 #1|") + s(priceHead) +
+             s("|　　贷方：100÷0≠0|　　凭证号: 2026.2 #1");
+  QTest::newRow("unit prices")
+      << With(
+             kItems,
+             {Insert({.m = 2, .kjdm = "1405", .kjsx = 4, .fz = 701, .jfsl = 3, .jfdj = 33.33, .jf = 100}),
+              Insert(
+                  {.m = 2, .kjdm = "1405", .kjsx = 4, .fz = 701, .dfsl = 3, .dfdj = 30, .df = 100, .xh = 2})})
+      << QStringList() << 2026 << false << false
+      << s(priceHead) + s("|　　贷方：100÷3≠30|　　凭证号: 2026.2 #1");
+  QTest::newRow("depreciation booked twice")
+      << With(kItems, {Insert({.m = 3, .kjdm = "5602003", .jf = 850}),
+                       Insert({.m = 3, .kjdm = "1602", .kjsx = 13, .fz = 741, .df = 850, .xh = 2}),
+                       Insert({.m = 3, .pzh = 2, .kjdm = "5602003", .jf = 850}),
+                       Insert({.m = 3, .pzh = 2, .kjdm = "1602", .kjsx = 13, .fz = 741, .df = 850, .xh = 2})})
+      << QStringList() << 2026 << false << false
+      << s("|　▲错误：|　　固定资产：货车 2026年3月 重复多次计提了折旧！|　　请查凭证号: 1 和 2|"
+           "　（本次仅显示一条错误信息，请修改后再次检查直至无误为止！）");
+  QTest::newRow("depreciation of two months")
+      << With(kItems, {Insert({.m = 3, .kjdm = "5602003", .jf = 850}),
+                       Insert({.m = 3, .kjdm = "1602", .kjsx = 13, .fz = 741, .df = 850, .xh = 2}),
+                       Insert({.m = 4, .kjdm = "5602003", .jf = 850}),
+                       Insert({.m = 4, .kjdm = "1602", .kjsx = 13, .fz = 741, .df = 850, .xh = 2})})
+      << QStringList() << 2026 << false << false << QString();
+}
 }  // namespace
 
 class TstDataCheckVouchers : public QObject {
@@ -225,124 +339,7 @@ class TstDataCheckVouchers : public QObject {
              "余额表中的属性   |"
              "　2027__1122__甲商品__实物__单位||"
              "　注：可以再次检查上一年度、以便找出辅助科目串户的具体的凭证号");
-    // A line's item of another class is listed but raises no inconsistency.
-    QTest::newRow("line item of another class")
-        << With(kItems,
-                {Insert({.m = 2, .kjdm = "1122", .kjsx = 7, .fz = 701, .jf = 10}), Wages(2, 1, 0, 10)})
-        << QStringList() << 2026 << false << false
-        << s("|　▲错误：凭证表中存在辅助科目使用串类的现象：||　年月凭证号    会计科目　辅助科目　真正归属   "
-             " 凭证表中的属性   |"
-             "　2026.2#1__1122__甲商品__实物__单位||　处理方法：在凭证中重新选择辅助科目。|");
-    QTest::newRow("quantity on a unit's opening row") << With(kItems, {Opening(2026, "1122", 731, 7, 100, 5)})
-                                                      << QStringList() << 2026 << false << true << QString();
-    QTest::newRow("quantity on a plain line")
-        << With(kItems, {Insert({.m = 2, .kjdm = "5602005", .jfsl = 2, .jf = 10}), Wages(2, 1, 0, 10)})
-        << QStringList() << 2026 << false << true << QString();
-    const QString noQuantity =
-        s("|　▲错误：余额表中，属性为实物数量/固定资产/"
-          "或有外币属性，却无数量或外币：|　　请见：%1年1月，会计科目、辅助科目："
-          "|　　　　　1405库存商品 甲商品|%2");
-    QTest::newRow("opening goods without quantity, start year")
-        << With(kItems, {Opening(2026, "1405", 701, 4, 100)}) << QStringList() << 2026 << false << false
-        << noQuantity.arg(s("2026"), s("　　请到[基础设置－－初始余额录入]处修改。"));
-    QTest::newRow("opening goods without quantity, later year not checked")
-        << With(kItems, {Opening(2027, "1405", 701, 4, 100)}) << QStringList() << 2027 << false << false
-        << QString();
-    QTest::newRow("opening goods without quantity, later year checked")
-        << With(kItems, {Opening(2027, "1405", 701, 4, 100)}) << QStringList{s("CheckJDY_SL=0")} << 2027
-        << false << false << noQuantity.arg(s("2027"), s("　　本数据是由2026年结转至2027年的。"));
-    QTest::newRow("number gaps") << With(With(Plain(3, 2), Plain(3, 3)), Plain(3, 5)) << QStringList() << 2026
-                                 << false << false
-                                 << s("　△提示：中间断号的凭证号: 2026.3 凭证号: 0 跳到 "
-                                      "2|　△提示：中间断号的凭证号: 2026.3 凭证号: 3 跳到 5");
-    const QStringList emptyTexts{Insert({.m = 2, .kjdm = "5602005", .jf = 10, .zy = ""}),
-                                 Insert({.m = 2, .kjdm = "2211001", .df = 10, .zy = "  ", .xh = 2})};
-    QTest::newRow("empty entry texts, one row per line")
-        << emptyTexts << QStringList() << 2026 << false << false
-        << s("|　△提示：摘要为空的凭证号[最多显示前10条]: |　　2026.2 #1|　　2026.2 #1");
-    QTest::newRow("empty entry texts, option off")
-        << emptyTexts << QStringList{s("CheckPZ_zy=1")} << 2026 << false << false << QString();
-    QTest::newRow("unbalanced voucher")
-        << With(Plain(2, 1),
-                {Insert({.m = 2, .pzh = 2, .kjdm = "5602005", .jf = 100}), Wages(2, 2, 0, 99.99),
-                 Insert({.m = 2, .pzh = 3, .kjdm = "5602005", .jf = 100.001}), Wages(2, 3, 0, 100)})
-        << QStringList() << 2026 << false << false << s("|　▲错误：借贷不平的凭证号: 2026.2 #2");
-    const QStringList budget{
-        s("insert into kjkmGL (dm,mc,jc,mj,lb,fx,sx) values ('8001','预算支出',1,True,12,0,0)"),
-        s("insert into kjkmGL (dm,mc,jc,mj,lb,fx,sx) values ('8002','资金结存',1,True,12,1,0)"),
-        Insert({.m = 2, .kjdm = "5602005", .jf = 100}),
-        Wages(2, 1, 0, 110),
-        Insert({.m = 2, .kjdm = "8001", .jf = 50, .xh = 3}),
-        Insert({.m = 2, .kjdm = "8002", .df = 40, .xh = 4})};
-    QTest::newRow("budget lines unbalanced") << budget << QStringList() << 2026 << true << false
-                                             << s("|　▲错误：预算科目借贷不平的凭证号: 2026.2 #1");
-    QTest::newRow("budget lines, not government")
-        << budget << QStringList() << 2026 << false << false << QString();
-    const QStringList multi{
-        s("insert into kjkmGL (dm,mc,jc,mj,lb,fx,sx,hb) values ('1009','备用金',1,True,0,0,0,True)"),
-        Insert({.m = 2, .kjdm = "5602005", .jf = 60}),
-        Insert({.m = 2, .kjdm = "5602004", .jf = 40, .xh = 2}),
-        Insert({.m = 2, .kjdm = "1009", .df = 70, .xh = 3}),
-        Insert({.m = 2, .kjdm = "2211001", .df = 30, .xh = 4}),
-        Insert({.m = 2, .pzh = 2, .kjdm = "5602005", .jf = 60}),
-        Insert({.m = 2, .pzh = 2, .kjdm = "5602005", .jf = 40, .xh = 2}),
-        Insert({.m = 2, .pzh = 2, .kjdm = "1009", .df = 70, .xh = 3}),
-        Insert({.m = 2, .pzh = 2, .kjdm = "2211001", .df = 30, .xh = 4})};
-    QTest::newRow("money account with several debits and credits")
-        << multi << QStringList() << 2026 << false << false
-        << s("|　△提示：含有货币科目且多借多贷的凭证号如下（只显示前10个！）：|"
-             "　　　　　注：若需由软件自动产生现金流量表，|"
-             "　　　　　　　含有货币科目的凭证应尽量少用多借多贷，以确保准确。|　　2026.2 #1");
-    QTest::newRow("money multi entries, option off")
-        << multi << QStringList{s("CheckPZ_MultiJD=1")} << 2026 << false << false << QString();
-    const char* const priceHead = "　▲错误：( 金额 ÷数量 ≠单价 ) 或 ( 金额 ÷外币 ≠ 汇率 )!";
-    QTest::newRow("goods and currency without quantity")
-        << With(kItems,
-                {Insert({.m = 2, .kjdm = "1405", .kjsx = 4, .fz = 701, .jf = 100}),
-                 Insert({.m = 2, .kjdm = "1002", .kjsx = 2, .fz = 711, .fzsx = 1, .df = 100, .xh = 2}),
-                 Insert({.m = 2, .pzh = 2, .kjdm = "1405", .kjsx = 4, .fz = 701, .jf = 100, .bz = "1"}),
-                 Insert({.m = 2,
-                         .pzh = 2,
-                         .kjdm = "1002",
-                         .kjsx = 2,
-                         .fz = 711,
-                         .fzsx = 1,
-                         .df = 100,
-                         .bz = "1",
-                         .xh = 2})})
-        << QStringList() << 2026 << false << false
-        << s("　▲错误：你设置了实物加数量或固定资产属性, 但却没有数量数据！  凭证号: 2026.2 #1|"
-             "　▲错误：你设置了外币核算, 但却没有外币数据!  凭证号: 2026.2 #1|") +
-               s(priceHead) + s("|　　借方：100÷0≠0|　　凭证号: 2026.2 #1|") + s(priceHead) +
-               s("|　　贷方：100÷0≠0|　　凭证号: 2026.2 #1");
-    QTest::newRow("unit prices")
-        << With(kItems,
-                {Insert({.m = 2, .kjdm = "1405", .kjsx = 4, .fz = 701, .jfsl = 3, .jfdj = 33.33, .jf = 100}),
-                 Insert({.m = 2,
-                         .kjdm = "1405",
-                         .kjsx = 4,
-                         .fz = 701,
-                         .dfsl = 3,
-                         .dfdj = 30,
-                         .df = 100,
-                         .xh = 2})})
-        << QStringList() << 2026 << false << false
-        << s(priceHead) + s("|　　贷方：100÷3≠30|　　凭证号: 2026.2 #1");
-    QTest::newRow("depreciation booked twice")
-        << With(kItems,
-                {Insert({.m = 3, .kjdm = "5602003", .jf = 850}),
-                 Insert({.m = 3, .kjdm = "1602", .kjsx = 13, .fz = 741, .df = 850, .xh = 2}),
-                 Insert({.m = 3, .pzh = 2, .kjdm = "5602003", .jf = 850}),
-                 Insert({.m = 3, .pzh = 2, .kjdm = "1602", .kjsx = 13, .fz = 741, .df = 850, .xh = 2})})
-        << QStringList() << 2026 << false << false
-        << s("|　▲错误：|　　固定资产：货车 2026年3月 重复多次计提了折旧！|　　请查凭证号: 1 和 2|"
-             "　（本次仅显示一条错误信息，请修改后再次检查直至无误为止！）");
-    QTest::newRow("depreciation of two months")
-        << With(kItems, {Insert({.m = 3, .kjdm = "5602003", .jf = 850}),
-                         Insert({.m = 3, .kjdm = "1602", .kjsx = 13, .fz = 741, .df = 850, .xh = 2}),
-                         Insert({.m = 4, .kjdm = "5602003", .jf = 850}),
-                         Insert({.m = 4, .kjdm = "1602", .kjsx = 13, .fz = 741, .df = 850, .xh = 2})})
-        << QStringList() << 2026 << false << false << QString();
+    AddLaterFindingRows();
   }
   void findings() {
     QFETCH(QStringList, plants);

@@ -619,7 +619,7 @@ class TstScreenFitting : public QObject {
     }
   }
 
-  // Maintenance, budget entries and the fill-in aids.
+  // Printing, maintenance, period end, reports, the data check and automatic vouchers.
   void maintenanceWindowsFit(const QString& db, const NewAccountSet& input) {
     {
       VoucherPrintSetKind = 1;
@@ -735,6 +735,10 @@ class TstScreenFitting : public QObject {
       QCOMPARE(editor.width(), width);
       shoot(&editor, QStringLiteral("auto-voucher-editor-tax-entry"));
     }
+  }
+
+  // Budget entries and the fill-in aids.
+  void entryAidsFit(const QString& db, const NewAccountSet& input) {
     {
       TfrmZfkjzd_genYSFL lines;
       check(&lines, QStringLiteral("budget-lines"));
@@ -1188,6 +1192,8 @@ class TstScreenFitting : public QObject {
     viewWindowsFit(db, input);
     if (QTest::currentTestFailed()) return;
     maintenanceWindowsFit(db, input);
+    if (QTest::currentTestFailed()) return;
+    entryAidsFit(db, input);
     if (QTest::currentTestFailed()) return;
     openedWindowsFit(db, input);
   }
