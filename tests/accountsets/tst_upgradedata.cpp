@@ -6,7 +6,6 @@
 #include <sqlite3.h>
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -22,6 +21,7 @@
 #include "shell/StartUpChecks.h"
 #include "tests/accountsets/MaintFixture.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileDigest.h"
 #include "tests/support/InstallFixture.h"
 
 namespace {
@@ -98,12 +98,6 @@ bool makeOlderFile(const QString& name) {
     return false;
   }
   return true;
-}
-
-QByteArray digest(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
 QString value(const QString& db, const QString& sql) { return FirstValue(db, sql); }
@@ -241,10 +235,10 @@ class TstUpgradeData : public QObject {
   void upToDateDoesNothing() {
     QVERIFY(IniDeleteKey(ini(), QStringLiteral("general"), QStringLiteral("upgrade")));
     QVERIFY(IniWriteString(ini(), QStringLiteral("general"), QStringLiteral("ver"), QStringLiteral("95")));
-    const QByteArray before = digest(SysDataDir + kOld);
+    const QByteArray before = FileDigest(SysDataDir + kOld);
     ScriptedResponder r;
     QVERIFY(UpgradeData());
-    QCOMPARE(digest(SysDataDir + kOld), before);
+    QCOMPARE(FileDigest(SysDataDir + kOld), before);
     QCOMPARE(value(SystemDbFile, QStringLiteral("select bbMode from ztGL where id=1")), QStringLiteral("82"));
   }
 
@@ -293,12 +287,12 @@ class TstUpgradeData : public QObject {
     } else {
       held = jetdb::Connection::open(path, AccountSetDbPassword());
     }
-    const QByteArray before = digest(path);
+    const QByteArray before = FileDigest(path);
     QVERIFY(IniWriteString(ini(), QStringLiteral("general"), QStringLiteral("ver"), QStringLiteral("82")));
     ScriptedResponder r;
     QVERIFY(!UpgradeData());
     QVERIFY(r.shown().contains(s("账套【旧账套】升级失败！")));
-    QCOMPARE(digest(path), before);
+    QCOMPARE(FileDigest(path), before);
     QCOMPARE(value(SystemDbFile, QStringLiteral("select bbMode from ztGL where id=1")), QStringLiteral("82"));
     QCOMPARE(value(SystemDbFile, QStringLiteral("select bbMode from ztGL where id=2")), QStringLiteral("95"));
     QCOMPARE(iniValue("ver"), QStringLiteral("82"));
@@ -387,11 +381,11 @@ class TstUpgradeData : public QObject {
 
   void templateWithoutImportTables() {
     QVERIFY(ExecSql(WorkTemplateDbFile, QStringLiteral("drop table import_row2kmGL")));
-    const QByteArray before = digest(SysDataDir + kOld);
+    const QByteArray before = FileDigest(SysDataDir + kOld);
     ScriptedResponder r;
     QVERIFY(!UpgradeData());
     QVERIFY(r.last().startsWith(s("您的系统数据[cwWrk.mdb]不正确")));
-    QCOMPARE(digest(SysDataDir + kOld), before);
+    QCOMPARE(FileDigest(SysDataDir + kOld), before);
     QCOMPARE(iniValue("upgrade"), QStringLiteral("1"));
   }
 
@@ -419,9 +413,9 @@ class TstUpgradeData : public QObject {
     QVERIFY(RunStartUpChecks(hooks, QSize(1024, 768)));
     QVERIFY2(r.shown().isEmpty(), qPrintable(r.shown().join('|')));
     QVERIFY(hasField(kOld, "pzGL", "pzh2"));
-    const QByteArray after = digest(SysDataDir + kOld);
+    const QByteArray after = FileDigest(SysDataDir + kOld);
     QVERIFY(RunStartUpChecks(hooks, QSize(1024, 768)));
-    QCOMPARE(digest(SysDataDir + kOld), after);
+    QCOMPARE(FileDigest(SysDataDir + kOld), after);
     QCOMPARE(balance(QStringLiteral("1001")), 1300.75);
   }
 

@@ -1,8 +1,6 @@
 #pragma once
 // The windows the demonstration's tiles open, registered as the program
 // registers them, for the tests that run the whole process.
-#include <QCryptographicHash>
-#include <QFile>
 #include <QLabel>
 #include <QTest>
 #include <memory>
@@ -28,6 +26,7 @@
 #include "shell/MyMain.h"
 #include "shell/TileWindows.h"
 #include "spreadsheetio/MyQtExp2.h"
+#include "tests/support/FileDigest.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/SeedSet.h"
 #include "vouchers/widgets/MyPzSr.h"
@@ -75,14 +74,6 @@ inline void InstallDemoTestWindows() {
                 TileWindow{[] { return new TfrmQtExp2; },
                            {},
                            [](QDialog* w) { return static_cast<TfrmQtExp2*>(w)->HasAccountSets(); }});
-}
-
-// A file's SHA-256, empty when it cannot be read: the user's set must come out
-// of a run byte for byte as it went in.
-inline QByteArray DemoFileDigest(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
 // A fresh installation holding the user's own set 我的账套, the tiles' windows

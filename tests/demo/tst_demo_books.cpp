@@ -5,7 +5,6 @@
 // folder, and the user's set and settings stay as they were.
 #include <QApplication>
 #include <QCheckBox>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -84,7 +83,7 @@ QMap<QString, QByteArray> filesBelow(const QString& folder) {
   while (it.hasNext()) {
     const QString path = it.next();
     if (QFileInfo(path).absolutePath() == own) continue;
-    out.insert(QDir(folder).relativeFilePath(path), DemoFileDigest(path));
+    out.insert(QDir(folder).relativeFilePath(path), FileDigest(path));
   }
   return out;
 }
@@ -167,7 +166,7 @@ class TestDemoBooks : public QObject {
   // and closes the month again. The user's set and settings stay as they were.
   void wholeProcessThenModification() {
     const IniValues settings = userSettings();
-    const QByteArray user = DemoFileDigest(SysDataDir + m_demo.userDb);
+    const QByteArray user = FileDigest(SysDataDir + m_demo.userDb);
     QVERIFY(!user.isEmpty());
     const QStringList userSet = column(
         SystemDbFile,
@@ -221,7 +220,7 @@ class TestDemoBooks : public QObject {
         column(SystemDbFile, QStringLiteral("select JzYear & '|' & JzMonth as v from ztGL where dbname='%1'")
                                  .arg(m_demo.userDb)),
         userSet);
-    QCOMPARE(DemoFileDigest(SysDataDir + m_demo.userDb), user);
+    QCOMPARE(FileDigest(SysDataDir + m_demo.userDb), user);
 
     // The debit, credit and balance table on its own walks the three levels and closes.
     r.clear();
@@ -236,7 +235,7 @@ class TestDemoBooks : public QObject {
     QVERIFY(r.shown().contains(QStringLiteral("保存成功！")));
     noMishap(r);
     QCOMPARE(lines(set), expectedLines(QStringLiteral("30111")));
-    QCOMPARE(DemoFileDigest(SysDataDir + m_demo.userDb), user);
+    QCOMPARE(FileDigest(SysDataDir + m_demo.userDb), user);
 
     demo->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -256,7 +255,7 @@ class TestDemoBooks : public QObject {
     QCOMPARE(run(demo, "sTxtTotal2"), DemoRunner::State::Idle);
     const DemoSetInfo set = ReadDemoSet(RecordedDemoSetId());
     QVERIFY(set.Found);
-    const QByteArray user = DemoFileDigest(SysDataDir + m_demo.userDb);
+    const QByteArray user = FileDigest(SysDataDir + m_demo.userDb);
 
     // Files of the user's in the demonstration's folder and beside it.
     const QString folder = DemoOwnFolder();
@@ -272,7 +271,7 @@ class TestDemoBooks : public QObject {
     }
     const auto mineDigests = [&mine] {
       QStringList out;
-      for (const QString& path : mine) out << QString::fromLatin1(DemoFileDigest(path).toHex());
+      for (const QString& path : mine) out << QString::fromLatin1(FileDigest(path).toHex());
       return out;
     };
     const QStringList mineBefore = mineDigests();
@@ -313,7 +312,7 @@ class TestDemoBooks : public QObject {
     }
     // No workbook was written or deleted outside the folder.
     QCOMPARE(filesBelow(m_demo.fx->dir()), elsewhere);
-    QCOMPARE(DemoFileDigest(SysDataDir + m_demo.userDb), user);
+    QCOMPARE(FileDigest(SysDataDir + m_demo.userDb), user);
     demo->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(userSettings(), settings);
@@ -323,7 +322,7 @@ class TestDemoBooks : public QObject {
   // closing the demonstration puts the settings back.
   void tipsPutTheSettingsBack() {
     const IniValues settings = userSettings();
-    const QByteArray user = DemoFileDigest(SysDataDir + m_demo.userDb);
+    const QByteArray user = FileDigest(SysDataDir + m_demo.userDb);
     ScriptedResponder r;
     TfrmMain main;
     main.show();
@@ -347,7 +346,7 @@ class TestDemoBooks : public QObject {
       QVERIFY2(seen.contains(QLatin1String(name)), name);
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(!QApplication::activePopupWidget());
-    QCOMPARE(DemoFileDigest(SysDataDir + m_demo.userDb), user);
+    QCOMPARE(FileDigest(SysDataDir + m_demo.userDb), user);
     demo->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(userSettings(), settings);
@@ -364,7 +363,7 @@ class TestDemoBooks : public QObject {
     demo->setAttribute(Qt::WA_DeleteOnClose);
     demo->show();
     QCOMPARE(run(demo, "sTxtTotal2"), DemoRunner::State::Idle);
-    const QByteArray user = DemoFileDigest(SysDataDir + m_demo.userDb);
+    const QByteArray user = FileDigest(SysDataDir + m_demo.userDb);
     for (int pass = 1; pass <= 2; ++pass) {
       r.clear();
       QCOMPARE(run(demo, "sTxtBB"), DemoRunner::State::Idle);
@@ -384,7 +383,7 @@ class TestDemoBooks : public QObject {
       QCOMPARE(out->value(3, 3).toNumber(), 3970000.0);
     }
     QCOMPARE(QDir(QuickReportDir).entryList({DemoQuickReportName()}, QDir::Files).size(), 1);
-    QCOMPARE(DemoFileDigest(SysDataDir + m_demo.userDb), user);
+    QCOMPARE(FileDigest(SysDataDir + m_demo.userDb), user);
     demo->close();
   }
   // Voucher entry on its own, once the start month is closed: each save asks
@@ -399,7 +398,7 @@ class TestDemoBooks : public QObject {
     demo->show();
     QCOMPARE(run(demo, "sTxtTotal2"), DemoRunner::State::Idle);
     const DemoSetInfo set = ReadDemoSet(RecordedDemoSetId());
-    const QByteArray user = DemoFileDigest(SysDataDir + m_demo.userDb);
+    const QByteArray user = FileDigest(SysDataDir + m_demo.userDb);
 
     r.clear();
     for (int i = 0; i < 4; ++i) r.answerYes();
@@ -423,7 +422,7 @@ class TestDemoBooks : public QObject {
                                           "pzh order by pzh")),
         QStringList(
             {QStringLiteral("5|2"), QStringLiteral("6|4"), QStringLiteral("7|5"), QStringLiteral("8|2")}));
-    QCOMPARE(DemoFileDigest(SysDataDir + m_demo.userDb), user);
+    QCOMPARE(FileDigest(SysDataDir + m_demo.userDb), user);
     demo->close();
   }
 };

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFile>
@@ -144,7 +143,7 @@ class TestDemoRun : public QObject {
     // As a fresh installation has it.
     QVERIFY(
         IniWriteString(ini, QStringLiteral("RunParams"), QStringLiteral("ShowMultiJD"), QStringLiteral("0")));
-    const QByteArray before = DemoFileDigest(setFile(m_demo.userDb));
+    const QByteArray before = FileDigest(setFile(m_demo.userDb));
     QVERIFY(!before.isEmpty());
     const QString rights = OperatorRights;
 
@@ -177,7 +176,7 @@ class TestDemoRun : public QObject {
     if (QTest::currentTestFailed()) return;
 
     // The user's set, byte for byte.
-    QCOMPARE(DemoFileDigest(setFile(m_demo.userDb)), before);
+    QCOMPARE(FileDigest(setFile(m_demo.userDb)), before);
 
     demo->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -215,7 +214,7 @@ class TestDemoRun : public QObject {
         "'旧凭证', '1001', 10, 0)");
     QVERIFY(ExecSql(set.DbName, line));
     QVERIFY(ExecSql(m_demo.userDb, line));
-    const QByteArray user = DemoFileDigest(setFile(m_demo.userDb));
+    const QByteArray user = FileDigest(setFile(m_demo.userDb));
     r.clear();
     // The start month was closed by the first run's period end: each of the
     // four vouchers' saves asks first.
@@ -238,7 +237,7 @@ class TestDemoRun : public QObject {
                    !text.startsWith(QStringLiteral("演示过程中出现意外")),
                qPrintable(text));
     }
-    QCOMPARE(DemoFileDigest(setFile(m_demo.userDb)), user);
+    QCOMPARE(FileDigest(setFile(m_demo.userDb)), user);
     demo->close();
   }
 
@@ -249,7 +248,7 @@ class TestDemoRun : public QObject {
     ScriptedResponder r;
     const QString own = MakeSeedSet(DemoSetName());
     QVERIFY(!own.isEmpty());
-    const QByteArray before = DemoFileDigest(setFile(own));
+    const QByteArray before = FileDigest(setFile(own));
     TfrmMain main;
     main.show();
     auto* demo = new TfrmDemo(QPoint(0, 0));
@@ -265,8 +264,8 @@ class TestDemoRun : public QObject {
     QVERIFY2(r.last().endsWith(QStringLiteral("（TfrmZtAdd.ButtonD2：演示账套）")), qPrintable(r.last()));
     QCOMPARE(RecordedDemoSetId(), 0);
     QVERIFY(s_rightsWhileLeftOpen);
-    QCOMPARE(DemoFileDigest(setFile(own)), before);
-    QCOMPARE(DemoFileDigest(setFile(m_demo.userDb)).isEmpty(), false);
+    QCOMPARE(FileDigest(setFile(own)), before);
+    QCOMPARE(FileDigest(setFile(m_demo.userDb)).isEmpty(), false);
     demo->close();
   }
 
@@ -275,7 +274,7 @@ class TestDemoRun : public QObject {
   // only after later ticks, run inside them, have gone on and pressed Enter.
   void stepsRunInsideModalWindowsAndMessageBoxes() {
     SetMessageResponder(GuiMessageResponder());
-    const QByteArray before = DemoFileDigest(setFile(m_demo.userDb));
+    const QByteArray before = FileDigest(setFile(m_demo.userDb));
     TfrmMain main;
     main.show();
     auto* demo = new TfrmDemo(QPoint(0, 0));
@@ -292,7 +291,7 @@ class TestDemoRun : public QObject {
         QStringLiteral("韦主管|葛会计|严审核|鲁记账"));
     checkDemoSetData(set);
     if (QTest::currentTestFailed()) return;
-    QCOMPARE(DemoFileDigest(setFile(m_demo.userDb)), before);
+    QCOMPARE(FileDigest(setFile(m_demo.userDb)), before);
     demo->close();
     SetMessageResponder(nullptr);
   }
