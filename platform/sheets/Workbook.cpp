@@ -1106,12 +1106,10 @@ bool WorkbookData::setPrintTitles(SheetEntry* e, int first, int last) {
     }
   } else {
     if (!n) {
-      int index = 0;
-      while (sheets[size_t(index)].get() != e) ++index;
       pugi::xml_node names = ensureChildInOrder(wb, "definedNames", kWorkbookOrder);
       n = names.append_child((prefixOf(wb) + "definedName").c_str());
       n.append_attribute("name") = "_xlnm.Print_Titles";
-      n.append_attribute("localSheetId") = index;
+      n.append_attribute("localSheetId") = e->api->index();
       localNames[n.internal_object()] = {e, 0};
       // Appended last: after any other of the sheet's in the part's order.
       e->printTitleNames.push_back(n);
