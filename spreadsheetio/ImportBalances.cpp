@@ -32,11 +32,6 @@ struct Row {
   int kjsx = 0;
 };
 
-bool Fail(const QString& message) {
-  ShowMessage(message);
-  return false;
-}
-
 bool Excluded(const importsheet::Sheet& sheet, int tickCol, int r) {
   if (!tickCol) return false;
   const QString t = sheet.text(r, tickCol);

@@ -47,6 +47,11 @@ bool CheckAccountCodeLength(const QString& code) {
 
 namespace importrun {
 
+bool Fail(const QString& message) {
+  ShowMessage(message);
+  return false;
+}
+
 bool CheckWorkbookFile(const QString& path) {
   if (!importsheet::IsWorkbookName(path)) {
     ShowMessage(path + QStringLiteral("不是 Excel 文件，无法接收！"));

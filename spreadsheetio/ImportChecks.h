@@ -60,6 +60,9 @@ bool CheckUndamaged(const importsheet::Sheet& sheet, int row, int column);
 // A text longer than its column: false after the message naming the row.
 bool CheckTextLength(int row, const QString& heading, const QString& text, int width);
 
+// Shows the message; false, for a refusal's return.
+bool Fail(const QString& message);
+
 // The progress sink of SetImportProgress.
 void Stage(int stage);
 void Rows(int done, int total);

@@ -83,11 +83,6 @@ struct Item {
   std::vector<Value> values;
 };
 
-bool Fail(const QString& message) {
-  ShowMessage(message);
-  return false;
-}
-
 bool ImportItems(const QString& fileName, const QString& dbName, bool assets) {
   const QString path = fileName.trimmed();
   if (!CheckWorkbookFile(path)) return false;

@@ -41,11 +41,6 @@ qint64 Key(int y, int m, int pzh) { return (qint64(y) * 100 + m) * 100000 + pzh;
 
 QString H(Col c) { return QString::fromUtf8(kHeadings[c]); }
 
-bool Fail(const QString& message) {
-  ShowMessage(message);
-  return false;
-}
-
 QString MissingHeadingsMessage() {
   return QStringLiteral(
       "要导入的 Excel "

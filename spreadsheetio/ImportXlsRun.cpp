@@ -596,11 +596,6 @@ struct GenMonth {
   int year = 0, month = 0, first = 0, fjs = 0;
 };
 
-bool GenRefused(const QString& message) {
-  ShowMessage(message);
-  return false;
-}
-
 // The voucher month, first number and attachments; false after the message.
 bool GenReadMonth(const GenerateParams& p, GenMonth* m) {
   bool okY = false, okM = false, okN = false, okF = false;
@@ -609,10 +604,10 @@ bool GenReadMonth(const GenerateParams& p, GenMonth* m) {
   m->first = WholeNumber(p.firstNumberText, &okN);
   m->fjs = WholeNumber(p.attachmentsText, &okF);
   const int year = m->year, month = m->month, first = m->first, fjs = m->fjs;
-  if (!okY || year < 1972 || year > 3000) return GenRefused(u("[第四步]的凭证年份不正确！"));
-  if (!okM || month < 1 || month > 12) return GenRefused(u("[第四步]的凭证月份必须是 1 到 12！"));
-  if (!okN || first < 1 || first > 32767) return GenRefused(u("[第四步]的开始凭证号不正确！"));
-  if (!okF || fjs < 0 || fjs > 32767) return GenRefused(u("[第四步]的附件数不正确！"));
+  if (!okY || year < 1972 || year > 3000) return importrun::Fail(u("[第四步]的凭证年份不正确！"));
+  if (!okM || month < 1 || month > 12) return importrun::Fail(u("[第四步]的凭证月份必须是 1 到 12！"));
+  if (!okN || first < 1 || first > 32767) return importrun::Fail(u("[第四步]的开始凭证号不正确！"));
+  if (!okF || fjs < 0 || fjs > 32767) return importrun::Fail(u("[第四步]的附件数不正确！"));
   if (year * 100 + month < p.startYear * 100 + p.startMonth) {
     ShowMessage(u("凭证年月 ") + QString::number(year) + QLatin1Char('.') + QString::number(month) +
                 u(" 早于账套的启用年月 ") + QString::number(p.startYear) + QLatin1Char('.') +
