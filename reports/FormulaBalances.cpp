@@ -58,12 +58,13 @@ LedgerYearBalances::LedgerYearBalances(YearLedger ledger)
     }
     return it->second;
   };
-  auto keyOf = [](Account& a, const QString& kjdm, bool fzdm1Null, qint64 fzdm1) -> Key& {
-    auto [it, added] = a.keys.try_emplace({!fzdm1Null, fzdm1Null ? 0 : fzdm1});
+  auto keyOf = [](Account& a, const LedgerRowKey& row) -> Key& {
+    const qint64 fzdm1 = row.fzdm1Null ? 0 : row.fzdm1;
+    auto [it, added] = a.keys.try_emplace({!row.fzdm1Null, fzdm1});
     if (added) {
-      it->second.kjdm = kjdm;
-      it->second.fzdm1Null = fzdm1Null;
-      it->second.fzdm1 = fzdm1Null ? 0 : fzdm1;
+      it->second.kjdm = row.kjdm;
+      it->second.fzdm1Null = row.fzdm1Null;
+      it->second.fzdm1 = fzdm1;
     }
     return it->second;
   };
@@ -95,7 +96,7 @@ LedgerYearBalances::LedgerYearBalances(YearLedger ledger)
     s.dfJE += l.dfJE;
 
     if (l.kjdmNull || l.monthNull || !InLedgerBalanceRange(code)) continue;
-    Key& k = keyOf(accountOf(code, l.kjdm), l.kjdm, l.fzdm1Null, l.fzdm1);
+    Key& k = keyOf(accountOf(code, l.kjdm), l);
     k.months.push_back({l.month, l.jfSL, l.jfJE, l.dfSL, l.dfJE});
   }
   // In the order of month and code, as the month sums' query gives them.
@@ -109,7 +110,7 @@ LedgerYearBalances::LedgerYearBalances(YearLedger ledger)
     if (o.kjdmNull) continue;
     const QByteArray& code = bytes.of(o.kjdm);
     if (!InLedgerBalanceRange(code)) continue;
-    Key& k = keyOf(accountOf(code, o.kjdm), o.kjdm, o.fzdm1Null, o.fzdm1);
+    Key& k = keyOf(accountOf(code, o.kjdm), o);
     k.opened = true;
     // A missing item joins nothing, not even its own opening row.
     if (!o.fzdm1Null) k.openings.push_back(i);

@@ -234,11 +234,12 @@ class FormulaContext {
   quint64 m_clock = 0;          // counts openings and reads
   quint64 m_cwOpenedAt = 0, m_auxOpenedAt = 0, m_cashOpenedAt = 0;
   // The year's ledger for a cache opened at openedAt: nullptr when the
-  // source does not offer one; throws FormulaCallError when it could not be
+  // source does not offer one, or with *failed set when it could not be
   // read.
   const LedgerYearBalances* ledgerYear(int year, quint64 openedAt, bool* failed);
   // Every account's month sums of the years Y−1 and Y through the ledger;
-  // false when the source offers none.
+  // false when the source offers none, *ok false (no rows) when a year could
+  // not be read.
   bool ledgerMonthSums(quint64 openedAt, std::vector<AccountMonthSum>& rows, bool* ok);
   void dropLedgerYearsWhenClosed();
 

@@ -95,6 +95,19 @@ class RepeatedCodeText {
   QString m_text;
 };
 
+bool LedgerColumnIsNull(sqlite3_stmt* h, int column) { return sqlite3_column_type(h, column) == SQLITE_NULL; }
+
+// The month, account and item of a row of a year's ledger, from its first
+// three columns.
+void ReadLedgerRowKey(sqlite3_stmt* h, RepeatedCodeText& code, LedgerRowKey& r) {
+  r.monthNull = LedgerColumnIsNull(h, 0);
+  r.month = sqlite3_column_int(h, 0);
+  r.kjdmNull = LedgerColumnIsNull(h, 1);
+  r.kjdm = code.at(h, 1);
+  r.fzdm1Null = LedgerColumnIsNull(h, 2);
+  r.fzdm1 = sqlite3_column_int64(h, 2);
+}
+
 // Steps through the voucher sums straight from SQLite: they are the largest
 // rows a report reads, and a snapshot of them would cost more than the
 // statement. Columns: year, month, pzh, kjdm, jfje1, dfje1. False after
@@ -342,7 +355,6 @@ LedgerSource::Offer DatabaseLedgerSource::yearLedger(int year, YearLedger& ledge
   ledger = YearLedger();
   ledger.year = year;
   SteppedReads reads(m_dbName, m_connection);
-  auto isNull = [](sqlite3_stmt* h, int column) { return sqlite3_column_type(h, column) == SQLITE_NULL; };
   RepeatedCodeText lineCode, openingCode;
   // The grouping follows the (year, month, kjdm, fzdm1, pzh, ...) index,
   // which holds every column read: nothing is looked up or sorted.
@@ -353,12 +365,7 @@ LedgerSource::Offer DatabaseLedgerSource::yearLedger(int year, YearLedger& ledge
                      .arg(year),
                  [&](sqlite3_stmt* h) {
                    LedgerLineSum r;
-                   r.monthNull = isNull(h, 0);
-                   r.month = sqlite3_column_int(h, 0);
-                   r.kjdmNull = isNull(h, 1);
-                   r.kjdm = lineCode.at(h, 1);
-                   r.fzdm1Null = isNull(h, 2);
-                   r.fzdm1 = sqlite3_column_int64(h, 2);
+                   ReadLedgerRowKey(h, lineCode, r);
                    r.jfSL = sqlite3_column_double(h, 3);
                    r.jfJE = sqlite3_column_double(h, 4);
                    r.dfSL = sqlite3_column_double(h, 5);
@@ -370,12 +377,7 @@ LedgerSource::Offer DatabaseLedgerSource::yearLedger(int year, YearLedger& ledge
                      .arg(year),
                  [&](sqlite3_stmt* h) {
                    LedgerOpening r;
-                   r.monthNull = isNull(h, 0);
-                   r.month = sqlite3_column_int(h, 0);
-                   r.kjdmNull = isNull(h, 1);
-                   r.kjdm = openingCode.at(h, 1);
-                   r.fzdm1Null = isNull(h, 2);
-                   r.fzdm1 = sqlite3_column_int64(h, 2);
+                   ReadLedgerRowKey(h, openingCode, r);
                    r.ncSL = sqlite3_column_double(h, 3);
                    r.ncJE = sqlite3_column_double(h, 4);
                    r.SL = sqlite3_column_double(h, 5);
@@ -387,10 +389,10 @@ LedgerSource::Offer DatabaseLedgerSource::yearLedger(int year, YearLedger& ledge
                    ledger.openings.push_back(std::move(r));
                  }) &&
       reads.step(QStringLiteral("SELECT [dm], [fx] FROM kjkmGL"), [&](sqlite3_stmt* h) {
-        if (isNull(h, 0)) return;  // joins no line
+        if (LedgerColumnIsNull(h, 0)) return;  // joins no line
         ledger.sides.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(h, 0)),
                                                   sqlite3_column_bytes(h, 0)),
-                                sqlite3_column_int(h, 1), isNull(h, 1)});
+                                sqlite3_column_int(h, 1), LedgerColumnIsNull(h, 1)});
       });
   if (!ok) {
     ledger = YearLedger();

@@ -97,23 +97,24 @@ struct ItemUse {
   qint64 fzdm1 = 0;
 };
 
-// The voucher lines of one year summed per month, account and item, as one
-// grouping of the database gives them (codes that differ only in letter
-// case are one account there). A missing value is flagged, not guessed.
-struct LedgerLineSum {
+// The month, account and item a row of a year's ledger belongs to. A
+// missing value is flagged, not guessed.
+struct LedgerRowKey {
   QString kjdm;
   qint64 fzdm1 = 0;
   int month = 0;
   bool kjdmNull = false, fzdm1Null = false, monthNull = false;
+};
+
+// The voucher lines of one year summed per month, account and item, as one
+// grouping of the database gives them (codes that differ only in letter
+// case are one account there).
+struct LedgerLineSum : LedgerRowKey {
   double jfSL = 0, jfJE = 0, dfSL = 0, dfJE = 0;
 };
 
 // One opening row of the year (yeGL); missing amounts count as 0.
-struct LedgerOpening {
-  QString kjdm;
-  qint64 fzdm1 = 0;
-  int month = 0;
-  bool kjdmNull = false, fzdm1Null = false, monthNull = false;
+struct LedgerOpening : LedgerRowKey {
   double ncSL = 0, ncJE = 0, SL = 0, JE = 0;
   double jfslLJ = 0, jfjeLJ = 0, dfslLJ = 0, dfjeLJ = 0;
 };

@@ -26,6 +26,7 @@
 
 #include "foundation/MyDBUtils.h"
 #include "reports/FormulaLedger.h"
+#include "tests/reports/DatabaseRowsSource.h"
 #include "tests/reports/FormulaFixture.h"
 
 namespace {
@@ -44,23 +45,9 @@ const char kAllOthers[] = "1122,1221,2202,2211,2221,4001,6001,6101,6602,6603,800
 
 // The database's rows with the voucher sums handed over by account code, so
 // that the lines of a voucher do not lie together.
-class ByAccountSource : public LedgerSource {
+class ByAccountSource : public DatabaseRowsSource {
  public:
-  explicit ByAccountSource(const QString& db) : m_db(db) {}
-  bool accountBalances(int year, int month, std::vector<AccountBalance>& rows) override {
-    return m_db.accountBalances(year, month, rows);
-  }
-  bool accountMonthSums(int afterYear, int toYear, std::vector<AccountMonthSum>& rows) override {
-    return m_db.accountMonthSums(afterYear, toYear, rows);
-  }
-  bool itemBalances(int year, int month, std::vector<ItemBalance>& rows) override {
-    return m_db.itemBalances(year, month, rows);
-  }
-  bool itemMonthSums(int afterYear, int toYear, std::vector<ItemMonthSum>& rows) override {
-    return m_db.itemMonthSums(afterYear, toYear, rows);
-  }
-  bool chart(std::vector<ChartAccount>& rows) override { return m_db.chart(rows); }
-  bool moneyAccounts(QStringList& codes) override { return m_db.moneyAccounts(codes); }
+  explicit ByAccountSource(const QString& db) : DatabaseRowsSource(db) {}
   bool voucherAccountSums(int year, int throughMonth, bool withoutBudget,
                           std::vector<VoucherAccountSum>& rows) override {
     if (!m_db.voucherAccountSums(year, throughMonth, withoutBudget, rows)) return false;
@@ -69,13 +56,6 @@ class ByAccountSource : public LedgerSource {
     });
     return true;
   }
-  bool auxItems(std::vector<AuxItem>& rows) override { return m_db.auxItems(rows); }
-  bool itemUses(int afterYear, int toYear, std::vector<ItemUse>& rows) override {
-    return m_db.itemUses(afterYear, toYear, rows);
-  }
-
- private:
-  DatabaseLedgerSource m_db;
 };
 
 // Voucher sums of codes that begin alike (1001, its child-looking 10011,

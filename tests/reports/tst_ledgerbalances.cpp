@@ -19,6 +19,7 @@
 #include "platform/sheets/Worksheet.h"
 #include "reports/FormulaLedger.h"
 #include "reports/ReportWorkbook.h"
+#include "tests/reports/DatabaseRowsSource.h"
 #include "tests/reports/FormulaFixture.h"
 
 namespace {
@@ -26,40 +27,17 @@ namespace {
 // The database's rows through the balance queries only: the source offers
 // no year's ledger, so the context reads each table as before. failLedger:
 // it offers one that cannot be read.
-class QueriesOnlySource final : public LedgerSource {
+class QueriesOnlySource final : public DatabaseRowsSource {
  public:
   explicit QueriesOnlySource(const QString& db, bool failLedger = false)
-      : m_db(db), m_failLedger(failLedger) {}
-  bool accountBalances(int year, int month, std::vector<AccountBalance>& rows) override {
-    return m_db.accountBalances(year, month, rows);
-  }
-  bool accountMonthSums(int afterYear, int toYear, std::vector<AccountMonthSum>& rows) override {
-    return m_db.accountMonthSums(afterYear, toYear, rows);
-  }
-  bool itemBalances(int year, int month, std::vector<ItemBalance>& rows) override {
-    return m_db.itemBalances(year, month, rows);
-  }
-  bool itemMonthSums(int afterYear, int toYear, std::vector<ItemMonthSum>& rows) override {
-    return m_db.itemMonthSums(afterYear, toYear, rows);
-  }
-  bool chart(std::vector<ChartAccount>& rows) override { return m_db.chart(rows); }
-  bool moneyAccounts(QStringList& codes) override { return m_db.moneyAccounts(codes); }
-  bool voucherAccountSums(int year, int throughMonth, bool withoutBudget,
-                          std::vector<VoucherAccountSum>& rows) override {
-    return m_db.voucherAccountSums(year, throughMonth, withoutBudget, rows);
-  }
+      : DatabaseRowsSource(db), m_failLedger(failLedger) {}
   bool voucherAccountSumsWith(int year, int throughMonth, bool withoutBudget, const QStringList& accounts,
                               std::vector<VoucherAccountSum>& rows) override {
     return m_db.voucherAccountSumsWith(year, throughMonth, withoutBudget, accounts, rows);
   }
-  bool auxItems(std::vector<AuxItem>& rows) override { return m_db.auxItems(rows); }
-  bool itemUses(int afterYear, int toYear, std::vector<ItemUse>& rows) override {
-    return m_db.itemUses(afterYear, toYear, rows);
-  }
   Offer yearLedger(int, YearLedger&) override { return m_failLedger ? Offer::Failed : Offer::NotOffered; }
 
  private:
-  DatabaseLedgerSource m_db;
   bool m_failLedger;
 };
 
