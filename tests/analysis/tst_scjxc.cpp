@@ -100,15 +100,12 @@ LedgerSums GoodsLedger(const QString& db, const QStringList& codes, int year, in
 }
 
 // How a cell is drawn: its background and its text's place.
-struct ShadeProbe : QStyledItemDelegate {
-  using QStyledItemDelegate::initStyleOption;
-};
 QStyleOptionViewItem Drawn(const StringGrid* g, int row, int col) {
   const QModelIndex index = g->model()->index(row, col);
   auto* d = qobject_cast<QStyledItemDelegate*>(g->itemDelegateForIndex(index));
   QStyleOptionViewItem option;
   void (QStyledItemDelegate::*init)(QStyleOptionViewItem*, const QModelIndex&) const =
-      &ShadeProbe::initStyleOption;
+      &drawn_text_detail::Probe::initStyleOption;
   (d->*init)(&option, index);
   return option;
 }
