@@ -144,6 +144,17 @@ class TstScJxc : public TemplateSetTest {
     QCoreApplication::processEvents();
   }
 
+  // The year and month columns with the set's telling months: its start
+  // month, a later month, December and January of the next year.
+  static void addSetMonths() {
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::newRow("start month") << 2025 << 3;
+    QTest::newRow("April") << 2025 << 4;
+    QTest::newRow("December") << 2025 << 12;
+    QTest::newRow("January") << 2026 << 1;
+  }
+
  private Q_SLOTS:
   void init() {
     QVERIFY(makeSet({"../analysis/stock/stock.sql"}));
@@ -217,14 +228,7 @@ class TstScJxc : public TemplateSetTest {
   }
 
   // The total row agrees with the goods ledger of the stock accounts.
-  void totalsAgreeWithTheGoodsLedger_data() {
-    QTest::addColumn<int>("year");
-    QTest::addColumn<int>("month");
-    QTest::newRow("start month") << 2025 << 3;
-    QTest::newRow("April") << 2025 << 4;
-    QTest::newRow("December") << 2025 << 12;
-    QTest::newRow("January") << 2026 << 1;
-  }
+  void totalsAgreeWithTheGoodsLedger_data() { addSetMonths(); }
   void totalsAgreeWithTheGoodsLedger() {
     QFETCH(int, year);
     QFETCH(int, month);
@@ -251,12 +255,7 @@ class TstScJxc : public TemplateSetTest {
   // first booked in the month (牙刷 in March, 茶叶 in April), the start
   // month, a later month, December and January of the next year.
   void accountsReadEqualsTheBalanceQuery_data() {
-    QTest::addColumn<int>("year");
-    QTest::addColumn<int>("month");
-    QTest::newRow("start month") << 2025 << 3;
-    QTest::newRow("April") << 2025 << 4;
-    QTest::newRow("December") << 2025 << 12;
-    QTest::newRow("January") << 2026 << 1;
+    addSetMonths();
     QTest::newRow("a year without lines") << 2024 << 6;
   }
   void accountsReadEqualsTheBalanceQuery() {
