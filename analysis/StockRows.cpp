@@ -347,10 +347,6 @@ QString StockPeriodSql() {
       "((a.kjlb=0) or (a.kjlb=3)) and (a.fzdm1=b.id) ORDER BY b.mc ");
 }
 
-QString StockNoRowsSql() {
-  return QStringLiteral("select ' AS fzkmmc,' AS dwmc,* from jdy_ym_kmfz5 where false");
-}
-
 QString StockAccountsSql(int codes) {
   QString params = QStringLiteral("PARAMETERS pYear Short, pMonth Short");
   QStringList names;

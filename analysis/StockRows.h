@@ -86,9 +86,8 @@ QList<QPair<QString, QString>> StockCodeRanges(const QStringList& leaves, const 
 // units in dwmc) into *rows and *units.
 void ReadStockRows(jetdb::Dataset& data, QList<BalanceRow>* rows, QHash<QString, QString>* units);
 // The statement of the goods accounts' rows of a month (parameters: the
-// first and last account code, year, month) and the one that gives none.
+// first and last account code, year, month).
 QString StockPeriodSql();
-QString StockNoRowsSql();
 // The statement the same rows of a month come from for `codes` accounts at
 // once, straight from the voucher lines, openings, chart and items (in parts
 // the reader sums): parameters pYear, pMonth, then pKjdm1 to

@@ -100,15 +100,12 @@ LedgerSums GoodsLedger(const QString& db, const QStringList& codes, int year, in
 }
 
 // How a cell is drawn: its background and its text's place.
-struct ShadeProbe : QStyledItemDelegate {
-  using QStyledItemDelegate::initStyleOption;
-};
 QStyleOptionViewItem Drawn(const StringGrid* g, int row, int col) {
   const QModelIndex index = g->model()->index(row, col);
   auto* d = qobject_cast<QStyledItemDelegate*>(g->itemDelegateForIndex(index));
   QStyleOptionViewItem option;
   void (QStyledItemDelegate::*init)(QStyleOptionViewItem*, const QModelIndex&) const =
-      &ShadeProbe::initStyleOption;
+      &drawn_text_detail::Probe::initStyleOption;
   (d->*init)(&option, index);
   return option;
 }
@@ -145,6 +142,17 @@ class TstScJxc : public TemplateSetTest {
     if (grouping == 2) Click(m_w->chkFL_sr);
     QTest::mouseClick(m_w->btnYes, Qt::LeftButton);
     QCoreApplication::processEvents();
+  }
+
+  // The year and month columns with the set's telling months: its start
+  // month, a later month, December and January of the next year.
+  static void addSetMonths() {
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::newRow("start month") << 2025 << 3;
+    QTest::newRow("April") << 2025 << 4;
+    QTest::newRow("December") << 2025 << 12;
+    QTest::newRow("January") << 2026 << 1;
   }
 
  private Q_SLOTS:
@@ -220,14 +228,7 @@ class TstScJxc : public TemplateSetTest {
   }
 
   // The total row agrees with the goods ledger of the stock accounts.
-  void totalsAgreeWithTheGoodsLedger_data() {
-    QTest::addColumn<int>("year");
-    QTest::addColumn<int>("month");
-    QTest::newRow("start month") << 2025 << 3;
-    QTest::newRow("April") << 2025 << 4;
-    QTest::newRow("December") << 2025 << 12;
-    QTest::newRow("January") << 2026 << 1;
-  }
+  void totalsAgreeWithTheGoodsLedger_data() { addSetMonths(); }
   void totalsAgreeWithTheGoodsLedger() {
     QFETCH(int, year);
     QFETCH(int, month);
@@ -254,12 +255,7 @@ class TstScJxc : public TemplateSetTest {
   // first booked in the month (牙刷 in March, 茶叶 in April), the start
   // month, a later month, December and January of the next year.
   void accountsReadEqualsTheBalanceQuery_data() {
-    QTest::addColumn<int>("year");
-    QTest::addColumn<int>("month");
-    QTest::newRow("start month") << 2025 << 3;
-    QTest::newRow("April") << 2025 << 4;
-    QTest::newRow("December") << 2025 << 12;
-    QTest::newRow("January") << 2026 << 1;
+    addSetMonths();
     QTest::newRow("a year without lines") << 2024 << 6;
   }
   void accountsReadEqualsTheBalanceQuery() {

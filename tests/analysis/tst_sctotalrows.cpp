@@ -55,6 +55,12 @@ QString lineByLine(const QList<int>& items, bool level1, const QString& year, in
          QStringLiteral(") as d order by ") + orders.join(u',');
 }
 
+// The all-lines row is labelled with the period in the one and "all" in the
+// other; only its figures are compared.
+void blankAllLinesLabels(SummaryResult* got, SummaryResult* want) {
+  for (SummaryResult* r : {got, want}) r->rows[0][0].clear();
+}
+
 SummaryChoice choice(const QList<int>& items, const QString& m1, const QString& m2) {
   SummaryChoice c;
   c.items = items;
@@ -80,6 +86,15 @@ class TstScTotalRows : public TemplateSetTest {
     if (kind == 0) return false;
     ScTotalStatement st;
     return BuildSummaryStatement(c, kind, &st, &message) && OpenSummary(db(), st, r);
+  }
+
+  // The summary of a whole year with every line named first (lineByLine).
+  bool runLineByLine(const QList<int>& items, bool level1, const QString& year,
+                     const QList<QPair<QString, QString>>& bands, SummaryResult* r) {
+    ScTotalStatement reference;
+    reference.sql = lineByLine(items, level1, year, 1, 12, bands);
+    reference.values = {{"mykjdm1", "0"}, {"mykjdm2", "z"}, {"myyear", year}};
+    return OpenSummary(db(), reference, r);
   }
 
  private Q_SLOTS:
@@ -286,13 +301,9 @@ class TstScTotalRows : public TemplateSetTest {
       bandList = {{"1) 小于 5000", "(jfJE<=5000)"},
                   {"2) 5000 至 50000", "((jfJE>5000) and (jfJE<=50000))"},
                   {"3) 大于 50000", "(jfJE>50000)"}};
-    ScTotalStatement reference;
-    reference.sql = lineByLine(items, level1, year, 1, 12, bandList);
-    reference.values = {{"mykjdm1", "0"}, {"mykjdm2", "z"}, {"myyear", year}};
-    QVERIFY(OpenSummary(db(), reference, &want));
+    QVERIFY(runLineByLine(items, level1, year, bandList, &want));
     QVERIFY(!want.rows.isEmpty());
-    if (items.isEmpty())
-      for (QStringList* row : {&got.rows[0], &want.rows[0]}) (*row)[0].clear();
+    if (items.isEmpty()) blankAllLinesLabels(&got, &want);
     QCOMPARE(got.columns, want.columns);
     QCOMPARE(got.rows, want.rows);
   }
@@ -328,12 +339,8 @@ class TstScTotalRows : public TemplateSetTest {
     QVERIFY(BuildSummaryStatement(c, kind, &st, &message));
     SummaryResult got, want;
     QVERIFY(OpenSummary(db(), st, &got));
-    ScTotalStatement reference;
-    reference.sql = lineByLine(items, false, c.year, 1, 12, {});
-    reference.values = {{"mykjdm1", "0"}, {"mykjdm2", "z"}, {"myyear", c.year}};
-    QVERIFY(OpenSummary(db(), reference, &want));
-    if (items.isEmpty())
-      for (QStringList* row : {&got.rows[0], &want.rows[0]}) (*row)[0].clear();
+    QVERIFY(runLineByLine(items, false, c.year, {}, &want));
+    if (items.isEmpty()) blankAllLinesLabels(&got, &want);
     QCOMPARE(got.rows, want.rows);
     QCOMPARE(SummaryPlainGrid(got).last().value(SummaryPlainGrid(got).last().size() - 7),
              QStringLiteral("3"));
