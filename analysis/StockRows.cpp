@@ -277,7 +277,8 @@ QList<QStringList> StockRows(const StockInput& in) { return Builder(in).build();
 QList<BalanceRow> StockMonthOpenings(const QList<BalanceRow>& current) {
   QList<BalanceRow> out = current;
   for (BalanceRow& r : out) {
-    // The balances' own rule: side 0 is debit-normal, any other credit-normal.
+    // The balances' own rule: side 0 is debit-normal, any other (or none, -1)
+    // credit-normal.
     const Units sign = r.kjfx == 0 ? 1 : -1;
     r.slYE -= sign * (r.jfslYJ - r.dfslYJ);
     r.jeYE -= sign * (r.jfjeYJ - r.dfjeYJ);
@@ -448,7 +449,9 @@ void ReadStockAccounts(jetdb::Dataset& data, const QStringList& codes, int year,
       Account& a = accounts[text(1)];
       a.known = true;
       a.debit = !data.field(3).isNull() && stockNumber(data, 3) == 0;
-      a.fx = int(stockNumber(data, 3));
+      // No side counts as credit, in the closing below and in the openings
+      // worked back from it (StockMonthOpenings): -1, never the debit's 0.
+      a.fx = data.field(3).isNull() ? -1 : int(stockNumber(data, 3));
       a.sx = int(stockNumber(data, 4));
       a.lb = int(stockNumber(data, 5));
       continue;

@@ -311,6 +311,46 @@ class TstScJxc : public TemplateSetTest {
     if (year == 2025) QVERIFY(!all.isEmpty());
   }
 
+  // A goods account whose side is not set counts as credit-side: the
+  // opening worked back from a month's rows is the month before's closing as
+  // the balance query gives it, not one off by twice the month's movement.
+  void monthOpeningOfAnAccountWithoutASide_data() {
+    QTest::addColumn<int>("month");
+    QTest::newRow("April") << 4;
+    QTest::newRow("December") << 12;
+  }
+  void monthOpeningOfAnAccountWithoutASide() {
+    QFETCH(int, month);
+    QVERIFY(ExecSql(db(), QStringLiteral("update kjkmGL set fx = Null where dm = '140502'")));
+    const QStringList codes{QStringLiteral("140501"), QStringLiteral("140502")};
+    QList<BalanceRow> before, now;
+    QHash<QString, QString> units;
+    DbQuery q;
+    QVERIFY(OpenQuery(q, db(), StockPeriodSql(), false, QStringLiteral("0"), QStringLiteral("z"),
+                      QStringLiteral("2025"), QString::number(month - 1), true));
+    ReadStockRows(*q, &before, &units);
+    CloseQuery(q, true);
+    jetdb::Dataset lines;
+    const QString file = DbFilePath(db(), 0);
+    SelectDbPassword(file);
+    lines.setConnectionString(DbConnectionString(file, DbPassword));
+    ReadStockAccounts(lines, codes, 2025, month, &now, &units);
+    QHash<QString, QString> closing;
+    for (const BalanceRow& r : before)
+      if (codes.contains(r.kjdm))
+        closing.insert(r.kjdm + QLatin1Char('|') + r.fzdm1,
+                       QString::number(r.slYE) + QLatin1Char(' ') + QString::number(r.jeYE));
+    QStringList sides;
+    for (const BalanceRow& r : StockMonthOpenings(now)) {
+      sides << r.kjdm;
+      const QString key = r.kjdm + QLatin1Char('|') + r.fzdm1;
+      const QString opening = QString::number(r.slYE) + QLatin1Char(' ') + QString::number(r.jeYE);
+      QCOMPARE(key + QLatin1Char(' ') + opening,
+               key + QLatin1Char(' ') + closing.value(key, QStringLiteral("0 0")));
+    }
+    QVERIFY(sides.contains(QStringLiteral("140502")));
+  }
+
   void refusals_data() {
     QTest::addColumn<int>("month");
     QTest::addColumn<QStringList>("stock");
