@@ -18,8 +18,6 @@
 
 namespace {
 
-// More sheets than a spreadsheet program handles well in one workbook.
-
 void report(const std::function<void(const QString&)>& f, const QString& text) {
   if (f) f(text);
 }
