@@ -65,6 +65,12 @@ void keep(const QStringList& files) {
     QFile::copy(f, to + QStringLiteral("/export_") + QString::number(qHash(f)) + QStringLiteral(".xlsx"));
 }
 
+// Puts the workbook sheet bound back when a test that lowered it ends.
+struct KeepSheetBound {
+  int old = ExportRun::MaxSheets;
+  ~KeepSheetBound() { ExportRun::MaxSheets = old; }
+};
+
 }  // namespace
 
 class TstExpRun : public TemplateSetTest {
@@ -197,10 +203,7 @@ class TstExpRun : public TemplateSetTest {
   // ledgers out: the closing words name the workbook and how many, never
   // "导出完毕！" alone.
   void itemLedgersPastTheBoundAreNamed() {
-    struct KeepBound {
-      int old = ExportRun::MaxSheets;
-      ~KeepBound() { ExportRun::MaxSheets = old; }
-    } keepBound;
+    const KeepSheetBound keepBound;
     ExportRequest r = request(QStringLiteral("bound"));
     r.mode = 2;
     r.detail[1] = true;
