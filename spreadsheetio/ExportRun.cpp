@@ -476,12 +476,12 @@ bool ExportRun::exportDetailLedgers(int mode, int kind) {
       std::optional<ItemRows> byItem;  // read at the account's first used item
       for (const Item& it : *its) {
         if (!m_used.hasPair(a.dm, it.id)) continue;
+        const bool goodsWithoutQty = a.sx == 3 && ((mode == 2 && kind == 3) || (mode == 4 && kind == 2));
         if (book->sheetCount() > MaxSheets) {
-          ++left;
+          if (!goodsWithoutQty) ++left;  // those get no sheet here anyway
           continue;
         }
         report(m_progress.detail, QStringLiteral("→") + it.mc);
-        const bool goodsWithoutQty = a.sx == 3 && ((mode == 2 && kind == 3) || (mode == 4 && kind == 2));
         if (!goodsWithoutQty) {
           if (!byItem) {
             byItem = itemRows(m_set.dbName, QStringLiteral("select * from zbmf14 where ") + monthFilter(),
