@@ -147,17 +147,32 @@ void floorFiller(Worksheet* ws, int row, const LedgerQueryRow& last, int month) 
   floorText(ws, row, G, QStringLiteral("累    计"));
   ws->setHorizontalAlignment(CellRange(row, G), HAlign::Center);
 }
+// The balance a sheet with quantities carries into the months after its last line.
+struct FloorBalance {
+  double sl = 0, dj = 0, je = 0;
+};
+// One line's debit, credit and balance triples from column `debit` on (a
+// total's summary centred instead of its balance), noting the balance carried.
+void floorLineTriples(Worksheet* ws, int row, const LedgerQueryRow& r, int debit, FloorBalance& carry) {
+  if (floorCarries(r)) carry = {r.yesl, r.yedj, r.yeje};
+  if (!floorZero(r.jfje, 2)) floorTriple(ws, row, debit, r.jfsl, r.jfdj, r.jfje);
+  if (!floorZero(r.dfje, 2)) floorTriple(ws, row, debit + 3, r.dfsl, r.dfdj, r.dfje);
+  if (floorTotal(r))
+    ws->setHorizontalAlignment(CellRange(row, G), HAlign::Center);
+  else
+    floorTriple(ws, row, debit + 6, r.yesl, r.yedj, r.yeje);
+}
 // The months after the last line up to December, on a sheet with quantities:
 // debit, credit and balance triples from column `debit` on. Returns the last row.
-int floorQuantityFillers(Worksheet* ws, int row, const LedgerQueryRow& last, int debit, double sl, double dj,
-                         double je) {
+int floorQuantityFillers(Worksheet* ws, int row, const LedgerQueryRow& last, int debit,
+                         const FloorBalance& carry) {
   for (int m = last.month.trimmed().toInt() + 1; m <= 12; ++m) {
     floorFiller(ws, ++row, last, m);
     floorTriple(ws, row, debit, last.jfsl, last.jfdj, last.jfje);
     floorTriple(ws, row, debit + 3, last.dfsl, last.dfdj, last.dfje);
-    ws->setNumber(row, debit + 6, sl);
-    ws->setNumber(row, debit + 7, dj);
-    ws->setNumber(row, debit + 8, je);
+    ws->setNumber(row, debit + 6, carry.sl);
+    ws->setNumber(row, debit + 7, carry.dj);
+    ws->setNumber(row, debit + 8, carry.je);
   }
   return row;
 }
@@ -276,28 +291,14 @@ QString floorQuantity(Worksheet* ws, const QList<LedgerQueryRow>& rows, const Fl
     ws->merge(CellRange(4, H + 3 * i, 4, J + 3 * i));
     floorHeads(ws, 5, H + 3 * i, parts);
   }
-  double sl = 0, dj = 0, je = 0;
+  FloorBalance carry;
   int row = 5;
   for (const LedgerQueryRow& r : rows) {
-    if (floorCarries(r)) {
-      sl = r.yesl;
-      dj = r.yedj;
-      je = r.yeje;
-    }
-    const bool total = floorTotal(r);
-    floorDate(ws, ++row, r, total);
-    if (!floorZero(r.jfje, 2)) floorTriple(ws, row, H, r.jfsl, r.jfdj, r.jfje);
-    if (!floorZero(r.dfje, 2)) floorTriple(ws, row, K, r.dfsl, r.dfdj, r.dfje);
-    if (total)
-      ws->setHorizontalAlignment(CellRange(row, G), HAlign::Center);
-    else
-      floorTriple(ws, row, N, r.yesl, r.yedj, r.yeje);
+    floorDate(ws, ++row, r, floorTotal(r));
+    floorLineTriples(ws, row, r, H, carry);
   }
   if (row > 5) ws->setWrapText(CellRange(6, G, row, G), true);
-  if (s.AddTo12LJ && !rows.isEmpty()) {
-    const LedgerQueryRow& last = rows.last();
-    row = floorQuantityFillers(ws, row, last, H, sl, dj, je);
-  }
+  if (s.AddTo12LJ && !rows.isEmpty()) row = floorQuantityFillers(ws, row, rows.last(), H, carry);
   floorFont(ws, CellRange(2, B, row, P), s.FontName_MX_SL, s.FontSize_MX_SL);
   StyleChange title;
   title.bold = true;
@@ -351,31 +352,17 @@ QString floorJournal(Worksheet* ws, const QList<LedgerQueryRow>& rows, const Flo
     floorText(ws, 4, R, QStringLiteral("余额汇率"));
   }
   ws->setHorizontalAlignment(CellRange(4, G, 4, S), HAlign::Center);
-  double sl = 0, dj = 0, je = 0;
+  FloorBalance carry;
   int row = 4;
   for (const LedgerQueryRow& r : rows) {
-    if (floorCarries(r)) {
-      sl = r.yesl;
-      dj = r.yedj;
-      je = r.yeje;
-    }
-    const bool total = floorTotal(r);
-    floorDate(ws, ++row, r, total);
+    floorDate(ws, ++row, r, floorTotal(r));
     floorText(ws, row, H, r.fzkmmc2);
     floorText(ws, row, I, r.qtxx1.trimmed());
     floorText(ws, row, J, r.qtxx2.trimmed());
-    if (!floorZero(r.jfje, 2)) floorTriple(ws, row, K, r.jfsl, r.jfdj, r.jfje);
-    if (!floorZero(r.dfje, 2)) floorTriple(ws, row, N, r.dfsl, r.dfdj, r.dfje);
-    if (total)
-      ws->setHorizontalAlignment(CellRange(row, G), HAlign::Center);
-    else
-      floorTriple(ws, row, Q, r.yesl, r.yedj, r.yeje);
+    floorLineTriples(ws, row, r, K, carry);
   }
   if (row > 4) ws->setWrapText(CellRange(5, G, row, H), true);
-  if (s.AddTo12LJ && !rows.isEmpty()) {
-    const LedgerQueryRow& last = rows.last();
-    row = floorQuantityFillers(ws, row, last, K, sl, dj, je);
-  }
+  if (s.AddTo12LJ && !rows.isEmpty()) row = floorQuantityFillers(ws, row, rows.last(), K, carry);
   if (row > 4) ws->setNumberFormat(CellRange(5, K, row, S), kFloorMoney);
   floorBody(ws, CellRange(4, B, row, S));
   ws->setHorizontalAlignment(CellRange(4, B, row, F), HAlign::Center);

@@ -18,8 +18,6 @@
 
 namespace {
 
-// More sheets than a spreadsheet program handles well in one workbook.
-
 void report(const std::function<void(const QString&)>& f, const QString& text) {
   if (f) f(text);
 }
@@ -270,22 +268,15 @@ bool ExportRun::loadUsedSubjects() {
   return true;
 }
 
-namespace {
-
-bool saveBook(sheets::Workbook& book, const QString& path, QString* reason) {
+bool ExportRun::saveBook(sheets::Workbook& book, const QString& word) {
+  const QString path = filePath(word);
   // The check before the run found no file; one that came since is not replaced.
-  if (QFileInfo::exists(path)) {
-    *reason = QStringLiteral("文件已存在：") + QDir::toNativeSeparators(path);
-    return false;
-  }
-  if (!book.saveAs(path)) {
-    *reason = QStringLiteral("文件写入失败：") + book.errorString();
-    return false;
-  }
+  if (QFileInfo::exists(path))
+    return fail(word, QStringLiteral("文件已存在：") + QDir::toNativeSeparators(path));
+  if (!book.saveAs(path)) return fail(word, QStringLiteral("文件写入失败：") + book.errorString());
+  m_written << path;
   return true;
 }
-
-}  // namespace
 
 bool ExportRun::exportVouchers() {
   const QString word = QStringLiteral("凭证");
@@ -373,10 +364,7 @@ bool ExportRun::exportVouchers() {
   sheets::Workbook book(3);
   WriteVoucherSheet(book.sheet(0), vouchers, {m_set.unitName, m_voucherTitle, m_set.zdLX}, m_settings);
   book.setActiveSheet(0);
-  QString reason;
-  if (!saveBook(book, filePath(word), &reason)) return fail(word, reason);
-  m_written << filePath(word);
-  return true;
+  return saveBook(book, word);
 }
 
 bool ExportRun::exportGeneralLedger() {
@@ -408,10 +396,7 @@ bool ExportRun::exportGeneralLedger() {
     if (m_progress.itemStep) m_progress.itemStep();
   }
   AddSubjectIndexSheet(book.get(), titles);
-  QString reason;
-  if (!saveBook(*book, filePath(word), &reason)) return fail(word, reason);
-  m_written << filePath(word);
-  return true;
+  return saveBook(*book, word);
 }
 
 bool ExportRun::exportDetailLedgers(int mode, int kind) {
@@ -491,12 +476,12 @@ bool ExportRun::exportDetailLedgers(int mode, int kind) {
       std::optional<ItemRows> byItem;  // read at the account's first used item
       for (const Item& it : *its) {
         if (!m_used.hasPair(a.dm, it.id)) continue;
+        const bool goodsWithoutQty = a.sx == 3 && ((mode == 2 && kind == 3) || (mode == 4 && kind == 2));
         if (book->sheetCount() > MaxSheets) {
-          ++left;
+          if (!goodsWithoutQty) ++left;  // those get no sheet here anyway
           continue;
         }
         report(m_progress.detail, QStringLiteral("→") + it.mc);
-        const bool goodsWithoutQty = a.sx == 3 && ((mode == 2 && kind == 3) || (mode == 4 && kind == 2));
         if (!goodsWithoutQty) {
           if (!byItem) {
             byItem = itemRows(m_set.dbName, QStringLiteral("select * from zbmf14 where ") + monthFilter(),
@@ -521,9 +506,7 @@ bool ExportRun::exportDetailLedgers(int mode, int kind) {
     }
   }
   AddSubjectIndexSheet(book.get(), titles);
-  QString reason;
-  if (!saveBook(*book, filePath(word), &reason)) return fail(word, reason);
-  m_written << filePath(word);
+  if (!saveBook(*book, word)) return false;
   if (left > 0)
     m_omitted << m_set.name + QStringLiteral("：") + word + QStringLiteral("（另有 ") +
                      QString::number(left) + QStringLiteral(" 个辅助账没有导出）");
@@ -566,10 +549,7 @@ bool ExportRun::exportJournals() {
     }
   }
   AddSubjectIndexSheet(book.get(), titles);
-  QString reason;
-  if (!saveBook(*book, filePath(word), &reason)) return fail(word, reason);
-  m_written << filePath(word);
-  return true;
+  return saveBook(*book, word);
 }
 
 bool ExportRun::copyReportFiles() {

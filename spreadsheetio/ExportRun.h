@@ -16,6 +16,10 @@
 
 #include "spreadsheetio/ExportSettings.h"
 
+namespace sheets {
+class Workbook;
+}  // namespace sheets
+
 struct ExportRequest {
   QString folder;  // ends with "/"
   QString year;    // the year field's text
@@ -131,6 +135,9 @@ class ExportRun {
   bool fail(const QString& word, const QString& reason);
   QString filePath(const QString& word) const;
   QString monthFilter() const;
+  // Writes a finished workbook as the item's file and notes it; false after
+  // a failure noted.
+  bool saveBook(sheets::Workbook& book, const QString& word);
 
   ExportRequest m_request;
   ExportSettings m_settings;

@@ -65,6 +65,12 @@ void keep(const QStringList& files) {
     QFile::copy(f, to + QStringLiteral("/export_") + QString::number(qHash(f)) + QStringLiteral(".xlsx"));
 }
 
+// Puts the workbook sheet bound back when a test that lowered it ends.
+struct KeepSheetBound {
+  int old = ExportRun::MaxSheets;
+  ~KeepSheetBound() { ExportRun::MaxSheets = old; }
+};
+
 }  // namespace
 
 class TstExpRun : public TemplateSetTest {
@@ -197,10 +203,7 @@ class TstExpRun : public TemplateSetTest {
   // ledgers out: the closing words name the workbook and how many, never
   // "导出完毕！" alone.
   void itemLedgersPastTheBoundAreNamed() {
-    struct KeepBound {
-      int old = ExportRun::MaxSheets;
-      ~KeepBound() { ExportRun::MaxSheets = old; }
-    } keepBound;
+    const KeepSheetBound keepBound;
     ExportRequest r = request(QStringLiteral("bound"));
     r.mode = 2;
     r.detail[1] = true;
@@ -233,6 +236,27 @@ class TstExpRun : public TemplateSetTest {
     const QString done = ExportDoneMessage(run.failures(), run.omitted());
     QVERIFY2(!done.startsWith(QStringLiteral("导出完毕")), qPrintable(done));
     QVERIFY(done.contains(run.omitted().first()));
+  }
+
+  // Goods kept without quantities get no sheet in the quantity workbook, so
+  // past the bound they are no item ledger left out.
+  void goodsWithoutQuantitiesAreNotCountedAsLeftOut() {
+    const KeepSheetBound keepBound;
+    QVERIFY(ExecSql(db(), QStringLiteral("UPDATE kjkmGL SET sx=3 WHERE dm='1405'")));
+    const struct Restore {
+      QString db;
+      ~Restore() { QVERIFY(ExecSql(db, QStringLiteral("UPDATE kjkmGL SET sx=4 WHERE dm='1405'"))); }
+    } restore{db()};
+    ExportRun::MaxSheets = 0;  // the workbook's first blank sheet is past it
+    ExportRequest r = request(QStringLiteral("boundgoods"));
+    r.mode = 4;
+    r.detail[1] = true;
+    ExportRun run(r, ExportSettings());
+    run.exportSet(LedgerBooksExportSet());
+    QVERIFY(run.failures().isEmpty());
+    // 100202 美元户 is left out; 1405 商品A never had a sheet here.
+    QCOMPARE(run.omitted(),
+             QStringList{QStringLiteral("测试账套：明细账（数量外币）（另有 1 个辅助账没有导出）")});
   }
 
   void journalsEqualTheWindow() {
