@@ -435,7 +435,8 @@ bool YearBalances::read(const QString& dbName, int year) {
     if (!OpenQuery(q, dbName, QStringLiteral("select dm, fx, sx from kjkmGL"), false, {}, {}, {}, {}, true))
       return false;
     for (q->first(); !q->eof(); q->next())
-      m_chart.insert(text(*q, 0), {int(number(*q, 1)), int(number(*q, 2))});
+      // A side not set is -1: the balance query counts it credit-side.
+      m_chart.insert(text(*q, 0), {q->field(1).isNull() ? -1 : int(number(*q, 1)), int(number(*q, 2))});
     CloseQuery(q, true);
     if (!OpenQuery(
             q, dbName,
@@ -498,9 +499,11 @@ QList<BalanceRow> YearBalances::month(int month) const {
     BalanceRow r;
     r.kjdm = k.kjdm;
     r.fzdm1 = k.fzdm1;
-    // A code missing from the chart counts as credit-normal.
+    // A code missing from the chart, or without a side, counts as
+    // credit-normal; the row shows a missing side as 0, as the query's does.
     const auto chart = m_chart.constFind(k.kjdm);
-    r.kjfx = chart == m_chart.constEnd() ? 1 : chart->first;
+    const int side = chart == m_chart.constEnd() ? 1 : chart->first;
+    r.kjfx = std::max(side, 0);
     r.kjsx = chart == m_chart.constEnd() ? 0 : chart->second;
     for (const Opening& o : openings) {
       r.ncSL += o.ncSL;
@@ -525,7 +528,7 @@ QList<BalanceRow> YearBalances::month(int month) const {
       r.dfslYJ += sums.dfsl;
       r.dfjeYJ += sums.dfje;
     }
-    const int sign = r.kjfx == 0 ? 1 : -1;
+    const int sign = side == 0 ? 1 : -1;
     r.slYE = r.ncSL + sign * (r.jfslLJ - r.dfslLJ);
     r.jeYE = r.ncJE + sign * (r.jfjeLJ - r.dfjeLJ);
     out << r;

@@ -3,6 +3,7 @@
 // set the cross table and the twelve-month table against rows worked out by
 // hand, with their totals against the trial balance's queries of the month.
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include "platform/sheets/Workbook.h"
@@ -340,8 +341,22 @@ class TstAnalysisRows : public TemplateSetTest {
     QCOMPARE(twelve(in), ExpectedAnalysis(QStringLiteral("12m_units_year_2025_5.csv")));
   }
 
-  // The months read at once give the rows of the balance query of each month.
+  // The months read at once give the rows of the balance query of each month,
+  // also for an account whose side is not set (the query counts it credit-side).
+  void yearBalancesMatchTheMonthQuery_data() {
+    QTest::addColumn<QString>("sideless");
+    QTest::newRow("as booked") << QString();
+    QTest::newRow("a debit account without a side") << QStringLiteral("112201");
+  }
   void yearBalancesMatchTheMonthQuery() {
+    QFETCH(QString, sideless);
+    if (!sideless.isEmpty())
+      QVERIFY(ExecSql(db(), QStringLiteral("update kjkmGL set fx = Null where dm = '%1'").arg(sideless)));
+    const auto putBack = qScopeGuard([&] {
+      if (!sideless.isEmpty() &&
+          !ExecSql(db(), QStringLiteral("update kjkmGL set fx = 0 where dm = '%1'").arg(sideless)))
+        qWarning("the side of %s was not put back", qPrintable(sideless));
+    });
     YearBalances year;
     QVERIFY(year.read(db(), 2025));
     auto text = [](const QList<BalanceRow>& rows) {
