@@ -8,6 +8,7 @@
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/MyUtils.h"
 #include "foundation/widgets/MyToXls.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -16,6 +17,7 @@
 #include "platform/db/JetTranslator.h"
 #include "platform/db/JetValue.h"
 #include "platform/db/SqliteStatement.h"
+#include "platform/os/Gbk.h"
 #include "platform/sheets/Worksheet.h"
 
 // ---------------------------------------------------------------- figures
@@ -94,7 +96,9 @@ QList<BalanceRow> ReadBalanceRows(jetdb::Dataset& rows) {
     r.kjdm = text(Kjdm).trimmed();
     r.fzdm1 = text(Fzdm1).trimmed();
     if (r.fzdm1.isEmpty()) r.fzdm1 = QStringLiteral("0");
-    r.kjfx = int(number(Kjfx));
+    // No side (a stored NULL, or an account not in the chart) is -1; its
+    // balance comes credit-side.
+    r.kjfx = at[Kjfx] < 0 || rows.field(at[Kjfx]).isNull() ? -1 : int(number(Kjfx));
     r.kjsx = int(number(Kjsx));
     r.kjkmmc = text(Kjkmmc);
     r.fzkmmc = text(Fzkmmc);
@@ -220,9 +224,8 @@ CrossTable BuildCrossTable(const QList<BalanceRow>& all, int classIndex) {
       t.items << r.fzkmmc;
     }
   }
-  // Byte-wise: the names' UTF-16 order is their code points' order here.
-  std::sort(t.items.begin(), t.items.end(),
-            [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
+  // The system's sort: byte-wise in its code page (饼干 before 毛巾).
+  SortStrings(t.items);
   return t;
 }
 
@@ -500,10 +503,10 @@ QList<BalanceRow> YearBalances::month(int month) const {
     r.kjdm = k.kjdm;
     r.fzdm1 = k.fzdm1;
     // A code missing from the chart, or without a side, counts as
-    // credit-normal; the row shows a missing side as 0, as the query's does.
+    // credit-normal; the row's side is -1 then, as read from the query.
     const auto chart = m_chart.constFind(k.kjdm);
-    const int side = chart == m_chart.constEnd() ? 1 : chart->first;
-    r.kjfx = std::max(side, 0);
+    const int side = chart == m_chart.constEnd() ? -1 : chart->first;
+    r.kjfx = side;
     r.kjsx = chart == m_chart.constEnd() ? 0 : chart->second;
     for (const Opening& o : openings) {
       r.ncSL += o.ncSL;
@@ -623,10 +626,11 @@ QList<RowKey> rowKeys(const TwelveInput& in, const QList<QList<BalanceRow>>& key
       }
     }
   }
-  // The list's sort: code, then item name (letter case ignored), then id.
+  // The list's sort: code, then item name (in the system's code page,
+  // letter case ignored), then id.
   std::stable_sort(keys.begin(), keys.end(), [](const RowKey& x, const RowKey& y) {
     if (x.code != y.code) return x.code < y.code;
-    const int byName = QString::compare(x.itemName, y.itemName, Qt::CaseInsensitive);
+    const int byName = gbk::compare(x.itemName, y.itemName, true);
     if (byName != 0) return byName < 0;
     if (x.itemRow != y.itemRow) return !x.itemRow;
     return x.itemId.toLongLong() < y.itemId.toLongLong();
@@ -653,7 +657,8 @@ RowSums sumsOf(const TwelveInput& in, const RowKey& key, const MonthIndex& month
   const TwelveAccount* account = key.code.isEmpty() ? nullptr : accountOf(in, key.code);
   const bool amountsOnly = in.kind == 1 || (in.kind == 3 && !key.itemRow);
   auto add = [&](const BalanceRow& r) {
-    const int sign = account && account->fx != r.kjfx ? -1 : 1;
+    // Only side 0 is debit; a side not set counts credit, as in the query.
+    const int sign = account && (account->fx == 0) != (r.kjfx == 0) ? -1 : 1;
     auto q = [&](Units v) { return amountsOnly ? Units(0) : v; };
     s.opening += Pair{q(r.ncSL) * sign, r.ncJE * sign};
     s.closing += Pair{q(r.slYE) * sign, r.jeYE * sign};

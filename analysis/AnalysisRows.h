@@ -37,7 +37,7 @@ QString PriceText(Units cents, Units quantity, int places);
 // month: a leaf account and an item (id "0": none).
 struct BalanceRow {
   QString kjdm, fzdm1 = QStringLiteral("0");
-  int kjfx = 0, kjsx = 0;
+  int kjfx = 0, kjsx = 0;  // kjfx -1: no side (counted credit-side)
   QString kjkmmc, fzkmmc;  // Kmfz6 only
   int fzkmbh = 0;          // Kmfz6 only; 0 without an item
   Units ncSL = 0, ncJE = 0, SL = 0, JE = 0;
@@ -66,7 +66,7 @@ struct CrossTable {
   int state = 0;
   QList<BalanceRow> rows;  // the class's rows, in account-code and item-name order
   QStringList accounts;    // account names, code order, letter case ignored for repeats
-  QStringList items;       // item names, sorted byte-wise
+  QStringList items;       // item names, sorted byte-wise in GBK (SortStrings)
 };
 // The table of the month's rows (from JDY_YM_Kmfz6) for one class.
 CrossTable BuildCrossTable(const QList<BalanceRow>& all, int classIndex);
@@ -111,7 +111,7 @@ QList<int> TwelveBlockColumns(const QList<YearMonth>& periods, YearMonth begin, 
 // The accounts of the set as the table reads them.
 struct TwelveAccount {
   QString dm, mc;
-  int jc = 1, fx = 0, sx = 0;
+  int jc = 1, fx = 0, sx = 0;  // fx -1: no side (counted credit-side)
   bool leaf = true;
 };
 

@@ -16,6 +16,11 @@
 #include "platform/sheets/Workbook.h"
 #include "shell/MyDspMxAndFz.h"
 
+int TitleWidth(const StringGrid* grid, int col, int width) {
+  if (width <= 0) return width;
+  return std::max(width, grid->fontMetrics().horizontalAdvance(grid->cell(col, 0)) + 12);
+}
+
 AnalysisWindow::AnalysisWindow(QWidget* parent, const char* name, const QString& caption)
     : LedgerWindow(parent, name, caption) {}
 

@@ -16,6 +16,9 @@ namespace sheets {
 class Worksheet;
 }
 
+// A shown column's width (above 0), at least what its title (row 0) needs.
+int TitleWidth(const StringGrid* grid, int col, int width);
+
 class AnalysisWindow : public LedgerWindow {
   Q_OBJECT
  public:

@@ -240,7 +240,8 @@ void TfrmSc12M::cmbZTSelect() {
         a.mc = q->fieldByName(QStringLiteral("mc")).asString().trimmed();
         a.jc = int(q->fieldByName(QStringLiteral("jc")).asInteger());
         a.leaf = q->fieldByName(QStringLiteral("mj")).asInteger() != 0;
-        a.fx = int(q->fieldByName(QStringLiteral("fx")).asInteger());
+        const jetdb::Field side = q->fieldByName(QStringLiteral("fx"));
+        a.fx = side.isNull() ? -1 : int(side.asInteger());  // -1: none, counted credit-side
         a.sx = int(q->fieldByName(QStringLiteral("sx")).asInteger());
         m_accounts << a;
         if (a.sx > 0) {

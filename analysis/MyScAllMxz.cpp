@@ -69,7 +69,8 @@ QComboBox* pickList(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TfrmScAllMxz::TfrmScAllMxz(QWidget* parent) : AnalysisWindow(parent, "frmScAllMxz", QString()) {
+TfrmScAllMxz::TfrmScAllMxz(QWidget* parent)
+    : AnalysisWindow(parent, "frmScAllMxz", QStringLiteral("一次查多年账")) {
   frmScAllMxz = this;
   PageControl1 = named(new QTabWidget(this), "PageControl1");
   TabSheet1 = named(new QWidget, "TabSheet1");
@@ -420,7 +421,25 @@ bool TfrmScAllMxz::CheckInputs() {
   return true;
 }
 
+bool TfrmScAllMxz::SpanFieldsValid() const {
+  int y = 0, m1 = 0, m2 = 0;
+  return edtY1->text().size() == 4 && ParseYear(edtY1->text(), &y) && edtY2->text().size() == 4 &&
+         ParseYear(edtY2->text(), &y) && ParseMonth(edtM1->text(), &m1) && ParseMonth(edtM2->text(), &m2) &&
+         m2 >= m1;
+}
+
 void TfrmScAllMxz::btnConfirmClick() {
+  // A span field its check refuses runs nothing: its message has been
+  // shown when the field was left, else it is shown now.
+  if (!SpanFieldsValid()) {
+    if (!m_fieldRefused) {
+      for (QLineEdit* e : {edtY1, edtM1, edtY2, edtM2}) {
+        SpanFieldExit(e);
+        if (m_fieldRefused) break;
+      }
+    }
+    return;
+  }
   if (!CheckInputs()) return;
   lblLoading->show();
   StringGrid1->hide();
@@ -472,26 +491,39 @@ void TfrmScAllMxz::btnConfirmClick() {
 void TfrmScAllMxz::ApplyColumnChoice() {
   for (int c = 0; c < AllMxzColumns; ++c) {
     const bool hidden = c >= 1 && c <= 18 && !chkCol[c]->isChecked();
-    StringGrid1->setColWidth(c, hidden ? -1 : kWidths[c]);
+    StringGrid1->setColWidth(c, hidden ? -1 : TitleWidth(StringGrid1, c, kWidths[c]));
   }
 }
 
-void TfrmScAllMxz::edtY1Exit() {
-  if (!CheckTextRange(QStringLiteral("年"), edtY1->text(), 4, 4, QStringLiteral("-1"), QStringLiteral("-1")))
-    edtY1->setFocus();
+void TfrmScAllMxz::SpanFieldExit(QLineEdit* field) {
+  bool ok = true;
+  if (field == edtY1 || field == edtY2) {
+    ok =
+        CheckTextRange(QStringLiteral("年"), field->text(), 4, 4, QStringLiteral("-1"), QStringLiteral("-1"));
+  } else if (field == edtM1) {
+    ok = CheckFloatRange(QStringLiteral("起始月"), field->text(), 1, 12);
+  } else {
+    int low = 1;
+    if (!ParseMonth(edtM1->text(), &low)) low = 1;
+    ok = CheckFloatRange(QStringLiteral("终止月"), field->text(), low, 12);
+  }
+  m_fieldRefused = !ok;
+  if (!ok) field->setFocus();
   ClearResultGrid();
+}
+
+// A field that loses the focus because its page goes away (the result page
+// shown) is not being left by the user: no check, and the result stays.
+void TfrmScAllMxz::edtY1Exit() {
+  if (edtY1->isVisible()) SpanFieldExit(edtY1);
 }
 
 void TfrmScAllMxz::edtM1Exit() {
-  if (!CheckFloatRange(QStringLiteral("起始月"), edtM1->text(), 1, 12)) edtM1->setFocus();
-  ClearResultGrid();
+  if (edtM1->isVisible()) SpanFieldExit(edtM1);
 }
 
 void TfrmScAllMxz::edtM2Exit() {
-  int low = 1;
-  if (!ParseMonth(edtM1->text(), &low)) low = 1;
-  if (!CheckFloatRange(QStringLiteral("终止月"), edtM2->text(), low, 12)) edtM2->setFocus();
-  ClearResultGrid();
+  if (edtM2->isVisible()) SpanFieldExit(edtM2);
 }
 
 bool TfrmScAllMxz::eventFilter(QObject* watched, QEvent* event) {
@@ -503,11 +535,11 @@ bool TfrmScAllMxz::eventFilter(QObject* watched, QEvent* event) {
       if (ch.isNull()) return true;
     }
   }
-  if (watched == edtY2 && event->type() == QEvent::FocusOut && leavingField(event) && isVisible()) {
-    if (!CheckTextRange(QStringLiteral("年"), edtY2->text(), 4, 4, QStringLiteral("-1"),
-                        QStringLiteral("-1")))
-      edtY2->setFocus();
-    ClearResultGrid();
+  if (watched == edtY2 && event->type() == QEvent::FocusOut && leavingField(event) && isVisible() &&
+      edtY2->isVisible() && !m_y2Checking) {
+    m_y2Checking = true;
+    SpanFieldExit(edtY2);
+    m_y2Checking = false;
   }
   return AnalysisWindow::eventFilter(watched, event);
 }

@@ -60,6 +60,9 @@ class TfrmScAllMxz : public AnalysisWindow {
 
  private:
   bool CheckInputs();
+  bool SpanFieldsValid() const;
+  // The check of a span field on leaving it; a refusal puts the focus back.
+  void SpanFieldExit(QLineEdit* field);
   void ShowAccountPickers();
   void FillLevel1List(const QString& search);
   void FillLeafList(const QString& search);
@@ -79,6 +82,8 @@ class TfrmScAllMxz : public AnalysisWindow {
   QString m_code, m_name, m_itemId;
   int m_side = 0, m_attribute = 0, m_foreign = 0;
   int m_mode = 0, m_ledgerType = 0;  // of the last query
+  bool m_fieldRefused = false;       // the last span field check said no
+  bool m_y2Checking = false;         // the end year's check message is showing
 };
 
 extern TfrmScAllMxz* frmScAllMxz;

@@ -16,6 +16,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 #include "foundation/AmountText.h"
 #include "foundation/AppClock.h"
@@ -241,6 +242,9 @@ TfrmScT_show::TfrmScT_show(QWidget* parent)
 
 TfrmScT_show::~TfrmScT_show() {
   m_closing = true;
+  // The grids go while this window can still answer their events.
+  FreeTAccounts();
+  m_wall->removeEventFilter(this);
   if (frmScT_show == this) frmScT_show = nullptr;
 }
 
@@ -446,10 +450,18 @@ void TfrmScT_show::RepaintTAccounts() {
 
 void TfrmScT_show::FreeTAccounts() {
   m_freeing = true;
-  qDeleteAll(m_grids);
-  m_grids.clear();
+  // Out of the list before any is deleted: deleting a grid sends events
+  // (to the wall, to focus) that reach the event filter, which must never
+  // meet a grid already gone.
+  const QList<StringGrid*> grids = std::exchange(m_grids, {});
   m_cells.clear();
   m_places.clear();
+  for (StringGrid* g : grids) {
+    g->viewport()->removeEventFilter(this);
+    g->removeEventFilter(this);
+    g->disconnect(this);
+    delete g;
+  }
   m_freeing = false;
 }
 
@@ -527,16 +539,18 @@ bool TfrmScT_show::eventFilter(QObject* watched, QEvent* event) {
     btnOK->setFocus();
     setFocus();
   }
-  for (StringGrid* g : m_grids) {
-    if (watched == g->viewport() && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+  // The T-account behind the watched object, found by address alone.
+  if (!m_freeing && (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::FocusOut)) {
+    QObject* owner = watched->parent();
+    StringGrid* g = nullptr;
+    for (StringGrid* t : std::as_const(m_grids))
+      if (t == watched || t == owner) g = t;
+    if (g && watched != g && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
       TAccountRightClick(g, static_cast<QMouseEvent*>(event)->position().toPoint());
-      break;
-    }
-    if (watched == g && event->type() == QEvent::FocusOut) {
+    else if (g && watched == g && event->type() == QEvent::FocusOut) {
       g->clearSelection();
       g->viewport()->update();
-      break;
     }
   }
   return AnalysisWindow::eventFilter(watched, event);

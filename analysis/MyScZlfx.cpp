@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "analysis/AnalysisWindow.h"
 #include "books/widgets/LedgerWindow.h"
 #include "foundation/AmountText.h"
 #include "foundation/AppClock.h"
@@ -86,12 +87,6 @@ constexpr int kWriteOffWidths[AgColumns] = {35,  65,  90,  0, 150, 40, 40, 40, 4
                                             110, 110, 110, 0, 0,   0,  0,  0,  0,  0};
 constexpr int kBandWidths[11] = {35, 50, 50, 50, 50, 80, 50, 50, 50, 50, 0};
 constexpr int kTableWidths[AgingFirstBandCol] = {35, 0, 100, 0, 150, 95, 0, 0};
-
-// A shown column's width, at least what its title needs.
-int TitleWidth(const StringGrid* grid, int col, int width) {
-  if (width <= 0) return width;
-  return std::max(width, grid->fontMetrics().horizontalAdvance(grid->cell(col, 0)) + 12);
-}
 
 QLabel* note(QWidget* parent, const char* name, const QString& text) {
   QLabel* l = namedLabel(parent, name, text);

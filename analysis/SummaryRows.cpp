@@ -7,6 +7,7 @@
 #include "analysis/AnalysisRows.h"
 #include "books/LedgerRows.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/MyUtils.h"
 #include "platform/db/Dataset.h"
 
 namespace {
@@ -533,7 +534,7 @@ QStringList SummaryColumnValues(const SummaryResult& r, const QList<int>& items)
     const QString v = columnValue(row[col], item, width);
     if (!values.contains(v)) values << v;
   }
-  std::sort(values.begin(), values.end());
+  SortStrings(values);  // the system's sort, in its code page
   return values;
 }
 

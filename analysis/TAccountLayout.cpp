@@ -51,7 +51,8 @@ QList<TSummaryRow> ReadTSummary(jetdb::Dataset& rows) {
     TSummaryRow r;
     r.kjdm = rows.fieldByName(QStringLiteral("kjdm")).asString().trimmed();
     r.mc = rows.fieldByName(QStringLiteral("mc")).asString().trimmed();
-    r.kjfx = int(rows.fieldByName(QStringLiteral("kjfx")).asInteger());
+    const jetdb::Field side = rows.fieldByName(QStringLiteral("kjfx"));
+    r.kjfx = side.isNull() ? -1 : int(side.asInteger());
     r.ncYE0 = rows.fieldByName(QStringLiteral("ncYE0")).asString();
     r.ncYE1 = rows.fieldByName(QStringLiteral("ncYE1")).asString();
     r.jfYJ = rows.fieldByName(QStringLiteral("jfYJ")).asString();
@@ -111,7 +112,7 @@ QList<QStringList> TAccountCells(int index, const TSummaryRow& row, const QStrin
     int debits = 0, credits = 0;
     for (const TLine& l : lines) {
       if (!l.kjdm.startsWith(row.kjdm)) continue;
-      if (bySide && std::max(l.fx, 0) != row.kjfx) continue;
+      if (bySide && l.fx != row.kjfx) continue;
       if (nonZero(l.jfje)) {
         if (first + debits >= cells.size()) cells << QStringList(4);
         cells[first + debits][0] = QStringLiteral("#") + l.pzh;

@@ -35,7 +35,9 @@ TLayout ScaledTLayout(int zoom, int panelBottom);
 // as (clientWidth − 10) holds; at least 1 and at most count.
 int TPerRow(const TLayout& l, int typed, bool fitScreen, int clientWidth, int count);
 
-// One row of JDY_YM_Kmzz1: a level-1 account's month, figures as the query gives them.
+// One row of JDY_YM_Kmzz1: a level-1 account's month, figures as the query
+// gives them. kjfx -1: leaves without a side (or not in the chart), whose
+// balances the query counts credit-side.
 struct TSummaryRow {
   QString kjdm, mc;
   int kjfx = 0;
@@ -44,7 +46,7 @@ struct TSummaryRow {
 QList<TSummaryRow> ReadTSummary(jetdb::Dataset& rows);
 
 // One voucher line of the month with its account's normal side (-1 when
-// the account is not in the chart).
+// the account has none or is not in the chart).
 struct TLine {
   QString pzh, kjdm, jfje, dfje;
   int fx = -1;

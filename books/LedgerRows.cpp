@@ -48,7 +48,9 @@ QList<LedgerAccount> ReadAccounts(jetdb::Dataset& accounts) {
     a.py = text(Py);
     a.wb = text(Wb);
     a.jc = number(Jc);
-    a.fx = number(Fx);
+    // No side (a stored NULL) counts credit-side, as the ledger and balance
+    // queries count it.
+    a.fx = at[Fx] >= 0 && accounts.field(at[Fx]).isNull() ? 1 : number(Fx);
     a.sx = number(Sx);
     a.leaf = at[Mj] < 0 || accounts.field(at[Mj]).asBoolean();
     out << a;

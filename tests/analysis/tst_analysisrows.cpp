@@ -31,7 +31,7 @@ QList<TwelveAccount> Chart(const QString& db) {
     a.mc = f[1];
     a.jc = f[2].toInt();
     a.leaf = f[3] == QLatin1String("True") || f[3] == QLatin1String("-1");
-    a.fx = f[4].toInt();
+    a.fx = f[4].isEmpty() ? -1 : f[4].toInt();
     a.sx = f[5].toInt();
     out << a;
   }
@@ -302,11 +302,11 @@ class TstAnalysisRows : public TemplateSetTest {
     QCOMPARE(ws->valueText(1, 5), QStringLiteral("科目交叉查询表"));
     QCOMPARE(ws->valueText(3, 2), QStringLiteral("账套名称：测试账套"));
     QCOMPARE(ws->valueText(3, 5), QStringLiteral("2025年5月."));
-    QCOMPARE(ws->valueText(4, 3), QStringLiteral("乙公司"));
+    QCOMPARE(ws->valueText(4, 3), QStringLiteral("甲公司"));  // 甲 BCD7 before 乙 D2D2
     QCOMPARE(ws->mergedRangeAt(4, 5).left, 3);
     QCOMPARE(ws->valueText(6, 2), QStringLiteral("应收账款  单位往来"));
-    QCOMPARE(ws->valueText(6, 5), QStringLiteral("50.25"));
-    QCOMPARE(ws->valueText(6, 8), QStringLiteral("1200"));
+    QCOMPARE(ws->valueText(6, 5), QStringLiteral("1200"));
+    QCOMPARE(ws->valueText(6, 8), QStringLiteral("50.25"));
     QVERIFY(ws->isColumnHidden(3) && ws->isColumnHidden(4) && !ws->isColumnHidden(5));
   }
 
@@ -387,15 +387,67 @@ class TstAnalysisRows : public TemplateSetTest {
       QCOMPARE(text(year.month(m)), text(MonthRows(db(), QStringLiteral("JDY_YM_Kmfz5"), 2025, m)));
   }
 
+  // Item names come in the system's order, byte-wise in its code page
+  // (饼 B1FD, 毛 C3AB, 牙 D1C0), not by code point (毛 牙 饼): the cross
+  // table's item columns and the twelve-month table's item rows.
+  void namesInTheSystemsOrder() {
+    QList<BalanceRow> rows;
+    const QStringList names{QStringLiteral("毛巾"), QStringLiteral("牙刷"), QStringLiteral("饼干")};
+    for (int i = 0; i < names.size(); ++i) {
+      BalanceRow r;
+      r.kjdm = QStringLiteral("140501");
+      r.kjkmmc = QStringLiteral("库存商品  百货");
+      r.fzdm1 = QString::number(21 + i);
+      r.fzkmmc = names[i];
+      r.fzkmbh = 3;
+      r.jeYE = 100 * (i + 1);
+      rows << r;
+    }
+    const QStringList expected{QStringLiteral("饼干"), QStringLiteral("毛巾"), QStringLiteral("牙刷")};
+    QCOMPARE(BuildCrossTable(rows, 1).items, expected);
+
+    TwelveInput in;
+    in.kind = 2;
+    in.ticked = {QStringLiteral("140501")};
+    in.query = {2025, 5};
+    in.begin = {2025, 1};
+    for (const BalanceRow& r : rows) in.itemNames.insert(r.fzdm1, r.fzkmmc);
+    const BalanceFetch month = [&](int, int, QList<BalanceRow>* out) {
+      *out = rows;
+      return true;
+    };
+    QStringList shown;
+    for (const QStringList& r : TwelveRows(in, month)) shown << r[1];
+    QCOMPARE(shown, expected + QStringList{QStringLiteral("合计")});
+    in.kind = 3;
+    in.accounts = {TwelveAccount{QStringLiteral("140501"), QStringLiteral("百货"), 1, 0, 4, true}};
+    shown.clear();
+    for (const QStringList& r : TwelveRows(in, month)) shown << r[TwelveItemNameCol];
+    QCOMPARE(shown, (QStringList{QString()} + expected + QStringList{QString()}));
+  }
+
   // The level-1 table of each month agrees with the trial balance's level-1
   // rows: debits and credits of the year, and the closing net of the rows a
   // code has per side.
+  // Also with 112202, the credit-side leaf of 应收账款 (booked in June),
+  // without a side: its balance comes credit-side and counts against the
+  // debit-side parent.
   void twelveMonthsAgreeWithTrialBalance_data() {
     QTest::addColumn<int>("month");
-    for (int m = 4; m <= 6; ++m) QTest::newRow(qPrintable(QString::number(m))) << m;
+    QTest::addColumn<QString>("sideless");
+    for (int m = 4; m <= 6; ++m) QTest::newRow(qPrintable(QString::number(m))) << m << QString();
+    QTest::newRow("6, a credit leaf without a side") << 6 << QStringLiteral("112202");
   }
   void twelveMonthsAgreeWithTrialBalance() {
     QFETCH(int, month);
+    QFETCH(QString, sideless);
+    if (!sideless.isEmpty())
+      QVERIFY(ExecSql(db(), QStringLiteral("update kjkmGL set fx = Null where dm = '%1'").arg(sideless)));
+    const auto putBack = qScopeGuard([&] {
+      if (!sideless.isEmpty() &&
+          !ExecSql(db(), QStringLiteral("update kjkmGL set fx = 1 where dm = '%1'").arg(sideless)))
+        qWarning("the side of %s was not put back", qPrintable(sideless));
+    });
     const QList<QStringList> rows = TwelveRows(input(1, 1, false, false, {2025, month}), fetch());
     const int s = 12 * month - 8;
     QHash<QString, int> side;
@@ -410,7 +462,8 @@ class TstAnalysisRows : public TemplateSetTest {
       debit[f[0]] += AmountUnits(f[2].toDouble());
       credit[f[0]] += AmountUnits(f[3].toDouble());
       const Units ye = AmountUnits(f[4].toDouble());
-      closing[f[0]] += f[1].toInt() == side.value(f[0]) ? ye : -ye;
+      // Only side 0 is debit: a row without a side (empty) is credit-side.
+      closing[f[0]] += (f[1] == QLatin1String("0")) == (side.value(f[0]) == 0) ? ye : -ye;
     }
     Units totalDebit = 0, totalCredit = 0;
     for (int i = 0; i + 1 < rows.size(); ++i) {

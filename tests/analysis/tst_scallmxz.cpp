@@ -82,6 +82,41 @@ class TstScAllMxz : public TemplateSetTest {
     QVERIFY(!m_w->pnl_selKm->isVisible());
     QCOMPARE(m_w->lblZzkmCnt->text(), QStringLiteral("共7个"));
     QCOMPARE(m_w->lblMxkmCnt->text(), QStringLiteral("共10个"));
+    // Its name in the title, as the other windows; every shown heading whole.
+    QVERIFY2(m_w->windowTitle().contains(QStringLiteral("一次查多年账")), qPrintable(m_w->windowTitle()));
+    for (int c = 1; c < AllMxzColumns; ++c)
+      if (g()->colWidth(c) > 0)
+        QVERIFY2(g()->colWidth(c) >= g()->fontMetrics().horizontalAdvance(g()->cell(c, 0)) + 8,
+                 qPrintable(g()->cell(c, 0)));
+  }
+
+  // An end month its check refuses, then 确定: the refusal once, nothing
+  // runs; mended, 确定 runs once and the result page keeps its rows.
+  void refusedEndMonthRunsNothing() {
+    Click(m_w->rdoGrpAll_One->button(1));
+    Click(m_w->rdoGrpZbLb->button(1));
+    Pick(m_w->cmbMxkm, QStringLiteral("1001 "));
+    auto typeOnly = [](QLineEdit* e, const char* text) {
+      e->setFocus();
+      e->selectAll();
+      QTest::keyClick(e, Qt::Key_Delete);
+      QTest::keyClicks(e, QString::fromLatin1(text));
+    };
+    typeOnly(m_w->edtM2, "13");
+    answers().clear();
+    query();
+    QCOMPARE(answers().shown().size(), 1);
+    QVERIFY2(answers().last().contains(QStringLiteral("终止月")), qPrintable(answers().last()));
+    QCOMPARE(m_w->PageControl1->currentWidget(), m_w->TabSheet1);
+    QCOMPARE(g()->rowCount(), 2);
+    typeOnly(m_w->edtM2, "6");
+    answers().clear();
+    query();
+    QCOMPARE(m_w->PageControl1->currentWidget(), m_w->TabSheet2);
+    QCoreApplication::processEvents();
+    QVERIFY(answers().shown().isEmpty());
+    QCOMPARE(g()->cell(1, 1), QStringLiteral("1001"));
+    QVERIFY(g()->rowCount() > 5);
   }
 
   void refusals() {
@@ -171,6 +206,38 @@ class TstScAllMxz : public TemplateSetTest {
       for (int c = used.left; c <= used.right && !found; ++c)
         found = ws->valueText(r, c) == QStringLiteral("购商品");
     QVERIFY(found);
+  }
+
+  // The ledger of a leaf whose side is not set (a stored NULL) runs its
+  // balance credit-side, as the ledger query does, and its workbook says so.
+  void leafWithoutSide() {
+    QVERIFY(ExecSql(db(), QStringLiteral("update kjkmGL set fx = Null where dm = '112202'")));
+    m_w.reset();
+    m_w = std::make_unique<TfrmScAllMxz>();
+    m_w->show();
+    TypeInto(m_w->edtM1, QStringLiteral("6"));
+    Click(m_w->rdoGrpAll_One->button(1));
+    Click(m_w->rdoGrpZbLb->button(1));
+    Pick(m_w->cmbMxkm, QStringLiteral("112202 "));
+    query();
+    QStringList balances;
+    for (int r = 1; r < g()->rowCount(); ++r)
+      if (!g()->cell(12, r).isEmpty()) balances << g()->cell(12, r);
+    QCOMPARE(balances, (QStringList{"60"}));
+    QTemporaryDir out;
+    answers().answerPath(out.path());
+    QTest::mouseClick(m_w->btnToXLS, Qt::LeftButton);
+    const QString file = out.filePath(QStringLiteral("测试账套2025年6月至2025年6月_账.xlsx"));
+    QVERIFY2(QFileInfo::exists(file), qPrintable(answers().shown().join(u'\n')));
+    sheets::Workbook book;
+    QVERIFY(book.open(file));
+    const sheets::Worksheet* ws = book.activeSheet();
+    QStringList sides;
+    const sheets::CellRange used = ws->usedRange();
+    for (int r = used.top; r <= used.bottom; ++r)
+      for (int c = used.left; c <= used.right; ++c)
+        if (ws->valueText(r, c).startsWith(QStringLiteral("余额方向"))) sides << ws->valueText(r, c);
+    QCOMPARE(sides, (QStringList{"余额方向：贷方"}));
   }
 
   // Every account of one year, general ledger rows: June alone (the start

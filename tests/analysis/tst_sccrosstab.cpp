@@ -120,8 +120,9 @@ class TstScCrossTab : public TemplateSetTest {
     QCOMPARE(answers().last(), QStringLiteral("没有内容！"));
     ClickEntry(m_w->lstZT, 0);
     QCOMPARE(m_w->LoadState(), 4);
-    // June: 乙公司 paid 150 in May, so the month end is unchanged.
-    QCOMPARE(g()->cell(4, 3), QStringLiteral("50.25"));
+    // June: 乙公司 paid 150 in May, so the month end is unchanged (its
+    // group second: 甲 BCD7 sorts before 乙 D2D2).
+    QCOMPARE(g()->cell(7, 3), QStringLiteral("50.25"));
     TypeInto(m_w->edtM1, QStringLiteral("13"));
     QVERIFY(answers().shown().contains(QStringLiteral("[月]越界，应在：[1]与[12]之间！")));
   }
@@ -141,19 +142,19 @@ class TstScCrossTab : public TemplateSetTest {
           picked = true;
         }
     });
-    ClickCell(g(), 1, 3);
+    ClickCell(g(), 1, 6);  // 乙公司's group
     QVERIFY(QTest::qWaitFor([&] { return picked; }, 3000));
     QCoreApplication::processEvents();
-    QCOMPARE(g()->cell(4, 2), QStringLiteral("贷方月计金额"));
-    QCOMPARE(g()->cell(4, 3), QStringLiteral("150"));  // 乙公司 paid 150 in May
-    QCOMPARE(g()->cell(7, 2), QStringLiteral("月末余额金额"));
-    QCOMPARE(g()->cell(7, 3), QStringLiteral("1200"));
+    QCOMPARE(g()->cell(7, 2), QStringLiteral("贷方月计金额"));
+    QCOMPARE(g()->cell(7, 3), QStringLiteral("150"));  // 乙公司 paid 150 in May
+    QCOMPARE(g()->cell(4, 2), QStringLiteral("月末余额金额"));
+    QCOMPARE(g()->cell(4, 3), QStringLiteral("1200"));
   }
 
   // A pair opens its item ledger; a pair without rows says so.
   void drillDown() {
     Click(m_w->rdoGrpSX->button(4));
-    ClickCell(g(), 3, 7);
+    ClickCell(g(), 3, 4);
     QCOMPARE(m_w->Panel4->text(), QStringLiteral("应收账款  单位往来－－甲公司－－月末余额金额－－1200"));
     bool shown = false;
     onModal<TfrmDspMxAndFz>(this, [&](TfrmDspMxAndFz* v) {
@@ -162,7 +163,7 @@ class TstScCrossTab : public TemplateSetTest {
       QVERIFY(!v->chkDspSLWB->isVisible());
       v->close();
     });
-    DoubleClickCell(g(), 3, 7);
+    DoubleClickCell(g(), 3, 4);
     QVERIFY(shown);
     QCOMPARE(DspMxKind, 2);
     QCOMPARE(DspMxAccountCode, QStringLiteral("112201"));

@@ -121,6 +121,27 @@ class TstScTShow : public TemplateSetTest {
     QCOMPARE(cash->rowTexts(1).join(u','), QStringLiteral("年初,1000,,"));
   }
 
+  // Building again after the boxes rebuilt, and closing after a build, free
+  // the T-accounts while their events still come (the suite runs with
+  // freed memory overwritten, so a grid used after it is gone crashes).
+  void buildAgainAndClose() {
+    build(QStringLiteral("5"));
+    Click(m_w->chkNC);
+    Click(m_w->chkLJ);
+    m_w->TAccounts().first()->setFocus();
+    Click(m_w->btnOK);
+    QCOMPARE(m_w->TAccounts().size(), 7);
+    QCOMPARE(m_w->TAccounts().first()->rowTexts(1).join(u','), QStringLiteral("年初,1000,,"));
+    m_w->TAccounts().last()->setFocus();
+    m_w->close();
+    QVERIFY(m_w->TAccounts().isEmpty());
+    m_w.reset();
+    m_w = std::make_unique<TfrmScT_show>();
+    m_w->show();
+    build(QStringLiteral("6"));
+    m_w.reset();  // destroyed without closing first
+  }
+
   // Two per row, packed; aligned rows; half size.
   void layoutSettings() {
     build(QStringLiteral("5"));

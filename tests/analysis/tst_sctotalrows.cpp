@@ -356,6 +356,16 @@ class TstScTotalRows : public TemplateSetTest {
     QCOMPARE(gridLines(SummaryCrossGrid(r, c.items, values)),
              ExpectedAnalysis(QStringLiteral("summary/cross_account1_month_2025_4_6.csv")));
   }
+
+  // The last item's values as columns come in the system's order, byte-wise
+  // in its code page: （ A3A8, 饼 B1FD, 毛 C3AB, 牙 D1C0.
+  void columnValuesInTheSystemsOrder() {
+    SummaryResult r;
+    r.columns = QStringList{SummaryItemCaption(6, 0)};
+    for (const char* name : {"毛巾", "牙刷", "", "饼干", "毛巾"})
+      r.rows << QStringList{QString::fromUtf8(name)};
+    QCOMPARE(SummaryColumnValues(r, {6}), (QStringList{"（空）", "饼干", "毛巾", "牙刷"}));
+  }
 };
 
 QTEST_MAIN(TstScTotalRows)

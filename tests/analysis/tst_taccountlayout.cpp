@@ -68,6 +68,28 @@ QStringList cellLines(const QList<QStringList>& cells) {
 
 }  // namespace
 
+// An account's side stored as NULL while it lives (no account: nothing).
+class SideNotSet {
+ public:
+  SideNotSet(const QString& db, const QString& code) : m_db(db), m_code(code) {
+    if (!code.isEmpty()) {
+      const QStringList fx =
+          QueryRows(db, QStringLiteral("select fx from kjkmGL where dm = '%1'").arg(code), Columns("fx"));
+      m_fx = fx.value(0);
+      if (!ExecSql(db, QStringLiteral("update kjkmGL set fx = Null where dm = '%1'").arg(code)))
+        qWarning("the side of %s was not emptied", qPrintable(code));
+    }
+  }
+  ~SideNotSet() {
+    if (!m_code.isEmpty() &&
+        !ExecSql(m_db, QStringLiteral("update kjkmGL set fx = %1 where dm = '%2'").arg(m_fx, m_code)))
+      qWarning("the side of %s was not put back", qPrintable(m_code));
+  }
+
+ private:
+  QString m_db, m_code, m_fx;
+};
+
 class TstTAccountLayout : public TemplateSetTest {
   Q_OBJECT
 
@@ -246,25 +268,43 @@ class TstTAccountLayout : public TemplateSetTest {
   void monthOnTheSet_data() {
     QTest::addColumn<int>("month");
     QTest::addColumn<QString>("file");
-    QTest::newRow("May") << 5 << "taccounts/2025_5.csv";
-    QTest::newRow("June: a level-1 account on both sides") << 6 << "taccounts/2025_6.csv";
+    QTest::addColumn<QString>("withoutSide");
+    QTest::newRow("May") << 5 << "taccounts/2025_5.csv" << QString();
+    QTest::newRow("June: a level-1 account on both sides") << 6 << "taccounts/2025_6.csv" << QString();
+    QTest::newRow("June: the credit-side leaf without a side") << 6 << "taccounts/2025_6_noside.csv"
+                                                               << "112202";
   }
   void monthOnTheSet() {
     QFETCH(int, month);
     QFETCH(QString, file);
+    QFETCH(QString, withoutSide);
+    SideNotSet unset(db(), withoutSide);
     QList<TSummaryRow> summary;
     QStringList shown;
     for (const QList<QStringList>& t : this->month(2025, month, TContent(), &summary)) shown += cellLines(t);
     QCOMPARE(shown, ExpectedTAccounts(file));
   }
 
-  // Each T-account's voucher sides add up to its month totals, and its
-  // opening, totals and balance agree, for every month of the set.
+  // Each T-account's voucher sides add up to its month totals, its
+  // opening, totals and balance agree, and it opens at the balance it
+  // closed with the month before, for every month of the set.
+  // 112202, the credit-side leaf of 应收账款, also with its side not set (a
+  // stored NULL): the balance query counts it credit-side, and so do its
+  // T-accounts, which then show what the credit side showed.
+  void sidesEqualTheLedger_data() {
+    QTest::addColumn<QString>("withoutSide");
+    QTest::newRow("every leaf with its side") << QString();
+    QTest::newRow("a leaf without a side") << QStringLiteral("112202");
+  }
   void sidesEqualTheLedger() {
+    QFETCH(QString, withoutSide);
+    SideNotSet unset(db(), withoutSide);
+    QHash<QString, Units> closedWith;  // by code and side, the month before
     for (int m = 4; m <= 7; ++m) {
       QList<TSummaryRow> summary;
       const QList<QList<QStringList>> ts = month(2025, m, TContent(), &summary);
       QCOMPARE(ts.size(), summary.size());
+      QHash<QString, Units> closing;
       for (int i = 0; i < ts.size(); ++i) {
         const QList<QStringList>& t = ts[i];
         Units debit = 0, credit = 0;
@@ -276,11 +316,18 @@ class TstTAccountLayout : public TemplateSetTest {
         QVERIFY2(debit == AmountUnits(summary[i].jfYJ.toDouble()), qPrintable(what));
         QVERIFY2(credit == AmountUnits(summary[i].dfYJ.toDouble()), qPrintable(what));
         const int side = summary[i].kjfx == 0 ? 1 : 2;
+        // Balances stand in their side's column only.
+        QVERIFY2(t[1][3 - side].isEmpty() && t.last()[3 - side].isEmpty(), qPrintable(what));
         const Units opening = AmountUnits(t[1][side].toDouble()),
-                    closing = AmountUnits(t.last()[side].toDouble());
-        QVERIFY2(closing == (side == 1 ? opening + debit - credit : opening - debit + credit),
+                    closed = AmountUnits(t.last()[side].toDouble());
+        QVERIFY2(closed == (side == 1 ? opening + debit - credit : opening - debit + credit),
                  qPrintable(what));
+        const QString key = summary[i].kjdm + QLatin1Char('|') + QString::number(side);
+        QVERIFY2(!closing.contains(key), qPrintable(what + QStringLiteral(": one T-account a side")));
+        closing.insert(key, closed);
+        if (m > 4) QVERIFY2(opening == closedWith.value(key), qPrintable(what));
       }
+      closedWith = closing;
       // The month's lines are all shown once.
       const QStringList sums = QueryRows(
           db(),
