@@ -123,6 +123,8 @@ class TstSc12M : public TemplateSetTest {
     QCOMPARE(shown(month, backwards), ExpectedAnalysis(file));
     QCOMPARE(g()->cell(1, g()->rowCount() - 1), QStringLiteral("合计"));
     QCOMPARE(m_w->Panel6->isVisible(), kind != 0);
+    // The first data row starts right under the header rows, whole.
+    QCOMPARE(g()->rowViewportPosition(4), 0);
   }
 
   // Items of a ticked account; the drill-down is refused for this kind.

@@ -1104,6 +1104,9 @@ class TstScreenFitting : public QObject {
       years.rdoGrpZbLb->button(2)->click();
       check(&years, QStringLiteral("multi-year-all-pickers"));
       checkOnScreen(&years, m_screenSize, QStringLiteral("multi-year-all-pickers"));
+      years.rdoGrpAll_One->button(0)->click();
+      years.btnConfirm->click();
+      check(&years, QStringLiteral("multi-year-result"));
     }
     {
       TfrmScTotal total;
