@@ -10,8 +10,8 @@
 //   auto* w = new TfrmSc12M;
 //   if (w->HasAccountSets()) w->exec();
 
-#include "analysis/AnalysisRows.h"
 #include "analysis/AnalysisWindow.h"
+#include "analysis/TwelveMonthRows.h"
 
 class QCheckBox;
 class QPlainTextEdit;

@@ -9,8 +9,8 @@
 //   auto* w = new TfrmScAllMxz;
 //   w->exec();  // shown even without account sets
 
-#include "analysis/AnalysisRows.h"
 #include "analysis/AnalysisWindow.h"
+#include "analysis/LookupRows.h"
 
 class QCheckBox;
 class QTabWidget;

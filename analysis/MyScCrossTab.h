@@ -8,8 +8,8 @@
 //   auto* w = new TfrmScCrossTab;
 //   if (w->HasAccountSets()) w->exec();
 
-#include "analysis/AnalysisRows.h"
 #include "analysis/AnalysisWindow.h"
+#include "analysis/CrossRows.h"
 
 class QCheckBox;
 class QMenu;

@@ -10,6 +10,8 @@
 #include <QStringList>
 
 #include "analysis/AnalysisRows.h"
+#include "analysis/CrossRows.h"
+#include "analysis/TwelveMonthRows.h"
 #include "foundation/MyDBUtils.h"
 #include "platform/db/Dataset.h"
 

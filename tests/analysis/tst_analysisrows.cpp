@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include "analysis/LookupRows.h"
 #include "platform/sheets/Workbook.h"
 #include "platform/sheets/Worksheet.h"
 #include "tests/accountsets/TemplateSetFixture.h"

@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include "analysis/LookupRows.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/analysis/AnalysisFixture.h"
 
