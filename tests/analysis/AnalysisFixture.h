@@ -14,6 +14,7 @@
 #include "analysis/TwelveMonthRows.h"
 #include "foundation/MyDBUtils.h"
 #include "platform/db/Dataset.h"
+#include "tests/accountsets/TemplateSetFixture.h"
 
 // The non-empty lines of an expected file.
 inline QStringList ExpectedAnalysis(const QString& file) {
@@ -72,3 +73,25 @@ inline void KeepForCheck(const QString& file) {
   QFile::remove(target);
   QFile::copy(file, target);
 }
+
+// An account's side stored as NULL while it lives (no account: nothing).
+class SideNotSet {
+ public:
+  SideNotSet(const QString& db, const QString& code) : m_db(db), m_code(code) {
+    if (!code.isEmpty()) {
+      const QStringList fx =
+          QueryRows(db, QStringLiteral("select fx from kjkmGL where dm = '%1'").arg(code), Columns("fx"));
+      m_fx = fx.value(0);
+      if (!ExecSql(db, QStringLiteral("update kjkmGL set fx = Null where dm = '%1'").arg(code)))
+        qWarning("the side of %s was not emptied", qPrintable(code));
+    }
+  }
+  ~SideNotSet() {
+    if (!m_code.isEmpty() &&
+        !ExecSql(m_db, QStringLiteral("update kjkmGL set fx = %1 where dm = '%2'").arg(m_fx, m_code)))
+      qWarning("the side of %s was not put back", qPrintable(m_code));
+  }
+
+ private:
+  QString m_db, m_code, m_fx;
+};

@@ -3,7 +3,6 @@
 // set the cross table and the twelve-month table against rows worked out by
 // hand, with their totals against the trial balance's queries of the month.
 
-#include <QScopeGuard>
 #include <QTest>
 
 #include "analysis/LookupRows.h"
@@ -351,13 +350,7 @@ class TstAnalysisRows : public TemplateSetTest {
   }
   void yearBalancesMatchTheMonthQuery() {
     QFETCH(QString, sideless);
-    if (!sideless.isEmpty())
-      QVERIFY(ExecSql(db(), QStringLiteral("update kjkmGL set fx = Null where dm = '%1'").arg(sideless)));
-    const auto putBack = qScopeGuard([&] {
-      if (!sideless.isEmpty() &&
-          !ExecSql(db(), QStringLiteral("update kjkmGL set fx = 0 where dm = '%1'").arg(sideless)))
-        qWarning("the side of %s was not put back", qPrintable(sideless));
-    });
+    SideNotSet unset(db(), sideless);
     YearBalances year;
     QVERIFY(year.read(db(), 2025));
     auto text = [](const QList<BalanceRow>& rows) {
@@ -442,13 +435,7 @@ class TstAnalysisRows : public TemplateSetTest {
   void twelveMonthsAgreeWithTrialBalance() {
     QFETCH(int, month);
     QFETCH(QString, sideless);
-    if (!sideless.isEmpty())
-      QVERIFY(ExecSql(db(), QStringLiteral("update kjkmGL set fx = Null where dm = '%1'").arg(sideless)));
-    const auto putBack = qScopeGuard([&] {
-      if (!sideless.isEmpty() &&
-          !ExecSql(db(), QStringLiteral("update kjkmGL set fx = 1 where dm = '%1'").arg(sideless)))
-        qWarning("the side of %s was not put back", qPrintable(sideless));
-    });
+    SideNotSet unset(db(), sideless);
     const QList<QStringList> rows = TwelveRows(input(1, 1, false, false, {2025, month}), fetch());
     const int s = 12 * month - 8;
     QHash<QString, int> side;
