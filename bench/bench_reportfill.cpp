@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchFloor.h"
 #include "BenchReportSet.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/widgets/AppStyle.h"
@@ -66,39 +67,54 @@ int main(int argc, char** argv) {
     const QString definition = SysDataDir + ReportDefinitionFileName(1);
     const QString target = install.path(QStringLiteral("报表_帐套1_202606.xlsx"));
 
-    sqlite3* h = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr), h);
-    check(jetdb::registerJetFunctions(h, nullptr), h);
+    sqlite3* h = OpenFloorConnection(path);
     Rows floorRows;
     CashRows floorCash;
     ReportFillResult filled;
     std::vector<double> floorCpu, floorWall, fillCpu, fillWall;
+    auto floorSide = [&] {
+      floorRows = RunFloor(h, kYear, kMonth);
+      floorCash = RunCashFloor(h, kYear, kMonth);
+      FloorStatements(source, floorRows, floorCash);
+    };
+    auto fillSide = [&] {
+      FormulaSettings s;
+      s.dbName = db;
+      s.year = kYear;
+      s.month = kMonth;
+      s.rangeFrom = 1;
+      s.rangeTo = kMonth;
+      s.beginYear = kYear;
+      s.beginMonth = 1;
+      FormulaContext ctx;
+      ctx.SetContext(s);
+      ctx.OpenCwCache();
+      ctx.OpenAuxItemCache();
+      ctx.OpenCashFlowCache();
+      filled = FillReportWorkbook(ctx, definition, target, ReportSheets::All);
+    };
+    // Each side once unmeasured (warm), then three rounds taking turns at
+    // going first.
+    floorSide();
+    fillSide();
     for (int run = 0; run < 3; ++run) {
-      const Spent f = spent([&] {
-        floorRows = RunFloor(h, kYear, kMonth);
-        floorCash = RunCashFloor(h, kYear, kMonth);
-        FloorStatements(source, floorRows, floorCash);
-      });
-      floorCpu.push_back(f.cpu);
-      floorWall.push_back(f.wall);
-      const Spent e = spent([&] {
-        FormulaSettings s;
-        s.dbName = db;
-        s.year = kYear;
-        s.month = kMonth;
-        s.rangeFrom = 1;
-        s.rangeTo = kMonth;
-        s.beginYear = kYear;
-        s.beginMonth = 1;
-        FormulaContext ctx;
-        ctx.SetContext(s);
-        ctx.OpenCwCache();
-        ctx.OpenAuxItemCache();
-        ctx.OpenCashFlowCache();
-        filled = FillReportWorkbook(ctx, definition, target, ReportSheets::All);
-      });
-      fillCpu.push_back(e.cpu);
-      fillWall.push_back(e.wall);
+      auto floor = [&] {
+        const Spent f = spent(floorSide);
+        floorCpu.push_back(f.cpu);
+        floorWall.push_back(f.wall);
+      };
+      auto fill = [&] {
+        const Spent e = spent(fillSide);
+        fillCpu.push_back(e.cpu);
+        fillWall.push_back(e.wall);
+      };
+      if (run % 2 == 0) {
+        floor();
+        fill();
+      } else {
+        fill();
+        floor();
+      }
     }
     sqlite3_close_v2(h);
     if (!filled.filled()) {
