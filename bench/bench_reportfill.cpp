@@ -93,28 +93,15 @@ int main(int argc, char** argv) {
       ctx.OpenCashFlowCache();
       filled = FillReportWorkbook(ctx, definition, target, ReportSheets::All);
     };
-    // Each side once unmeasured (warm), then three rounds taking turns at
-    // going first.
-    floorSide();
-    fillSide();
-    for (int run = 0; run < 3; ++run) {
-      auto floor = [&] {
-        const Spent f = spent(floorSide);
-        floorCpu.push_back(f.cpu);
-        floorWall.push_back(f.wall);
-      };
-      auto fill = [&] {
-        const Spent e = spent(fillSide);
-        fillCpu.push_back(e.cpu);
-        fillWall.push_back(e.wall);
-      };
-      if (run % 2 == 0) {
-        floor();
-        fill();
-      } else {
-        fill();
-        floor();
-      }
+    std::vector<Spent> floorSpent, fillSpent;
+    Interleaved(floorSide, fillSide, &floorSpent, &fillSpent);
+    for (const Spent& f : floorSpent) {
+      floorCpu.push_back(f.cpu);
+      floorWall.push_back(f.wall);
+    }
+    for (const Spent& e : fillSpent) {
+      fillCpu.push_back(e.cpu);
+      fillWall.push_back(e.wall);
     }
     sqlite3_close_v2(h);
     if (!filled.filled()) {
