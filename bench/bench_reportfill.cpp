@@ -8,7 +8,9 @@
 // grouped per voucher and account, each voucher's money shared out over its
 // counter-accounts in a plain pass). Every figure of the three statements is
 // compared to the cent, and the cash-flow statement's closing line with the
-// balance of the money accounts. The runs interleave.
+// balance of the money accounts. The yardstick runs on a connection set up
+// as the program's (BenchFloor.h); each side runs once warm, then the runs
+// interleave, taking turns at going first.
 //   build/bench/bench_reportfill [lines ...]     (default 200000)
 // Times are processor seconds of this process, the median of three runs of
 // each side, with wall seconds beside them.
