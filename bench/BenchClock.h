@@ -52,3 +52,20 @@ inline double median(std::vector<double> v) {
   const size_t n = v.size();
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
+
+// Two sides timed fairly: each once unmeasured (warm), then three rounds
+// taking turns at going first; what each side spent in every round.
+inline void Interleaved(const std::function<void()>& a, const std::function<void()>& b,
+                        std::vector<Spent>* spentA, std::vector<Spent>* spentB) {
+  a();
+  b();
+  for (int round = 0; round < 3; ++round) {
+    if (round % 2 == 0) {
+      spentA->push_back(spent(a));
+      spentB->push_back(spent(b));
+    } else {
+      spentB->push_back(spent(b));
+      spentA->push_back(spent(a));
+    }
+  }
+}

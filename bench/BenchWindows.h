@@ -69,32 +69,15 @@ inline qint64 runBare(const QList<Statement>& statements) {
 // seconds, their ratio and the window's median wait.
 inline void CompareWindowWithFloor(const char* what, int lines, const std::function<int()>& window,
                                    const std::function<void()>& bare) {
-  window();
-  bare();
-  std::vector<double> tw, tb, wall;
   int rows = 0;
-  for (int run = 0; run < 3; ++run) {
-    auto w = [&] {
-      QElapsedTimer t;
-      t.start();
-      const double start = processorSeconds();
-      rows = window();
-      tw.push_back(processorSeconds() - start);
-      wall.push_back(double(t.elapsed()) / 1000.0);
-    };
-    auto b = [&] {
-      const double start = processorSeconds();
-      bare();
-      tb.push_back(processorSeconds() - start);
-    };
-    if (run % 2 == 0) {
-      w();
-      b();
-    } else {
-      b();
-      w();
-    }
+  std::vector<Spent> sw, sb;
+  Interleaved([&] { rows = window(); }, bare, &sw, &sb);
+  std::vector<double> tw, tb, wall;
+  for (const Spent& s : sw) {
+    tw.push_back(s.cpu);
+    wall.push_back(s.wall);
   }
+  for (const Spent& s : sb) tb.push_back(s.cpu);
   const double w = median(tw), b = median(tb);
   std::printf("%-9d %-40s %7d %9.3f %9.3f %6.2fx %9.3f\n", lines, what, rows, w, b, w / b, median(wall));
   std::fflush(stdout);

@@ -29,6 +29,7 @@
 
 #include "BenchBooks.h"
 #include "BenchClock.h"
+#include "BenchFloor.h"
 #include "BenchWindows.h"
 #include "analysis/MyScZlfx.h"
 #include "foundation/widgets/AppStyle.h"
@@ -163,10 +164,7 @@ int main(int argc, char** argv) {
     InstallFixture install(QDate(kYear, 12, 31));
     QString db;
     const Books books = LayDownBenchSet(install, kYear, lines, &db);
-    sqlite3* h = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(books.path).constData(), &h, SQLITE_OPEN_READONLY, nullptr), h);
-    // The text columns' collation, as the set's file declares it.
-    check(jetdb::registerJetFunctions(h, nullptr), h);
+    sqlite3* h = OpenFloorConnection(books.path);
     const QString code = books.ledgerTop;
     const QByteArray top = code.toUtf8();
 

@@ -29,6 +29,7 @@
 
 #include "BenchBooks.h"
 #include "BenchClock.h"
+#include "BenchFloor.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "periodend/DataCheckRunSet.h"
@@ -133,9 +134,7 @@ int main(int argc, char** argv) {
     SysDataDir = dir.path() + QLatin1Char('/');
     ReportDir = dir.path() + QLatin1Char('/');
 
-    sqlite3* h = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(books.path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), h);
-    check(jetdb::registerJetFunctions(h, nullptr), h);
+    sqlite3* h = OpenFloorConnection(books.path);
     check(sqlite3_exec(
               h,
               "INSERT INTO pzCheckGL (xh, kjdm, op_limitMode, op_memo) VALUES (1, '1122', 3, '贷方不许为负')",

@@ -28,6 +28,7 @@
 
 #include "BenchBooks.h"
 #include "BenchClock.h"
+#include "BenchFloor.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "platform/db/JetFunctions.h"
@@ -354,9 +355,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const Books b = keptOrGenerated(dir, lines, qEnvironmentVariable("LEDGERLY_BENCH_KEEP"));
     SysDataDir = QFileInfo(b.path).absolutePath() + QLatin1Char('/');
-    sqlite3* h = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(b.path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), h);
-    check(jetdb::registerJetFunctions(h, nullptr), h);
+    sqlite3* h = OpenFloorConnection(b.path);
 
     struct Side {
       const char* name;

@@ -33,6 +33,7 @@
 
 #include "BenchBooks.h"
 #include "BenchClock.h"
+#include "BenchFloor.h"
 #include "BenchWindows.h"
 #include "books/ScMx3Rows.h"
 #include "books/widgets/MyScMx3.h"
@@ -84,12 +85,7 @@ struct Scenario {
   int grid = 0;  // rows the window's grid shows at the end (reported)
 };
 
-sqlite3* openNative(const QString& path) {
-  sqlite3* h = nullptr;
-  check(sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), h);
-  check(jetdb::registerJetFunctions(h, nullptr), h);
-  return h;
-}
+sqlite3* openNative(const QString& path) { return OpenFloorConnection(path); }
 
 QString scalar(sqlite3* h, const char* sql) {
   sqlite3_stmt* st = nullptr;

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchFloor.h"
 #include "BenchReportSet.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
@@ -126,11 +127,11 @@ void MonthStatements(sqlite3* h, int month) {
   exec(h, sql("DELETE FROM pzGL WHERE IsAuto<>0 AND [year]=%1 AND [month]=%2", month));
   exec(h, sql("SELECT max(pzh) FROM pzGL WHERE [year]=%1 AND [month]=%2", month));
   // The carry-forward of the income and expense accounts: their balances to
-  // the month, moved to the profit account.
+  // the month, moved to the profit account; only their lines are read (the
+  // index on the code finds them), not every line of the year.
   exec(h, sql("INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,jfJE,dfJE,IsAuto) "
-              "SELECT %1, %2, 28, 9999, 1, '结转', l.kjdm, sum(l.dfJE), sum(l.jfJE), -1 FROM pzGL AS l "
-              "JOIN kjkmGL AS k ON k.dm=l.kjdm WHERE l.[year]=%1 AND l.[month]<=%2 AND k.lb IN (3,5) "
-              "GROUP BY l.kjdm",
+              "SELECT %1, %2, 28, 9999, 1, '结转', kjdm, sum(dfJE), sum(jfJE), -1 FROM pzGL WHERE "
+              "[year]=%1 AND [month]<=%2 AND kjdm IN (SELECT dm FROM kjkmGL WHERE lb IN (3,5)) GROUP BY kjdm",
               month));
   if (month == 12) {
     const Closings closing = ClosingsOf(h);
@@ -229,14 +230,14 @@ int main(int argc, char** argv) {
     PeriodEndSinks sinks;
     sinks.memo = [&memo](const QString& line) { memo << line; };
 
-    sqlite3* h = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), h);
-    check(jetdb::registerJetFunctions(h, nullptr), h);
-    check(sqlite3_exec(h, "PRAGMA temp_store=MEMORY; PRAGMA cache_size=-16000", nullptr, nullptr, nullptr),
-          h);
+    sqlite3* h = OpenFloorConnection(path);
     for (const int month : {6, 12}) {
       bool ran = true;
       std::vector<double> floorCpu, floorWall, runCpu, runWall;
+      // The floor warm before its first measured round, as the run's pooled
+      // connection is after its first.
+      MonthStatements(h, month);
+      FloorStatements(source, RunFloor(h, kYear, month), RunCashFloor(h, kYear, month));
       for (int round = 0; round < 3; ++round) {
         const Spent f = spent([&] {
           MonthStatements(h, month);

@@ -35,6 +35,7 @@
 
 #include "BenchBooks.h"
 #include "BenchClock.h"
+#include "BenchFloor.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "platform/db/Connection.h"
@@ -601,11 +602,7 @@ int main(int argc, char** argv) {
     // that the plain copies' reads never empty its cache between rounds.
     std::vector<sqlite3*> handles;
     auto connect = [&] {
-      sqlite3* c = nullptr;
-      check(sqlite3_open_v2(QFile::encodeName(b.path).constData(), &c, SQLITE_OPEN_READWRITE, nullptr), c);
-      check(jetdb::registerJetFunctions(c, nullptr), c);
-      check(sqlite3_exec(c, "PRAGMA temp_store=MEMORY; PRAGMA cache_size=-16000", nullptr, nullptr, nullptr),
-            c);
+      sqlite3* c = OpenFloorConnection(b.path);
       handles.push_back(c);
       return c;
     };

@@ -8,7 +8,9 @@
 // grouped per voucher and account, each voucher's money shared out over its
 // counter-accounts in a plain pass). Every figure of the three statements is
 // compared to the cent, and the cash-flow statement's closing line with the
-// balance of the money accounts. The runs interleave.
+// balance of the money accounts. The yardstick runs on a connection set up
+// as the program's (BenchFloor.h); each side runs once warm, then the runs
+// interleave, taking turns at going first.
 //   build/bench/bench_reportfill [lines ...]     (default 200000)
 // Times are processor seconds of this process, the median of three runs of
 // each side, with wall seconds beside them.
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchFloor.h"
 #include "BenchReportSet.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/widgets/AppStyle.h"
@@ -66,37 +69,39 @@ int main(int argc, char** argv) {
     const QString definition = SysDataDir + ReportDefinitionFileName(1);
     const QString target = install.path(QStringLiteral("报表_帐套1_202606.xlsx"));
 
-    sqlite3* h = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr), h);
-    check(jetdb::registerJetFunctions(h, nullptr), h);
+    sqlite3* h = OpenFloorConnection(path);
     Rows floorRows;
     CashRows floorCash;
     ReportFillResult filled;
     std::vector<double> floorCpu, floorWall, fillCpu, fillWall;
-    for (int run = 0; run < 3; ++run) {
-      const Spent f = spent([&] {
-        floorRows = RunFloor(h, kYear, kMonth);
-        floorCash = RunCashFloor(h, kYear, kMonth);
-        FloorStatements(source, floorRows, floorCash);
-      });
+    auto floorSide = [&] {
+      floorRows = RunFloor(h, kYear, kMonth);
+      floorCash = RunCashFloor(h, kYear, kMonth);
+      FloorStatements(source, floorRows, floorCash);
+    };
+    auto fillSide = [&] {
+      FormulaSettings s;
+      s.dbName = db;
+      s.year = kYear;
+      s.month = kMonth;
+      s.rangeFrom = 1;
+      s.rangeTo = kMonth;
+      s.beginYear = kYear;
+      s.beginMonth = 1;
+      FormulaContext ctx;
+      ctx.SetContext(s);
+      ctx.OpenCwCache();
+      ctx.OpenAuxItemCache();
+      ctx.OpenCashFlowCache();
+      filled = FillReportWorkbook(ctx, definition, target, ReportSheets::All);
+    };
+    std::vector<Spent> floorSpent, fillSpent;
+    Interleaved(floorSide, fillSide, &floorSpent, &fillSpent);
+    for (const Spent& f : floorSpent) {
       floorCpu.push_back(f.cpu);
       floorWall.push_back(f.wall);
-      const Spent e = spent([&] {
-        FormulaSettings s;
-        s.dbName = db;
-        s.year = kYear;
-        s.month = kMonth;
-        s.rangeFrom = 1;
-        s.rangeTo = kMonth;
-        s.beginYear = kYear;
-        s.beginMonth = 1;
-        FormulaContext ctx;
-        ctx.SetContext(s);
-        ctx.OpenCwCache();
-        ctx.OpenAuxItemCache();
-        ctx.OpenCashFlowCache();
-        filled = FillReportWorkbook(ctx, definition, target, ReportSheets::All);
-      });
+    }
+    for (const Spent& e : fillSpent) {
       fillCpu.push_back(e.cpu);
       fillWall.push_back(e.wall);
     }

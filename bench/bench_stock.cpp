@@ -44,6 +44,7 @@
 
 #include "BenchBooks.h"
 #include "BenchClock.h"
+#include "BenchFloor.h"
 #include "BenchWindows.h"
 #include "analysis/MyScJxc.h"
 #include "foundation/widgets/AppStyle.h"
@@ -345,10 +346,7 @@ int main(int argc, char** argv) {
     QString db;
     const Books books = LayDownBenchSet(install, kYear, lines, &db);
     addGoods(books.path);
-    sqlite3* h = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(books.path).constData(), &h, SQLITE_OPEN_READONLY, nullptr), h);
-    // The text columns' collation, as the set's file declares it.
-    check(jetdb::registerJetFunctions(h, nullptr), h);
+    sqlite3* h = OpenFloorConnection(books.path);
 
     for (bool monthly : {false, true}) {
       const char* what = monthly ? "stock table, December, monthly" : "stock table, December, yearly";

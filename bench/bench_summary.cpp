@@ -38,6 +38,7 @@
 
 #include "BenchBooks.h"
 #include "BenchClock.h"
+#include "BenchFloor.h"
 #include "BenchWindows.h"
 #include "analysis/AnalysisRows.h"
 #include "analysis/MyScTotal.h"
@@ -177,10 +178,7 @@ int main(int argc, char** argv) {
     InstallFixture install(QDate(kYear, 12, 31));
     QString db;
     LayDownBenchSet(install, kYear, lines, &db);
-    sqlite3* h = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(DbFilePath(db)).constData(), &h, SQLITE_OPEN_READONLY, nullptr),
-          h);
-    check(jetdb::registerJetFunctions(h, nullptr), h);
+    sqlite3* h = OpenFloorConnection(DbFilePath(db));
     // The window as a user runs it: the year, the months, two ticks, 确定;
     // with floor, its grid is compared with that statement's groups first.
     auto window = [&](bool level1, const char* floor = nullptr) {

@@ -24,6 +24,7 @@
 
 #include "BenchBooks.h"
 #include "BenchClock.h"
+#include "BenchFloor.h"
 #include "books/ScPz2Rows.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
@@ -142,10 +143,7 @@ int main(int argc, char** argv) {
         std::abort();
       }
     }
-    sqlite3* h = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(books.path).constData(), &h, SQLITE_OPEN_READONLY, nullptr), h);
-    // The text columns' collation, as the set's file declares it.
-    check(jetdb::registerJetFunctions(h, nullptr), h);
+    sqlite3* h = OpenFloorConnection(books.path);
 
     const Figures listed = listSide(db), floor = floorSide(h);
     if (!(listed == floor)) {
