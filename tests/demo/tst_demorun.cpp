@@ -5,12 +5,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -391,6 +393,72 @@ class TestDemoRun : public QObject {
     QVERIFY(!TfrmPzSr::DemoRunning);
     QVERIFY(!PzQmDemoRunning && !PzJcDemoRunning);
     QVERIFY(!TfrmMain::DemoRunning);
+  }
+
+  // During a run the shrunk window stays whole on the screen and above the
+  // other windows, so its stop button is in sight, also with the main
+  // window at the screen's top; the stop button brings the list back where
+  // the user left it. With LEDGERLY_SHOTS naming a folder, the screen is
+  // saved there during the run.
+  void stopButtonInSight() {
+    ScriptedResponder r;
+    TfrmMain main;
+    main.move(0, 0);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    auto* demo = new TfrmDemo(QPoint(40, 60));
+    demo->setAttribute(Qt::WA_DeleteOnClose);
+    demo->show();
+    QVERIFY(QTest::qWaitForWindowExposed(demo));
+    demo->move(70, 90);  // where the user puts it
+    QTRY_COMPARE(demo->pos(), QPoint(70, 90));
+    const QRect full = demo->frameGeometry();
+    TfrmDemo::TickIntervalOverride = 3600 * 1000;  // no step comes during this test
+    QTest::mouseClick(demo->findChild<QPushButton*>(QStringLiteral("sTxtTotal1")), Qt::LeftButton);
+    TfrmDemo::TickIntervalOverride = 1;
+    QVERIFY(QTest::qWaitForWindowExposed(demo));
+    QVERIFY(demo->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    auto* stop = demo->findChild<QPushButton*>(QStringLiteral("sTxtStop"));
+    QVERIFY(stop->isVisible());
+    QCOMPARE(demo->size(), QSize(stop->width() + 5, stop->height() + 30));
+    const QRect screen = demo->screen()->availableGeometry();
+    QVERIFY2(screen.contains(demo->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                    .arg(demo->frameGeometry().x())
+                                                                    .arg(demo->frameGeometry().y())
+                                                                    .arg(demo->width())
+                                                                    .arg(demo->height())));
+    QVERIFY(demo->rect().contains(stop->geometry()));
+    if (const QString shots = qEnvironmentVariable("LEDGERLY_SHOTS"); !shots.isEmpty()) {
+      QVERIFY(QDir().mkpath(shots));
+      QTest::qWait(200);
+      const QSize size = demo->screen()->geometry().size();
+      QVERIFY(demo->screen()->grabWindow(0).save(
+          shots + QStringLiteral("/demo-run-%1x%2.png").arg(size.width()).arg(size.height())));
+    }
+
+    QTest::mouseClick(stop, Qt::LeftButton);
+    QVERIFY(!demo->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QTRY_COMPARE(demo->frameGeometry(), full);
+
+    // Above the windows the run opens: the set wizard, on screen.
+    if (const QString shots = qEnvironmentVariable("LEDGERLY_SHOTS"); !shots.isEmpty()) {
+      bool saved = false;
+      QTimer watch;
+      watch.setInterval(0);
+      connect(&watch, &QTimer::timeout, this, [&] {
+        QWidget* wizard = DemoRunner::FindWindow(QStringLiteral("TfrmZtAdd"));
+        if (saved || !wizard) return;
+        saved = true;
+        QTest::qWait(200);
+        const QSize size = demo->screen()->geometry().size();
+        saved = demo->screen()->grabWindow(0).save(
+            shots + QStringLiteral("/demo-wizard-%1x%2.png").arg(size.width()).arg(size.height()));
+      });
+      watch.start();
+      QCOMPARE(run(demo, "sTxtZTAdd"), DemoRunner::State::Idle);
+      QVERIFY(saved);
+    }
+    demo->close();
   }
 
   // The speed sets the durations and the warning; subtitles off slow the
