@@ -10,9 +10,9 @@
 // they do, start-up goes on as after a migration with nothing to move, a
 // successful upgrade and no demonstration cut short.
 struct StartUpHooks {
-  std::function<void()> migrateDataFolders;    // MigrateDataFolders
-  std::function<bool()> upgradeData;           // UpgradeData; false warns and goes on
-  std::function<void()> recoverDemonstration;  // RecoverInterruptedDemo
+  std::function<void()> migrateDataFolders;         // MigrateDataFolders
+  std::function<bool()> upgradeData;                // UpgradeData; false warns and goes on
+  std::function<void()> recoverDemonstration = {};  // RecoverInterruptedDemo
 };
 
 // cw.ini beside the program.
