@@ -9,14 +9,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "demo/DemoData.h"
 #include "demo/DemoRunner.h"
 #include "demo/DemoScripts.h"
 #include "demo/DemoSet.h"
 #include "demo/MyDemo.h"
 #include "foundation/AppTitle.h"
 #include "foundation/MessageFacade.h"
-#include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyRights.h"
 #include "foundation/widgets/GuiResponder.h"
@@ -35,15 +33,6 @@ class NotedBoxes final : public MessageResponder {
     return GuiMessageResponder()->respond(request);
   }
 };
-
-QStringList column(const QString& db, const QString& sql) {
-  DbQuery q;
-  QStringList values;
-  if (OpenQuery(q, db, sql))
-    for (q->first(); !q->eof(); q->next()) values << q->fieldByName(QStringLiteral("v")).asString().trimmed();
-  CloseQuery(q, true);
-  return values;
-}
 
 }  // namespace
 
@@ -133,9 +122,9 @@ class TestDemoRepeat : public QObject {
     // The four vouchers of the data, entered anew and changed once since.
     const DemoSetInfo set = ReadDemoSet(RecordedDemoSetId());
     QVERIFY(set.Found);
-    QCOMPARE(column(set.DbName,
-                    QStringLiteral("select pzh & '|' & count(*) & '|' & sum(jfJE) as v from pzGL where "
-                                   "IsAuto = 0 group by pzh order by pzh")),
+    QCOMPARE(DemoColumn(set.DbName,
+                        QStringLiteral("select pzh & '|' & count(*) & '|' & sum(jfJE) as v from pzGL where "
+                                       "IsAuto = 0 group by pzh order by pzh")),
              QStringList({QStringLiteral("1|2|30111"), QStringLiteral("2|4|1250000"),
                           QStringLiteral("3|5|2008500"), QStringLiteral("4|2|5600")}));
     QCOMPARE(FileDigest(SysDataDir + m_demo.userDb), user);

@@ -54,15 +54,6 @@ QString one(const QString& db, const QString& sql) {
   return value;
 }
 
-QStringList column(const QString& db, const QString& sql) {
-  DbQuery q;
-  QStringList values;
-  if (OpenQuery(q, db, sql))
-    for (q->first(); !q->eof(); q->next()) values << q->fieldByName(QStringLiteral("v")).asString().trimmed();
-  CloseQuery(q, true);
-  return values;
-}
-
 }  // namespace
 
 class TestDemoRun : public QObject {
@@ -106,7 +97,7 @@ class TestDemoRun : public QObject {
     // The ten items, each once, in its class.
     for (const DemoAuxItemEntry& e : DemoAuxItem()) {
       const QStringList classes =
-          column(set.DbName, QStringLiteral("select bh as v from fzkmGL where mc='%1'").arg(e.name));
+          DemoColumn(set.DbName, QStringLiteral("select bh as v from fzkmGL where mc='%1'").arg(e.name));
       QCOMPARE(classes.size(), 1);
       const QStringList expected = e.itemClass == 0   ? QStringList{QStringLiteral("1"), QStringLiteral("2")}
                                    : e.itemClass == 1 ? QStringList{QStringLiteral("3"), QStringLiteral("4")}
@@ -118,13 +109,13 @@ class TestDemoRun : public QObject {
     // sorted by name) and on paid-in capital, year opening and month opening alike.
     const QString bank =
         one(set.DbName, QStringLiteral("select id as v from fzkmGL where mc='工行柳岸分理处'"));
-    QCOMPARE(
-        column(set.DbName,
-               QStringLiteral("select kjdm & '|' & fzdm1 & '|' & ncJE & '|' & JE & '|' & jfjeLJ & "
-                              "'|' & dfjeLJ & '|' & year & '|' & month as v from yeGL where (year=2026) and "
-                              "(month=12) order by kjdm")),
-        QStringList({QStringLiteral("1002|%1|5000000|5000000|0|0|2026|12").arg(bank),
-                     QStringLiteral("3001|0|5000000|5000000|0|0|2026|12")}));
+    QCOMPARE(DemoColumn(set.DbName,
+                        QStringLiteral(
+                            "select kjdm & '|' & fzdm1 & '|' & ncJE & '|' & JE & '|' & jfjeLJ & "
+                            "'|' & dfjeLJ & '|' & year & '|' & month as v from yeGL where (year=2026) and "
+                            "(month=12) order by kjdm")),
+             QStringList({QStringLiteral("1002|%1|5000000|5000000|0|0|2026|12").arg(bank),
+                          QStringLiteral("3001|0|5000000|5000000|0|0|2026|12")}));
   }
 
  private Q_SLOTS:
@@ -206,8 +197,9 @@ class TestDemoRun : public QObject {
     const QString balances = QStringLiteral(
         "select kjdm & '|' & fzdm1 & '|' & ncJE & '|' & JE as v from yeGL where (year=2026) and (month=12) "
         "order by kjdm");
-    const QStringList itemsBefore = column(set.DbName, items), accountsBefore = column(set.DbName, accounts),
-                      balancesBefore = column(set.DbName, balances);
+    const QStringList itemsBefore = DemoColumn(set.DbName, items),
+                      accountsBefore = DemoColumn(set.DbName, accounts),
+                      balancesBefore = DemoColumn(set.DbName, balances);
     const int sets = AccountSetIds().size();
     // A voucher line left in each set: the whole process wipes the
     // demonstration set's, never the user's.
@@ -225,9 +217,9 @@ class TestDemoRun : public QObject {
     QCOMPARE(run(demo, "sTxtTotal2"), DemoRunner::State::Idle);
     QCOMPARE(AccountSetIds().size(), sets);
     QCOMPARE(RecordedDemoSetId(), id);
-    QCOMPARE(column(set.DbName, items), itemsBefore);
-    QCOMPARE(column(set.DbName, accounts), accountsBefore);
-    QCOMPARE(column(set.DbName, balances), balancesBefore);
+    QCOMPARE(DemoColumn(set.DbName, items), itemsBefore);
+    QCOMPARE(DemoColumn(set.DbName, accounts), accountsBefore);
+    QCOMPARE(DemoColumn(set.DbName, balances), balancesBefore);
     QCOMPARE(QueryRecordCount(set.DbName, QStringLiteral("select id from pzGL where zy='旧凭证'")), 0);
     QCOMPARE(QueryRecordCount(m_demo.userDb, QStringLiteral("select id from pzGL")), 1);
     // Only the four vouchers are saved again.
