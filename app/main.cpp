@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "accountsets/MyUpgrade.h"
+#include "demo/DemoSafety.h"
 #include "foundation/MyDataMigrate.h"
 #include "shell/MyLogin.h"
 #include "shell/MyMain.h"
@@ -16,5 +17,6 @@ int main(int argc, char* argv[]) {
   StartUpHooks hooks;
   hooks.migrateDataFolders = MigrateDataFolders;
   hooks.upgradeData = UpgradeData;
+  hooks.recoverDemonstration = RecoverInterruptedDemo;
   return RunLedgerly(app, hooks, windows);
 }

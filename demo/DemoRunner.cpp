@@ -451,12 +451,25 @@ void DemoRunner::key(const QString& window, const QString& name, int qtKey) {
 void DemoRunner::enter() {
   checkRunning();
   QWidget* target = QApplication::activeModalWidget();
-  if (!qobject_cast<QMessageBox*>(target)) {
-    if (QWidget* f = QApplication::focusWidget()) target = f;
+  if (auto* box = qobject_cast<QMessageBox*>(target)) {
+    answer(box);
+    checkRunning();
+    return;
   }
+  if (QWidget* f = QApplication::focusWidget()) target = f;
   if (!target) target = QApplication::activeWindow();
   if (target) SendKey(target, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
   checkRunning();
+}
+
+void DemoRunner::answer(QMessageBox* box) {
+  // The scripts' Enter confirms, as a question's first button did; here a
+  // question's default is 否, so its 是 is pressed as a user presses it.
+  if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+    SendClick(yes);
+    return;
+  }
+  SendKey(box, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
 }
 
 bool DemoRunner::messageOpen() const {
@@ -466,8 +479,7 @@ bool DemoRunner::messageOpen() const {
 
 void DemoRunner::enterOnMessage() {
   checkRunning();
-  if (messageOpen())
-    SendKey(QApplication::activeModalWidget(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  if (messageOpen()) answer(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
   checkRunning();
 }
 
@@ -509,7 +521,7 @@ void DemoRunner::typeIntoGrid(const QString& window, const QString& name, const 
 void DemoRunner::waitForMessage() {
   checkRunning();
   if (messageOpen()) {
-    SendKey(QApplication::activeModalWidget(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    answer(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
     return;
   }
   // Answered already (a responder that shows no box) during the step before.
@@ -533,13 +545,22 @@ int DemoRunner::countOnDemoSet(const QString& sql) {
   return QueryRecordCount(m_set.DbName, sql);
 }
 
-void DemoRunner::noteSetsBeforeCreation() { m_setsBefore = AccountSetIds(); }
+void DemoRunner::noteSetsBeforeCreation() {
+  // In the journal before the wizard creates: a process ending before the
+  // set is recorded leaves it to the next start to record.
+  if (!m_settings.beginSetCreation(AccountSetIds())) abort(QStringLiteral("cw.ini"));
+}
 
 void DemoRunner::recordCreatedSet() {
-  const int id = NewDemoSetId(m_setsBefore);
+  const int id = NewDemoSetId(m_settings.journal().setsBefore);
   // The wizard refused (a set of that name is there, not ours): stop here
   // rather than go on with no set or another one.
-  if (id <= 0) abort(QStringLiteral("TfrmZtAdd.ButtonD2：演示账套"));
+  if (id <= 0) {
+    m_settings.endSetCreation();
+    abort(QStringLiteral("TfrmZtAdd.ButtonD2：演示账套"));
+  }
+  // Recorded before the journal forgets the creation.
   if (!RecordDemoSetId(id)) abort(QStringLiteral("cw.ini"));
+  m_settings.endSetCreation();
   refreshDemoSet();
 }

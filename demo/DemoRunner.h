@@ -11,10 +11,12 @@
 #include <QPointer>
 #include <functional>
 
+#include "demo/DemoSafety.h"
 #include "demo/DemoScript.h"
 #include "demo/DemoScripts.h"
 #include "foundation/MessageFacade.h"
 
+class QMessageBox;
 class QTimer;
 class TfrmDemoMemo;
 
@@ -31,6 +33,8 @@ class DemoRunner : public QObject, public DemoSteps, private MessageResponder {
   int phase() const { return m_phase; }
   void setSubtitlesOn(bool on) { m_subtitles = on; }
   void setDemoSet(const DemoSetInfo& set) { m_set = set; }
+  // The settings the runs change and the set creation under way, journalled.
+  DemoSettingsKeeper& settings() { return m_settings; }
   // Where the pointer was moved last (screen coordinates).
   QPoint pointer() const { return m_pointer; }
 
@@ -103,6 +107,8 @@ class DemoRunner : public QObject, public DemoSteps, private MessageResponder {
   void finish();
   void checkRunning() const;
   void giveRightsBack();
+  // Enter on a message box: a question is confirmed.
+  void answer(QMessageBox* box);
   class StepRights;
   friend class StepRights;
 
@@ -118,7 +124,7 @@ class DemoRunner : public QObject, public DemoSteps, private MessageResponder {
   DemoSetInfo m_set;
   bool m_subtitles = true;
   QPoint m_pointer;
-  QList<int> m_setsBefore;
+  DemoSettingsKeeper m_settings;
   // The messages shown: all of them, and at the start of this and the last tick.
   int m_prompts = 0;
   int m_promptsAtTick = 0;

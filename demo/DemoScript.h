@@ -124,7 +124,8 @@ class DemoSteps {
                       int fromRow) = 0;
 
   // Keys: a press and release sent to the control; Enter to whatever has the
-  // focus (a message box first); each character of a text as a key.
+  // focus (a message box first); each character of a text as a key. Enter
+  // on a question confirms it: its 是 is pressed (its default is 否).
   virtual void key(const QString& window, const QString& control, int qtKey) = 0;
   virtual void enter() = 0;
   // Enter to the program's message box on screen; nothing when none is

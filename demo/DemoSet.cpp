@@ -6,6 +6,7 @@
 #include "foundation/MyIniFile.h"
 #include "foundation/MyZtUtils.h"
 #include "platform/db/Dataset.h"
+#include "platform/os/CrashPoint.h"
 
 namespace {
 
@@ -37,7 +38,10 @@ int RecordedDemoSetId() {
   return ok && id > 0 ? id : 0;
 }
 
-bool RecordDemoSetId(int id) { return IniWriteString(IniFileName(), kSection, kKey, QString::number(id)); }
+bool RecordDemoSetId(int id) {
+  os::crashPoint("demo.record");
+  return IniWriteString(IniFileName(), kSection, kKey, QString::number(id));
+}
 
 QList<int> AccountSetIds() {
   QList<int> ids;

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTimer>
 
@@ -78,6 +79,8 @@ TfrmDemo::TfrmDemo(QPoint home, QWidget* parent) : FormDialog(parent) {
   p.setColor(QPalette::Window, kSkyBlue);
   setPalette(p);
 
+  // What a run of a process that ended early left.
+  RecoverInterruptedDemo();
   m_bubble = new TfrmDemoMemo;
   m_bubble->hide();
   m_runner = new DemoRunner(m_bubble, this);
@@ -205,8 +208,12 @@ void TfrmDemo::StartDemo(int number) {
   const DemoProgram* program = FindDemoProgram(number);
   if (!program || !DemoProgramAvailable(*program) || m_runner->state() == DemoRunner::State::Running) return;
 
-  // cw.ini as it is now: what the run changes goes back when the window closes.
-  m_settings.beginRun();
+  // cw.ini as it is now, in the journal before anything changes: what the
+  // run changes goes back when the window closes, or at the next start.
+  if (!m_runner->settings().beginRun()) {
+    ShowIniWriteFailed(DemoSettingsKeeper::JournalFile());
+    return;
+  }
   const QString ini = IniFileName();
   if (IniReadString(ini, QStringLiteral("RunParams"), QStringLiteral("ShowMultiJD"), QStringLiteral("0")) ==
       QLatin1String("0"))
@@ -220,13 +227,13 @@ void TfrmDemo::StartDemo(int number) {
       (!set.Found || (program->needs == DemoNeeds::SetAndVouchersInStart && !set.HasVouchers));
   if (missing) {
     ShowMessage(DemoNeedsMessage(program->needs, set.Found));
-    m_settings.endRun();
+    m_runner->settings().endRun();
     return;
   }
   // Only the recorded demonstration set's vouchers, never another set's.
   if (set.Found && (number == 2 || number == 14) && chkDelPZ->isChecked()) {
     if (!ExecSql(set.DbName, QStringLiteral("delete * from pzGL where true"))) {
-      m_settings.endRun();
+      m_runner->settings().endRun();
       return;
     }
   }
@@ -264,7 +271,7 @@ void TfrmDemo::restoreCursors() {
 void TfrmDemo::FinishDemo() {
   m_runner->timer()->stop();
   restoreCursors();
-  m_settings.endRun();
+  m_runner->settings().endRun();
   RestoreWindow();
 }
 
@@ -280,25 +287,47 @@ QString TfrmDemo::MishapMessage(const QString& reason) {
 void TfrmDemo::AbortDemo(const QString& reason) {
   m_runner->timer()->stop();
   restoreCursors();
-  m_settings.endRun();
+  m_runner->settings().endRun();
   m_bubble->hide();
   ShowMessage(MishapMessage(reason));
 }
 
 void TfrmDemo::ShrinkToStopButton() {
-  const int h = sTxtStop->height() + 30, w = sTxtStop->width() + 5;
-  int left = 0, top = 0;
-  if (frmMain) {
-    left = frmMain->x();
-    top = frmMain->y() - h;
-  }
-  setGeometry(left, qMax(0, top), w, h);
+  // The list comes back where the user left it.
+  if (width() >= m_savedBounds.width()) m_savedBounds.moveTopLeft(pos());
+  const QSize client(sTxtStop->width() + 5, sTxtStop->height() + 30);
+  // The frame around the client area (title bar and borders), as the window has it now.
+  const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
+  const QSize outer = client + frame;
+  QPoint at(0, 0);
+  QRect screen = QRect(QPoint(0, 0), outer);
+  if (QScreen* s = frmMain ? frmMain->screen() : this->screen()) screen = s->availableGeometry();
+  if (frmMain) at = QPoint(frmMain->frameGeometry().left(), frmMain->frameGeometry().top() - outer.height());
+  // Whole on the screen: over the main window's caption when there is no room above it.
+  at.setX(qBound(screen.left(), at.x(), qMax(screen.left(), screen.right() + 1 - outer.width())));
+  at.setY(qBound(screen.top(), at.y(), qMax(screen.top(), screen.bottom() + 1 - outer.height())));
+  // Above the main window and the windows a run opens, so that the stop
+  // button stays in sight.
+  setStaysOnTop(true);
+  resize(client);
+  move(at);
   if (frmMain) frmMain->activateWindow();
 }
 
 void TfrmDemo::RestoreWindow() {
-  setGeometry(m_savedBounds);
+  setStaysOnTop(false);
+  // The frame back where it was (move places the frame, resize the client area).
+  resize(m_savedBounds.size());
+  move(m_savedBounds.topLeft());
   activateWindow();
+}
+
+void TfrmDemo::setStaysOnTop(bool on) {
+  if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
+  const bool shown = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  // A change of the flags hides the window.
+  if (shown) show();
 }
 
 void TfrmDemo::sTxtStopClick() {
@@ -306,7 +335,7 @@ void TfrmDemo::sTxtStopClick() {
   m_bubble->hide();
   if (width() < m_savedBounds.width()) {
     restoreCursors();
-    m_settings.endRun();
+    m_runner->settings().endRun();
     RestoreWindow();
   } else {
     TfrmMain::DemoRunning = false;
@@ -339,5 +368,5 @@ void TfrmDemo::FormClose() {
   TfrmMain::DemoRunning = false;
   restoreCursors();
   m_bubble->hide();
-  if (!m_settings.restore()) ShowIniWriteFailed(IniFileName());
+  if (!m_runner->settings().restore()) ShowIniWriteFailed(IniFileName());
 }

@@ -56,6 +56,7 @@ class TfrmDemo : public FormDialog {
   void buildControls();
   void setDemoRunningFlags(bool on);
   void restoreCursors();
+  void setStaysOnTop(bool on);
 
   QPushButton* sTxtStop = nullptr;
   QSlider* TrackBar1 = nullptr;
@@ -65,7 +66,6 @@ class TfrmDemo : public FormDialog {
   QList<QLabel*> m_durationLabels;  // in the order of DemoPrograms()
   TfrmDemoMemo* m_bubble = nullptr;
   DemoRunner* m_runner = nullptr;
-  DemoSettingsKeeper m_settings;
   QRect m_savedBounds;
   QString m_shape1Hint;
   // The main window's own cursor, while the overview shows the hand.

@@ -6,11 +6,13 @@
 #include <QString>
 #include <functional>
 
-// Steps that account-set maintenance supplies; until it does, start-up goes
-// on as after a migration with nothing to move and a successful upgrade.
+// Steps that account-set maintenance and the demonstration supply; until
+// they do, start-up goes on as after a migration with nothing to move, a
+// successful upgrade and no demonstration cut short.
 struct StartUpHooks {
-  std::function<void()> migrateDataFolders;  // MigrateDataFolders
-  std::function<bool()> upgradeData;         // UpgradeData; false warns and goes on
+  std::function<void()> migrateDataFolders;         // MigrateDataFolders
+  std::function<bool()> upgradeData;                // UpgradeData; false warns and goes on
+  std::function<void()> recoverDemonstration = {};  // RecoverInterruptedDemo
 };
 
 // cw.ini beside the program.

@@ -201,9 +201,10 @@ bool ImportOpeningBalancesFromExcel(const QString& fileName, const QString& dbNa
       st.step();
       st.reset();
       if (it == existing.constEnd()) existing.insert(key, sqlite3_last_insert_rowid(db->handle()));
-      ++count;
+      if (++count % 1024 == 0) Rows(count, int(list.size()));
     }
     tx.commit();
+    Rows(count, count);
   } catch (const jetdb::Error& e) {
     ShowDbError(e.message(), dbName);
     return false;

@@ -42,7 +42,8 @@ ImportDialogBase::ImportDialogBase(QWidget* parent, const QString& title) : Form
   };
   m_progress.rows = [this](int done, int total) {
     prgBar2->setRange(0, std::max(1, total));
-    prgBar2->setValue(done);
+    // A pass over no rows is done as soon as it starts.
+    prgBar2->setValue(total > 0 ? done : 1);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   };
 }

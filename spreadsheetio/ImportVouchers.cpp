@@ -331,6 +331,8 @@ bool ImportVouchersFromExcel(const QString& fileName, const QString& dbName) {
     Stage(11);
 
     const int count = IvWriteLines(db, items, lines, rows);
+    // Every row written: the rows' bar ends full.
+    Rows(int(lines.size()), int(lines.size()));
     Stage(20);
     ImportSucceeded = true;
     QString done_ = QStringLiteral("导入完毕！共导入【") + QString::number(count) +

@@ -15,6 +15,7 @@
 #include "books/widgets/MyScPz4.h"
 #include "books/widgets/MyScRjz2.h"
 #include "books/widgets/MyScZz2.h"
+#include "foundation/MyDBUtils.h"
 #include "foundation/MyRights.h"
 #include "foundation/widgets/SharedPickers.h"
 #include "ledgersetup/MyJcKjFz.h"
@@ -30,6 +31,16 @@
 #include "tests/support/InstallFixture.h"
 #include "tests/support/SeedSet.h"
 #include "vouchers/widgets/MyPzSr.h"
+
+// The column "v" of every row a statement on db gives, trimmed.
+inline QStringList DemoColumn(const QString& db, const QString& sql) {
+  DbQuery q;
+  QStringList values;
+  if (OpenQuery(q, db, sql))
+    for (q->first(); !q->eof(); q->next()) values << q->fieldByName(QStringLiteral("v")).asString().trimmed();
+  CloseQuery(q, true);
+  return values;
+}
 
 inline void InstallDemoTestWindows() {
   ClearTileWindows();

@@ -57,15 +57,6 @@
 
 namespace {
 
-QStringList column(const QString& db, const QString& sql) {
-  DbQuery q;
-  QStringList values;
-  if (OpenQuery(q, db, sql))
-    for (q->first(); !q->eof(); q->next()) values << q->fieldByName(QStringLiteral("v")).asString().trimmed();
-  CloseQuery(q, true);
-  return values;
-}
-
 // cw.ini's settings without the demonstration's own record of its set.
 IniValues userSettings() {
   IniValues values = ReadIniValues(IniFileName());
@@ -124,11 +115,11 @@ class TestDemoBooks : public QObject {
 
   // The demonstration set's voucher lines: voucher|row|entry|account|item|debit|credit|quantity.
   static QStringList lines(const DemoSetInfo& set) {
-    return column(set.DbName,
-                  QStringLiteral("select p.pzh & '|' & p.XhInPzh & '|' & p.zy & '|' & p.kjdm & '|' & "
-                                 "iif(f.mc is null, '', f.mc) & '|' & p.jfJE & '|' & p.dfJE & '|' & "
-                                 "(p.jfSL + p.dfSL) as v from pzGL p left join fzkmGL f on p.fzdm1 = f.id "
-                                 "where p.pzh <= 4 order by p.pzh, p.XhInPzh"));
+    return DemoColumn(
+        set.DbName, QStringLiteral("select p.pzh & '|' & p.XhInPzh & '|' & p.zy & '|' & p.kjdm & '|' & "
+                                   "iif(f.mc is null, '', f.mc) & '|' & p.jfJE & '|' & p.dfJE & '|' & "
+                                   "(p.jfSL + p.dfSL) as v from pzGL p left join fzkmGL f on p.fzdm1 = f.id "
+                                   "where p.pzh <= 4 order by p.pzh, p.XhInPzh"));
   }
 
   // The lines of the demonstration data, as lines() reads them.
@@ -168,7 +159,7 @@ class TestDemoBooks : public QObject {
     const IniValues settings = userSettings();
     const QByteArray user = FileDigest(SysDataDir + m_demo.userDb);
     QVERIFY(!user.isEmpty());
-    const QStringList userSet = column(
+    const QStringList userSet = DemoColumn(
         SystemDbFile,
         QStringLiteral("select JzYear & '|' & JzMonth as v from ztGL where dbname='%1'").arg(m_demo.userDb));
 
@@ -208,18 +199,19 @@ class TestDemoBooks : public QObject {
     QVERIFY(r.shown().contains(QStringLiteral("保存成功！")));
     // The period end's transfers on the demonstration set: income 1950000
     // and expenses 5600 leave a profit of 1944400 for the year.
-    QCOMPARE(column(set.DbName,
-                    QStringLiteral("select kjdm & '|' & jfJE & '|' & dfJE as v from pzGL where pzh = 7 "
-                                   "order by XhInPzh")),
+    QCOMPARE(DemoColumn(set.DbName,
+                        QStringLiteral("select kjdm & '|' & jfJE & '|' & dfJE as v from pzGL where pzh = 7 "
+                                       "order by XhInPzh")),
              QStringList({QStringLiteral("3103|1944400|0"), QStringLiteral("3104005|0|1944400")}));
     // The period end moved the demonstration set's bookkeeping month on, not the user's.
-    QCOMPARE(column(SystemDbFile,
-                    QStringLiteral("select JzYear & '|' & JzMonth as v from ztGL where id=%1").arg(set.Id)),
-             QStringList{QStringLiteral("2027|1")});
     QCOMPARE(
-        column(SystemDbFile, QStringLiteral("select JzYear & '|' & JzMonth as v from ztGL where dbname='%1'")
-                                 .arg(m_demo.userDb)),
-        userSet);
+        DemoColumn(SystemDbFile,
+                   QStringLiteral("select JzYear & '|' & JzMonth as v from ztGL where id=%1").arg(set.Id)),
+        QStringList{QStringLiteral("2027|1")});
+    QCOMPARE(DemoColumn(SystemDbFile,
+                        QStringLiteral("select JzYear & '|' & JzMonth as v from ztGL where dbname='%1'")
+                            .arg(m_demo.userDb)),
+             userSet);
     QCOMPARE(FileDigest(SysDataDir + m_demo.userDb), user);
 
     // The debit, credit and balance table on its own walks the three levels and closes.
@@ -417,11 +409,11 @@ class TestDemoBooks : public QObject {
     QCOMPARE(run(demo, "sTxtPzSr"), DemoRunner::State::Idle);
     noMishap(r);
     QCOMPARE(lines(set), expectedLines(QStringLiteral("30000")));
-    QCOMPARE(
-        column(set.DbName, QStringLiteral("select pzh & '|' & count(*) as v from pzGL where pzh > 4 group by "
-                                          "pzh order by pzh")),
-        QStringList(
-            {QStringLiteral("5|2"), QStringLiteral("6|4"), QStringLiteral("7|5"), QStringLiteral("8|2")}));
+    QCOMPARE(DemoColumn(set.DbName,
+                        QStringLiteral("select pzh & '|' & count(*) as v from pzGL where pzh > 4 group by "
+                                       "pzh order by pzh")),
+             QStringList({QStringLiteral("5|2"), QStringLiteral("6|4"), QStringLiteral("7|5"),
+                          QStringLiteral("8|2")}));
     QCOMPARE(FileDigest(SysDataDir + m_demo.userDb), user);
     demo->close();
   }

@@ -5,12 +5,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -50,15 +52,6 @@ QString one(const QString& db, const QString& sql) {
   if (OpenQuery(q, db, sql) && !q->eof()) value = q->fieldByName(QStringLiteral("v")).asString().trimmed();
   CloseQuery(q, true);
   return value;
-}
-
-QStringList column(const QString& db, const QString& sql) {
-  DbQuery q;
-  QStringList values;
-  if (OpenQuery(q, db, sql))
-    for (q->first(); !q->eof(); q->next()) values << q->fieldByName(QStringLiteral("v")).asString().trimmed();
-  CloseQuery(q, true);
-  return values;
 }
 
 }  // namespace
@@ -104,7 +97,7 @@ class TestDemoRun : public QObject {
     // The ten items, each once, in its class.
     for (const DemoAuxItemEntry& e : DemoAuxItem()) {
       const QStringList classes =
-          column(set.DbName, QStringLiteral("select bh as v from fzkmGL where mc='%1'").arg(e.name));
+          DemoColumn(set.DbName, QStringLiteral("select bh as v from fzkmGL where mc='%1'").arg(e.name));
       QCOMPARE(classes.size(), 1);
       const QStringList expected = e.itemClass == 0   ? QStringList{QStringLiteral("1"), QStringLiteral("2")}
                                    : e.itemClass == 1 ? QStringList{QStringLiteral("3"), QStringLiteral("4")}
@@ -116,13 +109,13 @@ class TestDemoRun : public QObject {
     // sorted by name) and on paid-in capital, year opening and month opening alike.
     const QString bank =
         one(set.DbName, QStringLiteral("select id as v from fzkmGL where mc='工行柳岸分理处'"));
-    QCOMPARE(
-        column(set.DbName,
-               QStringLiteral("select kjdm & '|' & fzdm1 & '|' & ncJE & '|' & JE & '|' & jfjeLJ & "
-                              "'|' & dfjeLJ & '|' & year & '|' & month as v from yeGL where (year=2026) and "
-                              "(month=12) order by kjdm")),
-        QStringList({QStringLiteral("1002|%1|5000000|5000000|0|0|2026|12").arg(bank),
-                     QStringLiteral("3001|0|5000000|5000000|0|0|2026|12")}));
+    QCOMPARE(DemoColumn(set.DbName,
+                        QStringLiteral(
+                            "select kjdm & '|' & fzdm1 & '|' & ncJE & '|' & JE & '|' & jfjeLJ & "
+                            "'|' & dfjeLJ & '|' & year & '|' & month as v from yeGL where (year=2026) and "
+                            "(month=12) order by kjdm")),
+             QStringList({QStringLiteral("1002|%1|5000000|5000000|0|0|2026|12").arg(bank),
+                          QStringLiteral("3001|0|5000000|5000000|0|0|2026|12")}));
   }
 
  private Q_SLOTS:
@@ -204,8 +197,9 @@ class TestDemoRun : public QObject {
     const QString balances = QStringLiteral(
         "select kjdm & '|' & fzdm1 & '|' & ncJE & '|' & JE as v from yeGL where (year=2026) and (month=12) "
         "order by kjdm");
-    const QStringList itemsBefore = column(set.DbName, items), accountsBefore = column(set.DbName, accounts),
-                      balancesBefore = column(set.DbName, balances);
+    const QStringList itemsBefore = DemoColumn(set.DbName, items),
+                      accountsBefore = DemoColumn(set.DbName, accounts),
+                      balancesBefore = DemoColumn(set.DbName, balances);
     const int sets = AccountSetIds().size();
     // A voucher line left in each set: the whole process wipes the
     // demonstration set's, never the user's.
@@ -223,9 +217,9 @@ class TestDemoRun : public QObject {
     QCOMPARE(run(demo, "sTxtTotal2"), DemoRunner::State::Idle);
     QCOMPARE(AccountSetIds().size(), sets);
     QCOMPARE(RecordedDemoSetId(), id);
-    QCOMPARE(column(set.DbName, items), itemsBefore);
-    QCOMPARE(column(set.DbName, accounts), accountsBefore);
-    QCOMPARE(column(set.DbName, balances), balancesBefore);
+    QCOMPARE(DemoColumn(set.DbName, items), itemsBefore);
+    QCOMPARE(DemoColumn(set.DbName, accounts), accountsBefore);
+    QCOMPARE(DemoColumn(set.DbName, balances), balancesBefore);
     QCOMPARE(QueryRecordCount(set.DbName, QStringLiteral("select id from pzGL where zy='旧凭证'")), 0);
     QCOMPARE(QueryRecordCount(m_demo.userDb, QStringLiteral("select id from pzGL")), 1);
     // Only the four vouchers are saved again.
@@ -391,6 +385,72 @@ class TestDemoRun : public QObject {
     QVERIFY(!TfrmPzSr::DemoRunning);
     QVERIFY(!PzQmDemoRunning && !PzJcDemoRunning);
     QVERIFY(!TfrmMain::DemoRunning);
+  }
+
+  // During a run the shrunk window stays whole on the screen and above the
+  // other windows, so its stop button is in sight, also with the main
+  // window at the screen's top; the stop button brings the list back where
+  // the user left it. With LEDGERLY_SHOTS naming a folder, the screen is
+  // saved there during the run.
+  void stopButtonInSight() {
+    ScriptedResponder r;
+    TfrmMain main;
+    main.move(0, 0);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    auto* demo = new TfrmDemo(QPoint(40, 60));
+    demo->setAttribute(Qt::WA_DeleteOnClose);
+    demo->show();
+    QVERIFY(QTest::qWaitForWindowExposed(demo));
+    demo->move(70, 90);  // where the user puts it
+    QTRY_COMPARE(demo->pos(), QPoint(70, 90));
+    const QRect full = demo->frameGeometry();
+    TfrmDemo::TickIntervalOverride = 3600 * 1000;  // no step comes during this test
+    QTest::mouseClick(demo->findChild<QPushButton*>(QStringLiteral("sTxtTotal1")), Qt::LeftButton);
+    TfrmDemo::TickIntervalOverride = 1;
+    QVERIFY(QTest::qWaitForWindowExposed(demo));
+    QVERIFY(demo->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    auto* stop = demo->findChild<QPushButton*>(QStringLiteral("sTxtStop"));
+    QVERIFY(stop->isVisible());
+    QCOMPARE(demo->size(), QSize(stop->width() + 5, stop->height() + 30));
+    const QRect screen = demo->screen()->availableGeometry();
+    QVERIFY2(screen.contains(demo->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                    .arg(demo->frameGeometry().x())
+                                                                    .arg(demo->frameGeometry().y())
+                                                                    .arg(demo->width())
+                                                                    .arg(demo->height())));
+    QVERIFY(demo->rect().contains(stop->geometry()));
+    if (const QString shots = qEnvironmentVariable("LEDGERLY_SHOTS"); !shots.isEmpty()) {
+      QVERIFY(QDir().mkpath(shots));
+      QTest::qWait(200);
+      const QSize size = demo->screen()->geometry().size();
+      QVERIFY(demo->screen()->grabWindow(0).save(
+          shots + QStringLiteral("/demo-run-%1x%2.png").arg(size.width()).arg(size.height())));
+    }
+
+    QTest::mouseClick(stop, Qt::LeftButton);
+    QVERIFY(!demo->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QTRY_COMPARE(demo->frameGeometry(), full);
+
+    // Above the windows the run opens: the set wizard, on screen.
+    if (const QString shots = qEnvironmentVariable("LEDGERLY_SHOTS"); !shots.isEmpty()) {
+      bool saved = false;
+      QTimer watch;
+      watch.setInterval(0);
+      connect(&watch, &QTimer::timeout, this, [&] {
+        QWidget* wizard = DemoRunner::FindWindow(QStringLiteral("TfrmZtAdd"));
+        if (saved || !wizard) return;
+        saved = true;
+        QTest::qWait(200);
+        const QSize size = demo->screen()->geometry().size();
+        saved = demo->screen()->grabWindow(0).save(
+            shots + QStringLiteral("/demo-wizard-%1x%2.png").arg(size.width()).arg(size.height()));
+      });
+      watch.start();
+      QCOMPARE(run(demo, "sTxtZTAdd"), DemoRunner::State::Idle);
+      QVERIFY(saved);
+    }
+    demo->close();
   }
 
   // The speed sets the durations and the warning; subtitles off slow the

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -73,6 +74,7 @@ class TstJcYeFrmXls : public QObject {
 
     r.answerPath(sheet);
     bool driven = false;
+    QList<int> bars;  // each bar's value and maximum beside the closing message
     onModal<TfrmJcYE_FrmXLS>(&w, [&](TfrmJcYE_FrmXLS* d) {
       driven = true;
       QCOMPARE(d->lblToZtMC->text(), u("导入账套"));
@@ -80,11 +82,16 @@ class TstJcYeFrmXls : public QObject {
       QTest::mouseClick(d->btnExcel, Qt::LeftButton);
       QTest::mouseClick(d->btnYES, Qt::LeftButton);
       QVERIFY2(r.last().startsWith(u("导入或更新完毕！共涉及【2】条记录。")), qPrintable(r.last()));
+      bars = {d->prgBar1->value(), d->prgBar1->maximum(), d->prgBar2->value(), d->prgBar2->maximum()};
       QVERIFY(!d->btnYES->isEnabled());
       QTest::mouseClick(d->btnNO, Qt::LeftButton);
     });
     QTest::mouseClick(w.btnFrmXLS, Qt::LeftButton);
     QVERIFY(driven);
+    // Both bars end full.
+    QCOMPARE(bars.size(), 4);
+    QCOMPARE(bars.at(0), bars.at(1));
+    QCOMPARE(bars.at(2), bars.at(3));
     QCOMPARE(Rows(m_fx->db, QStringLiteral("select kjdm, ncJE, JE from yeGL order by kjdm")),
              (QStringList{u("1001|800|800"), u("3001|800|800")}));
     sheets::Workbook book;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -75,6 +76,7 @@ class TstPzSrFrmXls : public QObject {
     r.clear();
     r.answerPath(m_sheet);
     bool driven = false;
+    QList<int> bars;  // each bar's value and maximum beside the closing message
     onModal<TfrmPzSr_FrmXLS>(&w, [&](TfrmPzSr_FrmXLS* d) {
       driven = true;
       QCOMPARE(d->lblToZtMC->text(), u("导入账套"));
@@ -89,6 +91,7 @@ class TstPzSrFrmXls : public QObject {
       QTest::mouseClick(d->btnYES, Qt::LeftButton);
       QVERIFY2(r.last().startsWith(u("导入完毕！共导入【1】份凭证")), qPrintable(r.last()));
       QVERIFY(r.last().contains(u("另有【2】行不在要导入的年月范围内，没有导入。")));
+      bars = {d->prgBar1->value(), d->prgBar1->maximum(), d->prgBar2->value(), d->prgBar2->maximum()};
       QVERIFY(!d->btnYES->isEnabled());
       QTest::mouseClick(d->btnNO, Qt::LeftButton);
     });
@@ -110,6 +113,10 @@ class TstPzSrFrmXls : public QObject {
     QTest::mouseClick(w.btnOther, Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return driven && !QApplication::activeModalWidget(); }, 10000));
     settle();
+    // Both bars end full.
+    QCOMPARE(bars.size(), 4);
+    QCOMPARE(bars.at(0), bars.at(1));
+    QCOMPARE(bars.at(2), bars.at(3));
     QCOMPARE(Count(m_fx->db, QStringLiteral("pzGL")), 2);
     QCOMPARE(Rows(m_fx->db, QStringLiteral("select distinct zdRen from pzGL")), QStringList{u("王会计")});
     QVERIFY(r.unexpected().isEmpty());
