@@ -163,6 +163,59 @@ class TstQtExp2 : public TemplateSetTest {
     QCOMPARE(copied.readAll(), QByteArray("cover_zb2.xlsx"));
   }
 
+  // A cover whose template is missing is named, alone or at the end of a
+  // run, never "封面导出完毕！" over covers that are not there.
+  void missingCoversAreNamed() {
+    for (const auto& [from, to] : ExportCovers()) writeFile(SysDataDir + from, from.toUtf8());
+    QVERIFY(QFile::remove(SysDataDir + QStringLiteral("cover_bb1.xlsx")));
+    QVERIFY(QFile::remove(SysDataDir + QStringLiteral("cover_zb2.xlsx")));
+    const QString missing =
+        QStringLiteral("_报表_封面.xlsx：找不到封面模板 ") + SysDataDir + QStringLiteral("cover_bb1.xlsx\n") +
+        QStringLiteral("_账簿_启用页.xlsx：找不到封面模板 ") + SysDataDir + QStringLiteral("cover_zb2.xlsx");
+    TfrmQtExp2 w;
+    w.show();
+    chooseFolder(w, m_out->path());
+    click(w.btnALLNot);
+    click(w.chkFM);
+    auto& r = m_set->responder();
+    r.clear();
+    click(w.btnStart);
+    QCOMPARE(r.shown(), QStringList{QStringLiteral("以下封面没有导出：\n\n") + missing});
+    QCOMPARE(QDir(folder()).entryList(QDir::Files).size(), 3);
+
+    // With a set's vouchers: the run's closing message names them too.
+    click(w.btnALLYes);
+    click(w.chkPZ);
+    r.clear();
+    click(w.btnStart);
+    QVERIFY(QFileInfo::exists(folder() + QStringLiteral("测试账套_2025_凭证.xlsx")));
+    QVERIFY2(r.last().contains(QStringLiteral("测试账套：封面（") + QString(missing).replace(u'\n', u'；')),
+             qPrintable(r.last()));
+  }
+
+  // Two sets whose names become one file name once the characters a file
+  // name cannot hold are replaced are refused before anything is written,
+  // naming both.
+  void setsOfOneFileNameAreRefused() {
+    QVERIFY(AddLedgerBooksSet(QStringLiteral("华东/分公司:2026*")));
+    QVERIFY(AddLedgerBooksSet(QStringLiteral("华东:分公司/2026*")));
+    TfrmQtExp2 w;
+    w.show();
+    chooseFolder(w, m_out->path());
+    click(w.btnALLYes);
+    click(w.chkPZ);
+    auto& r = m_set->responder();
+    r.clear();
+    click(w.btnStart);
+    QCOMPARE(r.shown(),
+             QStringList{QStringLiteral("账套“华东/分公司:2026*”和账套“华东:分公司/2026*”导出的文件名相同：\n\n") +
+                         folder() +
+                         QStringLiteral("华东_分公司_2026__") + w.edtY->text() +
+                         QStringLiteral("_凭证.xlsx\n\n文件名中不能有的字符都换成了“_”。"
+                                        "请先修改其中一个账套的名称，然后再导出！")});
+    QVERIFY(QDir(folder()).entryList(QDir::Files).isEmpty());
+  }
+
   void reportCopiesAskBeforeReplacing() {
     QDir().mkpath(ReportDir);
     writeFile(ReportDir + QStringLiteral("报表_帐套1_202505.xlsx"), "May");
