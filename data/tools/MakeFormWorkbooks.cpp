@@ -50,7 +50,8 @@ struct Failure {
 QString stripped(const QString& text) {
   qsizetype first = 0, last = text.size();
   while (first < last && (text[first] == u' ' || text[first] == u'\t' || text[first] == u'\r')) ++first;
-  while (last > first && (text[last - 1] == u' ' || text[last - 1] == u'\t' || text[last - 1] == u'\r')) --last;
+  while (last > first && (text[last - 1] == u' ' || text[last - 1] == u'\t' || text[last - 1] == u'\r'))
+    --last;
   return text.mid(first, last - first);
 }
 
@@ -217,7 +218,8 @@ QString readText(const QString& file) {
 // The note without its "#" header, as GBK text with CR LF line ends.
 void makeNote(const QString& source, const QString& target) {
   QStringList lines = readText(source).split(QLatin1Char('\n'));
-  while (!lines.isEmpty() && (lines.first().startsWith(QLatin1Char('#')) || stripped(lines.first()).isEmpty()))
+  while (!lines.isEmpty() &&
+         (lines.first().startsWith(QLatin1Char('#')) || stripped(lines.first()).isEmpty()))
     lines.removeFirst();
   while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
   for (QString& l : lines) {
@@ -226,8 +228,8 @@ void makeNote(const QString& source, const QString& target) {
   }
   const QByteArray bytes = gbk::encode(QString(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
   QFile out(target);
-  if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      out.write(bytes) != bytes.size())
+  if (!QDir().mkpath(QFileInfo(target).absolutePath()) ||
+      !out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
     throw Failure{out.errorString()};
 }
 

@@ -170,8 +170,8 @@ class TstInstallFiles : public QObject {
       return page.paperSize == sheets::PaperA4 && page.fitToPage && page.fitToWidth == 1 &&
              page.fitToHeight == 1 && ws->printRange().isValid();
     };
-    for (const char* name : {"cover_bb1.xlsx", "cover_pz1.xlsx", "cover_pz2.xlsx", "cover_zb1.xlsx",
-                             "cover_zb2.xlsx"}) {
+    for (const char* name :
+         {"cover_bb1.xlsx", "cover_pz1.xlsx", "cover_pz2.xlsx", "cover_zb1.xlsx", "cover_zb2.xlsx"}) {
       sheets::Workbook book;
       QVERIFY2(book.open(folder + QStringLiteral("sysdata/") + QString::fromLatin1(name)), name);
       QCOMPARE(book.sheetCount(), 1);
@@ -216,6 +216,36 @@ class TstInstallFiles : public QObject {
     QVERIFY(start(SetupMode::Install, folder, true).end == setup::StartEnd::Refused);
     QCOMPARE(p.last(), QStringLiteral("没有安装！"));
     QVERIFY(!QFileInfo::exists(folder));
+  }
+
+  // What a write cut short left in the installation folder (a temporary of
+  // the program's own pattern) goes at SetUp's next run and at the program's
+  // start; other files stay.
+  void interruptedWritesRemoved() {
+    const QString folder = fresh(QStringLiteral("残留"));
+    QVERIFY(layDown(folder));
+    const QStringList leftovers{QStringLiteral("help/.~index.html.1a2b3c4d.tmp"),
+                                QStringLiteral(".~ledgerly.0f0f0f0f.tmp"),
+                                QStringLiteral("sysdata/.~cover_pz1.xlsx.12345678.tmp")};
+    const QStringList others{QStringLiteral("help/.~index.html.tmp"),
+                             QStringLiteral("help/我的.1a2b3c4d.tmp"),
+                             QStringLiteral("help/.~index.html.1A2B3C4D.tmp")};
+    auto plant = [&](const QStringList& files) {
+      for (const QString& f : files)
+        if (!writeBytes(folder + f, "x")) return false;
+      return true;
+    };
+    QVERIFY(plant(leftovers + others));
+    QVERIFY(layDown(folder));
+    for (const QString& f : leftovers) QVERIFY2(!QFileInfo::exists(folder + f), qPrintable(f));
+    for (const QString& f : others) QVERIFY2(QFileInfo::exists(folder + f), qPrintable(f));
+
+    QVERIFY(plant(leftovers));
+    bool started = false;
+    QCOMPARE(startUpMessages(folder, &started), QStringList());
+    QVERIFY(started);
+    for (const QString& f : leftovers) QVERIFY2(!QFileInfo::exists(folder + f), qPrintable(f));
+    for (const QString& f : others) QVERIFY2(QFileInfo::exists(folder + f), qPrintable(f));
   }
 
   // A running copy of the program is refused before the folder is looked at;

@@ -18,6 +18,7 @@
 
 #include "foundation/MyDataDirs.h"
 #include "foundation/widgets/RadioGroup.h"
+#include "platform/os/FileFaults.h"
 #include "spreadsheetio/MyQtExp2.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/books/LedgerBooksFixture.h"
@@ -193,6 +194,25 @@ class TstQtExp2 : public TemplateSetTest {
              qPrintable(r.last()));
   }
 
+  // A folder that takes no new file: the closing message says why in Chinese,
+  // with the folder.
+  void systemErrorsAreSaidInChinese() {
+    TfrmQtExp2 w;
+    w.show();
+    chooseFolder(w, m_out->path());
+    click(w.chkPZ);
+    os::filefaults::denyNewFilesIn(m_out->path());
+    auto& r = m_set->responder();
+    r.clear();
+    click(w.btnStart);
+    os::filefaults::clear();
+    QVERIFY2(
+        r.last().contains(QStringLiteral("测试账套：凭证（文件写入失败：无法在此文件夹中建立临时文件：") +
+                          m_out->path() + QStringLiteral("：没有写入权限）")),
+        qPrintable(r.last()));
+    QVERIFY(QDir(folder()).entryList(QDir::Files).isEmpty());
+  }
+
   // Two sets whose names become one file name once the characters a file
   // name cannot hold are replaced are refused before anything is written,
   // naming both.
@@ -207,12 +227,12 @@ class TstQtExp2 : public TemplateSetTest {
     auto& r = m_set->responder();
     r.clear();
     click(w.btnStart);
-    QCOMPARE(r.shown(),
-             QStringList{QStringLiteral("账套“华东/分公司:2026*”和账套“华东:分公司/2026*”导出的文件名相同：\n\n") +
-                         folder() +
-                         QStringLiteral("华东_分公司_2026__") + w.edtY->text() +
-                         QStringLiteral("_凭证.xlsx\n\n文件名中不能有的字符都换成了“_”。"
-                                        "请先修改其中一个账套的名称，然后再导出！")});
+    QCOMPARE(
+        r.shown(),
+        QStringList{QStringLiteral("账套“华东/分公司:2026*”和账套“华东:分公司/2026*”导出的文件名相同：\n\n") +
+                    folder() + QStringLiteral("华东_分公司_2026__") + w.edtY->text() +
+                    QStringLiteral("_凭证.xlsx\n\n文件名中不能有的字符都换成了“_”。"
+                                   "请先修改其中一个账套的名称，然后再导出！")});
     QVERIFY(QDir(folder()).entryList(QDir::Files).isEmpty());
   }
 
