@@ -64,6 +64,16 @@ class TstQtExp2 : public TemplateSetTest {
     m_set->responder().answerPath(path);
     click(w.btnDir);
   }
+  // 封面 alone into the output folder, no set ticked: the messages shown.
+  QStringList exportCoversOnly(TfrmQtExp2& w) {
+    w.show();
+    chooseFolder(w, m_out->path());
+    click(w.btnALLNot);
+    click(w.chkFM);
+    m_set->responder().clear();
+    click(w.btnStart);
+    return m_set->responder().shown();
+  }
 
  private Q_SLOTS:
   void init() {
@@ -147,14 +157,7 @@ class TstQtExp2 : public TemplateSetTest {
     for (const auto& [from, to] : ExportCovers()) writeFile(SysDataDir + from, from.toUtf8());
     writeFile(folder() + QStringLiteral("_凭证_封面.xlsx"), "kept");
     TfrmQtExp2 w;
-    w.show();
-    chooseFolder(w, m_out->path());
-    click(w.btnALLNot);
-    click(w.chkFM);
-    auto& r = m_set->responder();
-    r.clear();
-    click(w.btnStart);
-    QCOMPARE(r.shown(), QStringList{QStringLiteral("封面导出完毕！")});
+    QCOMPARE(exportCoversOnly(w), QStringList{QStringLiteral("封面导出完毕！")});
     QCOMPARE(QDir(folder()).entryList(QDir::Files).size(), 5);
     QFile kept(folder() + QStringLiteral("_凭证_封面.xlsx"));
     QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -174,17 +177,11 @@ class TstQtExp2 : public TemplateSetTest {
         QStringLiteral("_报表_封面.xlsx：找不到封面模板 ") + SysDataDir + QStringLiteral("cover_bb1.xlsx\n") +
         QStringLiteral("_账簿_启用页.xlsx：找不到封面模板 ") + SysDataDir + QStringLiteral("cover_zb2.xlsx");
     TfrmQtExp2 w;
-    w.show();
-    chooseFolder(w, m_out->path());
-    click(w.btnALLNot);
-    click(w.chkFM);
-    auto& r = m_set->responder();
-    r.clear();
-    click(w.btnStart);
-    QCOMPARE(r.shown(), QStringList{QStringLiteral("以下封面没有导出：\n\n") + missing});
+    QCOMPARE(exportCoversOnly(w), QStringList{QStringLiteral("以下封面没有导出：\n\n") + missing});
     QCOMPARE(QDir(folder()).entryList(QDir::Files).size(), 3);
 
     // With a set's vouchers: the run's closing message names them too.
+    auto& r = m_set->responder();
     click(w.btnALLYes);
     click(w.chkPZ);
     r.clear();
