@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "foundation/SystemErrorText.h"
+
 namespace {
 
 class ConsoleResponder final : public MessageResponder {
@@ -51,6 +53,8 @@ void SetMessageTitle(const QString& title) { g_title = title; }
 PromptAnswer Prompt(const PromptRequest& request) {
   PromptRequest r = request;
   if (r.title.isEmpty()) r.title = g_title;
+  // A system error inside a message is said in the user's language.
+  r.text = SystemErrorText(r.text);
   return CurrentMessageResponder()->respond(r);
 }
 

@@ -195,6 +195,12 @@ QString notedFolder(const QString& key) {
 }  // namespace
 
 void RemoveInterruptedFileWrites() {
+  // The program's own folder and its help pages, which SetUp writes (the
+  // data root is often the same folder).
+  if (!ExeDir.isEmpty()) {
+    atomicfile::removeLeftovers(ExeDir, false);
+    atomicfile::removeLeftovers(ExeDir + QStringLiteral("help"), true);
+  }
   if (DataRoot.isEmpty()) return;
   removeLeftoversOfDataTree(DataRoot);
   // The folders outside it that the program writes into and notes: the

@@ -40,7 +40,8 @@ void RecoverInterruptedWork();
 // Start-up, before anything is read: removes the temporary files of file
 // writes cut short (a killed backup leaves full-size ones in the folder it
 // copied to, from which the program may start; a killed workbook save one
-// beside the workbook) in the data root and below the four data folders,
-// and in the folders cw.ini notes the last backup and month-report export
-// went to. Temporaries a running write holds stay.
+// beside the workbook) in the program folder and its help/, in the data
+// root and below the four data folders, and in the folders cw.ini notes the
+// last backup and month-report export went to. Temporaries a running write
+// holds stay.
 void RemoveInterruptedFileWrites();

@@ -49,6 +49,7 @@ class Run {
       m_result.foldersMade = false;
       return m_result;
     }
+    removeInterruptedWrites();
     // Older top-level copies first, so that the written files find their
     // places free and a live database is never replaced.
     keepTopSystemDatabase();
@@ -70,6 +71,18 @@ class Run {
   }
 
   void fail(const QString& path) { m_result.failed.append(path); }
+
+  // What a write cut short left (".~name.1a2b3c4d.tmp" beside its file) in
+  // the folders this lay-down and the program write into; nothing else.
+  void removeInterruptedWrites() {
+    QStringList folders{QString(), QStringLiteral("报表")};
+    for (const PayloadFile& file : m_payload.files) {
+      const qsizetype slash = file.path.indexOf(QLatin1Char('/'));
+      if (slash > 0 && !folders.contains(file.path.left(slash))) folders << file.path.left(slash);
+    }
+    for (const QString& sub : folders)
+      if (QFileInfo(m_folder + sub).isDir()) atomicfile::removeLeftovers(m_folder + sub, !sub.isEmpty());
+  }
 
   // An older system database at the top level: the installation's own when
   // sysdata/ has none; otherwise a stale copy, kept under a dated name

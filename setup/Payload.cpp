@@ -38,6 +38,21 @@ QByteArray sha256Of(QFile& f) {
   return h.addData(&f) ? h.result().toHex() : QByteArray();
 }
 
+// The lines above the manifest's end line ("end <file lines> <sha256>"),
+// with listed set to the number it gives; empty without an end line, listed
+// -1 when the digest does not match.
+QByteArray listBody(const QByteArray& text, qint64* listed) {
+  if (!text.endsWith('\n')) return {};
+  const qsizetype start = text.lastIndexOf('\n', text.size() - 2) + 1;
+  const QList<QByteArray> end = text.mid(start, text.size() - 1 - start).split(' ');
+  bool ok = false;
+  const qint64 count = end.size() == 3 ? end[1].toLongLong(&ok) : -1;
+  if (end.size() != 3 || end[0] != "end" || !ok || count < 0 || !isHex64(end[2])) return {};
+  const QByteArray body = text.left(start);
+  *listed = QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() == end[2] ? count : -1;
+  return body;
+}
+
 }  // namespace
 
 bool Payload::carries(const QString& path) const {
@@ -62,9 +77,15 @@ bool LoadPayload(const QString& folder, Payload* payload, QString* error) {
   if (!manifest.open(QIODevice::ReadOnly))
     return fail(QStringLiteral("找不到安装文件清单 ") + manifest.fileName());
   if (manifest.size() > kMostManifestBytes) return fail(QStringLiteral("安装文件清单过大"));
-  const QList<QByteArray> lines = manifest.readAll().split('\n');
-  if (lines.isEmpty() || lines[0] != "ledgerly-payload 1")
-    return fail(QStringLiteral("安装文件清单的格式不对"));
+  const QByteArray text = manifest.readAll();
+  if (!text.startsWith("ledgerly-payload 1\n")) return fail(QStringLiteral("安装文件清单的格式不对"));
+  // The end line vouches for the list above it: a list cut at a line end has
+  // none, an edited one no longer matches its digest.
+  qint64 listed = -1;
+  const QByteArray body = listBody(text, &listed);
+  if (body.isEmpty()) return fail(QStringLiteral("安装文件清单不完整（缺少结束行）"));
+  if (listed < 0) return fail(QStringLiteral("安装文件清单已损坏（与其校验值不符）"));
+  const QList<QByteArray> lines = body.split('\n');
   bool haveVersion = false;
   for (int i = 1; i < lines.size(); ++i) {
     const QByteArray& line = lines[i];
@@ -90,6 +111,7 @@ bool LoadPayload(const QString& folder, Payload* payload, QString* error) {
       return fail(where + QStringLiteral("无法识别"));
     p.files.append(f);
   }
+  if (p.files.size() != listed) return fail(QStringLiteral("安装文件清单已损坏（文件数与结束行不符）"));
   if (!haveVersion) return fail(QStringLiteral("安装文件清单中没有版本号"));
   if (p.files.isEmpty()) return fail(QStringLiteral("安装文件清单中没有文件"));
   for (const PayloadFile& f : p.files) {

@@ -9,6 +9,7 @@
 //   ledgerly-payload 1
 //   version 3.96.4.2026
 //   file <size> <sha256 hex> <path below files/>
+//   end <number of file lines> <sha256 hex of every byte above this line>
 
 #include <QList>
 #include <QString>

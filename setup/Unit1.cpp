@@ -15,8 +15,9 @@ namespace setup {
 
 namespace {
 
-// The maker's pages are the help the installation carries, as in the program.
-const QString kSite = QStringLiteral("help/index.html");
+// There is no web site: the maker's pages are the help the installation
+// carries, a file of the installation folder.
+const QString kHelpFile = QStringLiteral("help/index.html");
 const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
 const QColor kMoneyGreen(0xC0, 0xDC, 0xC0);
 
@@ -41,7 +42,7 @@ QStringList generalText() {
           QStringLiteral("7、任何月份的凭证有错，均可容易修改。"),
           QStringLiteral("8、凭证一经输入或修改，账簿同步产生。"),
           QStringLiteral("9、系统自动提供常用的报表格式。"),
-          QStringLiteral("10、你可以在我们的网站 ") + kSite + QStringLiteral(" 上获得最新版本，"),
+          QStringLiteral("10、使用说明在安装文件夹的 ") + kHelpFile + QStringLiteral(" 中，"),
           QStringLiteral("   重复安装或升级安装都不会覆盖已有账套的数据。")};
 }
 
@@ -144,8 +145,7 @@ TForm1::TForm1(const Payload& payload, QWidget* parent) : QWidget(parent), m_pay
   colour(Memo1, kSkyBlue);
   lblMemo = placed(new QLabel(this), "lblMemo", 8, 260, 521, 21);
   lblMemo->setAlignment(Qt::AlignCenter);
-  lblMemo->setText(QStringLiteral("关于软件的使用，可上官方网站 ") + kSite +
-                   QStringLiteral("  观看实例、视频。"));
+  lblMemo->setText(QStringLiteral("关于软件的使用，请看安装后文件夹中的使用说明 ") + kHelpFile);
   colour(lblMemo, kSkyBlue, QColor(0, 128, 128));
   lblSetUpOrUpgrade = placed(new QLabel(this), "lblSetUpOrUpgrade", 8, 292, 521, 25);
   lblSetUpOrUpgrade->setAlignment(Qt::AlignCenter);

@@ -144,6 +144,23 @@ QString FirstOldExportFile(const ExportRequest& r, const QStringList& setNames) 
   return {};
 }
 
+QString CollidingSetsMessage(const ExportRequest& r, const QStringList& setNames) {
+  QHash<QString, QString> owner;  // file → the set it was named for
+  for (const QString& set : setNames)
+    for (const QString& w : ExportItemWords(r)) {
+      const QString path = ExportFilePath(r.folder, set, r.year, w);
+      const auto it = owner.constFind(path);
+      if (it == owner.constEnd()) {
+        owner.insert(path, set);
+        continue;
+      }
+      return QStringLiteral("账套“") + *it + QStringLiteral("”和账套“") + set +
+             QStringLiteral("”导出的文件名相同：\n\n") + QDir::toNativeSeparators(path) +
+             QStringLiteral("\n\n文件名中不能有的字符都换成了“_”。请先修改其中一个账套的名称，然后再导出！");
+    }
+  return {};
+}
+
 QString OldExportFileMessage(const QString& path) {
   return QStringLiteral("存在一个旧的同名文件：\n\n") + QDir::toNativeSeparators(path) +
          QStringLiteral("\n\n请先把该旧文件移开或删除，然后再导出！");
@@ -185,14 +202,24 @@ QList<std::pair<QString, QString>> ExportCovers() {
           {QStringLiteral("cover_zb2.xlsx"), QStringLiteral("_账簿_启用页.xlsx")}};
 }
 
-bool CopyExportCovers(const QString& templateFolder, const QString& folder) {
-  bool ok = true;
+QStringList CopyExportCovers(const QString& templateFolder, const QString& folder) {
+  QStringList problems;
   for (const auto& [from, to] : ExportCovers()) {
     const QString source = templateFolder + from, target = folder + to;
-    if (!QFileInfo(source).isFile() || QFileInfo::exists(target)) continue;
-    if (!atomicfile::copy(source, target)) ok = false;
+    if (QFileInfo::exists(target)) continue;
+    if (!QFileInfo(source).isFile()) {
+      problems << to + QStringLiteral("：找不到封面模板 ") + QDir::toNativeSeparators(source);
+      continue;
+    }
+    QString error;
+    if (!atomicfile::copy(source, target, &error)) problems << to + QStringLiteral("：") + error;
   }
-  return ok;
+  return problems;
+}
+
+QString CoversDoneMessage(const QStringList& problems) {
+  if (problems.isEmpty()) return QStringLiteral("封面导出完毕！");
+  return QStringLiteral("以下封面没有导出：\n\n") + problems.join(QLatin1Char('\n'));
 }
 
 // ---------------------------------------------------------------- used accounts
@@ -572,8 +599,8 @@ bool ExportRun::copyReportFiles() {
 }
 
 bool ExportRun::copyCovers() {
-  if (!CopyExportCovers(m_templateFolder, m_request.folder))
-    return fail(QStringLiteral("封面"), QStringLiteral("文件写入失败"));
+  const QStringList problems = CopyExportCovers(m_templateFolder, m_request.folder);
+  if (!problems.isEmpty()) return fail(QStringLiteral("封面"), problems.join(QStringLiteral("；")));
   return true;
 }
 

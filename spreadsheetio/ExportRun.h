@@ -58,6 +58,10 @@ QString ExportFilePath(const QString& folder, const QString& setName, const QStr
 // The first workbook of the run that is already there; empty when none.
 QString FirstOldExportFile(const ExportRequest& r, const QStringList& setNames);
 QString OldExportFileMessage(const QString& path);
+// Two ticked sets whose workbooks would get one file name (names that differ
+// only in characters a file name cannot hold, or equal names): the refusal
+// naming both; empty when every set's files are its own.
+QString CollidingSetsMessage(const ExportRequest& r, const QStringList& setNames);
 
 // The month's report workbooks of a set that the run copies (file names).
 QStringList ExportReportFiles(const QString& reportFolder, int setId, const QString& year, int firstMonth,
@@ -67,9 +71,12 @@ QStringList ExistingReportCopies(const ExportRequest& r, const QList<ExportSetIn
                                  const QString& reportFolder);
 // The cover templates and the names of their copies.
 QList<std::pair<QString, QString>> ExportCovers();
-// Copies the covers found in templateFolder that the folder does not hold yet.
-// False when a copy failed.
-bool CopyExportCovers(const QString& templateFolder, const QString& folder);
+// Copies the covers of templateFolder that the folder does not hold yet; a
+// line for each cover neither there nor copied ("_报表_封面.xlsx：…" naming the
+// template that is missing or the reason the copy failed).
+QStringList CopyExportCovers(const QString& templateFolder, const QString& folder);
+// "封面导出完毕！", or the covers that were not exported.
+QString CoversDoneMessage(const QStringList& problems);
 
 // One distinct (account, item) of the year and months.
 struct UsedSubject {

@@ -163,6 +163,12 @@ void writeLedger(Worksheet* ws, const QList<LedgerQueryRow>& rows, const LedgerS
   double carry = 0;
   int row = 4;
   const LedgerQueryRow* last = nullptr;
+  // Only the totals: every balance on the side the sheet names (the level-1
+  // account's, as the window's 余额方向). Each query row holds the balance on
+  // its own leaves' side, so for an account whose leaves have both sides the
+  // row that carried a month's end may hold it with the sign turned; the
+  // month's end comes from the window's own routine.
+  const MonthEndBalances monthEnds = monthly ? MonthEndBalances(rows) : MonthEndBalances();
   for (const LedgerQueryRow& r : rows) {
     if (carries(r)) carry = r.yeje;
     if (monthly && r.flag == LedgerQueryRow::Line) continue;
@@ -175,6 +181,9 @@ void writeLedger(Worksheet* ws, const QList<LedgerQueryRow>& rows, const LedgerS
       ws->setHorizontalAlignment(CellRange(row, G), HAlign::Center);
       putFigure(ws, row, H, r.jfje, 2);
       putFigure(ws, row, I, r.dfje, 2);
+      const QString monthEnd = carries(r) ? QString() : monthEnds.of(r.month, head.fx);
+      if (carries(r) && r.kjfx != head.fx) carry = -r.yeje;
+      if (!monthEnd.isEmpty()) carry = monthEnd.toDouble();
       ws->setNumber(row, J, carry);
     } else {
       dateCells(ws, row, r);

@@ -369,9 +369,7 @@ void TfrmQtExp2::btnStartClick() {
     return;
   }
   if (r.covers && !r.anyItem()) {
-    ShowMessage(CopyExportCovers(SysDataDir, r.folder)
-                    ? QStringLiteral("封面导出完毕！")
-                    : ExportDoneMessage({QStringLiteral("封面：文件写入失败")}));
+    ShowMessage(CoversDoneMessage(CopyExportCovers(SysDataDir, r.folder)));
     return;
   }
   if (rows.isEmpty()) {
@@ -412,6 +410,10 @@ void TfrmQtExp2::btnStartClick() {
         sets << s;
         break;
       }
+  }
+  if (const QString clash = CollidingSetsMessage(r, names); !clash.isEmpty()) {
+    ShowMessage(clash);
+    return;
   }
   const QString old = FirstOldExportFile(r, names);
   if (!old.isEmpty()) {

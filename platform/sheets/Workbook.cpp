@@ -788,7 +788,12 @@ bool WorkbookData::saveTo(const QString& targetIn) {
   // killed saves left in the folder goes first.
   atomicfile::Temporary temp(target);
   if (!temp.isOpen()) {
-    error = QStringLiteral("cannot create a temporary file in ") + info.absolutePath();
+    // The system's reason closes the temporary's own error text.
+    const QString why = temp.error().contains(QStringLiteral(": "))
+                            ? temp.error().section(QStringLiteral(": "), -1)
+                            : QString();
+    error = QStringLiteral("cannot create a temporary file in ") + info.absolutePath() +
+            (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
     noSpill = false;
     return false;
   }

@@ -99,6 +99,10 @@ class TstForm1 : public QObject {
     QVERIFY(control<QPlainTextEdit>(*w, "Memo1")
                 ->toPlainText()
                 .startsWith(QStringLiteral("说明：\n1、这是一款")));
+    // The help is a file of the installation, not a web site.
+    QCOMPARE(control<QLabel>(*w, "lblMemo")->text(),
+             QStringLiteral("关于软件的使用，请看安装后文件夹中的使用说明 help/index.html"));
+    QVERIFY(!control<QPlainTextEdit>(*w, "Memo1")->toPlainText().contains(QStringLiteral("网站")));
     QCOMPARE(control<QLineEdit>(*w, "Edit1")->text(), m_home + QStringLiteral("/澄川财务/"));
     QCOMPARE(w->mode(), setup::SetupMode::None);
     QCOMPARE(QApplication::focusWidget(), control(*w, "Memo1"));

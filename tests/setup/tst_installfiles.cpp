@@ -10,6 +10,8 @@
 #include "foundation/AppClock.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyIniFile.h"
+#include "platform/os/Gbk.h"
+#include "platform/sheets/Workbook.h"
 #include "setup/InstallFiles.h"
 #include "setup/MySetupUtils.h"
 #include "setup/SetupRun.h"
@@ -157,6 +159,43 @@ class TstInstallFiles : public QObject {
     QVERIFY(started);
   }
 
+  // What an installation carries besides the program: the five export
+  // covers and the handy sheets, each sheet one A4 page that prints whole,
+  // and the copying note in GBK with CR LF line ends.
+  void shippedFormsAndNote() {
+    const QString folder = fresh(QStringLiteral("表单"));
+    QVERIFY(layDown(folder));
+    auto onePage = [](const sheets::Worksheet* ws) {
+      const sheets::PageSetup page = ws->pageSetup();
+      return page.paperSize == sheets::PaperA4 && page.fitToPage && page.fitToWidth == 1 &&
+             page.fitToHeight == 1 && ws->printRange().isValid();
+    };
+    for (const char* name :
+         {"cover_bb1.xlsx", "cover_pz1.xlsx", "cover_pz2.xlsx", "cover_zb1.xlsx", "cover_zb2.xlsx"}) {
+      sheets::Workbook book;
+      QVERIFY2(book.open(folder + QStringLiteral("sysdata/") + QString::fromLatin1(name)), name);
+      QCOMPARE(book.sheetCount(), 1);
+      QVERIFY2(onePage(book.sheet(0)), name);
+    }
+    sheets::Workbook handy;
+    QVERIFY(handy.open(folder + QStringLiteral("其他/财务实用小表格.xlsx")));
+    QStringList sheets;
+    for (int i = 0; i < handy.sheetCount(); ++i) {
+      sheets << handy.sheet(i)->name();
+      QVERIFY2(onePage(handy.sheet(i)), qPrintable(handy.sheet(i)->name()));
+    }
+    QCOMPARE(sheets, QStringList({"费用报销单", "差旅费报销单", "借款单", "收款收据", "工资表", "现金盘点表",
+                                  "银行存款余额调节表", "固定资产卡片"}));
+    const QByteArray note = readBytes(folder + QStringLiteral("如何将软件拷贝到Ｕ盘等地方使用？.txt"));
+    QVERIFY(note.size() > 1000);
+    QCOMPARE(note.count('\n'), note.count("\r\n"));
+    QVERIFY(!note.contains("\n#"));
+    const QString text = gbk::decode(note);
+    QVERIFY(text.startsWith(QStringLiteral("如何将软件拷贝到Ｕ盘等地方使用？\r\n")));
+    QVERIFY(text.contains(QStringLiteral("其他功能－－数据备份与恢复")));
+    QVERIFY(!text.contains(QChar(0xFFFD)));
+  }
+
   // Without a desktop to put launchers on, the message names none.
   void successNamesOnlyWhatExists() {
     const QString folder = fresh(QStringLiteral("无桌面"));
@@ -177,6 +216,36 @@ class TstInstallFiles : public QObject {
     QVERIFY(start(SetupMode::Install, folder, true).end == setup::StartEnd::Refused);
     QCOMPARE(p.last(), QStringLiteral("没有安装！"));
     QVERIFY(!QFileInfo::exists(folder));
+  }
+
+  // What a write cut short left in the installation folder (a temporary of
+  // the program's own pattern) goes at SetUp's next run and at the program's
+  // start; other files stay.
+  void interruptedWritesRemoved() {
+    const QString folder = fresh(QStringLiteral("残留"));
+    QVERIFY(layDown(folder));
+    const QStringList leftovers{QStringLiteral("help/.~index.html.1a2b3c4d.tmp"),
+                                QStringLiteral(".~ledgerly.0f0f0f0f.tmp"),
+                                QStringLiteral("sysdata/.~cover_pz1.xlsx.12345678.tmp")};
+    const QStringList others{QStringLiteral("help/.~index.html.tmp"),
+                             QStringLiteral("help/我的.1a2b3c4d.tmp"),
+                             QStringLiteral("help/.~index.html.1A2B3C4D.tmp")};
+    auto plant = [&](const QStringList& files) {
+      for (const QString& f : files)
+        if (!writeBytes(folder + f, "x")) return false;
+      return true;
+    };
+    QVERIFY(plant(leftovers + others));
+    QVERIFY(layDown(folder));
+    for (const QString& f : leftovers) QVERIFY2(!QFileInfo::exists(folder + f), qPrintable(f));
+    for (const QString& f : others) QVERIFY2(QFileInfo::exists(folder + f), qPrintable(f));
+
+    QVERIFY(plant(leftovers));
+    bool started = false;
+    QCOMPARE(startUpMessages(folder, &started), QStringList());
+    QVERIFY(started);
+    for (const QString& f : leftovers) QVERIFY2(!QFileInfo::exists(folder + f), qPrintable(f));
+    for (const QString& f : others) QVERIFY2(QFileInfo::exists(folder + f), qPrintable(f));
   }
 
   // A running copy of the program is refused before the folder is looked at;
@@ -364,7 +433,9 @@ class TstInstallFiles : public QObject {
     // Not the program's: left alone, letter case and all.
     QCOMPARE(readBytes(folder + QStringLiteral("readme.TXT")), QByteArray("readme.TXT"));
     QCOMPARE(readBytes(folder + QStringLiteral("发票.xlsx")), QByteArray("发票.xlsx"));
-    QVERIFY(QDir(folder + QStringLiteral("其他")).isEmpty());
+    // 其他/ holds only what the payload carries there.
+    QCOMPARE(QDir(folder + QStringLiteral("其他")).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("财务实用小表格.xlsx")});
     // A set whose name is taken below stays where it is, and so does the other.
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("cw2.mdb")));
     QCOMPARE(readBytes(folder + QStringLiteral("sysdata/cw2.mdb")), QByteArray("already there"));

@@ -1,3 +1,4 @@
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,6 +18,19 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
 QByteArray readBytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The manifest's lines with an end line that vouches for them, as the build
+// writes it; count -1 counts the file lines.
+QByteArray withEndLine(const QList<QByteArray>& lines, int count = -1) {
+  QByteArray body;
+  int files = 0;
+  for (const QByteArray& l : lines) {
+    body += l + '\n';
+    files += l.startsWith("file ") ? 1 : 0;
+  }
+  return body + "end " + QByteArray::number(count < 0 ? files : count) + ' ' +
+         QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n';
 }
 
 }  // namespace
@@ -70,7 +84,8 @@ class TstSetupUtils : public QObject {
   }
 
   // A payload is taken only whole: every listed file there, of its size and
-  // hash, under a path inside the payload.
+  // hash, under a path inside the payload, and the list itself whole and as
+  // built (its end line counts its files and holds its digest).
   void damagedPayload_data() {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("error");  // empty: accepted
@@ -94,13 +109,22 @@ class TstSetupUtils : public QObject {
                                   << "安装文件清单的格式不对";
     QTest::newRow("no manifest") << "nomanifest"
                                  << "找不到安装文件清单";
+    QTest::newRow("cut to 12 lines") << "cut"
+                                     << "安装文件清单不完整（缺少结束行）";
+    QTest::newRow("version edited") << "edited"
+                                    << "安装文件清单已损坏（与其校验值不符）";
+    QTest::newRow("a file line dropped, digest made again") << "dropped"
+                                                            << "安装文件清单已损坏（文件数与结束行不符）";
   }
   void damagedPayload() {
     QFETCH(QString, change);
     QFETCH(QString, error);
     const QString built = QStringLiteral(LEDGERLY_SETUP_PAYLOAD);
-    QList<QByteArray> lines = readBytes(built + QStringLiteral("/manifest")).split('\n');
-    QVERIFY(lines.size() > 3);
+    const QByteArray original = readBytes(built + QStringLiteral("/manifest"));
+    QList<QByteArray> lines = original.split('\n');
+    QVERIFY(lines.size() > 14);
+    QCOMPARE(withEndLine(lines.mid(0, lines.size() - 2)), original);
+    lines = lines.mid(0, lines.size() - 2);  // without the end line
     int ini = -1;
     for (int i = 0; i < lines.size(); ++i) {
       if (lines[i].endsWith(" cw.ini")) ini = i;
@@ -116,12 +140,22 @@ class TstSetupUtils : public QObject {
     if (change == QStringLiteral("twice")) lines.insert(ini, lines[ini]);
     if (change == QStringLiteral("noversion")) lines.removeAt(1);
     if (change == QStringLiteral("header")) lines[0] = "ledgerly-payload 2";
+    QByteArray manifest = withEndLine(lines);
+    // A list cut at a line end, or edited after it was built.
+    if (change == QStringLiteral("cut")) manifest = original.split('\n').mid(0, 12).join('\n') + '\n';
+    if (change == QStringLiteral("edited"))
+      manifest = QByteArray(original).replace("\nversion 3.96.4.2026\n", "\nversion 3.99.4.2026\n");
+    if (change == QStringLiteral("dropped")) {
+      lines.removeAt(ini);
+      manifest = withEndLine(lines, int(original.count("\nfile ")));
+    }
+    QVERIFY(change.isEmpty() || change == QStringLiteral("nomanifest") || manifest != original);
     const QString folder = m_tmp.filePath(QStringLiteral("payload-") + change);
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(QFile::link(QFileInfo(built + QStringLiteral("/files")).symLinkTarget(),
                         folder + QStringLiteral("/files")));
     if (change != QStringLiteral("nomanifest"))
-      QVERIFY(writeBytes(folder + QStringLiteral("/manifest"), lines.join('\n')));
+      QVERIFY(writeBytes(folder + QStringLiteral("/manifest"), manifest));
     setup::Payload p;
     QString why;
     QCOMPARE(setup::LoadPayload(folder, &p, &why), error.isEmpty());

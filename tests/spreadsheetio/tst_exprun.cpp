@@ -19,6 +19,7 @@ namespace {
 
 const QHash<QString, int> kThreeColumn{{"年", 2},   {"月", 3},   {"日", 4},   {"凭证号", 5}, {"附件数", 6},
                                        {"摘要", 7}, {"借方", 8}, {"贷方", 9}, {"余额", 10}};
+const QHash<QString, int> kMonthly{{"年", 2}, {"月", 3}, {"摘要", 7}, {"借方", 8}, {"贷方", 9}, {"余额", 10}};
 const QHash<QString, int> kQuantity{
     {"年", 2},        {"月", 3},        {"日", 4},        {"凭证号", 5},   {"附件数", 6},   {"摘要", 7},
     {"借方", 10},     {"贷方", 13},     {"余额", 16},     {"借方数量", 8}, {"借方单价", 9}, {"贷方数量", 11},
@@ -126,6 +127,20 @@ class TstExpRun : public TemplateSetTest {
     QCOMPARE(book->sheet(0)->valueText(2, 3), QStringLiteral("本表导出的科目清单"));
     QCOMPARE(book->sheet(0)->valueText(11, 3), QStringLiteral("6602 管理费用"));
     QCOMPARE(book->sheet(0)->valueText(11, 4), book->sheet(7)->name());
+  }
+
+  // Only the totals: each month's end on the side the general-ledger window
+  // shows it. 1122's leaves have both sides: June's line is on the credit
+  // leaf, yet the account's balance is 1,190.25 on the debit side.
+  void totalsOnlyGeneralLedgerEqualsTheWindow() {
+    ExportRequest r = request(QStringLiteral("zzyj"));
+    r.generalLedger = true;
+    const auto book = run(r, QStringLiteral("总账"), noFillers());
+    QVERIFY(book);
+    compareSheet(*book, QStringLiteral("会计科目：1001 "), 5, QStringLiteral("zz2_1001_totals_sheet.csv"),
+                 kMonthly);
+    compareSheet(*book, QStringLiteral("会计科目：1122 "), 5, QStringLiteral("zz2_1122_totals_sheet.csv"),
+                 kMonthly);
   }
 
   void detailLedgersEqualTheWindows() {

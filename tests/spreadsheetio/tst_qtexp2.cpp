@@ -18,6 +18,7 @@
 
 #include "foundation/MyDataDirs.h"
 #include "foundation/widgets/RadioGroup.h"
+#include "platform/os/FileFaults.h"
 #include "spreadsheetio/MyQtExp2.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/books/LedgerBooksFixture.h"
@@ -62,6 +63,16 @@ class TstQtExp2 : public TemplateSetTest {
   void chooseFolder(TfrmQtExp2& w, const QString& path) {
     m_set->responder().answerPath(path);
     click(w.btnDir);
+  }
+  // 封面 alone into the output folder, no set ticked: the messages shown.
+  QStringList exportCoversOnly(TfrmQtExp2& w) {
+    w.show();
+    chooseFolder(w, m_out->path());
+    click(w.btnALLNot);
+    click(w.chkFM);
+    m_set->responder().clear();
+    click(w.btnStart);
+    return m_set->responder().shown();
   }
 
  private Q_SLOTS:
@@ -146,14 +157,7 @@ class TstQtExp2 : public TemplateSetTest {
     for (const auto& [from, to] : ExportCovers()) writeFile(SysDataDir + from, from.toUtf8());
     writeFile(folder() + QStringLiteral("_凭证_封面.xlsx"), "kept");
     TfrmQtExp2 w;
-    w.show();
-    chooseFolder(w, m_out->path());
-    click(w.btnALLNot);
-    click(w.chkFM);
-    auto& r = m_set->responder();
-    r.clear();
-    click(w.btnStart);
-    QCOMPARE(r.shown(), QStringList{QStringLiteral("封面导出完毕！")});
+    QCOMPARE(exportCoversOnly(w), QStringList{QStringLiteral("封面导出完毕！")});
     QCOMPARE(QDir(folder()).entryList(QDir::Files).size(), 5);
     QFile kept(folder() + QStringLiteral("_凭证_封面.xlsx"));
     QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -161,6 +165,72 @@ class TstQtExp2 : public TemplateSetTest {
     QFile copied(folder() + QStringLiteral("_账簿_启用页.xlsx"));
     QVERIFY(copied.open(QIODevice::ReadOnly));
     QCOMPARE(copied.readAll(), QByteArray("cover_zb2.xlsx"));
+  }
+
+  // A cover whose template is missing is named, alone or at the end of a
+  // run, never "封面导出完毕！" over covers that are not there.
+  void missingCoversAreNamed() {
+    for (const auto& [from, to] : ExportCovers()) writeFile(SysDataDir + from, from.toUtf8());
+    QVERIFY(QFile::remove(SysDataDir + QStringLiteral("cover_bb1.xlsx")));
+    QVERIFY(QFile::remove(SysDataDir + QStringLiteral("cover_zb2.xlsx")));
+    const QString missing =
+        QStringLiteral("_报表_封面.xlsx：找不到封面模板 ") + SysDataDir + QStringLiteral("cover_bb1.xlsx\n") +
+        QStringLiteral("_账簿_启用页.xlsx：找不到封面模板 ") + SysDataDir + QStringLiteral("cover_zb2.xlsx");
+    TfrmQtExp2 w;
+    QCOMPARE(exportCoversOnly(w), QStringList{QStringLiteral("以下封面没有导出：\n\n") + missing});
+    QCOMPARE(QDir(folder()).entryList(QDir::Files).size(), 3);
+
+    // With a set's vouchers: the run's closing message names them too.
+    auto& r = m_set->responder();
+    click(w.btnALLYes);
+    click(w.chkPZ);
+    r.clear();
+    click(w.btnStart);
+    QVERIFY(QFileInfo::exists(folder() + QStringLiteral("测试账套_2025_凭证.xlsx")));
+    QVERIFY2(r.last().contains(QStringLiteral("测试账套：封面（") + QString(missing).replace(u'\n', u'；')),
+             qPrintable(r.last()));
+  }
+
+  // A folder that takes no new file: the closing message says why in Chinese,
+  // with the folder.
+  void systemErrorsAreSaidInChinese() {
+    TfrmQtExp2 w;
+    w.show();
+    chooseFolder(w, m_out->path());
+    click(w.chkPZ);
+    os::filefaults::denyNewFilesIn(m_out->path());
+    auto& r = m_set->responder();
+    r.clear();
+    click(w.btnStart);
+    os::filefaults::clear();
+    QVERIFY2(
+        r.last().contains(QStringLiteral("测试账套：凭证（文件写入失败：无法在此文件夹中建立临时文件：") +
+                          m_out->path() + QStringLiteral("：没有写入权限）")),
+        qPrintable(r.last()));
+    QVERIFY(QDir(folder()).entryList(QDir::Files).isEmpty());
+  }
+
+  // Two sets whose names become one file name once the characters a file
+  // name cannot hold are replaced are refused before anything is written,
+  // naming both.
+  void setsOfOneFileNameAreRefused() {
+    QVERIFY(AddLedgerBooksSet(QStringLiteral("华东/分公司:2026*")));
+    QVERIFY(AddLedgerBooksSet(QStringLiteral("华东:分公司/2026*")));
+    TfrmQtExp2 w;
+    w.show();
+    chooseFolder(w, m_out->path());
+    click(w.btnALLYes);
+    click(w.chkPZ);
+    auto& r = m_set->responder();
+    r.clear();
+    click(w.btnStart);
+    QCOMPARE(
+        r.shown(),
+        QStringList{QStringLiteral("账套“华东/分公司:2026*”和账套“华东:分公司/2026*”导出的文件名相同：\n\n") +
+                    folder() + QStringLiteral("华东_分公司_2026__") + w.edtY->text() +
+                    QStringLiteral("_凭证.xlsx\n\n文件名中不能有的字符都换成了“_”。"
+                                   "请先修改其中一个账套的名称，然后再导出！")});
+    QVERIFY(QDir(folder()).entryList(QDir::Files).isEmpty());
   }
 
   void reportCopiesAskBeforeReplacing() {

@@ -1,0 +1,157 @@
+#include "foundation/SystemErrorText.h"
+
+#include <QList>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+struct Words {
+  QString english, chinese;
+};
+
+// What the system says for an error number, English (a helper process may
+// run in the C locale) and in this process's own language.
+struct SystemError {
+  int code;
+  const char* english;
+  const char* chinese;
+};
+const SystemError kSystemErrors[] = {
+    {ENOSPC, "No space left on device", "磁盘已满"},
+    {EDQUOT, "Disk quota exceeded", "超出了磁盘配额"},
+    {EACCES, "Permission denied", "没有写入权限"},
+    {EPERM, "Operation not permitted", "操作不被允许"},
+    {EROFS, "Read-only file system", "磁盘是只读的"},
+    {ENOENT, "No such file or directory", "文件或文件夹不存在"},
+    {EEXIST, "File exists", "文件已存在"},
+    {EISDIR, "Is a directory", "这是一个文件夹"},
+    {ENOTDIR, "Not a directory", "路径中有一项不是文件夹"},
+    {ENAMETOOLONG, "File name too long", "文件名过长"},
+    {EMFILE, "Too many open files", "打开的文件过多"},
+    {EIO, "Input/output error", "磁盘读写出错"},
+    {EBUSY, "Device or resource busy", "设备正忙"},
+    {ETXTBSY, "Text file busy", "文件正在使用"},
+    {EFBIG, "File too large", "文件过大"},
+    {EXDEV, "Invalid cross-device link", "不能跨磁盘移动"},
+    {ENOMEM, "Cannot allocate memory", "内存不足"},
+    {ELOOP, "Too many levels of symbolic links", "符号链接的层数过多"},
+    {EINVAL, "Invalid argument", "参数无效"},
+};
+
+// The file routines', the workbook engine's, Qt's, libzip's and SQLite's
+// phrases. A phrase followed by ": " takes the Chinese colon.
+const Words kPhrases[] = {
+    {"cannot create a temporary file for ", "无法建立临时文件，目标文件："},
+    {"cannot create a temporary file in ", "无法在此文件夹中建立临时文件："},
+    {"cannot flush ", "无法把数据写入磁盘："},
+    {"cannot replace ", "无法替换文件："},
+    {"cannot write the workbook: ", "无法写入工作簿："},
+    {"writing the workbook failed: ", "写入工作簿失败："},
+    {"cannot write part ", "无法写入工作簿的部件 "},
+    {"cannot add part ", "无法写入工作簿的部件 "},
+    {"cannot write ", "无法写入文件："},
+    {"cannot read ", "无法读取文件："},
+    {"cannot open the package: ", "无法打开文件："},
+    {"the folder does not exist: ", "文件夹不存在："},
+    {"not a workbook: ", "不是工作簿文件："},
+    {"no such file: ", "文件不存在："},
+    {"the package is too large", "文件过大"},
+    {"no content types: not a workbook", "不是工作簿文件"},
+    {"no package relationships: not a workbook", "不是工作簿文件"},
+    {"no workbook part: not a spreadsheet", "不是电子表格文件"},
+    {"the workbook has no relationships", "工作簿已损坏"},
+    {"the style part cannot be read", "工作簿的格式无法读取"},
+    {"the workbook has no sheets", "工作簿中没有工作表"},
+    {"the workbook has no file name yet", "工作簿还没有文件名"},
+    {"the sheet holds too many cells", "工作表的单元格过多"},
+    {"the .xls file holds no sheets: ", ".xls 文件中没有工作表："},
+    {"not a worksheet", "不是工作表"},
+    {"Partial write. Partition full?", "只写入了一部分，磁盘已满"},
+    {"Destination file exists", "目标文件已存在"},
+    {"Unknown error", "未知错误"},
+    // libzip
+    {"Renaming temporary file failed", "临时文件改名失败"},
+    {"Failure to create temporary file", "无法建立临时文件"},
+    {"Closing zip archive failed", "关闭压缩包失败"},
+    {"Zip archive inconsistent", "文件已损坏（压缩包内容不一致）"},
+    {"Not a zip archive", "不是工作簿文件（不是压缩包）"},
+    {"Premature end of file", "文件不完整"},
+    {"Compression method not supported", "不支持的压缩方法"},
+    {"Encryption method not supported", "文件已加密，无法读取"},
+    {"Compressed data invalid", "文件已损坏（压缩数据无效）"},
+    {"Can't open file", "无法打开文件"},
+    {"Can't remove file", "无法删除文件"},
+    {"Malloc failure", "内存不足"},
+    {"Write error", "写入出错"},
+    {"Read error", "读取出错"},
+    {"Seek error", "定位出错"},
+    {"CRC error", "文件已损坏（校验错误）"},
+    {"Zlib error", "解压出错"},
+    // SQLite
+    {"database or disk is full", "数据库或磁盘已满"},
+    {"disk I/O error", "磁盘读写出错"},
+    {"attempt to write a readonly database", "数据库文件是只读的，无法写入"},
+    {"unable to open database file", "无法打开数据库文件"},
+    {"database is locked", "数据库正被其他程序使用"},
+    {"file is not a database", "不是数据库文件"},
+    {"database disk image is malformed", "数据库文件已损坏"},
+};
+
+// Sheet-specific phrases of the workbook engine.
+struct Pattern {
+  const char* english;
+  const char* chinese;
+};
+const Pattern kPatterns[] = {
+    {R"re(the sheet "([^"]*)" could not be read; nothing was saved)re", "工作表“\\1”无法读取，没有保存"},
+    {R"re(the sheet "([^"]*)" cannot be read)re", "工作表“\\1”无法读取"},
+    {R"re(the sheet "([^"]*)" shares its part with another sheet)re", "工作表“\\1”已损坏"},
+    {R"re(the sheet "([^"]*)" has no part)re", "工作表“\\1”已损坏"},
+    {R"re(the shared strings cannot be read)re", "工作簿的文字无法读取"},
+    {R"re(Cannot open (.+) for input)re", "无法打开 \\1"},
+    {R"re(Cannot create (.+) for output)re", "无法建立 \\1"},
+    {R"re(Existing file (.+) is not writable)re", "文件 \\1 不允许写入"},
+};
+
+QList<Words> phraseTable() {
+  QList<Words> table;
+  for (const SystemError& e : kSystemErrors) {
+    const QString chinese = QString::fromUtf8(e.chinese);
+    table.append({QString::fromLatin1(e.english), chinese});
+    const QString own = QString::fromLocal8Bit(std::strerror(e.code));
+    if (own != QString::fromLatin1(e.english)) table.append({own, chinese});
+  }
+  for (const Words& w : kPhrases) table.append(w);
+  // The longer phrase first, so that one holding another wins.
+  std::stable_sort(table.begin(), table.end(),
+                   [](const Words& a, const Words& b) { return a.english.size() > b.english.size(); });
+  return table;
+}
+
+}  // namespace
+
+QString SystemErrorText(const QString& text) {
+  static const QList<Words> phrases = phraseTable();
+  static const QList<std::pair<QRegularExpression, QString>> patterns = [] {
+    QList<std::pair<QRegularExpression, QString>> out;
+    for (const Pattern& p : kPatterns)
+      out.append({QRegularExpression(QString::fromUtf8(p.english)), QString::fromUtf8(p.chinese)});
+    return out;
+  }();
+  QString out = text;
+  // A file that could not be read lacks the right to read, not to write.
+  const bool reading =
+      text.contains(QStringLiteral("cannot read ")) || text.contains(QStringLiteral("Cannot open "));
+  for (const auto& [re, chinese] : patterns) out.replace(re, chinese);
+  for (const Words& w : phrases) {
+    if (!out.contains(w.english)) continue;
+    QString chinese = w.chinese;
+    if (reading && chinese == QStringLiteral("没有写入权限")) chinese = QStringLiteral("没有读取权限");
+    out.replace(QStringLiteral(": ") + w.english, QStringLiteral("：") + chinese);
+    out.replace(w.english, chinese);
+  }
+  return out;
+}

@@ -1,0 +1,64 @@
+// System and library errors inside a message are said in Chinese, the paths
+// kept: the file routines' and the workbook engine's phrases, the system's
+// error texts (full disk, no right to write), libzip's and SQLite's; every
+// message passes through the facade's translation.
+
+#include <QTest>
+#include <cerrno>
+#include <cstring>
+
+#include "foundation/MessageFacade.h"
+#include "foundation/SystemErrorText.h"
+#include "tests/support/ScriptedResponder.h"
+
+class TstSystemErrorText : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void phrases_data() {
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("chinese");
+    QTest::newRow("no temporary file") << "cannot create a temporary file in /data/导出: Permission denied"
+                                       << "无法在此文件夹中建立临时文件：/data/导出：没有写入权限";
+    QTest::newRow("full disk in the zip writer")
+        << "writing the workbook failed: Write error: No space left on device"
+        << "写入工作簿失败：写入出错：磁盘已满";
+    QTest::newRow("file routine") << "cannot write /a b/.~x.xlsx.1a2b3c4d.tmp: No space left on device"
+                                  << "无法写入文件：/a b/.~x.xlsx.1a2b3c4d.tmp：磁盘已满";
+    QTest::newRow("not readable") << "cannot read /a/cover_bb1.xlsx: Permission denied"
+                                  << "无法读取文件：/a/cover_bb1.xlsx：没有读取权限";
+    QTest::newRow("read-only disk") << "cannot replace /mnt/u/a.xlsx: Read-only file system"
+                                    << "无法替换文件：/mnt/u/a.xlsx：磁盘是只读的";
+    QTest::newRow("damaged workbook") << "cannot open the package: Not a zip archive"
+                                      << "无法打开文件：不是工作簿文件（不是压缩包）";
+    QTest::newRow("sheet") << "/a.xlsx: the sheet \"总账\" cannot be read: bad"
+                           << "/a.xlsx: 工作表“总账”无法读取: bad";
+    QTest::newRow("database") << "database or disk is full"
+                              << "数据库或磁盘已满";
+    QTest::newRow("Chinese stays") << "文件写入失败：报表_帐套1_202505.xlsx"
+                                   << "文件写入失败：报表_帐套1_202505.xlsx";
+  }
+  void phrases() {
+    QFETCH(QString, english);
+    QFETCH(QString, chinese);
+    QCOMPARE(SystemErrorText(english), chinese);
+  }
+
+  // The system's own text, in whatever language the process runs.
+  void systemTexts() {
+    QCOMPARE(SystemErrorText(QString::fromLocal8Bit(std::strerror(ENOSPC))), QStringLiteral("磁盘已满"));
+    QCOMPARE(SystemErrorText(QString::fromLocal8Bit(std::strerror(EACCES))), QStringLiteral("没有写入权限"));
+  }
+
+  void messagesAreTranslated() {
+    ScriptedResponder r;
+    ShowMessage(
+        QStringLiteral("导出没有全部完成：\n\n测试账套：凭证（文件写入失败：cannot create a temporary "
+                       "file in /out: Permission denied）"));
+    QCOMPARE(r.last(), QStringLiteral("导出没有全部完成：\n\n测试账套：凭证（文件写入失败："
+                                      "无法在此文件夹中建立临时文件：/out：没有写入权限）"));
+  }
+};
+
+QTEST_GUILESS_MAIN(TstSystemErrorText)
+#include "tst_systemerrortext.moc"
