@@ -20,7 +20,7 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyDataDirs.h"
-#include "foundation/MyZtUtils.h"
+#include "foundation/SetNames.h"
 #include "foundation/widgets/MyScreenFit.h"
 #include "foundation/widgets/StringGrid.h"
 #include "platform/db/Dataset.h"

@@ -16,6 +16,7 @@
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyZtUtils.h"
+#include "foundation/SetNames.h"
 #include "foundation/widgets/MyScreenFit.h"
 #include "foundation/widgets/MyZtBoxes.h"
 #include "platform/db/Dataset.h"

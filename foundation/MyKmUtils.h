@@ -8,9 +8,6 @@
 // 1 and 2 are class 1, 3 and 4 class 3, 13 and 14 class 13.
 
 #include <QString>
-#include <QStringList>
-
-#include "platform/db/Connection.h"
 
 // 3, 6, 9 or 12 for a month of the quarter; Default for any other value.
 int QuarterEndMonth(int Month, int Default);
@@ -62,10 +59,3 @@ int ComparePeriods(int Year1, int Month1, int Year2, int Month2, bool AsDifferen
 // (Year, Month); other modes give Year and Month back.
 int SpanStartYear(int Year, int Month, int Months, int Mode);
 int SpanStartMonth(int Year, int Month, int Months, int Mode);
-
-// The accounts a set's carry-forward books income and expense into, codes
-// trimmed and upper-cased, each once: the receiving accounts of its
-// carry-forward definitions that carry an income or expense account, then
-// the accounts named 本年利润. An account below one of them counts as it.
-// Throws jetdb::Error when the chart cannot be read.
-QStringList ProfitAccountCodes(const jetdb::ConnectionPtr& Db);

@@ -51,10 +51,3 @@ QList<int> FilterAccountSetNames(const QStringList& Names, const QString& Filter
 // as it stands, any other lies in SysDataDir (letter case of the file ignored).
 // A missing file is reported when ShowMessage is true.
 [[nodiscard]] bool AccountSetDbExists(const QString& DbName, bool ShowMessage);
-
-// The first character of Name that a set's name may not hold (the odd
-// characters of FindOddChar), empty when none. The creation wizard and the
-// set's information window refuse such a name; the data check reports one.
-QString AccountSetNameOddChar(const QString& Name);
-// The refusal those windows show for Name, or an empty text.
-QString AccountSetNameRefusal(const QString& Name);

@@ -4,6 +4,7 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyKmUtils.h"
 #include "foundation/MyStrUtils.h"
+#include "foundation/ProfitAccounts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetValue.h"
@@ -275,6 +276,8 @@ bool CheckRows(const Cells& g, int startMonth, bool storedEmpty, const QStringLi
 }
 
 QString PreStartProfitFault(const Cells& g, const QStringList& profitAccounts) {
+  // Without an account the carry-forward books into, what was carried cannot be told.
+  if (profitAccounts.isEmpty()) return {};
   constexpr int kNamed = 10;
   long double normal = 0, received = 0, held = 0;
   QStringList named;

@@ -12,7 +12,7 @@
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyHzUtils.h"
 #include "foundation/MyKmUtils.h"
-#include "foundation/MyZtUtils.h"
+#include "foundation/SetNames.h"
 #include "periodend/DataCheck.h"
 #include "periodend/DataCheckParams.h"
 #include "periodend/DataCheckSql.h"

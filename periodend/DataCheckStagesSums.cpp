@@ -9,6 +9,7 @@
 
 #include "foundation/MyKmUtils.h"
 #include "foundation/MyStrUtils.h"
+#include "foundation/ProfitAccounts.h"
 #include "periodend/DataCheck.h"
 #include "periodend/DataCheckParams.h"
 #include "periodend/DataCheckSql.h"
