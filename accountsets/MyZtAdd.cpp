@@ -20,6 +20,7 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyDataDirs.h"
+#include "foundation/SetNames.h"
 #include "foundation/widgets/MyScreenFit.h"
 #include "foundation/widgets/StringGrid.h"
 #include "platform/db/Dataset.h"
@@ -521,6 +522,11 @@ bool TfrmZtAdd::CheckWizardInput() {
   const QString name = EditA1->text();
   if (!CheckTextInput(QStringLiteral("账套名称"), name, 0, 2, 20, QStringLiteral("-1"),
                       QStringLiteral("-1"))) {
+    GoToPage(0, EditA1);
+    return false;
+  }
+  if (const QString refusal = AccountSetNameRefusal(name); !refusal.isEmpty()) {
+    ShowMessage(refusal);
     GoToPage(0, EditA1);
     return false;
   }

@@ -16,6 +16,7 @@
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyZtUtils.h"
+#include "foundation/SetNames.h"
 #include "foundation/widgets/MyScreenFit.h"
 #include "foundation/widgets/MyZtBoxes.h"
 #include "platform/db/Dataset.h"
@@ -270,6 +271,10 @@ void TfrmZtModi::btnSaveClick() {
   Edits.at(1)->setText(Edits.at(1)->text().trimmed());
   const QString noBound = QStringLiteral("-1");
   if (!CheckTextInput(QStringLiteral("账套名称"), Edits.at(0)->text(), 0, 4, -1, noBound, noBound)) return;
+  if (const QString refusal = AccountSetNameRefusal(Edits.at(0)->text()); !refusal.isEmpty()) {
+    ShowMessage(refusal);
+    return;
+  }
   if (!CheckTextInput(QStringLiteral("单位名称"), Edits.at(1)->text(), 0, 8, -1, noBound, noBound)) return;
   if (OtherSetNamed(m_id, Edits.at(0)->text())) {
     ShowMessage(QStringLiteral("已经存在同名账套！请更换账套名称。"));

@@ -492,7 +492,16 @@ void TfrmJcYe3::btnB_SClick() {
 bool TfrmJcYe3::CheckOpeningBalances() {
   if (!NeedSet()) return false;
   GridCells cells(StringGrid1);
-  return CheckRows(cells, m_month, !m_sums || m_sums->isEmpty());
+  QStringList profits;
+  if (m_month > 1) {
+    try {
+      profits = ReadProfitAccounts(m_dbName);
+    } catch (const jetdb::Error& e) {
+      ShowDbError(e.message(), DbFilePath(m_dbName));
+      return false;
+    }
+  }
+  return CheckRows(cells, m_month, !m_sums || m_sums->isEmpty(), profits);
 }
 
 void TfrmJcYe3::btnCheckClick() {

@@ -4,6 +4,7 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyKmUtils.h"
 #include "foundation/MyStrUtils.h"
+#include "foundation/ProfitAccounts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetValue.h"
@@ -104,6 +105,7 @@ void FillRows(Cells& g, jetdb::Dataset& accounts, jetdb::Dataset& sums, int star
     g.setCell(ColNonLeaf, row, leaf ? QString() : QStringLiteral("否"));
     g.setCell(ColAttr, row, leaf ? AttributeName(sx, true) : QString());
     for (int c = 6; c <= 13; ++c) g.setCell(c, row, QString());
+    g.setCell(ColCategory, row, accounts.fieldByName(QStringLiteral("lb")).asString());
     g.setCell(ColAttrCode, row, QString::number(sx));
   }
   for (sums.first(); !sums.eof(); sums.next()) {
@@ -224,7 +226,7 @@ void CellEdited(Cells& g, int col, int row, int startMonth) {
   }
 }
 
-bool CheckRows(const Cells& g, int startMonth, bool storedEmpty) {
+bool CheckRows(const Cells& g, int startMonth, bool storedEmpty, const QStringList& profitAccounts) {
   if (g.rowCount() <= FirstAccountRow || !IsAccountRow(g, FirstAccountRow)) {
     ShowMessage(QStringLiteral("没有任何会计科目！"));
     return false;
@@ -261,9 +263,81 @@ bool CheckRows(const Cells& g, int startMonth, bool storedEmpty) {
     ShowMessage(QStringLiteral("所有科目的月初借方余额必须等于贷方余额") + sumNote);
     return false;
   }
+  if (startMonth > 1) {
+    const QString fault = PreStartProfitFault(g, profitAccounts);
+    if (!fault.isEmpty()) {
+      ShowMessage(fault);
+      return false;
+    }
+  }
   if (!AnyMarked(g) && storedEmpty)
     ShowMessage(QStringLiteral("余额表为空！\r\r注：\r如果所有科目均无余额，则可以都不输入。"));
   return true;
+}
+
+QString PreStartProfitFault(const Cells& g, const QStringList& profitAccounts) {
+  // Without an account the carry-forward books into, what was carried cannot be told.
+  if (profitAccounts.isEmpty()) return {};
+  constexpr int kNamed = 10;
+  long double normal = 0, received = 0, held = 0;
+  QStringList named;
+  int more = 0;
+  for (int r = FirstAccountRow; r < g.rowCount(); ++r) {
+    if (!IsAccountRow(g, r) || !IsLeaf(g, r)) continue;
+    const QString code = g.cell(ColCode, r).trimmed();
+    const double debits = RoundToDecimals(readCell(g, ColDebits, r), 2);
+    const double credits = RoundToDecimals(readCell(g, ColCredits, r), 2);
+    const QString category = g.cell(ColCategory, r).trimmed();
+    if (category == QLatin1String("3") || category == QLatin1String("5")) {
+      const bool credit = g.cell(ColSide, r) == QStringLiteral("贷");
+      normal += credit ? credits : -debits;
+      held += static_cast<long double>(credits) - debits;
+      const double other = credit ? debits : credits;
+      if (other == 0) continue;
+      if (named.size() >= kNamed) {
+        ++more;
+        continue;
+      }
+      named << code + u' ' + g.cell(ColName, r).trimmed() +
+                   (credit ? QStringLiteral("　借方累计 ") : QStringLiteral("　贷方累计 ")) +
+                   ShownAmount(numberText(other));
+      continue;
+    }
+    for (const QString& p : profitAccounts)
+      if (code.toUpper().startsWith(p)) {
+        received += static_cast<long double>(credits) - debits;
+        break;
+      }
+  }
+  const double s = RoundToDecimals(double(normal), 2), t = RoundToDecimals(double(received + held), 2);
+  const double d = RoundToDecimals(s - t, 2);
+  if (d == 0) return {};
+  const auto amount = [](double v) { return ShownAmount(numberText(v)); };
+  QString text =
+      QStringLiteral(
+          "启用月以前各月的损益与本年利润不符！\r\r按收入、费用科目正常方向的累计数，启用月以前的利润为 ") +
+      amount(s) + QStringLiteral("；\r本年利润科目累计转入 ") + amount(RoundToDecimals(double(received), 2));
+  if (RoundToDecimals(double(held), 2) != 0)
+    text += QStringLiteral("，收入、费用科目尚未结转 ") + amount(RoundToDecimals(double(held), 2)) +
+            QStringLiteral("，合计 ") + amount(t);
+  text += QStringLiteral("；\r两者相差 ") + amount(d) + QStringLiteral("。");
+  if (!named.isEmpty()) {
+    text +=
+        QStringLiteral("\r\r报表把收入、费用科目另一方向的累计数视为结转，以下科目的另一方向有累计数：\r") +
+        named.join(QStringLiteral("\r"));
+    if (more > 0)
+      text += QStringLiteral("\r……等共 ") + QString::number(named.size() + more) + QStringLiteral(" 个科目");
+  }
+  text += QStringLiteral(
+      "\r\r请把其中不是结转的金额（如记入费用贷方的利息收入）从另一方向移出，\r"
+      "以负数录入该科目正常方向的累计数，使两者相等。");
+  return text;
+}
+
+QStringList ReadProfitAccounts(const QString& dbName) {
+  const QString path = DbFilePath(dbName, 0);
+  SelectDbPassword(path);
+  return ProfitAccountCodes(jetdb::Connection::open(path, DbPassword));
 }
 
 QString IdentityText(bool creditSide, int startMonth) {

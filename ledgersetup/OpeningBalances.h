@@ -7,7 +7,8 @@
 // side, differences), rows 5 onward one account each. Columns: 0 row number,
 // 1 code, 2 indented name, 3 side 借/贷, 4 "否" for a non-leaf, 5 attribute
 // name, 6 year opening, 7 debits before the start month, 8 credits, 9 month
-// opening, 11 difference, 12 change mark, 14 attribute code.
+// opening, 11 difference, 12 change mark, 13 category (not shown), 14
+// attribute code.
 
 #include <QList>
 #include <QString>
@@ -21,7 +22,7 @@ inline constexpr int FirstAccountRow = 5;
 inline constexpr int ColumnCount = 15;
 inline constexpr int ColCode = 1, ColName = 2, ColSide = 3, ColNonLeaf = 4, ColAttr = 5, ColYear = 6,
                      ColDebits = 7, ColCredits = 8, ColMonth = 9, ColDiff = 11, ColMark = 12,
-                     ColAttrCode = 14;
+                     ColCategory = 13, ColAttrCode = 14;
 
 // The cells of the grid, read and written by column and row.
 class Cells {
@@ -79,8 +80,20 @@ bool AnyMarked(const Cells& g);
 
 // The full check; shows the first broken rule and returns false. With no row
 // marked and no balance stored (storedEmpty) it shows the empty note and
-// still returns true.
-bool CheckRows(const Cells& g, int startMonth, bool storedEmpty);
+// still returns true. profitAccounts: the codes the carry-forward books into
+// (ProfitAccountCodes), for the check of the months before a later start.
+bool CheckRows(const Cells& g, int startMonth, bool storedEmpty, const QStringList& profitAccounts = {});
+
+// For a start after January: the statements count, of each income and
+// expense account, the cumulative amount on its normal side as the months'
+// movement and the other side as carried into the profit accounts. When that
+// profit differs from what the profit accounts received (plus what the
+// income and expense accounts still hold), the message naming the
+// difference and the accounts whose other side holds an amount; else empty
+// (also without any profit account).
+QString PreStartProfitFault(const Cells& g, const QStringList& profitAccounts);
+// ProfitAccountCodes of the set's database; throws jetdb::Error.
+QStringList ReadProfitAccounts(const QString& dbName);
 
 // "年初余额列 ＋ 3月初借方累计列 － …" for the side; empty for start month 1.
 QString IdentityText(bool creditSide, int startMonth);

@@ -137,3 +137,45 @@ QString DataCheckRowText(jetdb::Dataset& row) {
   }
   return parts.join(QStringLiteral("，"));
 }
+
+QString DataCheckRowsNamed(jetdb::Dataset& rows, const QString& label, const QString& keyColumn,
+                           const QStringList& oldColumns) {
+  constexpr int kIdsNamed = 10;
+  QStringList groups;
+  QString key;
+  QStringList ids;
+  int more = 0;
+  auto close = [&] {
+    if (ids.isEmpty()) return;
+    groups << label + u' ' + key + QStringLiteral(" 的 id=") + ids.join(u'、') +
+                  (more > 0
+                       ? QStringLiteral(" 等 ") + QString::number(ids.size() + more) + QStringLiteral(" 行")
+                       : QString());
+    ids.clear();
+    more = 0;
+  };
+  for (rows.first(); !rows.eof(); rows.next()) {
+    jetdb::Field k = rows.fieldByName(keyColumn);
+    const QString value = k.isNull() ? QStringLiteral("(空)") : k.asString();
+    if (ids.isEmpty() || value != key) {
+      close();
+      key = value;
+    }
+    if (ids.size() >= kIdsNamed) {
+      ++more;
+      continue;
+    }
+    QString id = rows.fieldByName(QStringLiteral("id")).asString();
+    if (!oldColumns.isEmpty()) {
+      QStringList old;
+      for (const QString& c : oldColumns) {
+        jetdb::Field f = rows.fieldByName(c);
+        old << c + u'=' + (f.isNull() ? QStringLiteral("(空)") : f.asString());
+      }
+      id += QStringLiteral("（原 ") + old.join(QStringLiteral("，")) + QStringLiteral("）");
+    }
+    ids << id;
+  }
+  close();
+  return groups.join(QStringLiteral("；"));
+}

@@ -110,3 +110,11 @@ class Dataset;
 // The memo text of the current row of a dataset: "name=value" of every
 // field, separated by "，"; for rows a repair removes.
 QString DataCheckRowText(jetdb::Dataset& row);
+
+// The rows a repair changes, named for its memo line: walks the dataset
+// (ordered by the key column, then id) and gives per key its first ten ids,
+// "科目 1001 的 id=5、6；科目 1002 的 id=9 等 12 行" (label "科目", key
+// "kjdm"). With old columns each id is followed by the row's values there
+// before the repair: "id=5（原 JE=100）". Empty for no row.
+QString DataCheckRowsNamed(jetdb::Dataset& rows, const QString& label, const QString& keyColumn,
+                           const QStringList& oldColumns = {});

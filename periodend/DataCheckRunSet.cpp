@@ -5,6 +5,7 @@
 #include "foundation/MyKmUtils.h"
 #include "foundation/MyZtUtils.h"
 #include "periodend/DataCheckStages.h"
+#include "periodend/SetReportTemplate.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 
@@ -89,8 +90,7 @@ DataCheckSet DataCheckSetFromRow(jetdb::Dataset& sets) {
   s.zdLX = zdLX.isValid() ? int(zdLX.asInteger()) : 0;
   // The creation notes the chosen system's list entry ("ZD=51    小企业…").
   const jetdb::Field eMail = sets.findField(QStringLiteral("eMail"));
-  const QString system = eMail.isValid() ? eMail.asString().trimmed() : QString();
-  if (system.startsWith(QStringLiteral("ZD="))) s.zdbh = system.mid(3).section(u' ', 0, 0).toInt();
+  s.zdbh = eMail.isValid() ? SetSystemNumber(eMail.asString()) : 0;
   return s;
 }
 

@@ -116,40 +116,16 @@ void AccountAttributes(DataCheckRun& run) {
 // their accounts and rows (the first ids of each account, the rest counted).
 void ProbedRepair(DataCheckRun& run, const QString& what, const QString& table, const QString& condition,
                   const QString& set) {
-  constexpr int kIdsNamed = 10;
-  QStringList accounts;
+  QString accounts;
   {
     auto q = OpenSql(run, QStringLiteral("SELECT id, kjdm FROM ") + table + QStringLiteral(" WHERE ") +
                               condition + QStringLiteral(" ORDER BY kjdm, id"));
-    QString account;
-    QStringList ids;
-    int more = 0;
-    auto close = [&] {
-      if (ids.isEmpty()) return;
-      accounts << QStringLiteral("科目 ") + account + QStringLiteral(" 的 id=") + ids.join(u'、') +
-                      (more > 0 ? QStringLiteral(" 等 ") + QString::number(ids.size() + more) +
-                                      QStringLiteral(" 行")
-                                : QString());
-      ids.clear();
-      more = 0;
-    };
-    for (q->first(); !q->eof(); q->next()) {
-      const QString kjdm = Text(*q, "kjdm");
-      if (ids.isEmpty() || kjdm != account) {
-        close();
-        account = kjdm;
-      }
-      if (ids.size() < kIdsNamed)
-        ids << QString::number(Int(*q, "id"));
-      else
-        ++more;
-    }
-    close();
+    accounts = DataCheckRowsNamed(*q, QStringLiteral("科目"), QStringLiteral("kjdm"));
   }
   if (accounts.isEmpty()) return;
-  run.Repair(what + QStringLiteral("：") + accounts.join(QStringLiteral("；")),
-             QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + set + QStringLiteral(" WHERE ") +
-                 condition);
+  run.Repair(what + QStringLiteral("：") + accounts, QStringLiteral("UPDATE ") + table +
+                                                         QStringLiteral(" SET ") + set +
+                                                         QStringLiteral(" WHERE ") + condition);
 }
 
 // Balance rows whose item belongs to another class than their account's
@@ -354,28 +330,53 @@ void FirstMonthOpenings(DataCheckRun& run) {
              year))
     return;
   if (!run.BeforeRepair()) return;
+  // Each repair with its condition, the columns it changes and its memo text.
+  struct Change {
+    QString set, condition;
+    QStringList columns;
+    QString what;
+  };
+  const QString month = QStringLiteral("余额表中 ") + year.first() + QStringLiteral(" 年 1 月");
+  Change changes[3] = {{QStringLiteral("JE=nz(ncJE,0)"),
+                        amount,
+                        {QStringLiteral("JE")},
+                        month + QStringLiteral("的月初金额改为年初金额")},
+                       {QStringLiteral("SL=nz(ncSL,0)"),
+                        quantity,
+                        {QStringLiteral("SL")},
+                        month + QStringLiteral("的月初数量改为年初数量")},
+                       {QStringLiteral("jfjeLJ=0,dfjeLJ=0,jfslLJ=0,dfslLJ=0"),
+                        accumulated,
+                        {QStringLiteral("jfjeLJ"), QStringLiteral("dfjeLJ"), QStringLiteral("jfslLJ"),
+                         QStringLiteral("dfslLJ")},
+                        month + QStringLiteral("以前的借贷方累计清为 0")}};
+  QString named[3];
   int n[3] = {};
   try {
     jetdb::Transaction tx(*run.db);
-    const QString update = QStringLiteral("PARAMETERS pY Long; UPDATE yeGL SET ");
     const QString where = QStringLiteral(" WHERE (year=pY) and (month=1) and ");
-    n[0] = run.db->execute(update + QStringLiteral("JE=nz(ncJE,0)") + where + amount, year);
-    n[1] = run.db->execute(update + QStringLiteral("SL=nz(ncSL,0)") + where + quantity, year);
-    n[2] = run.db->execute(
-        update + QStringLiteral("jfjeLJ=0,dfjeLJ=0,jfslLJ=0,dfslLJ=0") + where + accumulated, year);
+    for (int i = 0; i < 3; ++i) {
+      const Change& c = changes[i];
+      {
+        auto q = OpenSql(run,
+                         QStringLiteral("PARAMETERS pY Long; SELECT id,kjdm,") + c.columns.join(u',') + rows +
+                             c.condition + QStringLiteral(" ORDER BY kjdm,id"),
+                         year);
+        named[i] = DataCheckRowsNamed(*q, QStringLiteral("科目"), QStringLiteral("kjdm"), c.columns);
+      }
+      n[i] = run.db->execute(
+          QStringLiteral("PARAMETERS pY Long; UPDATE yeGL SET ") + c.set + where + c.condition, year);
+    }
     tx.commit();
   } catch (const jetdb::Error& e) {
     run.Memo(QString());
     run.Memo(QStringLiteral("　▲错误：修改余额表 1 月的月初数失败，未做改动：") + e.message());
     return;
   }
-  const QString month = QStringLiteral("余额表中 ") + year.first() + QStringLiteral(" 年 1 月");
-  const QStringList what = {month + QStringLiteral("的月初金额改为年初金额"),
-                            month + QStringLiteral("的月初数量改为年初数量"),
-                            month + QStringLiteral("以前的借贷方累计清为 0")};
   for (int i = 0; i < 3; ++i)
     if (n[i] > 0)
-      run.Repaired(what[i] + QStringLiteral("（") + QString::number(n[i]) + QStringLiteral("行）"));
+      run.Repaired(changes[i].what + QStringLiteral("：") + named[i] + QStringLiteral("（") +
+                   QString::number(n[i]) + QStringLiteral("行）"));
 }
 
 // Each row of a start month after January: opening, debits and credits before

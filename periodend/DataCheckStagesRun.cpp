@@ -10,6 +10,7 @@
 #include "periodend/DataCheck.h"
 #include "periodend/DataCheckStages.h"
 #include "periodend/PzCheckRules.h"
+#include "periodend/SetReportTemplate.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 #include "platform/db/Transaction.h"
@@ -50,26 +51,6 @@ bool RenumberMonth(const jetdb::ConnectionPtr& db, int year, int month, bool gov
   return renumbered;
 }
 
-// False when the set's accounting system ships no report template in the
-// system-data folder, so that a set made from it never had a definition;
-// true when unknown.
-bool SystemShipsReportTemplate(int zdbh) {
-  if (zdbh <= 0) return true;
-  try {
-    jetdb::Dataset q;
-    q.setConnection(jetdb::Connection::open(DbFilePath(QStringLiteral("cwFrm.mdb")), TemplatesDbPassword()));
-    q.setSql(QStringLiteral("PARAMETERS pZ Long; select bbXls from zdGL0 where zdbh=pZ"));
-    q.setParameterValues({QString::number(zdbh)});
-    q.open();
-    if (q.eof()) return true;
-    QString file = q.fieldByName(QStringLiteral("bbXls")).asString().trimmed();
-    if (file.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive)) file += u'x';
-    return !file.isEmpty() && QFileInfo::exists(jetdb::Connection::resolvePath(SysDataDir + file));
-  } catch (const jetdb::Error&) {
-    return true;
-  }
-}
-
 }  // namespace
 
 void DataCheckStage10(DataCheckRun& run) {
@@ -78,11 +59,8 @@ void DataCheckStage10(DataCheckRun& run) {
     return;
   }
   if (!SystemShipsReportTemplate(run.set.zdbh)) {
-    run.Memo({QString(), QStringLiteral("　△提示："),
-              QStringLiteral("　　报表未定义：本账套所用的会计制度没有附带报表模板，每个月的报表无法生成。"),
-              QString(), QStringLiteral("　　处理方法："),
-              QStringLiteral("　　如需要报表，请进入 [基础设置－－报表设计] 自行设计，"),
-              QStringLiteral("　　或点击 [从别处导入]，导入其他账套的报表定义。")});
+    run.Memo(QString());
+    run.Memo(NoReportTemplateHint());
     return;
   }
   run.Memo({QStringLiteral("　▲错误："), QStringLiteral("　　报表未定义！这样每个月的报表就无法生成了！"),

@@ -12,6 +12,7 @@
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyHzUtils.h"
 #include "foundation/MyKmUtils.h"
+#include "foundation/SetNames.h"
 #include "periodend/DataCheck.h"
 #include "periodend/DataCheckParams.h"
 #include "periodend/DataCheckSql.h"
@@ -117,19 +118,31 @@ bool MayHaveNullColumns(const DataCheckRun& run, const QString& table, const QSt
   }
 }
 
-// ZeroNullColumn: rows whose column is empty go, or the column becomes 0.
-void ZeroNullColumn(DataCheckRun& run, const QString& table, const QString& column, bool deleteRows) {
+// ZeroNullColumn: rows whose column is empty go, or the column becomes 0;
+// the memo names the rows by the table's key column (an account's code, an
+// item's or a definition's name) and their ids.
+void ZeroNullColumn(DataCheckRun& run, const QString& table, const QString& column, bool deleteRows,
+                    const QString& key, const QString& label) {
   // year and month are names of functions too.
   const QString name = u'[' + column + u']';
   const QString where = QStringLiteral("(") + name + QStringLiteral(" is null)");
-  if (!Finds(run, QStringLiteral("SELECT TOP 1 id,") + name + QStringLiteral(" FROM ") + table +
-                      QStringLiteral(" WHERE ") + where))
-    return;
   if (deleteRows) {
-    RemoveRows(run, table, where);
+    if (Finds(run, QStringLiteral("SELECT TOP 1 id,") + name + QStringLiteral(" FROM ") + table +
+                       QStringLiteral(" WHERE ") + where))
+      RemoveRows(run, table, where);
     return;
   }
-  run.Repair(table + QStringLiteral("中") + column + QStringLiteral("为空的改为0"),
+  QString rows;
+  try {
+    auto q = OpenSql(run, QStringLiteral("SELECT id,[") + key + QStringLiteral("],") + name +
+                              QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + where +
+                              QStringLiteral(" ORDER BY [") + key + QStringLiteral("],id"));
+    rows = DataCheckRowsNamed(*q, label, key);
+  } catch (const jetdb::Error&) {
+    return;  // a column an older set lacks
+  }
+  if (rows.isEmpty()) return;
+  run.Repair(table + QStringLiteral("中") + column + QStringLiteral("为空的改为0：") + rows,
              QStringLiteral(" UPDATE ") + table + QStringLiteral(" SET [") + column + QStringLiteral("]=0 ") +
                  QStringLiteral(" WHERE ") + where);
 }
@@ -187,6 +200,22 @@ bool LoadChart(const DataCheckRun& run, QList<Account>& chart) {
     chart << a;
   }
   return true;
+}
+
+// Accounts whose normal side is the other one of their category's by
+// design, so the category check leaves them alone: 未确认融资费用 (a
+// liability kept on the debit side, in the charts of the enterprise
+// standards and the systems built on them) and 库存股 (equity held on the
+// debit side under the enterprise standards).
+bool IsContraAccount(const Account& a) {
+  struct Contra {
+    const char* name;
+    qint64 lb, fx;
+  };
+  static const Contra kContra[] = {{"未确认融资费用", 1, 0}, {"库存股", 2, 0}};
+  for (const Contra& c : kContra)
+    if (a.lb == c.lb && a.fx == c.fx && a.N == QString::fromUtf8(c.name)) return true;
+  return false;
 }
 
 class ChartCheck {
@@ -310,9 +339,10 @@ void ChartCheck::account(Account& a) {
       StoreRow(m_run, QStringLiteral("kjkmGL"), a.id, changes,
                QStringLiteral("会计科目[") + D + QStringLiteral("]：") + told.join(QStringLiteral("，"))))
     storedLevel = level;
-  // 11. The budget categories are not checked.
+  // 11. The budget categories are not checked, nor the contra accounts.
   if (m_lbFx &&
-      ((a.fx == 0 && (a.lb == 1 || a.lb == 2 || a.lb == 3)) || (a.fx == 1 && (a.lb == 4 || a.lb == 5))))
+      ((a.fx == 0 && (a.lb == 1 || a.lb == 2 || a.lb == 3)) || (a.fx == 1 && (a.lb == 4 || a.lb == 5))) &&
+      !IsContraAccount(a))
     m_run.Memo(
         {QStringLiteral("　△提示："),
          QStringLiteral("　　错误　　：会计科目表中代码[") + D + QStringLiteral("]的类别与方向不相配！"),
@@ -402,7 +432,7 @@ struct Item {
 }  // namespace
 
 void DataCheckStage1(DataCheckRun& run) {
-  const QString odd = FindOddChar(run.set.mc);
+  const QString odd = AccountSetNameOddChar(run.set.mc);
   if (!odd.isEmpty()) {
     run.Memo({QStringLiteral("　▲错误："), QStringLiteral("　　账套名称包含非法字符：　") + odd,
               QStringLiteral("　　这将导致某些地方出错。"), QString(), QStringLiteral("　　处理方法："),
@@ -427,39 +457,50 @@ void DataCheckStage2(DataCheckRun& run) {
   struct Table {
     QString name;
     QStringList deleting, zeroing;
+    QString key, label;  // how the memo names a row
   };
   const QList<Table> tables = {
       {QStringLiteral("kjkmGL"),
        {},
        {QStringLiteral("jc"), QStringLiteral("lb"), QStringLiteral("fx"), QStringLiteral("sx"),
-        QStringLiteral("dj")}},
+        QStringLiteral("dj")},
+       QStringLiteral("dm"),
+       QStringLiteral("科目")},
       {QStringLiteral("fzkmGL"),
        {QStringLiteral("bh")},
        {QStringLiteral("sx"), QStringLiteral("f_y1"), QStringLiteral("f_y2"), QStringLiteral("f_m1"),
         QStringLiteral("f_m2"), QStringLiteral("f_per_per"), QStringLiteral("f_resi_v"),
-        QStringLiteral("f_fzdm1"), QStringLiteral("f_fzdm0")}},
+        QStringLiteral("f_fzdm1"), QStringLiteral("f_fzdm0")},
+       QStringLiteral("mc"),
+       QStringLiteral("辅助科目")},
       {QStringLiteral("yeGL"),
        {QStringLiteral("year"), QStringLiteral("month")},
        {QStringLiteral("fzdm1"), QStringLiteral("kjsx"), QStringLiteral("fzsx"), QStringLiteral("ncJE"),
         QStringLiteral("jfjeLJ"), QStringLiteral("dfjeLJ"), QStringLiteral("JE"), QStringLiteral("ncSL"),
-        QStringLiteral("jfslLJ"), QStringLiteral("dfslLJ"), QStringLiteral("SL")}},
+        QStringLiteral("jfslLJ"), QStringLiteral("dfslLJ"), QStringLiteral("SL")},
+       QStringLiteral("kjdm"),
+       QStringLiteral("科目")},
       {QStringLiteral("pzGL"),
        {QStringLiteral("year"), QStringLiteral("month")},
        {QStringLiteral("day"), QStringLiteral("pzh"), QStringLiteral("pzh2"), QStringLiteral("XhInPzh"),
         QStringLiteral("fjs"), QStringLiteral("fzdm1"), QStringLiteral("fzdm2"), QStringLiteral("kjsx"),
         QStringLiteral("fzsx"), QStringLiteral("jfSL"), QStringLiteral("jfDJ"), QStringLiteral("jfJE"),
-        QStringLiteral("dfSL"), QStringLiteral("dfDJ"), QStringLiteral("dfJE")}},
+        QStringLiteral("dfSL"), QStringLiteral("dfDJ"), QStringLiteral("dfJE")},
+       QStringLiteral("kjdm"),
+       QStringLiteral("科目")},
       {QStringLiteral("pzautoMcGL2"),
        {},
        {QStringLiteral("iWhere"), QStringLiteral("iWhen"), QStringLiteral("beginY"), QStringLiteral("beginM"),
-        QStringLiteral("endY"), QStringLiteral("endM")}},
+        QStringLiteral("endY"), QStringLiteral("endM")},
+       QStringLiteral("zy0"),
+       QStringLiteral("自动凭证")},
   };
   for (const Table& t : tables) {
     // Each column's probe is a pass over the table: one pass first tells
     // whether any is needed.
     if (MayHaveNullColumns(run, t.name, t.deleting + t.zeroing)) {
-      for (const QString& c : t.deleting) ZeroNullColumn(run, t.name, c, true);
-      for (const QString& c : t.zeroing) ZeroNullColumn(run, t.name, c, false);
+      for (const QString& c : t.deleting) ZeroNullColumn(run, t.name, c, true, t.key, t.label);
+      for (const QString& c : t.zeroing) ZeroNullColumn(run, t.name, c, false, t.key, t.label);
     }
     run.Step();
   }

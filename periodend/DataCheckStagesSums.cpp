@@ -3,11 +3,13 @@
 // negative balances and prices, sales above stock, and one item shared by
 // several accounts. None of them changes a row.
 
+#include <QHash>
 #include <QList>
 #include <memory>
 
 #include "foundation/MyKmUtils.h"
 #include "foundation/MyStrUtils.h"
+#include "foundation/ProfitAccounts.h"
 #include "periodend/DataCheck.h"
 #include "periodend/DataCheckParams.h"
 #include "periodend/DataCheckSql.h"
@@ -42,6 +44,37 @@ void QueryFailed(const DataCheckRun& run, const jetdb::Error& e) {
   run.Memo(QStringLiteral("　▲错误：") + e.message());
 }
 
+// Whether a voucher has a line on one of the profit accounts (or below one):
+// the statements read such a voucher as a carry-forward, whoever wrote it.
+class CarryForwardVouchers {
+ public:
+  explicit CarryForwardVouchers(const DataCheckRun& run)
+      : m_run(run), m_profits(ProfitAccountCodes(run.db)) {}
+  bool contains(qint64 year, qint64 month, qint64 pzh) {
+    if (m_profits.isEmpty()) return false;
+    const QString key = N(year) + u'.' + N(month) + u'#' + N(pzh);
+    const auto it = m_known.constFind(key);
+    if (it != m_known.constEnd()) return it.value();
+    bool carries = false;
+    auto q = OpenSql(m_run,
+                     QStringLiteral("PARAMETERS pY Long, pM Long, pP Long; SELECT kjdm FROM pzGL WHERE "
+                                    "([year]=pY) and ([month]=pM) and (pzh=pP)"),
+                     {N(year), N(month), N(pzh)});
+    for (q->first(); !q->eof() && !carries; q->next()) {
+      const QString code = CodeKey(Text(*q, "kjdm"));
+      for (const QString& p : m_profits)
+        if (code.startsWith(p)) carries = true;
+    }
+    m_known.insert(key, carries);
+    return carries;
+  }
+
+ private:
+  const DataCheckRun& m_run;
+  QStringList m_profits;
+  QHash<QString, bool> m_known;
+};
+
 void WrongSides(const DataCheckRun& run) {
   // Only lines with an amount on the wrong side come back: the period's other
   // income and expense lines are never copied into the snapshot. (A TOP 10
@@ -59,11 +92,13 @@ void WrongSides(const DataCheckRun& run) {
                   DataCheckRun::periodWhere(QStringLiteral("a")) +
                   QStringLiteral(" ORDER BY a.year, a.month, a.kjdm, a.pzh, a.XhinPzh, a.id"),
               run.periodParams());
+  CarryForwardVouchers carried(run);
   int shown = 0;
   for (q->first(); !q->eof() && shown < 10; q->next()) {
     const qint64 lb = Int(*q, "lb");
     const double jf = RoundToDecimals(Num(*q, "jfJE"), 2), df = RoundToDecimals(Num(*q, "dfJE"), 2);
     if (!((lb == 3 && jf != 0) || (lb == 5 && df != 0))) continue;
+    if (carried.contains(Int(*q, "year"), Int(*q, "month"), Int(*q, "pzh"))) continue;
     if (shown == 0)
       run.Memo({QString(), QStringLiteral("　△提示：凭证中收支科目记入的方向不对"), QString(),
                 QStringLiteral("　　原因：对于不是期末结转的凭证，要求："),

@@ -44,6 +44,7 @@ struct PeriodEndContext {
   int beginYear = 0;
   int beginMonth = 0;
   int zdLX = 0;  // 1: government accounting rules
+  int zdbh = 0;  // the accounting system the set was made from (eMail), 0 unknown
 
   // The month being processed.
   int year = 0;

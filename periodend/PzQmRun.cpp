@@ -18,6 +18,7 @@
 #include "foundation/MyZtUtils.h"
 #include "periodend/AutoVouchers.h"
 #include "periodend/NextYearOpening.h"
+#include "periodend/SetReportTemplate.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
@@ -96,6 +97,8 @@ PeriodEndContext PeriodEndSetFromRow(jetdb::Dataset& sets, int* jzYear, int* jzM
   // An old list without the column reads as a set of the ordinary rules.
   const jetdb::Field lx = sets.findField(QStringLiteral("zdLX"));
   pe.zdLX = lx.isValid() ? int(lx.asInteger()) : 0;
+  const jetdb::Field eMail = sets.findField(QStringLiteral("eMail"));
+  pe.zdbh = eMail.isValid() ? SetSystemNumber(eMail.asString()) : 0;
   pe.dbName = text("dbname").trimmed();
   pe.setName = text("mc");
   pe.dwmc = text("dwmc");
@@ -231,8 +234,14 @@ bool CheckPeriodEndRange(const PeriodEndContext& set, int jzYear, int jzMonth, c
     return false;
   }
   const QString definition = ReportDefinitionFileName(set.setId);
-  if (!QFileInfo::exists(SysDataDir + definition))
-    for (const QString& l : ReportDefinitionWarning(definition, false)) memo(l);
+  // A set of a system that ships no template never had a definition: the
+  // data check's hint, not an error every month.
+  if (!QFileInfo::exists(SysDataDir + definition)) {
+    const QStringList told = SystemShipsReportTemplate(set.zdbh)
+                                 ? ReportDefinitionWarning(definition, false)
+                                 : QStringList{QString()} + NoReportTemplateHint();
+    for (const QString& l : told) memo(l);
+  }
   return true;
 }
 

@@ -21,6 +21,7 @@
 #include "foundation/AppClock.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDataDirs.h"
+#include "foundation/MyKmUtils.h"
 #include "foundation/MyZtUtils.h"
 #include "foundation/widgets/FieldEdits.h"
 #include "foundation/widgets/MyScreenFit.h"
@@ -42,6 +43,8 @@ namespace {
 const char kNoTable[] = "目前没有任何可设计的表，请先点击【新增一张表】增加表。";
 const char kCloseSpreadsheets[] = "▲产生错误！\r\r  请先手工关闭所有的 Excel 文件再运行这里。";
 const char kFillFailed[] = "▲错误：生成报表时产生错。";
+// As the query windows refuse a month before the set's start.
+const char kBeforeStart[] = "时间不要早于启用年月！";
 
 QStringList memoLines() {
   return {QStringLiteral(" 说明："),
@@ -457,6 +460,13 @@ void TfrmQtBB::btnRunClick() {
     return;
   }
   if (!CheckYear() || !CheckMonth()) return;
+  // The set holds nothing of a month before its start: its statements would
+  // read the year's openings as that month's end.
+  if (ComparePeriods(m_beginYear, m_beginMonth, edtY->text().trimmed().toInt(),
+                     edtM->text().trimmed().toInt(), false) < 0) {
+    ShowMessage(QString::fromUtf8(kBeforeStart));
+    return;
+  }
   const QString source = QuickReportDir + name, target = ReportDir + name;
   if (sheets::Workbook::isOpenElsewhere(sheets::Workbook::writableFileName(target))) {
     ShowMessage(QString::fromUtf8(kCloseSpreadsheets));

@@ -419,6 +419,13 @@ class TstZtAdd : public QObject {
     QTest::newRow("1 byte") << "A" << unit << 0 << QStringLiteral("账套名称太短,请检查!") << 0;
     QTest::newRow("11 characters") << QStringLiteral("一二三四五六七八九十一") << unit << 0
                                    << QStringLiteral("账套名称太长,请检查!") << 0;
+    // The data check reports a set whose name holds one of these: the
+    // wizard takes none.
+    const QString odd = QStringLiteral(
+        "账套名称包含非法字符：　%1\r\r账套名称不能包含以下字符：\r~#@$%^&*()+-/\\=,`\";!?[]<>{}|:'\r\r"
+        "请另起一个账套名称。");
+    QTest::newRow("bracket") << QStringLiteral("商贸(一)") << unit << 0 << odd.arg(QStringLiteral("(")) << 0;
+    QTest::newRow("hyphen") << QStringLiteral("商贸-二") << unit << 0 << odd.arg(QStringLiteral("-")) << 0;
     QTest::newRow("same name") << QStringLiteral("已有账套") << unit << 0 << kDuplicate << 0;
     QTest::newRow("same name, blanks around") << QStringLiteral(" 已有账套 ") << unit << 0 << kDuplicate << 0;
     QTest::newRow("same name, Latin") << QStringLiteral("Ab公司") << unit << 0 << kDuplicate << 0;

@@ -111,6 +111,8 @@ class TstZtModi : public QObject {
     QTest::newRow("unit of 7 bytes") << s("甲公司账套") << s("澄川市a") << s("单位名称");
     QTest::newRow("another set's name")
         << s("甲公司账套") << s("澄川市第一商贸") << s("已经存在同名账套！请更换账套名称。");
+    QTest::newRow("odd character") << s("乙公司(二)") << s("澄川市第一商贸")
+                                   << s("账套名称包含非法字符：　(");
     QTest::newRow("differs in letter case only") << s("Abcd") << s("澄川市第一商贸") << s("保存失败！");
   }
   void nameChecks() {

@@ -193,6 +193,65 @@ class TstJcYe3 : public QObject {
     QVERIFY(!w.isVisible());
   }
 
+  // A start in March: what the statements take as January and February's
+  // profit (each income and expense account's normal side) must be what
+  // 本年利润 received plus what the accounts still hold. Bank interest of 200
+  // credited to 利息费用 beside fees of 97.64 is told, with the accounts
+  // whose other side holds an amount, until it is entered apart: as a
+  // negative amount on the normal side. rows: "code|year|debits|credits|month".
+  void profitBeforeTheStart_data() {
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("message");
+    const QString right = s("数据正确！");
+    const QString remedy =
+        s("\r\r请把其中不是结转的金额（如记入费用贷方的利息收入）从另一方向移出，\r"
+          "以负数录入该科目正常方向的累计数，使两者相等。");
+    const QStringList base = {s("1012001|10000|1200|97.64|11102.36"), s("3001|10000|0|0|10000")};
+    QTest::newRow("carried monthly, no interest")
+        << QStringList{s("1012001|10000|1000|97.64|10902.36"), s("3001|10000|0|0|10000"),
+                       s("5001|0|1000|1000|0"), s("5603001|0|97.64|97.64|0"), s("3103|0|0|902.36|902.36")}
+        << right;
+    QTest::newRow("carried monthly, interest on the credit side")
+        << base + QStringList{s("5001|0|1000|1000|0"), s("5603001|0|97.64|97.64|0"),
+                              s("3103|0|0|1102.36|1102.36")}
+        << s("启用月以前各月的损益与本年利润不符！\r\r按收入、费用科目正常方向的累计数，启用月以前的利润为 "
+             "902.36；\r本年利润科目累计转入 1,102.36；\r两者相差 -200.00。\r\r"
+             "报表把收入、费用科目另一方向的累计数视为结转，以下科目的另一方向有累计数：\r"
+             "5001 主营业务收入　借方累计 1,000.00\r5603001 利息费用　贷方累计 97.64") +
+               remedy;
+    QTest::newRow("carried monthly, interest entered apart")
+        << base + QStringList{s("5001|0|1000|1000|0"), s("5603001|0|-102.36|-102.36|0"),
+                              s("3103|0|0|1102.36|1102.36")}
+        << right;
+    QTest::newRow("carried at the year end, interest on the credit side")
+        << base + QStringList{s("5001|0|0|1000|1000"), s("5603001|0|97.64|200|-102.36")}
+        << s("启用月以前各月的损益与本年利润不符！\r\r按收入、费用科目正常方向的累计数，启用月以前的利润为 "
+             "902.36；\r本年利润科目累计转入 0.00，收入、费用科目尚未结转 1,102.36，合计 1,102.36；\r"
+             "两者相差 -200.00。\r\r报表把收入、费用科目另一方向的累计数视为结转，以下科目的另一方向有"
+             "累计数：\r5603001 利息费用　贷方累计 200.00") +
+               remedy;
+    QTest::newRow("carried at the year end, interest entered apart")
+        << base + QStringList{s("5001|0|0|1000|1000"), s("5603001|0|-102.36|0|-102.36")} << right;
+  }
+  void profitBeforeTheStart() {
+    QFETCH(QStringList, rows);
+    ScriptedResponder r;
+    TfrmJcYe3 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    StringGrid* g = w.StringGrid1;
+    for (const QString& row : rows) {
+      const QStringList f = row.split(u'|');
+      const int at = rowOf(g, f.first());
+      QVERIFY2(at > 0, qPrintable(f.first()));
+      typeRow(g, at, f.mid(1));
+      QCOMPARE(g->cell(ColDiff, at), QString());
+    }
+    r.clear();
+    QTest::mouseClick(w.btnCheck, Qt::LeftButton);
+    QTEST(r.shown().join(u'|'), "message");
+  }
+
   // A figure pasted into an amount cell is read as the number it means; text
   // that is none, or a figure beyond what is kept to the cent, is refused and
   // the cell keeps what it held.

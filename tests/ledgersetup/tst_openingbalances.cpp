@@ -198,6 +198,22 @@ class TstOpeningBalances : public QObject {
     QCOMPARE(rs.last(), message);
   }
 
+  // Interest credited to an expense before a March start: told against the
+  // profit accounts, not told for a set without any (nothing tells then
+  // what was carried).
+  void profitBeforeTheStartNeedsProfitAccounts() {
+    Table g = grid({{"3103", "贷", true, ""}, {"5001", "贷", true, ""}, {"5603001", "借", true, ""}});
+    setRow(g, 5, {"0", "0", "1102.36", "1102.36"});
+    setRow(g, 6, {"0", "1000", "1000", "0"});
+    setRow(g, 7, {"0", "97.64", "97.64", "0"});
+    g.setCell(ColCategory, 5, QStringLiteral("2"));
+    g.setCell(ColCategory, 6, QStringLiteral("3"));
+    g.setCell(ColCategory, 7, QStringLiteral("5"));
+    QVERIFY(PreStartProfitFault(g, {}).isEmpty());
+    QVERIFY2(PreStartProfitFault(g, {QStringLiteral("3103")}).contains(s("两者相差 -200.00。")),
+             qPrintable(PreStartProfitFault(g, {QStringLiteral("3103")})));
+  }
+
   // Nothing entered and nothing stored: the note, then the check passes.
   void checkEmpty() {
     Table g = grid({{"1002", "借", true, ""}});

@@ -1,6 +1,6 @@
 // A set made by the creation wizard from any seeded accounting system passes
-// the whole data check: no ▲ in the memo, and its automatic-voucher
-// definitions come out as they went in.
+// the whole data check: no ▲ and no "错误" in the memo, and its
+// automatic-voucher definitions come out as they went in.
 
 #include <QDir>
 #include <QFile>
@@ -120,10 +120,12 @@ class TstDataCheckFresh : public QObject {
     run.memo = [&memo](const QString& line) { memo << line; };
     RunDataCheckSet(run);
 
-    // Each error with the lines that follow it, so that a failure shows them.
+    // Each error, or hint that speaks of one, with the lines that follow it,
+    // so that a failure shows them.
     QStringList errors;
     for (qsizetype i = 0; i < memo.size(); ++i)
-      if (memo[i].contains(u'▲')) errors << memo.mid(i, 4).join(u'|');
+      if (memo[i].contains(u'▲') || memo[i].contains(QStringLiteral("错误")))
+        errors << memo.mid(i, 4).join(u'|');
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
     QVERIFY2(memo.filter(QStringLiteral("☆")).isEmpty(),
              qPrintable(memo.filter(QStringLiteral("☆")).join(u'\n')));

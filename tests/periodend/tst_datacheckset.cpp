@@ -169,8 +169,9 @@ class TstDataCheckSet : public QObject {
 
   // expected: memo lines joined by "|"; "@COPY" stands for the two lines of
   // the copy made before the first repair, "@DEL:<table>:<id>" for a removed
-  // row with its contents as planted. effects: statements that turn the
-  // planted set into the one expected after the stage.
+  // row with its contents as planted, "{<table>:<condition>}" for the id of
+  // the planted row that meets it. effects: statements that turn the planted
+  // set into the one expected after the stage.
   void check(void (*stage)(DataCheckRun&), const QString& codeRule) {
     QFETCH(QStringList, options);
     QFETCH(QStringList, plants);
@@ -191,6 +192,12 @@ class TstDataCheckSet : public QObject {
 
     const QStringList memo = r.stage(stage);
 
+    static const QRegularExpression idOf(s("\\{(\\w+):([^}]*)\\}"));
+    for (QRegularExpressionMatch m = idOf.match(expected); m.hasMatch(); m = idOf.match(expected)) {
+      const QStringList ids = r.rows(s("select id from ") + m.captured(1) + s(" where ") + m.captured(2));
+      QCOMPARE(ids.size(), 1);
+      expected.replace(m.captured(0), ids.first().mid(3));
+    }
     QStringList lines;
     for (const QString& line : MemoLines(expected)) {
       if (line == s("@COPY")) {
@@ -275,8 +282,10 @@ class TstDataCheckSet : public QObject {
                          "(9003,null,3,3,2,'付款','2202',null)"),
                        s("insert into pzGL (ID,[year],[month],[day],pzh,zy,kjdm,jfJE) values "
                          "(9004,2026,3,null,2,'付款','2202',50)")}
-        << s("@COPY|@DEL:pzGL:9003|@DEL:pzGL:9001|") + Fixed(s("pzGL中day为空的改为0（1行）")) + u'|' +
-               Fixed(s("pzGL中jfJE为空的改为0（1行）")) + u'|' + Fixed(s("pzGL中dfJE为空的改为0（1行）"))
+        << s("@COPY|@DEL:pzGL:9003|@DEL:pzGL:9001|") +
+               Fixed(s("pzGL中day为空的改为0：科目 2202 的 id=9004（1行）")) + u'|' +
+               Fixed(s("pzGL中jfJE为空的改为0：科目 1002 的 id=9002（1行）")) + u'|' +
+               Fixed(s("pzGL中dfJE为空的改为0：科目 1002 的 id=9002（1行）"))
         << QStringList{s("delete * from pzGL where id=9001 or id=9003"),
                        s("update pzGL set jfJE=0, dfJE=0 where id=9002"),
                        s("update pzGL set [day]=0 where id=9004")};
@@ -289,12 +298,14 @@ class TstDataCheckSet : public QObject {
                        s("insert into fzkmGL (ID,bh,mc,f_per_per,f_m2) values (804,13,'货车',null,null)"),
                        s("update kjkmGL set lb=null, dj=null where dm='1001'"),
                        s("update pzautoMcGL2 set iWhen=null where bh=1")}
-        << s("@COPY|") + Fixed(s("kjkmGL中lb为空的改为0（1行）")) + u'|' +
-               Fixed(s("kjkmGL中dj为空的改为0（1行）")) + s("|@DEL:fzkmGL:803|") +
-               Fixed(s("fzkmGL中f_m2为空的改为0（1行）")) + u'|' +
-               Fixed(s("fzkmGL中f_per_per为空的改为0（1行）")) + s("|@DEL:yeGL:801|") +
-               Fixed(s("yeGL中ncJE为空的改为0（1行）")) + u'|' + Fixed(s("yeGL中SL为空的改为0（1行）")) +
-               u'|' + Fixed(s("pzautoMcGL2中iWhen为空的改为0（1行）"))
+        << s("@COPY|") + Fixed(s("kjkmGL中lb为空的改为0：科目 1001 的 id={kjkmGL:dm='1001'}（1行）")) + u'|' +
+               Fixed(s("kjkmGL中dj为空的改为0：科目 1001 的 id={kjkmGL:dm='1001'}（1行）")) +
+               s("|@DEL:fzkmGL:803|") + Fixed(s("fzkmGL中f_m2为空的改为0：辅助科目 货车 的 id=804（1行）")) +
+               u'|' + Fixed(s("fzkmGL中f_per_per为空的改为0：辅助科目 货车 的 id=804（1行）")) +
+               s("|@DEL:yeGL:801|") + Fixed(s("yeGL中ncJE为空的改为0：科目 1002 的 id=802（1行）")) + u'|' +
+               Fixed(s("yeGL中SL为空的改为0：科目 1002 的 id=802（1行）")) + u'|' +
+               Fixed(s("pzautoMcGL2中iWhen为空的改为0：自动凭证 期末自动结转销售成本 的 "
+                       "id={pzautoMcGL2:bh=1}（1行）"))
         << QStringList{s("delete * from yeGL where id=801"),
                        s("delete * from fzkmGL where id=803"),
                        s("update yeGL set ncJE=0, SL=0 where id=802"),
@@ -302,11 +313,13 @@ class TstDataCheckSet : public QObject {
                        s("update kjkmGL set lb=0, dj=0 where dm='1001'"),
                        s("update pzautoMcGL2 set iWhen=0 where bh=1")};
     // An older set lacks a column: the others are still looked at.
-    QTest::newRow("a column missing") << QStringList()
-                                      << QStringList{s("alter table pzautoMcGL2 drop column endM"),
-                                                     s("update pzautoMcGL2 set iWhen=null where bh=1")}
-                                      << s("@COPY|") + Fixed(s("pzautoMcGL2中iWhen为空的改为0（1行）"))
-                                      << QStringList{s("update pzautoMcGL2 set iWhen=0 where bh=1")};
+    QTest::newRow("a column missing")
+        << QStringList()
+        << QStringList{s("alter table pzautoMcGL2 drop column endM"),
+                       s("update pzautoMcGL2 set iWhen=null where bh=1")}
+        << s("@COPY|") + Fixed(s("pzautoMcGL2中iWhen为空的改为0：自动凭证 期末自动结转销售成本 的 "
+                                 "id={pzautoMcGL2:bh=1}（1行）"))
+        << QStringList{s("update pzautoMcGL2 set iWhen=0 where bh=1")};
     QTest::newRow("rows without a valid id")
         << QStringList()
         << QStringList{s("insert into pzGL (ID,[year],[month],[day],pzh,zy,kjdm,jfJE) values "
@@ -393,6 +406,14 @@ class TstDataCheckSet : public QObject {
         << Chart({s("update kjkmGL set fx=0 where dm='5001'"), s("update kjkmGL set fx=1 where dm='560101'"),
                   Acc("6001", "财政拨款预算收入", 1, true, 12, 0, 0, false)})
         << LbFx("5001") + u'|' + LbFx("560101") << none;
+    // The shipped contra accounts keep the other side by design; another
+    // account of that category and side is still told.
+    QTest::newRow("contra accounts") << none
+                                     << Chart({Acc("2701", "长期应付款", 1, true, 1, 1, 0, false),
+                                               Acc("2702", "未确认融资费用", 1, true, 1, 0, 0, false),
+                                               Acc("4201", "库存股", 1, true, 2, 0, 0, false),
+                                               Acc("2703", "未确认费用", 1, true, 1, 0, 0, false)})
+                                     << LbFx("2703") << none;
     QTest::newRow("category against side, unticked")
         << QStringList{s("CheckKjkm_LbFx=1")}
         << Chart({s("update kjkmGL set fx=0 where dm='5001'"), s("update kjkmGL set fx=1 where dm='560101'")})

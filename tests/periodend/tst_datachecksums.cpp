@@ -170,6 +170,22 @@ class TstDataCheckSums : public QObject {
         << QStringList() << nov
         << s(kWrongSideHead) + s("|　　2026.2#7 利息收入  5603001 利息费用(借=0)(贷=12.5)"
                                  "|　　2026.3#5 销售退回  5001 主营业务收入(借=100)(贷=0)");
+    // A carry-forward made by hand is read as one by the statements: a
+    // voucher with a line on the account the carry-forward definitions book
+    // into, or on 本年利润 by name, is no wrong side.
+    const QStringList byHand = {Insert({.m = 4, .pzh = 20, .kjdm = "5001", .jf = 1000, .zy = "结转收入"}),
+                                Insert({.m = 4, .pzh = 20, .kjdm = "3103", .df = 1000, .zy = "结转收入"}),
+                                Insert({.m = 4, .pzh = 21, .kjdm = "5603001", .df = 12.5, .zy = "结转费用"}),
+                                Insert({.m = 4, .pzh = 21, .kjdm = "3103", .jf = 12.5, .zy = "结转费用"}),
+                                Insert({.m = 4, .pzh = 5, .kjdm = "5001", .jf = 30, .zy = "销售退回"})};
+    const QString returned = s(kWrongSideHead) + s("|　　2026.4#5 销售退回  5001 主营业务收入(借=30)(贷=0)");
+    QTest::newRow("carry-forward by hand") << byHand << QStringList() << nov << returned;
+    QTest::newRow("carry-forward by hand, 本年利润 renamed")
+        << QStringList{s("update kjkmGL set mc='本年损益' where dm='3103'")} + byHand << QStringList() << nov
+        << returned;
+    QTest::newRow("carry-forward by hand, no definitions")
+        << QStringList{s("delete from pzautoDyGL2"), s("delete from pzautoMcGL2")} + byHand << QStringList()
+        << nov << returned;
     QTest::newRow("automatic line") << QStringList{Insert(
                                            {.m = 3, .kjdm = "5001", .jf = 100, .automatic = true})}
                                     << QStringList() << nov << QString();

@@ -339,6 +339,39 @@ class TstPzQm : public QObject {
     QCOMPARE(w.rdoGrpYM->itemIndex(), 0);
   }
 
+  // A set without its report definition: an error when its system ships a
+  // template (the definition was lost), the data check's hint when the
+  // system ships none, whichever systems those are. The month closes.
+  void withoutDefinition_data() {
+    QTest::addColumn<bool>("templateShipped");
+    QTest::newRow("definition lost") << true;
+    QTest::newRow("system without a template") << false;
+  }
+  void withoutDefinition() {
+    QFETCH(bool, templateShipped);
+    QVERIFY(setBookMonth(s("商贸"), 2026, 3));
+    QVERIFY(QFile::remove(SysDataDir + ReportDefinitionFileName(setId(s("商贸")))));
+    if (!templateShipped) QVERIFY(QFile::remove(SysDataDir + s("bbdy_zd51.xlsx")));
+    ScriptedResponder r;
+    TfrmPzQm w;
+    showActive(w);
+    typeMonth(w, 2026, 3);
+    QTest::mouseClick(w.btnStart, Qt::LeftButton);
+    QCOMPARE(r.last(), kDone);
+    QCOMPARE(bookMonth(s("商贸")), s("2026.4"));
+    const QStringList memo = memoLines(w);
+    const QString hint = s("　　报表未定义：本账套所用的会计制度没有附带报表模板，每个月的报表无法生成。");
+    if (templateShipped) {
+      QVERIFY(memo.contains(s("　　不存在！所以本月报表没有生成。")));
+      QVERIFY(!memo.contains(hint));
+    } else {
+      const qsizetype at = memo.indexOf(hint);
+      QVERIFY(at > 0);
+      QCOMPARE(memo.at(at - 1), s("　△提示："));
+      QVERIFY2(memo.filter(s("▲")).isEmpty(), qPrintable(memo.filter(s("▲")).join(u'|')));
+    }
+  }
+
   // December to February in one run: the months in order, next year's
   // openings after December, the bookkeeping month after February.
   void overTheYearEnd() {

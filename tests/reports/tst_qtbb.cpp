@@ -280,6 +280,12 @@ class TstQtBB : public QObject {
     typeInto(w.edtM, s("13"));
     click(&w, "btnRun");
     QVERIFY(r.last().startsWith(s("[月]越界")));
+    // A month before the set's start (2026.1) holds nothing to report.
+    typeInto(w.edtY, s("2025"));
+    typeInto(w.edtM, s("12"));
+    click(&w, "btnRun");
+    QCOMPARE(r.last(), s("时间不要早于启用年月！"));
+    typeInto(w.edtY, s("2026"));
     QVERIFY(QDir(ReportDir).entryList(QDir::Files | QDir::Hidden).isEmpty());
     // A spreadsheet program holds last month's copy open: it is not replaced.
     typeInto(w.edtM, s("1"));

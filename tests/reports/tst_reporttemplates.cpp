@@ -1152,32 +1152,50 @@ class TstReportTemplates : public QObject {
   // (9,200), costs 6,000, 管理费用 3,000, interest income 150 credited to
   // 利息费用, charges 50; the bank gains 1,496. Q1 and the year to March are
   // the same months: 营业收入 34,200, 管理费用 7,800, 财务费用 100, net profit
-  // 20,300; March alone 9,200, 3,000, -100, 300.
+  // 20,300; March alone 9,200, 3,000, -100, 300. interest: bank interest
+  // credited to 利息费用 in January and February and carried, entered apart as
+  // the opening-balance check asks (a negative amount on the debit side, the
+  // carry-forward in red ink on the credit side): 财务费用 and the bank move
+  // by it, and the net profit.
   void midYearStart_data() {
     QTest::addColumn<QStringList>("closing");
-    QTest::newRow("not yet") << QStringList();
+    QTest::addColumn<int>("interest");
+    QTest::newRow("not yet") << QStringList() << 0;
+    QTest::newRow("not yet, interest before the start entered apart") << QStringList() << 200;
     QTest::newRow("the shipped definitions")
         << QStringList{s("8|5001|9200|0"),    s("8|3103|0|9200"),  s("9|3103|9050|0"),    s("9|5401|0|6000"),
-                       s("9|5602002|0|3000"), s("9|5603003|0|50"), s("10|5603001|150|0"), s("10|3103|0|150")};
+                       s("9|5602002|0|3000"), s("9|5603003|0|50"), s("10|5603001|150|0"), s("10|3103|0|150")}
+        << 0;
     QTest::newRow("the period end, one voucher")
         << QStringList{s("8|5001|9200|0"),   s("8|5401|-6000|0"),  s("8|5602002|-3000|0"),
-                       s("8|5603001|150|0"), s("8|5603003|-50|0"), s("8|3103|0|300")};
+                       s("8|5603001|150|0"), s("8|5603003|-50|0"), s("8|3103|0|300")}
+        << 0;
     QTest::newRow("by hand, many to many")
         << QStringList{s("8|5001|9200|0"), s("8|3103|0|9200"),    s("9|3103|8900|0"), s("9|5603001|150|0"),
-                       s("9|5401|0|6000"), s("9|5602002|0|3000"), s("9|5603003|0|50")};
+                       s("9|5401|0|6000"), s("9|5602002|0|3000"), s("9|5603003|0|50")}
+        << 0;
     QTest::newRow("netted") << QStringList{s("8|5001|9200|0"),    s("8|5603001|150|0"), s("8|5401|0|6000"),
-                                           s("8|5602002|0|3000"), s("8|5603003|0|50"),  s("8|3103|0|300")};
+                                           s("8|5602002|0|3000"), s("8|5603003|0|50"),  s("8|3103|0|300")}
+                            << 0;
   }
   void midYearStart() {
     QFETCH(QStringList, closing);
+    QFETCH(int, interest);
+    const auto plus = [interest](int amount) { return QString::number(amount + interest); };
     MonthOnInstallation m({s("年中"), 51});
     QVERIFY(m.isValid());
     const QString& db = m.db;
     QStringList openings;
-    for (const char* row :
-         {"1002,2,100000,120000,25000,5000", "3001,0,100000,100000,0,0", "3103,0,0,20000,5000,25000",
-          "5001,0,0,0,25000,25000", "5602002,0,0,0,4800,4800", "5603003,0,0,0,200,200"}) {
-      const QStringList f = s(row).split(u',');
+    QStringList rows = {s("1002,2,100000,") + plus(120000) + u',' + plus(25000) + s(",5000"),
+                        s("3001,0,100000,100000,0,0"),
+                        s("3103,0,0,") + plus(20000) + s(",5000,") + plus(25000),
+                        s("5001,0,0,0,25000,25000"),
+                        s("5602002,0,0,0,4800,4800"),
+                        s("5603003,0,0,0,200,200")};
+    if (interest != 0)
+      rows << s("5603001,0,0,0,") + QString::number(-interest) + u',' + QString::number(-interest);
+    for (const QString& row : rows) {
+      const QStringList f = row.split(u',');
       openings << QStringLiteral(
                       "INSERT INTO yeGL ([year],[month],kjdm,fzdm1,kjsx,ncJE,JE,jfjeLJ,dfjeLJ) "
                       "VALUES (2026,3,'%1',0,%2,%3,%4,%5,%6)")
@@ -1206,8 +1224,13 @@ class TstReportTemplates : public QObject {
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     const QStringList month = {s("1|9200"),  s("2|6000"), s("14|3000"), s("18|-100"),
                                s("19|-150"), s("21|300"), s("32|300")};
-    const QStringList year = {s("1|34200"), s("2|6000"),   s("14|7800"), s("18|100"),
-                              s("19|-150"), s("21|20300"), s("32|20300")};
+    const QStringList year = {s("1|34200"),
+                              s("2|6000"),
+                              s("14|7800"),
+                              s("18|") + QString::number(100 - interest),
+                              s("19|") + QString::number(-150 - interest),
+                              s("21|") + plus(20300),
+                              s("32|") + plus(20300)};
     auto in = [](const QStringList& lines, const char* column) {
       QStringList out;
       for (const QString& l : lines)
@@ -1217,16 +1240,16 @@ class TstReportTemplates : public QObject {
     faults << LineFaults(Lines(statements, s("利润表")), in(month, "本月金额") + in(year, "本年累计金额"),
                          s("利润表"));
     faults << LineFaults(Lines(quarter, s("利润表")), in(year, "本季金额"), s("季报"));
-    faults << LineFaults(Lines(statements, s("资产负债表")), {s("1|期末余额|121496"), s("1|年初余额|100000")},
-                         s("资产负债表"));
+    faults << LineFaults(Lines(statements, s("资产负债表")),
+                         {s("1|期末余额|") + plus(121496), s("1|年初余额|100000")}, s("资产负债表"));
     // The cash flows start from March's opening in every column.
-    faults << LineFaults(
-        Lines(statements, s("现金流量表")),
-        {s("20|本月金额|1496"), s("21|本月金额|120000"), s("22|本月金额|121496"), s("20|本年累计金额|1496"),
-         s("21|本年累计金额|120000"), s("22|本年累计金额|121496")},
-        s("现金流量表"));
+    faults << LineFaults(Lines(statements, s("现金流量表")),
+                         {s("20|本月金额|1496"), s("21|本月金额|") + plus(120000),
+                          s("22|本月金额|") + plus(121496), s("20|本年累计金额|1496"),
+                          s("21|本年累计金额|") + plus(120000), s("22|本年累计金额|") + plus(121496)},
+                         s("现金流量表"));
     faults << LineFaults(Lines(quarterCash, s("现金流量表")),
-                         {s("21|本季金额|120000"), s("22|本季金额|121496")}, s("流量季报"));
+                         {s("21|本季金额|") + plus(120000), s("22|本季金额|") + plus(121496)}, s("流量季报"));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 
     // A year later the last-year figures hold the openings as well.
@@ -1237,9 +1260,10 @@ class TstReportTemplates : public QObject {
     ctx.OpenCwCache();
     ctx.OpenAuxItemCache();
     ctx.OpenCashFlowCache();
-    for (const char* row : {"上年全年损益净额(3103,5001)|34200", "上年一月至本月损益净额(3103,5602)|-7800",
-                            "上年本月损益净额(3103,5001)|9200", "cw(1002,19)|120000"}) {
-      const QStringList f = s(row).split(u'|');
+    for (const QString& row :
+         QStringList{s("上年全年损益净额(3103,5001)|34200"), s("上年一月至本月损益净额(3103,5602)|-7800"),
+                     s("上年本月损益净额(3103,5001)|9200"), s("cw(1002,19)|") + plus(120000)}) {
+      const QStringList f = row.split(u'|');
       QString value, error;
       QVERIFY2(EvaluateFormula(ctx, f[0], value, error), qPrintable(f[0] + u' ' + error));
       QVERIFY2(value == f[1], qPrintable(f[0] + u' ' + value));

@@ -1,0 +1,13 @@
+#pragma once
+// The accounts a set's carry-forward books income and expense into, for the
+// checks that tell a carry-forward from an ordinary movement.
+
+#include <QStringList>
+
+#include "platform/db/Connection.h"
+
+// Codes trimmed and upper-cased, each once: the receiving accounts of the
+// set's carry-forward definitions that carry an income or expense account,
+// then the accounts named 本年利润. An account below one of them counts as
+// it. Throws jetdb::Error when the chart cannot be read.
+QStringList ProfitAccountCodes(const jetdb::ConnectionPtr& Db);
