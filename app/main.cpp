@@ -2,6 +2,7 @@
 
 #include "accountsets/MyUpgrade.h"
 #include "foundation/MyDataMigrate.h"
+#include "periodend/WaitingReports.h"
 #include "shell/MyLogin.h"
 #include "shell/MyMain.h"
 #include "shell/StartUp.h"
@@ -16,5 +17,6 @@ int main(int argc, char* argv[]) {
   StartUpHooks hooks;
   hooks.migrateDataFolders = MigrateDataFolders;
   hooks.upgradeData = UpgradeData;
+  hooks.settleMonthReports = SettleInterruptedMonthReports;
   return RunLedgerly(app, hooks, windows);
 }
