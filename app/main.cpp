@@ -16,7 +16,11 @@ int main(int argc, char* argv[]) {
   windows.login = ShowLoginWindow;
   StartUpHooks hooks;
   hooks.migrateDataFolders = MigrateDataFolders;
-  hooks.upgradeData = UpgradeData;
-  hooks.settleMonthReports = SettleInterruptedMonthReports;
+  // Before a set is upgraded or opened: what a killed period end left of its
+  // month's report workbook is settled by whether the month was committed.
+  hooks.upgradeData = [] {
+    SettleInterruptedMonthReports();
+    return UpgradeData();
+  };
   return RunLedgerly(app, hooks, windows);
 }

@@ -165,7 +165,6 @@ bool RunStartUpChecks(const StartUpHooks& hooks, QSize screen) {
   }
   // What a creation, compaction or transaction cut short by a crash left behind.
   RecoverInterruptedWork();
-  if (hooks.settleMonthReports) hooks.settleMonthReports();
   if (const QString m = CheckAccountSetFiles(); !m.isEmpty()) ShowMessage(m);
   if (hooks.upgradeData && !hooks.upgradeData()) ShowMessage(UpgradeFailedMessage());
   if (const QString m = CheckNestedInstallation(); !m.isEmpty()) {

@@ -11,7 +11,6 @@
 struct StartUpHooks {
   std::function<void()> migrateDataFolders;  // MigrateDataFolders
   std::function<bool()> upgradeData;         // UpgradeData; false warns and goes on
-  std::function<void()> settleMonthReports;  // SettleInterruptedMonthReports
 };
 
 // cw.ini beside the program.

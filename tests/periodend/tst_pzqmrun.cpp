@@ -500,6 +500,24 @@ class TstPzQmRun : public QObject {
     QCOMPARE(reportFolderFiles(), files);
   }
 
+  // A workbook that cannot be put in place after the commit (a folder of its
+  // name stands there) is told, and the month is written but not closed;
+  // nothing of it is left waiting.
+  void workbookNotPutInPlace() {
+    const QString report = ReportDir + MonthReportFileName(setOf(m_db).setId, 2026, 6);
+    QVERIFY(QDir().mkpath(report));
+    PeriodEndRun r(setOf(m_db), {2026, 6, 2026, 6, false}, {}, sinks());
+    QVERIFY(r.Open());
+    QVERIFY(!r.ProcessPeriodEndMonth(2026, 6));
+    QVERIFY(r.monthWritten());
+    const QString memo = m_memo.join(QLatin1Char('\n'));
+    QVERIFY2(m_memo.contains(s("　▲错误：报表文件[") + report + s("]没有写成，本月原有的报表保持不变。")),
+             qPrintable(memo));
+    QCOMPARE(m_memo.last(), s("　▲错误：2026年6月的处理有错误(见上面的提示)，本月没有处理完毕。"));
+    QVERIFY(QFileInfo(report).isDir());
+    QCOMPARE(reportFolderFiles(), QStringList());
+  }
+
   // What a killed run left waiting is settled when the set is next opened
   // for a period end: the workbook of a committed month goes in place, one
   // of a month that was not committed goes; while the set is open
