@@ -3,6 +3,7 @@
 #include "accountsets/MyUpgrade.h"
 #include "demo/DemoSafety.h"
 #include "foundation/MyDataMigrate.h"
+#include "periodend/WaitingReports.h"
 #include "shell/MyLogin.h"
 #include "shell/MyMain.h"
 #include "shell/StartUp.h"
@@ -16,7 +17,12 @@ int main(int argc, char* argv[]) {
   windows.login = ShowLoginWindow;
   StartUpHooks hooks;
   hooks.migrateDataFolders = MigrateDataFolders;
-  hooks.upgradeData = UpgradeData;
+  // Before a set is upgraded or opened: what a killed period end left of its
+  // month's report workbook is settled by whether the month was committed.
+  hooks.upgradeData = [] {
+    SettleInterruptedMonthReports();
+    return UpgradeData();
+  };
   hooks.recoverDemonstration = RecoverInterruptedDemo;
   return RunLedgerly(app, hooks, windows);
 }

@@ -163,3 +163,65 @@ bool RefuseFigureKey(const QString& text, int selStart, int selLength, QChar& ke
               AmountLimitNote(decimals));
   return true;
 }
+
+namespace {
+
+// A plain figure ("-1234.5": digits, at most decimals places) read on its
+// digits, as the general road below reads it; false leaves it to that road.
+bool readPlainFigure(const QString& text, int decimals, TextFigure* out) {
+  static constexpr qint64 kTens[5] = {1, 10, 100, 1000, 10000};
+  if (decimals < 0 || decimals > 4) return false;
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+  const bool negative = n > 0 && text.at(0) == QLatin1Char('-');
+  if (negative) ++i;
+  const qint64 limit = qint64(1000000000000000) / kTens[decimals];  // 15 significant digits
+  qint64 whole = 0;
+  const qsizetype wholeFrom = i;
+  for (; i < n && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9'; ++i) {
+    whole = whole * 10 + (text.at(i).unicode() - '0');
+    if (whole >= limit) return false;
+  }
+  if (i == wholeFrom) return false;
+  qint64 fraction = 0;
+  int places = 0;
+  if (i < n) {
+    if (text.at(i) != QLatin1Char('.')) return false;
+    for (++i; i < n && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9'; ++i) {
+      if (++places > decimals) return false;
+      fraction = fraction * 10 + (text.at(i).unicode() - '0');
+    }
+    if (i < n || places == 0) return false;
+  }
+  const qint64 units = whole * kTens[decimals] + fraction * kTens[decimals - places];
+  out->scaled = negative ? -units : units;
+  // units is exact in a double, and one division rounds as reading the text does.
+  out->value = units == 0 ? 0.0 : double(out->scaled) / double(kTens[decimals]);
+  return true;
+}
+
+}  // namespace
+
+bool ReadFigureText(const QString& text, int decimals, TextFigure* out) {
+  *out = TextFigure{};
+  if (text.isEmpty()) return true;
+  if (readPlainFigure(text, decimals, out)) return true;
+  *out = TextFigure{};
+  QString plain, rounded;
+  if (!CleanAmountText(text, &plain)) return false;
+  if (!RoundNumberText(plain, decimals, &rounded)) return false;
+  if (rounded.isEmpty() || rounded == QLatin1String("-") || rounded == QLatin1String("+")) return true;
+  // The rounded text has exactly decimals places (or none): scale on its digits.
+  const bool negative = rounded.startsWith(QLatin1Char('-'));
+  QString digits = negative || rounded.startsWith(QLatin1Char('+')) ? rounded.mid(1) : rounded;
+  const qsizetype dot = digits.indexOf(QLatin1Char('.'));
+  QString whole = dot < 0 ? digits : digits.left(dot);
+  QString frac = dot < 0 ? QString() : digits.mid(dot + 1);
+  frac = frac.leftJustified(decimals, QLatin1Char('0'), true);
+  bool ok = false;
+  const qint64 scaled = QString(whole + frac).toLongLong(&ok);
+  if (!ok) return false;
+  out->scaled = negative ? -scaled : scaled;
+  out->value = rounded.toDouble();
+  return true;
+}

@@ -36,6 +36,17 @@ bool NumberKeepsDigits(const QString& plain, int decimals);
 // is (true); other text that is no plain number gives false.
 bool RoundNumberText(const QString& plain, int decimals, QString* rounded);
 
+// A figure a workbook cell gives as text (an import's, a range fill's),
+// read as above: separators and blanks dropped, full-width digits read,
+// then rounded to decimals places (0 to 4). Empty text reads 0. False for
+// text that is no number or a figure beyond what the program keeps; value
+// and scaled are then 0.
+struct TextFigure {
+  double value = 0;
+  qint64 scaled = 0;  // value × 10^decimals, exact
+};
+bool ReadFigureText(const QString& text, int decimals, TextFigure* out);
+
 // The line a refusal of such an amount (2 decimals) or quantity (4) adds,
 // telling the limit.
 QString AmountLimitNote(int decimals = 2);

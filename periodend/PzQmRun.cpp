@@ -19,9 +19,13 @@
 #include "periodend/AutoVouchers.h"
 #include "periodend/NextYearOpening.h"
 #include "periodend/SetReportTemplate.h"
+#include "periodend/WaitingReports.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Transaction.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/os/CrashPoint.h"
+#include "platform/sheets/Workbook.h"
 #include "reports/FormulaContext.h"
 #include "reports/FormulaLedger.h"
 #include "reports/ReportWorkbook.h"
@@ -284,6 +288,7 @@ QString PeriodEndRun::monthReportPath(int year, int month) const {
 }
 
 bool PeriodEndRun::Open() {
+  SettleMonthReports(m_pe.dbName, m_pe.setId);
   try {
     const QString path = DbFilePath(m_pe.dbName);
     SelectDbPassword(path);
@@ -340,6 +345,7 @@ bool PeriodEndRun::ProcessPeriodEndMonth(int year, int month) {
   m_pe.month = month;
   m_pe.monthProblems = 0;
   m_written = false;
+  m_waitingReport.clear();
   const QString Y = QString::number(year), M = QString::number(month);
   if (PeriodEndMonths(m_range).size() > 1) {
     Memo(QString());
@@ -379,7 +385,7 @@ bool PeriodEndRun::ProcessPeriodEndMonth(int year, int month) {
     committed = true;
   } catch (const std::exception& e) {
     // The workbook was filled from lines that are now undone.
-    const bool reportRemoved = reportFilled && QFile::remove(monthReportPath(year, month));
+    const bool reportRemoved = reportFilled && QFile::remove(m_waitingReport);
     lines(m_pe.memo, {"　▲错误：本月的处理没有完成，数据保持处理前的样子。"});
     const auto* db = dynamic_cast<const jetdb::Error*>(&e);
     if (db) Memo(u("　　") + db->message());
@@ -389,6 +395,7 @@ bool PeriodEndRun::ProcessPeriodEndMonth(int year, int month) {
   }
   // The old workbook goes only with a month that was written.
   if (committed && m_options.noReports) static_cast<void>(QFile::remove(monthReportPath(year, month)));
+  if (committed && reportFilled) InstallReportWorkbook(year, month);
   m_written = committed;
   if (committed && m_pe.monthProblems > 0)
     Memo(u("　▲错误：") + Y + u("年") + M + u("月的处理有错误(见上面的提示)，本月没有处理完毕。"));
@@ -405,8 +412,18 @@ bool PeriodEndRun::GenerateReportWorkbook(int year, int month) {
   progress.advanced = [this](qint64 passed) {
     if (m_sinks.progressPosition) m_sinks.progressPosition(int(std::min<qint64>(passed, 1 << 30)));
   };
-  const ReportFillResult r =
-      FillReportWorkbook(*m_formulas, definitionPath(), target, ReportSheets::All, progress);
+  // The new workbook waits under a name of its own until the month is
+  // committed (InstallReportWorkbook); the month's earlier one stays.
+  ReportFillResult r;
+  if (sheets::Workbook::isOpenElsewhere(target)) {
+    r.outcome = ReportFillResult::Outcome::TargetInUse;
+  } else {
+    const int token = MarkMonthCommit(*m_pe.db);
+    r = FillReportWorkbook(*m_formulas, definitionPath(), WaitingReportPath(target, token), ReportSheets::All,
+                           progress);
+    if (r.filled()) m_waitingReport = r.savedPath;
+  }
+  r.savedPath = target;
   FormulaContext& f = *m_formulas;
   f.CloseCwCache();
   f.CloseAccountSequenceCache();
@@ -435,4 +452,13 @@ bool PeriodEndRun::GenerateReportWorkbook(int year, int month) {
       return false;
   }
   return false;
+}
+
+void PeriodEndRun::InstallReportWorkbook(int year, int month) {
+  const QString target = monthReportPath(year, month);
+  os::crashPoint("report.install");
+  if (atomicfile::replace(m_waitingReport, target)) return;
+  m_pe.NoteProblem();
+  Memo(u("　▲错误：报表文件[") + target + u("]没有写成，本月原有的报表保持不变。"));
+  lines(m_pe.memo, {"　　处理方法：", "　　请检查报表文件夹是否可以写入，然后再处理本月。"});
 }

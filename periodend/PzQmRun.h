@@ -151,8 +151,10 @@ class PeriodEndRun {
  private:
   void Memo(const QString& line) const;
   void Repaint() const;
-  // True when the month's workbook was written.
+  // True when the month's workbook was written (under its waiting name).
   bool GenerateReportWorkbook(int year, int month);
+  // After the month's commit: the workbook in place of the month's earlier one.
+  void InstallReportWorkbook(int year, int month);
   void FailPoint(const char* point) const;
 
   PeriodEndContext m_pe;
@@ -161,4 +163,5 @@ class PeriodEndRun {
   PeriodEndSinks m_sinks;
   std::unique_ptr<FormulaContext> m_formulas;
   bool m_written = false;
+  QString m_waitingReport;
 };

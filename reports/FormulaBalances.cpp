@@ -231,11 +231,14 @@ void LedgerYearBalances::accountBalances(int month, std::vector<AccountBalance>&
 void LedgerYearBalances::itemBalances(int month, const std::function<QString(qint64)>& itemName,
                                       std::vector<ItemBalance>& rows) const {
   for (const Account& a : m_accounts)
-    for (const auto& [item, k] : a.keys)
+    for (const auto& entry : a.keys) {
+      // Not a structured binding: clang before 16 lets no lambda capture one.
+      const Key& k = entry.second;
       keyRows(a, k, month, [&](const ItemBalance& r) {
         rows.push_back(r);
         if (!k.fzdm1Null) rows.back().fzkmmc = itemName(k.fzdm1);
       });
+    }
 }
 
 void LedgerYearBalances::monthSums(std::vector<AccountMonthSum>& rows) const {

@@ -111,11 +111,13 @@ struct FlowVoucher {
   long double debits = 0;  // the debits of its rows, added in their order
 };
 // One account's rows of one month added up: its money shares, its debits
-// and credits.
+// and credits. The shares of many vouchers, each within 64 bits, are summed
+// wider.
+__extension__ using FlowCents = __int128;
 struct AccountMonthFlow {
   int month = 0;
-  qint64 inflowCents = 0;
-  qint64 outflowCents = 0;
+  FlowCents inflowCents = 0;
+  FlowCents outflowCents = 0;
   long double debit = 0;
   long double credit = 0;
 };

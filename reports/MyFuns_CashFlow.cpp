@@ -16,7 +16,18 @@ constexpr int kLast = std::numeric_limits<int>::max();
 
 __extension__ using Wide = __int128;
 
-qint64 Cents(double amount) { return std::llround(amount * 100); }
+// An amount in whole cents; false for one that is no finite figure below
+// 2^63 cents, which no voucher can share out.
+bool Cents(double amount, qint64* cents) {
+  const double c = std::round(amount * 100);
+  if (!(std::fabs(c) < 0x1p63)) return false;
+  *cents = qint64(c);
+  return true;
+}
+
+// A voucher's debits and credits each stay within 64 bits, so that its
+// shares do and the products of two of its sums stay within Wide.
+constexpr Wide kMostVoucherCents = std::numeric_limits<qint64>::max();
 
 // a / b rounded half up; a ≥ 0, b > 0.
 qint64 DividedRounded(Wide a, qint64 b) { return qint64((2 * a + b) / (2 * Wide(b))); }
@@ -107,7 +118,7 @@ QStringList CounterAccounts(const QStringList& arguments) {
 }
 
 double ComputeCashFlow(bool inflow, const VoucherTable& t, int from, int to, const QStringList& counter) {
-  qint64 cents = 0;
+  Wide cents = 0;
   for (size_t account : AccountsBeginningWith(t, counter)) {
     const std::vector<AccountMonthFlow>& months = t.accountMonths[account];
     auto it = std::lower_bound(months.begin(), months.end(), from,
@@ -171,19 +182,27 @@ void ShareMoneyMovements(VoucherTable& t) {
     const size_t n = v.end - v.begin;
     d.assign(n, 0);
     c.assign(n, 0);
-    qint64 D = 0, C = 0, MD = 0, MC = 0;
+    Wide D = 0, C = 0, MD = 0, MC = 0;
     for (size_t i = 0; i < n; ++i) {
       const FlowRow& r = t.rows[v.begin + i];
       // A negative amount belongs on the other side; each row keeps its
       // debit less its credit, so a balanced voucher stays balanced.
-      d[i] = Cents(std::max(r.debit, 0.0) + std::max(-r.credit, 0.0));
-      c[i] = Cents(std::max(r.credit, 0.0) + std::max(-r.debit, 0.0));
+      if (!Cents(std::max(r.debit, 0.0) + std::max(-r.credit, 0.0), &d[i]) ||
+          !Cents(std::max(r.credit, 0.0) + std::max(-r.debit, 0.0), &c[i])) {
+        t.ok = false;
+        return;
+      }
       D += d[i];
       C += c[i];
       if (r.money) {
         MD += d[i];
         MC += c[i];
       }
+    }
+    // Beyond it no share is worked out: the year's flows fail, none is wrong.
+    if (D > kMostVoucherCents || C > kMostVoucherCents) {
+      t.ok = false;
+      return;
     }
     // The money debits go to the credits in proportion, the money credits to
     // the debits. What the money rows draw of each other is worked out once
@@ -202,8 +221,8 @@ void ShareMoneyMovements(VoucherTable& t) {
           if (t.rows[v.begin + i].money == money) t.rows[v.begin + i].*field = share[i];
       }
     };
-    shareOut(MD, C, MC, c, &FlowRow::inflowCents);
-    shareOut(MC, D, MD, d, &FlowRow::outflowCents);
+    shareOut(qint64(MD), qint64(C), qint64(MC), c, &FlowRow::inflowCents);
+    shareOut(qint64(MC), qint64(D), qint64(MD), d, &FlowRow::outflowCents);
   }
 }
 

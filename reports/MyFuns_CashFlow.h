@@ -54,7 +54,9 @@ double ComputeCashFlow(bool inflow, const VoucherTable& vouchers, int from, int 
 // negative debit counts as a credit and a negative credit as a debit; the
 // money debits are shared out over the credits in proportion to them, and
 // the money credits over the debits, in whole cents that add up to the
-// money debits and credits exactly.
+// money debits and credits exactly. A voucher whose debits or credits come
+// to 2^63 cents or more (or hold an amount that is no figure) cannot be
+// shared: the table is then not ok, and every flow of it fails.
 void ShareMoneyMovements(VoucherTable& vouchers);
 
 // Groups the rows by account once the shares are known and the table's

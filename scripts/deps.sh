@@ -11,6 +11,7 @@ PKGS=(
   libsqlite3-dev sqlite3 libzip-dev libpugixml-dev libsodium-dev libjpeg62-turbo-dev
   fonts-noto-cjk xvfb xauth poppler-utils
   libbenchmark-dev clang-format
+  clang libclang-rt-dev
   locales
 )
 PKGS+=("$@")

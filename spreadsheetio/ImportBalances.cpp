@@ -6,6 +6,7 @@
 #include <QMap>
 #include <vector>
 
+#include "foundation/AmountText.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyKmUtils.h"
@@ -95,8 +96,8 @@ bool ImportOpeningBalancesFromExcel(const QString& fileName, const QString& dbNa
       // A set starting in January takes only the year's openings.
       if (!figCol[i] || (ImportBeginMonth == 1 && i >= JfjeLJ)) continue;
       const QString t = sheet.text(r, figCol[i]);
-      importsheet::Figure f;
-      if (!importsheet::ReadFigure(t, kDecimals[i], &f))
+      TextFigure f;
+      if (!ReadFigureText(t, kDecimals[i], &f))
         return Fail(QStringLiteral("【") + QString::fromUtf8(kFigHeadings[i]) + QStringLiteral("】的内容[") +
                     t + QStringLiteral("]不是可以接收的数字！") + RowNote(r));
       row.fig[i] = f.value;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <vector>
 
+#include "foundation/AmountText.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyHzUtils.h"
@@ -168,8 +169,8 @@ bool ImportItems(const QString& fileName, const QString& dbName, bool assets) {
           return Fail(QStringLiteral("【") + heading + QStringLiteral("】的内容[") + t +
                       QStringLiteral("]不是 1 到 12 的月份！") + RowNote(r));
       } else {
-        importsheet::Figure fig;
-        if (!importsheet::ReadFigure(t, 2, &fig))
+        TextFigure fig;
+        if (!ReadFigureText(t, 2, &fig))
           return Fail(QStringLiteral("【") + heading + QStringLiteral("】的内容[") + t +
                       QStringLiteral("]不是可以接收的数字！") + RowNote(r));
         v = fig.value;

@@ -2,8 +2,9 @@
 // The first sheet of a workbook handed in for an import, read as the
 // importers read it: headings found by name in row 1, cell texts trimmed,
 // whole numbers by their leading digits, decimals through the program's
-// amount reading. The sheet's size is taken from the cells it holds, with a
-// cap, so a hostile file cannot make a pass run without bound.
+// amount reading (ReadFigureText, foundation/AmountText.h). The sheet's size
+// is taken from the cells it holds, with a cap, so a hostile file cannot make
+// a pass run without bound.
 
 #include <QHash>
 #include <QString>
@@ -27,16 +28,6 @@ bool IsXlsName(const QString& path);
 // digits up to the first other character; 0 when there is none (or more
 // digits than an int holds).
 int LeadingWhole(const QString& text, bool* found = nullptr);
-
-// A decimal cell read as the program reads figures (foundation/AmountText.h):
-// separators and blanks dropped, then rounded to decimals places. Empty text
-// reads 0. False for text that is no number or a figure beyond what the
-// program keeps; value and cents are then 0.
-struct Figure {
-  double value = 0;
-  qint64 scaled = 0;  // value × 10^decimals, exact
-};
-bool ReadFigure(const QString& text, int decimals, Figure* out);
 
 // A heading as compared: trimmed, every ideographic space removed.
 QString HeadingKey(const QString& text);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "foundation/AmountText.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyKmUtils.h"
@@ -32,7 +33,7 @@ struct Line {
   int row = 0;
   int year = 0, month = 0, day = 1, pzh = 0, fjs = 0;
   QString zy, code, item;
-  importsheet::Figure fig[6];  // jfSL jfDJ jfJE dfSL dfDJ dfJE
+  TextFigure fig[6];  // jfSL jfDJ jfJE dfSL dfDJ dfJE
   int kjsx = 0;
   bool inPeriod = false;
 };
@@ -110,7 +111,7 @@ bool IvReadRow(const importsheet::Sheet& sheet, int r, const int* col, Line* out
   static const Col figureCols[6] = {JfSL, JfDJ, JfJE, DfSL, DfDJ, DfJE};
   for (int i = 0; i < 6; ++i) {
     const QString t = sheet.text(r, col[figureCols[i]]);
-    if (!importsheet::ReadFigure(t, decimals[i], &l.fig[i]))
+    if (!ReadFigureText(t, decimals[i], &l.fig[i]))
       return Fail(QStringLiteral("【") + H(figureCols[i]) + QStringLiteral("】的内容[") + t +
                   QStringLiteral("]不是可以接收的数字！") + RowNote(r));
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/AmountText.h"
 #include "platform/os/Gbk.h"
 #include "platform/sheets/Worksheet.h"
 #include "spreadsheetio/ImportSheet.h"
@@ -247,8 +248,8 @@ void ResolvePairingIds(QList<Pairing>& list, const ItemIndex& items) {
 }
 
 double PairingFactor(const Pairing& p) {
-  importsheet::Figure f;
-  if (p.factor.trimmed().isEmpty() || !importsheet::ReadFigure(p.factor, 4, &f) || f.scaled == 0) return 1;
+  TextFigure f;
+  if (p.factor.trimmed().isEmpty() || !ReadFigureText(p.factor, 4, &f) || f.scaled == 0) return 1;
   return f.value;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/AmountText.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyKmUtils.h"
@@ -39,14 +40,14 @@ int WholeNumber(const QString& text, bool* ok) {
 }
 
 // A figure of the row, separators already removed; empty reads 0.
-bool ReadNumber(const QString& text, int decimals, importsheet::Figure* out) {
+bool ReadNumber(const QString& text, int decimals, TextFigure* out) {
   *out = {};
   if (text.trimmed().isEmpty()) return true;
-  return importsheet::ReadFigure(text, decimals, out);
+  return ReadFigureText(text, decimals, out);
 }
 
 double StoredNumber(const QString& text, int decimals) {
-  importsheet::Figure f;
+  TextFigure f;
   return ReadNumber(text, decimals, &f) ? f.value : 0;
 }
 
@@ -626,13 +627,13 @@ bool GenReadFigures(const GenerateParams& p, QList<Figures>* figs) {
     const QList<QPair<QString, int>> read{{QStringLiteral("je1"), 2},
                                           {QStringLiteral("je2"), 2},
                                           {cat == 31 ? QStringLiteral("WB") : QStringLiteral("SL"), 4}};
-    importsheet::Figure v[3];
+    TextFigure v[3];
     for (int i = 0; i < 3; ++i)
       if (!ReadNumber(row.value(read[i].first), read[i].second, &v[i])) {
         ShowMessage(RowWhat(r, RowCaption(cat, read[i].first)) + u(" 不是数字：") + row.value(read[i].first));
         return false;
       }
-    importsheet::Figure hl;
+    TextFigure hl;
     if (cat == 31 && !ReadNumber(row.value(QStringLiteral("HL")), 6, &hl)) {
       ShowMessage(RowWhat(r, RowCaption(cat, QStringLiteral("HL"))) + u(" 不是数字：") +
                   row.value(QStringLiteral("HL")));

@@ -3,6 +3,7 @@
 #include <QSet>
 #include <cmath>
 
+#include "foundation/AmountText.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyHzUtils.h"
@@ -26,11 +27,32 @@ DbConnection Connect(const QString& dbName) {
   return jetdb::Connection::open(DbFilePath(dbName), DbPassword);
 }
 
-// A cell holding no number counts as 0.
-double Figure(const QString& text) {
-  double v = 0;
-  if (!decimal15::readNumber(text.trimmed().toUtf8(), &v) || !std::isfinite(v)) return 0;
-  return v;
+// The figures of one selected row.
+struct RowFigures {
+  double quantity = 0;
+  double price = 0;
+  double amount = 0;
+};
+
+// A figure cell read as the imports read it (an empty cell is 0); false
+// after a message naming the cell it cannot read.
+bool CellFigure(const RangePzRow& row, int column, int decimals, const QString& what, double* value) {
+  const QString text = row.cells.value(column).trimmed();
+  TextFigure f;
+  if (ReadFigureText(text, decimals, &f)) {
+    *value = f.value;
+    return true;
+  }
+  QString plain;
+  const bool number = CleanAmountText(text, &plain);
+  const QString cell = row.addresses.value(column);
+  ShowMessage(QStringLiteral("第") + QString::number(row.gridRow) + QStringLiteral("行") +
+              (cell.isEmpty() ? QString() : QStringLiteral("（单元格 ") + cell + QStringLiteral("）")) +
+              QStringLiteral("的") + what + QStringLiteral("“") + text +
+              (number ? QStringLiteral("”太大，无法精确保存！") + kNl + AmountLimitNote(decimals)
+                      : QStringLiteral("”不是数字，无法读取！")) +
+              kNl + kNl + QStringLiteral("没有填入凭证，也没有增加任何辅助科目。"));
+  return false;
 }
 
 double Finite(double v) { return std::isfinite(v) ? v : 0; }
@@ -168,6 +190,25 @@ RangePzOutcome FillVoucherFromRange(const RangePzParams& params, const RangePzOp
       return out;
   }
 
+  // Every figure read before anything is added or filled.
+  QList<RowFigures> figures(rows.size());
+  for (int i = 0; i < rows.size(); ++i) {
+    if (rows[i].cells.value(0).trimmed().isEmpty() || (marked[i] && !options.autoAdd)) continue;
+    RowFigures& f = figures[i];
+    if (quantities && c >= 3) {
+      if (!CellFigure(rows[i], 1, 4, QStringLiteral("数量"), &f.quantity)) return out;
+      if (options.quantityPrice) {
+        if (!CellFigure(rows[i], 2, 4, QStringLiteral("单价"), &f.price)) return out;
+        f.amount = RoundToDecimals(Finite(f.quantity * f.price), 2);
+      } else {
+        if (!CellFigure(rows[i], 2, 2, QStringLiteral("金额"), &f.amount)) return out;
+        f.price = f.quantity == 0 ? 0 : RoundToDecimals(Finite(f.amount / f.quantity), 4);
+      }
+    } else if (!CellFigure(rows[i], 1, 2, QStringLiteral("金额"), &f.amount)) {
+      return out;
+    }
+  }
+
   for (int i = 0; i < rows.size(); ++i) {
     const QString a = rows[i].cells.value(0).trimmed();
     if (a.isEmpty()) continue;
@@ -237,19 +278,7 @@ RangePzOutcome FillVoucherFromRange(const RangePzParams& params, const RangePzOp
     QString sx;
     const qlonglong id = items.id(name, &sx);
     if (id == 0) continue;
-    double quantity = 0, price = 0, amount = 0;
-    if (quantities && c >= 3) {
-      quantity = RoundToDecimals(Figure(rows[i].cells.value(1)), 4);
-      if (options.quantityPrice) {
-        price = RoundToDecimals(Figure(rows[i].cells.value(2)), 4);
-        amount = RoundToDecimals(Finite(quantity * price), 2);
-      } else {
-        amount = RoundToDecimals(Figure(rows[i].cells.value(2)), 2);
-        price = quantity == 0 ? 0 : RoundToDecimals(Finite(amount / quantity), 4);
-      }
-    } else {
-      amount = RoundToDecimals(Figure(rows[i].cells.value(1)), 2);
-    }
+    const auto& [quantity, price, amount] = figures[i];
     Line l;
     PadLine(l);
     l[ColZy] = params.entryText;

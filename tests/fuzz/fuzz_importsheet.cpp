@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/AmountText.h"
 #include "platform/sheets/Workbook.h"
 #include "spreadsheetio/ImportSheet.h"
 #include "spreadsheetio/ImportXlsCore.h"
@@ -77,9 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)sheet.whole(r, c);
       bool found = false;
       (void)importsheet::LeadingWhole(t, &found);
-      importsheet::Figure f;
-      (void)importsheet::ReadFigure(t, 2, &f);
-      (void)importsheet::ReadFigure(t, 4, &f);
+      TextFigure f;
+      (void)ReadFigureText(t, 2, &f);
+      (void)ReadFigureText(t, 4, &f);
       (void)importsheet::HeadingKey(t);
     }
   // Ticks patch the user's file: one input in eight.

@@ -18,8 +18,10 @@
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyPassword.h"
 #include "foundation/MyRights.h"
+#include "foundation/ZtCreateFiles.h"
 #include "periodend/NextYearOpening.h"
 #include "periodend/PzQmRun.h"
+#include "periodend/WaitingReports.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
@@ -139,6 +141,30 @@ bool writeAutoVoucher(PeriodEndContext& pe, double amount, const char* debit = "
 QByteArray bytesOf(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// Every file of the report folder, hidden ones too.
+QStringList reportFolderFiles() {
+  return QDir(ReportDir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// The texts of every sheet's used cells.
+QStringList workbookTexts(const QString& path) {
+  sheets::Workbook book;
+  if (!book.open(path)) return {QStringLiteral("(unreadable)")};
+  QStringList texts;
+  for (int i = 0; i < book.sheetCount(); ++i) {
+    const sheets::Worksheet* ws = book.sheet(i);
+    const sheets::CellRange used = ws->usedRange();
+    for (int r = used.top; r <= used.bottom; ++r)
+      for (int c = used.left; c <= used.right; ++c) texts << ws->valueText(r, c);
+  }
+  return texts;
 }
 
 // In a child process: December 2026 of the set run whole, renumbering
@@ -434,6 +460,11 @@ class TstPzQmRun : public QObject {
     QVERIFY(ExecSql(m_db, s("UPDATE pzGL SET pzh=5 WHERE [year]=2026 AND [month]=12 AND pzh=3")));
     const QStringList lines = linesOf(m_db, 2026, 12);
     const QStringList openings = openingsOf(m_db, 2027);
+    // The month's workbook of an earlier run.
+    const QString report = ReportDir + MonthReportFileName(setOf(m_db).setId, 2026, 12);
+    const QByteArray earlier("the month's earlier report");
+    QVERIFY(writeBytes(report, earlier));
+    const QStringList files = reportFolderFiles();
     PeriodEndOptions options;
     options.renumber = true;
     const bool done = run(
@@ -448,8 +479,9 @@ class TstPzQmRun : public QObject {
         },
         options);
     QVERIFY(!done);
-    // No workbook is left with figures of the undone month.
-    QVERIFY(!QFile::exists(ReportDir + MonthReportFileName(setOf(m_db).setId, 2026, 12)));
+    // The earlier workbook stays; nothing with figures of the undone month is left.
+    QCOMPARE(bytesOf(report), earlier);
+    QCOMPARE(reportFolderFiles(), files);
     QCOMPARE(linesOf(m_db, 2026, 12), lines);
     QCOMPARE(openingsOf(m_db, 2027), openings);
     QVERIFY2(m_memo.contains(point == QLatin1String("generate-false")
@@ -464,6 +496,68 @@ class TstPzQmRun : public QObject {
     QCOMPARE(linesOf(m_db, 2026, 12).filter(QStringLiteral(",auto")).size(), 2);
     QVERIFY(m_memo.contains(s("　☆2026年12月份的凭证号已经重排。")));
     QCOMPARE(openingsOf(m_db, 2027).size(), 6);
+    QVERIFY(workbookTexts(report).contains(s("资产负债表")));
+    QCOMPARE(reportFolderFiles(), files);
+  }
+
+  // A workbook that cannot be put in place after the commit (a folder of its
+  // name stands there) is told, and the month is written but not closed;
+  // nothing of it is left waiting.
+  void workbookNotPutInPlace() {
+    const QString report = ReportDir + MonthReportFileName(setOf(m_db).setId, 2026, 6);
+    QVERIFY(QDir().mkpath(report));
+    PeriodEndRun r(setOf(m_db), {2026, 6, 2026, 6, false}, {}, sinks());
+    QVERIFY(r.Open());
+    QVERIFY(!r.ProcessPeriodEndMonth(2026, 6));
+    QVERIFY(r.monthWritten());
+    const QString memo = m_memo.join(QLatin1Char('\n'));
+    QVERIFY2(m_memo.contains(s("　▲错误：报表文件[") + report + s("]没有写成，本月原有的报表保持不变。")),
+             qPrintable(memo));
+    QCOMPARE(m_memo.last(), s("　▲错误：2026年6月的处理有错误(见上面的提示)，本月没有处理完毕。"));
+    QVERIFY(QFileInfo(report).isDir());
+    QCOMPARE(reportFolderFiles(), QStringList());
+  }
+
+  // What a killed run left waiting is settled when the set is next opened
+  // for a period end: the workbook of a committed month goes in place, one
+  // of a month that was not committed goes; while the set is open
+  // elsewhere, both stay.
+  void waitingWorkbookSettled_data() {
+    QTest::addColumn<int>("token");   // in the waiting workbook's name
+    QTest::addColumn<bool>("inUse");  // the set's database open elsewhere
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("committed") << 4242 << false << "new";
+    QTest::newRow("not committed") << 77 << false << "earlier";
+    QTest::newRow("the set in use") << 4242 << true << "earlier";
+  }
+  void waitingWorkbookSettled() {
+    QFETCH(int, token);
+    QFETCH(bool, inUse);
+    QFETCH(QString, shown);
+    {
+      auto db = jetdb::Connection::open(DbFilePath(m_db), AccountSetDbPassword());
+      QCOMPARE(sqlite3_exec(db->handle(), "PRAGMA user_version=4242", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    jetdb::Connection::closeIdle();
+    const PeriodEndContext pe = setOf(m_db);
+    const QString name = MonthReportFileName(pe.setId, 2026, 6);
+    const QString waiting = QStringLiteral(".%1.%2.periodend").arg(name).arg(token);
+    QVERIFY(writeBytes(ReportDir + name, "earlier"));
+    QVERIFY(writeBytes(ReportDir + waiting, "new"));
+    // Another set's waiting workbook is not this run's to settle.
+    const QString other =
+        QStringLiteral(".%1.4242.periodend").arg(MonthReportFileName(pe.setId + 10, 2026, 6));
+    QVERIFY(writeBytes(ReportDir + other, "other"));
+    jetdb::ConnectionPtr elsewhere;
+    if (inUse) elsewhere = jetdb::Connection::open(DbFilePath(m_db), AccountSetDbPassword());
+    {
+      PeriodEndRun r(pe, {2026, 6, 2026, 6, false}, {}, sinks());
+      QVERIFY(r.Open());
+    }
+    QCOMPARE(QString::fromLatin1(bytesOf(ReportDir + name)), shown);
+    QCOMPARE(QFile::exists(ReportDir + waiting), inUse);
+    QVERIFY(QFile::exists(ReportDir + other));
+    QVERIFY(m_memo.isEmpty());
   }
 
   // A December step interrupted after deleting the old openings keeps them;
@@ -645,6 +739,7 @@ class TstPzQmRun : public QObject {
     const QByteArray pristine = bytesOf(file);
     QVERIFY(!pristine.isEmpty());
     const QString report = ReportDir + MonthReportFileName(setOf(m_db).setId, 2026, 12);
+    const QByteArray earlier("the month's earlier report");
     const auto reset = [&] {
       jetdb::Connection::closeIdle();
       QFile::remove(file + QStringLiteral("-journal"));
@@ -652,7 +747,7 @@ class TstPzQmRun : public QObject {
       QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
       QCOMPARE(f.write(pristine), pristine.size());
       f.close();
-      QFile::remove(report);
+      QVERIFY(writeBytes(report, earlier));
     };
     const QStringList before = linesOf(m_db, 2026, 12) + openingsOf(m_db, 2027);
     reset();
@@ -660,17 +755,30 @@ class TstPzQmRun : public QObject {
     QCOMPARE(whole.exitCode, 0);
     const QStringList after = linesOf(m_db, 2026, 12) + openingsOf(m_db, 2027);
     QVERIFY(after != before);
-    QVERIFY(QFile::exists(report));
+    const QStringList filled = workbookTexts(report);
+    QVERIFY(filled.contains(s("资产负债表")));
+    const QStringList files = reportFolderFiles();
     // One more run, copying the set's folder and the report folder at each
     // step: each copy is what a kill there would leave.
     const QStringList folders{QFileInfo(file).absolutePath(), ReportDir};
     const QStringList steps = CheckEveryStepFromCopies(
         QStringLiteral("december"), {m_install->dir(), m_db}, folders, 40, reset,
         [&](const ChildEnd&, const QString& where) {
+          // What the next start does.
+          RemoveInterruptedFileWrites();
+          RecoverInterruptedWork();
+          SettleInterruptedMonthReports();
           jetdb::Connection::closeIdle();
           const QStringList now = linesOf(m_db, 2026, 12) + openingsOf(m_db, 2027);
           QVERIFY2(now == before || now == after,
                    qPrintable(where + QLatin1Char('\n') + now.join(QLatin1Char('\n'))));
+          // The workbook the books support: the earlier one, or the run's.
+          if (now == before)
+            QVERIFY2(bytesOf(report) == earlier, qPrintable(where));
+          else
+            QVERIFY2(workbookTexts(report) == filled, qPrintable(where));
+          QVERIFY2(reportFolderFiles() == files,
+                   qPrintable(where + QLatin1Char('\n') + reportFolderFiles().join(u' ')));
         });
     QVERIFY(!steps.isEmpty());
   }

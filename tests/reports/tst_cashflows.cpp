@@ -112,6 +112,30 @@ class TstCashFlows : public FormulaSetTest {
     return Evaluated(*ctx, formula);
   }
 
+  // The vouchers of August 2024 replaced by these: "account side amount"
+  // per line, lines apart by ";", vouchers by "|".
+  bool writeAugust(const QString& vouchers) {
+    // A run that failed left its vouchers behind.
+    if (!ExecSql(db(), QStringLiteral("DELETE FROM pzGL WHERE [year]=2024 AND [month]=8"))) return false;
+    int pzh = 0;
+    for (const QString& voucher : vouchers.split(QLatin1Char('|'))) {
+      ++pzh;
+      int n = 0;
+      for (const QString& line : voucher.split(QLatin1Char(';'))) {
+        const QStringList f = line.split(QLatin1Char(' '));
+        if (!ExecSql(db(),
+                     QStringLiteral("INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, kjdm, kjsx, "
+                                    "fzdm1, %1) VALUES (2024, 8, 5, %2, %3, '%4', 0, 0, %5)")
+                         .arg(f[1] == QLatin1String("D") ? QStringLiteral("jfJE") : QStringLiteral("dfJE"))
+                         .arg(pzh)
+                         .arg(++n)
+                         .arg(f[0], f[2])))
+          return false;
+      }
+    }
+    return true;
+  }
+
  private Q_SLOTS:
   void initTestCase() { QVERIFY(makeSet(QStringList{QStringLiteral("cashflow.sql")})); }
   void cleanupTestCase() { dropSet(); }
@@ -453,18 +477,7 @@ class TstCashFlows : public FormulaSetTest {
     QFETCH(QString, lines);
     QFETCH(QStringList, formulas);
     QFETCH(QStringList, values);
-    // A row that failed left its voucher behind.
-    QVERIFY(ExecSql(db(), QStringLiteral("DELETE FROM pzGL WHERE [year]=2024 AND [month]=8")));
-    int n = 0;
-    for (const QString& line : lines.split(QLatin1Char(';'))) {
-      const QStringList f = line.split(QLatin1Char(' '));
-      QVERIFY(
-          ExecSql(db(), QStringLiteral("INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, kjdm, kjsx, "
-                                       "fzdm1, %1) VALUES (2024, 8, 5, 1, %2, '%3', 0, 0, %4)")
-                            .arg(f[1] == QLatin1String("D") ? QStringLiteral("jfJE") : QStringLiteral("dfJE"))
-                            .arg(++n)
-                            .arg(f[0], f[2])));
-    }
+    QVERIFY(writeAugust(lines));
     {
       OpenContext ctx(CashSettings(2024, 8));
       for (int i = 0; i < formulas.size(); ++i) QCOMPARE(Evaluated(*ctx, formulas[i]), values[i]);
@@ -475,6 +488,42 @@ class TstCashFlows : public FormulaSetTest {
       QCOMPARE(Evaluated(*ctx, flows),
                Evaluated(*ctx, QStringLiteral("cw(1001,6)+cw(1002,6)-cw(1001,13)-cw(1002,13)")));
     }
+    QVERIFY(ExecSql(db(), QStringLiteral("DELETE FROM pzGL WHERE [year]=2024 AND [month]=8")));
+  }
+
+  // Amounts far beyond any book's: the shares of a voucher within 64 bits
+  // of cents add up wider over a month; a voucher beyond them, or an amount
+  // that is no figure at all, fails the year's flows instead of giving a
+  // figure that wrapped around.
+  void hugeAmounts_data() {
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("value");
+    const QString sale = QStringLiteral("1001 D 60000000000000000;6001 C 60000000000000000");
+    QTest::newRow("two sales of a month, past 64 bits together")
+        << sale + QLatin1Char('|') + sale << QStringLiteral("本年本月现金流入(6001)/1000000000000000")
+        << QStringLiteral("120");
+    QTest::newRow("one voucher just within 64 bits")
+        << QStringLiteral("1001 D 90000000000000000;6001 C 90000000000000000")
+        << QStringLiteral("本年本月现金流入(6001)/1000000000000000") << QStringLiteral("90");
+    QTest::newRow("one voucher's credits past 64 bits")
+        << QStringLiteral(
+               "1001 D 50000000000000000;6602 D 50000000000000000;6001 C 50000000000000000;"
+               "2221 C 50000000000000000")
+        << QStringLiteral("本年本月现金流入(6001)") << QStringLiteral("函数计算出错！");
+    QTest::newRow("an amount past any figure")
+        << QStringLiteral("1001 D 1e300;6001 C 1e300") << QStringLiteral("本年本月现金流入(6001)")
+        << QStringLiteral("函数计算出错！");
+    QTest::newRow("a huge voucher fails the other flows of its year too")
+        << sale + QStringLiteral("|1001 D 1e300;6001 C 1e300") << QStringLiteral("本年本月现金流出(6001)")
+        << QStringLiteral("函数计算出错！");
+  }
+  void hugeAmounts() {
+    QFETCH(QString, lines);
+    QFETCH(QString, formula);
+    QFETCH(QString, value);
+    QVERIFY(writeAugust(lines));
+    QCOMPARE(valueIn(CashSettings(2024, 8), formula), value);
     QVERIFY(ExecSql(db(), QStringLiteral("DELETE FROM pzGL WHERE [year]=2024 AND [month]=8")));
   }
 

@@ -6,10 +6,7 @@
 #include <QTest>
 #include <cmath>
 
-#include "spreadsheetio/ImportSheet.h"
-
-using importsheet::Figure;
-using importsheet::ReadFigure;
+#include "foundation/AmountText.h"
 
 class TstImportFigures : public QObject {
   Q_OBJECT
@@ -47,8 +44,8 @@ class TstImportFigures : public QObject {
     QFETCH(qint64, scaled);
     QFETCH(double, value);
     for (const QString& text : {plain, written}) {
-      Figure f;
-      QVERIFY2(ReadFigure(text, decimals, &f), qPrintable(text));
+      TextFigure f;
+      QVERIFY2(ReadFigureText(text, decimals, &f), qPrintable(text));
       QCOMPARE(f.scaled, scaled);
       QCOMPARE(f.value, value);
       QCOMPARE(std::signbit(f.value), scaled < 0);  // a zero has no sign
@@ -66,16 +63,16 @@ class TstImportFigures : public QObject {
   void refused() {
     QFETCH(QString, text);
     QFETCH(int, decimals);
-    Figure f;
-    QVERIFY(!ReadFigure(text, decimals, &f));
+    TextFigure f;
+    QVERIFY(!ReadFigureText(text, decimals, &f));
   }
 
   // Places beyond the kept ones round on the written digits, halves away from zero.
   void rounding() {
-    Figure f;
-    QVERIFY(ReadFigure(QStringLiteral("2.675"), 2, &f));
+    TextFigure f;
+    QVERIFY(ReadFigureText(QStringLiteral("2.675"), 2, &f));
     QCOMPARE(f.scaled, qint64(268));
-    QVERIFY(ReadFigure(QStringLiteral("-2.675"), 2, &f));
+    QVERIFY(ReadFigureText(QStringLiteral("-2.675"), 2, &f));
     QCOMPARE(f.scaled, qint64(-268));
     QCOMPARE(f.value, -2.68);
   }

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "foundation/AmountText.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyHzUtils.h"
 #include "foundation/MyIniFile.h"
@@ -42,7 +43,12 @@ const QString kBelow = s("所选科目下方的行不能有数据，否则其数
 
 QList<RangePzRow> rowsOf(const QList<QStringList>& cells) {
   QList<RangePzRow> out;
-  for (int i = 0; i < cells.size(); ++i) out << RangePzRow{i + 2, cells[i], {}};
+  // In the workbook the block begins at A2.
+  for (int i = 0; i < cells.size(); ++i) {
+    QStringList addresses;
+    for (int c = 0; c < cells[i].size(); ++c) addresses << QChar(u'A' + c) + QString::number(i + 2);
+    out << RangePzRow{i + 2, cells[i], addresses};
+  }
   return out;
 }
 
@@ -229,13 +235,38 @@ class TstXlsToGrd2PZ : public QObject {
     QTest::newRow("quantity and amount") << 4 << QList<QStringList>{{s("钢材"), "10", "25.5"}} << 3 << ""
                                          << none << none << QStringList{s("钢材|25.5|0|10|2.55|0|0|4")};
     QTest::newRow("credit quantity, no quantity")
-        << 4 << QList<QStringList>{{s("钢材"), "0", "30"}, {s("钢材"), "1.23456", "x"}} << 3 << "c" << none
+        << 4 << QList<QStringList>{{s("钢材"), "0", "30"}, {s("钢材"), "1.23456", ""}} << 3 << "c" << none
         << QStringList{s(
                "所选区域的名称有重名！请检查：\n\n第2行与第3行均为：钢材\n\n(仍允许导入、本提示仅为提醒！)")}
         << QStringList{s("钢材|0|30|0|0|0|0|4"), s("钢材|0|0|0|0|1.2346|0|4")};
-    QTest::newRow("blank row and a text figure")
-        << 7 << QList<QStringList>{{s("甲公司"), "12.345"}, {"", "9"}, {s("乙公司"), s("一百")}} << 2 << ""
-        << none << none << QStringList{s("甲公司|12.35|0|0|0|0|0|1"), s("乙公司|0|0|0|0|0|0|2")};
+    QTest::newRow("figures as the imports read them")
+        << 7
+        << QList<QStringList>{{s("甲公司"), "1,234.56"},
+                              {"", "x"},
+                              {s("乙公司"), s("１２３")},
+                              {s("丙公司"), "12 000"},
+                              {s("甲公司"), " "}}
+        << 2 << "" << none
+        << QStringList{s(
+               "所选区域的名称有重名！请检查：\n\n第2行与第6行均为：甲公司\n\n(仍允许导入、本提示仅为"
+               "提醒！)")}
+        << QStringList{s("甲公司|1234.56|0|0|0|0|0|1"), s("乙公司|123|0|0|0|0|0|2"),
+                       s("丙公司|12000|0|0|0|0|0|3"), s("甲公司|0|0|0|0|0|0|1")};
+    const QString notFilled = s("\n\n没有填入凭证，也没有增加任何辅助科目。");
+    QTest::newRow("a text figure is named")
+        << 7 << QList<QStringList>{{s("甲公司"), "12.345"}, {s("乙公司"), s("一百")}} << 2 << "" << none
+        << QStringList{s("第3行（单元格 B3）的金额“一百”不是数字，无法读取！") + notFilled} << none;
+    QTest::newRow("a price that is no number")
+        << 4 << QList<QStringList>{{s("钢材"), "2", "abc"}} << 3 << "q" << none
+        << QStringList{s("第2行（单元格 C2）的单价“abc”不是数字，无法读取！") + notFilled} << none;
+    QTest::newRow("a quantity that is no number, nothing added")
+        << 4 << QList<QStringList>{{s("螺纹钢"), "2吨", "10"}} << 3 << "a" << none
+        << QStringList{s("第2行（单元格 B2）的数量“2吨”不是数字，无法读取！") + notFilled} << none;
+    QTest::newRow("an amount beyond what is kept")
+        << 7 << QList<QStringList>{{s("甲公司"), "12,345,678,901,234.56"}} << 2 << "" << none
+        << QStringList{s("第2行（单元格 B2）的金额“12,345,678,901,234.56”太大，无法精确保存！\n") +
+                       AmountLimitNote(2) + notFilled}
+        << none;
     QTest::newRow("same name twice")
         << 7 << QList<QStringList>{{s("甲公司"), "1"}, {s("乙公司"), "2"}, {s("甲公司"), "3"}} << 2 << ""
         << none

@@ -1,0 +1,109 @@
+#include "periodend/WaitingReports.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QPair>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include "foundation/MyDBUtils.h"
+#include "foundation/MyDataDirs.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/JetError.h"
+#include "platform/db/LockFile.h"
+#include "platform/os/AtomicFile.h"
+#include "reports/ReportWorkbook.h"
+
+namespace {
+
+int UserVersion(jetdb::Connection& db) {
+  sqlite3_stmt* st = nullptr;
+  int value = 0;
+  if (sqlite3_prepare_v2(db.handle(), "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
+    value = sqlite3_column_int(st, 0);
+  sqlite3_finalize(st);
+  return value;
+}
+
+// ".报表_帐套1_202606.xlsx.123.periodend": the workbook's name and the token.
+const QRegularExpression& WaitingReportName() {
+  static const QRegularExpression name(QStringLiteral("^\\.(.+)\\.([0-9]{1,10})\\.periodend$"));
+  return name;
+}
+
+}  // namespace
+
+QString WaitingReportPath(const QString& target, int token) {
+  const QFileInfo t(target);
+  return t.absolutePath() + QStringLiteral("/.") + t.fileName() + QLatin1Char('.') + QString::number(token) +
+         QStringLiteral(".periodend");
+}
+
+int MarkMonthCommit(jetdb::Connection& db) {
+  const int before = UserVersion(db);
+  int token = before;
+  while (token == before) token = int(QRandomGenerator::global()->bounded(1, 0x7fffffff));
+  const QByteArray sql = "PRAGMA user_version=" + QByteArray::number(token);
+  if (sqlite3_exec(db.handle(), sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    throw jetdb::Error(QStringLiteral("数据库无法写入：") + db.path());
+  return token;
+}
+
+void SettleMonthReports(const QString& dbName, int setId) {
+  const QString prefix =
+      MonthReportFileName(setId, 2000, 1).section(QLatin1Char('_'), 0, 1) + QLatin1Char('_');
+  QList<QRegularExpressionMatch> waiting;
+  for (const QString& n : QDir(ReportDir).entryList(QDir::Files | QDir::Hidden)) {
+    const QRegularExpressionMatch m = WaitingReportName().match(n);
+    if (m.hasMatch() && m.captured(1).startsWith(prefix)) waiting << m;
+  }
+  if (waiting.isEmpty() || dbName.trimmed().isEmpty()) return;
+  // A run of another process (it holds the set open) settles its own.
+  const QString path = DbFilePath(dbName);
+  if (!QFileInfo::exists(path) || jetdb::isDatabaseInUse(path)) return;
+  int committed = 0;
+  try {
+    SelectDbPassword(path);
+    const jetdb::ConnectionPtr db = jetdb::Connection::open(path, DbPassword);
+    committed = UserVersion(*db);
+  } catch (const jetdb::Error&) {
+    return;  // left for the next start
+  }
+  for (const QRegularExpressionMatch& m : waiting) {
+    const QString file = ReportDir + m.captured(0);
+    // The token in the set's database: the month was committed, its
+    // workbook only not yet put in place.
+    if (m.captured(2).toLongLong() == committed)
+      static_cast<void>(atomicfile::replace(file, ReportDir + m.captured(1)));
+    else
+      QFile::remove(file);
+  }
+}
+
+void SettleInterruptedMonthReports() {
+  if (ReportDir.isEmpty() || !QDir(ReportDir).exists()) return;
+  bool any = false;
+  for (const QString& n : QDir(ReportDir).entryList(QDir::Files | QDir::Hidden))
+    any = any || WaitingReportName().match(n).hasMatch();
+  if (!any) return;
+  QList<QPair<int, QString>> sets;
+  try {
+    const jetdb::ConnectionPtr sys = jetdb::Connection::open(DbFilePath(SystemDbFile), SystemDbPassword());
+    jetdb::Dataset q;
+    q.setConnection(sys);
+    q.setSql(QStringLiteral("select id, dbname from ztGL order by id"));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+      sets.append({int(q.fieldByName(QStringLiteral("id")).asInteger()),
+                   q.fieldByName(QStringLiteral("dbname")).asString().trimmed()});
+  } catch (const jetdb::Error&) {
+    return;
+  }
+  for (const auto& [id, dbName] : sets) SettleMonthReports(dbName, id);
+}
