@@ -124,9 +124,9 @@ QString addChild(const QString& parent, const QString& name) {
   QApplication::sendEvent(w.StrGrd_kj->viewport(), &menu);
   QAction* child = w.PopupMenuKj->findChild<QAction*>(QStringLiteral("mnuKjChild"));
   if (!child) return {};
-  QTRY_VERIFY_WITH_TIMEOUT(w.PopupMenuKj->isVisible(), 5000);
+  if (!QTest::qWaitFor([&] { return w.PopupMenuKj->isVisible(); }, 5000)) return {};
   QTest::mouseClick(w.PopupMenuKj, Qt::LeftButton, {}, w.PopupMenuKj->actionGeometry(child).center());
-  QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 5000);
+  if (!QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000)) return {};
   return code;
 }
 
@@ -273,9 +273,11 @@ class TstYearClose : public QObject {
     ScriptedResponder r;
     QCOMPARE(addChild(parent, s("甲")), parent + QStringLiteral("001"));
     QCOMPARE(r.shown(), QStringList{s("增加成功！")});
-    QCOMPARE(column(m_db, s("select count(*) as v from pzAutoMcGL2 where toKjdm='3103'")), QStringList{"0"});
-    QCOMPARE(column(m_db, s("select count(*) as v from pzAutoDyGL2 where fromKjdm='5001'")),
-             QStringList{parent == QLatin1String("5001") ? "0" : "2"});
+    // The parent is named nowhere any more.
+    QCOMPARE(column(m_db, s("select count(*) as v from pzAutoMcGL2 where toKjdm='%1'").arg(parent)),
+             QStringList{"0"});
+    QCOMPARE(column(m_db, s("select count(*) as v from pzAutoDyGL2 where fromKjdm='%1'").arg(parent)),
+             QStringList{"0"});
     sale(m_db, 1, income, 100);
     r.clear();
     const QStringList memo = periodEnd(1, 12);
