@@ -354,11 +354,11 @@ QString DeleteNamedAccountQuestion(const QString& code, const QString& name, con
                  QStringLiteral("[基础设置－－期末自动生成凭证设置] 中以下各项用到了该科目：\n\n");
   for (const QString& d : definitions) text += QStringLiteral("【") + d + QStringLiteral("】\n");
   text += QStringLiteral("\n");
-  text += parentTakingOver.isEmpty()
-              ? QStringLiteral("删除后，这些项中用到该科目的地方将不再起作用，\n"
-                               "须到 [基础设置－－期末自动生成凭证设置] 中改正。")
-              : QStringLiteral("删除后，这些项中的该科目将改为其上级科目 ") + parentTakingOver +
-                    QStringLiteral("。");
+  text += parentTakingOver.isEmpty() ? QStringLiteral(
+                                           "删除后，这些项中用到该科目的地方将不再起作用，\n"
+                                           "须到 [基础设置－－期末自动生成凭证设置] 中改正。")
+                                     : QStringLiteral("删除后，这些项中的该科目将改为其上级科目 ") +
+                                           parentTakingOver + QStringLiteral("。");
   return text + QStringLiteral("\n\n确实要删除吗？");
 }
 

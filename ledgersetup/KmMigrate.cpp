@@ -362,7 +362,9 @@ void FollowNewAccountInAutoVouchers(jetdb::Connection& Db, const QString& Parent
 QStringList AutoVouchersNamingAccount(jetdb::Connection& Db, const QString& Code) {
   const QString code = Code.trimmed().toUpper();
   if (code.isEmpty() || !Db.hasTable(QStringLiteral("pzAutoMcGL2"))) return {};
-  auto names = [&code](const QString& c) { return !c.trimmed().isEmpty() && c.trimmed().toUpper().startsWith(code); };
+  auto names = [&code](const QString& c) {
+    return !c.trimmed().isEmpty() && c.trimmed().toUpper().startsWith(code);
+  };
   auto open = [&Db](const QString& sql) {
     auto q = std::make_unique<jetdb::Dataset>();
     q->setConnection(jetdb::ConnectionPtr(&Db, [](jetdb::Connection*) {}));
@@ -383,13 +385,18 @@ QStringList AutoVouchersNamingAccount(jetdb::Connection& Db, const QString& Code
       for (const QString& c : std::as_const(present)) {
         const QString value = q->fieldByName(c).asString();
         const QStringList codes = lists ? value.split(u',') : QStringList{value};
-        if (std::any_of(codes.begin(), codes.end(), names)) naming.insert(q->fieldByName(QStringLiteral("bh")).asInteger());
+        if (std::any_of(codes.begin(), codes.end(), names))
+          naming.insert(q->fieldByName(QStringLiteral("bh")).asInteger());
       }
   };
-  columns(QStringLiteral("pzAutoMcGL2"), {QStringLiteral("km_sp"), QStringLiteral("km_sr"), QStringLiteral("km_cb"), QStringLiteral("toKjdm")}, false);
+  columns(
+      QStringLiteral("pzAutoMcGL2"),
+      {QStringLiteral("km_sp"), QStringLiteral("km_sr"), QStringLiteral("km_cb"), QStringLiteral("toKjdm")},
+      false);
   columns(QStringLiteral("pzAutoDyGL2"), {QStringLiteral("zdy_Kjdm"), QStringLiteral("fromKjdm")}, false);
   columns(QStringLiteral("pzAutoMcGL2_1"), {QStringLiteral("jf_Kjdm"), QStringLiteral("df_Kjdm")}, false);
-  columns(QStringLiteral("pzAutoMcGL2_1"), {QStringLiteral("num_kjdmStr"), QStringLiteral("condi_kjdmStr")}, true);
+  columns(QStringLiteral("pzAutoMcGL2_1"), {QStringLiteral("num_kjdmStr"), QStringLiteral("condi_kjdmStr")},
+          true);
   QStringList out;
   if (naming.isEmpty()) return out;
   auto q = open(QStringLiteral("select bh,zy0 from pzAutoMcGL2 order by xh,LB,bh"));

@@ -113,7 +113,8 @@ void SkipGoneAccounts(AutoVoucherRun& run, const AutoVoucherHead& head, QList<Au
   }
   if (gone.isEmpty() || kept.isEmpty()) return;
   run.pe.Memo(QStringLiteral("　△提示：自动凭证 [") + head.zy0 + QStringLiteral("] 中的科目 ") +
-              gone.join(QStringLiteral("、")) + QStringLiteral(" 在会计科目中已不存在，本次结转跳过了这些行；"));
+              gone.join(QStringLiteral("、")) +
+              QStringLiteral(" 在会计科目中已不存在，本次结转跳过了这些行；"));
   run.pe.Memo(QStringLiteral("　　可到[基础设置－－期末自动生成凭证设置]中去掉它们，或做一下[数据检查]。"));
   details = kept;
 }

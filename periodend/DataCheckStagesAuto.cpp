@@ -133,7 +133,7 @@ class AutoCheck {
   DataCheckRun& m_run;
   QList<Head> m_heads;
   QList<Line> m_lines;
-  QList<Line> m_added;  // lines a repair wrote, joining m_lines after the walk
+  QList<Line> m_added;        // lines a repair wrote, joining m_lines after the walk
   QList<Account> m_accounts;  // by code
   QHash<QString, Account> m_chart;
   QStringList m_paused, m_removedLines;  // repairs and removed rows the memo has still to list
@@ -284,7 +284,8 @@ QStringList AutoCheck::expandLine(const Head& h, Line* line) {
   const QString parent = CodeKey(line->fromKjdm);
   QStringList leaves;
   for (const Account& a : std::as_const(m_accounts))
-    if (a.leaf && CodeKey(a.dm).startsWith(parent) && CodeKey(a.dm) != parent && !listed.contains(CodeKey(a.dm)))
+    if (a.leaf && CodeKey(a.dm).startsWith(parent) && CodeKey(a.dm) != parent &&
+        !listed.contains(CodeKey(a.dm)))
       leaves << a.dm;
   if (!m_run.BeforeRepair()) {
     line->gone = line->stays = true;
@@ -295,7 +296,7 @@ QStringList AutoCheck::expandLine(const Head& h, Line* line) {
     jetdb::Transaction tx(*m_run.db);
     for (const QString& code : std::as_const(leaves)) {
       m_run.db->execute(QStringLiteral("insert into pzAutoDyGL2 (bh,fromKjdm,fromKjfx,fromFzdm1) values (") +
-                            QString::number(h.bh) + QLatin1Char(',') + SqlQuoted(code) + QStringLiteral(",0,0)"));
+                        QString::number(h.bh) + QLatin1Char(',') + SqlQuoted(code) + QStringLiteral(",0,0)"));
       auto q = open(QStringLiteral("select max(id) as n from pzAutoDyGL2"));
       Line l;
       l.id = q->fieldByName(QStringLiteral("n")).asInteger();
@@ -314,11 +315,13 @@ QStringList AutoCheck::expandLine(const Head& h, Line* line) {
   line->gone = true;
   m_added << added;
   m_removedLines << line->row;
-  const QString to = leaves.isEmpty() ? QStringLiteral("（其下级末级科目已都在该项中）") : leaves.join(QStringLiteral("、"));
+  const QString to =
+      leaves.isEmpty() ? QStringLiteral("（其下级末级科目已都在该项中）") : leaves.join(QStringLiteral("、"));
   m_paused << (QStringLiteral("自动凭证定义[") + h.zy0 + QStringLiteral("]（pzAutoMcGL2 id=") +
-                 QString::number(h.id) + QStringLiteral("）的明细行 ") + line->fromKjdm +
-                 QStringLiteral(" 换成了其下级末级科目：") + to);
-  return {QStringLiteral("　　系统已将[") + h.zy0 + QStringLiteral("]中的该行换成其下级末级科目（修复前的备份中仍有原行），"),
+               QString::number(h.id) + QStringLiteral("）的明细行 ") + line->fromKjdm +
+               QStringLiteral(" 换成了其下级末级科目：") + to);
+  return {QStringLiteral("　　系统已将[") + h.zy0 +
+              QStringLiteral("]中的该行换成其下级末级科目（修复前的备份中仍有原行），"),
           QStringLiteral("　　该项照常结转。")};
 }
 

@@ -48,8 +48,8 @@ int Report(PeriodEndContext& pe) {
   // What each carry-forward does with the income and expense leaves it
   // lists this month; whether one runs every month or at quarter ends.
   const AutoVoucherDefinitions defs = ReadAutoVoucherDefinitions(pe.db);
-  QHash<QString, bool> takes;          // listed by a definition that runs in time
-  QHash<QString, QString> stoppedBy;   // else the first definition that would
+  QHash<QString, bool> takes;         // listed by a definition that runs in time
+  QHash<QString, QString> stoppedBy;  // else the first definition that would
   bool monthly = false, quarterly = false;
   for (const AutoVoucherHead& h : defs.heads) {
     if (h.classCode() != QLatin1Char('2')) continue;
@@ -63,10 +63,10 @@ int Report(PeriodEndContext& pe) {
       if (runs)
         takes.insert(k, true);
       else if (!stoppedBy.contains(k))
-        stoppedBy.insert(k, due == AutoVoucherDue::Paused
-                                ? QStringLiteral("列有它的结转定义[") + h.zy0 + QStringLiteral("]已暂停")
-                                : QStringLiteral("列有它的结转定义[") + h.zy0 +
-                                      QStringLiteral("]的有效区间不含本月"));
+        stoppedBy.insert(
+            k, due == AutoVoucherDue::Paused
+                   ? QStringLiteral("列有它的结转定义[") + h.zy0 + QStringLiteral("]已暂停")
+                   : QStringLiteral("列有它的结转定义[") + h.zy0 + QStringLiteral("]的有效区间不含本月"));
     }
     if (listsProfitAndLoss && runs) {
       monthly = monthly || h.iWhen == 0;

@@ -71,8 +71,8 @@ QString Hint(const QString& text, bool paused) {
 }
 // The hint on a carry-forward's line removed, the definition going on.
 QString LineRemoved(const QString& text, const char* definition) {
-  return s("　△提示：|　　[基础设置－－期末自动生成凭证设置] 中：|　　") + text + s("||　　处理方法：|　　系统已从[") +
-         s(definition) +
+  return s("　△提示：|　　[基础设置－－期末自动生成凭证设置] 中：|　　") + text +
+         s("||　　处理方法：|　　系统已从[") + s(definition) +
          s("]中删除了该行（修复前的备份中仍有它），该项的其余各行照常结转；|　　如还需结转别的科目，请到 "
            "[基础设置－－期末自动生成凭证设置] 中对其打勾。");
 }
@@ -166,7 +166,8 @@ class TstDataCheckAuto : public QObject {
                {Head(9, 0, "2", "结转其他", "3103", 1), CarryLine(901, 9, "5051"), CarryLine(902, 9, "5098")})
         << false << s("@COPY|") + LineRemoved(Missing("", "5098"), "结转其他") + s("|@L902");
     QTest::newRow("carried accounts all gone")
-        << Plus({Head(9, 0, "2", "结转其他", "3103", 1), CarryLine(901, 9, "5097"), CarryLine(902, 9, "5098")})
+        << Plus(
+               {Head(9, 0, "2", "结转其他", "3103", 1), CarryLine(901, 9, "5097"), CarryLine(902, 9, "5098")})
         << false
         << s("@COPY|") + Hint(Missing("", "5097"), true) + u'|' + Hint(Missing("", "5098"), true) +
                s("|@P9:其明细行（pzAutoDyGL2 id=901）的科目 5097 不符合要求");
@@ -371,20 +372,22 @@ class TstDataCheckAuto : public QObject {
   // definition does not list yet; the definition goes on.
   void parentLineGivesWayToItsLeaves() {
     StageRun r(m_db);
-    QVERIFY(r.plant(Plus({Head(9, 0, "2", "结转其他", "3103", 1), CarryLine(901, 9, "5301001"),
-                          CarryLine(902, 9, "5301")})));
+    QVERIFY(r.plant(Plus(
+        {Head(9, 0, "2", "结转其他", "3103", 1), CarryLine(901, 9, "5301001"), CarryLine(902, 9, "5301")})));
     const QString line = r.rows(s("select * from pzAutoDyGL2 where id=902")).value(0);
     const QStringList memo = r.stage(DataCheckStage9);
-    QCOMPARE(memo.mid(2), MemoLines(s("　△提示：|　　[基础设置－－期末自动生成凭证设置] 中：|　　") +
-                                    NoLeaf("", "5301 营业外收入") +
-                                    s("||　　处理方法：|　　系统已将[结转其他]中的该行换成其下级末级科目（修复前的"
-                                      "备份中仍有原行），|　　该项照常结转。|　☆已修复：自动凭证定义[结转其他]（"
-                                      "pzAutoMcGL2 id=9）的明细行 5301 换成了其下级末级科目：5301002、5301003、"
-                                      "5301004、5301005、5301006、5301007、5301008、5301009、5301010|"
-                                      "　☆已删除：pzAutoDyGL2：") +
-                                    line));
-    QCOMPARE(r.rows(s("select fromKjdm from pzAutoDyGL2 where bh=9 order by fromKjdm")),
-             r.rows(s("select dm as fromKjdm from kjkmGL where (dm like '5301%') and (mj=True) order by dm")));
+    QCOMPARE(memo.mid(2),
+             MemoLines(s("　△提示：|　　[基础设置－－期末自动生成凭证设置] 中：|　　") +
+                       NoLeaf("", "5301 营业外收入") +
+                       s("||　　处理方法：|　　系统已将[结转其他]中的该行换成其下级末级科目（修复前的"
+                         "备份中仍有原行），|　　该项照常结转。|　☆已修复：自动凭证定义[结转其他]（"
+                         "pzAutoMcGL2 id=9）的明细行 5301 换成了其下级末级科目：5301002、5301003、"
+                         "5301004、5301005、5301006、5301007、5301008、5301009、5301010|"
+                         "　☆已删除：pzAutoDyGL2：") +
+                       line));
+    QCOMPARE(
+        r.rows(s("select fromKjdm from pzAutoDyGL2 where bh=9 order by fromKjdm")),
+        r.rows(s("select dm as fromKjdm from kjkmGL where (dm like '5301%') and (mj=True) order by dm")));
     QCOMPARE(r.rows(s("select iWhen from pzAutoMcGL2 where bh=9")), QStringList{s("iWhen=0")});
     // Checked again, the definition passes.
     QVERIFY(r.stage(DataCheckStage9).filter(s("5301")).isEmpty());

@@ -172,13 +172,16 @@ class TstYearClose : public QObject {
 
   // The income and expense accounts that next year opens with.
   QStringList openingProfitAndLoss() const {
-    return column(m_db, s("select y.kjdm as v from yeGL as y, kjkmGL as k where (y.kjdm=k.dm) and (y.[year]=2027) "
-                          "and ((k.lb=3) or (k.lb=5)) order by y.kjdm"));
+    return column(m_db,
+                  s("select y.kjdm as v from yeGL as y, kjkmGL as k where (y.kjdm=k.dm) and (y.[year]=2027) "
+                    "and ((k.lb=3) or (k.lb=5)) order by y.kjdm"));
   }
   // What the month's automatic vouchers debit the account with, in cents.
   int carried(int month, const QString& account) const {
-    const QStringList sum = column(
-        m_db, s("select sum(jfJE) as v from pzGL where IsAuto=True and [month]=%1 and kjdm='%2'").arg(month).arg(account));
+    const QStringList sum =
+        column(m_db, s("select sum(jfJE) as v from pzGL where IsAuto=True and [month]=%1 and kjdm='%2'")
+                         .arg(month)
+                         .arg(account));
     return qRound(sum.value(0).toDouble() * 100);
   }
   // The carry-forwards that list the account.
@@ -187,7 +190,9 @@ class TstYearClose : public QObject {
                           "(d.fromKjdm='%1') order by h.xh")
                             .arg(account));
   }
-  QStringList paused() const { return column(m_db, s("select zy0 as v from pzAutoMcGL2 where iWhen=3 order by xh")); }
+  QStringList paused() const {
+    return column(m_db, s("select zy0 as v from pzAutoMcGL2 where iWhen=3 order by xh"));
+  }
 
  private Q_SLOTS:
   void init() {
@@ -213,13 +218,14 @@ class TstYearClose : public QObject {
     r.answerYes();
     r.answerYes();
     deleteAccount(QStringLiteral("5301010"));
-    QCOMPARE(r.shown(),
-             (QStringList{s("5301010 违约金收益\n\n确实要删除该科目吗？"),
-                          s("5301010 违约金收益\n\n[基础设置－－期末自动生成凭证设置] 中以下各项用到了该科目：\n\n"
-                            "【结转本期收入】\n【结转本期收入（借方余额）】\n\n"
-                            "删除后，这些项中用到该科目的地方将不再起作用，\n"
-                            "须到 [基础设置－－期末自动生成凭证设置] 中改正。\n\n确实要删除吗？"),
-                          s("删除成功！")}));
+    QCOMPARE(
+        r.shown(),
+        (QStringList{s("5301010 违约金收益\n\n确实要删除该科目吗？"),
+                     s("5301010 违约金收益\n\n[基础设置－－期末自动生成凭证设置] 中以下各项用到了该科目：\n\n"
+                       "【结转本期收入】\n【结转本期收入（借方余额）】\n\n"
+                       "删除后，这些项中用到该科目的地方将不再起作用，\n"
+                       "须到 [基础设置－－期末自动生成凭证设置] 中改正。\n\n确实要删除吗？"),
+                     s("删除成功！")}));
     sale(m_db, 1, QStringLiteral("5001"), 100);
 
     r.clear();
@@ -227,7 +233,8 @@ class TstYearClose : public QObject {
     QCOMPARE(r.shown(), QStringList{kChecked});
     QCOMPARE(paused(), pausedBefore);
     QCOMPARE(listing(QStringLiteral("5301010")), QStringList());
-    QCOMPARE(listing(QStringLiteral("5301009")), (QStringList{s("结转本期收入"), s("结转本期收入（借方余额）")}));
+    QCOMPARE(listing(QStringLiteral("5301009")),
+             (QStringList{s("结转本期收入"), s("结转本期收入（借方余额）")}));
     QCOMPARE(check.filter(s("[5301010]为空或不存在！")).size(), 2);
     QCOMPARE(check.filter(s("　☆已删除：pzAutoDyGL2：")).size(), 2);
     QVERIFY(check.contains(
@@ -254,8 +261,9 @@ class TstYearClose : public QObject {
     const QStringList memo = periodEnd(1, 1);
     QVERIFY2(r.shown() == QStringList{kDone}, qPrintable(memo.join(u'\n')));
     QCOMPARE(carried(1, QStringLiteral("5001")), 10000);
-    QVERIFY(memo.contains(s("　△提示：自动凭证 [结转本期收入] 中的科目 5301010 在会计科目中已不存在，"
-                            "本次结转跳过了这些行；")));
+    QVERIFY(
+        memo.contains(s("　△提示：自动凭证 [结转本期收入] 中的科目 5301010 在会计科目中已不存在，"
+                        "本次结转跳过了这些行；")));
     QCOMPARE(listing(QStringLiteral("5301010")).size(), 2);
   }
 
@@ -264,8 +272,10 @@ class TstYearClose : public QObject {
   void firstChildTakesTheParentsPlace_data() {
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QString>("income");  // the account the sale is booked on
-    QTest::newRow("income account") << "5001" << "5001001";
-    QTest::newRow("receiving account") << "3103" << "5001";
+    QTest::newRow("income account") << "5001"
+                                    << "5001001";
+    QTest::newRow("receiving account") << "3103"
+                                       << "5001";
   }
   void firstChildTakesTheParentsPlace() {
     QFETCH(QString, parent);
@@ -284,7 +294,8 @@ class TstYearClose : public QObject {
     QVERIFY2(r.shown() == QStringList{kDone}, qPrintable(memo.join(u'\n')));
     QCOMPARE(carried(1, income), 10000);
     QCOMPARE(openingProfitAndLoss(), QStringList());
-    QCOMPARE(column(m_db, s("select kjdm as v from yeGL where [year]=2027 and kjdm like '3103%'")), QStringList());
+    QCOMPARE(column(m_db, s("select kjdm as v from yeGL where [year]=2027 and kjdm like '3103%'")),
+             QStringList());
   }
 
   // A further sub-account joins the carry-forwards that list its siblings.
@@ -293,7 +304,8 @@ class TstYearClose : public QObject {
     QCOMPARE(addChild(QStringLiteral("5001"), s("甲")), QStringLiteral("5001001"));
     QCOMPARE(addChild(QStringLiteral("5001"), s("乙")), QStringLiteral("5001002"));
     QCOMPARE(r.shown(), (QStringList{s("增加成功！"), s("增加成功！")}));
-    QCOMPARE(listing(QStringLiteral("5001002")), (QStringList{s("结转本期收入"), s("结转本期收入（借方余额）")}));
+    QCOMPARE(listing(QStringLiteral("5001002")),
+             (QStringList{s("结转本期收入"), s("结转本期收入（借方余额）")}));
     sale(m_db, 3, QStringLiteral("5001002"), 250);
     r.clear();
     const QStringList memo = periodEnd(1, 12);
@@ -323,7 +335,8 @@ class TstYearClose : public QObject {
     QVERIFY2(r.shown().at(1).endsWith(s("删除后，这些项中的该科目将改为其上级科目 5001。\n\n确实要删除吗？")),
              qPrintable(r.shown().at(1)));
     QCOMPARE(r.shown().at(2), s("删除成功！"));
-    QCOMPARE(listing(QStringLiteral("5001")), (QStringList{s("结转本期收入"), s("结转本期收入（借方余额）")}));
+    QCOMPARE(listing(QStringLiteral("5001")),
+             (QStringList{s("结转本期收入"), s("结转本期收入（借方余额）")}));
   }
 
   // A month that leaves income open where the set closes it is not closed,
@@ -338,11 +351,12 @@ class TstYearClose : public QObject {
     QTest::newRow("definition paused")
         << QStringList{s("update pzAutoMcGL2 set iWhen=3 where zy0 like '结转本期收入%'")} << 1
         << s("　　5001 主营业务收入　余额 100.00（列有它的结转定义[结转本期收入]已暂停）");
-    QTest::newRow("account left out") << QStringList{leftOut} << 1
-                                      << s("　　5001 主营业务收入　余额 100.00（没有哪项结转定义列有它）");
+    QTest::newRow("account left out")
+        << QStringList{leftOut} << 1 << s("　　5001 主营业务收入　余额 100.00（没有哪项结转定义列有它）");
     QTest::newRow("closed at the year end, January") << QStringList{yearEnd, leftOut} << 1 << QString();
     QTest::newRow("closed at the year end, December")
-        << QStringList{yearEnd, leftOut} << 12 << s("　　5001 主营业务收入　余额 100.00（没有哪项结转定义列有它）");
+        << QStringList{yearEnd, leftOut} << 12
+        << s("　　5001 主营业务收入　余额 100.00（没有哪项结转定义列有它）");
     QTest::newRow("carried at the year end") << QStringList{yearEnd} << 12 << QString();
   }
   void openIncomeIsNamed() {
