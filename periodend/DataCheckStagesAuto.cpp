@@ -254,13 +254,11 @@ void AutoCheck::flushRemoved() {
 }
 
 void AutoCheck::hint(const QString& text, bool paused) {
-  m_run.Memo({QStringLiteral("　△提示："), QStringLiteral("　　[基础设置－－期末自动生成凭证设置] 中："),
-              QStringLiteral("　　") + text, QString(), QStringLiteral("　　处理方法：")});
   if (paused)
-    m_run.Memo({QStringLiteral("　　系统已自动处理[暂停该项]，没有删除它；如需要自动生成该凭证，"),
+    hint(text, {QStringLiteral("　　系统已自动处理[暂停该项]，没有删除它；如需要自动生成该凭证，"),
                 QStringLiteral("　　须到 [基础设置－－期末自动生成凭证设置] 中改正后取消暂停。")});
   else
-    m_run.Memo(QStringLiteral("　　请到 [基础设置－－期末自动生成凭证设置] 中检查该项。"));
+    hint(text, {QStringLiteral("　　请到 [基础设置－－期末自动生成凭证设置] 中检查该项。")});
 }
 
 void AutoCheck::hint(const QString& text, const QStringList& remedy) {
