@@ -5,6 +5,7 @@
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyKmUtils.h"
 #include "ledgersetup/KmEditChecks.h"
+#include "ledgersetup/KmMigrate.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 #include "platform/db/Transaction.h"
@@ -342,6 +343,25 @@ QString DeleteAccountQuestion(const QString& code, const QString& name, bool lea
                : QStringLiteral("删除上级科目，其下级也将被一并删除，确认吗？"));
 }
 
+QStringList AutoVouchersNamingAccount(const QString& dbName, const QString& code) {
+  auto db = openSet(dbName);
+  return AutoVouchersNamingAccount(*db, code);
+}
+
+QString DeleteNamedAccountQuestion(const QString& code, const QString& name, const QStringList& definitions,
+                                   const QString& parentTakingOver) {
+  QString text = code + QLatin1Char(' ') + name + QStringLiteral("\n\n") +
+                 QStringLiteral("[基础设置－－期末自动生成凭证设置] 中以下各项用到了该科目：\n\n");
+  for (const QString& d : definitions) text += QStringLiteral("【") + d + QStringLiteral("】\n");
+  text += QStringLiteral("\n");
+  text += parentTakingOver.isEmpty() ? QStringLiteral(
+                                           "删除后，这些项中用到该科目的地方将不再起作用，\n"
+                                           "须到 [基础设置－－期末自动生成凭证设置] 中改正。")
+                                     : QStringLiteral("删除后，这些项中的该科目将改为其上级科目 ") +
+                                           parentTakingOver + QStringLiteral("。");
+  return text + QStringLiteral("\n\n确实要删除吗？");
+}
+
 QString AccountUsedRefusal(const QString& code, const QString& name, const QString& firstUse) {
   return QStringLiteral("非法：[") + code + QLatin1Char(' ') + name +
          QStringLiteral("] 或其下级已经使用过，不能删除！") + QStringLiteral("\r\r") +
@@ -384,6 +404,7 @@ void DeleteAccountTree(const QString& dbName, const QString& code, const QString
     db->execute(QStringLiteral("UPDATE kjkmGL SET mj = ") +
                 (below.isEmpty() ? QStringLiteral("True") : QStringLiteral("False")) +
                 QStringLiteral(" WHERE dm = ") + parent);
+    if (below.isEmpty()) MoveAutoVoucherAccount(*db, code, parentCode);
   }
   tx.commit();
 }

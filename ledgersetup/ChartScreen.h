@@ -91,6 +91,14 @@ QString FirstItemUse(const QString& dbName, qlonglong id);
 
 // The refusals and questions of the deletions.
 QString DeleteAccountQuestion(const QString& code, const QString& name, bool leaf);
+// The automatic-voucher definitions that name the code or a code below it
+// (AutoVouchersNamingAccount on the set's file). Database errors throw.
+QStringList AutoVouchersNamingAccount(const QString& dbName, const QString& code);
+// The second question when definitions name the account: they are listed,
+// and what becomes of them said (the parent takes the code's place when it
+// is a leaf again afterwards; otherwise those places no longer work).
+QString DeleteNamedAccountQuestion(const QString& code, const QString& name, const QStringList& definitions,
+                                   const QString& parentTakingOver);
 QString AccountUsedRefusal(const QString& code, const QString& name, const QString& firstUse);
 QString DeleteItemQuestion(const QString& name);
 QString ItemUsedRefusal(const QString& name, const QString& firstUse);
@@ -98,7 +106,9 @@ QString ItemUsedRefusal(const QString& name, const QString& firstUse);
 // Deletes the account and every account below it in one transaction; with
 // moveRowsToParent the voucher lines and balance rows of the code first move
 // to the parent. The parent's leaf flag (parentCode not empty) follows in the
-// same transaction. Throws jetdb::Error, and then nothing has changed.
+// same transaction; a parent that is a leaf again also takes the code's place
+// in the automatic-voucher definitions. Throws jetdb::Error, and then nothing
+// has changed.
 void DeleteAccountTree(const QString& dbName, const QString& code, const QString& parentCode,
                        bool moveRowsToParent);
 

@@ -1,6 +1,8 @@
 #include "ledgersetup/KmMigrate.h"
 
 #include <QSet>
+#include <algorithm>
+#include <memory>
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
@@ -322,4 +324,84 @@ int HandOverParentRows(jetdb::Connection& Db, const QString& ParentCode, const Q
     ShowMessage(kFailed + e.message());
     return 1;
   }
+}
+
+void FollowNewAccountInAutoVouchers(jetdb::Connection& Db, const QString& ParentCode, const QString& NewCode,
+                                    bool FirstChild) {
+  if (ParentCode.isEmpty() || ParentCode == NewCode) return;
+  if (FirstChild) {
+    MoveAutoVoucherAccount(Db, ParentCode, NewCode);
+    return;
+  }
+  if (!Db.hasTable(QStringLiteral("pzAutoMcGL2")) || !Db.hasTable(QStringLiteral("pzAutoDyGL2"))) return;
+  const QString parent = ParentCode.trimmed(), code = NewCode.trimmed();
+  QList<qint64> heads;
+  {
+    jetdb::Dataset q;
+    q.setConnection(jetdb::ConnectionPtr(&Db, [](jetdb::Connection*) {}));
+    q.setSql(QStringLiteral("select distinct d.bh from pzAutoDyGL2 as d, pzAutoMcGL2 as h where (d.bh=h.bh) "
+                            "and (Left(trim(h.LB),1)='2') and (len(trim(d.fromKjdm))=") +
+             QString::number(code.size()) + QStringLiteral(") and (Left(trim(d.fromKjdm),") +
+             QString::number(parent.size()) + QStringLiteral(")=") + SqlQuoted(parent) +
+             QStringLiteral(") and (trim(d.fromKjdm)<>") + SqlQuoted(code) + QStringLiteral(")"));
+    q.open();
+    for (q.first(); !q.eof(); q.next()) heads << q.fieldByName(QStringLiteral("bh")).asInteger();
+  }
+  for (const qint64 bh : std::as_const(heads)) {
+    jetdb::Dataset listed;
+    listed.setConnection(jetdb::ConnectionPtr(&Db, [](jetdb::Connection*) {}));
+    listed.setSql(QStringLiteral("select id from pzAutoDyGL2 where (bh=") + QString::number(bh) +
+                  QStringLiteral(") and (trim(fromKjdm)=") + SqlQuoted(code) + QStringLiteral(")"));
+    listed.open();
+    if (!listed.isEmpty()) continue;
+    Db.execute(QStringLiteral("insert into pzAutoDyGL2 (bh,fromKjdm,fromKjfx,fromFzdm1) values (") +
+               QString::number(bh) + QLatin1Char(',') + SqlQuoted(code) + QStringLiteral(",0,0)"));
+  }
+}
+
+QStringList AutoVouchersNamingAccount(jetdb::Connection& Db, const QString& Code) {
+  const QString code = Code.trimmed().toUpper();
+  if (code.isEmpty() || !Db.hasTable(QStringLiteral("pzAutoMcGL2"))) return {};
+  auto names = [&code](const QString& c) {
+    return !c.trimmed().isEmpty() && c.trimmed().toUpper().startsWith(code);
+  };
+  auto open = [&Db](const QString& sql) {
+    auto q = std::make_unique<jetdb::Dataset>();
+    q->setConnection(jetdb::ConnectionPtr(&Db, [](jetdb::Connection*) {}));
+    q->setSql(sql);
+    q->open();
+    return q;
+  };
+  QSet<qint64> naming;
+  auto columns = [&](const QString& table, const QStringList& wanted, bool lists) {
+    if (!Db.hasTable(table)) return;
+    QSet<QString> fields;
+    for (const QString& f : Db.fieldNames(table)) fields.insert(f.toLower());
+    QStringList present;
+    for (const QString& c : wanted)
+      if (fields.contains(c.toLower())) present << c;
+    auto q = open(QStringLiteral("select bh,") + present.join(u',') + QStringLiteral(" from ") + table);
+    for (q->first(); !q->eof(); q->next())
+      for (const QString& c : std::as_const(present)) {
+        const QString value = q->fieldByName(c).asString();
+        const QStringList codes = lists ? value.split(u',') : QStringList{value};
+        if (std::any_of(codes.begin(), codes.end(), names))
+          naming.insert(q->fieldByName(QStringLiteral("bh")).asInteger());
+      }
+  };
+  columns(
+      QStringLiteral("pzAutoMcGL2"),
+      {QStringLiteral("km_sp"), QStringLiteral("km_sr"), QStringLiteral("km_cb"), QStringLiteral("toKjdm")},
+      false);
+  columns(QStringLiteral("pzAutoDyGL2"), {QStringLiteral("zdy_Kjdm"), QStringLiteral("fromKjdm")}, false);
+  columns(QStringLiteral("pzAutoMcGL2_1"), {QStringLiteral("jf_Kjdm"), QStringLiteral("df_Kjdm")}, false);
+  columns(QStringLiteral("pzAutoMcGL2_1"), {QStringLiteral("num_kjdmStr"), QStringLiteral("condi_kjdmStr")},
+          true);
+  QStringList out;
+  if (naming.isEmpty()) return out;
+  auto q = open(QStringLiteral("select bh,zy0 from pzAutoMcGL2 order by xh,LB,bh"));
+  for (q->first(); !q->eof(); q->next())
+    if (naming.contains(q->fieldByName(QStringLiteral("bh")).asInteger()))
+      out << q->fieldByName(QStringLiteral("zy0")).asString().trimmed();
+  return out;
 }

@@ -100,3 +100,16 @@ void MoveAutoVoucherAccount(jetdb::Connection& Db, const QString& OldCode, const
 
 int HandOverParentRows(jetdb::Connection& Db, const QString& ParentCode, const QString& NewCode,
                        const std::function<void()>& WriteChild);
+
+// The definitions follow a new sub-account NewCode of ParentCode: the first
+// child takes every place that names the parent (MoveAutoVoucherAccount),
+// whether the parent was used or not, since a parent is booked on by no
+// definition; a further child joins each carry-forward (class 2) that lists
+// one of its siblings. Throws jetdb::Error.
+void FollowNewAccountInAutoVouchers(jetdb::Connection& Db, const QString& ParentCode, const QString& NewCode,
+                                    bool FirstChild);
+
+// The summaries (zy0) of the definitions that name Code or an account below
+// it: a head's accounts, a custom or carry-forward line, a tax entry's
+// accounts or fetch lists; each once, in generation order. Throws jetdb::Error.
+QStringList AutoVouchersNamingAccount(jetdb::Connection& Db, const QString& Code);

@@ -709,20 +709,26 @@ void TfrmJcKjFz::btnKjDelClick() {
   const KmLevelTable levels = BuildLevelTable(JcKjFzCodeRule);
   QString parent;
   bool onlyChild = false;
+  bool parentLeafAgain = false;  // nothing but the code's own subtree lies below the parent
   if (CodeLevelOf(levels, code) >= 2) {
     parent = ParentCode(levels, code);
-    int subtree = 0;
+    int subtree = 0, besides = 0;
     try {
       const bool wasFiltered = m_accounts->filtered();
       m_accounts->setFiltered(false);
-      for (m_accounts->first(); !m_accounts->eof(); m_accounts->next())
-        if (m_accounts->fieldByName(QStringLiteral("dm")).asString().trimmed().startsWith(parent)) ++subtree;
+      for (m_accounts->first(); !m_accounts->eof(); m_accounts->next()) {
+        const QString dm = m_accounts->fieldByName(QStringLiteral("dm")).asString().trimmed();
+        if (!dm.startsWith(parent)) continue;
+        ++subtree;
+        if (dm != parent && !dm.startsWith(code)) ++besides;
+      }
       m_accounts->setFiltered(wasFiltered);
     } catch (const jetdb::Error& e) {
       ShowDbError(e.message(), DbFilePath(JcKjFzDbName));
       return;
     }
     onlyChild = subtree < 3;
+    parentLeafAgain = besides == 0;
   }
   try {
     const QString use = FirstAccountUse(JcKjFzDbName, code);
@@ -730,6 +736,11 @@ void TfrmJcKjFz::btnKjDelClick() {
       ShowMessage(AccountUsedRefusal(code, account.mc.trimmed(), use));
       return;
     }
+    const QStringList definitions = AutoVouchersNamingAccount(JcKjFzDbName, code);
+    if (!definitions.isEmpty() &&
+        !AskYesNo(DeleteNamedAccountQuestion(code, account.mc.trimmed(), definitions,
+                                             parentLeafAgain ? parent : QString())))
+      return;
     DeleteAccountTree(JcKjFzDbName, code, parent, !use.isEmpty());
   } catch (const jetdb::Error& e) {
     ShowMessage(QStringLiteral("更新失败！原因如下：\n\n") + e.message());

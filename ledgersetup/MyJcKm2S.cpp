@@ -383,12 +383,18 @@ bool TfrmJcKm2S::SaveAdd() {
     ShowMessage(QStringLiteral("非法：该代码的上级不存在，不能增加！"));
     return false;
   }
+  // Read before the child is written: the first child takes the parent's
+  // place in the automatic-voucher definitions, a further one joins its
+  // siblings there.
+  const bool firstChild = level >= 2 && !AccountExists(accounts, m_levels, parent, -1);
   auto addChild = [&] {
     accounts.append();
     WriteAccountFields(accounts, n, m_levels);
     accounts.post();
     UpdateLeafFlag(accounts, n.dm);
-    if (level >= 2) UpdateLeafFlag(accounts, parent);
+    if (level < 2) return;
+    UpdateLeafFlag(accounts, parent);
+    FollowNewAccountInAutoVouchers(db, parent, n.dm, firstChild);
   };
   if (level >= 2 && AccountUsed(db, m_levels, n.dm, 1)) {
     LocateAccount(accounts, parent);

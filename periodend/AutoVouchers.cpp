@@ -98,6 +98,27 @@ bool AccountsFit(AutoVoucherRun& run, const AutoVoucherHead& head, const QList<A
   return false;
 }
 
+// A carry-forward goes on without the lines whose account is gone from the
+// chart (a deleted account holds no balance left to carry); they are named.
+// With no line left the head is refused as before.
+void SkipGoneAccounts(AutoVoucherRun& run, const AutoVoucherHead& head, QList<AutoVoucherDetail>& details) {
+  QList<AutoVoucherDetail> kept;
+  QStringList gone;
+  for (const AutoVoucherDetail& d : std::as_const(details)) {
+    const QString code = d.fromKjdm.trimmed();
+    if (!code.isEmpty() && !run.Account(code))
+      gone << code;
+    else
+      kept << d;
+  }
+  if (gone.isEmpty() || kept.isEmpty()) return;
+  run.pe.Memo(QStringLiteral("　△提示：自动凭证 [") + head.zy0 + QStringLiteral("] 中的科目 ") +
+              gone.join(QStringLiteral("、")) +
+              QStringLiteral(" 在会计科目中已不存在，本次结转跳过了这些行；"));
+  run.pe.Memo(QStringLiteral("　　可到[基础设置－－期末自动生成凭证设置]中去掉它们，或做一下[数据检查]。"));
+  details = kept;
+}
+
 // False when the head was skipped for want of content or refused.
 bool Generate(AutoVoucherRun& run, const AutoVoucherDefinitions& defs, const AutoVoucherHead& head) {
   const QChar cls = head.classCode();
@@ -110,6 +131,7 @@ bool Generate(AutoVoucherRun& run, const AutoVoucherDefinitions& defs, const Aut
                   QStringLiteral("] 没有定义内容！"));
       return false;
     }
+    if (cls == QLatin1Char('2')) SkipGoneAccounts(run, head, details);
   } else if (cls == QLatin1Char('6')) {
     taxes = defs.taxesOf(head.bh);
     if (taxes.isEmpty()) {

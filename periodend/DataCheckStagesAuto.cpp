@@ -2,8 +2,11 @@
 // heads, pzAutoDyGL2 lines) against the chart. A definition the period-end
 // run cannot use is paused (iWhen 3), never removed, after the set's copy was
 // made, and the memo names the definition, its row and the account that
-// failed. A paused definition is not generated and not checked; only lines
-// that belong to no definition are removed, listed with their contents.
+// failed. A paused definition is not generated and not checked. One bad line
+// of a carry-forward does not stop the rest: a line on an account gone from
+// the chart is removed and one on a parent gives way to the parent's leaves,
+// the definition carrying on; lines that belong to no definition are removed
+// too. Every removed line is listed with its contents (the copy keeps it).
 
 #include <QHash>
 #include <QList>
@@ -11,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "foundation/MyDBUtils.h"
 #include "foundation/MyKmUtils.h"
 #include "periodend/DataCheck.h"
 #include "periodend/DataCheckParams.h"
@@ -95,12 +99,24 @@ class AutoCheck {
   void flushRemoved();
   // AddAutoVoucherHint: with paused the remedy says the item was paused.
   void hint(const QString& text, bool paused);
+  // AddAutoVoucherHint with the remedy's lines given.
+  void hint(const QString& text, const QStringList& remedy);
 
-  // A definition whose own account or one of whose lines' accounts fails is
-  // paused once, each failing account named.
+  // What becomes of a carry-forward's line that fails while the definition
+  // itself holds: a line on a code gone from the chart is removed, one on a
+  // parent gives way to the parent's leaves.
+  enum class LineFix { Remove, Expand };
+  // The remedy lines after the fix, or the plain check remedy when it failed.
+  QStringList removeLine(const Head& h, Line* line);
+  QStringList expandLine(const Head& h, Line* line);
+
+  // A definition whose own account fails is paused once, each failing
+  // account named; so is a custom definition one of whose lines fails. A
+  // carry-forward goes on without its failing lines (fix), unless none of its
+  // lines would be left.
   void checkLines(Head& h, bool headFails, const QString& headCode, const QString& headText,
                   const std::function<bool(const QString&)>& passes,
-                  const std::function<QString(const QString&, const QString&)>& text);
+                  const std::function<QString(const QString&, const QString&)>& text, LineFix fix);
   void emptyHeads();
   void orphanLines();
   void missingAccounts();
@@ -117,9 +133,10 @@ class AutoCheck {
   DataCheckRun& m_run;
   QList<Head> m_heads;
   QList<Line> m_lines;
+  QList<Line> m_added;        // lines a repair wrote, joining m_lines after the walk
   QList<Account> m_accounts;  // by code
   QHash<QString, Account> m_chart;
-  QStringList m_paused, m_removedLines;
+  QStringList m_paused, m_removedLines;  // repairs and removed rows the memo has still to list
 };
 
 void AutoCheck::load() {
@@ -237,24 +254,95 @@ void AutoCheck::flushRemoved() {
 }
 
 void AutoCheck::hint(const QString& text, bool paused) {
-  m_run.Memo({QStringLiteral("　△提示："), QStringLiteral("　　[基础设置－－期末自动生成凭证设置] 中："),
-              QStringLiteral("　　") + text, QString(), QStringLiteral("　　处理方法：")});
   if (paused)
-    m_run.Memo({QStringLiteral("　　系统已自动处理[暂停该项]，没有删除它；如需要自动生成该凭证，"),
+    hint(text, {QStringLiteral("　　系统已自动处理[暂停该项]，没有删除它；如需要自动生成该凭证，"),
                 QStringLiteral("　　须到 [基础设置－－期末自动生成凭证设置] 中改正后取消暂停。")});
   else
-    m_run.Memo(QStringLiteral("　　请到 [基础设置－－期末自动生成凭证设置] 中检查该项。"));
+    hint(text, {QStringLiteral("　　请到 [基础设置－－期末自动生成凭证设置] 中检查该项。")});
+}
+
+void AutoCheck::hint(const QString& text, const QStringList& remedy) {
+  m_run.Memo({QStringLiteral("　△提示："), QStringLiteral("　　[基础设置－－期末自动生成凭证设置] 中："),
+              QStringLiteral("　　") + text, QString(), QStringLiteral("　　处理方法：")});
+  m_run.Memo(remedy);
+}
+
+QStringList AutoCheck::removeLine(const Head& h, Line* line) {
+  if (!remove({line})) return {QStringLiteral("　　请到 [基础设置－－期末自动生成凭证设置] 中检查该项。")};
+  return {QStringLiteral("　　系统已从[") + h.zy0 +
+              QStringLiteral("]中删除了该行（修复前的备份中仍有它），该项的其余各行照常结转；"),
+          QStringLiteral("　　如还需结转别的科目，请到 [基础设置－－期末自动生成凭证设置] 中对其打勾。")};
+}
+
+QStringList AutoCheck::expandLine(const Head& h, Line* line) {
+  const QStringList failed = {QStringLiteral("　　请到 [基础设置－－期末自动生成凭证设置] 中检查该项。")};
+  QSet<QString> listed;
+  for (const Line* l : linesOf(h)) listed.insert(CodeKey(l->fromKjdm));
+  for (const Line& l : std::as_const(m_added)) listed.insert(CodeKey(l.fromKjdm));
+  const QString parent = CodeKey(line->fromKjdm);
+  QStringList leaves;
+  for (const Account& a : std::as_const(m_accounts))
+    if (a.leaf && CodeKey(a.dm).startsWith(parent) && CodeKey(a.dm) != parent &&
+        !listed.contains(CodeKey(a.dm)))
+      leaves << a.dm;
+  if (!m_run.BeforeRepair()) {
+    line->gone = line->stays = true;
+    return failed;
+  }
+  QList<Line> added;
+  try {
+    jetdb::Transaction tx(*m_run.db);
+    for (const QString& code : std::as_const(leaves)) {
+      m_run.db->execute(QStringLiteral("insert into pzAutoDyGL2 (bh,fromKjdm,fromKjfx,fromFzdm1) values (") +
+                        QString::number(h.bh) + QLatin1Char(',') + SqlQuoted(code) + QStringLiteral(",0,0)"));
+      auto q = open(QStringLiteral("select max(id) as n from pzAutoDyGL2"));
+      Line l;
+      l.id = q->fieldByName(QStringLiteral("n")).asInteger();
+      l.bh = h.bh;
+      l.fromKjdm = code;
+      added << l;
+    }
+    m_run.db->execute(QStringLiteral("delete * from pzAutoDyGL2 where id = ") + QString::number(line->id));
+    tx.commit();
+  } catch (const jetdb::Error& e) {
+    m_run.Memo(QString());
+    m_run.Memo(QStringLiteral("　▲错误：修改自动凭证定义失败，未做改动：") + e.message());
+    line->gone = line->stays = true;
+    return failed;
+  }
+  line->gone = true;
+  m_added << added;
+  m_removedLines << line->row;
+  const QString to =
+      leaves.isEmpty() ? QStringLiteral("（其下级末级科目已都在该项中）") : leaves.join(QStringLiteral("、"));
+  m_paused << (QStringLiteral("自动凭证定义[") + h.zy0 + QStringLiteral("]（pzAutoMcGL2 id=") +
+               QString::number(h.id) + QStringLiteral("）的明细行 ") + line->fromKjdm +
+               QStringLiteral(" 换成了其下级末级科目：") + to);
+  return {QStringLiteral("　　系统已将[") + h.zy0 +
+              QStringLiteral("]中的该行换成其下级末级科目（修复前的备份中仍有原行），"),
+          QStringLiteral("　　该项照常结转。")};
 }
 
 void AutoCheck::checkLines(Head& h, bool headFails, const QString& headCode, const QString& headText,
                            const std::function<bool(const QString&)>& passes,
-                           const std::function<QString(const QString&, const QString&)>& text) {
+                           const std::function<QString(const QString&, const QString&)>& text, LineFix fix) {
   auto codeOf = [&](const Line* l) { return h.cls == u'0' ? l->kjdm : l->fromKjdm; };
-  QList<Line*> failing;
-  if (h.cls == u'0' || h.cls == u'2')
-    for (Line* l : linesOf(h))
-      if (!passes(codeOf(l))) failing << l;
+  QList<Line*> all, failing;
+  if (h.cls == u'0' || h.cls == u'2') all = linesOf(h);
+  for (Line* l : all)
+    if (!passes(codeOf(l))) failing << l;
   if (!headFails && failing.isEmpty()) return;
+  if (!headFails && h.cls == u'2' && (fix == LineFix::Expand || failing.size() < all.size())) {
+    for (Line* l : failing) {
+      const QString finding = text(l->zy1, codeOf(l));
+      hint(finding, fix == LineFix::Remove ? removeLine(h, l) : expandLine(h, l));
+    }
+    // Only now: the pointers walked above point into the list.
+    m_lines << m_added;
+    m_added.clear();
+    flushRemoved();
+    return;
+  }
   const bool paused =
       pause(h, headFails ? Because(headCode) : Because(codeOf(failing.first()), failing.first()));
   if (headFails) hint(headText, paused);
@@ -315,7 +403,7 @@ void AutoCheck::missingAccounts() {
     };
     checkLines(
         h, headFails, failing, text(h.zy0, failing),
-        [this](const QString& code) { return account(code).found; }, text);
+        [this](const QString& code) { return account(code).found; }, text, LineFix::Remove);
   }
 }
 
@@ -341,7 +429,7 @@ void AutoCheck::notLeaves() {
       }
     checkLines(
         h, headFails, failing, text(h.zy0, failing),
-        [this](const QString& code) { return account(code).leaf; }, text);
+        [this](const QString& code) { return account(code).leaf; }, text, LineFix::Expand);
   }
 }
 

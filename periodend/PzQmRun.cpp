@@ -18,6 +18,7 @@
 #include "foundation/MyZtUtils.h"
 #include "periodend/AutoVouchers.h"
 #include "periodend/NextYearOpening.h"
+#include "periodend/OpenProfitAndLoss.h"
 #include "periodend/SetReportTemplate.h"
 #include "periodend/WaitingReports.h"
 #include "platform/db/Connection.h"
@@ -364,6 +365,8 @@ bool PeriodEndRun::ProcessPeriodEndMonth(int year, int month) {
       lines(m_pe.memo, {"　△提示：本月的数据保持处理前的样子，没有改动。", ""});
       return false;
     }
+    // Income or expense left open where the set closes them: not closed.
+    if (ReportOpenProfitAndLoss(m_pe) > 0) m_pe.NoteProblem();
     if (m_options.renumber && RenumberVouchersOn(m_pe.db, year, month, false))
       Memo(u("　☆") + Y + u("年") + M + u("月份的凭证号已经重排。"));
     Repaint();

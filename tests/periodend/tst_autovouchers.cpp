@@ -641,8 +641,12 @@ void TestAutoVouchers::accountsThatDoNotFit_data() {
   QTest::newRow("receiving account a parent")
       << QStringList{head + s("(2, 2, '2', '计提', '5603', 0, 0)"), From(2, "5602002")}
       << QStringList{s("　　科目 5603 不是末级科目，不能在其上记账；")};
+  // A carry-forward skips, by name, its line on a deleted account.
   QTest::newRow("carried account deleted")
       << QStringList{head + s("(2, 2, '2', '计提', '3103', 0, 0)"), From(2, "5602002"), From(2, "5609")}
+      << QStringList();
+  QTest::newRow("carried accounts all deleted")
+      << QStringList{head + s("(2, 2, '2', '计提', '3103', 0, 0)"), From(2, "5609")}
       << QStringList{s("　　科目 5609 在会计科目中不存在；")};
   QTest::newRow("tax entry on a parent, fetch list with a deleted code")
       << QStringList{Head(2, "6", "计提"),

@@ -1,7 +1,9 @@
 // The data check's automatic-voucher stage: definitions the period-end run
 // cannot use are paused (after the set's copy, named with the account that
-// failed), never removed; lines of no definition go, listed with their
-// contents; the rest get hints; every other definition row stays as it was.
+// failed), never removed; a carry-forward loses only its line on a gone
+// account, and a line on a parent gives way to the parent's leaves; lines of
+// no definition go, listed with their contents; the rest get hints; every
+// other definition row stays as it was.
 
 #include <QFile>
 #include <QRegularExpression>
@@ -66,6 +68,13 @@ QString Hint(const QString& text, bool paused) {
          (paused ? s("|　　系统已自动处理[暂停该项]，没有删除它；如需要自动生成该凭证，|　　须到 "
                      "[基础设置－－期末自动生成凭证设置] 中改正后取消暂停。")
                  : s("|　　请到 [基础设置－－期末自动生成凭证设置] 中检查该项。"));
+}
+// The hint on a carry-forward's line removed, the definition going on.
+QString LineRemoved(const QString& text, const char* definition) {
+  return s("　△提示：|　　[基础设置－－期末自动生成凭证设置] 中：|　　") + text +
+         s("||　　处理方法：|　　系统已从[") + s(definition) +
+         s("]中删除了该行（修复前的备份中仍有它），该项的其余各行照常结转；|　　如还需结转别的科目，请到 "
+           "[基础设置－－期末自动生成凭证设置] 中对其打勾。");
 }
 QString Missing(const char* name, const char* code) {
   return s("[") + s(name) + s("]的会计代码：\r\n[") + s(code) + s("]为空或不存在！");
@@ -150,12 +159,18 @@ class TstDataCheckAuto : public QObject {
         << Plus({s("update pzAutoMcGL2 set toKjdm='2211' where bh=6")}) << false
         << s("@COPY|") + Hint(NoLeaf("期末自动科目余额对冲", "2211 应付职工薪酬"), true) +
                s("|@P6:科目 2211 不符合要求");
-    QTest::newRow("carried account not a leaf")
+    // A carry-forward goes on without a line whose account is gone; with
+    // no line left it cannot work and is paused.
+    QTest::newRow("carried account gone")
         << Plus(
-               {Head(9, 0, "2", "结转其他", "3103", 1), CarryLine(901, 9, "5051"), CarryLine(902, 9, "5301")})
+               {Head(9, 0, "2", "结转其他", "3103", 1), CarryLine(901, 9, "5051"), CarryLine(902, 9, "5098")})
+        << false << s("@COPY|") + LineRemoved(Missing("", "5098"), "结转其他") + s("|@L902");
+    QTest::newRow("carried accounts all gone")
+        << Plus(
+               {Head(9, 0, "2", "结转其他", "3103", 1), CarryLine(901, 9, "5097"), CarryLine(902, 9, "5098")})
         << false
-        << s("@COPY|") + Hint(NoLeaf("", "5301 营业外收入"), true) +
-               s("|@P9:其明细行（pzAutoDyGL2 id=902）的科目 5301 不符合要求");
+        << s("@COPY|") + Hint(Missing("", "5097"), true) + u'|' + Hint(Missing("", "5098"), true) +
+               s("|@P9:其明细行（pzAutoDyGL2 id=901）的科目 5097 不符合要求");
     QTest::newRow("income account without quantities")
         << Plus({s("update kjkmGL set sx=0 where dm='5001'")}) << false
         << s("@COPY|") +
@@ -351,6 +366,31 @@ class TstDataCheckAuto : public QObject {
     QCOMPARE(r.rows(s("select id, iWhen from pzAutoMcGL2 where iWhen=3")), QStringList{s("id=5，iWhen=3")});
     // Checked again, the paused definition is left alone.
     QVERIFY(r.stage(DataCheckStage9).filter(s("3199")).isEmpty());
+  }
+
+  // A carried line on a parent gives way to the parent's leaves that the
+  // definition does not list yet; the definition goes on.
+  void parentLineGivesWayToItsLeaves() {
+    StageRun r(m_db);
+    QVERIFY(r.plant(Plus(
+        {Head(9, 0, "2", "结转其他", "3103", 1), CarryLine(901, 9, "5301001"), CarryLine(902, 9, "5301")})));
+    const QString line = r.rows(s("select * from pzAutoDyGL2 where id=902")).value(0);
+    const QStringList memo = r.stage(DataCheckStage9);
+    QCOMPARE(memo.mid(2),
+             MemoLines(s("　△提示：|　　[基础设置－－期末自动生成凭证设置] 中：|　　") +
+                       NoLeaf("", "5301 营业外收入") +
+                       s("||　　处理方法：|　　系统已将[结转其他]中的该行换成其下级末级科目（修复前的"
+                         "备份中仍有原行），|　　该项照常结转。|　☆已修复：自动凭证定义[结转其他]（"
+                         "pzAutoMcGL2 id=9）的明细行 5301 换成了其下级末级科目：5301002、5301003、"
+                         "5301004、5301005、5301006、5301007、5301008、5301009、5301010|"
+                         "　☆已删除：pzAutoDyGL2：") +
+                       line));
+    QCOMPARE(
+        r.rows(s("select fromKjdm from pzAutoDyGL2 where bh=9 order by fromKjdm")),
+        r.rows(s("select dm as fromKjdm from kjkmGL where (dm like '5301%') and (mj=True) order by dm")));
+    QCOMPARE(r.rows(s("select iWhen from pzAutoMcGL2 where bh=9")), QStringList{s("iWhen=0")});
+    // Checked again, the definition passes.
+    QVERIFY(r.stage(DataCheckStage9).filter(s("5301")).isEmpty());
   }
 
   // Without the copy nothing goes: the hint says the item stays, and the
