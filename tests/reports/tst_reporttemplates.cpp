@@ -310,6 +310,18 @@ const FixtureMonth kTrading55{s("商贸"),
                                {s("5711009"), s("5711")}}};
 const FixtureMonth kTrading1{s("商贸"), 1, s("trading51.sql"), kEnterpriseCodes};
 const FixtureMonth kNonProfit6{s("协会"), 6, s("nonprofit6.sql"), {}};
+// A township health centre's January on the primary-care chart.
+const FixtureMonth kClinic22{s("卫生院"), 22, s("clinic22.sql"), {}};
+
+// The month worked out by hand on the chart of a system (of those above
+// that a test table names by its system).
+const FixtureMonth& HandWorked(int system) {
+  static const FixtureMonth* const months[] = {&kClinic22};
+  for (const FixtureMonth* m : months)
+    if (m->system == system) return *m;
+  static const FixtureMonth none{};
+  return none;
+}
 const FixtureMonth kUnit41{s("事业单位"), 41, s("unit41.sql"), {}};
 
 // A fresh installation the program has started on, the messages it shows
@@ -440,6 +452,33 @@ QStringList LabelledFaults(sheets::Workbook& book, const QString& csv,
   return faults;
 }
 
+// Where a balance sheet's two sides differ: the totals (the last numbered
+// line of each side, found by label) in each of the columns ("header" or
+// "header:kind"), which must be there and not 0.
+QStringList UnbalancedColumns(sheets::Worksheet* ws, const TemplateStatement& st,
+                              const QStringList& columns) {
+  if (!ws) return {QStringLiteral("no sheet")};
+  QString totals[2];
+  for (const TemplateLine& l : st.lines)
+    if (!l.number.isEmpty()) totals[l.side] = l.label.trimmed();
+  for (QString& label : totals)
+    while (label.startsWith(QChar(0x3000))) label.remove(0, 1);
+  const QMap<QString, double> got = LabelledAmounts(ws, st.sides);
+  QStringList faults;
+  for (const QString& column : columns) {
+    const QString header = column.section(u':', 0, 0).trimmed();
+    const double left = got.value(totals[0] + u'|' + header, std::nan(""));
+    const double right = got.value(totals[1] + u'|' + header, std::nan(""));
+    if (std::isnan(left) || std::isnan(right))
+      faults << totals[0] + u' ' + totals[1] + u' ' + header + QStringLiteral(" missing");
+    else if (left == 0)
+      faults << header + QStringLiteral(" totals 0");
+    else if (!Cents(left, right))
+      faults << header + QStringLiteral(" %1 against %2").arg(left, 0, 'f', 2).arg(right, 0, 'f', 2);
+  }
+  return faults;
+}
+
 // Carry-forward lines "voucher|account|debit|credit" booked on 31 January
 // 2026 in their order, as the period end writes them.
 bool BookCarryForward(const QString& db, const QString& zy, const QStringList& lines) {
@@ -467,7 +506,7 @@ class TstReportTemplates : public QObject {
     QVERIFY(!m_source.workbooks.isEmpty());
     QStringList names;
     for (const TemplateWorkbook& wb : m_source.workbooks) names << wb.file;
-    for (const char* f : {"bbdy_zd51.xlsx", "bbdy_zd1.xlsx", "bbdy_zd41.xlsx",
+    for (const char* f : {"bbdy_zd51.xlsx", "bbdy_zd1.xlsx", "bbdy_zd41.xlsx", "bbdy_zd22.xlsx",
                           "快捷表_小企业准则_负债表.xlsx", "快捷表_小企业准则_利润表_月报.xlsx",
                           "快捷表_小企业准则_利润表_季报.xlsx", "快捷表_小企业准则_利润表_年报.xlsx",
                           "快捷表_小企业准则_流量表_月报.xlsx", "快捷表_小企业准则_流量表_季报.xlsx",
@@ -650,25 +689,31 @@ class TstReportTemplates : public QObject {
     QCOMPARE(m.fill(m.definition(), s("报表_帐套1_202601.xlsx"), &book), QString());
     KeepFilled(m.path(s("报表_帐套1_202601.xlsx")), QStringLiteral("balance%1.xlsx").arg(system));
     QVERIFY(book.sheet(sheet));
-    const TemplateStatement& st = m_source.statements[statement];
-    // The totals: the last numbered line of each side.
-    QString totals[2];
-    for (const TemplateLine& l : st.lines)
-      if (!l.number.isEmpty()) totals[l.side] = l.label.trimmed();
-    for (QString& label : totals)
-      while (label.startsWith(QChar(0x3000))) label.remove(0, 1);
-    const QMap<QString, double> got = LabelledAmounts(book.sheet(sheet), st.sides);
-    for (const QString& column : columns) {
-      const QString header = column.section(u':', 0, 0).trimmed();
-      const double left = got.value(totals[0] + u'|' + header, std::nan(""));
-      const double right = got.value(totals[1] + u'|' + header, std::nan(""));
-      QVERIFY2(!std::isnan(left) && !std::isnan(right),
-               qPrintable(totals[0] + u' ' + totals[1] + u' ' + header));
-      QVERIFY2(left != 0, qPrintable(header));
-      QVERIFY2(
-          Cents(left, right),
-          qPrintable(header + QStringLiteral(" %1 against %2").arg(left, 0, 'f', 2).arg(right, 0, 'f', 2)));
-    }
+    const QStringList faults = UnbalancedColumns(book.sheet(sheet), m_source.statements[statement], columns);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    QCOMPARE(m.shown(), QStringList());
+  }
+
+  // Months on charts whose balance sheet shows no line numbers, worked out
+  // by hand: every line by its label, the totals of both sides equal at the
+  // start and the end of the month.
+  void labelledBalanceSheets_data() {
+    QTest::addColumn<int>("system");
+    QTest::addColumn<QString>("csv");
+    QTest::newRow("system 22") << 22 << s("clinic22_202601.csv");
+  }
+  void labelledBalanceSheets() {
+    QFETCH(int, system);
+    QFETCH(QString, csv);
+    MonthOnInstallation m(HandWorked(system));
+    QVERIFY(m.isValid());
+    sheets::Workbook book;
+    QCOMPARE(m.fill(m.definition(), s("报表_帐套1_202601.xlsx"), &book), QString());
+    const QString statement = QStringLiteral("BS%1").arg(system);
+    QStringList faults = LabelledFaults(book, csv, {{s("资产负债表"), statement}}, 30, 40);
+    faults << UnbalancedColumns(book.sheet(s("资产负债表")), m_source.statements[statement],
+                                {s("期末余额"), s("年初余额")});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     QCOMPARE(m.shown(), QStringList());
   }
 
