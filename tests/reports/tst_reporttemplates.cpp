@@ -310,13 +310,17 @@ const FixtureMonth kTrading55{s("商贸"),
                                {s("5711009"), s("5711")}}};
 const FixtureMonth kTrading1{s("商贸"), 1, s("trading51.sql"), kEnterpriseCodes};
 const FixtureMonth kNonProfit6{s("协会"), 6, s("nonprofit6.sql"), {}};
+// The same association on the 2026 non-profit chart, which keeps the old
+// codes but no sub-accounts of 管理费用.
+const FixtureMonth kNonProfit26{
+    s("协会"), 26, s("nonprofit6.sql"), {{s("520110"), s("5201")}, {s("520115"), s("5201")}}};
 // A township health centre's January on the primary-care chart.
 const FixtureMonth kClinic22{s("卫生院"), 22, s("clinic22.sql"), {}};
 
 // The month worked out by hand on the chart of a system (of those above
 // that a test table names by its system).
 const FixtureMonth& HandWorked(int system) {
-  static const FixtureMonth* const months[] = {&kClinic22};
+  static const FixtureMonth* const months[] = {&kNonProfit6, &kNonProfit26, &kClinic22};
   for (const FixtureMonth* m : months)
     if (m->system == system) return *m;
   static const FixtureMonth none{};
@@ -506,12 +510,13 @@ class TstReportTemplates : public QObject {
     QVERIFY(!m_source.workbooks.isEmpty());
     QStringList names;
     for (const TemplateWorkbook& wb : m_source.workbooks) names << wb.file;
-    for (const char* f : {"bbdy_zd51.xlsx", "bbdy_zd1.xlsx", "bbdy_zd41.xlsx", "bbdy_zd22.xlsx",
-                          "快捷表_小企业准则_负债表.xlsx", "快捷表_小企业准则_利润表_月报.xlsx",
-                          "快捷表_小企业准则_利润表_季报.xlsx", "快捷表_小企业准则_利润表_年报.xlsx",
-                          "快捷表_小企业准则_流量表_月报.xlsx", "快捷表_小企业准则_流量表_季报.xlsx",
-                          "快捷表_小企业准则_流量表_年报.xlsx", "快捷表_各级会计科目数据表.xlsx",
-                          "快捷表_各账套通用测试表.xlsx", "快捷表_（政府会计制度）支出明细账.xlsx"})
+    for (const char* f :
+         {"bbdy_zd51.xlsx", "bbdy_zd1.xlsx", "bbdy_zd41.xlsx", "bbdy_zd22.xlsx", "bbdy_zd26.xlsx",
+          "快捷表_小企业准则_负债表.xlsx", "快捷表_小企业准则_利润表_月报.xlsx",
+          "快捷表_小企业准则_利润表_季报.xlsx", "快捷表_小企业准则_利润表_年报.xlsx",
+          "快捷表_小企业准则_流量表_月报.xlsx", "快捷表_小企业准则_流量表_季报.xlsx",
+          "快捷表_小企业准则_流量表_年报.xlsx", "快捷表_各级会计科目数据表.xlsx",
+          "快捷表_各账套通用测试表.xlsx", "快捷表_（政府会计制度）支出明细账.xlsx"})
       QVERIFY2(names.contains(s(f)), f);
   }
 
@@ -944,11 +949,18 @@ class TstReportTemplates : public QObject {
     QCOMPARE(m.shown(), QStringList());
   }
 
-  // A small association's January on the non-profit chart, by hand: every
-  // line of the balance sheet, which balances at the start and the end of
-  // the month with the month's incomes and expenses not yet carried forward.
+  // A small association's January on the non-profit charts (the 2026 one
+  // takes the same forms), by hand: every line of the balance sheet, which
+  // balances at the start and the end of the month with the month's incomes
+  // and expenses not yet carried forward.
+  void nonProfitMonth_data() {
+    QTest::addColumn<int>("system");
+    QTest::newRow("system 6") << 6;
+    QTest::newRow("system 26") << 26;
+  }
   void nonProfitMonth() {
-    MonthOnInstallation m(kNonProfit6);
+    QFETCH(int, system);
+    MonthOnInstallation m(HandWorked(system));
     QVERIFY(m.isValid());
     sheets::Workbook book;
     QCOMPARE(m.fill(m.definition(), s("报表_帐套1_202601.xlsx"), &book), QString());
@@ -972,33 +984,48 @@ class TstReportTemplates : public QObject {
   // into their restricted and unrestricted columns, a release of restricted
   // net assets in both, and neither the release nor the carry-forward of
   // the incomes and expenses (into two net-asset accounts) lost or counted
-  // twice.
+  // twice. The 2026 chart ships no 现金流量表: its 管理费用 keeps no
+  // sub-accounts for the staff costs the statement sets apart.
+  void nonProfitActivities_data() {
+    QTest::addColumn<int>("system");
+    QTest::addColumn<QStringList>("sheets");
+    QTest::newRow("system 6") << 6 << QStringList{s("业务活动表"), s("现金流量表")};
+    QTest::newRow("system 26") << 26 << QStringList{s("业务活动表")};
+  }
   void nonProfitActivities() {
-    MonthOnInstallation m(kNonProfit6);
+    QFETCH(int, system);
+    QFETCH(QStringList, sheets);
+    const FixtureMonth& month = HandWorked(system);
+    MonthOnInstallation m(month);
     QVERIFY(m.isValid());
     const seedcsv::Table expected = seedcsv::parseCsv(readText(
         QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/reports/nonprofit6_activities_202601.csv")));
     QVERIFY(expected.rows.size() > 30);
     auto post = [&](int voucher, const QStringList& lines) {
       QStringList numbered;
-      for (const QString& line : lines) numbered << QString::number(voucher) + u'|' + line;
+      for (const QString& line : lines) {
+        const QString code = line.section(u'|', 0, 0);
+        numbered << QString::number(voucher) + u'|' + month.codes.value(code, code) + u'|' +
+                        line.section(u'|', 1);
+      }
       return PostLines(m.db, 1, numbered, s("期末"));
     };
     auto check = [&](const QString& name) {
       sheets::Workbook book;
       QCOMPARE(m.fill(m.definition(), name, &book), QString());
-      for (const char* sheetName : {"业务活动表", "现金流量表"}) {
-        QVERIFY(book.sheet(s(sheetName)));
-        const QMap<QString, double> got = StatementSheet(book.sheet(s(sheetName))).all();
+      QCOMPARE(book.sheet(s("现金流量表")) != nullptr, sheets.contains(s("现金流量表")));
+      for (const QString& sheetName : sheets) {
+        QVERIFY(book.sheet(sheetName));
+        const QMap<QString, double> got = StatementSheet(book.sheet(sheetName)).all();
         QVERIFY(got.size() > 30);
         QMap<QString, double> want;
         for (const QStringList& e : expected.rows)
-          if (e[0] == s(sheetName)) want[e[1] + u'|' + e[2]] = e[3].toDouble();
+          if (e[0] == sheetName) want[e[1] + u'|' + e[2]] = e[3].toDouble();
         for (auto it = want.begin(); it != want.end(); ++it)
           QVERIFY2(got.contains(it.key()), qPrintable(it.key()));
         for (auto it = got.begin(); it != got.end(); ++it)
           QVERIFY2(Cents(it.value(), want.value(it.key())),
-                   qPrintable(name + u' ' + s(sheetName) + u' ' + it.key() +
+                   qPrintable(name + u' ' + sheetName + u' ' + it.key() +
                               QStringLiteral(" got %1").arg(it.value(), 0, 'f', 2)));
       }
     };
