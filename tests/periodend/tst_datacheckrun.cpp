@@ -532,7 +532,7 @@ class TstDataCheckRun : public QObject {
     QTest::newRow("gone") << true << 51 << lost;
     QTest::newRow("gone, system unknown") << true << 0 << lost;
     QTest::newRow("system without a template")
-        << true << 26
+        << true << 27
         << s("|　△提示：|　　报表未定义：本账套所用的会计制度没有附带报表模板，每个月的报表无法生成。||"
              "　　处理方法：|　　如需要报表，请进入 [基础设置－－报表设计] 自行设计，|"
              "　　或点击 [从别处导入]，导入其他账套的报表定义。");

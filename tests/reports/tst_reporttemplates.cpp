@@ -310,6 +310,22 @@ const FixtureMonth kTrading55{s("商贸"),
                                {s("5711009"), s("5711")}}};
 const FixtureMonth kTrading1{s("商贸"), 1, s("trading51.sql"), kEnterpriseCodes};
 const FixtureMonth kNonProfit6{s("协会"), 6, s("nonprofit6.sql"), {}};
+// The same association on the 2026 non-profit chart, which keeps the old
+// codes but no sub-accounts of 管理费用.
+const FixtureMonth kNonProfit26{
+    s("协会"), 26, s("nonprofit6.sql"), {{s("520110"), s("5201")}, {s("520115"), s("5201")}}};
+// A township health centre's January on the primary-care chart.
+const FixtureMonth kClinic22{s("卫生院"), 22, s("clinic22.sql"), {}};
+
+// The month worked out by hand on the chart of a system (of those above
+// that a test table names by its system).
+const FixtureMonth& HandWorked(int system) {
+  static const FixtureMonth* const months[] = {&kNonProfit6, &kNonProfit26, &kClinic22};
+  for (const FixtureMonth* m : months)
+    if (m->system == system) return *m;
+  static const FixtureMonth none{};
+  return none;
+}
 const FixtureMonth kUnit41{s("事业单位"), 41, s("unit41.sql"), {}};
 
 // A fresh installation the program has started on, the messages it shows
@@ -440,6 +456,33 @@ QStringList LabelledFaults(sheets::Workbook& book, const QString& csv,
   return faults;
 }
 
+// Where a balance sheet's two sides differ: the totals (the last numbered
+// line of each side, found by label) in each of the columns ("header" or
+// "header:kind"), which must be there and not 0.
+QStringList UnbalancedColumns(sheets::Worksheet* ws, const TemplateStatement& st,
+                              const QStringList& columns) {
+  if (!ws) return {QStringLiteral("no sheet")};
+  QString totals[2];
+  for (const TemplateLine& l : st.lines)
+    if (!l.number.isEmpty()) totals[l.side] = l.label.trimmed();
+  for (QString& label : totals)
+    while (label.startsWith(QChar(0x3000))) label.remove(0, 1);
+  const QMap<QString, double> got = LabelledAmounts(ws, st.sides);
+  QStringList faults;
+  for (const QString& column : columns) {
+    const QString header = column.section(u':', 0, 0).trimmed();
+    const double left = got.value(totals[0] + u'|' + header, std::nan(""));
+    const double right = got.value(totals[1] + u'|' + header, std::nan(""));
+    if (std::isnan(left) || std::isnan(right))
+      faults << totals[0] + u' ' + totals[1] + u' ' + header + QStringLiteral(" missing");
+    else if (left == 0)
+      faults << header + QStringLiteral(" totals 0");
+    else if (!Cents(left, right))
+      faults << header + QStringLiteral(" %1 against %2").arg(left, 0, 'f', 2).arg(right, 0, 'f', 2);
+  }
+  return faults;
+}
+
 // Carry-forward lines "voucher|account|debit|credit" booked on 31 January
 // 2026 in their order, as the period end writes them.
 bool BookCarryForward(const QString& db, const QString& zy, const QStringList& lines) {
@@ -467,12 +510,13 @@ class TstReportTemplates : public QObject {
     QVERIFY(!m_source.workbooks.isEmpty());
     QStringList names;
     for (const TemplateWorkbook& wb : m_source.workbooks) names << wb.file;
-    for (const char* f : {"bbdy_zd51.xlsx", "bbdy_zd1.xlsx", "bbdy_zd41.xlsx",
-                          "快捷表_小企业准则_负债表.xlsx", "快捷表_小企业准则_利润表_月报.xlsx",
-                          "快捷表_小企业准则_利润表_季报.xlsx", "快捷表_小企业准则_利润表_年报.xlsx",
-                          "快捷表_小企业准则_流量表_月报.xlsx", "快捷表_小企业准则_流量表_季报.xlsx",
-                          "快捷表_小企业准则_流量表_年报.xlsx", "快捷表_各级会计科目数据表.xlsx",
-                          "快捷表_各账套通用测试表.xlsx", "快捷表_（政府会计制度）支出明细账.xlsx"})
+    for (const char* f :
+         {"bbdy_zd51.xlsx", "bbdy_zd1.xlsx", "bbdy_zd41.xlsx", "bbdy_zd22.xlsx", "bbdy_zd26.xlsx",
+          "快捷表_小企业准则_负债表.xlsx", "快捷表_小企业准则_利润表_月报.xlsx",
+          "快捷表_小企业准则_利润表_季报.xlsx", "快捷表_小企业准则_利润表_年报.xlsx",
+          "快捷表_小企业准则_流量表_月报.xlsx", "快捷表_小企业准则_流量表_季报.xlsx",
+          "快捷表_小企业准则_流量表_年报.xlsx", "快捷表_各级会计科目数据表.xlsx",
+          "快捷表_各账套通用测试表.xlsx", "快捷表_（政府会计制度）支出明细账.xlsx"})
       QVERIFY2(names.contains(s(f)), f);
   }
 
@@ -650,25 +694,31 @@ class TstReportTemplates : public QObject {
     QCOMPARE(m.fill(m.definition(), s("报表_帐套1_202601.xlsx"), &book), QString());
     KeepFilled(m.path(s("报表_帐套1_202601.xlsx")), QStringLiteral("balance%1.xlsx").arg(system));
     QVERIFY(book.sheet(sheet));
-    const TemplateStatement& st = m_source.statements[statement];
-    // The totals: the last numbered line of each side.
-    QString totals[2];
-    for (const TemplateLine& l : st.lines)
-      if (!l.number.isEmpty()) totals[l.side] = l.label.trimmed();
-    for (QString& label : totals)
-      while (label.startsWith(QChar(0x3000))) label.remove(0, 1);
-    const QMap<QString, double> got = LabelledAmounts(book.sheet(sheet), st.sides);
-    for (const QString& column : columns) {
-      const QString header = column.section(u':', 0, 0).trimmed();
-      const double left = got.value(totals[0] + u'|' + header, std::nan(""));
-      const double right = got.value(totals[1] + u'|' + header, std::nan(""));
-      QVERIFY2(!std::isnan(left) && !std::isnan(right),
-               qPrintable(totals[0] + u' ' + totals[1] + u' ' + header));
-      QVERIFY2(left != 0, qPrintable(header));
-      QVERIFY2(
-          Cents(left, right),
-          qPrintable(header + QStringLiteral(" %1 against %2").arg(left, 0, 'f', 2).arg(right, 0, 'f', 2)));
-    }
+    const QStringList faults = UnbalancedColumns(book.sheet(sheet), m_source.statements[statement], columns);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    QCOMPARE(m.shown(), QStringList());
+  }
+
+  // Months on charts whose balance sheet shows no line numbers, worked out
+  // by hand: every line by its label, the totals of both sides equal at the
+  // start and the end of the month.
+  void labelledBalanceSheets_data() {
+    QTest::addColumn<int>("system");
+    QTest::addColumn<QString>("csv");
+    QTest::newRow("system 22") << 22 << s("clinic22_202601.csv");
+  }
+  void labelledBalanceSheets() {
+    QFETCH(int, system);
+    QFETCH(QString, csv);
+    MonthOnInstallation m(HandWorked(system));
+    QVERIFY(m.isValid());
+    sheets::Workbook book;
+    QCOMPARE(m.fill(m.definition(), s("报表_帐套1_202601.xlsx"), &book), QString());
+    const QString statement = QStringLiteral("BS%1").arg(system);
+    QStringList faults = LabelledFaults(book, csv, {{s("资产负债表"), statement}}, 30, 40);
+    faults << UnbalancedColumns(book.sheet(s("资产负债表")), m_source.statements[statement],
+                                {s("期末余额"), s("年初余额")});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     QCOMPARE(m.shown(), QStringList());
   }
 
@@ -899,11 +949,18 @@ class TstReportTemplates : public QObject {
     QCOMPARE(m.shown(), QStringList());
   }
 
-  // A small association's January on the non-profit chart, by hand: every
-  // line of the balance sheet, which balances at the start and the end of
-  // the month with the month's incomes and expenses not yet carried forward.
+  // A small association's January on the non-profit charts (the 2026 one
+  // takes the same forms), by hand: every line of the balance sheet, which
+  // balances at the start and the end of the month with the month's incomes
+  // and expenses not yet carried forward.
+  void nonProfitMonth_data() {
+    QTest::addColumn<int>("system");
+    QTest::newRow("system 6") << 6;
+    QTest::newRow("system 26") << 26;
+  }
   void nonProfitMonth() {
-    MonthOnInstallation m(kNonProfit6);
+    QFETCH(int, system);
+    MonthOnInstallation m(HandWorked(system));
     QVERIFY(m.isValid());
     sheets::Workbook book;
     QCOMPARE(m.fill(m.definition(), s("报表_帐套1_202601.xlsx"), &book), QString());
@@ -927,33 +984,48 @@ class TstReportTemplates : public QObject {
   // into their restricted and unrestricted columns, a release of restricted
   // net assets in both, and neither the release nor the carry-forward of
   // the incomes and expenses (into two net-asset accounts) lost or counted
-  // twice.
+  // twice. The 2026 chart ships no 现金流量表: its 管理费用 keeps no
+  // sub-accounts for the staff costs the statement sets apart.
+  void nonProfitActivities_data() {
+    QTest::addColumn<int>("system");
+    QTest::addColumn<QStringList>("sheets");
+    QTest::newRow("system 6") << 6 << QStringList{s("业务活动表"), s("现金流量表")};
+    QTest::newRow("system 26") << 26 << QStringList{s("业务活动表")};
+  }
   void nonProfitActivities() {
-    MonthOnInstallation m(kNonProfit6);
+    QFETCH(int, system);
+    QFETCH(QStringList, sheets);
+    const FixtureMonth& month = HandWorked(system);
+    MonthOnInstallation m(month);
     QVERIFY(m.isValid());
     const seedcsv::Table expected = seedcsv::parseCsv(readText(
         QStringLiteral(LEDGERLY_SOURCE_DIR "/tests/fixtures/reports/nonprofit6_activities_202601.csv")));
     QVERIFY(expected.rows.size() > 30);
     auto post = [&](int voucher, const QStringList& lines) {
       QStringList numbered;
-      for (const QString& line : lines) numbered << QString::number(voucher) + u'|' + line;
+      for (const QString& line : lines) {
+        const QString code = line.section(u'|', 0, 0);
+        numbered << QString::number(voucher) + u'|' + month.codes.value(code, code) + u'|' +
+                        line.section(u'|', 1);
+      }
       return PostLines(m.db, 1, numbered, s("期末"));
     };
     auto check = [&](const QString& name) {
       sheets::Workbook book;
       QCOMPARE(m.fill(m.definition(), name, &book), QString());
-      for (const char* sheetName : {"业务活动表", "现金流量表"}) {
-        QVERIFY(book.sheet(s(sheetName)));
-        const QMap<QString, double> got = StatementSheet(book.sheet(s(sheetName))).all();
+      QCOMPARE(book.sheet(s("现金流量表")) != nullptr, sheets.contains(s("现金流量表")));
+      for (const QString& sheetName : sheets) {
+        QVERIFY(book.sheet(sheetName));
+        const QMap<QString, double> got = StatementSheet(book.sheet(sheetName)).all();
         QVERIFY(got.size() > 30);
         QMap<QString, double> want;
         for (const QStringList& e : expected.rows)
-          if (e[0] == s(sheetName)) want[e[1] + u'|' + e[2]] = e[3].toDouble();
+          if (e[0] == sheetName) want[e[1] + u'|' + e[2]] = e[3].toDouble();
         for (auto it = want.begin(); it != want.end(); ++it)
           QVERIFY2(got.contains(it.key()), qPrintable(it.key()));
         for (auto it = got.begin(); it != got.end(); ++it)
           QVERIFY2(Cents(it.value(), want.value(it.key())),
-                   qPrintable(name + u' ' + s(sheetName) + u' ' + it.key() +
+                   qPrintable(name + u' ' + sheetName + u' ' + it.key() +
                               QStringLiteral(" got %1").arg(it.value(), 0, 'f', 2)));
       }
     };
