@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -41,6 +42,15 @@ class TwelveGridDelegate : public LedgerGridDelegate {
       option->backgroundBrush = ((col - 4) / 12) % 2 == 0 ? QColor(144, 238, 144) : QColor(135, 206, 250);
   }
 };
+
+// Scrolls the rows under the four header rows so that the first data row lies
+// scrolled pixels above the top of the viewport (0: whole, at the top).
+void ScrollDataRows(StringGrid* g, int scrolled) {
+  // The scroll range follows the header rows' heights now, not later.
+  g->doItemsLayout();
+  QScrollBar* bar = g->verticalScrollBar();
+  bar->setValue(bar->value() + g->rowViewportPosition(4) + scrolled);
+}
 
 int dataWidth() { return ScreenFactorX > 1.0 ? int(ScreenFactorX * 120) : 120; }
 
@@ -375,6 +385,8 @@ void TfrmSc12M::btnYesClick() {
     chkDJ->setChecked(false);
   }
   ApplyColumnFilters();
+  // A new table starts at its first row, whatever the last one was scrolled to.
+  ScrollDataRows(g, 0);
   prgBar1->setValue(100);
   PageControl1->setCurrentWidget(TabSheet2);
 }
@@ -389,6 +401,8 @@ void TfrmSc12M::ApplyColumnFilters() {
     chkJE->setChecked(true);
   }
   StringGrid* g = StringGrid1;
+  // The rows scrolled past stay scrolled past when the header rows change height.
+  const int scrolled = std::max(0, -g->rowViewportPosition(4));
   g->setUpdatesEnabled(false);
   g->setRowHeight(3, 30);
   for (int c = 4; c <= 147; ++c) {
@@ -403,6 +417,7 @@ void TfrmSc12M::ApplyColumnFilters() {
   if (m_kind == 1) g->setRowHeight(3, 0);
   WriteHeader();
   g->setUpdatesEnabled(true);
+  ScrollDataRows(g, scrolled);
 }
 
 void TfrmSc12M::StringGrid1DblClick() {

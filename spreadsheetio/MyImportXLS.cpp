@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -810,6 +811,14 @@ void TfrmImportXLS::showRows() {
       StrGrd_row2km->setCellBackground(c, i + 1, palette().button());
     }
   }
+  // A date shows whole: the designed width holds fewer characters than a date has.
+  const QFontMetrics fm(StrGrd_row2km->font());
+  int dateWidth = 70;
+  for (const Row& r : m_rows)
+    if (!fields.isEmpty())
+      dateWidth = std::max(dateWidth, fm.horizontalAdvance(r.value(fields.first().code)) +
+                                          2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8);
+  StrGrd_row2km->setColWidth(1, dateWidth);
 }
 
 void TfrmImportXLS::chooseRowAccount(int row) {

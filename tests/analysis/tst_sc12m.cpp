@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <memory>
@@ -124,6 +126,37 @@ class TstSc12M : public TemplateSetTest {
     QCOMPARE(g()->cell(1, g()->rowCount() - 1), QStringLiteral("合计"));
     QCOMPARE(m_w->Panel6->isVisible(), kind != 0);
     // The first data row starts right under the header rows, whole.
+    QCOMPARE(g()->rowViewportPosition(4), 0);
+  }
+
+  // What a user does on a shown table: the first data row still starts
+  // right under the header rows afterwards.
+  void firstRowStaysWhole_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("accounts with items, then accounts again") << QStringLiteral("kind");
+    QTest::newRow("quantity and price boxes cleared") << QStringLiteral("boxes");
+    QTest::newRow("scrolled, then 确定 again") << QStringLiteral("scrolled");
+  }
+  void firstRowStaysWhole() {
+    QFETCH(QString, change);
+    run(2, 4, true, false, QStringLiteral("5"));
+    QCOMPARE(g()->rowViewportPosition(4), 0);
+    if (change == QLatin1String("kind")) {
+      run(0, 0, false, false, QStringLiteral("6"));
+    } else if (change == QLatin1String("boxes")) {
+      Click(m_w->chkSL);
+      Click(m_w->chkDJ);
+      QCoreApplication::processEvents();
+      QCOMPARE(g()->rowHeight(3), 0);
+    } else {
+      g()->verticalScrollBar()->setValue(g()->verticalScrollBar()->value() + 15);
+      QCOMPARE(g()->rowViewportPosition(4), -15);
+      QTabBar* tabs = m_w->PageControl1->tabBar();
+      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+      QCOMPARE(m_w->PageControl1->currentWidget(), m_w->TabSheet1);
+      QTest::mouseClick(m_w->btnYes, Qt::LeftButton);
+    }
+    QCoreApplication::processEvents();
     QCOMPARE(g()->rowViewportPosition(4), 0);
   }
 

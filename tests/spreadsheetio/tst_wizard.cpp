@@ -90,6 +90,13 @@ void typeInCell(StringGrid* g, int row, int col, const QString& text) {
   (void)QTest::qWaitFor([g, row, col, text] { return g->cell(col, row) == text; }, 2000);
 }
 
+// The row grid's date column shows every date whole.
+bool datesWhole(StringGrid* g) {
+  for (int r = 1; r < g->rowCount(); ++r)
+    if (g->colWidth(1) < g->fontMetrics().horizontalAdvance(g->cell(1, r)) + 8) return false;
+  return true;
+}
+
 }  // namespace
 
 class TstWizard : public QObject {
@@ -176,6 +183,7 @@ class TstWizard : public QObject {
                u("数量"), u("备注")});
       clickTab(&w, 2);
       QCOMPARE(child<StringGrid>(&w, "StrGrd_row2km")->rowCount(), 5);  // the header and four invoices
+      QVERIFY(datesWhole(child<StringGrid>(&w, "StrGrd_row2km")));
       typeInList(&w, "cmb_FL_LB1x_JF_YS", u("1122"));
       QCOMPARE(child<QLabel>(&w, "lbl_FL_LB1x_JF_YS")->text(), u("属性：单位    7"));
       typeInList(&w, "cmb_FL_LB1x_DF_SR", u("5001"));
@@ -249,6 +257,7 @@ class TstWizard : public QObject {
     const QStringList accounts{u("1122"), u("1122"), u("5602006"), u("5602006")};
     for (int i = 0; i < accounts.size(); ++i) typeInCell(rows, i + 1, 11, accounts.at(i));
     for (int i = 0; i < accounts.size(); ++i) QCOMPARE(rows->cell(11, i + 1), accounts.at(i));
+    QVERIFY(datesWhole(rows));
     generate(w, r, false);
     QCOMPARE(VoucherLines(m_fx->db), Lines(FixturePath(u("bank_expected.csv"))));
   }
