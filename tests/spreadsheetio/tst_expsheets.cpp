@@ -245,11 +245,12 @@ class TstExpSheets : public QObject {
 
   // The general ledger's totals only: the lines are skipped, the balance carried.
   void monthlySheet() {
-    const QList<LedgerQueryRow> rows{
+    QList<LedgerQueryRow> rows{
         row(0, "1", "0", "0", "上年结转", 0, 0, 500),    row(3, "1", "3", "1", "提现", 200, 0, 700),
         row(8, "1", "0", "0", "月    计", 200, 0, 0),    row(9, "1", "0", "0", "累    计", 200, 0, 0),
         row(3, "2", "9", "1", "报销", 0, 75.25, 624.75), row(8, "2", "0", "0", "月    计", 0, 75.25, 0),
         row(9, "2", "0", "0", "累    计", 200, 75.25, 0)};
+    for (LedgerQueryRow& r : rows) r.kjfx = 0;  // 库存现金 keeps its balance debit-side
     ExportSettings s;
     s.AddTo12LJ = false;
     s.Paper_ZZ = QStringLiteral("[不设置]");
