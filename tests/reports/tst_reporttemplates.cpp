@@ -316,11 +316,13 @@ const FixtureMonth kNonProfit26{
     s("协会"), 26, s("nonprofit6.sql"), {{s("520110"), s("5201")}, {s("520115"), s("5201")}}};
 // A township health centre's January on the primary-care chart.
 const FixtureMonth kClinic22{s("卫生院"), 22, s("clinic22.sql"), {}};
+// A primary school's January on the school chart.
+const FixtureMonth kSchool28{s("学校"), 28, s("school28.sql"), {}};
 
 // The month worked out by hand on the chart of a system (of those above
 // that a test table names by its system).
 const FixtureMonth& HandWorked(int system) {
-  static const FixtureMonth* const months[] = {&kNonProfit6, &kNonProfit26, &kClinic22};
+  static const FixtureMonth* const months[] = {&kNonProfit6, &kNonProfit26, &kClinic22, &kSchool28};
   for (const FixtureMonth* m : months)
     if (m->system == system) return *m;
   static const FixtureMonth none{};
@@ -512,7 +514,7 @@ class TstReportTemplates : public QObject {
     for (const TemplateWorkbook& wb : m_source.workbooks) names << wb.file;
     for (const char* f :
          {"bbdy_zd51.xlsx", "bbdy_zd1.xlsx", "bbdy_zd41.xlsx", "bbdy_zd22.xlsx", "bbdy_zd26.xlsx",
-          "快捷表_小企业准则_负债表.xlsx", "快捷表_小企业准则_利润表_月报.xlsx",
+          "bbdy_zd28.xlsx", "快捷表_小企业准则_负债表.xlsx", "快捷表_小企业准则_利润表_月报.xlsx",
           "快捷表_小企业准则_利润表_季报.xlsx", "快捷表_小企业准则_利润表_年报.xlsx",
           "快捷表_小企业准则_流量表_月报.xlsx", "快捷表_小企业准则_流量表_季报.xlsx",
           "快捷表_小企业准则_流量表_年报.xlsx", "快捷表_各级会计科目数据表.xlsx",
@@ -1076,6 +1078,52 @@ class TstReportTemplates : public QObject {
                     "9|500101|0|8000", "9|510102|0|900", "9|510105|0|500"}));
     QVERIFY(Cents(
         Sum(m.db, s("select sum(jfJE)-sum(dfJE) from pzGL where left(kjdm,1)='4' or left(kjdm,1)='5'")), 0));
+    check(s("后.xlsx"));
+    QCOMPARE(m.shown(), QStringList());
+  }
+
+  // A primary school's January on the school chart, by hand: the balance
+  // sheet balances at the start and the end of the month with the incomes
+  // and expenditures not yet carried forward, and the three results of the
+  // 收入支出表 add up to what the carry-forward moves into the balance
+  // accounts (财政补助结转 by its two sub-accounts, 事业结余, 经营结余), which
+  // changes no figure.
+  void schoolMonth() {
+    MonthOnInstallation m(HandWorked(28));
+    QVERIFY(m.isValid());
+    const QList<QPair<QString, QString>> sheets = {{s("资产负债表"), s("BS28")},
+                                                   {s("收入支出表"), s("PL28")}};
+    auto check = [&](const QString& name) {
+      sheets::Workbook book;
+      QCOMPARE(m.fill(m.definition(), name, &book), QString());
+      QStringList faults = LabelledFaults(book, s("school28_202601.csv"), sheets, 60, 20);
+      faults << UnbalancedColumns(book.sheet(s("资产负债表")), m_source.statements[s("BS28")],
+                                  {s("期末余额"), s("年初余额")});
+      QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    };
+    check(s("前.xlsx"));
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(BookCarryForward(
+        m.db, s("结转结余"),
+        QStringList{"12|400101|80000|0", "12|400102|20000|0", "12|330101|0|80000", "12|330102|0|20000",
+                    "13|330101|60000|0", "13|330102|20000|0", "13|50010101|0|60000", "13|50010201|0|20000",
+                    "14|4101|12000|0", "14|4501|300|0", "14|3402|0|12300", "15|3402|2500|0",
+                    "15|50010102|0|1500", "15|5101|0|1000", "16|4401|2000|0", "16|3403|0|2000",
+                    "17|3403|800|0", "17|5301|0|800"}));
+    QVERIFY(Cents(
+        Sum(m.db, s("select sum(jfJE)-sum(dfJE) from pzGL where left(kjdm,1)='4' or left(kjdm,1)='5'")), 0));
+    const double moved =
+        Sum(m.db, s("select sum(dfJE)-sum(jfJE) from pzGL where left(kjdm,2)='33' or left(kjdm,2)='34'"));
+    sheets::Workbook book;
+    QCOMPARE(m.fill(m.definition(), s("后.xlsx"), &book), QString());
+    const QMap<QString, double> pl =
+        LabelledAmounts(book.sheet(s("收入支出表")), m_source.statements[s("PL28")].sides);
+    for (const char* column : {"本月数", "本年累计数"})
+      QVERIFY(Cents(pl.value(s("一、本期财政补助结转结余|") + s(column)) +
+                        pl.value(s("二、本期事业结转结余|") + s(column)) +
+                        pl.value(s("三、本期经营结余|") + s(column)),
+                    moved));
+    QVERIFY(Cents(moved, 31000));
     check(s("后.xlsx"));
     QCOMPARE(m.shown(), QStringList());
   }
