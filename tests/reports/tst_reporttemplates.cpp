@@ -1394,10 +1394,10 @@ class TstReportTemplates : public QObject {
   // A basic-level trade union's January on the basic-level chart and on the
   // county-level one (whose further lines stay empty), by hand: the balance
   // sheet balances at the start and the end of the month with the incomes
-  // and expenditures not yet carried forward (they sit in 工会资金结余), and
-  // after the carry-forward, split between 工会资金结转 (the 专项 grant and
-  // what it paid) and 工会资金结余, the 收入支出表 is unchanged and its
-  // 本期收支差额 is what the two accounts received.
+  // and expenditures not yet carried forward, and the carry-forward as the
+  // basic-level period end writes it (the 专项 grant into 工会资金结转, the
+  // other incomes and every expenditure into 工会资金结余) changes no figure;
+  // the 本期收支差额 is what the two accounts received.
   void unionMonth_data() {
     QTest::addColumn<int>("system");
     QTest::newRow("system 29") << 29;
@@ -1408,26 +1408,27 @@ class TstReportTemplates : public QObject {
     MonthOnInstallation m({s("工会"), system, s("union29.sql")});
     QVERIFY(m.isValid());
     const QString bs = QStringLiteral("BS%1").arg(system), pl = QStringLiteral("PL%1").arg(system);
-    auto check = [&](const QString& name, const QString& csv) {
+    auto check = [&](const QString& name) {
       sheets::Workbook book;
       QCOMPARE(m.fill(m.definition(), name, &book), QString());
-      QStringList faults = LabelledFaults(book, csv, {{s("资产负债表"), bs}, {s("收入支出表"), pl}}, 40, 20);
+      QStringList faults = LabelledFaults(book, s("union29_202601.csv"),
+                                          {{s("资产负债表"), bs}, {s("收入支出表"), pl}}, 40, 20);
       faults << UnbalancedColumns(book.sheet(s("资产负债表")), m_source.statements[bs],
                                   {s("年初数"), s("期末数")});
       QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     };
-    check(s("前.xlsx"), s("union29_202601.csv"));
+    check(s("前.xlsx"));
     if (QTest::currentTestFailed()) return;
     QVERIFY(BookCarryForward(
         m.db, s("结转本期收支"),
         QStringList{"11|401|3200|0", "11|402|12000|0", "11|408|35.60|0", "11|32203|0|15235.60",
-                    "12|40302|5000|0", "12|32103|0|5000", "13|32203|12500|0", "13|50101|0|1200",
-                    "13|50102|0|6800", "13|50702|0|4500", "14|32103|2000|0", "14|50405|0|2000"}));
+                    "12|40302|5000|0", "12|32103|0|5000", "13|32203|14500|0", "13|50101|0|1200",
+                    "13|50102|0|6800", "13|50405|0|2000", "13|50702|0|4500"}));
     QVERIFY(Cents(
         Sum(m.db, s("select sum(jfJE)-sum(dfJE) from pzGL where left(kjdm,1)='4' or left(kjdm,1)='5'")), 0));
     const double moved = Sum(m.db, s("select sum(dfJE)-sum(jfJE) from pzGL where left(kjdm,2)='32'"));
     QVERIFY(Cents(moved, 5735.60));
-    check(s("后.xlsx"), s("union29_closed_202601.csv"));
+    check(s("后.xlsx"));
     if (QTest::currentTestFailed()) return;
     sheets::Workbook book;
     QVERIFY(book.open(m.path(s("后.xlsx"))));
