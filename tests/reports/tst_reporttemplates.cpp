@@ -318,11 +318,13 @@ const FixtureMonth kNonProfit26{
 const FixtureMonth kClinic22{s("卫生院"), 22, s("clinic22.sql"), {}};
 // A primary school's January on the school chart.
 const FixtureMonth kSchool28{s("学校"), 28, s("school28.sql"), {}};
+// A farmers' cooperative's January on the 2023 cooperative chart.
+const FixtureMonth kCoop32{s("合作社"), 32, s("coop32.sql"), {}};
 
 // The month worked out by hand on the chart of a system (of those above
 // that a test table names by its system).
 const FixtureMonth& HandWorked(int system) {
-  static const FixtureMonth* const months[] = {&kNonProfit6, &kNonProfit26, &kClinic22, &kSchool28};
+  static const FixtureMonth* const months[] = {&kNonProfit6, &kNonProfit26, &kClinic22, &kSchool28, &kCoop32};
   for (const FixtureMonth* m : months)
     if (m->system == system) return *m;
   static const FixtureMonth none{};
@@ -518,7 +520,7 @@ class TstReportTemplates : public QObject {
           "快捷表_小企业准则_利润表_季报.xlsx", "快捷表_小企业准则_利润表_年报.xlsx",
           "快捷表_小企业准则_流量表_月报.xlsx", "快捷表_小企业准则_流量表_季报.xlsx",
           "快捷表_小企业准则_流量表_年报.xlsx", "快捷表_各级会计科目数据表.xlsx",
-          "快捷表_各账套通用测试表.xlsx", "快捷表_（政府会计制度）支出明细账.xlsx"})
+          "快捷表_各账套通用测试表.xlsx", "快捷表_（政府会计制度）支出明细账.xlsx", "bbdy_zd32.xlsx"})
       QVERIFY2(names.contains(s(f)), f);
   }
 
@@ -1436,6 +1438,64 @@ class TstReportTemplates : public QObject {
         LabelledAmounts(book.sheet(s("收入支出表")), m_source.statements[pl].sides);
     for (const char* column : {"本月数", "本年累计数"})
       QVERIFY(Cents(got.value(s("三、本期收支差额|") + s(column)), moved));
+    QCOMPARE(m.shown(), QStringList());
+  }
+
+  // A farmers' cooperative's January on the 2023 cooperative chart, by
+  // hand: the balance sheet balances at the start and the end of the month
+  // with the incomes and expenses not yet carried forward and 成员往来 split
+  // by the side of each member's balance; the carry-forward into 本年盈余 and
+  // on into 未分配盈余 changes no figure, 四、本年盈余 being what 本年盈余
+  // received; the surplus shared out through 盈余分配 shows in the
+  // distribution lines and the liabilities, and 六、年末未分配盈余 is the
+  // ledger's 未分配盈余.
+  void coopMonth() {
+    MonthOnInstallation m(HandWorked(32));
+    QVERIFY(m.isValid());
+    const QList<QPair<QString, QString>> sheets = {{s("资产负债表"), s("BS32")},
+                                                   {s("盈余及盈余分配表"), s("PL32")}};
+    auto check = [&](const QString& name, const QString& csv, sheets::Workbook& book) {
+      QCOMPARE(m.fill(m.definition(), name, &book), QString());
+      QStringList faults = LabelledFaults(book, csv, sheets, 60, 20);
+      faults << UnbalancedColumns(book.sheet(s("资产负债表")), m_source.statements[s("BS32")],
+                                  {s("期末余额"), s("年初余额")});
+      QVERIFY2(faults.isEmpty(), qPrintable(name + u' ' + faults.join(QStringLiteral("; "))));
+    };
+    auto amounts = [&](sheets::Workbook& book, const char* sheet, const char* statement) {
+      return LabelledAmounts(book.sheet(s(sheet)), m_source.statements[s(statement)].sides);
+    };
+    sheets::Workbook before, carried, closed;
+    check(s("前.xlsx"), s("coop32_202601.csv"), before);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(
+        BookCarryForward(m.db, s("结转本年盈余"),
+                         QStringList{"28|501|48000|0", "28|511|1800|0", "28|502|500|0", "28|331|0|50300",
+                                     "29|331|40718.60|0", "29|521|0|35000", "29|522|0|120", "29|523|0|4100",
+                                     "29|524|0|448.60", "29|529|0|800", "29|531|0|250"}));
+    QVERIFY(Cents(Sum(m.db, s("select sum(jfJE)-sum(dfJE) from pzGL where left(kjdm,1)='5'")), 0));
+    const double surplus = Sum(m.db, s("select sum(dfJE)-sum(jfJE) from pzGL where kjdm='331'"));
+    QVERIFY(Cents(surplus, 9581.40));
+    // 本年盈余 on into 未分配盈余, still the same figures.
+    QVERIFY(InsertLines(m.db, 1, 31, {s("30|331|9581.40|0"), s("30|33202|0|9581.40")}, s("结转未分配盈余"),
+                        false));
+    check(s("结转.xlsx"), s("coop32_202601.csv"), carried);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(Cents(amounts(carried, "盈余及盈余分配表", "PL32").value(s("四、本年盈余|本年金额")), surplus));
+    // 盈余公积 a tenth, 盈余返还 by trade and 剩余盈余 by shares to 张三 (1)
+    // and 李四 (2), 各项分配 closed into 未分配盈余.
+    QVERIFY(InsertLines(
+        m.db, 1, 31,
+        {s("31|33201|8958.14|0"), s("31|322|0|958.14"), s("31|221|0|3600|1|1"), s("31|221|0|2400|2|1"),
+         s("31|222|0|1200|1|1"), s("31|222|0|800|2|1"), s("32|33202|8958.14|0"), s("32|33201|0|8958.14")},
+        s("盈余分配"), false));
+    check(s("后.xlsx"), s("coop32_202601_closed.csv"), closed);
+    if (QTest::currentTestFailed()) return;
+    const double undistributed = Sum(m.db, s("select sum(JE) from yeGL where kjdm='33202'")) +
+                                 Sum(m.db, s("select sum(dfJE)-sum(jfJE) from pzGL where kjdm='33202'"));
+    QVERIFY(Cents(undistributed, 35223.26));
+    QVERIFY(Cents(amounts(closed, "盈余及盈余分配表", "PL32").value(s("六、年末未分配盈余|本年金额")),
+                  undistributed));
+    QVERIFY(Cents(amounts(closed, "资产负债表", "BS32").value(s("未分配盈余|期末余额")), undistributed));
     QCOMPARE(m.shown(), QStringList());
   }
 };
