@@ -233,14 +233,14 @@ class TstZtAdd : public QObject {
     const QString notice = QStringLiteral("即将打开该制度对应的报表模板，\r\r但仅供观看，绝不能做任何修改！");
     QCOMPARE(r.shown(), QStringList{notice});  // the shipped template opens
 
-    // 村集体经济组织（2024年起启用） ships no template.
+    // 食堂 ships no template.
     auto* systems = child<QListWidget>(&w, "lstZD");
-    systems->setCurrentRow(rowOfSystem(systems, 72));
+    systems->setCurrentRow(rowOfSystem(systems, 27));
     grid->setCurrentCell(grid->rowCount() - 1, 1);
     w.StringGrid1DblClick();
     QCOMPARE(r.shown(), (QStringList{notice, notice,
                                      QStringLiteral("无法打开报表模板：\n") + DataRoot +
-                                         QStringLiteral("sysdata/bbdy_zd72.xlsx")}));
+                                         QStringLiteral("sysdata/bbdy_zd27.xlsx")}));
   }
 
   void keysHintsAndPages() {

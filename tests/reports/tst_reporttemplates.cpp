@@ -320,11 +320,15 @@ const FixtureMonth kClinic22{s("卫生院"), 22, s("clinic22.sql"), {}};
 const FixtureMonth kSchool28{s("学校"), 28, s("school28.sql"), {}};
 // A farmers' cooperative's January on the 2023 cooperative chart.
 const FixtureMonth kCoop32{s("合作社"), 32, s("coop32.sql"), {}};
+// A village collective's January on the 2024 village chart.
+const FixtureMonth kVillage72{s("村集体"), 72, s("village72.sql"), {}};
 
 // The month worked out by hand on the chart of a system (of those above
 // that a test table names by its system).
 const FixtureMonth& HandWorked(int system) {
   static const FixtureMonth* const months[] = {&kNonProfit6, &kNonProfit26, &kClinic22, &kSchool28, &kCoop32};
+  static const FixtureMonth* const months[] = {&kNonProfit6, &kNonProfit26, &kClinic22, &kSchool28,
+                                               &kVillage72};
   for (const FixtureMonth* m : months)
     if (m->system == system) return *m;
   static const FixtureMonth none{};
@@ -521,6 +525,7 @@ class TstReportTemplates : public QObject {
           "快捷表_小企业准则_流量表_月报.xlsx", "快捷表_小企业准则_流量表_季报.xlsx",
           "快捷表_小企业准则_流量表_年报.xlsx", "快捷表_各级会计科目数据表.xlsx",
           "快捷表_各账套通用测试表.xlsx", "快捷表_（政府会计制度）支出明细账.xlsx", "bbdy_zd32.xlsx"})
+          "快捷表_各账套通用测试表.xlsx", "快捷表_（政府会计制度）支出明细账.xlsx", "bbdy_zd72.xlsx"})
       QVERIFY2(names.contains(s(f)), f);
   }
 
@@ -1496,6 +1501,45 @@ class TstReportTemplates : public QObject {
     QVERIFY(Cents(amounts(closed, "盈余及盈余分配表", "PL32").value(s("六、年末未分配盈余|本年金额")),
                   undistributed));
     QVERIFY(Cents(amounts(closed, "资产负债表", "BS32").value(s("未分配盈余|期末余额")), undistributed));
+    QCOMPARE(m.shown(), QStringList());
+  }
+
+  // A village collective's January on the 2024 chart, by hand: the balance
+  // sheet balances at the start and the end of the month with the incomes
+  // and expenses not yet carried forward, 内部往来 split by its households'
+  // sides; the 收益及收益分配表's 本年收益 is what the carry-forward (incomes
+  // in one voucher, expenses in another) moves into 本年收益, which changes no
+  // figure, and its 年末未分配收益 is the balance sheet's 未分配收益.
+  void villageMonth() {
+    MonthOnInstallation m(HandWorked(72));
+    QVERIFY(m.isValid());
+    const QList<QPair<QString, QString>> sheets = {{s("资产负债表"), s("BS72")},
+                                                   {s("收益及收益分配表"), s("PL72")}};
+    QMap<QString, double> bs, pl;
+    auto check = [&](const QString& name) {
+      sheets::Workbook book;
+      QCOMPARE(m.fill(m.definition(), name, &book), QString());
+      QStringList faults = LabelledFaults(book, s("village72_202601.csv"), sheets, 60, 20);
+      faults << UnbalancedColumns(book.sheet(s("资产负债表")), m_source.statements[s("BS72")],
+                                  {s("期末余额"), s("年初余额")});
+      QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+      bs = LabelledAmounts(book.sheet(s("资产负债表")), m_source.statements[s("BS72")].sides);
+      pl = LabelledAmounts(book.sheet(s("收益及收益分配表")), m_source.statements[s("PL72")].sides);
+    };
+    check(s("前.xlsx"));
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(Cents(pl.value(s("七、年末未分配收益|本年金额")), bs.value(s("未分配收益|期末余额"))));
+    QVERIFY(
+        BookCarryForward(m.db, s("结转本期收益"),
+                         QStringList{"21|501|43000|0", "21|502|3000|0", "21|503|20000|0", "21|504|150|0",
+                                     "21|321|0|66150", "22|321|23150|0", "22|511|0|5500", "22|512|0|600",
+                                     "22|513|0|10750", "22|514|0|4800", "22|515|0|300", "22|521|0|1200"}));
+    QVERIFY(Cents(Sum(m.db, s("select sum(jfJE)-sum(dfJE) from pzGL where left(kjdm,1)='5'")), 0));
+    const double moved = Sum(m.db, s("select sum(dfJE)-sum(jfJE) from pzGL where kjdm='321'"));
+    QVERIFY(Cents(moved, 43000));
+    check(s("后.xlsx"));
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(Cents(pl.value(s("四、本年收益|本年金额")), moved));
     QCOMPARE(m.shown(), QStringList());
   }
 };
