@@ -318,11 +318,14 @@ const FixtureMonth kNonProfit26{
 const FixtureMonth kClinic22{s("卫生院"), 22, s("clinic22.sql"), {}};
 // A primary school's January on the school chart.
 const FixtureMonth kSchool28{s("学校"), 28, s("school28.sql"), {}};
+// A property developer's January on the 1993 real-estate chart.
+const FixtureMonth kRealEstate10{s("房地产"), 10, s("realestate10.sql"), {}};
 
 // The month worked out by hand on the chart of a system (of those above
 // that a test table names by its system).
 const FixtureMonth& HandWorked(int system) {
-  static const FixtureMonth* const months[] = {&kNonProfit6, &kNonProfit26, &kClinic22, &kSchool28};
+  static const FixtureMonth* const months[] = {&kNonProfit6, &kNonProfit26, &kClinic22, &kSchool28,
+                                                &kRealEstate10};
   for (const FixtureMonth* m : months)
     if (m->system == system) return *m;
   static const FixtureMonth none{};
@@ -518,7 +521,7 @@ class TstReportTemplates : public QObject {
           "快捷表_小企业准则_利润表_季报.xlsx", "快捷表_小企业准则_利润表_年报.xlsx",
           "快捷表_小企业准则_流量表_月报.xlsx", "快捷表_小企业准则_流量表_季报.xlsx",
           "快捷表_小企业准则_流量表_年报.xlsx", "快捷表_各级会计科目数据表.xlsx",
-          "快捷表_各账套通用测试表.xlsx", "快捷表_（政府会计制度）支出明细账.xlsx"})
+          "快捷表_各账套通用测试表.xlsx", "快捷表_（政府会计制度）支出明细账.xlsx", "bbdy_zd10.xlsx"})
       QVERIFY2(names.contains(s(f)), f);
   }
 
@@ -708,6 +711,7 @@ class TstReportTemplates : public QObject {
     QTest::addColumn<int>("system");
     QTest::addColumn<QString>("csv");
     QTest::newRow("system 22") << 22 << s("clinic22_202601.csv");
+    QTest::newRow("system 10") << 10 << s("realestate10_202601.csv");
   }
   void labelledBalanceSheets() {
     QFETCH(int, system);
@@ -718,8 +722,13 @@ class TstReportTemplates : public QObject {
     QCOMPARE(m.fill(m.definition(), s("报表_帐套1_202601.xlsx"), &book), QString());
     const QString statement = QStringLiteral("BS%1").arg(system);
     QStringList faults = LabelledFaults(book, csv, {{s("资产负债表"), statement}}, 30, 40);
-    faults << UnbalancedColumns(book.sheet(s("资产负债表")), m_source.statements[statement],
-                                {s("期末余额"), s("年初余额")});
+    // The columns as the system's workbook heads them (年初数 or 年初余额).
+    QStringList columns;
+    for (const TemplateWorkbook& wb : m_source.workbooks)
+      for (const TemplateSheetRef& ref : wb.sheets)
+        if (wb.system == system && ref.statement == statement) columns = ref.columns;
+    QVERIFY(!columns.isEmpty());
+    faults << UnbalancedColumns(book.sheet(s("资产负债表")), m_source.statements[statement], columns);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     QCOMPARE(m.shown(), QStringList());
   }
