@@ -325,7 +325,7 @@ const FixtureMonth kRealEstate10{s("房地产"), 10, s("realestate10.sql"), {}};
 // that a test table names by its system).
 const FixtureMonth& HandWorked(int system) {
   static const FixtureMonth* const months[] = {&kNonProfit6, &kNonProfit26, &kClinic22, &kSchool28,
-                                                &kRealEstate10};
+                                               &kRealEstate10};
   for (const FixtureMonth* m : months)
     if (m->system == system) return *m;
   static const FixtureMonth none{};
