@@ -322,6 +322,8 @@ const FixtureMonth kSchool28{s("学校"), 28, s("school28.sql"), {}};
 const FixtureMonth kCoop32{s("合作社"), 32, s("coop32.sql"), {}};
 // A village collective's January on the 2024 village chart.
 const FixtureMonth kVillage72{s("村集体"), 72, s("village72.sql"), {}};
+// A property developer's January on the 1993 real-estate chart.
+const FixtureMonth kRealEstate10{s("房地产"), 10, s("realestate10.sql"), {}};
 
 // The month worked out by hand on the chart of a system (of those above
 // that a test table names by its system).
@@ -329,6 +331,8 @@ const FixtureMonth& HandWorked(int system) {
   static const FixtureMonth* const months[] = {&kNonProfit6, &kNonProfit26, &kClinic22, &kSchool28, &kCoop32};
   static const FixtureMonth* const months[] = {&kNonProfit6, &kNonProfit26, &kClinic22, &kSchool28,
                                                &kVillage72};
+  static const FixtureMonth* const months[] = {&kNonProfit6, &kNonProfit26, &kClinic22, &kSchool28,
+                                               &kRealEstate10};
   for (const FixtureMonth* m : months)
     if (m->system == system) return *m;
   static const FixtureMonth none{};
@@ -526,6 +530,7 @@ class TstReportTemplates : public QObject {
           "快捷表_小企业准则_流量表_年报.xlsx", "快捷表_各级会计科目数据表.xlsx",
           "快捷表_各账套通用测试表.xlsx", "快捷表_（政府会计制度）支出明细账.xlsx", "bbdy_zd32.xlsx"})
           "快捷表_各账套通用测试表.xlsx", "快捷表_（政府会计制度）支出明细账.xlsx", "bbdy_zd72.xlsx"})
+          "快捷表_各账套通用测试表.xlsx", "快捷表_（政府会计制度）支出明细账.xlsx", "bbdy_zd10.xlsx"})
       QVERIFY2(names.contains(s(f)), f);
   }
 
@@ -715,6 +720,7 @@ class TstReportTemplates : public QObject {
     QTest::addColumn<int>("system");
     QTest::addColumn<QString>("csv");
     QTest::newRow("system 22") << 22 << s("clinic22_202601.csv");
+    QTest::newRow("system 10") << 10 << s("realestate10_202601.csv");
   }
   void labelledBalanceSheets() {
     QFETCH(int, system);
@@ -725,8 +731,13 @@ class TstReportTemplates : public QObject {
     QCOMPARE(m.fill(m.definition(), s("报表_帐套1_202601.xlsx"), &book), QString());
     const QString statement = QStringLiteral("BS%1").arg(system);
     QStringList faults = LabelledFaults(book, csv, {{s("资产负债表"), statement}}, 30, 40);
-    faults << UnbalancedColumns(book.sheet(s("资产负债表")), m_source.statements[statement],
-                                {s("期末余额"), s("年初余额")});
+    // The columns as the system's workbook heads them (年初数 or 年初余额).
+    QStringList columns;
+    for (const TemplateWorkbook& wb : m_source.workbooks)
+      for (const TemplateSheetRef& ref : wb.sheets)
+        if (wb.system == system && ref.statement == statement) columns = ref.columns;
+    QVERIFY(!columns.isEmpty());
+    faults << UnbalancedColumns(book.sheet(s("资产负债表")), m_source.statements[statement], columns);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     QCOMPARE(m.shown(), QStringList());
   }
