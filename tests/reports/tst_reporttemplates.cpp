@@ -324,6 +324,8 @@ const FixtureMonth kCoop32{s("合作社"), 32, s("coop32.sql"), {}};
 const FixtureMonth kVillage72{s("村集体"), 72, s("village72.sql"), {}};
 // A property developer's January on the 1993 real-estate chart.
 const FixtureMonth kRealEstate10{s("房地产"), 10, s("realestate10.sql"), {}};
+// A restaurant's January on the tourism and catering chart.
+const FixtureMonth kRestaurant12{s("餐馆"), 12, s("restaurant12.sql"), {}};
 
 // The month worked out by hand on the chart of a system (of those above
 // that a test table names by its system).
@@ -333,6 +335,8 @@ const FixtureMonth& HandWorked(int system) {
                                                &kVillage72};
   static const FixtureMonth* const months[] = {&kNonProfit6, &kNonProfit26, &kClinic22, &kSchool28,
                                                &kRealEstate10};
+  static const FixtureMonth* const months[] = {&kNonProfit6, &kNonProfit26, &kClinic22, &kSchool28,
+                                               &kRestaurant12};
   for (const FixtureMonth* m : months)
     if (m->system == system) return *m;
   static const FixtureMonth none{};
@@ -531,6 +535,7 @@ class TstReportTemplates : public QObject {
           "快捷表_各账套通用测试表.xlsx", "快捷表_（政府会计制度）支出明细账.xlsx", "bbdy_zd32.xlsx"})
           "快捷表_各账套通用测试表.xlsx", "快捷表_（政府会计制度）支出明细账.xlsx", "bbdy_zd72.xlsx"})
           "快捷表_各账套通用测试表.xlsx", "快捷表_（政府会计制度）支出明细账.xlsx", "bbdy_zd10.xlsx"})
+          "快捷表_各账套通用测试表.xlsx", "快捷表_（政府会计制度）支出明细账.xlsx", "bbdy_zd12.xlsx"})
       QVERIFY2(names.contains(s(f)), f);
   }
 
@@ -1142,6 +1147,78 @@ class TstReportTemplates : public QObject {
                         pl.value(s("三、本期经营结余|") + s(column)),
                     moved));
     QVERIFY(Cents(moved, 31000));
+    check(s("后.xlsx"));
+    QCOMPARE(m.shown(), QStringList());
+  }
+
+  // Months by hand on charts whose income statement closes into one profit
+  // account: every line of the balance sheet and the income statement as
+  // worked out, the balance sheet balancing at the start and the end of the
+  // month; then the carry-forward as the shipped period-end definitions write
+  // it (incomes, expenses, and an expense with a credit balance, each in a
+  // voucher of its own) leaves the profit-and-loss accounts at 0, changes no
+  // figure, and the statement's result in each column is what the profit
+  // account received.
+  void closedMonth_data() {
+    QTest::addColumn<int>("system");
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QString>("income");         // the income statement's sheet
+    QTest::addColumn<QString>("result");         // its result line
+    QTest::addColumn<QString>("profitAndLoss");  // the first digit of those accounts
+    QTest::addColumn<QStringList>("closing");    // voucher|account|debit|credit
+    QTest::addColumn<double>("moved");           // what the profit account receives
+    QTest::newRow("system 12") << 12 << s("restaurant12_202601.csv") << s("损益表") << s("四、利润总额")
+                               << s("5")
+                               << QStringList{s("16|501|68000|0"), s("16|531|300|0"),   s("16|321|0|68300"),
+                                              s("17|321|57140|0"), s("17|502|0|27200"), s("17|503|0|20900"),
+                                              s("17|504|0|3740"),  s("17|511|0|4800"),  s("17|532|0|500"),
+                                              s("18|512|90|0"),    s("18|321|0|90")}
+                               << 11250.0;
+  }
+  void closedMonth() {
+    QFETCH(int, system);
+    QFETCH(QString, csv);
+    QFETCH(QString, income);
+    QFETCH(QString, result);
+    QFETCH(QString, profitAndLoss);
+    QFETCH(QStringList, closing);
+    QFETCH(double, moved);
+    MonthOnInstallation m(HandWorked(system));
+    QVERIFY(m.isValid());
+    const QString balance = QStringLiteral("BS%1").arg(system),
+                  statement = QStringLiteral("PL%1").arg(system);
+    QStringList balanceColumns, incomeColumns;
+    for (const TemplateWorkbook& wb : m_source.workbooks)
+      if (wb.system == system && wb.file.startsWith(QLatin1String("bbdy_zd")))
+        for (const TemplateSheetRef& ref : wb.sheets) {
+          if (ref.statement == balance) balanceColumns = ref.columns;
+          if (ref.statement == statement) incomeColumns = ref.columns;
+        }
+    QVERIFY(!balanceColumns.isEmpty() && !incomeColumns.isEmpty());
+    const QString profit = m_source.statements[statement].profit;
+    auto check = [&](const QString& name) {
+      sheets::Workbook book;
+      QCOMPARE(m.fill(m.definition(), name, &book), QString());
+      QStringList faults =
+          LabelledFaults(book, csv, {{s("资产负债表"), balance}, {income, statement}}, 40, 10);
+      faults << UnbalancedColumns(book.sheet(s("资产负债表")), m_source.statements[balance], balanceColumns);
+      const QMap<QString, double> pl =
+          LabelledAmounts(book.sheet(income), m_source.statements[statement].sides);
+      for (const QString& column : incomeColumns) {
+        const QString key = result + u'|' + column.section(u':', 0, 0).trimmed();
+        if (!Cents(pl.value(key), moved)) faults << key + QStringLiteral(" not %1").arg(moved, 0, 'f', 2);
+      }
+      QVERIFY2(faults.isEmpty(), qPrintable(name + u' ' + faults.join(QStringLiteral("; "))));
+    };
+    check(s("前.xlsx"));
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(BookCarryForward(m.db, s("结转损益"), closing));
+    QVERIFY(Cents(Sum(m.db, QStringLiteral("select sum(jfJE)-sum(dfJE) from pzGL where left(kjdm,1)='%1'")
+                                .arg(profitAndLoss)),
+                  0));
+    QVERIFY(
+        Cents(Sum(m.db, QStringLiteral("select sum(dfJE)-sum(jfJE) from pzGL where kjdm='%1'").arg(profit)),
+              moved));
     check(s("后.xlsx"));
     QCOMPARE(m.shown(), QStringList());
   }
