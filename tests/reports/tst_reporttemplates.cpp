@@ -330,13 +330,8 @@ const FixtureMonth kRestaurant12{s("餐馆"), 12, s("restaurant12.sql"), {}};
 // The month worked out by hand on the chart of a system (of those above
 // that a test table names by its system).
 const FixtureMonth& HandWorked(int system) {
-  static const FixtureMonth* const months[] = {&kNonProfit6, &kNonProfit26, &kClinic22, &kSchool28, &kCoop32};
-  static const FixtureMonth* const months[] = {&kNonProfit6, &kNonProfit26, &kClinic22, &kSchool28,
-                                               &kVillage72};
-  static const FixtureMonth* const months[] = {&kNonProfit6, &kNonProfit26, &kClinic22, &kSchool28,
-                                               &kRealEstate10};
-  static const FixtureMonth* const months[] = {&kNonProfit6, &kNonProfit26, &kClinic22, &kSchool28,
-                                               &kRestaurant12};
+  static const FixtureMonth* const months[] = {&kNonProfit6, &kNonProfit26, &kClinic22,     &kSchool28,
+                                               &kCoop32,     &kVillage72,   &kRealEstate10, &kRestaurant12};
   for (const FixtureMonth* m : months)
     if (m->system == system) return *m;
   static const FixtureMonth none{};
@@ -526,16 +521,28 @@ class TstReportTemplates : public QObject {
     QVERIFY(!m_source.workbooks.isEmpty());
     QStringList names;
     for (const TemplateWorkbook& wb : m_source.workbooks) names << wb.file;
-    for (const char* f :
-         {"bbdy_zd51.xlsx", "bbdy_zd1.xlsx", "bbdy_zd41.xlsx", "bbdy_zd22.xlsx", "bbdy_zd26.xlsx",
-          "bbdy_zd28.xlsx", "快捷表_小企业准则_负债表.xlsx", "快捷表_小企业准则_利润表_月报.xlsx",
-          "快捷表_小企业准则_利润表_季报.xlsx", "快捷表_小企业准则_利润表_年报.xlsx",
-          "快捷表_小企业准则_流量表_月报.xlsx", "快捷表_小企业准则_流量表_季报.xlsx",
-          "快捷表_小企业准则_流量表_年报.xlsx", "快捷表_各级会计科目数据表.xlsx",
-          "快捷表_各账套通用测试表.xlsx", "快捷表_（政府会计制度）支出明细账.xlsx", "bbdy_zd32.xlsx"})
-          "快捷表_各账套通用测试表.xlsx", "快捷表_（政府会计制度）支出明细账.xlsx", "bbdy_zd72.xlsx"})
-          "快捷表_各账套通用测试表.xlsx", "快捷表_（政府会计制度）支出明细账.xlsx", "bbdy_zd10.xlsx"})
-          "快捷表_各账套通用测试表.xlsx", "快捷表_（政府会计制度）支出明细账.xlsx", "bbdy_zd12.xlsx"})
+    for (const char* f : {"bbdy_zd51.xlsx",
+                          "bbdy_zd1.xlsx",
+                          "bbdy_zd41.xlsx",
+                          "bbdy_zd22.xlsx",
+                          "bbdy_zd26.xlsx",
+                          "bbdy_zd28.xlsx",
+                          "快捷表_小企业准则_负债表.xlsx",
+                          "快捷表_小企业准则_利润表_月报.xlsx",
+                          "快捷表_小企业准则_利润表_季报.xlsx",
+                          "快捷表_小企业准则_利润表_年报.xlsx",
+                          "快捷表_小企业准则_流量表_月报.xlsx",
+                          "快捷表_小企业准则_流量表_季报.xlsx",
+                          "快捷表_小企业准则_流量表_年报.xlsx",
+                          "快捷表_各级会计科目数据表.xlsx",
+                          "快捷表_各账套通用测试表.xlsx",
+                          "快捷表_（政府会计制度）支出明细账.xlsx",
+                          "bbdy_zd10.xlsx",
+                          "bbdy_zd12.xlsx",
+                          "bbdy_zd29.xlsx",
+                          "bbdy_zd32.xlsx",
+                          "bbdy_zd39.xlsx",
+                          "bbdy_zd72.xlsx"})
       QVERIFY2(names.contains(s(f)), f);
   }
 
