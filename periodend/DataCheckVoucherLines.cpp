@@ -103,13 +103,8 @@ class Row {
         return sqlite3_column_int64(m_st, c);
       case SQLITE_NULL:
         return 0;
-      default: {
-        const QVariant v = jetdb::variantOf(sqlite3_column_value(m_st, c));
-        double d = 0;
-        if (!jetdb::toNumber(v, &d))
-          throw jetdb::Error(QStringLiteral("“%1”不是有效的整数值。").arg(v.toString()));
-        return qint64(jetdb::roundHalfEven(d, 0));
-      }
+      default:
+        return qint64(jetdb::roundHalfEven(converted(c, QStringLiteral("整数值")), 0));
     }
   }
   double number(int c) const {
@@ -119,13 +114,8 @@ class Row {
         return sqlite3_column_double(m_st, c);
       case SQLITE_NULL:
         return 0;
-      default: {
-        const QVariant v = jetdb::variantOf(sqlite3_column_value(m_st, c));
-        double d = 0;
-        if (!jetdb::toNumber(v, &d))
-          throw jetdb::Error(QStringLiteral("“%1”不是有效的浮点数值。").arg(v.toString()));
-        return d;
-      }
+      default:
+        return converted(c, QStringLiteral("浮点数值"));
     }
   }
   QString text(int c) const { return jetdb::valueText(jetdb::variantOf(sqlite3_column_value(m_st, c))); }
@@ -135,6 +125,15 @@ class Row {
   }
 
  private:
+  // A text as a number the way a field converts it.
+  double converted(int c, const QString& what) const {
+    const QVariant v = jetdb::variantOf(sqlite3_column_value(m_st, c));
+    double d = 0;
+    if (!jetdb::toNumber(v, &d))
+      throw jetdb::Error(QStringLiteral("“%1”不是有效的%2。").arg(v.toString(), what));
+    return d;
+  }
+
   sqlite3_stmt* m_st;
 };
 
