@@ -9,10 +9,10 @@
 // them onto their old number could merge them into another voucher; deleting
 // them would lose the booking.
 
-#include <QHash>
 #include <QList>
 #include <QSet>
 #include <memory>
+#include <optional>
 
 #include "foundation/MyKmUtils.h"
 #include "foundation/MyStrUtils.h"
@@ -21,6 +21,7 @@
 #include "periodend/DataCheckParams.h"
 #include "periodend/DataCheckSql.h"
 #include "periodend/DataCheckStages.h"
+#include "periodend/DataCheckVoucherLines.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 #include "platform/db/JetValue.h"
@@ -36,8 +37,6 @@ const QString kYearParam = QStringLiteral("PARAMETERS pY Long; ");
 QString N(qint64 v) { return QString::number(v); }
 QString Fig(double v) { return jetdb::numberText(v); }
 
-QString CodeKey(const QString& code) { return code.trimmed().toUpper(); }
-
 // year.month #number
 QString V(jetdb::Dataset& q) {
   return Text(q, "year") + u'.' + Text(q, "month") + QStringLiteral(" #") + Text(q, "pzh");
@@ -45,8 +44,6 @@ QString V(jetdb::Dataset& q) {
 QString V(qint64 year, qint64 month, qint64 pzh) {
   return N(year) + u'.' + N(month) + QStringLiteral(" #") + N(pzh);
 }
-// year.month#number
-QString YmNo(jetdb::Dataset& q) { return Text(q, "year") + u'.' + Text(q, "month") + u'#' + Text(q, "pzh"); }
 
 QString Attr(qint64 sx) { return AttributeName(int(sx), false); }
 QString Currency(qint64 flag) { return flag == 0 ? QStringLiteral("人民币") : QStringLiteral("外币"); }
@@ -76,6 +73,12 @@ class VoucherCheck {
   }
   QString period(const QString& alias = QString()) const { return DataCheckRun::periodWhere(alias); }
   void memo(const QStringList& lines) const { m_run.Memo(lines); }
+  bool moneyMultiWanted() const {
+    return m_run.set.zdLX != 1 && DataCheckOptionOn(QStringLiteral("CheckPZ_MultiJD"));
+  }
+  // The period's lines, read once after the repairs of the first steps; a
+  // read that failed fails every step that needs it.
+  const VoucherLineFindings& lines();
 
   // Moves the voucher (year, month, number) whole to the next free number of
   // (toYear, toMonth); the new number, or 0 when nothing moved.
@@ -101,7 +104,22 @@ class VoucherCheck {
   void doubledDepreciation();   // 24
 
   DataCheckRun& m_run;
+  std::optional<VoucherLineFindings> m_lines;
+  std::optional<jetdb::Error> m_linesFailed;
 };
+
+const VoucherLineFindings& VoucherCheck::lines() {
+  if (m_linesFailed) throw *m_linesFailed;
+  if (!m_lines) {
+    try {
+      m_lines = ReadVoucherLines(m_run, moneyMultiWanted());
+    } catch (const jetdb::Error& e) {
+      m_linesFailed = e;
+      throw;
+    }
+  }
+  return *m_lines;
+}
 
 int VoucherCheck::moveVoucher(qint64 year, qint64 month, qint64 pzh, int toYear, int toMonth) {
   if (!m_run.BeforeRepair()) return 0;
@@ -145,7 +163,8 @@ int VoucherCheck::moveVoucher(qint64 year, qint64 month, qint64 pzh, int toYear,
 // bookkeeping month, each voucher to a number of its own there.
 void VoucherCheck::impossiblePeriods() {
   const QString bad = QStringLiteral("(year<=0) or (month<=0) or (month>12)");
-  if (open(QStringLiteral("SELECT TOP 1 * FROM pzGL WHERE ") + bad)->isEmpty()) return;
+  // The year and month alone, so that the numbers' index answers without the table.
+  if (open(QStringLiteral("SELECT TOP 1 [year], [month] FROM pzGL WHERE ") + bad)->isEmpty()) return;
   struct Key {
     qint64 year, month, pzh;
   };
@@ -184,46 +203,22 @@ void VoucherCheck::illegalNumbers() {
 
 // 3-6. Accounts and items the lines name that do not exist, or accounts that are no leaf.
 void VoucherCheck::accountsAndItems() {
-  const QString order = QStringLiteral(" ORDER BY year, month, pzh, XhinPzh, id");
-  {
-    auto q = openPeriod(QStringLiteral("SELECT year, month, pzh, kjdm FROM pzGL  WHERE ") + period() +
-                        QStringLiteral(" and not exists (select dm from kjkmGL where kjkmGL.dm=pzGL.kjdm)") +
-                        order);
-    for (q->first(); !q->eof(); q->next())
-      memo({QStringLiteral("　▲错误：会计代码不存在的凭证号: ") + V(*q) + QStringLiteral("  会计代码: ") +
-                Text(*q, "kjdm"),
-            QStringLiteral("　　请到[凭证输入]处重选会计科目")});
-  }
-  {
-    auto q = openPeriod(QStringLiteral("SELECT year, month, pzh, kjdm FROM pzGL  WHERE ") + period() +
-                        QStringLiteral(" and exists (select dm from kjkmGL where (kjkmGL.dm=pzGL.kjdm) and "
-                                       "(kjkmGL.mj = False))") +
-                        order);
-    for (q->first(); !q->eof(); q->next())
-      memo({QStringLiteral("　▲错误：会计代码不是末级的凭证号: ") + V(*q) + QStringLiteral("  会计代码：") +
-                Text(*q, "kjdm"),
-            QStringLiteral("　　请到[凭证输入]处重选会计科目")});
-  }
-  {
-    auto q = openPeriod(QStringLiteral(" SELECT year, month, pzh, kjdm, fzdm1 FROM pzGL  WHERE ") + period() +
-                        QStringLiteral(" and (fzdm1 <> 0) and not exists (select id from fzkmGL where "
-                                       "fzkmGL.id=pzGL.fzdm1)") +
-                        order);
-    for (q->first(); !q->eof(); q->next())
-      memo({QStringLiteral("　▲错误：辅助科目非法的凭证号: ") + V(*q) + QStringLiteral("  会计代码：") +
-                Text(*q, "kjdm"),
-            QStringLiteral("　　请到[凭证输入]处重选辅助科目")});
-  }
-  {
-    auto q = openPeriod(QStringLiteral(" SELECT year, month, pzh, kjdm, fzdm2 FROM pzGL  WHERE ") + period() +
-                        QStringLiteral(" and (fzdm2 <> 0) and not exists (select id from fzkmGL where "
-                                       "fzkmGL.id=pzGL.fzdm2)") +
-                        order);
-    for (q->first(); !q->eof(); q->next())
-      memo({QStringLiteral("　▲错误：日记账对方单位非法的凭证号: ") + V(*q) + QStringLiteral("  会计代码：") +
-                Text(*q, "kjdm"),
-            QStringLiteral("　　请到[凭证输入]里在金额处按 F5 重选一个对方单位")});
-  }
+  const VoucherLineFindings& found = lines();
+  for (const FoundLine& l : found.noAccount)
+    memo({QStringLiteral("　▲错误：会计代码不存在的凭证号: ") + l.v() + QStringLiteral("  会计代码: ") +
+              l.kjdm,
+          QStringLiteral("　　请到[凭证输入]处重选会计科目")});
+  for (const FoundLine& l : found.notLeaf)
+    memo({QStringLiteral("　▲错误：会计代码不是末级的凭证号: ") + l.v() + QStringLiteral("  会计代码：") +
+              l.kjdm,
+          QStringLiteral("　　请到[凭证输入]处重选会计科目")});
+  for (const FoundLine& l : found.noItem)
+    memo({QStringLiteral("　▲错误：辅助科目非法的凭证号: ") + l.v() + QStringLiteral("  会计代码：") + l.kjdm,
+          QStringLiteral("　　请到[凭证输入]处重选辅助科目")});
+  for (const FoundLine& l : found.noHolder)
+    memo({QStringLiteral("　▲错误：日记账对方单位非法的凭证号: ") + l.v() + QStringLiteral("  会计代码：") +
+              l.kjdm,
+          QStringLiteral("　　请到[凭证输入]里在金额处按 F5 重选一个对方单位")});
 }
 
 // 7. Opening rows whose account attribute differs from the chart.
@@ -254,56 +249,61 @@ void VoucherCheck::openingAttributes() {
 
 // 8. Voucher lines whose account attribute differs from the chart (1 against 2 allowed).
 void VoucherCheck::lineAttributes() {
-  auto q = openPeriod(
-      QStringLiteral(
-          "SELECT TOP 20 a.dm, a.mc, a.sx, b.kjdm, b.kjsx, b.fzdm1, b.year, b.month, b.pzh FROM   "
-          "kjkmGL AS a, pzGL AS b WHERE  (a.dm = b.kjdm) And (a.sx <> b.kjsx) and not (((a.sx=1) and "
-          "(b.kjsx=2)) or ((a.sx=2) and (b.kjsx=1))) and ") +
-      period(QStringLiteral("b")) + QStringLiteral(" ORDER  BY b.year, b.month, b.pzh, b.XhinPzh, b.id"));
-  if (q->isEmpty()) return;
+  const QList<FoundLine>& found = lines().attributes;
+  if (found.isEmpty()) return;
   m_run.inconsistent = true;
   memo({QString(),
-        q->recordCount() == 20
+        found.size() == 20
             ? QStringLiteral("　▲错误：凭证中的会计科目属性与会计科目表中的属性不符的前20个记录：")
             : QStringLiteral("　▲错误：凭证中的会计科目属性与会计科目表中的属性不符的记录："),
         QString(), QStringLiteral("　凭证号　　　会计科目　科目表中属性　凭证中的属性")});
-  for (q->first(); !q->eof(); q->next())
-    memo({QStringLiteral("　") + YmNo(*q) + QStringLiteral("__") + Text(*q, "kjdm") + u'_' + Text(*q, "mc") +
-          QStringLiteral("__") + Attr(Int(*q, "sx")) + QStringLiteral("________") + Attr(Int(*q, "kjsx"))});
+  for (const FoundLine& l : found)
+    memo({QStringLiteral("　") + l.ymNo() + QStringLiteral("__") + l.kjdm + u'_' + l.name +
+          QStringLiteral("__") + Attr(l.listed) + QStringLiteral("________") + Attr(l.own)});
   memo({QString(), QStringLiteral("　如果你想以会计科目表中的设置为准，那么："),
         QStringLiteral("　应逐笔修改以上各笔凭证，即对会计科目重新输入再保存。"),
         QStringLiteral("　如果你想以凭证表中的属性为准，那么："),
         QStringLiteral("　应在[会计科目与辅助科目设置]中将核算属性调整为与凭证中的一致。"), QString()});
 }
 
-// 9, 10. An attribute without an item, an item without an attribute.
+// 9, 10. An attribute without an item, an item without an attribute: the
+// opening rows of a month before its vouchers' lines, ten rows at most.
 void VoucherCheck::attributeWithoutItem() {
   struct Variant {
     QString condition, head;
+    const QList<FoundLine>& lines;
   };
-  const QList<Variant> variants{{QStringLiteral("(kjsx<>0) and (fzdm1=0)"),
-                                 QStringLiteral("　▲错误：有属性，却无辅助的凭证号[最多显示10行]: ")},
-                                {QStringLiteral("(kjsx=0) and (fzdm1<>0)"),
-                                 QStringLiteral("　▲错误：无属性，却有辅助的凭证号[最多显示10行]: ")}};
+  const VoucherLineFindings& found = lines();
+  const QList<Variant> variants{
+      {QStringLiteral("(kjsx<>0) and (fzdm1=0)"),
+       QStringLiteral("　▲错误：有属性，却无辅助的凭证号[最多显示10行]: "), found.withoutItem},
+      {QStringLiteral("(kjsx=0) and (fzdm1<>0)"),
+       QStringLiteral("　▲错误：无属性，却有辅助的凭证号[最多显示10行]: "), found.withoutAttribute}};
   for (const Variant& v : variants) {
-    auto q = openPeriod(
-        QStringLiteral(" SELECT distinct 0 as src, [kjdm],[kjsx],[fzdm1],[year],[month], 0 as [pzh]  "
-                       "FROM yeGL WHERE ") +
-        v.condition + QStringLiteral(" and ") + period() +
-        QStringLiteral(" UNION SELECT distinct 1 as src, [kjdm],[kjsx],[fzdm1],[year],[month],[pzh] "
-                       " FROM pzGL WHERE ") +
-        v.condition + QStringLiteral(" and ") + period() +
-        QStringLiteral(" ORDER BY [year], [month], src, [pzh], [kjdm]"));
-    if (q->isEmpty()) continue;
+    auto opening =
+        openPeriod(QStringLiteral(" SELECT distinct [kjdm],[kjsx],[fzdm1],[year],[month] FROM yeGL WHERE ") +
+                   v.condition + QStringLiteral(" and ") + period() +
+                   QStringLiteral(" ORDER BY [year], [month], [kjdm]"));
+    if (opening->isEmpty() && v.lines.isEmpty()) continue;
     m_run.inconsistent = true;
     memo({QString(), v.head, QStringLiteral("　　（原因可能是录入凭证或初始余额后又更改了属性）")});
-    int shown = 0;
-    for (q->first(); !q->eof() && shown < 10; q->next(), ++shown) {
-      if (Int(*q, "src") == 1)
-        memo({QStringLiteral("　　本年凭证：") + V(*q) + QStringLiteral("; ") +
-              QStringLiteral("中的会计代码：") + Text(*q, "kjdm")});
-      else
-        memo({QStringLiteral("　　年初余额中的会计代码：") + Text(*q, "kjdm")});
+    qsizetype next = 0;
+    opening->first();
+    for (int shown = 0; shown < 10 && (!opening->eof() || next < v.lines.size()); ++shown) {
+      bool openingFirst = !opening->eof();
+      if (openingFirst && next < v.lines.size()) {
+        const qint64 year = Int(*opening, "year"), month = Int(*opening, "month");
+        openingFirst =
+            year < v.lines[next].year || (year == v.lines[next].year && month <= v.lines[next].month);
+      }
+      if (openingFirst) {
+        memo({QStringLiteral("　　年初余额中的会计代码：") + Text(*opening, "kjdm")});
+        opening->next();
+      } else {
+        memo({QStringLiteral("　　本年凭证：") + v.lines[next].v() + QStringLiteral("; ") +
+              QStringLiteral("中的会计代码：") + v.lines[next].kjdm});
+        ++next;
+      }
     }
   }
 }
@@ -336,22 +336,17 @@ void VoucherCheck::openingCurrency() {
 
 // 12. Voucher lines whose currency flag differs from the item's.
 void VoucherCheck::lineCurrency() {
-  auto q = openPeriod(
-      QStringLiteral("SELECT TOP 20 a.id, a.mc, a.sx, b.kjdm, b.fzdm1, b.fzsx, b.year, b.month, "
-                     "b.pzh FROM fzkmGL AS a, pzGL AS b WHERE (a.id = b.fzdm1) And (a.sx <> b.fzsx) "
-                     "and ") +
-      period(QStringLiteral("b")) + QStringLiteral(" ORDER BY b.year, b.month, b.pzh, b.XhinPzh, b.id"));
-  if (q->isEmpty()) return;
+  const QList<FoundLine>& found = lines().currencies;
+  if (found.isEmpty()) return;
   m_run.inconsistent = true;
   memo({QString(),
-        q->recordCount() == 20
+        found.size() == 20
             ? QStringLiteral("　▲错误：凭证中的外币属性与辅助科目表中的外币属性不符的前20个记录：")
             : QStringLiteral("　▲错误：凭证中的外币属性与辅助科目表中的外币属性不符的记录："),
         QString(), QStringLiteral("　凭证号　　　会计代码　辅助科目　辅助表中属性　凭证中的属性")});
-  for (q->first(); !q->eof(); q->next())
-    memo({QStringLiteral("　") + YmNo(*q) + QStringLiteral("__") + Text(*q, "kjdm") + u'_' + Text(*q, "mc") +
-          QStringLiteral("__") + Currency(Int(*q, "sx")) + QStringLiteral("________") +
-          Currency(Int(*q, "fzsx"))});
+  for (const FoundLine& l : found)
+    memo({QStringLiteral("　") + l.ymNo() + QStringLiteral("__") + l.kjdm + u'_' + l.name +
+          QStringLiteral("__") + Currency(l.listed) + QStringLiteral("________") + Currency(l.own)});
   memo({QString(), QStringLiteral("　如果你想以辅助科目表中的设置为准，那么："),
         QStringLiteral("　应逐笔修改以上各笔凭证，即对辅助科目重新输入再保存。"),
         QStringLiteral("　如果你想以凭证表中的属性为准，那么："),
@@ -386,20 +381,15 @@ void VoucherCheck::openingClasses() {
 
 // 14. Voucher lines whose item belongs to another class (the flag stays).
 void VoucherCheck::lineClasses() {
-  auto q = openPeriod(
-      QStringLiteral("SELECT TOP 20 a.kjdm, a.kjsx, a.fzdm1, a.year, a.month, a.pzh, b.id, b.bh ,b.mc "
-                     "FROM   pzGL AS a, fzkmGL AS b WHERE  (a.fzdm1 = b.id) And (a.kjsx <> b.bh) and") +
-      kClassPairs + QStringLiteral("and ") + period(QStringLiteral("a")) +
-      QStringLiteral(" ORDER  BY a.year, a.month, a.pzh, a.XhinPzh, a.id"));
-  if (q->isEmpty()) return;
+  const QList<FoundLine>& found = lines().classes;
+  if (found.isEmpty()) return;
   memo({QString(),
-        q->recordCount() == 20 ? QStringLiteral("　▲错误：凭证表中存在辅助科目使用串类的现象（前20个记录）：")
-                               : QStringLiteral("　▲错误：凭证表中存在辅助科目使用串类的现象："),
+        found.size() == 20 ? QStringLiteral("　▲错误：凭证表中存在辅助科目使用串类的现象（前20个记录）：")
+                           : QStringLiteral("　▲错误：凭证表中存在辅助科目使用串类的现象："),
         QString(), QStringLiteral("　年月凭证号    会计科目　辅助科目　真正归属    凭证表中的属性   ")});
-  for (q->first(); !q->eof(); q->next())
-    memo({QStringLiteral("　") + YmNo(*q) + QStringLiteral("__") + Text(*q, "kjdm") + QStringLiteral("__") +
-          Text(*q, "mc") + QStringLiteral("__") + Attr(Int(*q, "bh")) + QStringLiteral("__") +
-          Attr(Int(*q, "kjsx"))});
+  for (const FoundLine& l : found)
+    memo({QStringLiteral("　") + l.ymNo() + QStringLiteral("__") + l.kjdm + QStringLiteral("__") + l.name +
+          QStringLiteral("__") + Attr(l.listed) + QStringLiteral("__") + Attr(l.own)});
   memo({QString(), QStringLiteral("　处理方法：在凭证中重新选择辅助科目。"), QString()});
 }
 
@@ -445,47 +435,39 @@ void VoucherCheck::openingQuantities() {
 
 // 17. Gaps in the numbers of each month.
 void VoucherCheck::numberGaps() {
-  auto q = openPeriod(QStringLiteral("select * from Pzh_YMPzhALL where ") + period());
+  const QList<NumberGap>& gaps = lines().gaps;
+  qsizetype next = 0;
   for (int m = m_run.M1; m <= m_run.M2; ++m) {
     m_run.LetPending();
-    q->setFilter(QStringLiteral("month = ") + N(m));
-    q->setFiltered(true);
-    qint64 previous = 0;
-    for (q->first(); !q->eof(); q->next()) {
-      const qint64 pzh = Int(*q, "pzh");
-      if (pzh != previous + 1)
-        memo({QStringLiteral("　△提示：中间断号的凭证号: ") + Text(*q, "year") + u'.' + Text(*q, "month") +
-              QStringLiteral(" 凭证号: ") + N(previous) + QStringLiteral(" 跳到 ") + N(pzh)});
-      previous = pzh;
-    }
+    for (; next < gaps.size() && gaps[next].month == m; ++next)
+      memo({QStringLiteral("　△提示：中间断号的凭证号: ") + N(gaps[next].year) + u'.' + N(gaps[next].month) +
+            QStringLiteral(" 凭证号: ") + N(gaps[next].previous) + QStringLiteral(" 跳到 ") +
+            N(gaps[next].pzh)});
   }
 }
 
 // 18. Lines without an entry text.
 void VoucherCheck::emptyTexts() {
   if (!DataCheckOptionOn(QStringLiteral("CheckPZ_zy"))) return;
-  auto q = openPeriod(
-      QStringLiteral("select top 10 year,month,pzh from pzGL where ") + period() +
-      QStringLiteral(" and ( (Trim(zy) = '') or (zy is NULL )) order by year,month,pzh,XhinPzh,id"));
-  if (q->isEmpty()) return;
+  const QList<FoundLine>& found = lines().emptyTexts;
+  if (found.isEmpty()) return;
   memo({QString(), QStringLiteral("　△提示：摘要为空的凭证号[最多显示前10条]: ")});
-  for (q->first(); !q->eof(); q->next()) memo({QStringLiteral("　　") + V(*q)});
+  for (const FoundLine& l : found) memo({QStringLiteral("　　") + l.v()});
 }
 
 // 19, 20. Vouchers whose debits and credits differ; budget lines of the government rules.
 void VoucherCheck::unbalanced() {
-  const QStringList params{N(m_run.M1), N(m_run.M2), QStringLiteral("0"), QStringLiteral("z"), N(m_run.Y)};
-  const QString months = QStringLiteral("PARAMETERS pM1 Long, pM2 Long; ");
-  const QString where = QStringLiteral(" where (( month >= pM1) and ( month <= pM2))");
-  {
-    auto q = open(months + QStringLiteral("select * from JD_YM_Pzh_Not") + where, params);
-    if (!q->isEmpty()) memo({QString()});
-    for (q->first(); !q->eof(); q->next())
-      if (RoundToDecimals(Num(*q, "jfjeHJ"), 2) != RoundToDecimals(Num(*q, "dfjeHJ"), 2))
-        memo({QStringLiteral("　▲错误：借贷不平的凭证号: ") + V(*q)});
-  }
+  const QList<UnbalancedVoucher>& found = lines().unbalanced;
+  if (!found.isEmpty()) memo({QString()});
+  for (const UnbalancedVoucher& u : found)
+    if (RoundToDecimals(u.debit, 2) != RoundToDecimals(u.credit, 2))
+      memo({QStringLiteral("　▲错误：借贷不平的凭证号: ") + u.voucher.v()});
   if (m_run.set.zdLX != 1) return;
-  auto q = open(months + QStringLiteral("select * from JD_YM_pzh2") + where, params);
+  const QStringList params{N(m_run.M1), N(m_run.M2), QStringLiteral("0"), QStringLiteral("z"), N(m_run.Y)};
+  auto q =
+      open(QStringLiteral("PARAMETERS pM1 Long, pM2 Long; select * from JD_YM_pzh2 where (( month >= pM1) "
+                          "and ( month <= pM2))"),
+           params);
   bool first = true;
   for (q->first(); !q->eof(); q->next()) {
     if (RoundToDecimals(Num(*q, "jfjeHJ_ys"), 2) == RoundToDecimals(Num(*q, "dfjeHJ_ys"), 2)) continue;
@@ -497,102 +479,41 @@ void VoucherCheck::unbalanced() {
 
 // 21. Vouchers with a money account and several debits and several credits.
 void VoucherCheck::moneyMultiEntries() {
-  if (m_run.set.zdLX == 1 || !DataCheckOptionOn(QStringLiteral("CheckPZ_MultiJD"))) return;
-  auto money = openPeriod(QStringLiteral("SELECT DISTINCT year, month, pzh FROM pzGL WHERE ") + period() +
-                          QStringLiteral(" and exists (select kjdm,hb from kjkmGL where (hb = true) and "
-                                         "pzGL.kjdm=kjkmGL.dm )  ORDER BY year, month, pzh"));
-  if (money->isEmpty()) return;
-  // Per voucher the distinct accounts with a debit and with a credit.
-  QHash<QString, QSet<QString>> debits, credits;
-  auto lines =
-      openPeriod(QStringLiteral("SELECT year, month, pzh, kjdm, jfJE, dfJE FROM pzGL WHERE ") + period());
-  for (lines->first(); !lines->eof(); lines->next()) {
-    const QString key = V(*lines), code = CodeKey(Text(*lines, "kjdm"));
-    if (Num(*lines, "jfJE") != 0) debits[key].insert(code);
-    if (Num(*lines, "dfJE") != 0) credits[key].insert(code);
-  }
+  if (!moneyMultiWanted()) return;
   int shown = 0;
-  for (money->first(); !money->eof() && shown < 10; money->next()) {
-    const QString key = V(*money);
-    if (debits.value(key).size() <= 1 || credits.value(key).size() <= 1) continue;
-    if (shown == 0)
+  for (const FoundLine& l : lines().moneyMulti) {
+    if (shown++ == 0)
       memo({QString(), QStringLiteral("　△提示：含有货币科目且多借多贷的凭证号如下（只显示前10个！）："),
             QStringLiteral("　　　　　注：若需由软件自动产生现金流量表，"),
             QStringLiteral("　　　　　　　含有货币科目的凭证应尽量少用多借多贷，以确保准确。")});
-    ++shown;
-    memo({QStringLiteral("　　") + key});
+    memo({QStringLiteral("　　") + l.v()});
   }
 }
 
 // 22, 23. Quantities missing on goods, asset and foreign-currency lines, and prices that do not fit.
 void VoucherCheck::quantitiesAndPrices() {
-  // Only lines of the attributes both walks look at: the rest of the period
-  // is never copied into the snapshot nor sorted.
-  auto q = openPeriod(
-      QStringLiteral("SELECT year,month,pzh,kjsx,fzsx, jfsl,jfdj,jfje,dfsl,dfdj,dfje,bz FROM pzGL  "
-                     "WHERE ") +
-      period() +
-      QStringLiteral(" and ((kjsx=4) or (kjsx=14) or (fzsx=1)) ORDER BY year,month,pzh,XhinPzh,id"));
-  for (q->first(); !q->eof(); q->next()) {
-    const qint64 sx = Int(*q, "kjsx"), fzsx = Int(*q, "fzsx");
-    const bool adjustment = Text(*q, "bz").trimmed() == QLatin1String("1");
-    const bool noQuantity = Num(*q, "jfsl") == 0 && Num(*q, "dfsl") == 0;
-    if ((sx == 4 || sx == 14) && !adjustment && noQuantity)
-      memo({QStringLiteral("　▲错误：你设置了实物加数量或固定资产属性, 但却没有数量数据！  凭证号: ") +
-            V(*q)});
-    if (fzsx == 1 && !adjustment && noQuantity)
-      memo({QStringLiteral("　▲错误：你设置了外币核算, 但却没有外币数据!  凭证号: ") + V(*q)});
-  }
-  for (q->first(); !q->eof(); q->next()) {
-    const qint64 sx = Int(*q, "kjsx"), fzsx = Int(*q, "fzsx");
-    if (!(sx == 4 || sx == 14 || fzsx == 1) || Text(*q, "bz").trimmed().startsWith(u'1')) continue;
-    for (const bool debit : {true, false}) {
-      const double sl = Num(*q, debit ? "jfsl" : "dfsl"), dj = Num(*q, debit ? "jfdj" : "dfdj"),
-                   je = Num(*q, debit ? "jfje" : "dfje");
-      if (!((sl == 0 && je != 0) || (sl != 0 && !CheckUnitPrice(sl, dj, je)))) continue;
-      memo({QStringLiteral("　▲错误：( 金额 ÷数量 ≠单价 ) 或 ( 金额 ÷外币 ≠ 汇率 )!"),
-            (debit ? QStringLiteral("　　借方：") : QStringLiteral("　　贷方：")) + Fig(je) +
-                QStringLiteral("÷") + Fig(sl) + QStringLiteral("≠") + Fig(dj),
-            QStringLiteral("　　凭证号: ") + V(*q)});
-    }
-  }
+  const VoucherLineFindings& found = lines();
+  for (const FoundLine& l : found.noQuantity)
+    memo({l.own == 0
+              ? QStringLiteral("　▲错误：你设置了实物加数量或固定资产属性, 但却没有数量数据！  凭证号: ") +
+                    l.v()
+              : QStringLiteral("　▲错误：你设置了外币核算, 但却没有外币数据!  凭证号: ") + l.v()});
+  for (const PriceFinding& p : found.prices)
+    memo({QStringLiteral("　▲错误：( 金额 ÷数量 ≠单价 ) 或 ( 金额 ÷外币 ≠ 汇率 )!"),
+          (p.debit ? QStringLiteral("　　借方：") : QStringLiteral("　　贷方：")) + Fig(p.amount) +
+              QStringLiteral("÷") + Fig(p.quantity) + QStringLiteral("≠") + Fig(p.price),
+          QStringLiteral("　　凭证号: ") + p.line.v()});
 }
 
 // 24. One asset depreciated twice in a month; the first case only.
 void VoucherCheck::doubledDepreciation() {
-  auto q = openPeriod(
-      QStringLiteral("SELECT a.year,a.month,a.pzh,a.kjdm,a.kjsx,a.fzdm1,a.jfje,a.dfje,a.isAuto,b.mc "
-                     "FROM pzGL AS a,fzkmGL AS b WHERE ") +
-      period(QStringLiteral("a")) +
-      QStringLiteral(" and (a.kjsx=13) and (a.fzdm1=b.id) ORDER BY a.year DESC,a.month DESC,"
-                     "a.kjdm,a.fzdm1,a.pzh,a.XhinPzh,a.id"));
-  bool havePrevious = false;
-  qint64 py = 0, pm = 0, pItem = 0, pPzh = 0;
-  QString pCode;
-  double pJf = 0, pDf = 0;
-  for (q->first(); !q->eof(); q->next()) {
-    const qint64 year = Int(*q, "year"), month = Int(*q, "month"), item = Int(*q, "fzdm1"),
-                 pzh = Int(*q, "pzh");
-    const QString code = CodeKey(Text(*q, "kjdm"));
-    const double jf = RoundToDecimals(Num(*q, "jfje"), 2), df = RoundToDecimals(Num(*q, "dfje"), 2);
-    if (havePrevious && year == py && month == pm && item == pItem && code == pCode && jf == pJf &&
-        df == pDf) {
-      memo({QString(), QStringLiteral("　▲错误："),
-            QStringLiteral("　　固定资产：") + Text(*q, "mc") + u' ' + N(year) + QStringLiteral("年") +
-                N(month) + QStringLiteral("月 重复多次计提了折旧！"),
-            QStringLiteral("　　请查凭证号: ") + N(pPzh) + QStringLiteral(" 和 ") + N(pzh),
-            QStringLiteral("　（本次仅显示一条错误信息，请修改后再次检查直至无误为止！）")});
-      return;
-    }
-    havePrevious = true;
-    py = year;
-    pm = month;
-    pItem = item;
-    pPzh = pzh;
-    pCode = code;
-    pJf = jf;
-    pDf = df;
-  }
+  const DoubledDepreciation& d = lines().depreciation;
+  if (!d.found) return;
+  memo({QString(), QStringLiteral("　▲错误："),
+        QStringLiteral("　　固定资产：") + d.item + u' ' + N(d.year) + QStringLiteral("年") + N(d.month) +
+            QStringLiteral("月 重复多次计提了折旧！"),
+        QStringLiteral("　　请查凭证号: ") + N(d.previousPzh) + QStringLiteral(" 和 ") + N(d.pzh),
+        QStringLiteral("　（本次仅显示一条错误信息，请修改后再次检查直至无误为止！）")});
 }
 
 void VoucherCheck::run() {

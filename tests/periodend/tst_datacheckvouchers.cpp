@@ -199,6 +199,27 @@ void AddLaterFindingRows() {
       << QStringList() << 2026 << false << false
       << s("|　▲错误：|　　固定资产：货车 2026年3月 重复多次计提了折旧！|　　请查凭证号: 1 和 2|"
            "　（本次仅显示一条错误信息，请修改后再次检查直至无误为止！）");
+  // Sorted by month (latest first), account, asset and voucher: a repeat
+  // with another asset's line between them is still found.
+  const QStringList twoAssets = With(kItems, {Item(742, 13, "客车")});
+  auto depreciation = [](int m, int pzh, int asset, double amount) {
+    return QStringList{
+        Insert({.m = m, .pzh = pzh, .kjdm = "5602003", .jf = amount}),
+        Insert({.m = m, .pzh = pzh, .kjdm = "1602", .kjsx = 13, .fz = asset, .df = amount, .xh = 2})};
+  };
+  QTest::newRow("depreciation booked twice, another asset between")
+      << With(With(With(twoAssets, depreciation(3, 1, 741, 850)), depreciation(3, 2, 742, 500)),
+              depreciation(3, 3, 741, 850))
+      << QStringList() << 2026 << false << false
+      << s("|　▲错误：|　　固定资产：货车 2026年3月 重复多次计提了折旧！|　　请查凭证号: 1 和 3|"
+           "　（本次仅显示一条错误信息，请修改后再次检查直至无误为止！）");
+  QTest::newRow("depreciation booked twice in two months, the later first")
+      << With(With(With(With(twoAssets, depreciation(3, 1, 741, 850)), depreciation(3, 2, 741, 850)),
+                   depreciation(4, 1, 742, 500)),
+              depreciation(4, 2, 742, 500))
+      << QStringList() << 2026 << false << false
+      << s("|　▲错误：|　　固定资产：客车 2026年4月 重复多次计提了折旧！|　　请查凭证号: 1 和 2|"
+           "　（本次仅显示一条错误信息，请修改后再次检查直至无误为止！）");
   QTest::newRow("depreciation of two months")
       << With(kItems, {Insert({.m = 3, .kjdm = "5602003", .jf = 850}),
                        Insert({.m = 3, .kjdm = "1602", .kjsx = 13, .fz = 741, .df = 850, .xh = 2}),
@@ -298,6 +319,22 @@ class TstDataCheckVouchers : public QObject {
         << s("|　▲错误：有属性，却无辅助的凭证号[最多显示10行]: "
              "|　　（原因可能是录入凭证或初始余额后又更改了属性）|"
              "　　年初余额中的会计代码：1122|　　本年凭证：2026.2 #1; 中的会计代码：1405");
+    // An opening row of March between the lines of February and April; in
+    // a voucher its codes once each, in code order.
+    QTest::newRow("attribute without an item, months and codes in order")
+        << With(kItems, {Insert({.m = 2, .kjdm = "1405", .kjsx = 4, .jfsl = 1, .jfdj = 10, .jf = 10}),
+                         Wages(2, 1, 0, 10),
+                         s("insert into yeGL "
+                           "([year],[month],kjdm,fzdm1,kjsx,fzsx,ncJE,ncSL,JE,SL,jfjeLJ,dfjeLJ,jfslLJ,"
+                           "dfslLJ) values (2026,3,'1122',0,7,0,500,0,500,0,0,0,0,0)"),
+                         Insert({.m = 4, .kjdm = "1405", .kjsx = 4, .jfsl = 1, .jfdj = 10, .jf = 10}),
+                         Insert({.m = 4, .kjdm = "1122", .kjsx = 7, .jf = 5, .xh = 2}),
+                         Insert({.m = 4, .kjdm = "1122", .kjsx = 7, .jf = 5, .xh = 3}), Wages(4, 1, 0, 20)})
+        << QStringList() << 2026 << false << true
+        << s("|　▲错误：有属性，却无辅助的凭证号[最多显示10行]: "
+             "|　　（原因可能是录入凭证或初始余额后又更改了属性）|"
+             "　　本年凭证：2026.2 #1; 中的会计代码：1405|　　年初余额中的会计代码：1122|"
+             "　　本年凭证：2026.4 #1; 中的会计代码：1122|　　本年凭证：2026.4 #1; 中的会计代码：1405");
     QStringList fifteen = kItems;
     QString ten =
         s("|　▲错误：有属性，却无辅助的凭证号[最多显示10行]: "
@@ -413,6 +450,13 @@ class TstDataCheckVouchers : public QObject {
              "　▲错误：非法凭证号: 2026.2 #0||@COPY|　☆已修复：凭证 2026.2 #-1（2行）已整张移至 2026.2 #2|"
              "　☆已修复：凭证 2026.2 #0（2行）已整张移至 2026.2 #3")
         << QStringList{s("零号=2026.2#3"), s("零号=2026.2#3"), s("负号=2026.2#2"), s("负号=2026.2#2")};
+    // The later steps read the lines where the move put them.
+    QTest::newRow("number 0 moved, then named by its new number")
+        << voucher(2026, 2, 0, "")
+        << s("　▲错误：非法凭证号: 2026.2 #0|　▲错误：非法凭证号: 2026.2 #0||@COPY|"
+             "　☆已修复：凭证 2026.2 #0（2行）已整张移至 2026.2 #1||"
+             "　△提示：摘要为空的凭证号[最多显示前10条]: |　　2026.2 #1|　　2026.2 #1")
+        << QStringList{s("=2026.2#1"), s("=2026.2#1")};
     QTest::newRow("number 0 outside the period stays")
         << voucher(2025, 2, 0, "去年") << QString() << QStringList();
   }
