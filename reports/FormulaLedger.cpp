@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <tuple>
@@ -116,6 +117,10 @@ bool StreamVoucherSums(const QString& db, const jetdb::ConnectionPtr& given, con
                        std::vector<VoucherAccountSum>& rows) {
   SteppedReads reads(db, given);
   RepeatedCodeText code;
+  // Room for a busy year's rows at once: growing copies every row into
+  // fresh pages each time, while pages reserved and never written cost
+  // nothing.
+  rows.reserve(std::max(rows.capacity(), size_t(1) << 16));
   return reads.step(jetSql, [&](sqlite3_stmt* h) {
     rows.push_back({sqlite3_column_int(h, 0), sqlite3_column_int(h, 1), sqlite3_column_int(h, 2),
                     code.at(h, 3), sqlite3_column_double(h, 4), sqlite3_column_double(h, 5)});
