@@ -47,7 +47,7 @@ class LedgerCodeBytes {
 }  // namespace
 
 LedgerYearBalances::LedgerYearBalances(YearLedger ledger)
-    : m_year(ledger.year), m_openings(std::move(ledger.openings)) {
+    : m_year(ledger.year), m_throughMonth(ledger.throughMonth), m_openings(std::move(ledger.openings)) {
   std::map<QByteArray, Account, LedgerCodeLess> accounts;
   auto accountOf = [&](const QByteArray& code, const QString& kjdm) -> Account& {
     auto it = accounts.find(code);

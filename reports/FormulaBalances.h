@@ -25,6 +25,10 @@ class LedgerYearBalances {
   explicit LedgerYearBalances(YearLedger ledger);
 
   int year() const { return m_year; }
+  // Whether the months read hold those up to throughMonth (kEveryMonth:
+  // all); the balances of a later month and the month sums past the months
+  // read would miss lines.
+  bool holds(int throughMonth) const { return throughMonth <= m_throughMonth; }
   // JDY_YM_Kmmx1's rows of the month (0: the year's openings alone).
   void accountBalances(int month, std::vector<AccountBalance>& rows) const;
   // JDY_YM_Kmfz5's rows of the month with each item's name.
@@ -70,6 +74,7 @@ class LedgerYearBalances {
                const std::function<void(const ItemBalance&)>& f) const;
 
   int m_year = 0;
+  int m_throughMonth = kEveryMonth;
   std::vector<LedgerOpening> m_openings;
   std::vector<Account> m_accounts;  // in the set's text order, codes from "0" to "z"
   std::vector<MonthSum> m_monthSums;

@@ -152,14 +152,21 @@ void FormulaContext::dropLedgerYearsWhenClosed() {
   if (!m_cwOpen && !m_auxOpen && !m_cashOpen) m_ledgerYears.clear();
 }
 
-const LedgerYearBalances* FormulaContext::ledgerYear(int year, quint64 openedAt, bool* failed) {
+const LedgerYearBalances* FormulaContext::ledgerYear(int year, int throughMonth, quint64 openedAt,
+                                                     bool* failed) {
   *failed = false;
   if (!m_ledgerOffered || !m_source) return nullptr;
+  if (throughMonth >= 12) throughMonth = kEveryMonth;
   auto it = m_ledgerYears.find(year);
   // A year read before the cache was (re)opened may miss what was written since.
-  if (it == m_ledgerYears.end() || it->second.readAt < openedAt) {
+  const bool stale = it == m_ledgerYears.end() || it->second.readAt < openedAt;
+  if (stale || (it->second.balances && !it->second.balances->holds(throughMonth))) {
+    // Part of a year, read again for more, is read whole: once, not month by month.
+    const int months = stale ? throughMonth : kEveryMonth;
     YearLedger ledger;
-    const LedgerSource::Offer offer = m_source->yearLedger(year, ledger);
+    const LedgerSource::Offer offer = months == kEveryMonth
+                                          ? m_source->yearLedger(year, ledger)
+                                          : m_source->yearLedgerThrough(year, months, ledger);
     if (offer == LedgerSource::Offer::NotOffered) {
       m_ledgerOffered = false;
       return nullptr;
@@ -174,11 +181,13 @@ const LedgerYearBalances* FormulaContext::ledgerYear(int year, quint64 openedAt,
   return it->second.balances.get();
 }
 
-bool FormulaContext::ledgerMonthSums(quint64 openedAt, std::vector<AccountMonthSum>& rows, bool* ok) {
+bool FormulaContext::ledgerMonthSums(quint64 openedAt, int thisYearThrough,
+                                     std::vector<AccountMonthSum>& rows, bool* ok) {
   *ok = true;
   for (int year = m_settings.year - 1; year <= m_settings.year; ++year) {
     bool failed = false;
-    const LedgerYearBalances* l = ledgerYear(year, openedAt, &failed);
+    const LedgerYearBalances* l =
+        ledgerYear(year, year == m_settings.year ? thisYearThrough : kEveryMonth, openedAt, &failed);
     if (failed) {
       rows.clear();
       *ok = false;
@@ -210,6 +219,7 @@ void FormulaContext::CloseCashFlowCache() {
   for (auto& t : m_flowVouchers) t.reset();
   for (auto& t : m_allVouchers) t.reset();
   for (auto& t : m_profitVouchers) t.clear();
+  m_flowMonthSums.reset();
   dropLedgerYearsWhenClosed();
 }
 
@@ -225,15 +235,15 @@ void FormulaContext::CloseAuxSequence2Cache() { CloseAuxSequenceCache(); }
 
 const CodeTable<AccountBalance>& FormulaContext::accountBalances(int year, int month) {
   if (!m_cwOpen || !m_source) return Empty<AccountBalance>();
-  return Readable(PeriodTable(m_accountBalances, year, month, &AccountBalance::kjdm,
-                              [&](std::vector<AccountBalance>& rows) {
-                                bool failed = false;
-                                if (const LedgerYearBalances* l = ledgerYear(year, m_cwOpenedAt, &failed)) {
-                                  l->accountBalances(month, rows);
-                                  return true;
-                                }
-                                return !failed && m_source->accountBalances(year, month, rows);
-                              }));
+  return Readable(PeriodTable(
+      m_accountBalances, year, month, &AccountBalance::kjdm, [&](std::vector<AccountBalance>& rows) {
+        bool failed = false;
+        if (const LedgerYearBalances* l = ledgerYear(year, month, m_cwOpenedAt, &failed)) {
+          l->accountBalances(month, rows);
+          return true;
+        }
+        return !failed && m_source->accountBalances(year, month, rows);
+      }));
 }
 
 const CodeTable<AccountBalance>& FormulaContext::accountBalancesOfYear(int year, int month) {
@@ -249,7 +259,7 @@ const CodeTable<AccountMonthSum>& FormulaContext::accountMonthSums() {
   return Readable(
       OnceTable(m_accountMonthSums, &AccountMonthSum::kjdm, [&](std::vector<AccountMonthSum>& rows) {
         bool ok = true;
-        if (ledgerMonthSums(m_cwOpenedAt, rows, &ok)) return ok;
+        if (ledgerMonthSums(m_cwOpenedAt, kEveryMonth, rows, &ok)) return ok;
         return m_source->accountMonthSums(m_settings.year - 2, m_settings.year, rows);
       }));
 }
@@ -259,7 +269,7 @@ const CodeTable<ItemBalance>& FormulaContext::itemBalances(int year, int month) 
   return Readable(
       PeriodTable(m_itemBalances, year, month, &ItemBalance::kjdm, [&](std::vector<ItemBalance>& rows) {
         bool failed = false;
-        if (const LedgerYearBalances* l = ledgerYear(year, m_auxOpenedAt, &failed)) {
+        if (const LedgerYearBalances* l = ledgerYear(year, month, m_auxOpenedAt, &failed)) {
           try {
             const AuxItemList& items = auxItems();  // the items' names
             l->itemBalances(
@@ -441,12 +451,11 @@ const VoucherTable& FormulaContext::profitVouchers(bool lastYear, const QStringL
 
 const CodeTable<AccountMonthSum>& FormulaContext::flowMonthSums() {
   if (!m_cashOpen || !m_source) return Empty<AccountMonthSum>();
-  return Readable(
-      OnceTable(m_accountMonthSums, &AccountMonthSum::kjdm, [&](std::vector<AccountMonthSum>& rows) {
-        bool ok = true;
-        if (ledgerMonthSums(m_cashOpenedAt, rows, &ok)) return ok;
-        return m_source->accountMonthSums(m_settings.year - 2, m_settings.year, rows);
-      }));
+  return Readable(OnceTable(m_flowMonthSums, &AccountMonthSum::kjdm, [&](std::vector<AccountMonthSum>& rows) {
+    bool ok = true;
+    if (ledgerMonthSums(m_cashOpenedAt, m_settings.month, rows, &ok)) return ok;
+    return m_source->accountMonthSums(m_settings.year - 2, m_settings.year, rows);
+  }));
 }
 
 const AuxItemList& FormulaContext::auxItems() {

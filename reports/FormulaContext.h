@@ -210,7 +210,9 @@ class FormulaContext {
   // profit accounts (folded prefixes), with every account, budget accounts
   // included; each list read once.
   const VoucherTable& profitVouchers(bool lastYear, const QStringList& profits);
-  // accountMonthSums() while the cash-flow cache is open, for the flows.
+  // accountMonthSums() while the cash-flow cache is open, for the flows:
+  // this year's as far as its vouchers go, up to the context month (and
+  // the missing months).
   const CodeTable<AccountMonthSum>& flowMonthSums();
   // Every auxiliary item.
   const AuxItemList& auxItems();
@@ -226,7 +228,8 @@ class FormulaContext {
   bool m_cwOpen = false;
   bool m_auxOpen = false;
 
-  // The years read whole, for the caches opened before each was read.
+  // The years read (whole, or up to a month), for the caches opened before
+  // each was read.
   struct LedgerYear {
     std::shared_ptr<const LedgerYearBalances> balances;  // null when the read failed
     quint64 readAt = 0;
@@ -235,18 +238,19 @@ class FormulaContext {
   bool m_ledgerOffered = true;  // until the source says it is not
   quint64 m_clock = 0;          // counts openings and reads
   quint64 m_cwOpenedAt = 0, m_auxOpenedAt = 0, m_cashOpenedAt = 0;
-  // The year's ledger for a cache opened at openedAt: nullptr when the
-  // source does not offer one, or with *failed set when it could not be
-  // read.
-  const LedgerYearBalances* ledgerYear(int year, quint64 openedAt, bool* failed);
-  // Every account's month sums of the years Y−1 and Y through the ledger;
-  // false when the source offers none, *ok false (no rows) when a year could
-  // not be read.
-  bool ledgerMonthSums(quint64 openedAt, std::vector<AccountMonthSum>& rows, bool* ok);
+  // The year's ledger, of its months up to throughMonth at least
+  // (kEveryMonth: all), for a cache opened at openedAt: nullptr when the
+  // source does not offer one, or with *failed set when it could not be read.
+  const LedgerYearBalances* ledgerYear(int year, int throughMonth, quint64 openedAt, bool* failed);
+  // Every account's month sums of the years Y−1 and Y (of Y up to
+  // thisYearThrough) through the ledger; false when the source offers
+  // none, *ok false (no rows) when a year could not be read.
+  bool ledgerMonthSums(quint64 openedAt, int thisYearThrough, std::vector<AccountMonthSum>& rows, bool* ok);
   void dropLedgerYearsWhenClosed();
 
   std::map<std::pair<int, int>, CodeTable<AccountBalance>> m_accountBalances;
   std::unique_ptr<CodeTable<AccountMonthSum>> m_accountMonthSums;
+  std::unique_ptr<CodeTable<AccountMonthSum>> m_flowMonthSums;
   std::unique_ptr<CodeTable<ChartAccount>> m_chart;
   std::map<std::pair<int, int>, CodeTable<ItemBalance>> m_itemBalances;
   std::unique_ptr<CodeTable<ItemMonthSum>> m_itemMonthSums;

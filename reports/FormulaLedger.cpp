@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <tuple>
@@ -116,6 +117,10 @@ bool StreamVoucherSums(const QString& db, const jetdb::ConnectionPtr& given, con
                        std::vector<VoucherAccountSum>& rows) {
   SteppedReads reads(db, given);
   RepeatedCodeText code;
+  // Room for a busy year's rows at once: growing copies every row into
+  // fresh pages each time, while pages reserved and never written cost
+  // nothing.
+  rows.reserve(std::max(rows.capacity(), size_t(1) << 16));
   return reads.step(jetSql, [&](sqlite3_stmt* h) {
     rows.push_back({sqlite3_column_int(h, 0), sqlite3_column_int(h, 1), sqlite3_column_int(h, 2),
                     code.at(h, 3), sqlite3_column_double(h, 4), sqlite3_column_double(h, 5)});
@@ -352,26 +357,46 @@ bool DatabaseLedgerSource::voucherAccountSumsWith(int year, int throughMonth, bo
 }
 
 LedgerSource::Offer DatabaseLedgerSource::yearLedger(int year, YearLedger& ledger) {
+  return readYearLedger(year, kEveryMonth, ledger);
+}
+
+LedgerSource::Offer DatabaseLedgerSource::yearLedgerThrough(int year, int throughMonth, YearLedger& ledger) {
+  return readYearLedger(year, throughMonth, ledger);
+}
+
+LedgerSource::Offer DatabaseLedgerSource::readYearLedger(int year, int throughMonth, YearLedger& ledger) {
   ledger = YearLedger();
   ledger.year = year;
+  ledger.throughMonth = throughMonth;
   SteppedReads reads(m_dbName, m_connection);
   RepeatedCodeText lineCode, openingCode;
-  // The grouping follows the (year, month, kjdm, fzdm1, pzh, ...) index,
-  // which holds every column read: nothing is looked up or sorted.
+  auto lines = [&](const QString& months) {
+    // The grouping follows the (year, month, kjdm, fzdm1, pzh, ...) index,
+    // which holds every column read: nothing is looked up or sorted.
+    return reads.step(
+        QStringLiteral("SELECT [month], [kjdm], [fzdm1], sum([jfSL]), sum([jfJE]), sum([dfSL]), "
+                       "sum([dfJE]) FROM pzGL WHERE [year] = %1%2 GROUP BY [year], [month], "
+                       "[kjdm], [fzdm1]")
+            .arg(year)
+            .arg(months),
+        [&](sqlite3_stmt* h) {
+          LedgerLineSum r;
+          ReadLedgerRowKey(h, lineCode, r);
+          r.jfSL = sqlite3_column_double(h, 3);
+          r.jfJE = sqlite3_column_double(h, 4);
+          r.dfSL = sqlite3_column_double(h, 5);
+          r.dfJE = sqlite3_column_double(h, 6);
+          ledger.lines.push_back(std::move(r));
+        });
+  };
+  // Part of the year: two ranges of the index, the missing months (which
+  // the month sums count) and those up to the month.
+  const bool linesRead = throughMonth == kEveryMonth
+                             ? lines(QString())
+                             : lines(QStringLiteral(" AND [month] IS NULL")) &&
+                                   lines(QStringLiteral(" AND [month] <= %1").arg(throughMonth));
   const bool ok =
-      reads.step(QStringLiteral("SELECT [month], [kjdm], [fzdm1], sum([jfSL]), sum([jfJE]), sum([dfSL]), "
-                                "sum([dfJE]) FROM pzGL WHERE [year] = %1 GROUP BY [year], [month], [kjdm], "
-                                "[fzdm1]")
-                     .arg(year),
-                 [&](sqlite3_stmt* h) {
-                   LedgerLineSum r;
-                   ReadLedgerRowKey(h, lineCode, r);
-                   r.jfSL = sqlite3_column_double(h, 3);
-                   r.jfJE = sqlite3_column_double(h, 4);
-                   r.dfSL = sqlite3_column_double(h, 5);
-                   r.dfJE = sqlite3_column_double(h, 6);
-                   ledger.lines.push_back(std::move(r));
-                 }) &&
+      linesRead &&
       reads.step(QStringLiteral("SELECT [month], [kjdm], [fzdm1], [ncSL], [ncJE], [SL], [JE], [jfslLJ], "
                                 "[jfjeLJ], [dfslLJ], [dfjeLJ] FROM yeGL WHERE [year] = %1")
                      .arg(year),

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -126,11 +127,16 @@ struct LedgerSide {
   bool sideNull = false;
 };
 
+// The months of a whole year, as a last month read.
+inline constexpr int kEveryMonth = std::numeric_limits<int>::max();
+
 // What the balances of every month of one year and its month sums are
 // worked out from in the program (reports/FormulaBalances.h): read once,
 // instead of the balance queries once per month and table.
 struct YearLedger {
   int year = 0;
+  // The months read: up to this one and the missing ones (kEveryMonth: all).
+  int throughMonth = kEveryMonth;
   std::vector<LedgerLineSum> lines;
   std::vector<LedgerOpening> openings;
   std::vector<LedgerSide> sides;
@@ -171,6 +177,12 @@ class LedgerSource {
     (void)ledger;
     return Offer::NotOffered;
   }
+  // The same of the months up to throughMonth and the missing ones, when a
+  // source can read less than the whole year (it may read more).
+  virtual Offer yearLedgerThrough(int year, int throughMonth, YearLedger& ledger) {
+    (void)throughMonth;
+    return yearLedger(year, ledger);
+  }
   // The accounts and items of the opening balances and voucher lines of the
   // years after afterYear up to toYear (each pair once, items only).
   virtual bool itemUses(int afterYear, int toYear, std::vector<ItemUse>& rows) = 0;
@@ -200,8 +212,11 @@ class DatabaseLedgerSource final : public LedgerSource {
   // Three plain reads: the year's lines grouped through the (year, month,
   // kjdm, fzdm1) index, its opening rows and the chart's sides.
   Offer yearLedger(int year, YearLedger& ledger) override;
+  Offer yearLedgerThrough(int year, int throughMonth, YearLedger& ledger) override;
 
  private:
+  Offer readYearLedger(int year, int throughMonth, YearLedger& ledger);
+
   QString m_dbName;
   jetdb::ConnectionPtr m_connection;
 };

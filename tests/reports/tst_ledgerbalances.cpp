@@ -216,6 +216,46 @@ class TstLedgerBalances : public FormulaSetTest {
     }
   }
 
+  // A context that reads its year up to its month first: the month's
+  // tables, the flows' month sums to the month, then every later month and
+  // the whole year's month sums, each as the queries give them.
+  void compareMonthFirst() {
+    for (int year = 2023; year <= 2025; ++year)
+      for (int month = 1; month <= 12; ++month) {
+        const QString at = QStringLiteral("%1-%2").arg(year).arg(month);
+        FormulaContext queries(std::make_unique<QueriesOnlySource>(db()));
+        queries.SetContext(FixtureSettings(year, month));
+        queries.OpenCwCache();
+        queries.OpenAuxItemCache();
+        queries.OpenCashFlowCache();
+        OpenContext ledger(year, month);
+        QCOMPARE(AccountTexts(ledger->accountBalances(year, month)),
+                 AccountTexts(queries.accountBalances(year, month)));
+        QCOMPARE(ItemTexts(ledger->itemBalances(year, month)), ItemTexts(queries.itemBalances(year, month)));
+        // The flows read this year's vouchers up to the month.
+        auto upToMonth = [&](const QStringList& sums) {
+          QStringList kept;
+          for (const QString& s : sums) {
+            const QStringList date = s.section(u'|', 0, 0).split(u'-');
+            if (date[0].toInt() < year || date[1].toInt() <= month) kept << s;
+          }
+          return kept;
+        };
+        QCOMPARE(upToMonth(SumTexts(ledger->flowMonthSums())), upToMonth(SumTexts(queries.flowMonthSums())));
+        for (int later = month + 1; later <= 12; ++later) {
+          QCOMPARE(AccountTexts(ledger->accountBalances(year, later)),
+                   AccountTexts(queries.accountBalances(year, later)));
+          QCOMPARE(ItemTexts(ledger->itemBalances(year, later)),
+                   ItemTexts(queries.itemBalances(year, later)));
+        }
+        QCOMPARE(SumTexts(ledger->accountMonthSums()), SumTexts(queries.accountMonthSums()));
+        if (QTest::currentTestFailed()) {
+          qWarning("%s", qPrintable(at));
+          return;
+        }
+      }
+  }
+
   // The workbook filled both ways in the month: the same figure in every cell.
   void compareFill(int year, int month) {
     const QStringList formulas = WorkbookFormulas();
@@ -299,6 +339,10 @@ class TstLedgerBalances : public FormulaSetTest {
     if (QTest::currentTestFailed()) return;
     compareFill(2024, 12);
   }
+
+  // After the odd rows (a line without a month among them): years read up
+  // to the context month first.
+  void partYearsAsTheQueries() { compareMonthFirst(); }
 };
 
 QTEST_MAIN(TstLedgerBalances)
