@@ -231,6 +231,15 @@ int work(Table* table, Cursor* cur) {
       }
     }
   };
+  // Runs sql with the conditions bound, fn on each row: SQLITE_OK or the
+  // error.
+  auto each = [&](const char* sql, const auto& fn) {
+    Statement st(db, sql);
+    if (st.rc() != SQLITE_OK) return st.rc();
+    bind(st.get());
+    while (st.step() == SQLITE_ROW) fn(st.get());
+    return st.rc() == SQLITE_DONE ? SQLITE_OK : st.rc();
+  };
   const bool monthKnown = monthAsked.type == SQLITE_INTEGER || monthAsked.type == SQLITE_FLOAT;
   const double monthValue = monthAsked.type == SQLITE_INTEGER ? double(monthAsked.whole) : monthAsked.real;
 
@@ -238,30 +247,27 @@ int work(Table* table, Cursor* cur) {
   // them over by account and item.
   std::vector<std::pair<Key, Movement>> lines;
   {
-    Statement st(db,
-                 "SELECT kjdm, fzdm1, month, jfJE, dfJE FROM pzGL WHERE kjdm>=?1 AND kjdm<=?2 AND year=?3 "
-                 "AND month<=?4");
-    if (st.rc() != SQLITE_OK) return fail(table, db, st.rc());
-    bind(st.get());
-    while (st.step() == SQLITE_ROW) {
-      sqlite3_stmt* s = st.get();
-      const char* code = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-      const int length = sqlite3_column_bytes(s, 0);
-      const bool noItem = sqlite3_column_type(s, 1) == SQLITE_NULL;
-      const qint64 item = sqlite3_column_int64(s, 1);
-      if (lines.empty() || lines.back().first.noItem != noItem || lines.back().first.item != item ||
-          compareJetText(code, length, lines.back().first.code.constData(),
-                         int(lines.back().first.code.size())) != 0)
-        lines.push_back({Key{QByteArray(code, length), noItem, item}, Movement{}});
-      Movement& m = lines.back().second;
-      const bool inMonth =
-          sqlite3_column_type(s, 2) != SQLITE_NULL && sqlite3_column_double(s, 2) == monthValue;
-      for (int k = 0; k < 2; ++k) {
-        m.toMonth[k].add(s, 3 + k);
-        if (inMonth) m.month[k].add(s, 3 + k);
-      }
-    }
-    if (st.rc() != SQLITE_DONE) return fail(table, db, st.rc());
+    const int rc = each(
+        "SELECT kjdm, fzdm1, month, jfJE, dfJE FROM pzGL WHERE kjdm>=?1 AND kjdm<=?2 AND year=?3 "
+        "AND month<=?4",
+        [&](sqlite3_stmt* s) {
+          const char* code = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+          const int length = sqlite3_column_bytes(s, 0);
+          const bool noItem = sqlite3_column_type(s, 1) == SQLITE_NULL;
+          const qint64 item = sqlite3_column_int64(s, 1);
+          if (lines.empty() || lines.back().first.noItem != noItem || lines.back().first.item != item ||
+              compareJetText(code, length, lines.back().first.code.constData(),
+                             int(lines.back().first.code.size())) != 0)
+            lines.push_back({Key{QByteArray(code, length), noItem, item}, Movement{}});
+          Movement& m = lines.back().second;
+          const bool inMonth =
+              sqlite3_column_type(s, 2) != SQLITE_NULL && sqlite3_column_double(s, 2) == monthValue;
+          for (int k = 0; k < 2; ++k) {
+            m.toMonth[k].add(s, 3 + k);
+            if (inMonth) m.month[k].add(s, 3 + k);
+          }
+        });
+    if (rc != SQLITE_OK) return fail(table, db, rc);
   }
   // The index hands equal keys over together; should codes equal in the
   // collation lie apart, they are brought together here.
@@ -287,21 +293,19 @@ int work(Table* table, Cursor* cur) {
   // of its own beside the lines.
   std::vector<std::pair<Key, Opening>> openings;
   {
-    Statement st(db,
-                 "SELECT kjdm, fzdm1, month, ncJE, JE, jfjeLJ, dfjeLJ FROM yeGL WHERE kjdm>=?1 AND kjdm<=?2 "
-                 "AND year=?3");
-    if (st.rc() != SQLITE_OK) return fail(table, db, st.rc());
-    bind(st.get());
-    while (st.step() == SQLITE_ROW) {
-      sqlite3_stmt* s = st.get();
-      Opening o;
-      o.nc.add(s, 3);
-      o.je.add(s, 4);
-      if (monthKnown && sqlite3_column_type(s, 2) != SQLITE_NULL && sqlite3_column_double(s, 2) <= monthValue)
-        for (int k = 0; k < 2; ++k) o.toMonth[k].add(s, 5 + k);
-      openings.push_back({Key::read(s), o});
-    }
-    if (st.rc() != SQLITE_DONE) return fail(table, db, st.rc());
+    const int rc = each(
+        "SELECT kjdm, fzdm1, month, ncJE, JE, jfjeLJ, dfjeLJ FROM yeGL WHERE kjdm>=?1 AND kjdm<=?2 "
+        "AND year=?3",
+        [&](sqlite3_stmt* s) {
+          Opening o;
+          o.nc.add(s, 3);
+          o.je.add(s, 4);
+          if (monthKnown && sqlite3_column_type(s, 2) != SQLITE_NULL &&
+              sqlite3_column_double(s, 2) <= monthValue)
+            for (int k = 0; k < 2; ++k) o.toMonth[k].add(s, 5 + k);
+          openings.push_back({Key::read(s), o});
+        });
+    if (rc != SQLITE_OK) return fail(table, db, rc);
     std::stable_sort(openings.begin(), openings.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
   }
@@ -311,10 +315,7 @@ int work(Table* table, Cursor* cur) {
   std::vector<std::pair<QByteArray, Value>> sides;
   std::vector<Account> accounts;
   {
-    Statement st(db, "SELECT dm, fx, jc, mc FROM kjkmGL WHERE dm IS NOT NULL");
-    if (st.rc() != SQLITE_OK) return fail(table, db, st.rc());
-    while (st.step() == SQLITE_ROW) {
-      sqlite3_stmt* s = st.get();
+    const int rc = each("SELECT dm, fx, jc, mc FROM kjkmGL WHERE dm IS NOT NULL", [&](sqlite3_stmt* s) {
       const QByteArray code = columnText(s, 0);
       Value side;
       side.type = sqlite3_column_type(s, 1);
@@ -325,8 +326,8 @@ int work(Table* table, Cursor* cur) {
       if (sqlite3_column_type(s, 2) != SQLITE_NULL && sqlite3_column_double(s, 2) == 1)
         accounts.push_back(
             {code, unitCount(code), sqlite3_column_type(s, 3) == SQLITE_NULL, columnText(s, 3)});
-    }
-    if (st.rc() != SQLITE_DONE) return fail(table, db, st.rc());
+    });
+    if (rc != SQLITE_OK) return fail(table, db, rc);
     std::stable_sort(sides.begin(), sides.end(),
                      [](const auto& a, const auto& b) { return compareCodes(a.first, b.first) < 0; });
   }
