@@ -243,34 +243,28 @@ int work(Table* table, Cursor* cur) {
   const bool monthKnown = monthAsked.type == SQLITE_INTEGER || monthAsked.type == SQLITE_FLOAT;
   const double monthValue = monthAsked.type == SQLITE_INTEGER ? double(monthAsked.whole) : monthAsked.real;
 
-  // The year's lines to the month through the balance index, which hands
-  // them over by account and item.
+  // The year's lines to the month through the balance index, grouped by
+  // account and item in its order: the month's and the cumulative sums as
+  // the balance queries take them (NULL where no line has a figure). SQLite
+  // sums them: a value handed over a call at a time costs more than it does.
   std::vector<std::pair<Key, Movement>> lines;
   {
     const int rc = each(
-        "SELECT kjdm, fzdm1, month, jfJE, dfJE FROM pzGL WHERE kjdm>=?1 AND kjdm<=?2 AND year=?3 "
-        "AND month<=?4",
+        "SELECT kjdm, fzdm1, sum(CASE WHEN month=?4 THEN jfJE END), sum(CASE WHEN month=?4 THEN dfJE END), "
+        "sum(jfJE), sum(dfJE) FROM pzGL WHERE kjdm>=?1 AND kjdm<=?2 AND year=?3 AND month<=?4 GROUP BY kjdm, "
+        "fzdm1",
         [&](sqlite3_stmt* s) {
-          const char* code = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-          const int length = sqlite3_column_bytes(s, 0);
-          const bool noItem = sqlite3_column_type(s, 1) == SQLITE_NULL;
-          const qint64 item = sqlite3_column_int64(s, 1);
-          if (lines.empty() || lines.back().first.noItem != noItem || lines.back().first.item != item ||
-              compareJetText(code, length, lines.back().first.code.constData(),
-                             int(lines.back().first.code.size())) != 0)
-            lines.push_back({Key{QByteArray(code, length), noItem, item}, Movement{}});
-          Movement& m = lines.back().second;
-          const bool inMonth =
-              sqlite3_column_type(s, 2) != SQLITE_NULL && sqlite3_column_double(s, 2) == monthValue;
+          Movement m;
           for (int k = 0; k < 2; ++k) {
-            m.toMonth[k].add(s, 3 + k);
-            if (inMonth) m.month[k].add(s, 3 + k);
+            m.month[k].add(s, 2 + k);
+            m.toMonth[k].add(s, 4 + k);
           }
+          lines.push_back({Key::read(s), m});
         });
     if (rc != SQLITE_OK) return fail(table, db, rc);
   }
-  // The index hands equal keys over together; should codes equal in the
-  // collation lie apart, they are brought together here.
+  // The grouping hands keys over in the index's order; should they come
+  // otherwise, they are put in order and equal ones brought together here.
   if (!std::is_sorted(lines.begin(), lines.end(),
                       [](const auto& a, const auto& b) { return a.first < b.first; })) {
     std::stable_sort(lines.begin(), lines.end(),
