@@ -546,12 +546,13 @@ QMap<QString, qint64> engineBalances(const QString& path, const QStringList& all
   return mine;
 }
 
-// The statement the engine hands SQLite for sql, and SQLite's plan of it.
-void printPlan(sqlite3* h, const QString& path, const QString& sql) {
+// The statement the engine hands SQLite for sql, and SQLite's plan of it on
+// the engine's own connection (which carries the engine's tables).
+void printPlan(const QString& path, const QString& sql) {
   auto c = jetdb::Connection::open(path, DbPassword);
   const QByteArray text = c->translateStatement(sql).sql.toUtf8();
-  c.reset();
   std::printf("\n%s\n", text.constData());
+  sqlite3* h = c->handle();
   sqlite3_stmt* st = nullptr;
   check(sqlite3_prepare_v2(h, QByteArray("EXPLAIN QUERY PLAN " + text).constData(), -1, &st, nullptr), h);
   while (sqlite3_step(st) == SQLITE_ROW)
@@ -623,7 +624,7 @@ int main(int argc, char** argv) {
     auto measure = [&](const char* name, const QString& sql, const QStringList& p, std::vector<Side> others,
                        double goal) -> double {
       if (!only.isEmpty() && !QString::fromUtf8(name).contains(only)) return 0.0;
-      if (qEnvironmentVariableIsSet("LEDGERLY_BENCH_PLAN")) printPlan(h, b.path, sql);
+      if (qEnvironmentVariableIsSet("LEDGERLY_BENCH_PLAN")) printPlan(b.path, sql);
       DbQuery q;
       std::vector<double> cpu, wall;
       for (int r = 0; r < runs; ++r) {

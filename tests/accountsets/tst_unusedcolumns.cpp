@@ -49,7 +49,13 @@ class TstUnusedColumns : public TemplateSetTest {
     QTest::addColumn<QStringList>("params");
     QTest::addColumn<QString>("left");  // a column the statement's WITH sets to Null; empty: none
     const QStringList may{"0", "z", "2024", "5"};
-    QTest::newRow("trial balance by level-1 account") << "SELECT * FROM JDY_YM_Kmzz2" << may << "slYE";
+    QTest::newRow("trial balance by level-1 account") << "SELECT * FROM JDY_YM_Kmzz2" << may << QString();
+    QTest::newRow("the balances rolled up to level-1 accounts")
+        << "SELECT left(a.kjdm,len(b.dm)) AS k, a.kjfx, round(sum(a.jfjeYJ),2) AS yj, round(sum(a.jeYE),2) "
+           "AS "
+           "ye FROM JDY_YM_Kmfz5 AS a, kjkmGL AS b WHERE b.jc=1 and left(a.kjdm,len(b.dm))=b.dm GROUP BY "
+           "left(a.kjdm,len(b.dm)), kjfx ORDER BY left(a.kjdm,len(b.dm)), kjfx"
+        << may << "slYE";
     QTest::newRow("trial balance by account") << "select * from JDY_YM_Kmmx2" << may << "slYE";
     QTest::newRow("an account's month opening, as voucher entry reads it")
         << "SELECT kjdm,fzdm1,SL,JE,slYE,jeYE FROM jdy_ym_kmfz5" << QStringList{"1405", "1405", "2024", "4"}

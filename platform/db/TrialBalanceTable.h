@@ -1,0 +1,23 @@
+#pragma once
+// The trial balance per level-1 account of an account-set file, worked out in
+// one pass over the year's voucher lines instead of the chain of groupings
+// and joins the saved queries spell it as.
+//
+//   SELECT * FROM trialBalanceYM
+//     WHERE qKjdm1='0' AND qKjdm2='z' AND qYear=2024 AND qMonth=6
+//
+// gives, per level-1 account and normal side of its leaves, the rows and
+// figures of the month-balance queries rolled up to that account: year,
+// kjdm, mc, kjfx, month, ncYE0, jfYJ, dfYJ, jfLJ, dfLJ, YE, ncYE1, in the
+// order of year, month, kjdm, kjfx. All four conditions must be given.
+
+struct sqlite3;
+
+namespace jetdb {
+
+// Registers the table on db (an eponymous virtual table: it needs no entry
+// in the file, so files without it open as before). Returns an SQLite
+// result code.
+int registerTrialBalanceTable(sqlite3* db);
+
+}  // namespace jetdb
