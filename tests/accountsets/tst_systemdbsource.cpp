@@ -285,11 +285,12 @@ class TstSystemDbSource : public QObject {
     QStringList declaring;
     for (const SavedQuerySource& q : queries)
       if (!q.parameters.isEmpty()) declaring << q.name;
-    QCOMPARE(declaring, QStringList({QStringLiteral("_1km_kjkmGL"), QStringLiteral("fzkmGL_sx_1bh1kj"),
-                                     QStringLiteral("_1km1y_pzGL"), QStringLiteral("_1km1y_yeGL"),
-                                     QStringLiteral("JDY_YM_Kmfz1"), QStringLiteral("JDY_YM_Kmfz2"),
-                                     QStringLiteral("ys_pzh_pzh2"), QStringLiteral("gdzc_pcb"),
-                                     QStringLiteral("yeGLy"), QStringLiteral("NC1")}));
+    QCOMPARE(declaring,
+             QStringList({QStringLiteral("_1km_kjkmGL"), QStringLiteral("fzkmGL_sx_1bh1kj"),
+                          QStringLiteral("_1km1y_pzGL"), QStringLiteral("_1km1y_yeGL"),
+                          QStringLiteral("JDY_YM_Kmfz1"), QStringLiteral("JDY_YM_Kmfz2"),
+                          QStringLiteral("ys_pzh_pzh2"), QStringLiteral("JDY_YM_Kmzz1"),
+                          QStringLiteral("gdzc_pcb"), QStringLiteral("yeGLy"), QStringLiteral("NC1")}));
   }
 };
 
