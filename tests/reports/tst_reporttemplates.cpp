@@ -1118,6 +1118,20 @@ class TstReportTemplates : public QObject {
   // 收入支出表 add up to what the carry-forward moves into the balance
   // accounts (财政补助结转 by its two sub-accounts, 事业结余, 经营结余), which
   // changes no figure.
+  // Fills the month's workbook name into book and lists where it departs from
+  // the hand-worked csv (see LabelledFaults) or where the balance sheet, the
+  // first of sheets, does not balance in columns.
+  QStringList monthFaults(MonthOnInstallation& m, const QString& name, sheets::Workbook& book,
+                          const QString& csv, const QList<QPair<QString, QString>>& sheets, int minListed,
+                          int minAmounts, const QStringList& columns) {
+    const QString error = m.fill(m.definition(), name, &book);
+    if (!error.isEmpty()) return {error};
+    QStringList faults = LabelledFaults(book, csv, sheets, minListed, minAmounts);
+    faults << UnbalancedColumns(book.sheet(s("资产负债表")), m_source.statements[sheets.first().second],
+                                columns);
+    return faults;
+  }
+
   void schoolMonth() {
     MonthOnInstallation m(HandWorked(28));
     QVERIFY(m.isValid());
@@ -1125,10 +1139,8 @@ class TstReportTemplates : public QObject {
                                                    {s("收入支出表"), s("PL28")}};
     auto check = [&](const QString& name) {
       sheets::Workbook book;
-      QCOMPARE(m.fill(m.definition(), name, &book), QString());
-      QStringList faults = LabelledFaults(book, s("school28_202601.csv"), sheets, 60, 20);
-      faults << UnbalancedColumns(book.sheet(s("资产负债表")), m_source.statements[s("BS28")],
-                                  {s("期末余额"), s("年初余额")});
+      const QStringList faults = monthFaults(m, name, book, s("school28_202601.csv"), sheets, 60, 20,
+                                             {s("期末余额"), s("年初余额")});
       QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     };
     check(s("前.xlsx"));
@@ -1205,10 +1217,8 @@ class TstReportTemplates : public QObject {
     const QString profit = m_source.statements[statement].profit;
     auto check = [&](const QString& name) {
       sheets::Workbook book;
-      QCOMPARE(m.fill(m.definition(), name, &book), QString());
-      QStringList faults =
-          LabelledFaults(book, csv, {{s("资产负债表"), balance}, {income, statement}}, 40, 10);
-      faults << UnbalancedColumns(book.sheet(s("资产负债表")), m_source.statements[balance], balanceColumns);
+      QStringList faults = monthFaults(m, name, book, csv, {{s("资产负债表"), balance}, {income, statement}},
+                                       40, 10, balanceColumns);
       const QMap<QString, double> pl =
           LabelledAmounts(book.sheet(income), m_source.statements[statement].sides);
       for (const QString& column : incomeColumns) {
@@ -1512,11 +1522,9 @@ class TstReportTemplates : public QObject {
     const QString bs = QStringLiteral("BS%1").arg(system), pl = QStringLiteral("PL%1").arg(system);
     auto check = [&](const QString& name) {
       sheets::Workbook book;
-      QCOMPARE(m.fill(m.definition(), name, &book), QString());
-      QStringList faults = LabelledFaults(book, s("union29_202601.csv"),
-                                          {{s("资产负债表"), bs}, {s("收入支出表"), pl}}, 40, 20);
-      faults << UnbalancedColumns(book.sheet(s("资产负债表")), m_source.statements[bs],
-                                  {s("年初数"), s("期末数")});
+      const QStringList faults =
+          monthFaults(m, name, book, s("union29_202601.csv"), {{s("资产负债表"), bs}, {s("收入支出表"), pl}},
+                      40, 20, {s("年初数"), s("期末数")});
       QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     };
     check(s("前.xlsx"));
@@ -1555,10 +1563,8 @@ class TstReportTemplates : public QObject {
     const QList<QPair<QString, QString>> sheets = {{s("资产负债表"), s("BS32")},
                                                    {s("盈余及盈余分配表"), s("PL32")}};
     auto check = [&](const QString& name, const QString& csv, sheets::Workbook& book) {
-      QCOMPARE(m.fill(m.definition(), name, &book), QString());
-      QStringList faults = LabelledFaults(book, csv, sheets, 60, 20);
-      faults << UnbalancedColumns(book.sheet(s("资产负债表")), m_source.statements[s("BS32")],
-                                  {s("期末余额"), s("年初余额")});
+      const QStringList faults =
+          monthFaults(m, name, book, csv, sheets, 60, 20, {s("期末余额"), s("年初余额")});
       QVERIFY2(faults.isEmpty(), qPrintable(name + u' ' + faults.join(QStringLiteral("; "))));
     };
     auto amounts = [&](sheets::Workbook& book, const char* sheet, const char* statement) {
@@ -1613,10 +1619,8 @@ class TstReportTemplates : public QObject {
     QMap<QString, double> bs, pl;
     auto check = [&](const QString& name) {
       sheets::Workbook book;
-      QCOMPARE(m.fill(m.definition(), name, &book), QString());
-      QStringList faults = LabelledFaults(book, s("village72_202601.csv"), sheets, 60, 20);
-      faults << UnbalancedColumns(book.sheet(s("资产负债表")), m_source.statements[s("BS72")],
-                                  {s("期末余额"), s("年初余额")});
+      const QStringList faults = monthFaults(m, name, book, s("village72_202601.csv"), sheets, 60, 20,
+                                             {s("期末余额"), s("年初余额")});
       QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
       bs = LabelledAmounts(book.sheet(s("资产负债表")), m_source.statements[s("BS72")].sides);
       pl = LabelledAmounts(book.sheet(s("收益及收益分配表")), m_source.statements[s("PL72")].sides);
