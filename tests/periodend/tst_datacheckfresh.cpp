@@ -102,7 +102,7 @@ class TstDataCheckFresh : public QObject {
       return rows;
     };
     const QStringList before = definitions();
-    QVERIFY(!before.isEmpty() || zdbh == 22 || zdbh == 28);
+    QVERIFY(!before.isEmpty() || zdbh == 22);
 
     QStringList memo;
     DataCheckRun run;
