@@ -16,7 +16,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <cmath>
-#include <memory>
 
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
@@ -111,7 +110,8 @@ bool WriteYear(const QString& db, const SystemYear& year) {
         if (item <= 0) return false;
       }
       sql << QStringLiteral(
-                 "INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,kjsx,fzdm1,jfJE,dfJE,IsAuto,zdRen) "
+                 "INSERT INTO pzGL "
+                 "([year],[month],[day],pzh,XhinPzh,zy,kjdm,kjsx,fzdm1,jfJE,dfJE,IsAuto,zdRen) "
                  "VALUES (2026,%1,15,%2,%3,'%4','%5',%6,%7,%8,%9,False,'张会计')")
                  .arg(v.month)
                  .arg(pzh)
@@ -232,8 +232,8 @@ QString Fill(const InstallFixture& install, const QString& db, int setId, int ye
   ctx.OpenCwCache();
   ctx.OpenAuxItemCache();
   ctx.OpenCashFlowCache();
-  const ReportFillResult r =
-      FillReportWorkbook(ctx, SysDataDir + ReportDefinitionFileName(setId), install.path(name), ReportSheets::All);
+  const ReportFillResult r = FillReportWorkbook(ctx, SysDataDir + ReportDefinitionFileName(setId),
+                                                install.path(name), ReportSheets::All);
   if (!r.filled()) return name + QStringLiteral(" not filled: ") + r.error;
   if (r.counts.failed) return name + QStringLiteral(": %1 failed formulas").arg(r.counts.failed);
   return {};
@@ -245,27 +245,28 @@ QString Fill(const InstallFixture& install, const QString& db, int setId, int ye
 // it), each expenditure into the detail of its kind, project money into the
 // project balances, 其他收入 and the other funds' basic spending into 非项目结余.
 SystemYear Administration() {
-  return {24,
-          s("42222222"),
-          {{s("1002"), s("50000.00")}, {s("310102"), s("50000.00")}},
-          {{1, {s("1002|40000.00|0"), s("400101|0|40000.00")}},
-           {1, {s("5001010101|25000.25|0|基本工资"), s("1002|0|25000.25")}},
-           {2, {s("5001010102|6300.70|0|办公费"), s("1002|0|6300.70")}},
-           {3, {s("1002|15000.00|0"), s("400102|0|15000.00|办公费")}},
-           {3, {s("50010102|14250.00|0|办公费"), s("1002|0|14250.00")}},
-           {5, {s("1002|2345.67|0"), s("4011|0|2345.67")}},
-           {5, {s("5001020101|800.00|0|基本工资"), s("5001020102|400.40|0|办公费"), s("1002|0|1200.40")}},
-           {6, {s("50010202|1000.00|0|印刷费"), s("5101|600.00|0"), s("1002|0|1600.00")}},
-           // A refund: the month ends with a credit balance on an expenditure.
-           {8, {s("1002|300.70|0"), s("5001010102|0|300.70|办公费")}},
-           {12, {s("1002|38000.00|0"), s("400101|0|38000.00")}},
-           {12, {s("5001010101|30000.00|0|基本工资"), s("5001010102|9000.00|0|办公费"), s("1002|0|39000.00")}}},
-          {{s("1002"), s("58295.02")},
-           {s("30010101"), s("22999.75")},
-           {s("30010102"), s("-15000.00")},
-           {s("300102"), s("750.00")},
-           {s("310101"), s("-1000.00")},
-           {s("310102"), s("50545.27")}}};
+  return {
+      24,
+      s("42222222"),
+      {{s("1002"), s("50000.00")}, {s("310102"), s("50000.00")}},
+      {{1, {s("1002|40000.00|0"), s("400101|0|40000.00")}},
+       {1, {s("5001010101|25000.25|0|基本工资"), s("1002|0|25000.25")}},
+       {2, {s("5001010102|6300.70|0|办公费"), s("1002|0|6300.70")}},
+       {3, {s("1002|15000.00|0"), s("400102|0|15000.00|办公费")}},
+       {3, {s("50010102|14250.00|0|办公费"), s("1002|0|14250.00")}},
+       {5, {s("1002|2345.67|0"), s("4011|0|2345.67")}},
+       {5, {s("5001020101|800.00|0|基本工资"), s("5001020102|400.40|0|办公费"), s("1002|0|1200.40")}},
+       {6, {s("50010202|1000.00|0|印刷费"), s("5101|600.00|0"), s("1002|0|1600.00")}},
+       // A refund: the month ends with a credit balance on an expenditure.
+       {8, {s("1002|300.70|0"), s("5001010102|0|300.70|办公费")}},
+       {12, {s("1002|38000.00|0"), s("400101|0|38000.00")}},
+       {12, {s("5001010101|30000.00|0|基本工资"), s("5001010102|9000.00|0|办公费"), s("1002|0|39000.00")}}},
+      {{s("1002"), s("58295.02")},
+       {s("30010101"), s("22999.75")},
+       {s("30010102"), s("-15000.00")},
+       {s("300102"), s("750.00")},
+       {s("310101"), s("-1000.00")},
+       {s("310102"), s("50545.27")}}};
 }
 
 // 事业单位: monthly into 财政补助结转, 非财政补助结转, 事业结余 and 经营结余;
