@@ -13,6 +13,7 @@
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDataDirs.h"
+#include "foundation/SystemErrorText.h"
 #include "foundation/widgets/MyScreenFit.h"
 
 TfrmQtXls* frmQtXls = nullptr;
@@ -176,7 +177,7 @@ void TfrmQtXls::lstXlsClick() {
   StartSpreadsheetApp(m_app, true, false, false);
   sheets::Workbook* book = m_app->openWorkbook(OtherDir + name);
   if (!book) {
-    Memo1->setPlainText(m_app->errorString());
+    Memo1->setPlainText(SystemErrorText(m_app->errorString()));
     return;
   }
   QStringList lines{QString(), QStringLiteral("该表格中共有如下几个工作表：")};

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "foundation/AppClock.h"
+#include "foundation/SystemErrorText.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 #include "platform/os/AtomicFile.h"
@@ -47,7 +48,8 @@ bool DataCheckLevels::isLevelLength(int n) const {
 }
 
 void DataCheckRun::Memo(const QString& line) const {
-  if (memo) memo(line);
+  // SQLite's and the file routines' words, as the stages caught them, in Chinese.
+  if (memo) memo(SystemErrorText(line));
 }
 
 void DataCheckRun::Memo(const QStringList& lines) const {

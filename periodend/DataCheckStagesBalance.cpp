@@ -100,15 +100,26 @@ void AccountAttributes(DataCheckRun& run) {
                        "AS c, yeGL AS d WHERE c.dm=d.kjdm and c.sx<>d.kjsx)"));
     for (q->first(); !q->eof(); q->next()) pairs << qMakePair(Text(*q, "dm"), QString::number(Int(*q, "sx")));
   }
+  const QString where = QStringLiteral(" WHERE (kjdm=pK) and (kjsx<>pS)");
   for (const auto& [dm, sx] : pairs) {
-    run.Repair(QStringLiteral("余额表中科目 ") + dm + QStringLiteral(" 的属性改为 ") + sx,
-               QStringLiteral(
-                   "PARAMETERS pK Text, pS Long; UPDATE yeGL SET [kjsx]=pS WHERE (kjdm=pK) and (kjsx<>pS)"),
-               {dm, sx});
-    run.Repair(QStringLiteral("凭证中科目 ") + dm + QStringLiteral(" 的属性改为 ") + sx,
-               QStringLiteral(
-                   "PARAMETERS pK Text, pS Long; UPDATE pzGL SET [kjsx]=pS WHERE (kjdm=pK) and (kjsx<>pS)"),
-               {dm, sx});
+    for (const auto& [table, place] : {std::pair{QStringLiteral("yeGL"), QStringLiteral("余额表中科目 ")},
+                                       std::pair{QStringLiteral("pzGL"), QStringLiteral("凭证中科目 ")}}) {
+      // The rows named as every repair names them, with the attribute they had.
+      QString rows;
+      {
+        auto q = OpenSql(run,
+                         QStringLiteral("PARAMETERS pK Text, pS Long; SELECT id,kjdm,kjsx FROM ") + table +
+                             where + QStringLiteral(" ORDER BY kjdm,id"),
+                         {dm, sx});
+        rows =
+            DataCheckRowsNamed(*q, QStringLiteral("科目"), QStringLiteral("kjdm"), {QStringLiteral("kjsx")});
+      }
+      if (rows.isEmpty()) continue;
+      run.Repair(place + dm + QStringLiteral(" 的属性改为 ") + sx + QStringLiteral("：") + rows,
+                 QStringLiteral("PARAMETERS pK Text, pS Long; UPDATE ") + table +
+                     QStringLiteral(" SET [kjsx]=pS") + where,
+                 {dm, sx});
+    }
   }
 }
 

@@ -16,6 +16,7 @@
 #include "foundation/MyPzhRenumber.h"
 #include "foundation/MyRights.h"
 #include "foundation/MyZtUtils.h"
+#include "foundation/SystemErrorText.h"
 #include "periodend/AutoVouchers.h"
 #include "periodend/NextYearOpening.h"
 #include "periodend/OpenProfitAndLoss.h"
@@ -271,7 +272,8 @@ PeriodEndRun::PeriodEndRun(PeriodEndContext set, const PeriodEndRange& range, co
 PeriodEndRun::~PeriodEndRun() = default;
 
 void PeriodEndRun::Memo(const QString& line) const {
-  if (m_sinks.memo) m_sinks.memo(line);
+  // SQLite's and the file routines' words, as the steps caught them, in Chinese.
+  if (m_sinks.memo) m_sinks.memo(SystemErrorText(line));
 }
 
 void PeriodEndRun::Repaint() const {
@@ -333,7 +335,9 @@ void PeriodEndRun::PrepareFormulaContext(bool full) {
   m_pe.ProgressStep();
   f.OpenCashFlowCache();
   m_pe.ProgressStep();
-  if (full && f.moneyAccounts().isEmpty())
+  // Without a workbook to fill this month there is no cash-flow statement to miss.
+  const bool reportToFill = !m_options.noReports && QFileInfo::exists(definitionPath());
+  if (full && reportToFill && f.moneyAccounts().isEmpty())
     lines(m_pe.memo,
           {"　▲错误：", "　　你没有选择货币性代码(即现金/银行存款等科目)", "　　这样无法生成现金流量报表。",
            "　　若有类似[流入/流出]公式则以零替代。", "", "　　处理方法：",
@@ -448,10 +452,18 @@ bool PeriodEndRun::GenerateReportWorkbook(int year, int month) {
       lines(m_pe.memo, {"　　处理方法：", "　　请先手工关闭所有的 Excel 文件再运行这里。"});
       return false;
     case ReportFillResult::Outcome::SourceUnreadable:
-    case ReportFillResult::Outcome::SaveFailed:
       m_pe.NoteProblem();
-      lines(m_pe.memo, {"　▲错误：生成报表时产生错。", "", "　　处理方法：",
-                        "　　请在[基础设置]－[报表设计]中检查报表定义是否正确。"});
+      lines(m_pe.memo, {"　▲错误：生成报表时产生错。"});
+      if (!r.error.isEmpty()) Memo(u("　　原因：") + r.error);
+      lines(m_pe.memo, {"", "　　处理方法：", "　　请在[基础设置]－[报表设计]中检查报表定义是否正确。"});
+      return false;
+    case ReportFillResult::Outcome::SaveFailed:
+      // The definition is sound: the file could not be written (a full disk, no right to write).
+      m_pe.NoteProblem();
+      Memo(u("　▲错误：报表文件[") + target + u("]没有写成，本月原有的报表保持不变。"));
+      if (!r.error.isEmpty()) Memo(u("　　原因：") + r.error);
+      lines(m_pe.memo,
+            {"", "　　处理方法：", "　　请检查报表文件夹所在的磁盘是否已满、是否可以写入，然后再处理本月。"});
       return false;
   }
   return false;

@@ -14,6 +14,7 @@
 #include "foundation/widgets/GuiResponder.h"
 #include "foundation/widgets/MyIme.h"
 #include "foundation/widgets/MyScreenFit.h"
+#include "platform/db/Connection.h"
 #include "platform/os/QtTranslations.h"
 
 namespace {
@@ -29,6 +30,11 @@ QMainWindow* plainMainWindow() {
 }  // namespace
 
 int RunLedgerly(QApplication& app, const StartUpHooks& hooks, const StartUpWindows& windows) {
+  // Whichever way the program ends, the idle connections close while
+  // everything they need stands, after the main window let its datasets go.
+  struct ClosePoolAtEnd {
+    ~ClosePoolAtEnd() { jetdb::Connection::closePool(); }
+  } closePoolAtEnd;
   SetDefaultMessageResponder(GuiMessageResponder());
   InstallAppStyle();
   // What the module initialisations did before the program block ran.

@@ -271,14 +271,18 @@ QString metaStamp(sqlite3* db) {
 // Idle connections of datasets, the most recently used first.
 constexpr int kIdleConnections = 4;
 constexpr qint64 kIdleMilliseconds = 60000;
+// Never destroyed: a connection closing at the process's end would need what
+// other statics hold (the file layer's patterns, the in-use marks), which may
+// be gone by then. The program closes the pool before it ends (closePool).
 std::mutex& idleMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 std::vector<std::shared_ptr<Connection>>& idleConnections() {
-  static std::vector<std::shared_ptr<Connection>> v;
-  return v;
+  static auto* v = new std::vector<std::shared_ptr<Connection>>;
+  return *v;
 }
+std::atomic<bool> g_poolClosed{false};
 
 std::pair<QString, QString> sourceAndPassword(const QString& connectionString) {
   QString path, password;
@@ -333,7 +337,8 @@ std::shared_ptr<Connection> Connection::openPooled(const QString& connectionStri
 
 void Connection::recycle(std::shared_ptr<Connection>& connection) {
   std::shared_ptr<Connection> c = std::move(connection);
-  if (!c || c.use_count() != 1 || !c->m_db || !c->m_marked || !c->m_attached.isEmpty() || c->inTransaction())
+  if (!c || c.use_count() != 1 || !c->m_db || !c->m_marked || !c->m_attached.isEmpty() ||
+      c->inTransaction() || g_poolClosed)
     return;
   c->m_params.clear();
   c->m_idleMeta = metaStamp(c->m_db);
@@ -374,6 +379,11 @@ void Connection::closeIdle(const QString& path) {
       ++it;
     }
   }
+}
+
+void Connection::closePool() {
+  g_poolClosed = true;
+  closeIdle();
 }
 
 std::shared_ptr<Connection> Connection::openConnectionString(const QString& connectionString) {

@@ -46,6 +46,9 @@ class Connection {
   static void recycle(std::shared_ptr<Connection>& connection);
   // Closes the idle connections of a file, or of every file.
   static void closeIdle(const QString& path = QString());
+  // The program's end: closes the idle connections while everything they
+  // need to close still stands; a connection given back later closes at once.
+  static void closePool();
   // Makes a new, empty database file whose password is password. Throws when
   // the file exists or cannot be written.
   static void create(const QString& path, const QString& password);

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <cstring>
 
 #include "platform/db/LockFile.h"
 #include "platform/db/SqliteSetup.h"
@@ -16,10 +16,19 @@ namespace jetdb {
 namespace {
 
 // SQLite names a multi-file journal "<main file>-mj" + six hex digits, "9"
-// and two hex digits.
-const QRegularExpression& superJournalName() {
-  static const QRegularExpression re(QStringLiteral("-mj[0-9A-F]{6}9[0-9A-F]{2}$"));
-  return re;
+// and two hex digits. Checked without any static object: a connection may
+// close, and delete its journal, while the process's statics are torn down.
+bool isSuperJournalName(const char* name) {
+  const std::size_t n = name ? std::strlen(name) : 0;
+  if (n < 12) return false;
+  const char* tail = name + n - 12;
+  if (std::strncmp(tail, "-mj", 3) != 0 || tail[9] != '9') return false;
+  for (int i = 3; i < 12; ++i)
+    if (i != 9 && !((tail[i] >= '0' && tail[i] <= '9') || (tail[i] >= 'A' && tail[i] <= 'F'))) return false;
+  return true;
+}
+bool isSuperJournalName(const QString& name) {
+  return isSuperJournalName(QFile::encodeName(name).constData());
 }
 
 const QString kJournal = QStringLiteral("-journal");
@@ -38,7 +47,7 @@ int openFile(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
 
 int deleteFile(sqlite3_vfs*, const char* name, int syncDir) {
   // Removing the multi-file journal is what commits the files together.
-  if (name && superJournalName().match(QString::fromUtf8(name)).hasMatch()) os::crashPoint("journal.commit");
+  if (isSuperJournalName(name)) os::crashPoint("journal.commit");
   return g_base->xDelete(g_base, name, syncDir);
 }
 
@@ -184,7 +193,7 @@ void settleJournals(const QString& folder) {
   if (folder.isEmpty() || !dir.exists()) return;
   const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
   for (const QString& e : entries)
-    if (superJournalName().match(e).hasMatch()) settleSuperJournal(dir.absoluteFilePath(e));
+    if (isSuperJournalName(e)) settleSuperJournal(dir.absoluteFilePath(e));
   for (const QString& e : entries)
     if (e.endsWith(kJournal) && QFileInfo::exists(dir.absoluteFilePath(e)))
       settleJournal(dir.absoluteFilePath(e));

@@ -15,6 +15,7 @@ struct Faults {
   std::mutex mutex;
   QSet<QString> unreadable;
   QSet<QString> closedFolders;
+  QSet<QString> fullFolders;
   std::atomic<bool> any{false};
 };
 
@@ -25,12 +26,12 @@ Faults& faults() {
 
 QString key(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
-bool denied(const QSet<QString>& set, const QString& path) {
+bool denied(const QSet<QString>& set, const QString& path, int error = EACCES) {
   Faults& f = faults();
   if (!f.any.load()) return false;
   std::lock_guard<std::mutex> lock(f.mutex);
   if (!set.contains(key(path))) return false;
-  errno = EACCES;
+  errno = error;
   return true;
 }
 
@@ -50,16 +51,26 @@ void denyNewFilesIn(const QString& folder) {
   f.any = true;
 }
 
+void fillDisk(const QString& folder) {
+  Faults& f = faults();
+  std::lock_guard<std::mutex> lock(f.mutex);
+  f.fullFolders.insert(key(folder));
+  f.any = true;
+}
+
 void clear() {
   Faults& f = faults();
   std::lock_guard<std::mutex> lock(f.mutex);
   f.unreadable.clear();
   f.closedFolders.clear();
+  f.fullFolders.clear();
   f.any = false;
 }
 
 bool readingDenied(const QString& file) { return denied(faults().unreadable, file); }
 
-bool newFilesDenied(const QString& folder) { return denied(faults().closedFolders, folder); }
+bool newFilesDenied(const QString& folder) {
+  return denied(faults().closedFolders, folder) || denied(faults().fullFolders, folder, ENOSPC);
+}
 
 }  // namespace os::filefaults

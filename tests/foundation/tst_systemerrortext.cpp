@@ -9,6 +9,9 @@
 
 #include "foundation/MessageFacade.h"
 #include "foundation/SystemErrorText.h"
+#include "platform/sheets/XlsReader.h"
+#include "platform/sheets/xls/BiffReader.h"
+#include "platform/sheets/xls/XlsPipe.h"
 #include "tests/support/ScriptedResponder.h"
 
 class TstSystemErrorText : public QObject {
@@ -39,6 +42,60 @@ class TstSystemErrorText : public QObject {
                                    << "文件写入失败：报表_帐套1_202505.xlsx";
   }
   void phrases() {
+    QFETCH(QString, english);
+    QFETCH(QString, chinese);
+    QCOMPARE(SystemErrorText(english), chinese);
+  }
+
+  // Every reason the .xls reader gives for a file it cannot read, as its
+  // helper reports it and as the reading routine words it, is said in
+  // Chinese, the file's path kept.
+  void xlsReasons_data() {
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("chinese");
+    QTest::newRow("no workbook") << int(sheets::xls::Failure::NotWorkbook)
+                                 << "这个 .xls 文件不是 Excel 工作簿：/账/a.xls";
+    QTest::newRow("damaged") << int(sheets::xls::Failure::Damaged) << ".xls 文件已损坏：/账/a.xls";
+    QTest::newRow("too old") << int(sheets::xls::Failure::OldVersion)
+                             << ".xls 文件是 Excel 97 以前的版本，无法读取：/账/a.xls";
+    QTest::newRow("password") << int(sheets::xls::Failure::Encrypted)
+                              << ".xls 文件设有密码，无法读取：/账/a.xls";
+    QTest::newRow("out of memory") << int(sheets::xls::Failure::OutOfMemory)
+                                   << "读取这个 .xls 文件需要的内存超出了限制：/账/a.xls";
+    QTest::newRow("unreadable") << int(sheets::xls::Failure::Unreadable) << ".xls 文件无法读取：/账/a.xls";
+  }
+  void xlsReasons() {
+    QFETCH(int, failure);
+    QFETCH(QString, chinese);
+    QByteArray answer(sheets::xls::kPipeMagic, sizeof sheets::xls::kPipeMagic);
+    answer += 'E';
+    answer += QByteArray("\x01\x00\x00\x00", 4);
+    answer += char(failure);
+    sheets::XlsBook book;
+    QString reason;
+    QVERIFY(!sheets::decodeXlsOutput(answer, book, &reason));
+    // As readXlsFile words it.
+    QCOMPARE(SystemErrorText(QStringLiteral("the .xls file ") + reason + QStringLiteral(": /账/a.xls")),
+             chinese);
+  }
+  void xlsReaderTexts_data() {
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("chinese");
+    QTest::newRow("no answer") << "the .xls file cannot be read (the reader gave no answer): /a.xls"
+                               << ".xls 文件无法读取（读取程序没有回答）：/a.xls";
+    QTest::newRow("stopped")
+        << "the .xls file cannot be read (the reader stopped, out of memory or time): /a.xls"
+        << ".xls 文件无法读取（读取程序因内存或时间不够而中止）：/a.xls";
+    QTest::newRow("too large") << "the .xls file is too large: /a.xls"
+                               << ".xls 文件过大：/a.xls";
+    QTest::newRow("too slow") << "the .xls file takes too long to read: /a.xls"
+                              << "读取 .xls 文件的时间过长：/a.xls";
+    QTest::newRow("no helper") << "the .xls reader program is missing: /opt/ledgerly-xlsreader"
+                               << "缺少读取 .xls 文件的程序：/opt/ledgerly-xlsreader";
+    QTest::newRow("cancelled") << sheets::xlsCancelledText() + QStringLiteral(": /a.xls")
+                               << ".xls 文件的读取已取消：/a.xls";
+  }
+  void xlsReaderTexts() {
     QFETCH(QString, english);
     QFETCH(QString, chinese);
     QCOMPARE(SystemErrorText(english), chinese);

@@ -223,16 +223,16 @@ class TstDataCheckBalance : public QObject {
     QTest::newRow("clean") << CleanAttributes() << QString() << QStringList() << QStringList();
     QTest::newRow("voucher line with another attribute than its account")
         << Plus(CleanAttributes(), {Pz(3, 1, "2001", 9701, 1, 50, 0), Pz(3, 2, "5001", 0, 0, 0, 50)})
-        << s("@COPY|　☆已修复：凭证中科目 2001 的属性改为 0（1行）|　☆已修复：凭证中无属性科目的辅助科目清为 "
-             "0：科目 2001 的 id=5（1行）")
+        << s("@COPY|　☆已修复：凭证中科目 2001 的属性改为 0：科目 2001 的 id=5（原 kjsx=1）（1行）"
+             "|　☆已修复：凭证中无属性科目的辅助科目清为 0：科目 2001 的 id=5（1行）")
         << QStringList() << QStringList{s("3|1|2001|9701|1|0|0|0|50|0|0|0=>3|1|2001|0|0|0|0|0|50|0|0|0")};
     QTest::newRow("account code holding a quote")
         << Plus(CleanAttributes(),
                 {s("insert into kjkmGL (dm,mc,jc,mj,lb,fx,sx) values ('2241''9','其他',1,True,1,1,0)"),
                  s("insert into pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,kjsx,fzdm1,jfJE,dfJE) values "
                    "(2026,1,5,3,1,'摘要','2241''9',7,0,50,0)")})
-        << s("@COPY|　☆已修复：凭证中科目 2241'9 的属性改为 0（1行）") << QStringList()
-        << QStringList{s("3|1|2241'9|0|7|0|0|0|50|0|0|0=>3|1|2241'9|0|0|0|0|0|50|0|0|0")};
+        << s("@COPY|　☆已修复：凭证中科目 2241'9 的属性改为 0：科目 2241'9 的 id=5（原 kjsx=7）（1行）")
+        << QStringList() << QStringList{s("3|1|2241'9|0|7|0|0|0|50|0|0|0=>3|1|2241'9|0|0|0|0|0|50|0|0|0")};
     QTest::newRow("item of another class: every year of it goes")
         << Plus(CleanAttributes(), {Ye(5005, 2026, 1, "1604", 9601, 5, 0, 300, 0, 0, 300),
                                     Ye(5006, 2027, 1, "1604", 9601, 5, 0, 310, 0, 0, 310)})
@@ -268,8 +268,8 @@ class TstDataCheckBalance : public QObject {
     // unit on the balance row no longer fits it.
     QTest::newRow("account's attribute changed in the chart")
         << Plus(CleanAttributes(), {s("update kjkmGL set sx=6 where dm='1122'")})
-        << s("@COPY|　☆已修复：余额表中科目 1122 的属性改为 6（1行）|　☆已修复：凭证中科目 1122 的属性改为 "
-             "6（1行）"
+        << s("@COPY|　☆已修复：余额表中科目 1122 的属性改为 6：科目 1122 的 id=5001（原 kjsx=7）（1行）"
+             "|　☆已修复：凭证中科目 1122 的属性改为 6：科目 1122 的 id=1（原 kjsx=7）（1行）"
              "|@R5001/kjsx=7>kjsx=6")
         << QStringList{s("2026|1|1122|9701|7|0|1000|0|0|1000|0|0|0|0=>")}
         << QStringList{s("1|1|1122|9701|7|0|0|0|200|0|0|0=>1|1|1122|9701|6|0|0|0|200|0|0|0")};
@@ -278,8 +278,9 @@ class TstDataCheckBalance : public QObject {
     QTest::newRow("account's attribute set to none")
         << Plus(CleanAttributes(), {Ye(5009, 2026, 1, "1122", 9702, 7, 0, 500, 0, 0, 500),
                                     s("update kjkmGL set sx=0 where dm='1122'")})
-        << s("@COPY|　☆已修复：余额表中科目 1122 的属性改为 0（2行）|　☆已修复：凭证中科目 1122 的属性改为 "
-             "0（1行）"
+        << s("@COPY|　☆已修复：余额表中科目 1122 的属性改为 0：科目 1122 的 id=5001（原 kjsx=7）、5009（原 "
+             "kjsx=7）（2行）"
+             "|　☆已修复：凭证中科目 1122 的属性改为 0：科目 1122 的 id=1（原 kjsx=7）（1行）"
              "|　☆已修复：余额表中无属性科目的辅助科目清为 0：科目 1122 的 id=5001、5009（2行）"
              "|　☆已修复：凭证中无属性科目的辅助科目清为 0：科目 1122 的 id=1（1行）"
              "|　☆已修复：余额表中 2026年1月 科目 1122 辅助科目 0 的 2 行已合并为一行"

@@ -5,6 +5,8 @@
 // stages: the report definition, the user-defined checks, the renumbering
 // with chkSortPzh and the last voucher.
 
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -515,6 +517,23 @@ class TstDataCheckRun : public QObject {
     for (const QString& row : st.rows(s("select pzh, pzh2 from pzGL order by id")))
       numbers << row.section(s("，"), 0, 0).mid(4) + s("/") + row.section(s("，"), 1, 1).mid(5);
     QTEST(numbers.join(u' '), "after");
+  }
+
+  // A renumbering the database refuses is told in the user's words, not in
+  // SQLite's, and changes nothing.
+  void renumberRefusedByTheDatabase() {
+    StageRun st(m_db);
+    QVERIFY(st.plant(Voucher(3, 1) + Voucher(3, 3)));
+    const QStringList before = st.everything();
+    QCOMPARE(sqlite3_exec(st.run.db->handle(), "PRAGMA query_only=1", nullptr, nullptr, nullptr), SQLITE_OK);
+    st.run.sortPzh = true;
+    st.run.M1 = 3;
+    st.run.M2 = 3;
+    const QStringList memo = st.stage(DataCheckStage17);
+    QCOMPARE(memo,
+             (QStringList{QString(),
+                          s("　▲错误：3月份的凭证号重排失败，未做改动：数据库文件是只读的，无法写入")}));
+    QCOMPARE(st.everything(), before);
   }
 
   // The report definition's stage, by itself: nothing while the workbook

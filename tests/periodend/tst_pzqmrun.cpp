@@ -26,6 +26,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 #include "platform/db/Transaction.h"
+#include "platform/os/FileFaults.h"
 #include "platform/sheets/Workbook.h"
 #include "platform/sheets/Worksheet.h"
 #include "reports/FormulaContext.h"
@@ -516,6 +517,76 @@ class TstPzQmRun : public QObject {
     QCOMPARE(m_memo.last(), s("　▲错误：2026年6月的处理有错误(见上面的提示)，本月没有处理完毕。"));
     QVERIFY(QFileInfo(report).isDir());
     QCOMPARE(reportFolderFiles(), QStringList());
+  }
+
+  // A full disk is named as one, in the user's words: SQLite's while the
+  // month is written (nothing of the month kept), the file system's when the
+  // month's workbook is saved (the month written, not closed, the earlier
+  // workbook kept), never as a fault of the report definition.
+  void fullDiskInTheMonth() {
+    const QStringList lines = linesOf(m_db, 2026, 12);
+    QVERIFY(!run({2026, 12, 2026, 12, false}, [](PeriodEndContext& pe) {
+      // The file may grow no more: the next page SQLite needs is refused.
+      sqlite3_exec(pe.db->handle(), "PRAGMA max_page_count=1", nullptr, nullptr, nullptr);
+      for (int i = 0; i < 5000; ++i)
+        pe.db->execute(
+            QStringLiteral("INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,jfJE,IsAuto) "
+                           "VALUES (2026,12,31,900,%1,'%2','5001',1,True)")
+                .arg(i + 1)
+                .arg(QString(100, u'满')));
+      return true;
+    }));
+    const QString memo = m_memo.join(QLatin1Char('\n'));
+    QVERIFY2(m_memo.contains(s("　▲错误：本月的处理没有完成，数据保持处理前的样子。")), qPrintable(memo));
+    QVERIFY2(m_memo.contains(s("　　数据库或磁盘已满")), qPrintable(memo));
+    QVERIFY2(!memo.contains(QStringLiteral("disk")), qPrintable(memo));
+    QCOMPARE(linesOf(m_db, 2026, 12), lines);
+  }
+  void reportWorkbookOnAFullDisk() {
+    const QString report = ReportDir + MonthReportFileName(setOf(m_db).setId, 2026, 6);
+    QVERIFY(writeBytes(report, "earlier"));
+    os::filefaults::fillDisk(ReportDir);
+    PeriodEndRun r(setOf(m_db), {2026, 6, 2026, 6, false}, {}, sinks());
+    QVERIFY(r.Open());
+    const bool closed = r.ProcessPeriodEndMonth(2026, 6);
+    os::filefaults::clear();
+    QVERIFY(!closed);
+    QVERIFY(r.monthWritten());
+    const QString memo = m_memo.join(QLatin1Char('\n'));
+    const int at =
+        int(m_memo.indexOf(s("　▲错误：报表文件[") + report + s("]没有写成，本月原有的报表保持不变。")));
+    QVERIFY2(at >= 0, qPrintable(memo));
+    QCOMPARE(m_memo.value(at + 1), s("　　原因：无法在此文件夹中建立临时文件：") +
+                                       QFileInfo(report).absolutePath() + s("：磁盘已满"));
+    QVERIFY2(!memo.contains(s("报表设计")), qPrintable(memo));
+    QCOMPARE(m_memo.last(), s("　▲错误：2026年6月的处理有错误(见上面的提示)，本月没有处理完毕。"));
+    QCOMPARE(bytesOf(report), QByteArray("earlier"));
+  }
+
+  // A set without money accounts is told it cannot make its cash-flow
+  // statement only when the month's workbook is filled; with no workbook
+  // to fill (no definition, as a set of a system that ships no template, or
+  // reports not made this time) there is no statement to miss.
+  void noMoneyAccounts_data() {
+    QTest::addColumn<bool>("definition");
+    QTest::addColumn<bool>("noReports");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("the workbook filled") << true << false << true;
+    QTest::newRow("no report definition") << false << false << false;
+    QTest::newRow("reports not made") << true << true << false;
+  }
+  void noMoneyAccounts() {
+    QFETCH(bool, definition);
+    QFETCH(bool, noReports);
+    QFETCH(bool, told);
+    QVERIFY(ExecSql(m_db, s("UPDATE kjkmGL SET hb=False")));
+    if (!definition) QVERIFY(QFile::remove(SysDataDir + ReportDefinitionFileName(setOf(m_db).setId)));
+    PeriodEndOptions options;
+    options.noReports = noReports;
+    static_cast<void>(run({2026, 6, 2026, 6, false}, {}, {}, options));
+    const QString memo = m_memo.join(QLatin1Char('\n'));
+    QCOMPARE(m_memo.contains(s("　　你没有选择货币性代码(即现金/银行存款等科目)")), told);
+    QVERIFY2(!told || m_memo.contains(s("　▲错误：")), qPrintable(memo));
   }
 
   // What a killed run left waiting is settled when the set is next opened

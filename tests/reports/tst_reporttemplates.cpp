@@ -754,6 +754,67 @@ class TstReportTemplates : public QObject {
     QCOMPARE(m.shown(), QStringList());
   }
 
+  // 结余分配 of the hospital and clinic charts on the balance sheet: a debit
+  // balance (a loss not yet made good) is 未弥补亏损, shown with "-"; a
+  // credit balance (a surplus not yet distributed) is no loss and stands with
+  // 本期结余. Openings against the bank or 事业基金; the sheet balances.
+  void surplusAllocation_data() {
+    QTest::addColumn<int>("system");
+    QTest::addColumn<QStringList>("openings");  // account|balance on its normal side
+    QTest::addColumn<QStringList>("want");      // line|column|value, an absent line 0
+    const QStringList credit20 = {s("3501|1200"), s("1002|1200")};
+    const QStringList debit20 = {s("3501|-800"), s("3001|800")};
+    QTest::newRow("system 20, credit balance")
+        << 20 << credit20
+        << QStringList{s("未弥补亏损|期末余额|0"), s("未弥补亏损|年初余额|0"), s("本期结余|期末余额|1200"),
+                       s("本期结余|年初余额|1200"), s("净资产合计|期末余额|1200")};
+    QTest::newRow("system 20, debit balance")
+        << 20 << debit20
+        << QStringList{s("未弥补亏损|期末余额|-800"), s("未弥补亏损|年初余额|-800"), s("本期结余|期末余额|0"),
+                       s("事业基金|期末余额|800"), s("净资产合计|期末余额|0")};
+    QTest::newRow("system 22, credit balance")
+        << 22 << QStringList{s("308|1200"), s("102|1200")}
+        << QStringList{s("未弥补亏损|期末余额|0"), s("未弥补亏损|年初余额|0"), s("本期结余|期末余额|1200"),
+                       s("本期结余|年初余额|1200"), s("净资产合计|期末余额|1200")};
+    QTest::newRow("system 22, debit balance")
+        << 22 << QStringList{s("308|-800"), s("302|800")}
+        << QStringList{s("未弥补亏损|期末余额|-800"), s("未弥补亏损|年初余额|-800"), s("本期结余|期末余额|0"),
+                       s("事业基金|期末余额|800"), s("净资产合计|期末余额|0")};
+  }
+  void surplusAllocation() {
+    QFETCH(int, system);
+    QFETCH(QStringList, openings);
+    QFETCH(QStringList, want);
+    MonthOnInstallation m({s("结余"), system});
+    QVERIFY(m.isValid());
+    QStringList sql;
+    for (const QString& o : openings) {
+      const QStringList f = o.split(u'|');
+      sql << s("INSERT INTO yeGL ([year],[month],kjdm,fzdm1,kjsx,ncJE,JE) VALUES (2026,1,'%1',0,0,%2,%2)")
+                 .arg(f[0], f[1]);
+    }
+    QVERIFY(ExecSqlBatch(m.db, sql, {}, s("fixture failed")));
+    sheets::Workbook book;
+    QCOMPARE(m.fill(m.definition(), s("报表_帐套1_202601.xlsx"), &book), QString());
+    const QString statement = QStringLiteral("BS%1").arg(system);
+    QVERIFY(book.sheet(s("资产负债表")));
+    const QMap<QString, double> got =
+        LabelledAmounts(book.sheet(s("资产负债表")), m_source.statements[statement].sides);
+    QStringList faults;
+    for (const QString& w : want) {
+      const QStringList f = w.split(u'|');
+      const double value = got.value(f[0] + u'|' + f[1]);
+      if (!Cents(value, f[2].toDouble())) faults << w + QStringLiteral(" got %1").arg(value, 0, 'f', 2);
+    }
+    QStringList columns;
+    for (const TemplateWorkbook& wb : m_source.workbooks)
+      for (const TemplateSheetRef& ref : wb.sheets)
+        if (wb.system == system && ref.statement == statement) columns = ref.columns;
+    faults << UnbalancedColumns(book.sheet(s("资产负债表")), m_source.statements[statement], columns);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    QCOMPARE(m.shown(), QStringList());
+  }
+
   // The shipped quick reports of their own, filled on a fixture month: the
   // account lists run over the set's chart (all of it, or its first level,
   // or the budget expenditures of a government set), each account with its

@@ -191,6 +191,14 @@ class TstImportVouchers : public QObject {
     junk.close();
     QVERIFY(!ImportVouchersFromExcel(junk.fileName(), m_fx->db));
     QVERIFY2(r.last().startsWith(u("无法读取该 Excel 文件：")), qPrintable(r.last()));
+    // An .xls the reader cannot take: its reason in Chinese too.
+    QFile text(m_fx->file(QStringLiteral("junk.xls")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("just some text, no workbook at all");
+    text.close();
+    QVERIFY(!ImportVouchersFromExcel(text.fileName(), m_fx->db));
+    QCOMPARE(r.last(), u("无法读取该 Excel 文件：") + text.fileName() +
+                           u("\n\n这个 .xls 文件不是 Excel 工作簿：") + text.fileName());
   }
 
   // Rows outside the chosen months are checked but not written, and the
