@@ -8,6 +8,7 @@
 #include <QSet>
 #include <memory>
 
+#include "accountsets/ShippedQueries.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
@@ -323,7 +324,10 @@ bool UpgradeData() {
   const QString ini = dataRootIni();
   g_upgradeSwitch = IniReadString(ini, kGeneral, QStringLiteral("upgrade"), QStringLiteral("0")).trimmed();
   const QString ver = IniReadString(ini, kGeneral, QStringLiteral("ver"), QStringLiteral("0")).trimmed();
-  if (g_upgradeSwitch == QLatin1String("0") && ver == QString::number(CurrentDataVersion)) return true;
+  if (g_upgradeSwitch == QLatin1String("0") && ver == QString::number(CurrentDataVersion)) {
+    RefreshShippedQueriesOfSets();
+    return true;
+  }
   if (!MdbHasTable(WorkTemplateDbFile, QStringLiteral("import_row2kmGL"), 0)) {
     ShowMessage(
         QStringLiteral("您的系统数据[cwWrk.mdb]"
@@ -358,6 +362,9 @@ bool UpgradeData() {
   const bool widened = WidenAccountSetColumns();
   static_cast<void>(IniDeleteKey(ini, kGeneral, QStringLiteral("upgrade")));
   const bool ok = rebuilt && completed && widened;
+  // Sets the passes skipped (already at this data version) may still hold
+  // the queries of an earlier template.
+  RefreshShippedQueriesOfSets();
   if (ok) IniNote(ini, kGeneral, QStringLiteral("ver"), QString::number(CurrentDataVersion));
   return ok;
 }

@@ -15,6 +15,8 @@ const QStringList& UpgradeTables();
 QString WidenedCodingRule(const QString& rule);
 
 // True when nothing had to be done or every pass succeeded for every set.
+// Whether or not the passes run, every set's saved queries that an earlier
+// template shipped then take today's texts (accountsets/ShippedQueries.h).
 bool UpgradeData();
 // The three passes over the sets; each true when it failed for no set. A set
 // is marked upgraded (bbMode 95) by the third pass only when every pass of

@@ -30,8 +30,8 @@
 #include "platform/db/SqlName.h"
 #include "platform/db/SqliteSetup.h"
 #include "platform/db/SqliteStatement.h"
+#include "platform/db/TableFunction.h"
 #include "platform/db/Transaction.h"
-#include "platform/db/TrialBalanceTable.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/CrashPoint.h"
 #include "platform/os/DateText.h"
@@ -152,7 +152,7 @@ void configure(sqlite3* db, const ParamStore* params) {
       nullptr);
   watchLongWork(db);
   if (registerJetFunctions(db, params) != SQLITE_OK) throwSqlite(db, sqlite3_errcode(db));
-  if (registerTrialBalanceTable(db) != SQLITE_OK) throwSqlite(db, sqlite3_errcode(db));
+  if (registerTableFunctions(db) != SQLITE_OK) throwSqlite(db, sqlite3_errcode(db));
 }
 
 QString metaError(sqlite3* db, int rc, const QString& path) {

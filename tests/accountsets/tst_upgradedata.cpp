@@ -137,6 +137,23 @@ int upgradeOldSet(const QStringList& args) {
 
 QStringList sysDataFiles() { return QDir(SysDataDir).entryList(QDir::Files | QDir::Hidden); }
 
+// The trial balance per level-1 account as templates shipped it before it
+// read trialBalanceYM, and the query over it with its order written out.
+const char* const kEarlierKmzz1 =
+    "SELECT a.[year], left(a.kjdm,len(b.dm)) AS kjdm, b.mc, a.kjfx, a.[month], round(sum(a.ncje),2) AS "
+    "ncYE0, round(sum(a.jfjeYJ),2) AS jfYJ, round(sum(a.dfjeYJ),2) AS dfYJ, round(sum(a.jfjeLJ),2) AS jfLJ, "
+    "round(sum(a.dfjeLJ),2) AS dfLJ, round(sum(a.jeYE),2) AS YE, round(sum(a.je),2) AS ncYE1 FROM "
+    "JDY_YM_Kmfz5 AS a, kjkmGL AS b WHERE b.jc=1 and left(a.kjdm,len(b.dm))=b.dm GROUP BY a.[year], "
+    "a.[month], left(a.kjdm,len(b.dm)), b.mc, kjfx ORDER BY a.[year], a.[month], left(a.kjdm,len(b.dm))";
+const char* const kEarlierKmzz2 =
+    "SELECT [year] AS 年, kjdm AS 科目代码, mc AS 科目名称, kjfx AS 余额方向, ncYE0 AS 年初余额, jfyj AS "
+    "借方月计, dfyj AS 贷方月计, jflj AS 借方累计, dflj AS 贷方累计, ye AS 余额 FROM JDY_YM_Kmzz1 ORDER BY "
+    "[year], kjdm";
+
+QString queryText(const QString& db, const char* name) {
+  return jetdb::Connection::open(SysDataDir + db, AccountSetDbPassword())->queryText(QLatin1String(name));
+}
+
 }  // namespace
 
 class TstUpgradeData : public QObject {
@@ -240,6 +257,54 @@ class TstUpgradeData : public QObject {
     QVERIFY(UpgradeData());
     QCOMPARE(FileDigest(SysDataDir + kOld), before);
     QCOMPARE(value(SystemDbFile, QStringLiteral("select bbMode from ztGL where id=1")), QStringLiteral("82"));
+  }
+
+  // A set made before this version holds the trial balance query of its
+  // template: at every start, and in the upgrade that skips it, a query that
+  // still holds a text a template shipped takes today's; one the user
+  // changed stays.
+  void earlierShippedQueries_data() {
+    QTest::addColumn<bool>("upgrade");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<bool>("replaced");
+    const QString earlier = QString::fromUtf8(kEarlierKmzz1);
+    QTest::newRow("as shipped, at a start") << false << earlier << true;
+    QTest::newRow("as shipped, in the upgrade") << true << earlier << true;
+    QTest::newRow("as shipped, other line breaks")
+        << false << QString(earlier).replace(QStringLiteral(" FROM "), QStringLiteral("\r\nFROM  ")) + "\n"
+        << true;
+    QTest::newRow("rounded otherwise by the user")
+        << false
+        << QString(earlier).replace(QStringLiteral("round(sum(a.jeYE),2)"),
+                                    QStringLiteral("round(sum(a.jeYE),0)"))
+        << false;
+    QTest::newRow("an account left out by the user")
+        << true
+        << QString(earlier).replace(QStringLiteral("b.jc=1 and"),
+                                    QStringLiteral("b.jc=1 and a.kjdm<>'1001' and"))
+        << false;
+  }
+  void earlierShippedQueries() {
+    QFETCH(bool, upgrade);
+    QFETCH(QString, held);
+    QFETCH(bool, replaced);
+    if (!upgrade) {
+      QVERIFY(IniDeleteKey(ini(), QStringLiteral("general"), QStringLiteral("upgrade")));
+      QVERIFY(IniWriteString(ini(), QStringLiteral("general"), QStringLiteral("ver"), QStringLiteral("95")));
+    }
+    {
+      auto db = jetdb::Connection::open(SysDataDir + kNew, AccountSetDbPassword());
+      db->createQuery(QStringLiteral("JDY_YM_Kmzz1"), held);
+      db->createQuery(QStringLiteral("JDY_YM_Kmzz2"), QString::fromUtf8(kEarlierKmzz2));
+    }
+    ScriptedResponder r;
+    QVERIFY(UpgradeData());
+    QVERIFY2(r.shown().isEmpty(), qPrintable(r.shown().join('|')));
+    const QString today = queryText(WorkTemplateDbFile, "JDY_YM_Kmzz1");
+    QVERIFY(today.contains(QStringLiteral("trialBalanceYM")));
+    QCOMPARE(queryText(kNew, "JDY_YM_Kmzz1"), replaced ? today : held);
+    QCOMPARE(queryText(kNew, "JDY_YM_Kmzz2"), queryText(WorkTemplateDbFile, "JDY_YM_Kmzz2"));
+    QCOMPARE(value(SystemDbFile, QStringLiteral("select bbMode from ztGL where id=2")), QStringLiteral("95"));
   }
 
   // Sets at 95 are skipped unless the switch is "9".

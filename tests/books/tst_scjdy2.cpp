@@ -154,6 +154,40 @@ class TstScJdy2 : public TemplateSetTest {
     QCOMPARE(QApplication::focusWidget(), m_w->edtM1);
   }
 
+  void beforeTheStart_data() {
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("the month before the start") << "2025"
+                                                << "3" << true;
+    QTest::newRow("the year before") << "2024"
+                                     << "12" << true;
+    QTest::newRow("the start month") << "2025"
+                                     << "4" << false;
+  }
+  // The set (started 2025.4) holds nothing of a month before its start: the
+  // level-1 rows would show the year's openings as that month's end.
+  void beforeTheStart() {
+    QFETCH(QString, year);
+    QFETCH(QString, month);
+    QFETCH(bool, refused);
+    Click(m_w->rdoZZ);
+    TypeInto(m_w->edtY1, year);
+    TypeInto(m_w->edtM1, month);
+    const qsizetype before = answers().shown().size();
+    chooseSet();
+    if (refused) {
+      QCOMPARE(answers().shown().size(), before + 1);
+      QCOMPARE(answers().last(), QStringLiteral("时间不要早于启用年月！"));
+      QCOMPARE(g()->rowCount(), 2);
+      QVERIFY(g()->cell(TrialCode, 1).isEmpty());
+      QVERIFY(m_w->lblNOData->isVisible());
+    } else {
+      QCOMPARE(answers().shown().size(), before);
+      QCOMPARE(g()->cell(TrialCode, 1), QStringLiteral("1001"));
+    }
+  }
+
   void columnSums_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("text");
