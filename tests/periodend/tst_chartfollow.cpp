@@ -353,6 +353,13 @@ class TstChartFollow : public QObject {
     }
     QCOMPARE(r.shown(), QStringList(change == FurtherChild ? 2 : 1, kAdded));
     if (change == OnlyChildDeleted) {
+      // The place names the child, as after the user chose it there.
+      const QString at =
+          QStringList{"pzAutoDyGL2 SET fromKjdm='%1' WHERE fromKjdm='%2'",
+                      "fzkmGL SET f_kjdm='%1' WHERE f_kjdm='%2'", "fzkmGL SET f_kjdm='%1' WHERE f_kjdm='%2'",
+                      "pz2pzDyGL SET kjdm2='%1' WHERE kjdm2='%2'"}
+              .at(place);
+      QVERIFY(ExecSql(m_db, QStringLiteral("UPDATE ") + at.arg(first, parent)));
       r.clear();
       r.answerYes();
       r.answerYes();
