@@ -13,7 +13,9 @@
 // For modify set JcKm2SOldValues from the selected row (ReadAccountFields)
 // before showing; for a proposed sibling or child call FillProposal.
 // The checks and the writes are in KmEditChecks.h, the moves of used
-// accounts' rows in KmMigrate.h.
+// accounts' rows in KmMigrate.h. Every place of a set that names an account
+// code, and what each chart change does to it, is listed in
+// reports/AccountPlaces.h; a new code is carried into them from here.
 
 #include <QString>
 #include <QStringList>
