@@ -343,22 +343,28 @@ QString DeleteAccountQuestion(const QString& code, const QString& name, bool lea
                : QStringLiteral("删除上级科目，其下级也将被一并删除，确认吗？"));
 }
 
-QStringList AutoVouchersNamingAccount(const QString& dbName, const QString& code) {
+QList<PlaceNaming> PlacesNamingAccount(const QString& dbName, const QString& code) {
   auto db = openSet(dbName);
-  return AutoVouchersNamingAccount(*db, code);
+  return PlacesNamingAccount(*db, code);
 }
 
-QString DeleteNamedAccountQuestion(const QString& code, const QString& name, const QStringList& definitions,
+QString DeleteNamedAccountQuestion(const QString& code, const QString& name, const QList<PlaceNaming>& places,
                                    const QString& parentTakingOver) {
-  QString text = code + QLatin1Char(' ') + name + QStringLiteral("\n\n") +
-                 QStringLiteral("[基础设置－－期末自动生成凭证设置] 中以下各项用到了该科目：\n\n");
-  for (const QString& d : definitions) text += QStringLiteral("【") + d + QStringLiteral("】\n");
+  QString text = code + QLatin1Char(' ') + name + QStringLiteral("\n\n");
+  for (int i = 0; i < places.size(); ++i) {
+    if (i > 0) text += QStringLiteral("\n");
+    text += AccountPlaceCaption(places[i].place) + QStringLiteral(" 中以下") +
+            AccountPlaceHolders(places[i].place) + QStringLiteral("用到了该科目：\n\n");
+    for (const QString& d : places[i].holders) text += QStringLiteral("【") + d + QStringLiteral("】\n");
+  }
   text += QStringLiteral("\n");
-  text += parentTakingOver.isEmpty() ? QStringLiteral(
-                                           "删除后，这些项中用到该科目的地方将不再起作用，\n"
-                                           "须到 [基础设置－－期末自动生成凭证设置] 中改正。")
-                                     : QStringLiteral("删除后，这些项中的该科目将改为其上级科目 ") +
-                                           parentTakingOver + QStringLiteral("。");
+  if (!parentTakingOver.isEmpty())
+    text +=
+        QStringLiteral("删除后，这些项中的该科目将改为其上级科目 ") + parentTakingOver + QStringLiteral("。");
+  else
+    text += QStringLiteral("删除后，这些项中用到该科目的地方将不再起作用，\n须到 ") +
+            (places.size() == 1 ? AccountPlaceCaption(places.first().place) + QStringLiteral(" 中改正。")
+                                : QStringLiteral("以上各处改正。"));
   return text + QStringLiteral("\n\n确实要删除吗？");
 }
 
@@ -404,7 +410,7 @@ void DeleteAccountTree(const QString& dbName, const QString& code, const QString
     db->execute(QStringLiteral("UPDATE kjkmGL SET mj = ") +
                 (below.isEmpty() ? QStringLiteral("True") : QStringLiteral("False")) +
                 QStringLiteral(" WHERE dm = ") + parent);
-    if (below.isEmpty()) MoveAutoVoucherAccount(*db, code, parentCode);
+    if (below.isEmpty()) MoveAccountEverywhere(*db, code, parentCode, AccountMove::BackToParent);
   }
   tx.commit();
 }

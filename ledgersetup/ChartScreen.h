@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "ledgersetup/KmMigrate.h"
+
 namespace jetdb {
 class Dataset;
 }
@@ -91,13 +93,15 @@ QString FirstItemUse(const QString& dbName, qlonglong id);
 
 // The refusals and questions of the deletions.
 QString DeleteAccountQuestion(const QString& code, const QString& name, bool leaf);
-// The automatic-voucher definitions that name the code or a code below it
-// (AutoVouchersNamingAccount on the set's file). Database errors throw.
-QStringList AutoVouchersNamingAccount(const QString& dbName, const QString& code);
-// The second question when definitions name the account: they are listed,
-// and what becomes of them said (the parent takes the code's place when it
-// is a leaf again afterwards; otherwise those places no longer work).
-QString DeleteNamedAccountQuestion(const QString& code, const QString& name, const QStringList& definitions,
+// The places (definitions, fixed-asset and amortisation items, budget
+// rules) that name the code or a code below it, with their holders
+// (PlacesNamingAccount on the set's file). Database errors throw.
+QList<PlaceNaming> PlacesNamingAccount(const QString& dbName, const QString& code);
+// The second question when places name the account: they are listed by
+// place, and what becomes of them said (the parent takes the code's place
+// when it is a leaf again afterwards; otherwise those places no longer
+// work).
+QString DeleteNamedAccountQuestion(const QString& code, const QString& name, const QList<PlaceNaming>& places,
                                    const QString& parentTakingOver);
 QString AccountUsedRefusal(const QString& code, const QString& name, const QString& firstUse);
 QString DeleteItemQuestion(const QString& name);
@@ -107,8 +111,8 @@ QString ItemUsedRefusal(const QString& name, const QString& firstUse);
 // moveRowsToParent the voucher lines and balance rows of the code first move
 // to the parent. The parent's leaf flag (parentCode not empty) follows in the
 // same transaction; a parent that is a leaf again also takes the code's place
-// in the automatic-voucher definitions. Throws jetdb::Error, and then nothing
-// has changed.
+// in every place that names it or a code below it (MoveAccountEverywhere). Throws jetdb::Error, and then
+// nothing has changed.
 void DeleteAccountTree(const QString& dbName, const QString& code, const QString& parentCode,
                        bool moveRowsToParent);
 

@@ -1,5 +1,6 @@
 #include "ledgersetup/KmMigrate.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <memory>
@@ -283,29 +284,309 @@ bool SaveAttributeChange(jetdb::Connection& Db, const AttributeChangeRequest& r)
   return RunChange(Db, batch, r, oneByOne);
 }
 
-void MoveAutoVoucherAccount(jetdb::Connection& Db, const QString& OldCode, const QString& NewCode) {
-  static const struct {
-    const char* table;
-    const char* columns[4];
-  } kTables[] = {{"pzAutoMcGL2", {"km_sp", "km_sr", "km_cb", "toKjdm"}},
-                 {"pzAutoDyGL2", {"zdy_Kjdm", "fromKjdm", nullptr, nullptr}},
-                 {"pzAutoMcGL2_1", {"jf_Kjdm", "df_Kjdm", nullptr, nullptr}}};
+namespace {
+
+enum class Ref { Booked, Prefix, List };
+
+struct PlaceColumn {
+  const char* name;
+  Ref ref;
+};
+
+// One table of a place: its rows, the column that identifies a row's holder
+// and the query giving the holders' names ("k", "v") in their window's
+// order; with a row pattern the name is the pattern with the row's position.
+struct PlaceTable {
+  const char* table;
+  const char* rows;  // a condition, or nullptr for every row
+  const char* holder;
+  PlaceColumn columns[8];  // the unused ones without a name
+  const char* names;
+  const char* rowPattern = nullptr;
+};
+
+const char* const kHeads = "select bh as k, zy0 as v from pzAutoMcGL2 order by xh,LB,bh";
+const PlaceTable kAutoVouchers[] = {
+    {"pzAutoMcGL2",
+     nullptr,
+     "bh",
+     {{"km_sp", Ref::Booked}, {"km_sr", Ref::Booked}, {"km_cb", Ref::Booked}, {"toKjdm", Ref::Booked}},
+     kHeads},
+    {"pzAutoDyGL2", nullptr, "bh", {{"zdy_Kjdm", Ref::Booked}, {"fromKjdm", Ref::Booked}}, kHeads},
+    {"pzAutoMcGL2_1",
+     nullptr,
+     "bh",
+     {{"jf_Kjdm", Ref::Booked},
+      {"df_Kjdm", Ref::Booked},
+      {"num_kjdmStr", Ref::List},
+      {"condi_kjdmStr", Ref::List}},
+     kHeads}};
+const PlaceTable kAssetItems[] = {
+    {"fzkmGL",
+     "(bh=13) or (bh=14)",
+     "id",
+     {{"f_kjdm", Ref::Booked}},
+     "select id as k, mc as v from fzkmGL where (bh=13) or (bh=14) order by bh,py"}};
+const PlaceTable kAmortItems[] = {{"fzkmGL",
+                                   "bh=9",
+                                   "id",
+                                   {{"f_no", Ref::Booked}, {"f_kjdm", Ref::Booked}, {"f_tmp", Ref::Booked}},
+                                   "select id as k, mc as v from fzkmGL where bh=9 order by f_no,mc"}};
+const PlaceTable kBudgetRules[] = {{"pz2pzDyGL",
+                                    nullptr,
+                                    "bh",
+                                    {{"kjdm", Ref::Prefix}, {"kjdm2", Ref::Booked}, {"je2Calc", Ref::List}},
+                                    "select bh as k, zy0 as v from pz2pzMcGL order by bh"},
+                                   {"pz2pzKmGL",
+                                    nullptr,
+                                    "id",
+                                    {{"kjdm1", Ref::Prefix},
+                                     {"kjdm2", Ref::Prefix},
+                                     {"kjdm3", Ref::Prefix},
+                                     {"kjdm4", Ref::Prefix},
+                                     {"kjdm5", Ref::Prefix},
+                                     {"kjdm6", Ref::Prefix},
+                                     {"kjdm7", Ref::Prefix},
+                                     {"kjdm8", Ref::Prefix}},
+                                    "select id as k, id as v from pz2pzKmGL order by id",
+                                    "对等科目表第%1行"}};
+
+struct PlaceTables {
+  const PlaceTable* begin;
+  const PlaceTable* end;
+};
+PlaceTables TablesOf(AccountPlace place) {
+  switch (place) {
+    case AccountPlace::AutoVouchers:
+      return {std::begin(kAutoVouchers), std::end(kAutoVouchers)};
+    case AccountPlace::AssetItems:
+      return {std::begin(kAssetItems), std::end(kAssetItems)};
+    case AccountPlace::AmortItems:
+      return {std::begin(kAmortItems), std::end(kAmortItems)};
+    case AccountPlace::BudgetRules:
+      break;
+  }
+  return {std::begin(kBudgetRules), std::end(kBudgetRules)};
+}
+
+// Codes compare as the database compares text: trimmed, letter case aside.
+bool SameCode(const QString& a, const QString& b) {
+  return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+bool AtOrBelow(const QString& value, const QString& code) {
+  const QString v = value.trimmed();
+  return !v.isEmpty() && v.startsWith(code.trimmed(), Qt::CaseInsensitive);
+}
+
+// One code after the move; the value itself when the move leaves it.
+QString MovedCode(const QString& value, bool booked, AccountMove move, const QString& oldCode,
+                  const QString& newCode) {
+  switch (move) {
+    case AccountMove::ToFirstChild:
+      return booked && SameCode(value, oldCode) ? newCode : value;
+    case AccountMove::BackToParent:
+      return AtOrBelow(value, oldCode) ? newCode : value;
+    case AccountMove::Renamed:
+      break;
+  }
+  return SameCode(value, oldCode) ? newCode : value;
+}
+
+// A list keeps its separators and other codes as they were; a code the move
+// makes equal to an earlier one is dropped.
+QString MovedList(const QString& value, AccountMove move, const QString& oldCode, const QString& newCode) {
+  QStringList items = value.split(u',');
+  bool changed = false;
+  for (QString& item : items) {
+    const QString moved = MovedCode(item, false, move, oldCode, newCode);
+    if (moved != item) {
+      item = moved;
+      changed = true;
+    }
+  }
+  if (!changed) return value;
+  QStringList out;
+  for (const QString& item : std::as_const(items)) {
+    const bool repeated =
+        !item.trimmed().isEmpty() &&
+        std::any_of(out.begin(), out.end(), [&item](const QString& o) { return SameCode(o, item); });
+    if (!repeated) out << item;
+  }
+  return out.join(u',');
+}
+
+bool ColumnNames(const QString& value, Ref ref, const QString& code) {
+  if (ref != Ref::List) return AtOrBelow(value, code);
+  const QStringList items = value.split(u',');
+  return std::any_of(items.begin(), items.end(), [&code](const QString& c) { return AtOrBelow(c, code); });
+}
+
+// The columns of the table that this set has.
+QList<PlaceColumn> PresentColumns(jetdb::Connection& Db, const PlaceTable& t) {
+  QSet<QString> fields;
+  for (const QString& f : Db.fieldNames(QLatin1String(t.table))) fields.insert(f.toLower());
+  QList<PlaceColumn> out;
+  for (const PlaceColumn& c : t.columns)
+    if (c.name && fields.contains(QString::fromLatin1(c.name).toLower())) out << c;
+  return out;
+}
+
+QString Bracketed(const char* column) { return QLatin1Char('[') + QLatin1String(column) + QLatin1Char(']'); }
+
+// The table's rows with the key and the present columns.
+std::unique_ptr<jetdb::Dataset> ReadPlaceRows(jetdb::Connection& Db, const PlaceTable& t,
+                                              const QList<PlaceColumn>& columns, const char* key) {
+  QStringList names{QLatin1String(key)};
+  for (const PlaceColumn& c : columns) names << Bracketed(c.name);
+  QString sql =
+      QStringLiteral("select ") + names.join(u',') + QStringLiteral(" from ") + QLatin1String(t.table);
+  if (t.rows) sql += QStringLiteral(" where ") + QLatin1String(t.rows);
+  return Read(Db, sql);
+}
+
+}  // namespace
+
+QString AccountPlaceCaption(AccountPlace Place) {
+  switch (Place) {
+    case AccountPlace::AutoVouchers:
+      return QStringLiteral("[基础设置－－期末自动生成凭证设置]");
+    case AccountPlace::AssetItems:
+      return QStringLiteral("[会计科目与辅助科目设置－－其他快捷－－批量录入固定资产的基本信息]");
+    case AccountPlace::AmortItems:
+      return QStringLiteral("[会计科目与辅助科目设置－－其他快捷－－批量录入摊销或预提项目的基本信息]");
+    case AccountPlace::BudgetRules:
+      break;
+  }
+  return QStringLiteral("[凭证输入－－设置规则]");
+}
+
+QString AccountPlaceHolders(AccountPlace Place) {
+  switch (Place) {
+    case AccountPlace::AutoVouchers:
+      return QStringLiteral("各项");
+    case AccountPlace::AssetItems:
+      return QStringLiteral("固定资产");
+    case AccountPlace::AmortItems:
+      return QStringLiteral("摊销或预提项目");
+    case AccountPlace::BudgetRules:
+      break;
+  }
+  return QStringLiteral("匹配规则");
+}
+
+void MoveAccountInPlace(jetdb::Connection& Db, AccountPlace Place, const QString& OldCode,
+                        const QString& NewCode, AccountMove Move) {
+  if (OldCode.trimmed().isEmpty() || SameCode(OldCode, NewCode)) return;
+  const PlaceTables tables = TablesOf(Place);
   jetdb::Transaction tx(Db);
-  for (const auto& t : kTables) {
-    const QString table = QLatin1String(t.table);
-    // A set from before the definitions lacks them.
-    if (!Db.hasTable(table)) continue;
-    QSet<QString> fields;
-    for (const QString& f : Db.fieldNames(table)) fields.insert(f.toLower());
-    for (const char* column : t.columns) {
-      if (!column || !fields.contains(QString::fromLatin1(column).toLower())) continue;
-      const QString c = QLatin1Char('[') + QLatin1String(column) + QLatin1Char(']');
-      Db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + c + QStringLiteral(" = ") +
-                 SqlQuoted(NewCode) + QStringLiteral(" WHERE trim(") + c + QStringLiteral(") = ") +
-                 SqlQuoted(OldCode.trimmed()));
+  for (const PlaceTable* t = tables.begin; t != tables.end; ++t) {
+    if (!Db.hasTable(QLatin1String(t->table))) continue;
+    const QList<PlaceColumn> columns = PresentColumns(Db, *t);
+    if (columns.isEmpty()) continue;
+    auto q = ReadPlaceRows(Db, *t, columns, "id");
+    for (q->first(); !q->eof(); q->next()) {
+      QStringList sets;
+      for (const PlaceColumn& c : columns) {
+        const QString value = q->fieldByName(QLatin1String(c.name)).asString();
+        const QString moved = c.ref == Ref::List
+                                  ? MovedList(value, Move, OldCode, NewCode)
+                                  : MovedCode(value, c.ref == Ref::Booked, Move, OldCode, NewCode);
+        if (moved != value) sets << Bracketed(c.name) + QStringLiteral(" = ") + SqlQuoted(moved);
+      }
+      if (sets.isEmpty()) continue;
+      Db.execute(QStringLiteral("UPDATE ") + QLatin1String(t->table) + QStringLiteral(" SET ") +
+                 sets.join(u',') + QStringLiteral(" WHERE id = ") +
+                 QString::number(q->fieldByName(QStringLiteral("id")).asInteger()));
     }
   }
   tx.commit();
+}
+
+QStringList PlaceNamingAccount(jetdb::Connection& Db, AccountPlace Place, const QString& Code) {
+  if (Code.trimmed().isEmpty()) return {};
+  const PlaceTables tables = TablesOf(Place);
+  // The holders per names query, so that tables sharing their holders name
+  // each once.
+  QList<const PlaceTable*> order;
+  QHash<QString, QSet<qint64>> naming;
+  for (const PlaceTable* t = tables.begin; t != tables.end; ++t) {
+    if (!Db.hasTable(QLatin1String(t->table))) continue;
+    const QList<PlaceColumn> columns = PresentColumns(Db, *t);
+    if (columns.isEmpty()) continue;
+    auto q = ReadPlaceRows(Db, *t, columns, t->holder);
+    QSet<qint64>& holders = naming[QLatin1String(t->names)];
+    for (q->first(); !q->eof(); q->next())
+      for (const PlaceColumn& c : columns)
+        if (ColumnNames(q->fieldByName(QLatin1String(c.name)).asString(), c.ref, Code))
+          holders.insert(q->fieldByName(QLatin1String(t->holder)).asInteger());
+    if (!holders.isEmpty() && std::none_of(order.begin(), order.end(), [t](const PlaceTable* o) {
+          return qstrcmp(o->names, t->names) == 0;
+        }))
+      order << t;
+  }
+  QStringList out;
+  for (const PlaceTable* t : std::as_const(order)) {
+    const QSet<qint64> holders = naming.value(QLatin1String(t->names));
+    const QString namesTable =
+        QString::fromLatin1(t->names).section(QStringLiteral(" from "), 1).section(u' ', 0, 0);
+    if (!Db.hasTable(namesTable)) continue;
+    auto q = Read(Db, QLatin1String(t->names));
+    int position = 0;
+    for (q->first(); !q->eof(); q->next()) {
+      ++position;
+      if (!holders.contains(q->fieldByName(QStringLiteral("k")).asInteger())) continue;
+      const QString name = t->rowPattern ? QString::fromUtf8(t->rowPattern).arg(position)
+                                         : q->fieldByName(QStringLiteral("v")).asString().trimmed();
+      if (!out.contains(name)) out << name;
+    }
+  }
+  return out;
+}
+
+void MoveAutoVoucherAccount(jetdb::Connection& Db, const QString& OldCode, const QString& NewCode,
+                            AccountMove Move) {
+  MoveAccountInPlace(Db, AccountPlace::AutoVouchers, OldCode, NewCode, Move);
+}
+void MoveAssetItemAccount(jetdb::Connection& Db, const QString& OldCode, const QString& NewCode,
+                          AccountMove Move) {
+  MoveAccountInPlace(Db, AccountPlace::AssetItems, OldCode, NewCode, Move);
+}
+void MoveAmortItemAccount(jetdb::Connection& Db, const QString& OldCode, const QString& NewCode,
+                          AccountMove Move) {
+  MoveAccountInPlace(Db, AccountPlace::AmortItems, OldCode, NewCode, Move);
+}
+void MoveBudgetRuleAccount(jetdb::Connection& Db, const QString& OldCode, const QString& NewCode,
+                           AccountMove Move) {
+  MoveAccountInPlace(Db, AccountPlace::BudgetRules, OldCode, NewCode, Move);
+}
+
+QStringList AutoVouchersNamingAccount(jetdb::Connection& Db, const QString& Code) {
+  return PlaceNamingAccount(Db, AccountPlace::AutoVouchers, Code);
+}
+QStringList AssetItemsNamingAccount(jetdb::Connection& Db, const QString& Code) {
+  return PlaceNamingAccount(Db, AccountPlace::AssetItems, Code);
+}
+QStringList AmortItemsNamingAccount(jetdb::Connection& Db, const QString& Code) {
+  return PlaceNamingAccount(Db, AccountPlace::AmortItems, Code);
+}
+QStringList BudgetRulesNamingAccount(jetdb::Connection& Db, const QString& Code) {
+  return PlaceNamingAccount(Db, AccountPlace::BudgetRules, Code);
+}
+
+void MoveAccountEverywhere(jetdb::Connection& Db, const QString& OldCode, const QString& NewCode,
+                           AccountMove Move) {
+  jetdb::Transaction tx(Db);
+  for (const AccountPlace place : kAccountPlaces) MoveAccountInPlace(Db, place, OldCode, NewCode, Move);
+  tx.commit();
+}
+
+QList<PlaceNaming> PlacesNamingAccount(jetdb::Connection& Db, const QString& Code) {
+  QList<PlaceNaming> out;
+  for (const AccountPlace place : kAccountPlaces) {
+    const QStringList holders = PlaceNamingAccount(Db, place, Code);
+    if (!holders.isEmpty()) out << PlaceNaming{place, holders};
+  }
+  return out;
 }
 
 int HandOverParentRows(jetdb::Connection& Db, const QString& ParentCode, const QString& NewCode,
@@ -316,7 +597,7 @@ int HandOverParentRows(jetdb::Connection& Db, const QString& ParentCode, const Q
     jetdb::Transaction tx(Db);
     Db.execute(QStringLiteral(" UPDATE yeGL ") + QLatin1Char(' ') + set + QLatin1Char(' ') + where);
     Db.execute(QStringLiteral(" UPDATE pzGL ") + QLatin1Char(' ') + set + QLatin1Char(' ') + where);
-    MoveAutoVoucherAccount(Db, ParentCode, NewCode);
+    MoveAccountEverywhere(Db, ParentCode, NewCode, AccountMove::ToFirstChild);
     if (WriteChild) WriteChild();
     tx.commit();
     return 2;
@@ -330,7 +611,7 @@ void FollowNewAccountInAutoVouchers(jetdb::Connection& Db, const QString& Parent
                                     bool FirstChild) {
   if (ParentCode.isEmpty() || ParentCode == NewCode) return;
   if (FirstChild) {
-    MoveAutoVoucherAccount(Db, ParentCode, NewCode);
+    MoveAutoVoucherAccount(Db, ParentCode, NewCode, AccountMove::ToFirstChild);
     return;
   }
   if (!Db.hasTable(QStringLiteral("pzAutoMcGL2")) || !Db.hasTable(QStringLiteral("pzAutoDyGL2"))) return;
@@ -359,49 +640,14 @@ void FollowNewAccountInAutoVouchers(jetdb::Connection& Db, const QString& Parent
   }
 }
 
-QStringList AutoVouchersNamingAccount(jetdb::Connection& Db, const QString& Code) {
-  const QString code = Code.trimmed().toUpper();
-  if (code.isEmpty() || !Db.hasTable(QStringLiteral("pzAutoMcGL2"))) return {};
-  auto names = [&code](const QString& c) {
-    return !c.trimmed().isEmpty() && c.trimmed().toUpper().startsWith(code);
-  };
-  auto open = [&Db](const QString& sql) {
-    auto q = std::make_unique<jetdb::Dataset>();
-    q->setConnection(jetdb::ConnectionPtr(&Db, [](jetdb::Connection*) {}));
-    q->setSql(sql);
-    q->open();
-    return q;
-  };
-  QSet<qint64> naming;
-  auto columns = [&](const QString& table, const QStringList& wanted, bool lists) {
-    if (!Db.hasTable(table)) return;
-    QSet<QString> fields;
-    for (const QString& f : Db.fieldNames(table)) fields.insert(f.toLower());
-    QStringList present;
-    for (const QString& c : wanted)
-      if (fields.contains(c.toLower())) present << c;
-    auto q = open(QStringLiteral("select bh,") + present.join(u',') + QStringLiteral(" from ") + table);
-    for (q->first(); !q->eof(); q->next())
-      for (const QString& c : std::as_const(present)) {
-        const QString value = q->fieldByName(c).asString();
-        const QStringList codes = lists ? value.split(u',') : QStringList{value};
-        if (std::any_of(codes.begin(), codes.end(), names))
-          naming.insert(q->fieldByName(QStringLiteral("bh")).asInteger());
-      }
-  };
-  columns(
-      QStringLiteral("pzAutoMcGL2"),
-      {QStringLiteral("km_sp"), QStringLiteral("km_sr"), QStringLiteral("km_cb"), QStringLiteral("toKjdm")},
-      false);
-  columns(QStringLiteral("pzAutoDyGL2"), {QStringLiteral("zdy_Kjdm"), QStringLiteral("fromKjdm")}, false);
-  columns(QStringLiteral("pzAutoMcGL2_1"), {QStringLiteral("jf_Kjdm"), QStringLiteral("df_Kjdm")}, false);
-  columns(QStringLiteral("pzAutoMcGL2_1"), {QStringLiteral("num_kjdmStr"), QStringLiteral("condi_kjdmStr")},
-          true);
-  QStringList out;
-  if (naming.isEmpty()) return out;
-  auto q = open(QStringLiteral("select bh,zy0 from pzAutoMcGL2 order by xh,LB,bh"));
-  for (q->first(); !q->eof(); q->next())
-    if (naming.contains(q->fieldByName(QStringLiteral("bh")).asInteger()))
-      out << q->fieldByName(QStringLiteral("zy0")).asString().trimmed();
-  return out;
+void FollowNewAccount(jetdb::Connection& Db, const QString& ParentCode, const QString& NewCode,
+                      bool FirstChild) {
+  if (ParentCode.isEmpty() || ParentCode == NewCode) return;
+  jetdb::Transaction tx(Db);
+  FollowNewAccountInAutoVouchers(Db, ParentCode, NewCode, FirstChild);
+  if (FirstChild)
+    for (const AccountPlace place : kAccountPlaces)
+      if (place != AccountPlace::AutoVouchers)
+        MoveAccountInPlace(Db, place, ParentCode, NewCode, AccountMove::ToFirstChild);
+  tx.commit();
 }

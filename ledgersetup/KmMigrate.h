@@ -8,6 +8,7 @@
 // Every change, the account row it belongs to included, is one transaction:
 // a failure undoes all of it and shows "更新失败！原因如下：".
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -87,29 +88,96 @@ struct AttributeChangeRequest {
 // written). An account not used only writes the account row.
 [[nodiscard]] bool SaveAttributeChange(jetdb::Connection& Db, const AttributeChangeRequest& Request);
 
-// The parent's rows (yeGL, pzGL) move to the new child, and so do the
-// automatic-voucher definitions that book on the parent or read it by its
-// code (MoveAutoVoucherAccount); then WriteChild adds the child, all in one
-// transaction. Returns 2 when moved, 1 after a failure (message shown,
-// nothing written).
-// The automatic-voucher definitions' accounts (heads, detail lines, tax
-// entries' debit and credit accounts) that name OldCode name NewCode. A tax
-// entry's fetch list keeps its code: there a parent stands for all its
-// children, which still takes in the moved rows. Throws jetdb::Error.
-void MoveAutoVoucherAccount(jetdb::Connection& Db, const QString& OldCode, const QString& NewCode);
+// ---- The places besides the books that name an account ----
+//
+// Each place is a table of the set with the columns that hold a code, and
+// each column names its account in one of three ways:
+// - booked: the account a generated line is written on, as it stands;
+// - prefix: the code stands for itself and every account below it (a
+//   budget rule's financial account, an equivalent-account group);
+// - list: codes separated by ",", each standing as a prefix does (a tax
+//   entry's fetch lists, a budget line's amount source).
+//
+// What a chart change does to them (AccountMove):
+// - a first sub-account under a parent, used or not: every booked place
+//   naming the parent names the child; prefixes and lists keep the parent,
+//   which still covers the child (ToFirstChild);
+// - a further sub-account: nothing here (the carry-forwards that list its
+//   siblings take it in, FollowNewAccountInAutoVouchers);
+// - a deletion that leaves the parent a leaf again: every place naming the
+//   deleted code or a code below it names the parent (BackToParent);
+// - a code given to an account in place of another: every place naming the
+//   old code itself names the new one (Renamed);
+// - any other deletion asks first, naming the holders (PlacesNamingAccount);
+//   what stays naming a gone code is reported by the data check.
+enum class AccountMove { ToFirstChild, BackToParent, Renamed };
 
+enum class AccountPlace {
+  AutoVouchers,  // pzAutoMcGL2, pzAutoDyGL2, pzAutoMcGL2_1
+  AssetItems,    // fzkmGL of classes 13 and 14: f_kjdm
+  AmortItems,    // fzkmGL of class 9: f_no, f_kjdm, f_tmp
+  BudgetRules,   // pz2pzDyGL (kjdm, kjdm2, je2Calc), pz2pzKmGL
+};
+inline constexpr AccountPlace kAccountPlaces[] = {AccountPlace::AutoVouchers, AccountPlace::AssetItems,
+                                                  AccountPlace::AmortItems, AccountPlace::BudgetRules};
+
+// Where the user finds the place, and the word for its holders, as the
+// deletion question names them.
+QString AccountPlaceCaption(AccountPlace Place);
+QString AccountPlaceHolders(AccountPlace Place);
+
+// The place's columns that name OldCode name NewCode as Move says. A set
+// from before a table or column lacks it. Throws jetdb::Error.
+void MoveAccountInPlace(jetdb::Connection& Db, AccountPlace Place, const QString& OldCode,
+                        const QString& NewCode, AccountMove Move);
+// The names of the place's holders (definitions, items, rules) that name
+// Code or a code below it, each once, in the order their window lists them.
+// Throws jetdb::Error.
+QStringList PlaceNamingAccount(jetdb::Connection& Db, AccountPlace Place, const QString& Code);
+
+// The same for one place each. The automatic-voucher definitions' accounts
+// are the heads', the detail lines', the tax entries' debit and credit
+// accounts and fetch lists.
+void MoveAutoVoucherAccount(jetdb::Connection& Db, const QString& OldCode, const QString& NewCode,
+                            AccountMove Move);
+void MoveAssetItemAccount(jetdb::Connection& Db, const QString& OldCode, const QString& NewCode,
+                          AccountMove Move);
+void MoveAmortItemAccount(jetdb::Connection& Db, const QString& OldCode, const QString& NewCode,
+                          AccountMove Move);
+void MoveBudgetRuleAccount(jetdb::Connection& Db, const QString& OldCode, const QString& NewCode,
+                           AccountMove Move);
+QStringList AutoVouchersNamingAccount(jetdb::Connection& Db, const QString& Code);
+QStringList AssetItemsNamingAccount(jetdb::Connection& Db, const QString& Code);
+QStringList AmortItemsNamingAccount(jetdb::Connection& Db, const QString& Code);
+QStringList BudgetRulesNamingAccount(jetdb::Connection& Db, const QString& Code);
+
+// Every place at once, in one transaction. Throws jetdb::Error.
+void MoveAccountEverywhere(jetdb::Connection& Db, const QString& OldCode, const QString& NewCode,
+                           AccountMove Move);
+// The places that name Code or a code below it, with their holders; the
+// places naming nothing are left out.
+struct PlaceNaming {
+  AccountPlace place;
+  QStringList holders;
+};
+QList<PlaceNaming> PlacesNamingAccount(jetdb::Connection& Db, const QString& Code);
+
+// The parent's rows (yeGL, pzGL) move to the new child, and so does every
+// place that books on the parent (MoveAccountEverywhere, ToFirstChild); then
+// WriteChild adds the child, all in one transaction. Returns 2 when moved, 1
+// after a failure (message shown, nothing written).
 int HandOverParentRows(jetdb::Connection& Db, const QString& ParentCode, const QString& NewCode,
                        const std::function<void()>& WriteChild);
 
 // The definitions follow a new sub-account NewCode of ParentCode: the first
-// child takes every place that names the parent (MoveAutoVoucherAccount),
+// child takes every place that books on the parent (MoveAutoVoucherAccount),
 // whether the parent was used or not, since a parent is booked on by no
 // definition; a further child joins each carry-forward (class 2) that lists
 // one of its siblings. Throws jetdb::Error.
 void FollowNewAccountInAutoVouchers(jetdb::Connection& Db, const QString& ParentCode, const QString& NewCode,
                                     bool FirstChild);
-
-// The summaries (zy0) of the definitions that name Code or an account below
-// it: a head's accounts, a custom or carry-forward line, a tax entry's
-// accounts or fetch lists; each once, in generation order. Throws jetdb::Error.
-QStringList AutoVouchersNamingAccount(jetdb::Connection& Db, const QString& Code);
+// Every place follows a new sub-account: the definitions as above, and a
+// first child takes its parent's place in the items and budget rules too.
+// Throws jetdb::Error.
+void FollowNewAccount(jetdb::Connection& Db, const QString& ParentCode, const QString& NewCode,
+                      bool FirstChild);

@@ -736,10 +736,9 @@ void TfrmJcKjFz::btnKjDelClick() {
       ShowMessage(AccountUsedRefusal(code, account.mc.trimmed(), use));
       return;
     }
-    const QStringList definitions = AutoVouchersNamingAccount(JcKjFzDbName, code);
-    if (!definitions.isEmpty() &&
-        !AskYesNo(DeleteNamedAccountQuestion(code, account.mc.trimmed(), definitions,
-                                             parentLeafAgain ? parent : QString())))
+    const QList<PlaceNaming> places = PlacesNamingAccount(JcKjFzDbName, code);
+    if (!places.isEmpty() && !AskYesNo(DeleteNamedAccountQuestion(code, account.mc.trimmed(), places,
+                                                                  parentLeafAgain ? parent : QString())))
       return;
     DeleteAccountTree(JcKjFzDbName, code, parent, !use.isEmpty());
   } catch (const jetdb::Error& e) {

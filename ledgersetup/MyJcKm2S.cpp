@@ -438,8 +438,8 @@ bool TfrmJcKm2S::SaveAdd() {
     return false;
   }
   // Read before the child is written: the first child takes the parent's
-  // place in the automatic-voucher definitions, a further one joins its
-  // siblings there.
+  // place in the definitions, items and budget rules, a further one joins
+  // its siblings in the carry-forwards.
   const bool firstChild = level >= 2 && !AccountExists(accounts, m_levels, parent, -1);
   auto addChild = [&] {
     accounts.append();
@@ -448,7 +448,7 @@ bool TfrmJcKm2S::SaveAdd() {
     UpdateLeafFlag(accounts, n.dm);
     if (level < 2) return;
     UpdateLeafFlag(accounts, parent);
-    FollowNewAccountInAutoVouchers(db, parent, n.dm, firstChild);
+    FollowNewAccount(db, parent, n.dm, firstChild);
   };
   if (level >= 2 && AccountUsed(db, m_levels, n.dm, 1)) {
     LocateAccount(accounts, parent);
