@@ -16,9 +16,9 @@
 #include <QVBoxLayout>
 
 #include "foundation/MessageFacade.h"
-#include "foundation/MyDataDirs.h"
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/MyDataDirs.h"
 #include "foundation/MyKmUtils.h"
 #include "foundation/widgets/MyIme.h"
 #include "foundation/widgets/MyScreenFit.h"
@@ -68,7 +68,8 @@ struct RecodeCarry {
 // The set's report definition, by the set whose database the editor works on.
 QString DefinitionFileOf(const QString& dbName) {
   DbQuery q;
-  if (!OpenQuery(q, SystemDbFile, QStringLiteral("select id from ztGL where trim(dbname)=") + SqlQuoted(dbName.trimmed())))
+  if (!OpenQuery(q, SystemDbFile,
+                 QStringLiteral("select id from ztGL where trim(dbname)=") + SqlQuoted(dbName.trimmed())))
     return {};
   const qint64 id = q->eof() ? 0 : q->fieldByName(QStringLiteral("id")).asInteger();
   CloseQuery(q, true);
@@ -77,19 +78,20 @@ QString DefinitionFileOf(const QString& dbName) {
 
 // Names the places that still name the old code and asks whether the new
 // one goes into them. False when they cannot be read (said; nothing written).
-bool AskRecodeCarry(jetdb::Connection& db, const KmAccountFields& o, const KmAccountFields& n, RecodeCarry& out) {
-  QList<AccountPlace> places = AccountPlacesInTables(db);
+bool AskRecodeCarry(jetdb::Connection& db, const KmAccountFields& o, const KmAccountFields& n,
+                    RecodeCarry& out) {
+  QList<CodePlace> places = AccountPlacesInTables(db);
   out.definitionFile = DefinitionFileOf(JcKm2SDbName);
   QString error;
   if (!AccountPlacesInDefinition(out.definitionFile, &places, &error)) {
-    ShowMessage(QStringLiteral("报表定义文件 [") + out.definitionFile + QStringLiteral("] 无法读取：\n\n") + error +
-                QStringLiteral("\n\n科目代码没有修改。"));
+    ShowMessage(QStringLiteral("报表定义文件 [") + out.definitionFile + QStringLiteral("] 无法读取：\n\n") +
+                error + QStringLiteral("\n\n科目代码没有修改。"));
     return false;
   }
   // The budget tables count only in a government set.
   if (!JcKm2SIsGovernment)
-    places.removeIf([](const AccountPlace& p) {
-      return p.kind == AccountPlaceKind::BudgetRule || p.kind == AccountPlaceKind::BudgetGroup;
+    places.removeIf([](const CodePlace& p) {
+      return p.kind == CodePlaceKind::BudgetRule || p.kind == CodePlaceKind::BudgetGroup;
     });
   const QStringList naming = PlacesNaming(places, o.dm);
   if (naming.isEmpty()) return true;
@@ -101,8 +103,8 @@ bool AskRecodeCarry(jetdb::Connection& db, const KmAccountFields& o, const KmAcc
                        QStringLiteral(" ？\n\n（选[否]则这些地方仍用 ") + o.dm +
                        QStringLiteral("，数据检查时会逐一指出。）"));
   if (out.carry && !out.definition.prepare(out.definitionFile, o.dm, n.dm, &error)) {
-    ShowMessage(QStringLiteral("报表定义文件 [") + out.definitionFile + QStringLiteral("] 无法读取：\n\n") + error +
-                QStringLiteral("\n\n科目代码没有修改。"));
+    ShowMessage(QStringLiteral("报表定义文件 [") + out.definitionFile + QStringLiteral("] 无法读取：\n\n") +
+                error + QStringLiteral("\n\n科目代码没有修改。"));
     return false;
   }
   return true;
@@ -150,6 +152,13 @@ QString AttributeHelp(int Index) {
 }
 
 }  // namespace
+
+void CarryRecodedAccount(jetdb::Connection& Db, const QString& OldCode, const QString& NewCode) {
+  CarryAccountInTables(Db, OldCode, NewCode,
+                       [](jetdb::Connection& d, const QString& from, const QString& to) {
+                         MoveAccountEverywhere(d, from, to, AccountMove::Renamed);
+                       });
+}
 
 TfrmJcKm2S::TfrmJcKm2S(QWidget* parent) : FormDialog(parent) {
   setFormShow(Show::Once);
@@ -537,7 +546,7 @@ bool TfrmJcKm2S::SaveModify() {
     if (!AskRecodeCarry(db, o, n, carry)) return false;
     {
       jetdb::Transaction tx(db);
-      if (carry.carry) CarryAccountInTables(db, o.dm, n.dm);
+      if (carry.carry) CarryRecodedAccount(db, o.dm, n.dm);
       db.execute(QStringLiteral("DELETE * FROM kjkmGL WHERE Left(dm,") + QString::number(o.dm.size()) +
                  QStringLiteral(")=") + SqlQuoted(o.dm));
       accounts.requery();
@@ -555,8 +564,9 @@ bool TfrmJcKm2S::SaveModify() {
     QString error;
     if (carry.carry && !carry.definition.save(&error)) {
       ShowMessage(QStringLiteral("科目代码已修改，但报表定义文件 [") + carry.definitionFile +
-                  QStringLiteral("] 没有改写：\n\n") + error + QStringLiteral("\n\n请到 [基础设置－－报表设计] 中将公式里的 ") +
-                  o.dm + QStringLiteral(" 改为 ") + n.dm + QStringLiteral("。"));
+                  QStringLiteral("] 没有改写：\n\n") + error +
+                  QStringLiteral("\n\n请到 [基础设置－－报表设计] 中将公式里的 ") + o.dm +
+                  QStringLiteral(" 改为 ") + n.dm + QStringLiteral("。"));
       return true;
     }
     ShowMessage(QStringLiteral("修改成功！"));

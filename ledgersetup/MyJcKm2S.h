@@ -35,6 +35,11 @@ class QPlainTextEdit;
 class QPushButton;
 class RadioGroup;
 
+// A new code in place of OldCode: every table of the set that names the old
+// code names the new one (reports/AccountPlaces.h, the chart follower's places
+// through KmMigrate.h), inside the caller's transaction. Throws jetdb::Error.
+void CarryRecodedAccount(jetdb::Connection& Db, const QString& OldCode, const QString& NewCode);
+
 // 0 add, 2 modify.
 extern int JcKm2SMode;
 extern QString JcKm2SDbName;

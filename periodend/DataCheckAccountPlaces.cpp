@@ -14,13 +14,13 @@ namespace {
 // At most this many places are listed; the count says the rest.
 constexpr int kListed = 50;
 
-bool CheckedHere(const AccountPlace& p, bool government) {
+bool CheckedHere(const CodePlace& p, bool government) {
   switch (p.kind) {
-    case AccountPlaceKind::AutoVoucherAccount:
-    case AccountPlaceKind::AssetItem:
+    case CodePlaceKind::AutoVoucherAccount:
+    case CodePlaceKind::AssetItem:
       return false;
-    case AccountPlaceKind::BudgetRule:
-    case AccountPlaceKind::BudgetGroup:
+    case CodePlaceKind::BudgetRule:
+    case CodePlaceKind::BudgetGroup:
       return government;
     default:
       return true;
@@ -42,18 +42,18 @@ void CheckAccountPlaces(DataCheckRun& run) {
     const QString parent = run.levels.parentOf(code);
     return !parent.isEmpty() && chart.contains(parent) && !parents.contains(parent);
   };
-  QList<AccountPlace> places = AccountPlacesInTables(*run.db);
+  QList<CodePlace> places = AccountPlacesInTables(*run.db);
   const QString definition = SysDataDir + ReportDefinitionFileName(run.set.id);
   QString error;
   // An unreadable definition is the report stage's to tell.
   if (!AccountPlacesInDefinition(definition, &places, &error)) places.clear();
   QStringList lines;
   const bool government = run.set.zdLX == 1;
-  for (const AccountPlace& p : std::as_const(places)) {
+  for (const CodePlace& p : std::as_const(places)) {
     if (!CheckedHere(p, government) || chart.contains(p.code) || anticipated(p.code)) continue;
     // In a formula a run of digits of no code's length is a number.
     const bool formula =
-        p.kind == AccountPlaceKind::ReportDefinition || p.kind == AccountPlaceKind::AutoVoucherFormula;
+        p.kind == CodePlaceKind::ReportDefinition || p.kind == CodePlaceKind::AutoVoucherFormula;
     if (formula && !run.levels.isLevelLength(int(p.code.size()))) continue;
     const QString line = QStringLiteral("　　") + p.where + QStringLiteral("：") + p.code;
     if (!lines.contains(line)) lines << line;
@@ -64,8 +64,8 @@ void CheckAccountPlaces(DataCheckRun& run) {
   memo << lines.mid(0, kListed);
   if (lines.size() > kListed) memo << QStringLiteral("　　……共 %1 处").arg(lines.size());
   memo << QString() << QStringLiteral("　　产生原因：")
-       << QStringLiteral("　　修改或删除了会计科目，而这些地方仍用着原来的代码，") << QStringLiteral("　　它们取不到数或无法使用。")
-       << QString() << QStringLiteral("　　处理方法：")
+       << QStringLiteral("　　修改或删除了会计科目，而这些地方仍用着原来的代码，")
+       << QStringLiteral("　　它们取不到数或无法使用。") << QString() << QStringLiteral("　　处理方法：")
        << QStringLiteral("　　请到上面所列之处（报表设计、凭证模板、预算分录规则、导入向导等）")
        << QStringLiteral("　　改用会计科目表中现有的代码。");
   run.Memo(memo);

@@ -114,7 +114,7 @@ struct ColumnSpec {
 // A table of codes: its columns and how a row is named.
 struct TableSpec {
   const char* table;
-  AccountPlaceKind kind;
+  CodePlaceKind kind;
   QList<ColumnSpec> columns;
   std::function<QString(jetdb::Dataset&)> name;
 };
@@ -155,48 +155,58 @@ QList<TableSpec> Tables(jetdb::Connection& db) {
   const auto templates = std::make_shared<QHash<qint64, QString>>(Heads(db, "pzmodelMcGL", "mc"));
   const auto rules = std::make_shared<QHash<qint64, QString>>(Heads(db, "pz2pzMcGL", "zy0"));
   auto autoName = [autoHeads](jetdb::Dataset& q) -> QString {
-    return QStringLiteral("期末自动凭证【") + autoHeads->value(q.fieldByName(QStringLiteral("bh")).asInteger()) +
-           QStringLiteral("】");
+    return QStringLiteral("期末自动凭证【") +
+           autoHeads->value(q.fieldByName(QStringLiteral("bh")).asInteger()) + QStringLiteral("】");
   };
   return {
       {"pzAutoMcGL2",
-       AccountPlaceKind::AutoVoucherAccount,
+       CodePlaceKind::AutoVoucherAccount,
        {{"km_sp", Shape::Code}, {"km_sr", Shape::Code}, {"km_cb", Shape::Code}, {"toKjdm", Shape::Code}},
-       [](jetdb::Dataset& q) -> QString { return QStringLiteral("期末自动凭证【") + Text(q, "zy0") + QStringLiteral("】"); }},
+       [](jetdb::Dataset& q) -> QString {
+         return QStringLiteral("期末自动凭证【") + Text(q, "zy0") + QStringLiteral("】");
+       }},
       {"pzAutoDyGL2",
-       AccountPlaceKind::AutoVoucherAccount,
+       CodePlaceKind::AutoVoucherAccount,
        {{"zdy_Kjdm", Shape::Code}, {"fromKjdm", Shape::Code}},
        autoName},
       {"pzAutoDyGL2",
-       AccountPlaceKind::AutoVoucherFormula,
+       CodePlaceKind::AutoVoucherFormula,
        {{"zdy_jfje", Shape::Formula},
         {"zdy_dfje", Shape::Formula},
         {"zdy_jfsl", Shape::Formula},
         {"zdy_dfsl", Shape::Formula}},
        autoName},
-      {"pzAutoMcGL2_1", AccountPlaceKind::AutoVoucherAccount, {{"jf_Kjdm", Shape::Code}, {"df_Kjdm", Shape::Code}},
+      {"pzAutoMcGL2_1",
+       CodePlaceKind::AutoVoucherAccount,
+       {{"jf_Kjdm", Shape::Code}, {"df_Kjdm", Shape::Code}},
        autoName},
       {"pzAutoMcGL2_1",
-       AccountPlaceKind::AutoVoucherList,
+       CodePlaceKind::AutoVoucherList,
        {{"condi_kjdmStr", Shape::List}, {"num_kjdmStr", Shape::List}},
        autoName},
-      {"pzmodelDyGL", AccountPlaceKind::VoucherTemplate, {{"kjdm", Shape::Code}},
+      {"pzmodelDyGL",
+       CodePlaceKind::VoucherTemplate,
+       {{"kjdm", Shape::Code}},
        [templates](jetdb::Dataset& q) -> QString {
          const qint64 bh = q.fieldByName(QStringLiteral("bh")).asInteger();
-         return (bh > 125 ? QStringLiteral("取数方案【") : QStringLiteral("凭证模板【")) + templates->value(bh) +
-                QStringLiteral("】");
+         return (bh > 125 ? QStringLiteral("取数方案【") : QStringLiteral("凭证模板【")) +
+                templates->value(bh) + QStringLiteral("】");
        }},
-      {"pzCheckGL", AccountPlaceKind::CheckRule, {{"kjdm", Shape::Code}},
-       [](jetdb::Dataset& q) -> QString { return QStringLiteral("自定义检查第 ") + Text(q, "xh") + QStringLiteral(" 条"); }},
+      {"pzCheckGL",
+       CodePlaceKind::CheckRule,
+       {{"kjdm", Shape::Code}},
+       [](jetdb::Dataset& q) -> QString {
+         return QStringLiteral("自定义检查第 ") + Text(q, "xh") + QStringLiteral(" 条");
+       }},
       {"pz2pzDyGL",
-       AccountPlaceKind::BudgetRule,
+       CodePlaceKind::BudgetRule,
        {{"kjdm", Shape::Code}, {"kjdm2", Shape::Code}, {"je2Calc", Shape::List}},
        [rules](jetdb::Dataset& q) -> QString {
-         return QStringLiteral("预算分录规则【") + rules->value(q.fieldByName(QStringLiteral("bh")).asInteger()) +
-                QStringLiteral("】");
+         return QStringLiteral("预算分录规则【") +
+                rules->value(q.fieldByName(QStringLiteral("bh")).asInteger()) + QStringLiteral("】");
        }},
       {"pz2pzKmGL",
-       AccountPlaceKind::BudgetGroup,
+       CodePlaceKind::BudgetGroup,
        {{"kjdm1", Shape::Code},
         {"kjdm2", Shape::Code},
         {"kjdm3", Shape::Code},
@@ -208,18 +218,26 @@ QList<TableSpec> Tables(jetdb::Connection& db) {
        [](jetdb::Dataset& q) -> QString {
          return QStringLiteral("预算同类科目组（") + Text(q, "kjdm1") + QStringLiteral("…）");
        }},
-      {"fzkmGL", AccountPlaceKind::AssetItem, {{"f_kjdm", Shape::Code}, {"f_no", Shape::Code}, {"f_tmp", Shape::Code}},
+      {"fzkmGL",
+       CodePlaceKind::AssetItem,
+       {{"f_kjdm", Shape::Code}, {"f_no", Shape::Code}, {"f_tmp", Shape::Code}},
        [](jetdb::Dataset& q) -> QString {
          const qint64 bh = q.fieldByName(QStringLiteral("bh")).asInteger();
          return (bh == 9 ? QStringLiteral("摊销或预提【") : QStringLiteral("固定资产【")) + Text(q, "mc") +
                 QStringLiteral("】");
        }},
-      {"import_mainGL", AccountPlaceKind::ImportWizard, {{"kjdm_yh", Shape::Code}},
+      {"import_mainGL",
+       CodePlaceKind::ImportWizard,
+       {{"kjdm_yh", Shape::Code}},
        [](jetdb::Dataset& q) -> QString { return ImportCategory(q) + QStringLiteral("的银行或现金科目"); }},
-      {"import_FL_GL", AccountPlaceKind::ImportWizard, {{"kjdm", Shape::Code}},
-       [](jetdb::Dataset& q) -> QString { return ImportCategory(q) + QStringLiteral("的分录科目 ") + Text(q, "kmlb"); }},
+      {"import_FL_GL",
+       CodePlaceKind::ImportWizard,
+       {{"kjdm", Shape::Code}},
+       [](jetdb::Dataset& q) -> QString {
+         return ImportCategory(q) + QStringLiteral("的分录科目 ") + Text(q, "kmlb");
+       }},
       {"import_row2kmGL",
-       AccountPlaceKind::ImportWizard,
+       CodePlaceKind::ImportWizard,
        {{"to_kjdm", Shape::Code}, {"to_kjdm2", Shape::Code}, {"to_kjdm3", Shape::Code}},
        [](jetdb::Dataset& q) -> QString {
          return ImportCategory(q) + QStringLiteral("的暂存行【") + Text(q, "dfmc") + QStringLiteral("】");
@@ -231,7 +249,7 @@ QList<TableSpec> Tables(jetdb::Connection& db) {
 // of an asset is its number).
 QString AssetFilter() { return QStringLiteral(" where (bh=9) or (bh=13) or (bh=14)"); }
 bool ColumnHoldsCode(const TableSpec& t, const char* column, jetdb::Dataset& q) {
-  if (t.kind != AccountPlaceKind::AssetItem || qstrcmp(column, "f_kjdm") == 0) return true;
+  if (t.kind != CodePlaceKind::AssetItem || qstrcmp(column, "f_kjdm") == 0) return true;
   return q.fieldByName(QStringLiteral("bh")).asInteger() == 9;
 }
 
@@ -275,12 +293,12 @@ QString RenameAccountInList(const QString& list, const QString& oldCode, const Q
   return Rename(list, oldCode, newCode, false);
 }
 
-QList<AccountPlace> AccountPlacesInTables(jetdb::Connection& db) {
-  QList<AccountPlace> out;
+QList<CodePlace> AccountPlacesInTables(jetdb::Connection& db) {
+  QList<CodePlace> out;
   for (const TableSpec& t : Tables(db)) {
     const QList<ColumnSpec> columns = Present(db, t);
     if (columns.isEmpty()) continue;
-    const QString where = t.kind == AccountPlaceKind::AssetItem ? AssetFilter() : QString();
+    const QString where = t.kind == CodePlaceKind::AssetItem ? AssetFilter() : QString();
     auto q = Open(db, QStringLiteral("select * from ") + QLatin1String(t.table) + where +
                           QStringLiteral(" order by id"));
     for (q->first(); !q->eof(); q->next()) {
@@ -297,7 +315,7 @@ QList<AccountPlace> AccountPlacesInTables(jetdb::Connection& db) {
   return out;
 }
 
-bool AccountPlacesInDefinition(const QString& file, QList<AccountPlace>* out, QString* error) {
+bool AccountPlacesInDefinition(const QString& file, QList<CodePlace>* out, QString* error) {
   if (file.isEmpty() || !QFile::exists(file)) return true;
   sheets::Workbook book;
   if (!book.open(file)) {
@@ -314,48 +332,56 @@ bool AccountPlacesInDefinition(const QString& file, QList<AccountPlace>* out, QS
       const QString where =
           QStringLiteral("报表定义【") + s->name() + QStringLiteral("】") + sheets::cellName(r, c);
       for (const QString& code : AccountCodesInFormula(formula))
-        out->append({AccountPlaceKind::ReportDefinition, where, code});
+        out->append({CodePlaceKind::ReportDefinition, where, code});
     });
   }
   return true;
 }
 
-QStringList PlacesNaming(const QList<AccountPlace>& places, const QString& code) {
+QStringList PlacesNaming(const QList<CodePlace>& places, const QString& code) {
   QStringList out;
   const QString c = code.trimmed();
-  for (const AccountPlace& p : places)
+  for (const CodePlace& p : places)
     if (p.code == c && !out.contains(p.where)) out << p.where;
   return out;
 }
 
+bool FollowedByChart(CodePlaceKind kind) {
+  switch (kind) {
+    case CodePlaceKind::AutoVoucherAccount:
+    case CodePlaceKind::AutoVoucherList:
+    case CodePlaceKind::AssetItem:
+    case CodePlaceKind::BudgetRule:
+    case CodePlaceKind::BudgetGroup:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void CarryAccountInTables(jetdb::Connection& db, const QString& oldCode, const QString& newCode,
-                          const AccountPlaceCarriers& carriers) {
+                          const ChartFollowerCarry& follower) {
   const QString from = oldCode.trimmed(), to = newCode.trimmed();
   if (from.isEmpty() || to.isEmpty() || from == to) return;
-  if (carriers.assetItems) carriers.assetItems(db, from, to);
-  if (carriers.budgetRules) carriers.budgetRules(db, from, to);
+  if (follower) follower(db, from, to);
   for (const TableSpec& t : Tables(db)) {
-    if (t.kind == AccountPlaceKind::AssetItem && carriers.assetItems) continue;
-    if ((t.kind == AccountPlaceKind::BudgetRule || t.kind == AccountPlaceKind::BudgetGroup) &&
-        carriers.budgetRules)
-      continue;
+    if (FollowedByChart(t.kind)) continue;
     const QList<ColumnSpec> columns = Present(db, t);
     if (columns.isEmpty()) continue;
-    const QString where = t.kind == AccountPlaceKind::AssetItem ? AssetFilter() : QString();
     struct Change {
       qint64 id;
       QString column, value;
     };
     QList<Change> changes;
     {
-      auto q = Open(db, QStringLiteral("select * from ") + QLatin1String(t.table) + where);
+      auto q = Open(db, QStringLiteral("select * from ") + QLatin1String(t.table));
       for (q->first(); !q->eof(); q->next())
         for (const ColumnSpec& c : columns) {
-          if (!ColumnHoldsCode(t, c.column, *q)) continue;
           const QString value = q->fieldByName(QLatin1String(c.column)).asString();
           const QString carried = Carried(value, c.shape, from, to);
           if (carried != value)
-            changes.append({q->fieldByName(QStringLiteral("id")).asInteger(), QLatin1String(c.column), carried});
+            changes.append(
+                {q->fieldByName(QStringLiteral("id")).asInteger(), QLatin1String(c.column), carried});
         }
     }
     for (const Change& c : std::as_const(changes))

@@ -13,13 +13,13 @@
 //                                            the parent / refused when used
 // automatic vouchers:  pzAutoMcGL2 km_sp,    the child takes the parent's place / joins the
 //   heads, lines and   km_sr, km_cb, toKjdm; carry-forwards that list a sibling / asked first,
-//   tax accounts       pzAutoDyGL2 zdy_Kjdm, naming them; an only child's place goes back to the
-//                      fromKjdm;             parent; the data check's definition stage pauses or
-//                      pzAutoMcGL2_1 jf_Kjdm, removes what still names a gone code / carried
-//                      df_Kjdm
+//   tax accounts       pzAutoDyGL2 zdy_Kjdm, naming them; a parent that is a leaf again takes
+//                      fromKjdm;             the deleted code's place; the data check's
+//                      pzAutoMcGL2_1 jf_Kjdm, definition stage pauses or removes what still names
+//                      df_Kjdm               a gone code / carried (KmMigrate.h)
 // tax fetch lists      pzAutoMcGL2_1         a parent stands for its children: kept / kept /
-//                      condi_kjdmStr,        named in the deletion's question / carried code by
-//                      num_kjdmStr (by ",")  code
+//                      condi_kjdmStr,        asked first, a parent that is a leaf again takes the
+//                      num_kjdmStr (by ",")  deleted code's place / carried (KmMigrate.h)
 // custom line formulas pzAutoDyGL2 zdy_jfje, formula language, a parent's figures hold its
 //                      zdy_dfje, zdy_jfsl,   children's: kept / kept / left, the data check names
 //                      zdy_dfsl              it / carried token by token
@@ -31,13 +31,16 @@
 //                                            check names it / carried
 // user check rules     pzCheckGL.kjdm        left / left / left, the data check names it /
 //                                            carried
-// budget rules         pz2pzDyGL kjdm,       the child takes the parent's place (KmMigrate.h) /
-//   (government sets)  kjdm2, je2Calc (by    left / asked first, naming the rules; the data
-//                      ","); groups          check names what is left / carried
-//                      pz2pzKmGL kjdm1…8
-// fixed-asset and      fzkmGL f_kjdm (bh 13, the child takes the parent's place (KmMigrate.h) /
-//   amortisation items 14 and 9), f_no and   left / asked first, naming the items; the data
-//                      f_tmp (bh 9)          check's asset stages name the item / carried
+// budget rules         pz2pzDyGL kjdm2;      the child takes the parent's place (KmMigrate.h) /
+//   (government sets)  kjdm, je2Calc (by     left / asked first, naming the rules; a parent that
+//                      ","), groups          is a leaf again takes the deleted code's place; the
+//                      pz2pzKmGL kjdm1…8     data check names what is left / carried (KmMigrate.h)
+//                      (these stand for the  (the prefixes keep a parent, which covers the child)
+//                      codes below them)
+// fixed-asset and      fzkmGL f_kjdm (bh 13, the child takes the parent's place / left / asked
+//   amortisation items 14 and 9), f_no and   first, naming the items; a parent that is a leaf
+//                      f_tmp (bh 9)          again takes the deleted code's place; the asset
+//                                            stages name an item left / carried (KmMigrate.h)
 // invoice wizard       import_mainGL.kjdm_yh left; the wizard's checks refuse an account that is
 //                      (bank account),       no leaf before it writes / left / left, the data
 //                      import_FL_GL.kjdm     check names it / carried
@@ -64,7 +67,7 @@
 
 #include "platform/db/Connection.h"
 
-enum class AccountPlaceKind {
+enum class CodePlaceKind {
   AutoVoucherAccount,  // checked by the data check's definition stage
   AutoVoucherList,
   AutoVoucherFormula,
@@ -78,8 +81,8 @@ enum class AccountPlaceKind {
 };
 
 // One code named at one place.
-struct AccountPlace {
-  AccountPlaceKind kind = AccountPlaceKind::VoucherTemplate;
+struct CodePlace {
+  CodePlaceKind kind = CodePlaceKind::VoucherTemplate;
   QString where;  // as the messages name it: "凭证模板【工资】", "报表定义【利润表】C20" …
   QString code;
 };
@@ -95,25 +98,28 @@ QString RenameAccountInList(const QString& list, const QString& oldCode, const Q
 
 // Every place of the set's tables that names a code, table by table; a table
 // or column the set lacks names nothing. Throws jetdb::Error.
-QList<AccountPlace> AccountPlacesInTables(jetdb::Connection& db);
+QList<CodePlace> AccountPlacesInTables(jetdb::Connection& db);
 
 // The formula cells of a report definition workbook that name a code, with
 // sheet and cell. False with error when the workbook cannot be read; a
 // missing file names nothing.
-bool AccountPlacesInDefinition(const QString& file, QList<AccountPlace>* out, QString* error);
+bool AccountPlacesInDefinition(const QString& file, QList<CodePlace>* out, QString* error);
 
 // The places among `places` that name code, each once, in order.
-QStringList PlacesNaming(const QList<AccountPlace>& places, const QString& code);
+QStringList PlacesNaming(const QList<CodePlace>& places, const QString& code);
+
+// The kinds the chart follower (ledgersetup/KmMigrate.h) moves itself: the
+// automatic vouchers' accounts and fetch lists, the fixed-asset and
+// amortisation items, the budget rules and groups.
+bool FollowedByChart(CodePlaceKind kind);
 
 // Carries oldCode to newCode into every place of the tables, inside the
-// caller's transaction. Where a chart follower carries a kind itself, it is
-// called instead. Throws jetdb::Error.
-struct AccountPlaceCarriers {
-  std::function<void(jetdb::Connection&, const QString&, const QString&)> assetItems;
-  std::function<void(jetdb::Connection&, const QString&, const QString&)> budgetRules;
-};
+// caller's transaction: the chart follower's kinds through follower (its
+// move of a code given in place of another), the rest here. Throws
+// jetdb::Error.
+using ChartFollowerCarry = std::function<void(jetdb::Connection&, const QString&, const QString&)>;
 void CarryAccountInTables(jetdb::Connection& db, const QString& oldCode, const QString& newCode,
-                          const AccountPlaceCarriers& carriers = {});
+                          const ChartFollowerCarry& follower);
 
 // The report definition with a code carried: prepared (read and rewritten in
 // memory) before the chart changes, saved after its transaction committed.

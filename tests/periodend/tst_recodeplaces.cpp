@@ -72,7 +72,8 @@ void recode(const QString& code, const QString& newCode) {
   const int row = gridRowOf(w.StrGrd_kj, code);
   QVERIFY(row > 0);
   w.StrGrd_kj->scrollToCell(row, 1);
-  QTest::mouseClick(w.StrGrd_kj->viewport(), Qt::LeftButton, {}, w.StrGrd_kj->visualCellRect(row, 1).center());
+  QTest::mouseClick(w.StrGrd_kj->viewport(), Qt::LeftButton, {},
+                    w.StrGrd_kj->visualCellRect(row, 1).center());
   onModal<TfrmJcKm2S>(&w, [&](TfrmJcKm2S* e) {
     typeInto(e->edtKjdm, newCode);
     QTest::mouseClick(e->btnSave, Qt::LeftButton);
@@ -169,7 +170,8 @@ class TstRecodePlaces : public QObject {
                           s("INSERT INTO pzmodelDyGL (bh,zy,kjdm) VALUES (3,'招待客户','5602008')"),
                           s("INSERT INTO import_FL_GL (LB,kmlb,kjdm) VALUES (21,'LB2x_DF_YF','5602008')")},
                          {}, s("fixture failed")));
-    QCOMPARE(entertainmentFormulas(), s("?本年损益净额(3103,5602008)|?本月损益净额(3103,5602008)"));
+    QCOMPARE(entertainmentFormulas(),
+             s("?-本年一月至本月损益净额(3103,5602008)|?-本年本月损益净额(3103,5602008)"));
   }
   void cleanup() { m_install.reset(); }
 
@@ -182,23 +184,24 @@ class TstRecodePlaces : public QObject {
     recode(QStringLiteral("5602008"), QStringLiteral("5602016"));
     QCOMPARE(r.shown().size(), 3);
     QCOMPARE(r.shown().at(0), kRecodeAsked);
-    QCOMPARE(r.shown().at(1),
-             s("5602008 业务招待费\n\n以下地方用到了该代码：\n\n"
-               "期末自动凭证【结转本期费用】\n"
-               "期末自动凭证【结转本期费用（贷方余额）】\n"
-               "凭证模板【招待】\n"
-               "发票和对账单导入（类别 21）的分录科目 LB2x_DF_YF\n"
-               "报表定义【利润表】C20\n"
-               "报表定义【利润表】D20\n\n"
-               "是否将这些地方一并改为新代码 5602016 ？\n\n"
-               "（选[否]则这些地方仍用 5602008，数据检查时会逐一指出。）"));
+    QCOMPARE(r.shown().at(1), s("5602008 业务招待费\n\n以下地方用到了该代码：\n\n"
+                                "期末自动凭证【结转本期成本费用】\n"
+                                "期末自动凭证【结转本期成本费用（贷方余额）】\n"
+                                "凭证模板【招待】\n"
+                                "发票和对账单导入（类别 21）的分录科目 LB2x_DF_YF\n"
+                                "报表定义【利润表】C20\n"
+                                "报表定义【利润表】D20\n\n"
+                                "是否将这些地方一并改为新代码 5602016 ？\n\n"
+                                "（选[否]则这些地方仍用 5602008，数据检查时会逐一指出。）"));
     QCOMPARE(r.shown().at(2), s("修改成功！"));
     QCOMPARE(column(m_db, s("select dm as v from kjkmGL where dm='5602016' or dm='5602008'")),
              QStringLiteral("5602016"));
     QCOMPARE(column(m_db, s("select kjdm as v from pzmodelDyGL where bh=3")), QStringLiteral("5602016"));
     QCOMPARE(column(m_db, s("select kjdm as v from import_FL_GL where LB=21")), QStringLiteral("5602016"));
-    QCOMPARE(column(m_db, s("select count(*) as v from pzAutoDyGL2 where fromKjdm='5602008'")), QStringLiteral("0"));
-    QCOMPARE(entertainmentFormulas(), s("?本年损益净额(3103,5602016)|?本月损益净额(3103,5602016)"));
+    QCOMPARE(column(m_db, s("select count(*) as v from pzAutoDyGL2 where fromKjdm='5602008'")),
+             QStringLiteral("0"));
+    QCOMPARE(entertainmentFormulas(),
+             s("?-本年一月至本月损益净额(3103,5602016)|?-本年本月损益净额(3103,5602016)"));
 
     bookEntertainment(m_db, QStringLiteral("5602016"));
     r.clear();
@@ -222,17 +225,18 @@ class TstRecodePlaces : public QObject {
     QCOMPARE(column(m_db, s("select dm as v from kjkmGL where dm='5602016' or dm='5602008'")),
              QStringLiteral("5602016"));
     QCOMPARE(column(m_db, s("select kjdm as v from pzmodelDyGL where bh=3")), QStringLiteral("5602008"));
-    QCOMPARE(entertainmentFormulas(), s("?本年损益净额(3103,5602008)|?本月损益净额(3103,5602008)"));
+    QCOMPARE(entertainmentFormulas(),
+             s("?-本年一月至本月损益净额(3103,5602008)|?-本年本月损益净额(3103,5602008)"));
 
     r.clear();
     const QStringList memo = dataCheck(1);
     QCOMPARE(r.shown(), QStringList{kChecked});
     const int at = int(memo.indexOf(s("　　以下地方用到的会计科目代码在会计科目表中已不存在：")));
     QVERIFY2(at > 0, qPrintable(memo.join(u'\n')));
-    QCOMPARE(memo.mid(at + 1, 4), (QStringList{s("　　凭证模板【招待】：5602008"),
-                                               s("　　发票和对账单导入（类别 21）的分录科目 LB2x_DF_YF：5602008"),
-                                               s("　　报表定义【利润表】C20：5602008"),
-                                               s("　　报表定义【利润表】D20：5602008")}));
+    QCOMPARE(memo.mid(at + 1, 4),
+             (QStringList{s("　　凭证模板【招待】：5602008"),
+                          s("　　发票和对账单导入（类别 21）的分录科目 LB2x_DF_YF：5602008"),
+                          s("　　报表定义【利润表】C20：5602008"), s("　　报表定义【利润表】D20：5602008")}));
     QCOMPARE(memo.at(at + 5), QString());
   }
 
@@ -241,7 +245,8 @@ class TstRecodePlaces : public QObject {
     ScriptedResponder r;
     const QStringList memo = dataCheck(1);
     QCOMPARE(r.shown(), QStringList{kChecked});
-    QVERIFY2(!memo.contains(s("　　以下地方用到的会计科目代码在会计科目表中已不存在：")), qPrintable(memo.join(u'\n')));
+    QVERIFY2(!memo.contains(s("　　以下地方用到的会计科目代码在会计科目表中已不存在：")),
+             qPrintable(memo.join(u'\n')));
   }
 };
 
