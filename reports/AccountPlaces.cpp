@@ -30,17 +30,6 @@ bool IsClose(QChar c) { return c == u')' || c == u']' || c == u'}'; }
 // What may stand in a function's name.
 bool IsNameChar(QChar c) { return IsAsciiAlnum(c) || c == u'_' || c.unicode() >= 0x2E80; }
 
-// The values of these parameters are numbers, not codes.
-bool AfterNumberKey(const QString& half, qsizetype at) {
-  if (at == 0 || half.at(at - 1) != u'=') return false;
-  static const QStringList keys = {QStringLiteral("级别"), QStringLiteral("代号"), QStringLiteral("月份"),
-                                   QStringLiteral("行数"), QStringLiteral("年份")};
-  const QStringView before = QStringView(half).left(at - 1);
-  for (const QString& k : keys)
-    if (before.endsWith(k)) return true;
-  return false;
-}
-
 bool AllDigits(QStringView s) {
   if (s.isEmpty()) return false;
   for (QChar c : s)
@@ -54,27 +43,95 @@ struct Token {
   QString code;  // half-width
 };
 
-// The codes of a text: in a formula the digit runs among a call's arguments,
-// in a list every digit run.
+// Which arguments of a function name accounts (1-based): the listed ones,
+// every one from `from` on, and the name=value ones with these names.
+struct CodeArguments {
+  QList<int> at;
+  int from = 0;
+  QStringList keys;
+};
+
+CodeArguments ArgumentsOf(const QString& name) {
+  static const QSet<QString> first = {
+      QStringLiteral("CW"),         QStringLiteral("LEDGERLY"),   QStringLiteral("计算"),
+      QStringLiteral("财务"),       QStringLiteral("KM"),         QStringLiteral("KJKM"),
+      QStringLiteral("科目"),       QStringLiteral("会计科目"),   QStringLiteral("JF1"),
+      QStringLiteral("JF2"),        QStringLiteral("DF1"),        QStringLiteral("DF2"),
+      QStringLiteral("YE1"),        QStringLiteral("YE2"),        QStringLiteral("指定月借方"),
+      QStringLiteral("移动月借方"), QStringLiteral("指定月贷方"), QStringLiteral("移动月贷方"),
+      QStringLiteral("指定月余额"), QStringLiteral("移动月余额"), QStringLiteral("辅助金额"),
+      QStringLiteral("辅助数量"),   QStringLiteral("辅助单价")};
+  const QString n = name.toUpper();
+  if (first.contains(n)) return {{1}, 0, {}};
+  if (n.contains(QStringLiteral("序列"))) {
+    // 会计科目…序列 and 辅助…序列2 take name=value parameters; 辅助…序列 the
+    // account (amounts), the fetch code, the rows and the codes.
+    if (!n.startsWith(QStringLiteral("辅助")) || n.endsWith(u'2'))
+      return {{},
+              0,
+              {QStringLiteral("过滤科目"), QStringLiteral("科目代码"), QStringLiteral("取数科目"),
+               QStringLiteral("取数科目代码")}};
+    const bool amounts = n.contains(QStringLiteral("金额")) || n.contains(QStringLiteral("数量")) ||
+                         n.contains(QStringLiteral("单价"));
+    return amounts ? CodeArguments{{1}, 4, {}} : CodeArguments{{}, 3, {}};
+  }
+  if (n.contains(QStringLiteral("流入")) || n.contains(QStringLiteral("流出")) ||
+      n.startsWith(QStringLiteral("CASHIN")) || n.startsWith(QStringLiteral("CASHOUT")))
+    return {{}, 1, {}};
+  if (n.contains(QStringLiteral("科目流动")) || n.startsWith(QStringLiteral("FLOW_")) ||
+      n.contains(QStringLiteral("损益净额")) || n.startsWith(QStringLiteral("PL_")))
+    return {{1, 2}, 0, {}};
+  return {};
+}
+
+// The codes of a text: in a formula the digit runs among the arguments of a
+// call that name accounts, in a list every digit run.
 QList<Token> CodeTokens(const QString& text, bool formula) {
   QString half(text.size(), QChar());
   for (qsizetype i = 0; i < text.size(); ++i) half[i] = Half(text.at(i));
   QList<Token> out;
-  QList<bool> brackets;  // per open bracket: a call's
-  int calls = 0;
+  struct Frame {
+    bool call = false;
+    CodeArguments args;
+    int arg = 1;
+    qsizetype argStart = 0;
+  };
+  QList<Frame> frames;  // per open bracket
+  auto innermostCall = [&frames]() -> const Frame* {
+    for (auto f = frames.crbegin(); f != frames.crend(); ++f)
+      if (f->call) return &*f;
+    return nullptr;
+  };
+  auto namesAccount = [&](qsizetype at) {
+    if (!formula) return true;
+    const Frame* f = innermostCall();
+    if (!f) return false;
+    const QStringView arg = QStringView(half).mid(f->argStart, at - f->argStart);
+    const qsizetype eq = arg.indexOf(u'=');
+    if (eq >= 0) return f->args.keys.contains(arg.left(eq).trimmed().toString());
+    return f->args.at.contains(f->arg) || (f->args.from > 0 && f->arg >= f->args.from);
+  };
   for (qsizetype i = 0; i < half.size();) {
     const QChar c = half.at(i);
     if (IsOpen(c)) {
       qsizetype j = i;
       while (j > 0 && IsNameChar(half.at(j - 1))) --j;
-      const bool call = j < i && !AllDigits(QStringView(half).mid(j, i - j));
-      brackets.append(call);
-      if (call) ++calls;
+      Frame f;
+      f.call = j < i && !AllDigits(QStringView(half).mid(j, i - j));
+      if (f.call) f.args = ArgumentsOf(half.mid(j, i - j));
+      f.argStart = i + 1;
+      frames.append(f);
       ++i;
       continue;
     }
     if (IsClose(c)) {
-      if (!brackets.isEmpty() && brackets.takeLast()) --calls;
+      if (!frames.isEmpty()) frames.removeLast();
+      ++i;
+      continue;
+    }
+    if (c == u',' && !frames.isEmpty() && frames.last().call) {
+      ++frames.last().arg;
+      frames.last().argStart = i + 1;
       ++i;
       continue;
     }
@@ -87,8 +144,7 @@ QList<Token> CodeTokens(const QString& text, bool formula) {
     const QStringView run = QStringView(half).mid(i, k - i);
     // A run that opens a call is its name.
     const bool name = k < half.size() && IsOpen(half.at(k));
-    if (!name && AllDigits(run) && (!formula || (calls > 0 && !AfterNumberKey(half, i))))
-      out.append({i, k - i, run.toString()});
+    if (!name && AllDigits(run) && namesAccount(i)) out.append({i, k - i, run.toString()});
     i = k;
   }
   return out;

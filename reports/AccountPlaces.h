@@ -55,8 +55,10 @@
 //
 // A code is carried only where it stands whole: in a list or a formula a code
 // is a run of letters and digits, so 5602008 never touches 56020081; in a
-// formula only the arguments of a call are codes (numbers outside a call,
-// and the values of 取数级别=, 取数代号=, 取数月份=, 过滤行数=, 过滤年份=, are not).
+// formula only the arguments of a call that name accounts are codes (cw's
+// first, both of a flow or a profit and loss, every one of a cash flow, the
+// 过滤科目=, 科目代码=, 取数科目= of a sequence …); numbers outside a call, a
+// fetch code, a month or a row count are not.
 
 #include <QList>
 #include <QSet>
@@ -88,10 +90,10 @@ struct CodePlace {
 };
 
 // The codes a formula names: the runs of digits among the arguments of its
-// calls, each once, in order.
+// calls that name accounts, each once, in order.
 QStringList AccountCodesInFormula(const QString& formula);
-// The formula with every code oldCode among its calls' arguments written
-// newCode; the rest of the text as it was.
+// The formula with every code oldCode among those arguments written newCode;
+// the rest of the text as it was.
 QString RenameAccountInFormula(const QString& formula, const QString& oldCode, const QString& newCode);
 // The same for a list of codes ("1001,1002"): every whole code.
 QString RenameAccountInList(const QString& list, const QString& oldCode, const QString& newCode);

@@ -35,37 +35,36 @@ class TstAccountPlaces : public QObject {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QString>("carried");
     QTest::addColumn<QStringList>("codes");
-    QTest::newRow("plain") << "?cw(5602008,6)"
-                           << "?cw(5602016,6)" << QStringList{"5602008", "6"};
-    QTest::newRow("longer code kept")
-        << "?cw(56020081,6)+cw(5602008,6)"
-        << "?cw(56020081,6)+cw(5602016,6)" << QStringList{"56020081", "6", "5602008"};
-    QTest::newRow("prefix kept") << "?cw(560200,6)"
-                                 << "?cw(560200,6)" << QStringList{"560200", "6"};
-    QTest::newRow("profit and loss") << s("?本月损益净额(3103,5602008)") << s("?本月损益净额(3103,5602016)")
-                                     << QStringList{"3103", "5602008"};
-    QTest::newRow("or-joined") << s("?本年损益净额(3103或5602008,5602)")
-                               << s("?本年损益净额(3103或5602016,5602)")
-                               << QStringList{"3103", "5602008", "5602"};
-    QTest::newRow("number outside a call") << "?cw(5602,6)-5602008"
-                                           << "?cw(5602,6)-5602008" << QStringList{"5602", "6"};
-    QTest::newRow("bracketed number") << "?(5602008)*cw(5602008,6)"
-                                      << "?(5602008)*cw(5602016,6)" << QStringList{"5602008", "6"};
-    QTest::newRow("full-width") << s("?ｃｗ（５６０２００８，６）") << s("?ｃｗ（5602016，６）")
-                                << QStringList{"5602008", "6"};
-    QTest::newRow("numeric parameter")
-        << s("?会计科目金额序列(过滤科目=5602008,取数代号=5602008)")
-        << s("?会计科目金额序列(过滤科目=5602016,取数代号=5602008)") << QStringList{"5602008"};
-    QTest::newRow("name with digit") << s("?辅助科目金额序列2(过滤科目=5602008)")
-                                     << s("?辅助科目金额序列2(过滤科目=5602016)") << QStringList{"5602008"};
-    QTest::newRow("nested") << s("?cwif(cw(5602008,6)>0,cw(5602008,6),0)")
-                            << s("?cwif(cw(5602016,6)>0,cw(5602016,6),0)")
-                            << QStringList{"5602008", "6", "0"};
-    QTest::newRow("letters") << "?cw(5602008A,6)"
-                             << "?cw(5602008A,6)" << QStringList{"6"};
-    QTest::newRow("unbalanced") << "?cw(5602008,6"
-                                << "?cw(5602016,6" << QStringList{"5602008", "6"};
-    QTest::newRow("no formula") << s("业务招待费 5602008") << s("业务招待费 5602008") << QStringList{};
+    auto row = [](const char* name, const char* formula, const char* carried, const QStringList& codes) {
+      QTest::newRow(name) << s(formula) << s(carried) << codes;
+    };
+    row("plain", "?cw(5602008,6)", "?cw(5602016,6)", {"5602008"});
+    row("longer code kept", "?cw(56020081,6)+cw(5602008,6)", "?cw(56020081,6)+cw(5602016,6)",
+        {"56020081", "5602008"});
+    row("prefix kept", "?cw(560200,6)", "?cw(560200,6)", {"560200"});
+    row("fetch code kept", "?cw(5602,5602008,0)", "?cw(5602,5602008,0)", {"5602"});
+    row("profit and loss", "?-本年本月损益净额(3103,5602008)", "?-本年本月损益净额(3103,5602016)",
+        {"3103", "5602008"});
+    row("or-joined", "?本年累计损益净额(3103或5602008,5602)", "?本年累计损益净额(3103或5602016,5602)",
+        {"3103", "5602008", "5602"});
+    row("account flow", "?本月科目流动(1001,5602008)", "?本月科目流动(1001,5602016)", {"1001", "5602008"});
+    row("cash flow", "?本年本月现金流入(1122,5602008)", "?本年本月现金流入(1122,5602016)",
+        {"1122", "5602008"});
+    row("number outside a call", "?cw(5602,6)-5602008", "?cw(5602,6)-5602008", {"5602"});
+    row("bracketed number", "?(5602008)*cw(5602008,6)", "?(5602008)*cw(5602016,6)", {"5602008"});
+    row("full-width", "?ｃｗ（５６０２００８，６）", "?ｃｗ（5602016，６）", {"5602008"});
+    row("sequence parameters", "?会计科目金额序列(过滤科目=5602008,取数代号=5602008)",
+        "?会计科目金额序列(过滤科目=5602016,取数代号=5602008)", {"5602008"});
+    row("name with digit", "?辅助科目金额序列2(过滤科目=5602008,过滤行数=5602008)",
+        "?辅助科目金额序列2(过滤科目=5602016,过滤行数=5602008)", {"5602008"});
+    row("item sequence", "?辅助科目名称序列(客户,5602008,5602008)", "?辅助科目名称序列(客户,5602008,5602016)",
+        {"5602008"});
+    row("nested", "?cwif(cw(5602008,6)>0,cw(5602008,6),0)", "?cwif(cw(5602016,6)>0,cw(5602016,6),0)",
+        {"5602008"});
+    row("unknown function", "?某函数(5602008)", "?某函数(5602008)", {});
+    row("letters", "?cw(5602008A,6)", "?cw(5602008A,6)", {});
+    row("unbalanced", "?cw(5602008,6", "?cw(5602016,6", {"5602008"});
+    row("no formula", "业务招待费 5602008", "业务招待费 5602008", {});
   }
   void formulaTokens() {
     QFETCH(QString, formula);
@@ -100,8 +99,8 @@ class TstAccountPlaces : public QObject {
       sheets::Worksheet* ws = book.sheet(0);
       QVERIFY(book.renameSheet(0, s("利润表")));
       QVERIFY(ws->setValue(20, 1, sheets::Value::text(s("业务招待费 5602008"))));
-      QVERIFY(ws->setValue(20, 3, sheets::Value::text(s("?本年损益净额(3103,5602008)"))));
-      QVERIFY(ws->setValue(20, 4, sheets::Value::text(s("?本月损益净额(3103,56020081)"))));
+      QVERIFY(ws->setValue(20, 3, sheets::Value::text(s("?-本年一月至本月损益净额(3103,5602008)"))));
+      QVERIFY(ws->setValue(20, 4, sheets::Value::text(s("?-本年本月损益净额(3103,56020081)"))));
       QVERIFY(ws->setValue(21, 4, sheets::Value::text(s("??cw(5602008,6)"))));
       QVERIFY(book.saveAs(file));
     }
@@ -117,8 +116,8 @@ class TstAccountPlaces : public QObject {
     QVERIFY(book.open(file));
     const sheets::Worksheet* ws = book.sheet(0);
     QCOMPARE(ws->value(20, 1).textValue(), s("业务招待费 5602008"));
-    QCOMPARE(ws->value(20, 3).textValue(), s("?本年损益净额(3103,5602016)"));
-    QCOMPARE(ws->value(20, 4).textValue(), s("?本月损益净额(3103,56020081)"));
+    QCOMPARE(ws->value(20, 3).textValue(), s("?-本年一月至本月损益净额(3103,5602016)"));
+    QCOMPARE(ws->value(20, 4).textValue(), s("?-本年本月损益净额(3103,56020081)"));
     QCOMPARE(ws->value(21, 4).textValue(), s("??cw(5602008,6)"));
   }
 
