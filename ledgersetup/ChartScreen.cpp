@@ -362,9 +362,11 @@ QString DeleteNamedAccountQuestion(const QString& code, const QString& name, con
     text +=
         QStringLiteral("删除后，这些项中的该科目将改为其上级科目 ") + parentTakingOver + QStringLiteral("。");
   else
-    text += QStringLiteral("删除后，这些项中用到该科目的地方将不再起作用，\n须到 ") +
-            (places.size() == 1 ? AccountPlaceCaption(places.first().place) + QStringLiteral(" 中改正。")
-                                : QStringLiteral("以上各处改正。"));
+    text +=
+        QStringLiteral("删除后，这些项中用到该科目的地方将不再起作用，\n") +
+        (places.size() == 1 ? QString(QStringLiteral("须到 ") + AccountPlaceCaption(places.first().place) +
+                                      QStringLiteral(" 中改正。"))
+                            : QStringLiteral("须到以上各处改正。"));
   return text + QStringLiteral("\n\n确实要删除吗？");
 }
 

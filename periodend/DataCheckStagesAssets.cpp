@@ -80,6 +80,46 @@ void FixedAssetItems(const DataCheckRun& run, jetdb::Dataset& q) {
             QStringLiteral("　　　　　　　－[批量录入固定资产信息]中录入"), QString()});
 }
 
+struct Account {
+  bool leaf = false;
+  int sx = 0;
+  bool found = false;
+  QString mc;
+};
+
+// The chart by code, as the items' accounts are looked up.
+QHash<QString, Account> ReadChart(const DataCheckRun& run) {
+  QHash<QString, Account> chart;
+  auto k = OpenSql(run, QStringLiteral("select dm,mc,mj,sx from kjkmGL"));
+  for (k->first(); !k->eof(); k->next())
+    chart.insert(CodeKey(Text(*k, "dm")), Account{k->fieldByName(QStringLiteral("mj")).asBoolean(),
+                                                  int(Int(*k, "sx")), true, Text(*k, "mc").trimmed()});
+  return chart;
+}
+
+// An asset whose depreciation goes to an account the chart no longer has,
+// or to one that has sub-accounts since: the period end cannot book it
+// there. Every such asset is named.
+void AssetChargeAccounts(const DataCheckRun& run) {
+  const QHash<QString, Account> chart = ReadChart(run);
+  auto q = OpenSql(
+      run, QStringLiteral("select id,mc,f_kjdm from fzkmGL where (bh=13) or (bh=14) order by bh,py,id"));
+  for (q->first(); !q->eof(); q->next()) {
+    const QString code = Text(*q, "f_kjdm").trimmed();
+    if (code.isEmpty()) continue;
+    const Account a = chart.value(CodeKey(code));
+    if (a.found && a.leaf) continue;
+    const QString why =
+        a.found ? QString(code + u' ' + a.mc + QStringLiteral("，该科目已有下级科目，不是末级科目，"))
+                : QString(code + QStringLiteral("，该科目在会计科目中已不存在，"));
+    run.Memo({QString(), QStringLiteral("　▲错误："),
+              QStringLiteral("　　固定资产：") + Text(*q, "mc").trimmed(),
+              QStringLiteral("　　其[折旧计入的会计科目]为：") + why,
+              QStringLiteral("　　这样就无法正确计提折旧！"), QString(),
+              QStringLiteral("  　请到 [基础设置－会计科目设置－其他快捷－录入固定资产信息] 中更改。")});
+  }
+}
+
 // Two cost accounts sharing one asset item; the first row is compared with
 // nothing, and the walk stops at the first pair.
 void SharedAssets(const DataCheckRun& run, jetdb::Dataset& q) {
@@ -126,11 +166,6 @@ void DepreciationAccount(const DataCheckRun& run) {
             QStringLiteral("　　（本次仅显示一条错误信息，请修改后再次检查直至无误为止！）")});
 }
 
-struct Account {
-  bool leaf = false;
-  int sx = 0;
-};
-
 struct AmortItem {
   qint64 id = 0;
   QString mc, lb, perText, totalText;
@@ -165,6 +200,7 @@ void DataCheckStage6(DataCheckRun& run) {
         OpenSql(run, QStringLiteral("select id,bh,f_per_per,f_kjdm from fzkmGL where (bh=13) or (bh=14)"));
     if (items->isEmpty()) return;
     FixedAssetItems(run, *items);
+    AssetChargeAccounts(run);
     run.Step();
 
     auto used = OpenSql(
@@ -184,11 +220,7 @@ void DataCheckStage6(DataCheckRun& run) {
 void DataCheckStage7(DataCheckRun& run) {
   QList<AmortItem> items;
   try {
-    QHash<QString, Account> chart;
-    auto k = OpenSql(run, QStringLiteral("select dm,mj,sx from kjkmGL"));
-    for (k->first(); !k->eof(); k->next())
-      chart.insert(CodeKey(Text(*k, "dm")),
-                   Account{k->fieldByName(QStringLiteral("mj")).asBoolean(), int(Int(*k, "sx"))});
+    const QHash<QString, Account> chart = ReadChart(run);
     auto account = [&chart](const QString& code) { return chart.value(CodeKey(code)); };
 
     auto q =
@@ -223,8 +255,9 @@ void DataCheckStage7(DataCheckRun& run) {
     return QStringList{QString(), QStringLiteral("　▲错误！摊提项目：") + it.mc};
   };
 
-  // 1. Empty accounts, then accounts that are no leaf: the original-value
-  // account wins over the debit one, the debit one over the credit one.
+  // 1. Empty accounts, then accounts the chart no longer has, then accounts
+  // that are no leaf: the original-value account wins over the debit one,
+  // the debit one over the credit one.
   for (const AmortItem& it : items) {
     QString side;
     if (it.f_tmp.trimmed().isEmpty()) side = QStringLiteral("贷方");
@@ -235,15 +268,27 @@ void DataCheckStage7(DataCheckRun& run) {
                 QStringLiteral("　▲错误！摊提项目：") + it.mc + QStringLiteral("，其") + side +
                     QStringLiteral("会计科目为空，"),
                 kAmortRemedy});
-    side.clear();
-    if (!it.f_tmp.trimmed().isEmpty() && !it.df.leaf) side = QStringLiteral("贷方");
-    if (!it.f_kjdm.trimmed().isEmpty() && !it.jf.leaf) side = QStringLiteral("借方");
-    if (!it.f_no.trimmed().isEmpty() && !it.yz.leaf) side = QStringLiteral("记录原值的");
-    if (!side.isEmpty())
-      run.Memo({QString(),
-                QStringLiteral("　▲错误！摊提项目：") + it.mc + QStringLiteral("，其") + side +
-                    QStringLiteral("会计科目不是末级，"),
-                kAmortRemedy});
+    // Gone, then no leaf: the side and its code.
+    for (const bool gone : {true, false}) {
+      side.clear();
+      QString code;
+      const auto test = [&](const QString& c, const Account& a, const QString& name) {
+        if (!c.trimmed().isEmpty() && a.found != gone && !a.leaf) {
+          side = name;
+          code = c.trimmed();
+        }
+      };
+      test(it.f_tmp, it.df, QStringLiteral("贷方"));
+      test(it.f_kjdm, it.jf, QStringLiteral("借方"));
+      test(it.f_no, it.yz, QStringLiteral("记录原值的"));
+      if (side.isEmpty()) continue;
+      run.Memo(
+          {QString(),
+           QStringLiteral("　▲错误！摊提项目：") + it.mc + QStringLiteral("，其") + side +
+               (gone ? QString(QStringLiteral("会计科目 ") + code + QStringLiteral(" 在会计科目中已不存在，"))
+                     : QStringLiteral("会计科目不是末级，")),
+           kAmortRemedy});
+    }
   }
   run.Step();
 

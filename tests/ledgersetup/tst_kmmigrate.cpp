@@ -348,6 +348,97 @@ class TstKmMigrate : public TemplateSetTest {
     moved.replaceInStrings(QStringLiteral("2202|"), QStringLiteral("2202001|"));
     QCOMPARE(Balances(db()), moved);
   }
+
+  // One row in every place that names an account, for the moves below.
+  bool plantPlaces() {
+    return ExecSqlBatch(
+        db(),
+        {QStringLiteral("DELETE * FROM pzAutoMcGL2"), QStringLiteral("DELETE * FROM pzAutoDyGL2"),
+         QStringLiteral("DELETE * FROM pzAutoMcGL2_1"), QStringLiteral("DELETE * FROM pz2pzMcGL"),
+         QStringLiteral("DELETE * FROM pz2pzDyGL"), QStringLiteral("DELETE * FROM pz2pzKmGL"),
+         QStringLiteral(
+             "INSERT INTO pzAutoMcGL2 (xh, bh, LB, zy0, toKjdm) VALUES (1, 1, '2', '结转', '2202')"),
+         QStringLiteral("INSERT INTO pzAutoDyGL2 (bh, zdy_XhInBH, fromKjdm) VALUES (1, 1, '2202001')"),
+         QStringLiteral("INSERT INTO pzAutoMcGL2_1 (bh, xh, jf_Kjdm, num_kjdmStr) VALUES "
+                        "(1, 1, '2202', '2202,2202001,6601001,')"),
+         QStringLiteral("INSERT INTO fzkmGL (ID, bh, mc, f_kjdm) VALUES (901, 13, '货车', '2202')"),
+         QStringLiteral("INSERT INTO fzkmGL (ID, bh, mc, f_no, f_kjdm, f_tmp) VALUES "
+                        "(902, 9, '装修费', '2202001', '2202', '6601001')"),
+         QStringLiteral("INSERT INTO pz2pzMcGL (bh, zy0) VALUES (1, '拨款')"),
+         QStringLiteral("INSERT INTO pz2pzDyGL (bh, xh, jd, kjdm, jd2, kjdm2, je2Calc) VALUES "
+                        "(1, 1, '贷', '2202', '贷', '2202', '2202001,2202')"),
+         QStringLiteral("INSERT INTO pz2pzKmGL (kjdm1, kjdm2) VALUES ('1001', '2202001')")},
+        {}, QStringLiteral("fixture failed"));
+  }
+  QStringList places() {
+    return rows(QStringLiteral("select * from pzAutoMcGL2"), "toKjdm") +
+           rows(QStringLiteral("select * from pzAutoDyGL2"), "fromKjdm") +
+           rows(QStringLiteral("select * from pzAutoMcGL2_1"), "jf_Kjdm num_kjdmStr") +
+           rows(QStringLiteral("select * from fzkmGL where ID>900 order by ID"), "f_no f_kjdm f_tmp") +
+           rows(QStringLiteral("select * from pz2pzDyGL"), "kjdm kjdm2 je2Calc") +
+           rows(QStringLiteral("select * from pz2pzKmGL"), "kjdm1 kjdm2");
+  }
+
+  // What each chart change does to every place: a first sub-account takes
+  // the places booked on its parent, a code standing for everything below it
+  // stays; a parent that is a leaf again takes every place of the deleted
+  // code, in lists too, without repeating itself; a new code takes the old
+  // one's places exactly.
+  void placesFollowAMove_data() {
+    QTest::addColumn<int>("move");
+    QTest::addColumn<QString>("oldCode");
+    QTest::addColumn<QString>("newCode");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("first sub-account") << int(AccountMove::ToFirstChild) << "2202"
+                                       << "2202009"
+                                       << QStringList{"2202009",
+                                                      "2202001",
+                                                      "2202009|2202,2202001,6601001,",
+                                                      "-|2202009|-",
+                                                      "2202001|2202009|6601001",
+                                                      "2202|2202009|2202001,2202",
+                                                      "1001|2202001"};
+    QTest::newRow("only child deleted")
+        << int(AccountMove::BackToParent) << "2202001"
+        << "2202"
+        << QStringList{"2202",           "2202",     "2202|2202,6601001,", "-|2202|-", "2202|2202|6601001",
+                       "2202|2202|2202", "1001|2202"};
+    QTest::newRow("parent of a deleted subtree")
+        << int(AccountMove::BackToParent) << "220"
+        << "22"
+        << QStringList{"22", "22", "22|22,6601001,", "-|22|-", "22|22|6601001", "22|22|22", "1001|22"};
+    QTest::newRow("code changed") << int(AccountMove::Renamed) << "6601001"
+                                  << "6601009"
+                                  << QStringList{"2202",
+                                                 "2202001",
+                                                 "2202|2202,2202001,6601009,",
+                                                 "-|2202|-",
+                                                 "2202001|2202|6601009",
+                                                 "2202|2202|2202001,2202",
+                                                 "1001|2202001"};
+  }
+  void placesFollowAMove() {
+    QFETCH(int, move);
+    QFETCH(QString, oldCode);
+    QFETCH(QString, newCode);
+    QFETCH(QStringList, expected);
+    QVERIFY(plantPlaces());
+    MoveAccountEverywhere(*m_db, oldCode, newCode, AccountMove(move));
+    QCOMPARE(places(), expected);
+  }
+
+  // The deletion question's places: the holders that name the code or a
+  // code below it, by place; a code standing for a parent does not name it.
+  void placesNamingAnAccount() {
+    QVERIFY(plantPlaces());
+    const QList<PlaceNaming> naming = PlacesNamingAccount(*m_db, QStringLiteral("2202001"));
+    QStringList got;
+    for (const PlaceNaming& p : naming)
+      got << AccountPlaceHolders(p.place) + QLatin1Char(':') + p.holders.join(QLatin1Char(','));
+    QCOMPARE(got, (QStringList{QStringLiteral("各项:结转"), QStringLiteral("摊销或预提项目:装修费"),
+                               QStringLiteral("匹配规则:拨款,对等科目表第1行")}));
+    QCOMPARE(PlacesNamingAccount(*m_db, QStringLiteral("6602")).size(), 0);
+  }
 };
 
 QTEST_GUILESS_MAIN(TstKmMigrate)

@@ -1,6 +1,7 @@
 #pragma once
-// The set the period-end tests run on: system 51 with its report definition,
-// as the wizard makes it, in an installation whose report folder exists.
+// The set the period-end tests run on: system 51 (or another system) with
+// its report definition, as the wizard makes it, in an installation whose
+// report folder exists.
 
 #include <QDir>
 #include <QString>
@@ -12,16 +13,20 @@
 #include "tests/support/InstallFixture.h"
 #include "tests/support/SeedSet.h"
 
-// The set's database file name; empty after a failed check.
-inline QString MakePeriodEndSet(const InstallFixture& install) {
+// The set made from input with its system's report definition; its
+// database file name, empty after a failed check.
+inline QString MakePeriodEndSetFrom(const InstallFixture& install, NewAccountSet input) {
   StartOnInstallation(install);
   const QString reports = install.path(QStringLiteral("报表"));
   if (!QDir().mkpath(reports)) return {};
   ReportDir = reports + QLatin1Char('/');
-  NewAccountSet input = SeedSetInput(QStringLiteral("商贸"));
-  input.templateFile = QStringLiteral("bbdy_zd51.xlsx");
+  input.templateFile = QStringLiteral("bbdy_zd%1.xlsx").arg(input.zdbh);
   const CreateResult created = CreateAccountSet(input);
   return created.outcome == CreateOutcome::Created ? created.dbname : QString();
+}
+
+inline QString MakePeriodEndSet(const InstallFixture& install) {
+  return MakePeriodEndSetFrom(install, SeedSetInput(QStringLiteral("商贸")));
 }
 
 // The system database's rows of a set, by its name: its bookkeeping month

@@ -155,6 +155,19 @@ class TstDataCheckAssets : public QObject {
              "|　　　　实物加数量、或 固定资产(原值、折旧) 。||  　请到 "
              "[基础设置－会计科目设置－其他快捷－录入固定资产信息] "
              "中更改。|　　（本次仅显示一条错误信息，请修改后再次检查直至无误为止！）");
+    // An asset whose charge account is gone, or has sub-accounts since, is
+    // named, every one.
+    const QString charge =
+        s("|　▲错误：|　　固定资产：%1|　　其[折旧计入的会计科目]为：%2，%3|　　这样就无法正确计提折旧！||  "
+          "　请到 [基础设置－会计科目设置－其他快捷－录入固定资产信息] 中更改。");
+    QTest::newRow("charge accounts gone and not a leaf")
+        << QStringList{s("insert into fzkmGL (ID,bh,mc,f_per_per,f_kjdm) values "
+                         "(501,14,'１号厂房',850,'5602099')"),
+                       s("insert into fzkmGL (ID,bh,mc,f_per_per,f_kjdm) values "
+                         "(502,14,'２号仓库',0,'5602')"),
+                       QString(kItems.at(0)).replace(s("501,14,'１号厂房'"), s("503,14,'３号车间'"))}
+        << charge.arg(s("１号厂房"), s("5602099"), s("该科目在会计科目中已不存在，")) + u'|' +
+               charge.arg(s("２号仓库"), s("5602 管理费用"), s("该科目已有下级科目，不是末级科目，"));
     // Without a cost line of attribute 14 the last two steps do not run.
     QTest::newRow("depreciation account wrong, no cost line")
         << QStringList{s(
@@ -184,11 +197,13 @@ class TstDataCheckAssets : public QObject {
     QTest::newRow("debit account not a leaf")
         << QStringList{AmortItem("摊销类", "100", "1200", "1801", "5601", 0, "1801", 601)}
         << s("|　▲错误！摊提项目：办公室装修，其借方会计科目不是末级，|") + s(kAmortRemedy);
-    // An account that does not exist counts as no leaf, of attribute 0.
+    // An account that does not exist is named as gone, and counts as
+    // attribute 0.
     QTest::newRow("credit account unknown, debit empty")
         << QStringList{AmortItem("摊销类", "100", "1200", "1801", "", 0, "9999", 601)}
         << s("|　▲错误！摊提项目：办公室装修，其借方会计科目为空，|") + s(kAmortRemedy) + u'|' +
-               s("|　▲错误！摊提项目：办公室装修，其贷方会计科目不是末级，|") + s(kAmortRemedy) + u'|' +
+               s("|　▲错误！摊提项目：办公室装修，其贷方会计科目 9999 在会计科目中已不存在，|") +
+               s(kAmortRemedy) + u'|' +
                AmortFinding("　　其借贷方的会计科目，必须有一个属性应该是：摊销或预提，") + u'|' +
                AmortFinding("　　其贷方会计科目的属性与辅助科目不符，");
     QTest::newRow("item on neither line")
