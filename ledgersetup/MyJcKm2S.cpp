@@ -18,6 +18,7 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyDBUtils.h"
+#include "foundation/MyDataDirs.h"
 #include "foundation/MyKmUtils.h"
 #include "foundation/widgets/MyIme.h"
 #include "foundation/widgets/MyScreenFit.h"
@@ -25,6 +26,8 @@
 #include "ledgersetup/KmMigrate.h"
 #include "platform/db/JetError.h"
 #include "platform/db/Transaction.h"
+#include "reports/AccountPlaces.h"
+#include "reports/ReportWorkbook.h"
 #include "shell/MyProgress.h"
 
 int JcKm2SMode = 0;
@@ -52,6 +55,59 @@ int SxOfIndex(int Index, int FixedAssetIndex) {
   if (Index == 9) return 9;
   if (Index == 8) return FixedAssetIndex == 0 ? 13 : (FixedAssetIndex == 1 ? 14 : -1);
   return Index;
+}
+
+// A new code and the places of the set that name the old one
+// (reports/AccountPlaces.h lists them all).
+struct RecodeCarry {
+  bool carry = false;
+  QString definitionFile;
+  DefinitionCarry definition;
+};
+
+// The set's report definition, by the set whose database the editor works on.
+QString DefinitionFileOf(const QString& dbName) {
+  DbQuery q;
+  if (!OpenQuery(q, SystemDbFile,
+                 QStringLiteral("select id from ztGL where trim(dbname)=") + SqlQuoted(dbName.trimmed())))
+    return {};
+  const qint64 id = q->eof() ? 0 : q->fieldByName(QStringLiteral("id")).asInteger();
+  CloseQuery(q, true);
+  return id > 0 ? SysDataDir + ReportDefinitionFileName(int(id)) : QString();
+}
+
+// Names the places that still name the old code and asks whether the new
+// one goes into them. False when they cannot be read (said; nothing written).
+bool AskRecodeCarry(jetdb::Connection& db, const KmAccountFields& o, const KmAccountFields& n,
+                    RecodeCarry& out) {
+  QList<CodePlace> places = AccountPlacesInTables(db);
+  out.definitionFile = DefinitionFileOf(JcKm2SDbName);
+  QString error;
+  if (!AccountPlacesInDefinition(out.definitionFile, &places, &error)) {
+    ShowMessage(QStringLiteral("报表定义文件 [") + out.definitionFile + QStringLiteral("] 无法读取：\n\n") +
+                error + QStringLiteral("\n\n科目代码没有修改。"));
+    return false;
+  }
+  // The budget tables count only in a government set.
+  if (!JcKm2SIsGovernment)
+    places.removeIf([](const CodePlace& p) {
+      return p.kind == CodePlaceKind::BudgetRule || p.kind == CodePlaceKind::BudgetGroup;
+    });
+  const QStringList naming = PlacesNaming(places, o.dm);
+  if (naming.isEmpty()) return true;
+  constexpr int kShown = 20;
+  QStringList shown = naming.mid(0, kShown);
+  if (naming.size() > kShown) shown << QStringLiteral("……共 %1 处").arg(naming.size());
+  out.carry = AskYesNo(o.dm + QStringLiteral(" ") + o.mc + QStringLiteral("\n\n以下地方用到了该代码：\n\n") +
+                       shown.join(u'\n') + QStringLiteral("\n\n是否将这些地方一并改为新代码 ") + n.dm +
+                       QStringLiteral(" ？\n\n（选[否]则这些地方仍用 ") + o.dm +
+                       QStringLiteral("，数据检查时会逐一指出。）"));
+  if (out.carry && !out.definition.prepare(out.definitionFile, o.dm, n.dm, &error)) {
+    ShowMessage(QStringLiteral("报表定义文件 [") + out.definitionFile + QStringLiteral("] 无法读取：\n\n") +
+                error + QStringLiteral("\n\n科目代码没有修改。"));
+    return false;
+  }
+  return true;
 }
 
 const QString kCodeChangeAdvice = Lines({
@@ -96,6 +152,13 @@ QString AttributeHelp(int Index) {
 }
 
 }  // namespace
+
+void CarryRecodedAccount(jetdb::Connection& Db, const QString& OldCode, const QString& NewCode) {
+  CarryAccountInTables(Db, OldCode, NewCode,
+                       [](jetdb::Connection& d, const QString& from, const QString& to) {
+                         MoveAccountEverywhere(d, from, to, AccountMove::Renamed);
+                       });
+}
 
 TfrmJcKm2S::TfrmJcKm2S(QWidget* parent) : FormDialog(parent) {
   setFormShow(Show::Once);
@@ -479,8 +542,11 @@ bool TfrmJcKm2S::SaveModify() {
         return false;
       }
     }
+    RecodeCarry carry;
+    if (!AskRecodeCarry(db, o, n, carry)) return false;
     {
       jetdb::Transaction tx(db);
+      if (carry.carry) CarryRecodedAccount(db, o.dm, n.dm);
       db.execute(QStringLiteral("DELETE * FROM kjkmGL WHERE Left(dm,") + QString::number(o.dm.size()) +
                  QStringLiteral(")=") + SqlQuoted(o.dm));
       accounts.requery();
@@ -495,6 +561,14 @@ bool TfrmJcKm2S::SaveModify() {
     }
     accounts.requery();
     Memo1->setPlainText(kCodeChangeAdvice);
+    QString error;
+    if (carry.carry && !carry.definition.save(&error)) {
+      ShowMessage(QStringLiteral("科目代码已修改，但报表定义文件 [") + carry.definitionFile +
+                  QStringLiteral("] 没有改写：\n\n") + error +
+                  QStringLiteral("\n\n请到 [基础设置－－报表设计] 中将公式里的 ") + o.dm +
+                  QStringLiteral(" 改为 ") + n.dm + QStringLiteral("。"));
+      return true;
+    }
     ShowMessage(QStringLiteral("修改成功！"));
     return true;
   }

@@ -13,7 +13,9 @@
 // For modify set JcKm2SOldValues from the selected row (ReadAccountFields)
 // before showing; for a proposed sibling or child call FillProposal.
 // The checks and the writes are in KmEditChecks.h, the moves of used
-// accounts' rows in KmMigrate.h.
+// accounts' rows in KmMigrate.h. Every place of a set that names an account
+// code, and what each chart change does to it, is listed in
+// reports/AccountPlaces.h; a new code is carried into them from here.
 
 #include <QString>
 #include <QStringList>
@@ -32,6 +34,11 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class RadioGroup;
+
+// A new code in place of OldCode: every table of the set that names the old
+// code names the new one (reports/AccountPlaces.h, the chart follower's places
+// through KmMigrate.h), inside the caller's transaction. Throws jetdb::Error.
+void CarryRecodedAccount(jetdb::Connection& Db, const QString& OldCode, const QString& NewCode);
 
 // 0 add, 2 modify.
 extern int JcKm2SMode;

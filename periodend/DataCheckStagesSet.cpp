@@ -14,6 +14,7 @@
 #include "foundation/MyKmUtils.h"
 #include "foundation/SetNames.h"
 #include "periodend/DataCheck.h"
+#include "periodend/DataCheckAccountPlaces.h"
 #include "periodend/DataCheckParams.h"
 #include "periodend/DataCheckSql.h"
 #include "periodend/DataCheckStages.h"
@@ -510,7 +511,10 @@ void DataCheckStage2(DataCheckRun& run) {
   run.Step();
 }
 
-void DataCheckStage3(DataCheckRun& run) { ChartCheck(run).run(); }
+void DataCheckStage3(DataCheckRun& run) {
+  ChartCheck(run).run();
+  CheckAccountPlaces(run);
+}
 
 void DataCheckStage4(DataCheckRun& run) {
   QList<Item> items;

@@ -1,0 +1,145 @@
+#pragma once
+// Every place of an account set that stores an account code, and what each
+// chart change does to it. The chart editor (ledgersetup/MyJcKm2S.h, the
+// chart screen MyJcKjFz.h, the row moves in KmMigrate.h) changes the chart;
+// this module finds the places that name a code and carries a new code into
+// them; the data check names the places left on a code the chart lacks.
+//
+// place (where it is stored)                 first sub-account / further one / deletion / new code
+// ------------------------------------------------------------------------------------------------
+// chart                kjkmGL.dm             the account itself
+// voucher lines and    pzGL.kjdm, yeGL.kjdm  a used parent's rows move to the first child / none /
+//   openings                                 refused when used, an only child's rows go back to
+//                                            the parent / refused when used
+// automatic vouchers:  pzAutoMcGL2 km_sp,    the child takes the parent's place / joins the
+//   heads, lines and   km_sr, km_cb, toKjdm; carry-forwards that list a sibling / asked first,
+//   tax accounts       pzAutoDyGL2 zdy_Kjdm, naming them; a parent that is a leaf again takes
+//                      fromKjdm;             the deleted code's place; the data check's
+//                      pzAutoMcGL2_1 jf_Kjdm, definition stage pauses or removes what still names
+//                      df_Kjdm               a gone code / carried (KmMigrate.h)
+// tax fetch lists      pzAutoMcGL2_1         a parent stands for its children: kept / kept /
+//                      condi_kjdmStr,        asked first, a parent that is a leaf again takes the
+//                      num_kjdmStr (by ",")  deleted code's place / carried (KmMigrate.h)
+// custom line formulas pzAutoDyGL2 zdy_jfje, formula language, a parent's figures hold its
+//                      zdy_dfje, zdy_jfsl,   children's: kept / kept / left, the data check names
+//                      zdy_dfsl              it / carried token by token
+// report definition    报表定义_帐套<id>.xlsx as the custom formulas (sheet and cell named); the
+//                      in the system-data    workbook is rewritten right after the chart's
+//                      folder, cells "?…"    transaction, through the engine's atomic save
+// voucher templates    pzmodelDyGL.kjdm      left on the parent (a voucher made from it must be
+//   and fetch schemes                        given the sub-account) / left / left, the data
+//                                            check names it / carried
+// user check rules     pzCheckGL.kjdm        left / left / left, the data check names it /
+//                                            carried
+// budget rules         pz2pzDyGL kjdm2;      the child takes the parent's place (KmMigrate.h) /
+//   (government sets)  kjdm, je2Calc (by     left / asked first, naming the rules; a parent that
+//                      ","), groups          is a leaf again takes the deleted code's place; the
+//                      pz2pzKmGL kjdm1…8     data check names what is left / carried (KmMigrate.h)
+//                      (these stand for the  (the prefixes keep a parent, which covers the child)
+//                      codes below them)
+// fixed-asset and      fzkmGL f_kjdm (bh 13, the child takes the parent's place / left / asked
+//   amortisation items 14 and 9), f_no and   first, naming the items; a parent that is a leaf
+//                      f_tmp (bh 9)          again takes the deleted code's place; the asset
+//                                            stages name an item left / carried (KmMigrate.h)
+// invoice wizard       import_mainGL.kjdm_yh left; the wizard's checks refuse an account that is
+//                      (bank account),       no leaf before it writes / left / left, the data
+//                      import_FL_GL.kjdm     check names it / carried
+//                      (entry model, "0"
+//                      none), import_row2kmGL
+//                      to_kjdm, to_kjdm2,
+//                      to_kjdm3 (pairings)
+// money accounts       kjkmGL.hb             read from the chart at every fill: follow by
+//   (cash flows)                             themselves (a new code keeps the flag)
+// old report cells     bbdyGL.formula        kept by the upgrade, read by nothing: left
+// quick reports        快捷表_…xlsx           the installation's, not a set's: left
+//
+// A code is carried only where it stands whole: in a list or a formula a code
+// is a run of letters and digits, so 5602008 never touches 56020081; in a
+// formula only the arguments of a call that name accounts are codes (cw's
+// first, both of a flow or a profit and loss, every one of a cash flow, the
+// 过滤科目=, 科目代码=, 取数科目= of a sequence …); numbers outside a call, a
+// fetch code, a month or a row count are not.
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "platform/db/Connection.h"
+
+enum class CodePlaceKind {
+  AutoVoucherAccount,  // checked by the data check's definition stage
+  AutoVoucherList,
+  AutoVoucherFormula,
+  ReportDefinition,
+  VoucherTemplate,
+  CheckRule,
+  BudgetRule,   // government sets only
+  BudgetGroup,  // government sets only
+  AssetItem,    // checked by the data check's asset stages
+  ImportWizard,
+};
+
+// One code named at one place.
+struct CodePlace {
+  CodePlaceKind kind = CodePlaceKind::VoucherTemplate;
+  QString where;  // as the messages name it: "凭证模板【工资】", "报表定义【利润表】C20" …
+  QString code;
+};
+
+// The codes a formula names: the runs of digits among the arguments of its
+// calls that name accounts, each once, in order.
+QStringList AccountCodesInFormula(const QString& formula);
+// The formula with every code oldCode among those arguments written newCode;
+// the rest of the text as it was.
+QString RenameAccountInFormula(const QString& formula, const QString& oldCode, const QString& newCode);
+// The same for a list of codes ("1001,1002"): every whole code.
+QString RenameAccountInList(const QString& list, const QString& oldCode, const QString& newCode);
+
+// Every place of the set's tables that names a code, table by table; a table
+// or column the set lacks names nothing. Throws jetdb::Error.
+QList<CodePlace> AccountPlacesInTables(jetdb::Connection& db);
+
+// The formula cells of a report definition workbook that name a code, with
+// sheet and cell. False with error when the workbook cannot be read; a
+// missing file names nothing.
+bool AccountPlacesInDefinition(const QString& file, QList<CodePlace>* out, QString* error);
+
+// The places among `places` that name code, each once, in order.
+QStringList PlacesNaming(const QList<CodePlace>& places, const QString& code);
+
+// The kinds the chart follower (ledgersetup/KmMigrate.h) moves itself: the
+// automatic vouchers' accounts and fetch lists, the fixed-asset and
+// amortisation items, the budget rules and groups.
+bool FollowedByChart(CodePlaceKind kind);
+
+// Carries oldCode to newCode into every place of the tables, inside the
+// caller's transaction: the chart follower's kinds through follower (its
+// move of a code given in place of another), the rest here. Throws
+// jetdb::Error.
+using ChartFollowerCarry = std::function<void(jetdb::Connection&, const QString&, const QString&)>;
+void CarryAccountInTables(jetdb::Connection& db, const QString& oldCode, const QString& newCode,
+                          const ChartFollowerCarry& follower);
+
+// The report definition with a code carried: prepared (read and rewritten in
+// memory) before the chart changes, saved after its transaction committed.
+class DefinitionCarry {
+ public:
+  DefinitionCarry();
+  ~DefinitionCarry();
+  // False with error when the workbook cannot be read; true (and nothing to
+  // save) when it is missing or names no oldCode.
+  bool prepare(const QString& file, const QString& oldCode, const QString& newCode, QString* error);
+  int cellsChanged() const { return m_cells; }
+  // Writes the rewritten workbook over the file (temporary file, rename);
+  // false with error when it could not, the file then as it was.
+  bool save(QString* error);
+
+ private:
+  struct Book;
+  std::unique_ptr<Book> m_book;
+  QString m_file;
+  int m_cells = 0;
+};

@@ -1,0 +1,142 @@
+// The codes a report formula or a list names: a code is found and carried
+// whole, in a formula only among a call's arguments; the definition
+// workbook's formula cells are named by sheet and cell and carried.
+
+#include <QFile>
+#include <QTest>
+#include <cstring>
+
+#include "platform/sheets/Workbook.h"
+#include "platform/sheets/Worksheet.h"
+#include "reports/AccountPlaces.h"
+#include "tests/support/InstallFixture.h"
+
+namespace {
+
+QString s(const char* utf8) { return QString::fromUtf8(utf8); }
+
+}  // namespace
+
+class TstAccountPlaces : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<InstallFixture> m_install;
+
+ private Q_SLOTS:
+  void init() {
+    m_install = std::make_unique<InstallFixture>();
+    QVERIFY(m_install->isValid());
+  }
+  void cleanup() { m_install.reset(); }
+
+  // 5602008 is carried to 5602016 wherever it stands whole; 56020081, a
+  // number outside a call and the value of a numeric parameter stay.
+  void formulaTokens_data() {
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("carried");
+    QTest::addColumn<QStringList>("codes");
+    auto row = [](const char* name, const char* formula, const char* carried, const QStringList& codes) {
+      QTest::newRow(name) << s(formula) << s(carried) << codes;
+    };
+    row("plain", "?cw(5602008,6)", "?cw(5602016,6)", {"5602008"});
+    row("longer code kept", "?cw(56020081,6)+cw(5602008,6)", "?cw(56020081,6)+cw(5602016,6)",
+        {"56020081", "5602008"});
+    row("prefix kept", "?cw(560200,6)", "?cw(560200,6)", {"560200"});
+    row("fetch code kept", "?cw(5602,5602008,0)", "?cw(5602,5602008,0)", {"5602"});
+    row("profit and loss", "?-本年本月损益净额(3103,5602008)", "?-本年本月损益净额(3103,5602016)",
+        {"3103", "5602008"});
+    row("or-joined", "?本年累计损益净额(3103或5602008,5602)", "?本年累计损益净额(3103或5602016,5602)",
+        {"3103", "5602008", "5602"});
+    row("account flow", "?本月科目流动(1001,5602008)", "?本月科目流动(1001,5602016)", {"1001", "5602008"});
+    row("cash flow", "?本年本月现金流入(1122,5602008)", "?本年本月现金流入(1122,5602016)",
+        {"1122", "5602008"});
+    row("number outside a call", "?cw(5602,6)-5602008", "?cw(5602,6)-5602008", {"5602"});
+    row("bracketed number", "?(5602008)*cw(5602008,6)", "?(5602008)*cw(5602016,6)", {"5602008"});
+    row("full-width", "?ｃｗ（５６０２００８，６）", "?ｃｗ（5602016，６）", {"5602008"});
+    row("sequence parameters", "?会计科目金额序列(过滤科目=5602008,取数代号=5602008)",
+        "?会计科目金额序列(过滤科目=5602016,取数代号=5602008)", {"5602008"});
+    row("name with digit", "?辅助科目金额序列2(过滤科目=5602008,过滤行数=5602008)",
+        "?辅助科目金额序列2(过滤科目=5602016,过滤行数=5602008)", {"5602008"});
+    row("item sequence", "?辅助科目名称序列(客户,5602008,5602008)", "?辅助科目名称序列(客户,5602008,5602016)",
+        {"5602008"});
+    row("nested", "?cwif(cw(5602008,6)>0,cw(5602008,6),0)", "?cwif(cw(5602016,6)>0,cw(5602016,6),0)",
+        {"5602008"});
+    row("unknown function", "?某函数(5602008)", "?某函数(5602008)", {});
+    row("letters", "?cw(5602008A,6)", "?cw(5602008A,6)", {});
+    row("unbalanced", "?cw(5602008,6", "?cw(5602016,6", {"5602008"});
+    row("no formula", "业务招待费 5602008", "业务招待费 5602008", {});
+  }
+  void formulaTokens() {
+    QFETCH(QString, formula);
+    QFETCH(QString, carried);
+    QFETCH(QStringList, codes);
+    QCOMPARE(RenameAccountInFormula(formula, QStringLiteral("5602008"), QStringLiteral("5602016")), carried);
+    QCOMPARE(AccountCodesInFormula(formula), codes);
+  }
+
+  void listTokens_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("carried");
+    QTest::newRow("middle") << "1001,5602008,5602"
+                            << "1001,5602016,5602";
+    QTest::newRow("longer kept") << "56020081, 5602008"
+                                 << "56020081, 5602016";
+    QTest::newRow("absent") << "5602"
+                            << "5602";
+  }
+  void listTokens() {
+    QFETCH(QString, list);
+    QFETCH(QString, carried);
+    QCOMPARE(RenameAccountInList(list, QStringLiteral("5602008"), QStringLiteral("5602016")), carried);
+  }
+
+  // The definition workbook: the formula cells are named by sheet and cell
+  // and carried token by token; other cells and texts stay.
+  void definitionCarried() {
+    const QString file = m_install->path(s("报表定义_帐套9.xlsx"));
+    {
+      sheets::Workbook book(1);
+      sheets::Worksheet* ws = book.sheet(0);
+      QVERIFY(book.renameSheet(0, s("利润表")));
+      QVERIFY(ws->setValue(20, 1, sheets::Value::text(s("业务招待费 5602008"))));
+      QVERIFY(ws->setValue(20, 3, sheets::Value::text(s("?-本年一月至本月损益净额(3103,5602008)"))));
+      QVERIFY(ws->setValue(20, 4, sheets::Value::text(s("?-本年本月损益净额(3103,56020081)"))));
+      QVERIFY(ws->setValue(21, 4, sheets::Value::text(s("??cw(5602008,6)"))));
+      QVERIFY(book.saveAs(file));
+    }
+    QList<CodePlace> places;
+    QString error;
+    QVERIFY(AccountPlacesInDefinition(file, &places, &error));
+    QCOMPARE(PlacesNaming(places, QStringLiteral("5602008")), QStringList{s("报表定义【利润表】C20")});
+    DefinitionCarry carry;
+    QVERIFY(carry.prepare(file, QStringLiteral("5602008"), QStringLiteral("5602016"), &error));
+    QCOMPARE(carry.cellsChanged(), 1);
+    QVERIFY(carry.save(&error));
+    sheets::Workbook book;
+    QVERIFY(book.open(file));
+    const sheets::Worksheet* ws = book.sheet(0);
+    QCOMPARE(ws->value(20, 1).textValue(), s("业务招待费 5602008"));
+    QCOMPARE(ws->value(20, 3).textValue(), s("?-本年一月至本月损益净额(3103,5602016)"));
+    QCOMPARE(ws->value(20, 4).textValue(), s("?-本年本月损益净额(3103,56020081)"));
+    QCOMPARE(ws->value(21, 4).textValue(), s("??cw(5602008,6)"));
+  }
+
+  // A workbook that is none: a clear refusal, the file left as it was.
+  void definitionUnreadable() {
+    const QString file = m_install->path(s("报表定义_帐套9.xlsx"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("PK\x03\x04 not a workbook");
+    f.close();
+    QList<CodePlace> places;
+    QString error;
+    QVERIFY(!AccountPlacesInDefinition(file, &places, &error));
+    QVERIFY(!error.isEmpty());
+    DefinitionCarry carry;
+    QVERIFY(!carry.prepare(file, QStringLiteral("5602008"), QStringLiteral("5602016"), &error));
+    QCOMPARE(f.size(), qint64(strlen("PK\x03\x04 not a workbook")));
+  }
+};
+
+QTEST_GUILESS_MAIN(TstAccountPlaces)
+#include "tst_accountplaces.moc"
