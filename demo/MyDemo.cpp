@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
 #include <QTimer>
+#include <algorithm>
+#include <tuple>
 
 #include "demo/DemoData.h"
 #include "demo/DemoRunner.h"
@@ -295,26 +298,181 @@ void TfrmDemo::AbortDemo(const QString& reason) {
 void TfrmDemo::ShrinkToStopButton() {
   // The list comes back where the user left it.
   if (width() >= m_savedBounds.width()) m_savedBounds.moveTopLeft(pos());
-  const QSize client(sTxtStop->width() + 5, sTxtStop->height() + 30);
-  // The frame around the client area (title bar and borders), as the window has it now.
-  const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
-  const QSize outer = client + frame;
-  QPoint at(0, 0);
-  QRect screen = QRect(QPoint(0, 0), outer);
-  if (QScreen* s = frmMain ? frmMain->screen() : this->screen()) screen = s->availableGeometry();
-  if (frmMain) at = QPoint(frmMain->frameGeometry().left(), frmMain->frameGeometry().top() - outer.height());
-  // Whole on the screen: over the main window's caption when there is no room above it.
-  at.setX(qBound(screen.left(), at.x(), qMax(screen.left(), screen.right() + 1 - outer.width())));
-  at.setY(qBound(screen.top(), at.y(), qMax(screen.top(), screen.bottom() + 1 - outer.height())));
   // Above the main window and the windows a run opens, so that the stop
   // button stays in sight.
   setStaysOnTop(true);
-  resize(client);
-  move(at);
+  resize(sTxtStop->width() + 5, sTxtStop->height() + 30);
+  const bool fresh = !m_shrunk;
+  if (fresh) {
+    m_shrunk = true;
+    // Each window the run opens, moves or closes, and each move of the
+    // bubble, may uncover or cover what the subtitle explains.
+    qApp->installEventFilter(this);
+  }
+  placeStrip(fresh);
   if (frmMain) frmMain->activateWindow();
 }
 
+namespace {
+
+// The shown controls of a window that hold no shown control themselves,
+// as much of each as lies inside the window (screen coordinates).
+void AddControls(const QWidget* window, QList<QRect>& out) {
+  const QRect inside = window->geometry();
+  for (const QWidget* c : window->findChildren<QWidget*>()) {
+    if (c->isWindow() || !c->isVisible()) continue;
+    bool holds = false;
+    for (const QObject* o : c->children()) {
+      const auto* k = qobject_cast<const QWidget*>(o);
+      if (k && !k->isWindow() && k->isVisible()) {
+        holds = true;
+        break;
+      }
+    }
+    if (holds) continue;
+    const QRect r = QRect(c->mapToGlobal(QPoint(0, 0)), c->size()) & inside;
+    if (!r.isEmpty()) out << r;
+  }
+}
+
+qint64 Overlap(const QRect& r, const QList<QRect>& rects) {
+  qint64 area = 0;
+  for (const QRect& x : rects) {
+    const QRect i = r & x;
+    if (!i.isEmpty()) area += qint64(i.width()) * i.height();
+  }
+  return area;
+}
+
+bool Meets(const QRect& r, const QList<QRect>& rects) {
+  return std::any_of(rects.begin(), rects.end(), [&](const QRect& x) { return r.intersects(x); });
+}
+
+}  // namespace
+
+QPoint TfrmDemo::StripPlace(QSize frame, const QRect& screen, QPoint preferred, QPoint current,
+                            const StripObstacles& o) {
+  const int maxX = qMax(screen.left(), screen.right() + 1 - frame.width());
+  const int maxY = qMax(screen.top(), screen.bottom() + 1 - frame.height());
+  const auto clampX = [&](int x) { return qBound(screen.left(), x, maxX); };
+  const auto clampY = [&](int y) { return qBound(screen.top(), y, maxY); };
+  // Whole on the screen, its edges against the screen's or an obstacle's.
+  QList<int> xs{screen.left(), maxX, clampX(preferred.x()), clampX(current.x())};
+  QList<int> ys{screen.top(), maxY, clampY(preferred.y()), clampY(current.y())};
+  const auto addEdges = [&](const QRect& r) {
+    xs << clampX(r.left() - frame.width()) << clampX(r.right() + 1);
+    ys << clampY(r.top() - frame.height()) << clampY(r.bottom() + 1);
+  };
+  for (const QList<QRect>* list : {&o.driven, &o.behind})
+    for (const QRect& r : *list) addEdges(r);
+  if (o.bubble.isValid()) addEdges(o.bubble);
+
+  struct Score {
+    bool overBubble = true;
+    int tier = 4;  // 0 clear of every window, 1 of the driven ones, 2 of their controls, 3 over some
+    qint64 overlap = 0;
+    bool moves = true;
+    int distance = 0;
+    auto key() const { return std::tuple(overBubble, tier, overlap, moves, distance); }
+  };
+  Score best;
+  QPoint bestAt = QPoint(clampX(current.x()), clampY(current.y()));
+  const auto tryAll = [&](bool controls) {
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    for (const int y : ys) {
+      for (const int x : xs) {
+        const QRect r(QPoint(x, y), frame);
+        Score s;
+        s.overBubble = o.bubble.isValid() && r.intersects(o.bubble);
+        s.moves = QPoint(x, y) != current;
+        s.distance = (QPoint(x, y) - preferred).manhattanLength();
+        if (!Meets(r, o.driven))
+          s.tier = Meets(r, o.behind) ? 1 : 0;
+        else if (!controls)
+          continue;
+        else {
+          s.overlap = Overlap(r, o.controls);
+          s.tier = s.overlap == 0 ? 2 : 3;
+        }
+        if (s.key() < best.key()) {
+          best = s;
+          bestAt = QPoint(x, y);
+        }
+      }
+    }
+  };
+  tryAll(false);
+  if (best.overBubble || best.tier > 1) {
+    // Over a driven window: beside its controls.
+    for (const QRect& r : o.controls) addEdges(r);
+    tryAll(true);
+  }
+  return bestAt;
+}
+
+void TfrmDemo::placeStrip(bool fresh) {
+  if (!m_shrunk) return;
+  // The frame around the client area (title bar and borders), as the window has it now.
+  const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
+  const QSize outer = size() + frame;
+  QRect screen(QPoint(0, 0), outer);
+  if (QScreen* s = frmMain ? frmMain->screen() : this->screen()) screen = s->availableGeometry();
+  // Without anything to keep clear of: over the main window's top left corner.
+  const QPoint preferred =
+      frmMain ? QPoint(frmMain->frameGeometry().left(), frmMain->frameGeometry().top() - outer.height())
+              : pos();
+  StripObstacles o;
+  const QWidget* modal = QApplication::activeModalWidget();
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w == this || w == m_bubble || !w->isVisible() || w->isMinimized()) continue;
+    if (w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup) continue;
+    // The main window waits behind the modal window the run drives.
+    if (modal && w == frmMain) {
+      o.behind << w->frameGeometry();
+      continue;
+    }
+    o.driven << w->frameGeometry();
+    AddControls(w, o.controls);
+  }
+  if (m_bubble && m_bubble->isVisible()) o.bubble = m_bubble->frameGeometry();
+  const QPoint at = StripPlace(outer, screen, preferred, fresh ? preferred : pos(), o);
+  if (at != pos()) move(at);
+}
+
+void TfrmDemo::placeStripLater() {
+  if (m_placePending) return;
+  m_placePending = true;
+  QTimer::singleShot(0, this, [this] {
+    m_placePending = false;
+    placeStrip();
+  });
+}
+
+bool TfrmDemo::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+      if (m_shrunk && watched != this && watched->isWidgetType() &&
+          (static_cast<QWidget*>(watched)->isWindow() || event->type() == QEvent::Show ||
+           event->type() == QEvent::Hide))
+        placeStripLater();
+      break;
+    default:
+      break;
+  }
+  return FormDialog::eventFilter(watched, event);
+}
+
 void TfrmDemo::RestoreWindow() {
+  if (m_shrunk) {
+    m_shrunk = false;
+    qApp->removeEventFilter(this);
+  }
   setStaysOnTop(false);
   // The frame back where it was (move places the frame, resize the client area).
   resize(m_savedBounds.size());
@@ -360,6 +518,10 @@ void TfrmDemo::FormShow() { setDemoRunningFlags(true); }
 void TfrmDemo::FormClose() {
   if (m_closed) return;
   m_closed = true;
+  if (m_shrunk) {
+    m_shrunk = false;
+    qApp->removeEventFilter(this);
+  }
   m_runner->stop();
   setDemoRunningFlags(false);
   if (frmMain) {

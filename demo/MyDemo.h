@@ -5,6 +5,7 @@
 // windows under subtitles. Closing it puts back every cw.ini setting the runs
 // changed.
 
+#include <QList>
 #include <QPointer>
 #include <QRect>
 
@@ -48,6 +49,21 @@ class TfrmDemo : public FormDialog {
   // The mishap message, with the missing window or control named.
   static QString MishapMessage(const QString& reason);
 
+  // What the shrunk window must keep clear of, in screen coordinates: the
+  // windows the run drives, the main window waiting behind a modal one, the
+  // controls of the driven windows and the bubble.
+  struct StripObstacles {
+    QList<QRect> driven, behind, controls;
+    QRect bubble;
+  };
+  // Where a shrunk window of this frame size goes on the screen: clear of
+  // every window and the bubble when it can be, else clear of the driven
+  // windows, else of their controls, else over as little of them as can
+  // be; never over the bubble while there is room beside it. Among equal
+  // places it stays where it is, else it goes nearest to preferred.
+  static QPoint StripPlace(QSize frame, const QRect& screen, QPoint preferred, QPoint current,
+                           const StripObstacles& obstacles);
+
  protected:
   void FormShow() override;
   void FormClose() override;
@@ -57,6 +73,11 @@ class TfrmDemo : public FormDialog {
   void setDemoRunningFlags(bool on);
   void restoreCursors();
   void setStaysOnTop(bool on);
+  // The shrunk window moved where StripPlace puts it, now or (later) once
+  // the events under way are handled; fresh: just shrunk, from nowhere.
+  void placeStrip(bool fresh = false);
+  void placeStripLater();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   QPushButton* sTxtStop = nullptr;
   QSlider* TrackBar1 = nullptr;
@@ -73,4 +94,7 @@ class TfrmDemo : public FormDialog {
   bool m_mainHadCursor = false;
   Qt::CursorShape m_mainCursor = Qt::ArrowCursor;
   bool m_closed = false;
+  // Shrunk to the stop button, following the driven windows and the bubble.
+  bool m_shrunk = false;
+  bool m_placePending = false;
 };

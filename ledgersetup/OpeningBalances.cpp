@@ -1,5 +1,8 @@
 #include "ledgersetup/OpeningBalances.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "foundation/AmountText.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyKmUtils.h"
@@ -264,7 +267,7 @@ bool CheckRows(const Cells& g, int startMonth, bool storedEmpty, const QStringLi
     return false;
   }
   if (startMonth > 1) {
-    const QString fault = PreStartProfitFault(g, profitAccounts);
+    const QString fault = PreStartProfitFault(g, startMonth, profitAccounts);
     if (!fault.isEmpty()) {
       ShowMessage(fault);
       return false;
@@ -275,13 +278,55 @@ bool CheckRows(const Cells& g, int startMonth, bool storedEmpty, const QStringLi
   return true;
 }
 
-QString PreStartProfitFault(const Cells& g, const QStringList& profitAccounts) {
+namespace {
+
+// An income or expense leaf with an amount on the side opposite its own.
+struct OtherSideAccount {
+  QString code, name;
+  bool credit = false;  // its own side is the credit side
+  double debits = 0, credits = 0;
+  double other() const { return credit ? debits : credits; }
+  double own() const { return credit ? credits : debits; }
+};
+
+// Non-carried movement on an expense's credit side (interest received)
+// makes the profit read from the normal sides too small (difference below
+// zero); on an income's debit side (returns) too large. The accounts of that
+// side come first, and among them those whose other side exceeds their own:
+// a carry-forward of the balance never leaves that much there.
+void RankOtherSides(QList<OtherSideAccount>& accounts, double difference) {
+  const bool creditFirst = difference > 0;
+  const auto tier = [creditFirst](const OtherSideAccount& a) {
+    const int side = a.credit == creditFirst ? 0 : 2;
+    return side + (a.other() > a.own() ? 0 : 1);
+  };
+  std::stable_sort(accounts.begin(), accounts.end(),
+                   [&](const OtherSideAccount& a, const OtherSideAccount& b) { return tier(a) < tier(b); });
+}
+
+// The entry that moves the difference out of the other side of an account
+// of the side it points to and onto its own side as a negative amount: both
+// cumulative columns go down by it, so the month opening stays.
+QString RemedyEntry(const OtherSideAccount& a, double difference, int startMonth) {
+  const double shift = -std::abs(difference);
+  const double debits = RoundToDecimals(a.debits + shift, 2);
+  const double credits = RoundToDecimals(a.credits + shift, 2);
+  const QString p = QString::number(startMonth) + QStringLiteral("月初");
+  const auto amount = [](double v) { return ShownAmount(numberText(v)); };
+  return QStringLiteral("例如这笔金额在 ") + a.code + u' ' + a.name + QStringLiteral(" 时，请在该科目的\r[") +
+         p + QStringLiteral("借方累计]列录入 ") + amount(debits) + QStringLiteral("，[") + p +
+         QStringLiteral("贷方累计]列录入 ") + amount(credits) + QStringLiteral("\r（两列各减 ") +
+         amount(-shift) + QStringLiteral("，[年初余额]、[") + p + QStringLiteral("余额]不变），两者即相等。");
+}
+
+}  // namespace
+
+QString PreStartProfitFault(const Cells& g, int startMonth, const QStringList& profitAccounts) {
   // Without an account the carry-forward books into, what was carried cannot be told.
   if (profitAccounts.isEmpty()) return {};
   constexpr int kNamed = 10;
   long double normal = 0, received = 0, held = 0;
-  QStringList named;
-  int more = 0;
+  QList<OtherSideAccount> others;
   for (int r = FirstAccountRow; r < g.rowCount(); ++r) {
     if (!IsAccountRow(g, r) || !IsLeaf(g, r)) continue;
     const QString code = g.cell(ColCode, r).trimmed();
@@ -292,15 +337,8 @@ QString PreStartProfitFault(const Cells& g, const QStringList& profitAccounts) {
       const bool credit = g.cell(ColSide, r) == QStringLiteral("贷");
       normal += credit ? credits : -debits;
       held += static_cast<long double>(credits) - debits;
-      const double other = credit ? debits : credits;
-      if (other == 0) continue;
-      if (named.size() >= kNamed) {
-        ++more;
-        continue;
-      }
-      named << code + u' ' + g.cell(ColName, r).trimmed() +
-                   (credit ? QStringLiteral("　借方累计 ") : QStringLiteral("　贷方累计 ")) +
-                   ShownAmount(numberText(other));
+      if ((credit ? debits : credits) != 0)
+        others << OtherSideAccount{code, g.cell(ColName, r).trimmed(), credit, debits, credits};
       continue;
     }
     for (const QString& p : profitAccounts)
@@ -312,6 +350,7 @@ QString PreStartProfitFault(const Cells& g, const QStringList& profitAccounts) {
   const double s = RoundToDecimals(double(normal), 2), t = RoundToDecimals(double(received + held), 2);
   const double d = RoundToDecimals(s - t, 2);
   if (d == 0) return {};
+  RankOtherSides(others, d);
   const auto amount = [](double v) { return ShownAmount(numberText(v)); };
   QString text =
       QStringLiteral(
@@ -321,16 +360,27 @@ QString PreStartProfitFault(const Cells& g, const QStringList& profitAccounts) {
     text += QStringLiteral("，收入、费用科目尚未结转 ") + amount(RoundToDecimals(double(held), 2)) +
             QStringLiteral("，合计 ") + amount(t);
   text += QStringLiteral("；\r两者相差 ") + amount(d) + QStringLiteral("。");
-  if (!named.isEmpty()) {
-    text +=
-        QStringLiteral("\r\r报表把收入、费用科目另一方向的累计数视为结转，以下科目的另一方向有累计数：\r") +
-        named.join(QStringLiteral("\r"));
-    if (more > 0)
-      text += QStringLiteral("\r……等共 ") + QString::number(named.size() + more) + QStringLiteral(" 个科目");
+  if (!others.isEmpty()) {
+    QStringList named;
+    for (int i = 0; i < others.size() && i < kNamed; ++i) {
+      const OtherSideAccount& a = others.at(i);
+      named << a.code + u' ' + a.name +
+                   (a.credit ? QStringLiteral("　借方累计 ") : QStringLiteral("　贷方累计 ")) +
+                   amount(a.other());
+    }
+    text += QStringLiteral(
+                "\r\r报表把收入、费用科目另一方向的累计数视为结转，以下科目的另一方向有累计数"
+                "（最可能含有不是结转的金额的排在前面）：\r") +
+            named.join(QStringLiteral("\r"));
+    if (others.size() > kNamed)
+      text += QStringLiteral("\r……等共 ") + QString::number(others.size()) + QStringLiteral(" 个科目");
   }
   text += QStringLiteral(
       "\r\r请把其中不是结转的金额（如记入费用贷方的利息收入）从另一方向移出，\r"
       "以负数录入该科目正常方向的累计数，使两者相等。");
+  // Only an account of the side the difference points to can hold it.
+  if (!others.isEmpty() && others.first().credit == (d > 0))
+    text += QStringLiteral("\r") + RemedyEntry(others.first(), d, startMonth);
   return text;
 }
 

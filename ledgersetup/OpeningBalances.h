@@ -89,9 +89,11 @@ bool CheckRows(const Cells& g, int startMonth, bool storedEmpty, const QStringLi
 // movement and the other side as carried into the profit accounts. When that
 // profit differs from what the profit accounts received (plus what the
 // income and expense accounts still hold), the message naming the
-// difference and the accounts whose other side holds an amount; else empty
-// (also without any profit account).
-QString PreStartProfitFault(const Cells& g, const QStringList& profitAccounts);
+// difference, the accounts whose other side holds an amount (those most
+// likely to hold movement no carry-forward took first) and the entry that
+// moves the difference out of the first one's other side; else empty (also
+// without any profit account).
+QString PreStartProfitFault(const Cells& g, int startMonth, const QStringList& profitAccounts);
 // ProfitAccountCodes of the set's database; throws jetdb::Error.
 QStringList ReadProfitAccounts(const QString& dbName);
 

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -197,15 +198,22 @@ class TstJcYe3 : public QObject {
   // profit (each income and expense account's normal side) must be what
   // 本年利润 received plus what the accounts still hold. Bank interest of 200
   // credited to 利息费用 beside fees of 97.64 is told, with the accounts
-  // whose other side holds an amount, until it is entered apart: as a
-  // negative amount on the normal side. rows: "code|year|debits|credits|month".
+  // whose other side holds an amount (the expense first: interest on an
+  // expense's credit side makes the profit too small) and the entry that
+  // moves it, until it is entered apart: as a negative amount on the normal
+  // side. rows: "code|year|debits|credits|month".
   void profitBeforeTheStart_data() {
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QString>("message");
     const QString right = s("数据正确！");
     const QString remedy =
         s("\r\r请把其中不是结转的金额（如记入费用贷方的利息收入）从另一方向移出，\r"
-          "以负数录入该科目正常方向的累计数，使两者相等。");
+          "以负数录入该科目正常方向的累计数，使两者相等。\r例如这笔金额在 5603001 利息费用 时，请在该科目的\r"
+          "[3月初借方累计]列录入 -102.36，[3月初贷方累计]列录入 %1\r"
+          "（两列各减 200.00，[年初余额]、[3月初余额]不变），两者即相等。");
+    const QString listed =
+        s("\r\r报表把收入、费用科目另一方向的累计数视为结转，以下科目的另一方向有累计数"
+          "（最可能含有不是结转的金额的排在前面）：\r");
     const QStringList base = {s("1012001|10000|1200|97.64|11102.36"), s("3001|10000|0|0|10000")};
     QTest::newRow("carried monthly, no interest")
         << QStringList{s("1012001|10000|1000|97.64|10902.36"), s("3001|10000|0|0|10000"),
@@ -215,10 +223,9 @@ class TstJcYe3 : public QObject {
         << base + QStringList{s("5001|0|1000|1000|0"), s("5603001|0|97.64|97.64|0"),
                               s("3103|0|0|1102.36|1102.36")}
         << s("启用月以前各月的损益与本年利润不符！\r\r按收入、费用科目正常方向的累计数，启用月以前的利润为 "
-             "902.36；\r本年利润科目累计转入 1,102.36；\r两者相差 -200.00。\r\r"
-             "报表把收入、费用科目另一方向的累计数视为结转，以下科目的另一方向有累计数：\r"
-             "5001 主营业务收入　借方累计 1,000.00\r5603001 利息费用　贷方累计 97.64") +
-               remedy;
+             "902.36；\r本年利润科目累计转入 1,102.36；\r两者相差 -200.00。") +
+               listed + s("5603001 利息费用　贷方累计 97.64\r5001 主营业务收入　借方累计 1,000.00") +
+               remedy.arg(s("-102.36"));
     QTest::newRow("carried monthly, interest entered apart")
         << base + QStringList{s("5001|0|1000|1000|0"), s("5603001|0|-102.36|-102.36|0"),
                               s("3103|0|0|1102.36|1102.36")}
@@ -227,9 +234,8 @@ class TstJcYe3 : public QObject {
         << base + QStringList{s("5001|0|0|1000|1000"), s("5603001|0|97.64|200|-102.36")}
         << s("启用月以前各月的损益与本年利润不符！\r\r按收入、费用科目正常方向的累计数，启用月以前的利润为 "
              "902.36；\r本年利润科目累计转入 0.00，收入、费用科目尚未结转 1,102.36，合计 1,102.36；\r"
-             "两者相差 -200.00。\r\r报表把收入、费用科目另一方向的累计数视为结转，以下科目的另一方向有"
-             "累计数：\r5603001 利息费用　贷方累计 200.00") +
-               remedy;
+             "两者相差 -200.00。") +
+               listed + s("5603001 利息费用　贷方累计 200.00") + remedy.arg(s("0.00"));
     QTest::newRow("carried at the year end, interest entered apart")
         << base + QStringList{s("5001|0|0|1000|1000"), s("5603001|0|-102.36|0|-102.36")} << right;
   }
@@ -250,6 +256,78 @@ class TstJcYe3 : public QObject {
     r.clear();
     QTest::mouseClick(w.btnCheck, Qt::LeftButton);
     QTEST(r.shown().join(u'|'), "message");
+  }
+
+  // A set carried monthly before a March start, twelve income and expense
+  // accounts with carry-forwards on their other side; the carry-forwards
+  // took 利息费用's fees of 30 but not the bank interest of 200 credited to
+  // it. The check names 利息费用 first, and the entry it gives, typed into
+  // the columns it names, passes the check.
+  void interestAccountNamedFirstAndItsEntryPasses() {
+    ScriptedResponder r;
+    TfrmJcYe3 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    StringGrid* g = w.StringGrid1;
+    const QStringList rows = {s("1012001|10000|12200|8480|13720"),
+                              s("3001|10000|0|0|10000"),
+                              s("3103|0|8480|12000|3520"),
+                              s("5001|0|10000|10000|0"),
+                              s("5051|0|2000|2000|0"),
+                              s("5401|0|6000|6000|0"),
+                              s("5601001|0|500|500|0"),
+                              s("5602001|0|100|100|0"),
+                              s("5602002|0|800|800|0"),
+                              s("5602003|0|300|300|0"),
+                              s("5602004|0|50|50|0"),
+                              s("5602005|0|120|120|0"),
+                              s("5602006|0|80|80|0"),
+                              s("5603001|0|30|230|-200"),
+                              s("5801|0|500|500|0")};
+    for (const QString& row : rows) {
+      const QStringList f = row.split(u'|');
+      const int at = rowOf(g, f.first());
+      QVERIFY2(at > 0, qPrintable(f.first()));
+      typeRow(g, at, f.mid(1));
+      QCOMPARE(g->cell(ColDiff, at), QString());
+    }
+    r.clear();
+    QTest::mouseClick(w.btnCheck, Qt::LeftButton);
+    QCOMPARE(r.shown().size(), 1);
+    const QString message = r.last();
+    QVERIFY2(message.contains(s("两者相差 -200.00。")), qPrintable(message));
+    const QString listed = s("（最可能含有不是结转的金额的排在前面）：\r");
+    QVERIFY2(message.contains(listed), qPrintable(message));
+    QVERIFY2(message.mid(message.indexOf(listed) + listed.size())
+                 .startsWith(s("5603001 利息费用　贷方累计 230.00")),
+             qPrintable(message));
+    QVERIFY2(message.contains(s("……等共 12 个科目")), qPrintable(message));
+
+    // The advice as a user reads it: the account, and a figure for each column it names.
+    static const QRegularExpression entry(
+        s("这笔金额在 (\\S+) .*时，请在该科目的\r\\[3月初借方累计\\]列录入 (\\S+)，\\[3月初贷方累计\\]列录入 "
+          "(\\S+)\r"));
+    const QRegularExpressionMatch m = entry.match(message);
+    QVERIFY2(m.hasMatch(), qPrintable(message));
+    QCOMPARE(m.captured(1), QStringLiteral("5603001"));
+    const int at = rowOf(g, m.captured(1));
+    const auto retype = [&](int col, QString figure) {
+      figure.remove(u',');
+      clickCell(g, at, col);
+      QTest::keyClicks(focus(g), QStringLiteral("0"));
+      // Ctrl+A as a keyboard gives it, then the figure over the cell's text.
+      QTest::sendKeyEvent(QTest::Click, focus(g), Qt::Key_A, QString(QChar(0x01)), Qt::ControlModifier);
+      QTest::keyClicks(focus(g), figure);
+      pressEnter(g);
+      QCOMPARE(g->cell(col, at), figure);
+    };
+    retype(ColDebits, m.captured(2));
+    retype(ColCredits, m.captured(3));
+    QCOMPARE(g->cell(ColMonth, at), QStringLiteral("-200"));
+    QCOMPARE(g->cell(ColDiff, at), QString());
+    r.clear();
+    QTest::mouseClick(w.btnCheck, Qt::LeftButton);
+    QCOMPARE(r.shown(), QStringList{s("数据正确！")});
   }
 
   // A figure pasted into an amount cell is read as the number it means; text

@@ -209,9 +209,68 @@ class TstOpeningBalances : public QObject {
     g.setCell(ColCategory, 5, QStringLiteral("2"));
     g.setCell(ColCategory, 6, QStringLiteral("3"));
     g.setCell(ColCategory, 7, QStringLiteral("5"));
-    QVERIFY(PreStartProfitFault(g, {}).isEmpty());
-    QVERIFY2(PreStartProfitFault(g, {QStringLiteral("3103")}).contains(s("两者相差 -200.00。")),
-             qPrintable(PreStartProfitFault(g, {QStringLiteral("3103")})));
+    QVERIFY(PreStartProfitFault(g, 3, {}).isEmpty());
+    QVERIFY2(PreStartProfitFault(g, 3, {QStringLiteral("3103")}).contains(s("两者相差 -200.00。")),
+             qPrintable(PreStartProfitFault(g, 3, {QStringLiteral("3103")})));
+  }
+
+  // The accounts of the side the difference points to come first, those
+  // whose other side exceeds their own before them; the entry is given for
+  // the first one only when it is of that side. rows: "code|side|debits|credits".
+  void profitBeforeTheStartNamesTheSideAtFault_data() {
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QString>("entry");
+    // Carried monthly; 5603001 kept the interest of 200 on its credit side.
+    QTest::newRow("interest left on an expense")
+        << QStringList{"3103|贷|480|1000", "5001|贷|1000|1000", "5401|借|450|450", "5603001|借|30|230"}
+        << QStringList{"5603001", "5401", "5001"}
+        << s("例如这笔金额在 5603001 n5603001 时，请在该科目的\r[3月初借方累计]列录入 -170.00，"
+             "[3月初贷方累计]列录入 30.00\r（两列各减 200.00，[年初余额]、[3月初余额]不变），两者即相等。");
+    // Returns of 50 debited to 5001 and carried with it: the income first.
+    QTest::newRow("returns inside a carried income")
+        << QStringList{"3103|贷|500|1150", "5001|贷|1000|1000", "5051|贷|200|200", "5401|借|500|500"}
+        << QStringList{"5001", "5051", "5401"}
+        << s("例如这笔金额在 5001 n5001 时，请在该科目的\r[3月初借方累计]列录入 950.00，"
+             "[3月初贷方累计]列录入 950.00\r（两列各减 50.00，[年初余额]、[3月初余额]不变），两者即相等。");
+    // The difference points to the expenses, and none has a credit: no entry to give.
+    QTest::newRow("no account of that side")
+        << QStringList{"3103|贷|0|1200", "5001|贷|1000|1000"} << QStringList{"5001"} << QString();
+  }
+  void profitBeforeTheStartNamesTheSideAtFault() {
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, named);
+    QFETCH(QString, entry);
+    QList<Account> accounts;
+    QList<QByteArray> keep;
+    for (const QString& row : rows) {
+      const QStringList f = row.split(u'|');
+      keep << f.at(0).toUtf8() << f.at(1).toUtf8();
+      accounts << Account{keep.at(keep.size() - 2).constData(), keep.last().constData(), true, ""};
+    }
+    Table g = grid(accounts);
+    for (int i = 0; i < rows.size(); ++i) {
+      const QStringList f = rows.at(i).split(u'|');
+      const bool credit = f.at(1) == s("贷");
+      const double month =
+          credit ? f.at(3).toDouble() - f.at(2).toDouble() : f.at(2).toDouble() - f.at(3).toDouble();
+      setRow(g, FirstAccountRow + i, {"0", f.at(2), f.at(3), QString::number(month)});
+      g.setCell(ColCategory, FirstAccountRow + i,
+                f.at(0).startsWith(u'5') ? (credit ? QStringLiteral("3") : QStringLiteral("5"))
+                                         : QStringLiteral("2"));
+    }
+    const QString text = PreStartProfitFault(g, 3, {QStringLiteral("3103")});
+    const QString head = s("（最可能含有不是结转的金额的排在前面）：\r");
+    QVERIFY2(text.contains(head), qPrintable(text));
+    QStringList codes;
+    for (const QString& line :
+         text.mid(text.indexOf(head) + head.size()).section(QStringLiteral("\r\r"), 0, 0).split(u'\r'))
+      codes << line.section(u' ', 0, 0);
+    QCOMPARE(codes, named);
+    if (entry.isEmpty())
+      QVERIFY2(!text.contains(s("例如")), qPrintable(text));
+    else
+      QVERIFY2(text.endsWith(entry), qPrintable(text));
   }
 
   // Nothing entered and nothing stored: the note, then the check passes.

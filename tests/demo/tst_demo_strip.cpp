@@ -1,0 +1,227 @@
+// While 凭证的输入 runs, the tutorial shrunk to its stop button stays whole on
+// the screen and never lies over the subtitle bubble nor over the controls
+// of the windows the run drives that the subtitles explain, at 1024 x 768 and
+// at 1280 x 800: each size is a run of this program in a child process with
+// a screen of that size. With LEDGERLY_SHOTS naming a folder, the screen is
+// saved there while the subtitle about the date and number fields shows.
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "demo/DemoRunner.h"
+#include "demo/MyDemo.h"
+#include "demo/MyDemoMemo.h"
+#include "foundation/AppTitle.h"
+#include "foundation/MyRights.h"
+#include "foundation/widgets/AppStyle.h"
+#include "foundation/widgets/MyScreenFit.h"
+#include "tests/demo/DemoTestWindows.h"
+#include "tests/support/ScriptedResponder.h"
+
+namespace {
+
+// "1024x768": the screen size of the child run.
+const char* const kScreenVariable = "LEDGERLY_DEMO_SCREEN";
+
+bool Offscreen() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
+
+QRect GlobalRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+struct Explained {
+  QString name;
+  QRect rect;
+};
+
+// The controls of the windows open now that the voucher-entry
+// demonstration points at and explains, and the control under the pointer.
+QList<Explained> ExplainedControls(const DemoRunner* runner) {
+  static const QList<std::pair<QString, QStringList>> named = {
+      {QStringLiteral("TfrmPzSr"),
+       {"cmbZT", "edtY", "edtM", "edtD", "edtPzh", "edtFjs", "lblJzYM", "lblTitle", "btnFirst", "btnLast",
+        "btnAdd1", "btnAdd2", "btnSave", "btnCancel", "btnClose"}},
+      {QStringLiteral("TfrmSelectKm2"), {"txtInput", "btnConfirm", "btnCancel"}},
+      {QStringLiteral("TfrmSelect2"), {"txtInput", "btnConfirm", "btnCancel"}},
+      {QStringLiteral("TfrmPzSr2"), {"edtSL", "edtDJ", "btnSave"}},
+  };
+  QList<Explained> out;
+  for (const auto& [window, controls] : named) {
+    QWidget* w = DemoRunner::FindWindow(window);
+    if (!w) continue;
+    for (const QString& name : controls) {
+      const QWidget* c = w->findChild<QWidget*>(name);
+      if (c && c->isVisible()) out << Explained{window + u'.' + name, GlobalRect(c)};
+    }
+    if (const QWidget* under = w->childAt(w->mapFromGlobal(runner->pointer())))
+      out << Explained{window + QStringLiteral(" under the pointer ") + under->objectName(),
+                       GlobalRect(under)};
+  }
+  return out;
+}
+
+QString Text(const QRect& r) {
+  return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+}  // namespace
+
+class TestDemoStrip : public QObject {
+  Q_OBJECT
+
+  DemoInstallation m_demo;
+
+  // Clicks the list entry and lets the run go to its end (or its abort).
+  static DemoRunner::State run(TfrmDemo* demo, const char* item) {
+    auto* entry = demo->findChild<QPushButton*>(QLatin1String(item));
+    if (!entry) return DemoRunner::State::Aborted;
+    QTest::mouseClick(entry, Qt::LeftButton);
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (demo->Runner()->state() == DemoRunner::State::Running) return;
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        return;
+      }
+      loop.quit();
+    });
+    poll.start();
+    if (demo->Runner()->state() == DemoRunner::State::Running) loop.exec();
+    return demo->Runner()->state();
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    InitRightsCatalogue();
+    SetApplicationTitle(DefaultApplicationTitle());
+  }
+
+  void init() {
+    m_demo.start();
+    // As start-up fits the windows to the screen.
+    LoadScreenFitSettings();
+  }
+  void cleanup() { m_demo.stop(); }
+
+  void atBothScreenSizes_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1024x768") << QSize(1024, 768);
+    QTest::newRow("1280x800") << QSize(1280, 800);
+  }
+  void atBothScreenSizes() {
+    if (!Offscreen()) QSKIP("on a real screen the run has that screen's size");
+    if (qEnvironmentVariableIsSet(kScreenVariable)) QSKIP("this is the run at one size");
+    QFETCH(QSize, screen);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kScreenVariable),
+               QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("voucherEntryKeepsClear")});
+    QVERIFY(child.waitForFinished(140000));
+    const bool passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    if (!passed) qWarning("%s", child.readAll().constData());
+    QVERIFY(passed);
+  }
+
+  void voucherEntryKeepsClear() {
+    if (Offscreen() && !qEnvironmentVariableIsSet(kScreenVariable))
+      QSKIP("run at each screen size by atBothScreenSizes");
+    ScriptedResponder r;
+    TfrmMain main;
+    main.move(0, 0);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    auto* demo = new TfrmDemo(QPoint(0, 0));
+    demo->setAttribute(Qt::WA_DeleteOnClose);
+    demo->show();
+    QVERIFY(QTest::qWaitForWindowExposed(demo));
+    // The set and its chart, quickly.
+    TfrmDemo::TickIntervalOverride = 1;
+    QCOMPARE(run(demo, "sTxtZTAdd"), DemoRunner::State::Idle);
+    QCOMPARE(run(demo, "sTxtJc2Kms"), DemoRunner::State::Idle);
+
+    // Each step seen as it stands when the next one is due.
+    DemoRunner* runner = demo->Runner();
+    TfrmDemoMemo* bubble = demo->Bubble();
+    const QRect screen = demo->screen()->availableGeometry();
+    const QString shots = qEnvironmentVariable("LEDGERLY_SHOTS");
+    QStringList faults;
+    int stepsInVoucherWindow = 0;
+    bool datesExplained = false, shot = false;
+    QMetaObject::Connection watch = connect(runner->timer(), &QTimer::timeout, this, [&] {
+      if (runner->state() != DemoRunner::State::Running ||
+          !DemoRunner::FindWindow(QStringLiteral("TfrmPzSr")))
+        return;
+      ++stepsInVoucherWindow;
+      const QRect strip = demo->frameGeometry();
+      const QString where = QStringLiteral("step %1, strip at %2: ").arg(runner->step()).arg(Text(strip));
+      if (!screen.contains(strip)) faults << where + QStringLiteral("off the screen ") + Text(screen);
+      if (bubble->isVisible() && strip.intersects(bubble->frameGeometry()))
+        faults << where + QStringLiteral("over the bubble ") + Text(bubble->frameGeometry());
+      for (const Explained& c : ExplainedControls(runner))
+        if (strip.intersects(c.rect))
+          faults << where + QStringLiteral("over ") + c.name + u' ' + Text(c.rect);
+      const bool dates =
+          bubble->isVisible() && bubble->Lines().contains(QStringLiteral("输入年、月、凭证号，等"));
+      datesExplained = datesExplained || dates;
+      if (dates && !shots.isEmpty() && !shot) {
+        shot = true;
+        runner->togglePause();
+        QTest::qWait(300);
+        const QSize size = demo->screen()->geometry().size();
+        if (!QDir().mkpath(shots) ||
+            !demo->screen()->grabWindow(0).save(
+                shots + QStringLiteral("/demo-voucher-entry-%1x%2.png").arg(size.width()).arg(size.height())))
+          faults << QStringLiteral("screenshot not saved");
+        runner->togglePause();
+      }
+    });
+    TfrmDemo::TickIntervalOverride = 15;
+    const DemoRunner::State end = run(demo, "sTxtPzSr");
+    disconnect(watch);
+    TfrmDemo::TickIntervalOverride = 1;
+    QCOMPARE(end, DemoRunner::State::Idle);
+    QVERIFY(stepsInVoucherWindow > 100);
+    QVERIFY(datesExplained);
+    QVERIFY2(faults.isEmpty(),
+             qPrintable(QStringLiteral("%1 of %2 steps: ").arg(faults.size()).arg(stepsInVoucherWindow) +
+                        faults.mid(0, 8).join(QStringLiteral("; "))));
+    demo->close();
+  }
+};
+
+// A child run gets a screen of the size it is given; the run that starts
+// them needs none of its own.
+int main(int argc, char* argv[]) {
+  QTemporaryDir dir;
+  const QStringList size = qEnvironmentVariable(kScreenVariable).split(u'x');
+  if (size.size() == 2 && qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen") &&
+      dir.isValid()) {
+    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    QFile f(config);
+    if (f.open(QIODevice::WriteOnly)) {
+      f.write(QStringLiteral("{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                             "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96}]}")
+                  .arg(size.at(0).toInt())
+                  .arg(size.at(1).toInt())
+                  .toUtf8());
+      f.close();
+      qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
+    }
+  }
+  QApplication app(argc, argv);
+  InstallAppStyle();  // the windows painted as the program paints them
+  TestDemoStrip test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
+#include "tst_demo_strip.moc"
