@@ -46,7 +46,9 @@ bool CarriesSign(const AutoVoucherHead& h, double balance) {
 
 // The cadence a carry-forward stands for: its own, or the one it had before
 // it was paused; -1 when paused without one kept.
-int PlCadence(const AutoVoucherHead& h) { return AutoVoucherPaused(h) ? AutoVoucherPausedCadence(h) : h.iWhen; }
+int PlCadence(const AutoVoucherHead& h) {
+  return AutoVoucherPaused(h) ? AutoVoucherPausedCadence(h) : h.iWhen;
+}
 
 bool ClosesInMonth(int cadence, int month) {
   return cadence == 0 || (cadence == 1 && month % 3 == 0) || (cadence == 2 && month == 12);
