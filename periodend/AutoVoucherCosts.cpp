@@ -204,12 +204,16 @@ void GenDepreciationVoucher(AutoVoucherRun& run, const AutoVoucherHead& head) {
     double amount;
   };
   QList<Asset> assets;
+  QHash<QString, QStringList> chargedBy;  // expense account -> the assets charged to it
   {
     auto q = run.Open(QStringLiteral("select * from gdzc2_zjb1"), {y, m, QStringLiteral("0")});
     for (q->first(); !q->eof(); q->next()) {
       const double rest = Num(*q, "netValue2");
       if (rest < 0.0049) continue;
       assets << Asset{Int(*q, "id"), R2(std::min(Num(*q, "zj1m"), rest))};
+      QStringList& names = chargedBy[Folded(Text(*q, "f_kjdm"))];
+      const QString name = Text(*q, "mc").trimmed();
+      if (!names.contains(name)) names << name;
     }
   }
   if (assets.isEmpty()) {
@@ -264,6 +268,9 @@ void GenDepreciationVoucher(AutoVoucherRun& run, const AutoVoucherHead& head) {
     l.kjsx = run.LeafAttribute(charges[i].kjdm);
     l.fzsx = ItemAttribute(run, charges[i].item);
     l.jfje = amount;
+    l.source = QStringLiteral("固定资产 ") +
+               chargedBy.value(Folded(charges[i].kjdm)).join(QStringLiteral("、")) +
+               QStringLiteral(" 的折旧费科目");
     lines << l;
   }
   lines << credits;
@@ -326,8 +333,11 @@ void GenAmortisationVoucher(AutoVoucherRun& run, const AutoVoucherHead& head) {
     QList<AutoVoucherLine> lines;
     int k = 0;
     double debitTotal = 0;
+    const QString source = QStringLiteral("摊销或预提项目 ") + p.account + u' ' +
+                           (account ? account->mc : QString()) + u'（' + p.kind + u'）';
     auto line = [&](const Part& part, double jf, double df) {
       AutoVoucherLine l;
+      l.source = source;
       l.xh = ++k;
       l.zy = zy;
       l.kjdm = part.kjdm;

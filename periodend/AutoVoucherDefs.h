@@ -92,6 +92,15 @@ AutoVoucherDue AutoVoucherDueIn(const AutoVoucherHead& head, int year, int month
 
 // Whether a head is set not to run (iWhen 3, "暂停").
 inline bool AutoVoucherPaused(const AutoVoucherHead& head) { return head.iWhen == 3; }
+// A paused carry-forward keeps the timing it had (0 month end, 1 quarter
+// end, 2 year end) in km_dj, a column its class does not use, as the timing
+// + 1, so that the months it would have closed are still known; 0 keeps
+// none. The editor and the data check write it when they pause one.
+inline int AutoVoucherKeptCadence(int iWhen) { return iWhen >= 0 && iWhen <= 2 ? iWhen + 1 : 0; }
+// The timing a paused carry-forward had, -1 when none was kept.
+inline int AutoVoucherPausedCadence(const AutoVoucherHead& head) {
+  return head.km_dj >= 1 && head.km_dj <= 3 ? head.km_dj - 1 : -1;
+}
 
 // The codes of a tax entry's code list ("5001,5051,"): at most 30, up to the
 // first empty one; a list without a comma is one code.

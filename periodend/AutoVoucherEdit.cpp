@@ -493,6 +493,16 @@ AutoPzWriteResult writeHead(const DbConnection& db, AutoPzDefinition& def) {
   set(q, "endM", h.endM);
   set(q, "fjs", h.fjs);
   set(q, "iWhere", 0);
+  if (cls == QLatin1Char('2')) {
+    // A carry-forward paused keeps the timing it had; one paused already
+    // keeps what it kept.
+    int kept = 0;
+    if (h.iWhen == 3 && !isNew) {
+      const int before = int(integer(q, "iWhen"));
+      kept = before == 3 ? int(integer(q, "km_dj")) : AutoVoucherKeptCadence(before);
+    }
+    set(q, "km_dj", kept);
+  }
   set(q, "iWhen", h.iWhen);
   if (cls == QLatin1Char('1')) {
     set(q, "km_dj", h.km_dj);

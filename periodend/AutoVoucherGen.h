@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "foundation/ChartLeaves.h"
 #include "periodend/AutoVoucherDefs.h"
 #include "periodend/PeriodEndContext.h"
 
@@ -31,6 +32,7 @@ struct AutoVoucherLine {
   double jfsl = 0, jfdj = 0, jfje = 0;
   double dfsl = 0, dfdj = 0, dfje = 0;
   bool adjustment = false;  // bz "1": an amount-only line of a quantity-carrying account
+  QString source;           // the item that gave the line, named when it is refused
 };
 
 // Appends one line to the lines dataset (a select of pzGL) and posts it:
@@ -87,11 +89,15 @@ class AutoVoucherRun {
   int LeafAttribute(const QString& code);
   // The leaf accounts with the attribute, in the order of the chart's rows.
   QList<ChartEntry> LeavesWithAttribute(int sx);
+  // The chart as the shared leaf test sees it.
+  const ChartLeaves& Leaves();
 
-  // Writes the lines as the next voucher when there are any and their
-  // debits equal their credits to the cent. An unbalanced voucher is not
-  // written; the memo tells it under the definition's summary.
-  enum class Booked { Empty, Unbalanced, Written };
+  // Writes the lines as the next voucher when there are any, every one is
+  // on a leaf of the chart and their debits equal their credits to the
+  // cent. Otherwise nothing is written and the memo tells it with a ▲
+  // under the definition's summary, naming each account refused and the
+  // item that gave its line; the month is not counted closed.
+  enum class Booked { Empty, Refused, Unbalanced, Written };
   Booked Book(const QList<AutoVoucherLine>& lines, int fjs, const QString& zy0);
 
  private:
@@ -102,6 +108,7 @@ class AutoVoucherRun {
   QList<ChartEntry> m_chart;
   QHash<QString, int> m_chartIndex;  // code in upper case -> m_chart
   QHash<qint64, ItemEntry> m_items;
+  ChartLeaves m_leaves;
 };
 
 // The generators. Each books what it generates through run.Book and

@@ -117,6 +117,7 @@ void AutoVoucherRun::LoadChart() {
       e.sx = int(q->fieldByName(QStringLiteral("sx")).asInteger());
       e.fx = int(q->fieldByName(QStringLiteral("fx")).asInteger());
       e.mj = q->fieldByName(QStringLiteral("mj")).asBoolean();
+      m_leaves.add(e.dm, e.mc, e.mj);
       const QString key = e.dm.toUpper();
       if (!m_chartIndex.contains(key)) m_chartIndex.insert(key, int(m_chart.size()));
       m_chart << e;
@@ -147,6 +148,11 @@ int AutoVoucherRun::LeafAttribute(const QString& code) {
   return a && a->mj ? a->sx : 0;
 }
 
+const ChartLeaves& AutoVoucherRun::Leaves() {
+  LoadChart();
+  return m_leaves;
+}
+
 QList<ChartEntry> AutoVoucherRun::LeavesWithAttribute(int sx) {
   LoadChart();
   QList<ChartEntry> out;
@@ -158,6 +164,32 @@ QList<ChartEntry> AutoVoucherRun::LeavesWithAttribute(int sx) {
 AutoVoucherRun::Booked AutoVoucherRun::Book(const QList<AutoVoucherLine>& lines, int fjs,
                                             const QString& zy0) {
   if (lines.isEmpty()) return Booked::Empty;
+  QStringList faults;
+  bool fromItems = false;
+  for (const AutoVoucherLine& l : lines) {
+    const QString fault = Leaves().fault(l.kjdm);
+    if (fault.isEmpty()) continue;
+    const QString text =
+        QStringLiteral("　　") + fault + QStringLiteral("，不能在其上记账") +
+        (l.source.isEmpty() ? QString() : QStringLiteral("（") + l.source + QStringLiteral("）")) +
+        QStringLiteral("；");
+    if (faults.contains(text)) continue;
+    faults << text;
+    fromItems = fromItems || !l.source.isEmpty();
+  }
+  if (!faults.isEmpty()) {
+    pe.NoteProblem();
+    pe.Memo(QStringLiteral("　▲错误："));
+    pe.Memo(QStringLiteral("　　[") + zy0 + QStringLiteral("] 没有生成凭证，因为："));
+    for (const QString& f : faults) pe.Memo(f);
+    pe.Memo(
+        fromItems
+            ? QStringLiteral("　　请把这些项目所记的科目改为末级科目（固定资产在[基础设置－－辅助科目设置]，"
+                             "摊销或预提在[录入摊销或预提基本信息]），再来运行此处。")
+            : QStringLiteral("　　请到[基础设置－－期末自动生成凭证设置]去检查、修改后再来运行此处。"));
+    pe.Memo(QString());
+    return Booked::Refused;
+  }
   qint64 debit = 0, credit = 0;
   for (const AutoVoucherLine& l : lines) {
     debit += Cents(l.jfje);

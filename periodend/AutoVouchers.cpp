@@ -78,15 +78,15 @@ bool AccountsFit(AutoVoucherRun& run, const AutoVoucherHead& head, const QList<A
       faults << QStringLiteral("　　有一行没有填写会计科目；");
       continue;
     }
-    const ChartEntry* account = run.Account(use.code);
     // The sales cost's own check names a missing cost account.
     const bool costAccount = head.classCode() == QLatin1Char('1') &&
                              use.code.compare(head.km_cb.trimmed(), Qt::CaseInsensitive) == 0;
-    if (!account && costAccount) continue;
-    if (!account)
-      faults << QStringLiteral("　　科目 ") + use.code + QStringLiteral(" 在会计科目中不存在；");
-    else if (use.booked && !account->mj)
-      faults << QStringLiteral("　　科目 ") + use.code + QStringLiteral(" 不是末级科目，不能在其上记账；");
+    const ChartLeaves::Fit fit = run.Leaves().fit(use.code);
+    if (fit == ChartLeaves::Fit::Missing && costAccount) continue;
+    if (fit == ChartLeaves::Fit::Missing || (use.booked && fit == ChartLeaves::Fit::NotLeaf))
+      faults << QStringLiteral("　　") + run.Leaves().fault(use.code) +
+                    (fit == ChartLeaves::Fit::NotLeaf ? QStringLiteral("，不能在其上记账；")
+                                                      : QStringLiteral("；"));
   }
   if (faults.isEmpty()) return true;
   run.pe.NoteProblem();

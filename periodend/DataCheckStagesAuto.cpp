@@ -232,8 +232,13 @@ bool AutoCheck::pause(Head& head, const QString& reason) {
   head.paused = true;
   if (!m_run.BeforeRepair()) return false;
   try {
+    // A carry-forward keeps the timing it had (km_dj, unused by its class),
+    // so the period end still knows the months it would have closed.
+    const QString kept = head.cls == QLatin1Char('2') && head.iWhen >= 0 && head.iWhen <= 2
+                             ? QStringLiteral(", km_dj = ") + QString::number(head.iWhen + 1)
+                             : QString();
     m_run.db->execute(QStringLiteral("update pzAutoMcGL2 set iWhen = ") + QString::number(kPausedWhen) +
-                      QStringLiteral(" where id = ") + QString::number(head.id));
+                      kept + QStringLiteral(" where id = ") + QString::number(head.id));
   } catch (const jetdb::Error& e) {
     m_run.Memo(QString());
     m_run.Memo(QStringLiteral("　▲错误：暂停自动凭证定义失败，未做改动：") + e.message());

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <algorithm>
 
 #include "foundation/AmountText.h"
 #include "foundation/MyStrUtils.h"
@@ -14,7 +15,11 @@ namespace {
 
 QString Key(const QString& code) { return code.trimmed().toUpper(); }
 
-bool Carried(int category) { return category == 3 || category == 5; }
+// Income and expense; in a government set also the budget income and
+// expenditure, which its year end closes.
+bool Carried(int category, bool government) {
+  return category == 3 || category == 5 || (government && (category == 13 || category == 15));
+}
 
 // Accounts the data check's left-out hint passes over too: adjustments of
 // earlier years are closed by hand into retained earnings.
@@ -23,12 +28,35 @@ bool Adjustment(const QString& name) {
          name.contains(QStringLiteral("利润调整"), Qt::CaseInsensitive);
 }
 
-struct Leaf {
+struct PlAccount {
   QString dm, mc;
+  bool leaf = true;
+  bool budget = false;  // budget income or expenditure of a government set
 };
 
+// Whether a carry-forward takes a month-end balance of that sign (on the
+// account's normal side): one by balance only the balances its condition
+// carries ("大于零才转出", "小于零才转出"), one by movements any.
+bool CarriesSign(const AutoVoucherHead& h, double balance) {
+  if (h.toUseYe != 0) return true;
+  if (h.bz.trimmed() == QLatin1String("1")) return balance > 0;
+  if (h.bz.trimmed() == QLatin1String("2")) return balance < 0;
+  return true;
+}
+
+// The cadence a carry-forward stands for: its own, or the one it had before
+// it was paused; -1 when paused without one kept.
+int PlCadence(const AutoVoucherHead& h) {
+  return AutoVoucherPaused(h) ? AutoVoucherPausedCadence(h) : h.iWhen;
+}
+
+bool ClosesInMonth(int cadence, int month) {
+  return cadence == 0 || (cadence == 1 && month % 3 == 0) || (cadence == 2 && month == 12);
+}
+
 int Report(PeriodEndContext& pe) {
-  QHash<QString, Leaf> leaves;  // income and expense leaves by code
+  const bool government = pe.zdLX == 1;
+  QHash<QString, PlAccount> accounts;  // income and expense accounts of any level, by code
   {
     jetdb::Dataset q;
     q.setConnection(pe.db);
@@ -36,21 +64,39 @@ int Report(PeriodEndContext& pe) {
     q.open();
     for (q.first(); !q.eof(); q.next()) {
       const QString mc = q.fieldByName(QStringLiteral("mc")).asString().trimmed();
-      if (!q.fieldByName(QStringLiteral("mj")).asBoolean() ||
-          !Carried(int(q.fieldByName(QStringLiteral("lb")).asInteger())) || Adjustment(mc))
+      if (!Carried(int(q.fieldByName(QStringLiteral("lb")).asInteger()), government) || Adjustment(mc))
         continue;
       const QString dm = q.fieldByName(QStringLiteral("dm")).asString().trimmed();
-      leaves.insert(Key(dm), Leaf{dm, mc});
+      const int lb = int(q.fieldByName(QStringLiteral("lb")).asInteger());
+      accounts.insert(Key(dm), PlAccount{dm, mc, q.fieldByName(QStringLiteral("mj")).asBoolean(), lb > 6});
     }
   }
-  if (leaves.isEmpty()) return 0;
-
-  // What each carry-forward does with the income and expense leaves it
-  // lists this month; whether one runs every month or at quarter ends.
   const AutoVoucherDefinitions defs = ReadAutoVoucherDefinitions(pe.db);
-  QHash<QString, bool> takes;         // listed by a definition that runs in time
-  QHash<QString, QString> stoppedBy;  // else the first definition that would
-  bool monthly = false, quarterly = false;
+  // The budget accounts the year end closes: those a carry-forward lists,
+  // with the accounts above and below them.
+  QStringList listed;
+  for (const AutoVoucherHead& h : defs.heads)
+    if (h.classCode() == QLatin1Char('2'))
+      for (const AutoVoucherDetail& d : defs.detailsOf(h.bh))
+        if (!Key(d.fromKjdm).isEmpty()) listed << Key(d.fromKjdm);
+  for (auto it = accounts.begin(); it != accounts.end();) {
+    const QString k = it.key();
+    const bool closed = !it->budget || std::any_of(listed.cbegin(), listed.cend(), [&k](const QString& c) {
+      return c.startsWith(k) || k.startsWith(c);
+    });
+    it = closed ? std::next(it) : accounts.erase(it);
+  }
+  if (accounts.isEmpty()) return 0;
+
+  // The carry-forwards that list income or expense, and the months they
+  // close them in: a running one by its timing, a paused one by the timing
+  // it had before it was paused. December always closes them.
+  struct Listing {
+    const AutoVoucherHead* head;
+    bool runs;
+  };
+  QHash<QString, QList<Listing>> listedBy;
+  bool closesNow = pe.month == 12;
   for (const AutoVoucherHead& h : defs.heads) {
     if (h.classCode() != QLatin1Char('2')) continue;
     const AutoVoucherDue due = AutoVoucherDueIn(h, pe.year, pe.month);
@@ -58,24 +104,19 @@ int Report(PeriodEndContext& pe) {
     bool listsProfitAndLoss = false;
     for (const AutoVoucherDetail& d : defs.detailsOf(h.bh)) {
       const QString k = Key(d.fromKjdm);
-      if (!leaves.contains(k)) continue;
+      if (!accounts.contains(k)) continue;
       listsProfitAndLoss = true;
-      if (runs)
-        takes.insert(k, true);
-      else if (!stoppedBy.contains(k))
-        stoppedBy.insert(
-            k, due == AutoVoucherDue::Paused
-                   ? QStringLiteral("列有它的结转定义[") + h.zy0 + QStringLiteral("]已暂停")
-                   : QStringLiteral("列有它的结转定义[") + h.zy0 + QStringLiteral("]的有效区间不含本月"));
+      listedBy[k] << Listing{&h, runs};
     }
-    if (listsProfitAndLoss && runs) {
-      monthly = monthly || h.iWhen == 0;
-      quarterly = quarterly || h.iWhen == 1;
-    }
+    if (listsProfitAndLoss && due != AutoVoucherDue::OutsideInterval && ClosesInMonth(PlCadence(h), pe.month))
+      closesNow = true;
   }
-  if (pe.month != 12 && !monthly && !(quarterly && pe.month % 3 == 0)) return 0;
+  if (!closesNow) return 0;
 
-  QMap<QString, double> balances;  // by code, in code order
+  // Every month-end balance, by account and item; a row is taken when a
+  // running carry-forward lists its account and carries its sign.
+  QMap<QString, double> open;  // by code, in code order
+  QHash<QString, QString> why;
   {
     jetdb::Dataset q;
     q.setConnection(pe.db);
@@ -85,18 +126,46 @@ int Report(PeriodEndContext& pe) {
     q.open();
     for (q.first(); !q.eof(); q.next()) {
       const QString k = Key(q.fieldByName(QStringLiteral("kjdm")).asString());
-      if (leaves.contains(k) && !takes.contains(k))
-        balances[leaves.value(k).dm] += q.fieldByName(QStringLiteral("jeYE")).asFloat();
+      const auto account = accounts.constFind(k);
+      if (account == accounts.constEnd()) continue;
+      const double balance = RoundToDecimals(q.fieldByName(QStringLiteral("jeYE")).asFloat(), 2);
+      if (balance == 0) continue;
+      QString stopped, sign;
+      bool taken = false;
+      for (const Listing& l : listedBy.value(k)) {
+        if (!CarriesSign(*l.head, balance)) {
+          if (sign.isEmpty())
+            sign = QStringLiteral("列有它的结转定义[") + l.head->zy0 + QStringLiteral("]只在余额") +
+                   (balance > 0 ? QStringLiteral("小于零") : QStringLiteral("大于零")) +
+                   QStringLiteral("时才转出");
+          continue;
+        }
+        if (l.runs) {
+          taken = true;
+          break;
+        }
+        if (stopped.isEmpty())
+          stopped =
+              AutoVoucherPaused(*l.head)
+                  ? QStringLiteral("列有它的结转定义[") + l.head->zy0 + QStringLiteral("]已暂停")
+                  : QStringLiteral("列有它的结转定义[") + l.head->zy0 + QStringLiteral("]的有效区间不含本月");
+      }
+      if (taken) continue;
+      open[account->dm] += balance;
+      if (!why.contains(k))
+        why.insert(k, !account->leaf ? QStringLiteral("它不是末级科目，结转不取上级科目的余额")
+                      : !stopped.isEmpty() ? stopped
+                      : !sign.isEmpty()    ? sign
+                                           : QStringLiteral("没有哪项结转定义列有它"));
     }
   }
   QStringList named;
-  for (auto it = balances.cbegin(); it != balances.cend(); ++it) {
+  for (auto it = open.cbegin(); it != open.cend(); ++it) {
     const double balance = RoundToDecimals(it.value(), 2);
     if (balance == 0) continue;
     const QString k = Key(it.key());
-    named << QStringLiteral("　　") + it.key() + u' ' + leaves.value(k).mc + QStringLiteral("　余额 ") +
-                 FormatAmount(balance) + QStringLiteral("（") +
-                 stoppedBy.value(k, QStringLiteral("没有哪项结转定义列有它")) + QStringLiteral("）");
+    named << QStringLiteral("　　") + it.key() + u' ' + accounts.value(k).mc + QStringLiteral("　余额 ") +
+                 FormatAmount(balance) + QStringLiteral("（") + why.value(k) + QStringLiteral("）");
   }
   if (named.isEmpty()) return 0;
   pe.Memo(QStringLiteral("　▲错误：以下收入、费用科目") + QString::number(pe.year) + QStringLiteral("年") +
@@ -105,7 +174,7 @@ int Report(PeriodEndContext& pe) {
   pe.Memo(QString());
   pe.Memo(QStringLiteral("　　处理方法："));
   pe.Memo(QStringLiteral("　　到[基础设置－－期末自动生成凭证设置]中取消暂停、或对这些科目打勾，"));
-  pe.Memo(QStringLiteral("　　然后重做本月的[期末处理]。"));
+  pe.Memo(QStringLiteral("　　上级科目上的凭证请改记到其末级科目；然后重做本月的[期末处理]。"));
   pe.Memo(QString());
   return int(named.size());
 }

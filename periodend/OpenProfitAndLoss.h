@@ -1,12 +1,16 @@
 #pragma once
 // After a month's automatic vouchers: the income and expense accounts that
-// still hold a balance although no carry-forward will take them (the one
-// that lists them is paused or outside its interval, or none lists them).
-// A set closes its income and expense at the latest in December, and in
-// every month when a carry-forward of them runs monthly (at quarter ends
-// when one runs quarterly); in those months such accounts are named in the
-// memo with a ▲. A set that carries them only at the year end is not told
-// in the other months.
+// still hold a balance although no running carry-forward takes it (the one
+// that lists them is paused or outside its interval, the ones that run carry
+// only balances of the other sign, none lists them, or the balance lies on a
+// parent account, which no carry-forward takes). A government set's budget
+// income and expenditure accounts that its carry-forwards close count too.
+// A set closes them at the latest in December, and in every month when a
+// carry-forward of them runs monthly (at quarter ends when one runs
+// quarterly), or would run so but for its pause (the timing it had before
+// is kept with it); in those months such accounts are named in the memo
+// with a ▲. A set that carries them only at the year end is not told in the
+// other months.
 
 #include "periodend/PeriodEndContext.h"
 

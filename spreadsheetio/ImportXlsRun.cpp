@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "foundation/AmountText.h"
+#include "foundation/ChartLeaves.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyKmUtils.h"
@@ -907,6 +908,28 @@ bool GenBuildVouchers(const GenerateParams& p, const QList<Figures>& figs, const
   return true;
 }
 
+// Every line on a leaf of the chart as it is now (a stored choice may name
+// an account that has since got sub-accounts or been deleted); false after
+// the message naming each account refused.
+bool GenAccountsFit(const GenerateParams& p, const QList<QList<Line>>& vouchers) {
+  QStringList faults;
+  try {
+    const ChartLeaves chart(importrun::OpenSetDb(p.dbName));
+    for (const QList<Line>& lines : vouchers)
+      for (const Line& l : lines) {
+        const QString fault = chart.fault(l.code);
+        if (!fault.isEmpty() && !faults.contains(fault)) faults << fault;
+      }
+  } catch (const jetdb::Error& e) {
+    ShowDbError(e.message(), p.dbName);
+    return false;
+  }
+  if (faults.isEmpty()) return true;
+  ShowMessage(u("以下科目不能记账，没有生成凭证：") + CR + CR + faults.join(CR) + CR + CR +
+              u("请到[第二步]重新选择会计科目。"));
+  return false;
+}
+
 // The settings and the vouchers in one transaction; false after the
 // message, with nothing written.
 bool GenWriteVouchers(const GenerateParams& p, const Items& items, const GenMonth& m,
@@ -1022,6 +1045,7 @@ GenerateOutcome GenerateVouchers(GenerateParams p) {
   const QList<Group> groups = GenGroupRows(p, figs, keys);
   QList<QList<Line>> vouchers;
   if (!GenBuildVouchers(p, figs, keys, bank, groups, &vouchers)) return out;
+  if (!GenAccountsFit(p, vouchers)) return out;
 
   // Rights and closed months, as voucher entry asks them.
   const bool closed = pzsr::IsClosedMonth(p.bookYear, p.bookMonth, m.year, m.month);

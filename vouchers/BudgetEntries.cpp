@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "foundation/ChartLeaves.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyRights.h"
@@ -390,6 +391,7 @@ QString head(const QString& Year, const QString& Month) {
 struct Generated {
   int matched = 0;     // vouchers that got their rule's lines
   QList<int> refused;  // vouchers no rule covers whole, by number
+  QStringList unfit;   // rules that would write on a parent or a missing account
 };
 
 // Generates for the vouchers given, inside the caller's transaction.
@@ -398,10 +400,27 @@ Generated generate(const jetdb::ConnectionPtr& db, int year, int month, std::opt
   const std::map<int, Voucher> vouchers = readVouchers(db, year, month, pzh);
   if (vouchers.empty()) return out;
   const BudgetRuleSet rules = loadRules(db);
+  const ChartLeaves chart(db);
   for (const auto& [n, v] : vouchers) {
     const BudgetMatch m = MatchBudgetRule(v.lines, rules);
     if (m.refused) out.refused << n;
     if (m.bh <= 0) continue;
+    // A rule that names a parent or a gone account writes nothing: the
+    // generation is refused with the rule named.
+    QStringList faults;
+    for (const BudgetLineOut& l : m.lines) {
+      const QString fault = chart.fault(l.kjdm);
+      if (!fault.isEmpty() && !faults.contains(fault)) faults << fault;
+    }
+    if (!faults.isEmpty()) {
+      QString name;
+      for (const BudgetRule& r : rules.rules)
+        if (r.bh == m.bh) name = r.zy0.trimmed();
+      const QString text = QStringLiteral("规则[") + name + QStringLiteral("]（编号 ") +
+                           QString::number(m.bh) + QStringLiteral("）：") + faults.join(QStringLiteral("；"));
+      if (!out.unfit.contains(text)) out.unfit << text;
+      continue;
+    }
     ++out.matched;
     appendLines(db, v, m.lines);
   }
@@ -473,6 +492,14 @@ int run(const QString& DbName, const QString& Year, const QString& Month, const 
       any = !numbers.isEmpty();
     }
     if (any) done = generate(db, *year, *month, pzh);
+    if (!done.unfit.isEmpty()) {
+      tx.rollback();
+      ShowError(head(Year, Month) +
+                QStringLiteral("的预算分录没有生成（也没有删除任何分录），因为以下匹配规则的") +
+                QStringLiteral("预算科目不是末级科目或已不存在：\n\n") + done.unfit.join(u'\n') +
+                QStringLiteral("\n\n请到[设置规则]中把这些规则的科目改为末级科目后再生成。"));
+      return -1;
+    }
     tx.commit();
   } catch (const jetdb::Error& e) {
     ShowDbError(e.message(), DbName);

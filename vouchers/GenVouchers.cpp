@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/ChartLeaves.h"
+#include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyStrUtils.h"
 #include "platform/os/Decimal15.h"
@@ -39,11 +41,21 @@ QMap<qlonglong, Item> Items(const QString& db) {
 }
 QString orZero(const QString& s) { return s.isEmpty() ? QStringLiteral("0") : s; }
 
+// The chart for the shared leaf test; false after the data layer's message.
+bool ReadChart(const QString& db, ChartLeaves* chart) {
+  DbQuery q;
+  if (!OpenQuery(q, db, QStringLiteral("select dm,mc,mj from kjkmGL"))) return false;
+  for (q->first(); !q->eof(); q->next())
+    chart->add(str(q, "dm"), str(q, "mc"), q->fieldByName(QStringLiteral("mj")).asBoolean());
+  return true;
+}
+
 }  // namespace
 
 DepreciationStatus DepreciationLines(const QString& db, const QString& year, const QString& month,
-                                     QList<Line>* lines) {
+                                     QList<Line>* lines, QStringList* faults) {
   lines->clear();
+  if (faults) faults->clear();
   DbQuery acc;
   if (!OpenQuery(acc, db, QStringLiteral("select * from kjkmEndALL ")))
     return DepreciationStatus::NoDepreciationAccount;
@@ -67,6 +79,23 @@ DepreciationStatus DepreciationLines(const QString& db, const QString& year, con
     return DepreciationStatus::NoAssets;
   const QMap<QString, Account> accounts = LeafAccounts(db);
   const QMap<qlonglong, Item> items = Items(db);
+  ChartLeaves chart;
+  if (!ReadChart(db, &chart)) return DepreciationStatus::NoAssets;
+  // Nothing is charged to a parent or a missing account: each is named with
+  // the assets charged to it.
+  QStringList unfit;
+  for (assets->first(); !assets->eof(); assets->next()) {
+    const QString code = str(assets, "f_kjdm").trimmed();
+    const QString fault = chart.fault(code);
+    if (fault.isEmpty()) continue;
+    const QString text = fault + QStringLiteral("（固定资产 ") + str(assets, "mc").trimmed() +
+                         QStringLiteral(" 的折旧费科目）");
+    if (!unfit.contains(text)) unfit << text;
+  }
+  if (!unfit.isEmpty()) {
+    if (faults) *faults = unfit;
+    return DepreciationStatus::AccountsUnfit;
+  }
 
   const QString zy = QStringLiteral("自动计提折旧");
   QList<Line> credits;
@@ -269,6 +298,26 @@ int WriteAmortisationVouchers(const QString& db, const QString& year, const QStr
       !OpenQuery(df, db, QStringLiteral("select * from dtyt_df"), false, z, last, year, month))
     return -1;
   const QMap<QString, Account> accounts = LeafAccounts(db);
+  ChartLeaves chart;
+  if (!ReadChart(db, &chart)) return -1;
+  QStringList unfit;
+  auto check = [&](DbQuery& q, const char* account) {
+    for (q->first(); !q->eof(); q->next()) {
+      const QString fault = chart.fault(str(q, account));
+      if (fault.isEmpty()) continue;
+      const QString source = str(q, "kjdm_yz").trimmed();
+      const QString text = fault + QStringLiteral("（摊销或预提项目 ") + source + u' ' + chart.name(source) +
+                           u'（' + str(q, "f_lb") + QStringLiteral("））");
+      if (!unfit.contains(text)) unfit << text;
+    }
+  };
+  check(jf, "kjdm_jf");
+  check(df, "kjdm_df");
+  if (!unfit.isEmpty()) {
+    ShowError(QStringLiteral("以下科目不能记账，没有生成任何摊销、预提凭证：\n\n") + unfit.join(u'\n') +
+              QStringLiteral("\n\n请在[录入摊销或预提基本信息]中把这些项目所记的科目改为末级科目后再生成。"));
+    return -1;
+  }
   const int y = year.toInt(), m = month.toInt();
   QStringList statements;
   int p = start, vouchers = 0;

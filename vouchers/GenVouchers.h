@@ -14,12 +14,14 @@
 namespace genpz {
 
 // ---- depreciation ----
-enum class DepreciationStatus { Ok, NoDepreciationAccount, NoAssets };
+enum class DepreciationStatus { Ok, NoDepreciationAccount, NoAssets, AccountsUnfit };
 // The month's depreciation: one debit line per expense account and item,
 // then one credit line per asset on the accumulated-depreciation account;
-// the last debit takes the credit total less the debits before it.
+// the last debit takes the credit total less the debits before it. An
+// expense account that is not a leaf of the chart gives AccountsUnfit and no
+// lines; faults then names each such account with the assets charged to it.
 DepreciationStatus DepreciationLines(const QString& db, const QString& year, const QString& month,
-                                     QList<pzsr::Line>* lines);
+                                     QList<pzsr::Line>* lines, QStringList* faults = nullptr);
 
 // ---- exchange revaluation ----
 struct RevaluationInput {
@@ -47,7 +49,9 @@ struct SignatureNames {
 // uses, or 0.
 int FirstTakenNumber(const QString& db, const QString& year, const QString& month, int start, int count);
 // Writes the vouchers under start, start + 1, … in one transaction; returns
-// the number written, -1 after an error (nothing written).
+// the number written, -1 after an error (nothing written). A line whose
+// account is not a leaf of the chart is refused before anything is written,
+// with a message naming the account and the item.
 int WriteAmortisationVouchers(const QString& db, const QString& year, const QString& month, int start,
                               const SignatureNames& names);
 

@@ -326,7 +326,10 @@ class TstDataCheckAuto : public QObject {
         const QString zy0 = row.section(s("，zy0="), 1).section(s("，"), 0, 0);
         want << s("　☆已修复：自动凭证定义[") + zy0 + s("]（pzAutoMcGL2 id=") + id + s("，bh=") + bh +
                     s("）已暂停，因") + line.section(u':', 1) + s("；原 iWhen=0");
-        headsLeft[headsLeft.indexOf(row)] = QString(row).replace(s("，iWhen=0，"), s("，iWhen=3，"));
+        // A paused carry-forward keeps its timing (month end) in km_dj.
+        QString paused = QString(row).replace(s("，iWhen=0，"), s("，iWhen=3，"));
+        if (row.contains(s("，LB=2，"))) paused.replace(s("，km_dj=0，"), s("，km_dj=1，"));
+        headsLeft[headsLeft.indexOf(row)] = paused;
       } else if (line.startsWith(s("@L"))) {
         const QString row = rowWithId(lines, line.mid(2));
         want << s("　☆已删除：pzAutoDyGL2：") + row;

@@ -213,6 +213,36 @@ class TstWizard : public QObject {
     QCOMPARE(VoucherLines(m_fx->db), Lines(FixturePath(u("sales_expected.csv"))));
   }
 
+  // The income account gets a sub-account while the wizard is open (another
+  // user of the set): generation names it and writes nothing on the parent.
+  void chartChangedWhileOpen() {
+    ScriptedResponder r;
+    TfrmImportXLS w;
+    setWindow(w);
+    stepOne(w, r, 0, m_sales, u("3"),
+            {u("开票日期"), u("购方名称"), u("金额"), u("税额"), u("商品名称"), u("规格型号"), u("单位"),
+             u("数量"), u("备注")});
+    clickTab(&w, 2);
+    typeInList(&w, "cmb_FL_LB1x_JF_YS", u("1122"));
+    typeInList(&w, "cmb_FL_LB1x_DF_SR", u("5001"));
+    typeInList(&w, "cmb_FL_LB1x_DF_XX", u("2221001007"));
+    typeInList(&w, "cmb_pz1genMode", u("某一列"));
+    typeInList(&w, "cmb_pz1genMode_Fld1", u("购方"));
+    clickTab(&w, 3);
+    QVERIFY(ExecSqlBatch(m_fx->db,
+                         {u("insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx, hb) values "
+                            "('5001001', '甲', 2, True, 3, 1, 0, False)"),
+                          u("update kjkmGL set mj=False where dm='5001'")},
+                         {}, u("fixture failed")));
+    clickTab(&w, 4);
+    r.clear();
+    QTest::mouseClick(child<QPushButton>(&w, "btnGenPZ"), Qt::LeftButton);
+    QCOMPARE(r.shown(), QStringList{u("以下科目不能记账，没有生成凭证：\r\r科目 5001 不是末级科目\r\r"
+                                      "请到[第二步]重新选择会计科目。")});
+    QVERIFY(!w.property("ImportXlsGenerated").toBool());
+    QCOMPARE(VoucherLines(m_fx->db), QStringList());
+  }
+
   void purchases() {
     ScriptedResponder r;
     TfrmImportXLS w;

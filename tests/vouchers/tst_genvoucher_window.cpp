@@ -202,6 +202,55 @@ class TstGenVoucherWindow : public QObject {
     w.close();
   }
 
+  // Assets charged to a parent or to a code gone from the chart: the window
+  // names each account with its assets, 确定 is disabled and the grid is
+  // left alone.
+  void depreciationOnUnfitAccounts() {
+    QVERIFY(ExecSqlBatch(m_db,
+                         {QStringLiteral("update fzkmGL set f_kjdm='5602' where ID=901"),
+                          QStringLiteral("update fzkmGL set f_kjdm='5602099' where ID=902")},
+                         {}, {}));
+    ScriptedResponder r;
+    TfrmPzSr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    click(w.btnAdd1);
+    bool disabled = false;
+    QString memo;
+    onModal<TfrmPzSr_zj>(&w, [&](TfrmPzSr_zj* d) {
+      click(d->btnYES);
+      disabled = !d->btnYES->isEnabled();
+      memo = d->Memo1->toPlainText();
+      click(d->btnNO);
+    });
+    RunDepreciationVoucher(&w);
+    QVERIFY(disabled);
+    const QStringList lines = memo.split(u'\n');
+    QVERIFY2(lines.contains(s("　科目 5602 不是末级科目（固定资产 电脑 的折旧费科目）")), qPrintable(memo));
+    QVERIFY2(lines.contains(s("　科目 5602099 在会计科目中不存在（固定资产 打印机 的折旧费科目）")),
+             qPrintable(memo));
+    QCOMPARE(w.StringGrid1->cell(ColKjdm, 1), QString());
+    w.close();
+  }
+
+  // An amortisation item charged to a parent: the message names the account
+  // and the item, and no voucher is written.
+  void amortisationOnAParentWritesNothing() {
+    QVERIFY(ExecSqlBatch(m_db, {QStringLiteral("update fzkmGL set f_kjdm='5602' where ID=912")}, {}, {}));
+    ScriptedResponder r;
+    TfrmPzSr w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    amortiseFrom12(w);
+    QCOMPARE(r.shown(),
+             QStringList{s("以下科目不能记账，没有生成任何摊销、预提凭证：\n\n"
+                           "科目 5602 不是末级科目（摊销或预提项目 1801 长期待摊费用（摊销类））\n\n"
+                           "请在[录入摊销或预提基本信息]中把这些项目所记的科目改为末级科目后再生成。")});
+    QCOMPARE(QueryRows(m_db, QStringLiteral("select count(*) as n from pzGL"), Columns("n")),
+             QStringList{"0"});
+    w.close();
+  }
+
   // Two vouchers from number 12: the amortisation (one item in its last
   // month) and the accrual up to its total; the entry window then shows 12.
   void amortisationWritten() {

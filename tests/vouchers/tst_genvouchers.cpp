@@ -100,6 +100,18 @@ class TstGenVouchers : public TemplateSetTest {
   // takes the credits less the debits before it.
   void depreciation() {
     QList<Line> lines;
+    // The computer and the printer are charged to 5001, a parent here:
+    // nothing is generated and both are named.
+    QStringList faults;
+    QCOMPARE(genpz::DepreciationLines(db(), QStringLiteral("2024"), QStringLiteral("6"), &lines, &faults),
+             genpz::DepreciationStatus::AccountsUnfit);
+    QVERIFY(lines.isEmpty());
+    faults.sort();
+    QCOMPARE(faults,
+             QStringList({QString::fromUtf8("科目 5001 不是末级科目（固定资产 打印机 的折旧费科目）"),
+                          QString::fromUtf8("科目 5001 不是末级科目（固定资产 电脑 的折旧费科目）")}));
+    QVERIFY(
+        ExecSqlBatch(db(), {QStringLiteral("update fzkmGL set f_kjdm='6602' where f_kjdm='5001'")}, {}, {}));
     QCOMPARE(genpz::DepreciationLines(db(), QStringLiteral("2024"), QStringLiteral("6"), &lines),
              genpz::DepreciationStatus::Ok);
     const QStringList got = summary(lines);
@@ -109,11 +121,12 @@ class TstGenVouchers : public TemplateSetTest {
                           "累计折旧|扫描仪甲|0.00|33.33|1602|16|", "累计折旧|扫描仪乙|0.00|33.33|1602|17|"}));
     QStringList debits = got.mid(0, 2);
     std::sort(debits.begin(), debits.end());
-    // 310 to 5001 (not a leaf here, so without a name) and 66.66 (the query's 66.666 would round to 66.67) to
-    // 6602 / 财务部, whichever comes last absorbing the difference.
-    QVERIFY2(debits == QStringList({"||310|0.00|5001|0|", "管理费用|财务部|66.66|0.00|6602|10|"}) ||
-                 debits == QStringList({"||309.99|0.00|5001|0|", "管理费用|财务部|66.67|0.00|6602|10|"}),
-             qPrintable(debits.join(QLatin1Char(' '))));
+    // 310 to 6602 and 66.66 (the query's 66.666 would round to 66.67) to 6602 / 财务部, whichever comes
+    // last absorbing the difference.
+    QVERIFY2(
+        debits == QStringList({"管理费用||310|0.00|6602|0|", "管理费用|财务部|66.66|0.00|6602|10|"}) ||
+            debits == QStringList({"管理费用||309.99|0.00|6602|0|", "管理费用|财务部|66.67|0.00|6602|10|"}),
+        qPrintable(debits.join(QLatin1Char(' '))));
     double dr = 0, cr = 0;
     for (const Line& l : lines) {
       dr += l[ColJfJe].toDouble();

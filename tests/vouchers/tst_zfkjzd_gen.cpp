@@ -341,6 +341,30 @@ class TstZfkjzdGen : public QObject {
     }
   }
 
+  // A rule whose budget account is no longer a leaf (60010102 got a
+  // sub-account) is refused by the month's generation, named with its
+  // account; nothing is written, the earlier lines stay.
+  void ruleOnAParentWritesNothing() {
+    generateMonthWithHandLine();
+    const QStringList before = budgetLines();
+    QVERIFY(ExecSqlBatch(m_set.db,
+                         {s("insert into kjkmGL (dm, mc, jc, mj, lb, fx, sx, hb) values "
+                            "('6001010201', '甲', 4, True, 13, 1, 0, False)"),
+                          s("update kjkmGL set mj=False where dm='60010102'")},
+                         {}, QStringLiteral("fixture failed")));
+    ScriptedResponder r;
+    TfrmPzSr w;
+    QVERIFY(showVoucher(w, QStringLiteral("1"), QStringLiteral("1")));
+    const DialogRun run = runLines(w, 1, 1);
+    QVERIFY(run.opened);
+    QCOMPARE(r.shown().size(), 1);
+    QCOMPARE(r.shown().value(0), s("2026年1月的预算分录没有生成（也没有删除任何分录），因为以下匹配规则的预算"
+                                   "科目不是末级科目或已不存在：\n\n"
+                                   "规则[收到财政授权支付额度]（编号 1）：科目 60010102 不是末级科目\n\n"
+                                   "请到[设置规则]中把这些规则的科目改为末级科目后再生成。"));
+    QCOMPARE(budgetLines(), before);
+  }
+
   // Regenerating the shown voucher with either deletion option takes only
   // its own generated lines away: the month's other generated lines and the
   // lines typed by hand (in it too) stay, and no message speaks of the

@@ -92,7 +92,18 @@ void TfrmPzSr_zj::FormShow() {
 
 void TfrmPzSr_zj::btnYESClick() {
   QList<pzsr::Line> lines;
-  switch (genpz::DepreciationLines(ZjDb, ZjYear, ZjMonth, &lines)) {
+  QStringList faults;
+  switch (genpz::DepreciationLines(ZjDb, ZjYear, ZjMonth, &lines, &faults)) {
+    case genpz::DepreciationStatus::AccountsUnfit: {
+      QStringList text{QString(), QStringLiteral("　以下科目不能记账，故没有生成折旧凭证："), QString()};
+      for (const QString& f : faults) text << QStringLiteral("　") + f;
+      text << QString() << QStringLiteral("　处理方法：")
+           << QStringLiteral("　到[基础设置]－[辅助科目设置]中把这些固定资产的折旧费科目改为末级科目，")
+           << QStringLiteral("　然后再来生成。");
+      Memo1->setPlainText(text.join(QLatin1Char('\n')));
+      btnYES->setEnabled(false);
+      return;
+    }
     case genpz::DepreciationStatus::NoDepreciationAccount:
       Memo1->setPlainText(
           QStringList(
