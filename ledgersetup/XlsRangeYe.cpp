@@ -217,6 +217,26 @@ bool KeysUsable(const RangeYeParams& params, const RangeYeOptions& options, cons
   return true;
 }
 
+// Cells holding an error value ("#N/A", "#DIV/0!") are no empty cells:
+// they are named (the first ten) and nothing is filled.
+void ShowErrorCells(const QStringList& notes) {
+  QStringList shown = notes.mid(0, 10);
+  if (notes.size() > shown.size()) shown << QStringLiteral("　……（共 %1 个）").arg(notes.size());
+  ShowMessage(QStringLiteral("以下单元格是错误值，无法填入！") + kNl + kNl + shown.join(kNl) + kNl + kNl +
+              QStringLiteral("请改正电子表后点击 [→重取 XLS]，再填入。"));
+}
+
+// No code or name of the selection holds an error value; false after
+// naming those that do.
+bool KeysReadable(const QList<RangeYeRow>& rows) {
+  QStringList notes;
+  for (const RangeYeRow& r : rows)
+    if (r.firstError(1) == 0) notes << QStringLiteral("　") + r.errorNote(0);
+  if (notes.isEmpty()) return true;
+  ShowErrorCells(notes);
+  return false;
+}
+
 // Every figure that would be written is a number the program keeps, and an
 // item to be added from a name holds it whole; one that is not stops the
 // fill before anything is written. False after telling why.
@@ -226,7 +246,7 @@ bool FiguresUsable(const RangeYeParams& params, const RangeYeOptions& options, c
   const bool items = params.mode == 2;
   const int c = selectedColumns;
   const int figureDecimals = items && options.quantity ? 4 : 2;
-  QStringList bad;
+  QStringList bad, errors;
   int badCount = 0;
   for (int i = 0; i < rows.size(); ++i) {
     const QString key = rows[i].cells.value(0).trimmed();
@@ -234,12 +254,20 @@ bool FiguresUsable(const RangeYeParams& params, const RangeYeOptions& options, c
         (items && marks[i] != RangeYeMark::None && !options.autoAdd))
       continue;
     for (int f = 1; f < c; ++f) {
+      if (!rows[i].errors.value(f).isEmpty()) {
+        errors << QStringLiteral("　") + rows[i].errorNote(f);
+        continue;
+      }
       double v = 0;
       const QString text = rows[i].cells.value(f).trimmed();
       if (RangeYeFigure(text, figureDecimals, &v)) continue;
       if (++badCount <= 10)
         bad << QStringLiteral("　") + cellName(rows[i], f) + QStringLiteral("：") + text.left(40);
     }
+  }
+  if (!errors.isEmpty()) {
+    ShowErrorCells(errors);
+    return false;
   }
   // An item added from a name holds it whole, or is not added.
   for (int i = 0; items && options.autoAdd && bad.isEmpty() && i < rows.size(); ++i) {
@@ -380,7 +408,8 @@ RangeYeOutcome FillOpeningFromRange(const RangeYeParams& params, RangeYeOptions&
     options.jf = options.df = options.yc = false;
   }
   QList<RangeYeMark> marks;
-  if (!SelectionFits(params, options, selectedColumns) || !KeysUsable(params, options, rows, lookup, marks) ||
+  if (!SelectionFits(params, options, selectedColumns) || !KeysReadable(rows) ||
+      !KeysUsable(params, options, rows, lookup, marks) ||
       !FiguresUsable(params, options, rows, marks, selectedColumns))
     return out;
   const FigureColumns fc = FigureColumnsOf(params, options);

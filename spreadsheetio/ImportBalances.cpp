@@ -82,6 +82,9 @@ bool ImportOpeningBalancesFromExcel(const QString& fileName, const QString& dbNa
   std::vector<Row> list;
   for (int r = 2; r <= rows; ++r) {
     if (Excluded(sheet, tickCol, r)) continue;
+    // A cell holding an error value is refused, never read as empty.
+    for (int c : {codeCol, itemCol})
+      if (const QString e = sheet.errorNote(r, c); !e.isEmpty()) return Fail(e + RowNote(r));
     if (!CheckUndamaged(sheet, r, codeCol) || !CheckUndamaged(sheet, r, itemCol)) return false;
     Row row;
     row.row = r;
@@ -95,6 +98,7 @@ bool ImportOpeningBalancesFromExcel(const QString& fileName, const QString& dbNa
     for (int i = 0; i < FigCount; ++i) {
       // A set starting in January takes only the year's openings.
       if (!figCol[i] || (ImportBeginMonth == 1 && i >= JfjeLJ)) continue;
+      if (const QString e = sheet.errorNote(r, figCol[i]); !e.isEmpty()) return Fail(e + RowNote(r));
       const QString t = sheet.text(r, figCol[i]);
       TextFigure f;
       if (!ReadFigureText(t, kDecimals[i], &f))

@@ -111,7 +111,9 @@ bool ImportItems(const QString& fileName, const QString& dbName, bool assets) {
   // Pass 1: 类别 and 名称 not empty, column by column from the left.
   for (int c : {std::min(lbCol, mcCol), std::max(lbCol, mcCol)})
     for (int r = 2; r <= rows; ++r)
-      if (sheet.text(r, c).isEmpty())
+      if (const QString e = sheet.errorNote(r, c); !e.isEmpty())
+        return Fail(e + QStringLiteral("\n\n问题出现在：第 ") + QString::number(r) + QStringLiteral(" 行"));
+      else if (sheet.text(r, c).isEmpty())
         return Fail(QStringLiteral("以下２列的内容不能为空：类别、名称\n\n问题出现在：第 ") +
                     QString::number(r) + QStringLiteral(" 行\n\n注：系统检测出总行数＝") +
                     QString::number(rows));
@@ -151,6 +153,8 @@ bool ImportItems(const QString& fileName, const QString& dbName, bool assets) {
       if (!c) continue;
       const QString column = QString::fromUtf8(fields[f].column);
       if (!assets && !AuxTakes(column, lb)) continue;
+      if (const QString e = sheet.errorNote(r, c); !e.isEmpty())
+        return Fail(e + QStringLiteral("\n\n问题出现在：第 ") + QString::number(r) + QStringLiteral(" 行"));
       if (!CheckUndamaged(sheet, r, c)) return false;
       const QString t = sheet.text(r, c);
       const QString heading = QString::fromUtf8(fields[f].heading).section(QLatin1Char('|'), 0, 0);

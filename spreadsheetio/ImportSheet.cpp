@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/SheetCellText.h"
+#include "platform/sheets/CellRange.h"
+
 namespace importsheet {
 
 bool IsWorkbookName(const QString& path) {
@@ -95,10 +98,19 @@ int Sheet::column(const QString& heading) const {
 
 QString Sheet::text(int row, int column) const {
   if (!m_sheet || column < 1 || row < 1) return {};
-  bool readable = true;
-  const QString t = m_sheet->valueText(row, column, &readable);
-  if (!readable) return {};
-  return t.trimmed();
+  return SheetCellText(*m_sheet, row, column).trimmed();
+}
+
+QString Sheet::errorCode(int row, int column) const {
+  if (!m_sheet || column < 1 || row < 1) return {};
+  return SheetCellError(*m_sheet, row, column);
+}
+
+QString Sheet::errorNote(int row, int column) const {
+  const QString code = errorCode(row, column);
+  if (code.isEmpty()) return {};
+  return QStringLiteral("单元格 ") + sheets::cellName(row, column) + QStringLiteral(" 是错误值“") + code +
+         QStringLiteral("”，无法导入！");
 }
 
 int Sheet::whole(int row, int column) const {
@@ -112,7 +124,9 @@ int Sheet::whole(int row, int column) const {
 bool Sheet::isBlank(int row, int column) const {
   if (!m_sheet || column < 1 || row < 1) return true;
   const sheets::Value v = m_sheet->value(row, column);
-  if (v.isEmpty() || v.isError()) return true;
+  // An error value is no blank: its readers refuse it by its code.
+  if (v.isEmpty()) return true;
+  if (v.isError()) return false;
   return v.isText() && v.textValue().trimmed().isEmpty();
 }
 

@@ -57,12 +57,19 @@ class Sheet {
   // The column of a heading, 0 when row 1 lacks it.
   int column(const QString& heading) const;
 
-  // The cell's text, trimmed; empty for column 0, an unreadable cell, or
-  // an error value.
+  // The cell's text, trimmed (foundation/SheetCellText.h: a number in full,
+  // never in exponent form); empty for column 0 or an error value.
   QString text(int row, int column) const;
+  // The code of the error value the cell holds ("#N/A", "#DIV/0!"); empty
+  // for any other cell. Such a cell is refused where it is read, never
+  // taken as empty.
+  QString errorCode(int row, int column) const;
+  // For such a cell: "单元格 C7 是错误值“#N/A”，无法导入！"; empty otherwise.
+  QString errorNote(int row, int column) const;
   // LeadingWhole(text()), read from a number cell without its text.
   int whole(int row, int column) const;
-  // text() would be empty, found without turning a number into text.
+  // text() would be empty, found without turning a number into text; false
+  // for an error value.
   bool isBlank(int row, int column) const;
   // The cell's text was no UTF-8 in the file (text() would hold U+FFFD).
   bool isDamaged(int row, int column) const;

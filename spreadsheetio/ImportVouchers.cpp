@@ -83,6 +83,9 @@ bool IvRequiredFilled(const importsheet::Sheet& sheet, int rows, const int* col)
 // Pass 2 for one row: the numbers, the day, the texts.
 bool IvReadRow(const importsheet::Sheet& sheet, int r, const int* col, Line* out) {
   static const int decimals[6] = {4, 4, 2, 4, 4, 2};
+  // A cell holding an error value is refused, never read as empty.
+  for (int c = 0; c < ColCount; ++c)
+    if (const QString e = sheet.errorNote(r, col[c]); !e.isEmpty()) return Fail(e + RowNote(r));
   // Only text can be damaged; a damaged figure or number is no number.
   for (Col c : {Zy, Code, Item})
     if (!CheckUndamaged(sheet, r, col[c])) return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/AmountText.h"
+#include "foundation/SheetCellText.h"
 #include "platform/os/Gbk.h"
 #include "platform/sheets/Worksheet.h"
 #include "spreadsheetio/ImportSheet.h"
@@ -118,9 +119,11 @@ bool SheetCopy::read(const QString& path, QString* error) {
     if (r <= usedRows) {
       const int last = std::min(cols, usedCols);
       for (int c = 1; c <= last; ++c) {
-        bool readable = true;
-        const QString t = ws->valueText(r, c, &readable);
-        cells << (readable && !ws->isTextDamaged(r, c) ? t.trimmed() : QStringLiteral(" "));
+        // A number in full (never "4E-05"); an error value as its code, so
+        // that a figure there is refused rather than read as empty.
+        QString code;
+        const QString t = SheetCellText(*ws, r, c, &code);
+        cells << (!code.isEmpty() ? code : !ws->isTextDamaged(r, c) ? t.trimmed() : QStringLiteral(" "));
       }
       while (!cells.isEmpty() && cells.last().isEmpty()) cells.removeLast();
     }

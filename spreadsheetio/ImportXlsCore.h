@@ -41,8 +41,9 @@ QStringList GroupCaptions(int category);
 QString FieldCodeOfCaption(int category, const QString& caption);
 
 // The first worksheet copied as the wizard shows it: rowCount() rows, row 0
-// unused, columnCount() columns, column 0 unused; every cell trimmed, an
-// unreadable one a single blank.
+// unused, columnCount() columns, column 0 unused; every cell trimmed, a
+// number written out in full, an error value as its code ("#N/A", which no
+// figure reads), a cell whose text is damaged a single blank.
 class SheetCopy {
  public:
   // A sheet whose copy would hold more than these is refused by name.

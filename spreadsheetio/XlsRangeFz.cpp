@@ -77,6 +77,12 @@ RangeFzOutcome FillItemsFromRange(const RangeFzRequest& rq, RangeFzLookup& looku
           "类别是[实物]或[固定资产]，且选择两列时，\r\r请勾选[有两列时为名称、计量单位]以便将第二列作为计量单"
           "位填入"));
   }
+  const bool withUnit = unitClass && rq.unitOption;
+  // A name or unit holding an error value is no empty cell.
+  for (const SheetRangeRow& r : rq.rows) {
+    const int bad = r.firstError(Cell(r, 0).isEmpty() ? 0 : (withUnit ? 2 : 1));
+    if (bad >= 0) return Refuse(r.errorNote(bad) + u("\r\r请改正电子表后再选取。没有填入任何辅助科目。"));
+  }
   bool anyName = false, anyMarked = false;
   for (const SheetRangeRow& r : rq.rows) {
     anyName = anyName || !Cell(r, 0).isEmpty();
@@ -84,7 +90,6 @@ RangeFzOutcome FillItemsFromRange(const RangeFzRequest& rq, RangeFzLookup& looku
   }
   if (!anyName)
     return Refuse(u("所选区域的名称均为空（见红色标记）！无法填入辅助科目！\r请见界面上方的说明！"));
-  const bool withUnit = unitClass && rq.unitOption;
   if (!withUnit && !anyMarked)
     return Refuse(u("所选区域的名称，在 [") + cls.caption + u("] 中均已存在！不必再填入！"));
   // The same name twice anywhere in the block: the first such name, with

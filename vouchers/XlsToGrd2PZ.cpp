@@ -34,9 +34,20 @@ struct RowFigures {
   double amount = 0;
 };
 
+// Names the cell holding an error value; nothing is filled or added.
+void RefuseErrorCell(const RangePzRow& row, int column) {
+  ShowMessage(row.errorNote(column) + kNl + kNl + QStringLiteral("请改正电子表后再选取。") + kNl + kNl +
+              QStringLiteral("没有填入凭证，也没有增加任何辅助科目。"));
+}
+
 // A figure cell read as the imports read it (an empty cell is 0); false
 // after a message naming the cell it cannot read.
 bool CellFigure(const RangePzRow& row, int column, int decimals, const QString& what, double* value) {
+  // An error value is a cell that cannot be read, never an empty one.
+  if (!row.errors.value(column).isEmpty()) {
+    RefuseErrorCell(row, column);
+    return false;
+  }
   const QString text = row.cells.value(column).trimmed();
   TextFigure f;
   if (ReadFigureText(text, decimals, &f)) {
@@ -146,6 +157,14 @@ RangePzOutcome FillVoucherFromRange(const RangePzParams& params, const RangePzOp
                     .arg(kMaxRangePzRows)
                     .arg(rows.first().gridRow)
                     .arg(rows.last().gridRow));
+  }
+
+  // A name holding an error value is no empty one: refused before anything
+  // is asked or added.
+  for (const RangePzRow& r : rows) {
+    if (r.firstError(1) != 0) continue;
+    RefuseErrorCell(r, 0);
+    return out;
   }
 
   QList<bool> marked;

@@ -9,11 +9,15 @@
 #include <algorithm>
 
 #include "foundation/MessageFacade.h"
+#include "foundation/SheetCellText.h"
 #include "foundation/widgets/WorkbookWait.h"
 #include "platform/sheets/CellRange.h"
 #include "platform/sheets/Workbook.h"
 
 namespace {
+
+// Marks a grid item that shows the code of a cell holding an error value.
+constexpr int kErrorRole = Qt::UserRole + 1;
 
 // A painted cell keeps its colour inside the selection, framed instead of
 // highlighted, so that the marks stay readable while the range is selected.
@@ -83,6 +87,7 @@ bool SheetRangeGrid::loadFile(const QString& path, QString* error) {
   struct Text {
     int row, column;
     QString text;
+    bool error;
   };
   std::vector<Text> texts;
   bool tooMany = false;
@@ -95,14 +100,16 @@ bool SheetRangeGrid::loadFile(const QString& path, QString* error) {
       if (++damagedCount <= 10) damaged << sheets::cellName(r, c);
       return;
     }
-    bool readable = true;
-    const QString t = sheet->valueText(r, c, &readable).trimmed();
-    if (!readable || t.isEmpty()) return;
+    // A cell holding an error value shows its code and stays unreadable:
+    // the fills refuse it, never reading it as an empty cell.
+    QString code;
+    const QString t = SheetCellText(*sheet, r, c, &code).trimmed();
+    if (code.isEmpty() && t.isEmpty()) return;
     if (texts.size() >= size_t(kMaxSheetCells)) {
       tooMany = true;
       return;
     }
-    texts.push_back({r, c, t});
+    texts.push_back({r, c, code.isEmpty() ? t : code, !code.isEmpty()});
   });
   if (tooMany) {
     if (error)
@@ -140,7 +147,11 @@ bool SheetRangeGrid::loadFile(const QString& path, QString* error) {
   }
   for (int c = 1; c <= columns; ++c) setColumnWidth(c - 1, int(std::max(1.0, sheet->columnWidth(c)) * 10));
   setColumnHidden(columns, true);
-  for (const Text& t : texts) setItem(t.row - 1, t.column - 1, new QTableWidgetItem(t.text));
+  for (const Text& t : texts) {
+    auto* it = new QTableWidgetItem(t.text);
+    if (t.error) it->setData(kErrorRole, true);
+    setItem(t.row - 1, t.column - 1, it);
+  }
   m_file = path;
   return true;
 }
@@ -188,10 +199,11 @@ QList<SheetRangeRow> SheetRangeGrid::selectedRows(int maxColumns) const {
   if (!r.isValid()) return rows;
   const int right = maxColumns > 0 ? std::min(r.right, r.left + maxColumns - 1) : r.right;
   for (int row = r.top; row <= r.bottom; ++row) {
-    SheetRangeRow line{row, {}, {}};
+    SheetRangeRow line{row, {}, {}, {}};
     for (int col = r.left; col <= right; ++col) {
       line.cells << text(row, col);
       line.addresses << cellAddress(row, col);
+      line.errors << errorCode(row, col);
     }
     rows << line;
   }
@@ -236,6 +248,13 @@ QString SheetRangeGrid::text(int row, int column) const {
   if (r < 0 || c < 0 || c == columnCount() - 1) return {};
   const QTableWidgetItem* it = item(r, c);
   return it ? it->text() : QString();
+}
+
+QString SheetRangeGrid::errorCode(int row, int column) const {
+  const int r = logicalRow(row), c = logicalColumn(column);
+  if (r < 0 || c < 0 || c == columnCount() - 1) return {};
+  const QTableWidgetItem* it = item(r, c);
+  return it && it->data(kErrorRole).toBool() ? it->text() : QString();
 }
 
 QString SheetRangeGrid::cellAddress(int row, int column) const {

@@ -59,8 +59,8 @@ class SheetRangeGrid : public QTableWidget {
   SheetGridRange selectedRange() const;
   // "(top,left),(bottom,right)", empty without a selection.
   QString selectionText() const;
-  // The selected rows, each with the texts and addresses of its first maxColumns columns
-  // (all of them when 0); empty without a selection.
+  // The selected rows, each with the texts, addresses and error codes of its
+  // first maxColumns columns (all of them when 0); empty without a selection.
   QList<SheetRangeRow> selectedRows(int maxColumns = 0) const;
   // Empties the markers, shows the selection's text in shown and returns the
   // selection, for a window to mark its rows again.
@@ -72,6 +72,9 @@ class SheetRangeGrid : public QTableWidget {
   void selectRange(const SheetGridRange& range);
   // The trimmed text shown at grid row, column; empty outside.
   QString text(int row, int column) const;
+  // The code of the error value the cell shown at grid row, column holds
+  // ("#N/A"; its text shows it too); empty for a cell that was read.
+  QString errorCode(int row, int column) const;
   // The workbook's address of the cell shown at grid row, column ("C7"),
   // wherever rows and columns were moved; empty outside.
   QString cellAddress(int row, int column) const;

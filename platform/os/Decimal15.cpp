@@ -66,6 +66,10 @@ QString plainText(const Digits& d) {
   return out;
 }
 
+QString plainText(double value, int maxDecimals) {
+  return plainText(rounded(fromDouble(value), maxDecimals, Halves::AwayFromZero));
+}
+
 QString exponentText(const Digits& d, bool plusSign, int minExponentDigits) {
   QString out;
   if (d.negative) out.append(QLatin1Char('-'));

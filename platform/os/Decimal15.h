@@ -22,6 +22,10 @@ double toDouble(const Digits& d);
 // Positional text without exponent: "-12.5", "0.0000025", "300000000000000000000".
 QString plainText(const Digits& d);
 inline QString plainText(double value) { return plainText(fromDouble(value)); }
+// The same, rounded (halves away from zero) at maxDecimals places after the
+// point, so that a tiny value stays a short text: 5.55111512312578E-17 with
+// 20 gives "0.00000000000000005551", 4E-25 gives "0". Value must be finite.
+QString plainText(double value, int maxDecimals);
 // Exponent text "d.dddE-x": with plusSign "E+x"; the exponent has at least
 // minExponentDigits digits ("1.5E-6"; "1.5E-06", "1E+20").
 QString exponentText(const Digits& d, bool plusSign, int minExponentDigits);

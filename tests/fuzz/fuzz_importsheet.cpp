@@ -2,7 +2,9 @@
 // wizard's copy of the same sheet): opening, the
 // sheet's size from the cells it holds, the heading scan, and every cell of
 // the used rows read as the importers read them (texts, whole numbers,
-// figures rounded to 2 and 4 places, blank and damaged cells), then the
+// figures rounded to 2 and 4 places, blank, damaged and error cells; a
+// number cell's text never in exponent form and read back as its value
+// rounded), then the
 // opening-balance import's ticks written back and the file saved. Input as
 // for fuzz_xlsx: a whole file ("PK…") or the package's parts separated by
 // lines "=====", the sheet first.
@@ -14,10 +16,13 @@
 #include <QFile>
 #include <QList>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "foundation/AmountText.h"
+#include "platform/os/Decimal15.h"
 #include "platform/sheets/Workbook.h"
 #include "spreadsheetio/ImportSheet.h"
 #include "spreadsheetio/ImportXlsCore.h"
@@ -73,6 +78,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int r = 1; r <= rows; ++r)
     for (int c = 0; c <= sheet.columnCount(); ++c) {
       const QString t = sheet.text(r, c);
+      // An error value is no blank and has no text; every other cell has no code.
+      const QString code = sheet.errorCode(r, c);
+      if (!code.isEmpty() && (!t.isEmpty() || sheet.isBlank(r, c) || sheet.errorNote(r, c).isEmpty()))
+        std::abort();
+      // A number cell's text is the number, never in exponent form: a
+      // figure it gives is the value rounded as the figure rounds.
+      const Value v = c >= 1 ? sheet.workbook().sheet(0)->value(r, c) : Value();
+      if (v.isNumber() && t.contains(u'E')) std::abort();
+      const bool date = t.contains(u':') || t.lastIndexOf(u'-') > 0;
+      if (v.isNumber() && !date && std::fabs(v.toNumber()) < 1e12) {
+        TextFigure read;
+        if (!ReadFigureText(t, 2, &read)) std::abort();
+        const QString want = decimal15::fixedText(
+            decimal15::rounded(decimal15::fromDouble(v.toNumber()), 2, decimal15::Halves::AwayFromZero), 2);
+        if (read.scaled != QString(want).remove(u'.').toLongLong()) std::abort();
+      }
       (void)sheet.isBlank(r, c);
       (void)sheet.isDamaged(r, c);
       (void)sheet.whole(r, c);

@@ -33,7 +33,7 @@ const QStringList kChart = {
 
 QList<RangeYeRow> Rows(const QList<QStringList>& cells, int firstRow = 2) {
   QList<RangeYeRow> rows;
-  for (const QStringList& c : cells) rows << RangeYeRow{firstRow++, c, {}};
+  for (const QStringList& c : cells) rows << RangeYeRow{firstRow++, c, {}, {}};
   return rows;
 }
 

@@ -164,7 +164,9 @@ class TstXlsToGrd2YE : public TemplateSetTest {
   // stored to the cent, and a cell that is none, or would not keep its
   // cents, is named and nothing is written (the stored balance stays).
   void hostileFigures_data() {
-    QTest::addColumn<QString>("figure");  // "#" before a figure writes it as a number, else as text
+    // "#" before a figure writes it as a number, "!" an error value, "=" a
+    // formula; else as text.
+    QTest::addColumn<QString>("figure");
     QTest::addColumn<QString>("stored");  // ncJE afterwards
     QTest::addColumn<QString>("message");
     const QString done = QStringLiteral("填入成功！\n\n你可以继续操作以便填入，或者退出。");
@@ -187,6 +189,21 @@ class TstXlsToGrd2YE : public TemplateSetTest {
     QTest::newRow("exponent") << "1E15"
                               << "500" << refused + "1E15";
     QTest::newRow("words") << QString::fromUtf8("壹佰元") << "500" << refused + QString::fromUtf8("壹佰元");
+    // A number however small is the number it is, rounded to the cent.
+    QTest::newRow("a formula's residue") << "=0.1+0.2-0.3"
+                                         << "0" << done;
+    QTest::newRow("a tiny number") << "#0.00004"
+                                   << "0" << done;
+    QTest::newRow("a tiny negative number") << "#-0.000004"
+                                            << "0" << done;
+    QTest::newRow("a tiny number rounding up") << "#0.005"
+                                               << "0.01" << done;
+    // A cell holding an error value is named, never read as an empty one.
+    const QString error = QStringLiteral("以下单元格是错误值，无法填入！\n\n　第2行的单元格 B2 是错误值“");
+    QTest::newRow("not available") << "!#N/A"
+                                   << "500" << error + QStringLiteral("#N/A”，无法读取！");
+    QTest::newRow("division by zero") << "=1/0"
+                                      << "500" << error + QStringLiteral("#DIV/0!”，无法读取！");
   }
   void hostileFigures() {
     QFETCH(QString, figure);
@@ -200,6 +217,10 @@ class TstXlsToGrd2YE : public TemplateSetTest {
     sheet->setText(2, 1, QStringLiteral("1001"));
     if (figure.startsWith(QLatin1Char('#')))
       sheet->setNumber(2, 2, figure.mid(1).toDouble());
+    else if (figure.startsWith(QLatin1Char('!')))
+      sheet->setValue(2, 2, sheets::Value::error(figure.mid(1)));
+    else if (figure.startsWith(QLatin1Char('=')))
+      sheet->setFormula(2, 2, figure);
     else if (!figure.isEmpty())
       sheet->setValue(2, 2, sheets::Value::text(figure));
     sheet->setText(3, 1, QStringLiteral("1122"));  // grey: passed over, its text never read

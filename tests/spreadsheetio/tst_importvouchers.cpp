@@ -63,7 +63,22 @@ class TstImportVouchers : public QObject {
   std::unique_ptr<ImportFixture> m_fx;
   QString m_sheet;
 
-  bool write(const QList<QStringList>& rows) { return WriteSheet(m_sheet, rows); }
+  // Rows typed as WriteSheet types them, except that "=…" is a formula and
+  // "#N/A" (a code starting with "#") an error value.
+  bool write(const QList<QStringList>& rows) {
+    sheets::Workbook book(1);
+    sheets::Worksheet* ws = book.sheet(0);
+    for (int r = 0; r < rows.size(); ++r)
+      for (int c = 0; c < rows[r].size(); ++c) {
+        const QString& t = rows[r][c];
+        const bool ok = t.isEmpty()          ? true
+                        : t.startsWith(u'=') ? ws->setFormula(r + 1, c + 1, t)
+                        : t.startsWith(u'#') ? ws->setValue(r + 1, c + 1, sheets::Value::error(t))
+                                             : ws->setText(r + 1, c + 1, t);
+        if (!ok) return false;
+      }
+    return book.saveAs(m_sheet);
+  }
 
  private Q_SLOTS:
   void initTestCase() {
@@ -144,6 +159,13 @@ class TstImportVouchers : public QObject {
     QTest::newRow("unbalanced")
         << edit(4, 14, "200.99")
         << u("借贷方不平衡：2026.3#2\n\n借方合计 201.00，贷方合计 200.99\n\n请检查：第 4、5 行");
+    // A cell holding an error value is named, never read as an empty one.
+    QTest::newRow("amount not available")
+        << edit(4, 14, "#N/A") << u("单元格 O5 是错误值“#N/A”，无法导入！\n\n请检查：第 5 行");
+    QTest::newRow("quantity divided by zero")
+        << edit(3, 9, "=1/0") << u("单元格 J4 是错误值“#DIV/0!”，无法导入！\n\n请检查：第 4 行");
+    QTest::newRow("code an error value")
+        << edit(2, 6, "#VALUE!") << u("单元格 G3 是错误值“#VALUE!”，无法导入！\n\n请检查：第 3 行");
     QTest::newRow("entry text too long") << edit(1, 5, QString(121, QLatin1Char('x')).toUtf8().constData())
                                          << u("【摘要】的内容太长，最多 120 个字符！\n\n请检查：第 2 行");
   }
@@ -158,6 +180,26 @@ class TstImportVouchers : public QObject {
     QVERIFY2(r.last().startsWith(message), qPrintable(r.last()));
     QCOMPARE(Count(m_fx->db, QStringLiteral("pzGL")), 0);
     QCOMPARE(Count(m_fx->db, QStringLiteral("fzkmGL")), 0);
+  }
+
+  // A number however small is the number it is, rounded as its column
+  // rounds: a formula's residue, a tiny quantity, a tiny negative one.
+  void tinyFigures() {
+    QList<QStringList> sheet = GoodSheet();
+    sheet[1][10] = QStringLiteral("=0.1+0.2-0.3");  // 借方单价
+    sheet[3][9] = QStringLiteral("0.00005");        // 借方数量
+    sheet[4][12] = QStringLiteral("-0.000004");     // 贷方数量
+    QVERIFY(write(sheet));
+    ScriptedResponder r;
+    QVERIFY2(ImportVouchersFromExcel(m_sheet, m_fx->db), qPrintable(r.last()));
+    const QStringList items = Rows(m_fx->db, QStringLiteral("select ID from fzkmGL order by ID"));
+    QCOMPARE(items.size(), 3);
+    QCOMPARE(
+        Rows(m_fx->db, kLines),
+        (QStringList{u("3|15|1|2|2|销售|1122|7|") + items[0] + u("|0|0|0|1234.56|0|0|0|王会计|False|"),
+                     u("3|15|1|3|2|销售|5001|0|0|0|0|0|0|0|0|1234.56|王会计|False|"),
+                     u("3|1|2|4|0|购入|1405|4|") + items[1] + u("|0|0.0001|100.5|201|0|0|0|王会计|False|"),
+                     u("3|16|2|5|0|购入|2202|7|") + items[2] + u("|0|0|0|0|0|0|201|王会计|False|")}));
   }
 
   void takenNumber() {

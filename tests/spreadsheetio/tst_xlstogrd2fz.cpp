@@ -11,6 +11,7 @@
 
 #include "foundation/MyDBUtils.h"
 #include "foundation/widgets/SheetRangeGrid.h"
+#include "platform/sheets/Workbook.h"
 #include "spreadsheetio/MyXlsToGrd2Fz.h"
 #include "tests/spreadsheetio/ImportFixture.h"
 #include "tests/support/FindControl.h"
@@ -97,6 +98,51 @@ class TstXlsToGrd2Fz : public QObject {
     fill(w);
     QCOMPARE(r.shown(), QStringList{u("所选区域的名称，在 [单位] 中均已存在！不必再填入！")});
     QCOMPARE(Count(m_fx->db, u("fzkmGL where bh = 7")), 5);
+  }
+
+  // A name or unit holding an error value is named and nothing is added,
+  // never taken as an empty cell.
+  void errorCells_data() {
+    QTest::addColumn<int>("cls");
+    QTest::addColumn<bool>("unitOption");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");  // the grid's text of the error cell
+    const QString tail = u("\r\r请改正电子表后再选取。没有填入任何辅助科目。");
+    QTest::newRow("a name") << 4 << false << u("第3行的单元格 A3 是错误值“#N/A”，无法读取！") + tail
+                            << u("#N/A");
+    QTest::newRow("a unit") << 1 << true << u("第2行的单元格 B2 是错误值“#DIV/0!”，无法读取！") + tail
+                            << u("#DIV/0!");
+  }
+  void errorCells() {
+    QFETCH(int, cls);
+    QFETCH(bool, unitOption);
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    sheets::Workbook book(1);
+    sheets::Worksheet* ws = book.sheet(0);
+    ws->setText(1, 1, u("名称"));
+    ws->setText(2, 1, u("庚公司"));
+    ws->setFormula(2, 2, QStringLiteral("=1/0"));
+    ws->setValue(3, 1, sheets::Value::error(QStringLiteral("#N/A")));
+    ws->setText(4, 1, u("辛公司"));
+    const QString path = m_fx->file(QStringLiteral("errors.xlsx"));
+    QVERIFY(book.saveAs(path));
+    const int before = Count(m_fx->db, u("fzkmGL"));
+    ScriptedResponder r;
+    TfrmXlsToGrd2Fz w;
+    const QString names = m_book;
+    m_book = path;
+    open(w, r);
+    m_book = names;
+    auto* grid = child<SheetRangeGrid>(&w, "StringGrid1");
+    QCOMPARE(unitOption ? grid->text(2, 2) : grid->text(3, 1), shown);
+    pickClass(w, cls);
+    if (unitOption) QTest::mouseClick(child<QCheckBox>(&w, "chkMcUnit"), Qt::LeftButton);
+    drag(grid, 2, 1, 4, unitOption ? 2 : 1);
+    fill(w);
+    QCOMPARE(r.shown(), QStringList{message});
+    QCOMPARE(Count(m_fx->db, u("fzkmGL")), before);
+    QVERIFY(!XlsToFzWritten);
   }
 
   void goodsWithUnits() {

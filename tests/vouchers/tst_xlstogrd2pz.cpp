@@ -47,7 +47,7 @@ QList<RangePzRow> rowsOf(const QList<QStringList>& cells) {
   for (int i = 0; i < cells.size(); ++i) {
     QStringList addresses;
     for (int c = 0; c < cells[i].size(); ++c) addresses << QChar(u'A' + c) + QString::number(i + 2);
-    out << RangePzRow{i + 2, cells[i], addresses};
+    out << RangePzRow{i + 2, cells[i], addresses, {}};
   }
   return out;
 }
@@ -170,9 +170,35 @@ class TstXlsToGrd2PZ : public QObject {
     return path;
   }
 
+  // A workbook of one row whose cells are given as "=formula", "#ERROR"
+  // (an error value) or a number; other texts as typed.
+  QString writeCells(const QString& name, const QStringList& cells) {
+    sheets::Workbook book(1);
+    sheets::Worksheet* ws = book.sheet(0);
+    for (int c = 0; c < cells.size(); ++c) {
+      const QString& t = cells[c];
+      bool number = false;
+      const double v = t.toDouble(&number);
+      if (t.startsWith(u'='))
+        ws->setFormula(1, c + 1, t);
+      else if (t.startsWith(u'#'))
+        ws->setValue(1, c + 1, sheets::Value::error(t));
+      else if (number)
+        ws->setNumber(1, c + 1, v);
+      else
+        ws->setText(1, c + 1, t);
+    }
+    const QString path = SysDataDir + name;
+    return book.saveAs(path) ? path : QString();
+  }
+
   // The entry window adding a voucher: a typed cash line, then the line of
   // 1122 the tool is opened on (current), with credit typed in it when given.
   bool entryWithSeed(TfrmPzSr& w, const QString& seedCredit = {}) {
+    return entryWithSeed(w, seedCredit, QStringLiteral("1122"), s("应收账款"), QStringLiteral("7"));
+  }
+  bool entryWithSeed(TfrmPzSr& w, const QString& seedCredit, const QString& code, const QString& name,
+                     const QString& attribute) {
     w.show();
     if (!QTest::qWaitForWindowActive(&w)) return false;
     click(w.btnAdd1);
@@ -181,7 +207,7 @@ class TstXlsToGrd2PZ : public QObject {
         accountLine(QStringLiteral("typed"), QStringLiteral("1001"), s("库存现金"), QStringLiteral("0"));
     typed[ColJfJe] = QStringLiteral("5");
     typed[ColMark] = QStringLiteral("*");
-    Line seed = accountLine(s("收货款"), QStringLiteral("1122"), s("应收账款"), QStringLiteral("7"));
+    Line seed = accountLine(s("收货款"), code, name, attribute);
     seed[ColDfJe] = seedCredit;
     if (w.StringGrid1->rowCount() < 3) w.StringGrid1->setRowCount(3);
     w.SetLine(1, typed);
@@ -572,6 +598,72 @@ class TstXlsToGrd2PZ : public QObject {
     // The entry window knows the new unit at once.
     QCOMPARE(EntryItems(&w).value(added.toLongLong()).mc, s("新华厂"));
     QVERIFY(!frmXlsToGrd2PZ);
+    w.Modified = false;
+    w.close();
+  }
+
+  // A cell holding an error value is one the fill cannot read: it shows its
+  // code and the fill names it, filling nothing. A number however small is
+  // the number it is, rounded as its column rounds.
+  void cellsAsTheyAre_data() {
+    QTest::addColumn<QStringList>("cells");  // the sheet's row 1, selected whole
+    QTest::addColumn<QString>("shown");      // what the grid shows of the second cell
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("line");      // the voucher's line 2 afterwards
+    QTest::addColumn<QString>("quantity");  // its debit quantity, when filled
+    const QString refused = s("\n\n请改正电子表后再选取。\n\n没有填入凭证，也没有增加任何辅助科目。");
+    const QString untouched = s("2|收货款|应收账款||0|0|1122|0|");
+    QTest::newRow("not available") << QStringList{s("甲公司"), "#N/A"} << "#N/A"
+                                   << s("第1行的单元格 B1 是错误值“#N/A”，无法读取！") + refused << untouched
+                                   << "0";
+    QTest::newRow("division by zero")
+        << QStringList{s("甲公司"), "=1/0"} << "#DIV/0!"
+        << s("第1行的单元格 B1 是错误值“#DIV/0!”，无法读取！") + refused << untouched << "0";
+    QTest::newRow("an error as the name")
+        << QStringList{"#VALUE!", "100"} << "100"
+        << s("第1行的单元格 A1 是错误值“#VALUE!”，无法读取！") + refused << untouched << "0";
+    QTest::newRow("a formula's residue")
+        << QStringList{s("甲公司"), "=0.1+0.2-0.3"} << "0.00000000000000005551" << kDone
+        << s("2|收货款|应收账款|甲公司|0|0|1122|1|*") << "0";
+    QTest::newRow("a tiny amount") << QStringList{s("乙公司"), "0.00004"} << "0.00004" << kDone
+                                   << s("2|收货款|应收账款|乙公司|0|0|1122|2|*") << "0";
+    QTest::newRow("a tiny amount rounding up") << QStringList{s("乙公司"), "-0.005"} << "-0.005" << kDone
+                                               << s("2|收货款|应收账款|乙公司|-0.01|0|1122|2|*") << "0";
+    QTest::newRow("near the limit") << QStringList{s("丙公司"), "9999999999999.99"} << "9999999999999.99"
+                                    << kDone << s("2|收货款|应收账款|丙公司|9999999999999.99|0|1122|3|*")
+                                    << "0";
+    QTest::newRow("a tiny quantity") << QStringList{s("钢材"), "0.00005", "10"} << "0.00005" << kDone
+                                     << s("2|收货款|库存商品|钢材|10|0|1405|4|*") << "0.0001";
+  }
+  void cellsAsTheyAre() {
+    QFETCH(QStringList, cells);
+    QFETCH(QString, shown);
+    QFETCH(QString, message);
+    QFETCH(QString, line);
+    QFETCH(QString, quantity);
+    const QString book = writeCells(QStringLiteral("cells.xlsx"), cells);
+    QVERIFY(!book.isEmpty());
+    const bool stock = cells.size() == 3;
+    ScriptedResponder r;
+    TfrmPzSr w;
+    QVERIFY(stock ? entryWithSeed(w, {}, QStringLiteral("1405"), s("库存商品"), QStringLiteral("4"))
+                  : entryWithSeed(w));
+    QString inGrid;
+    onModal<TfrmXlsToGrd2PZ>(&w, [&](TfrmXlsToGrd2PZ* d) {
+      r.answerPath(book);
+      click(d->btnOpenXLS);
+      inGrid = d->StringGrid1->text(1, 2);
+      drag(d->StringGrid1, 1, 1, 1, int(cells.size()));
+      click(d->btnFill);
+      click(d->btnClose);
+    });
+    pickFromOther(w, ItemXlsRange);
+    QCOMPARE(inGrid, shown);
+    QCOMPARE(r.last(), message);
+    QVERIFY(r.unexpected().isEmpty());
+    QCOMPARE(gridLines(w.StringGrid1).value(1), line);
+    if (message == kDone) QCOMPARE(w.StringGrid1->cell(ColJfSl, 2), quantity);
+    QCOMPARE(items(7).size(), 3);
     w.Modified = false;
     w.close();
   }
