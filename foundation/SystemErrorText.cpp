@@ -88,6 +88,7 @@ const Words kPhrases[] = {
     {"the .xls file takes too long to read: ", "读取 .xls 文件的时间过长："},
     {"the .xls reader program is missing: ", "缺少读取 .xls 文件的程序："},
     {"the .xls reader program cannot be started: ", "读取 .xls 文件的程序无法启动："},
+    {"the reading of the .xls file was cancelled: ", ".xls 文件的读取已取消："},
     {"the reading of the .xls file was cancelled", ".xls 文件的读取已取消"},
     {"not a worksheet", "不是工作表"},
     {"Partial write. Partition full?", "只写入了一部分，磁盘已满"},

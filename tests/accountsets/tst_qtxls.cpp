@@ -154,10 +154,10 @@ class TstQtXls : public QObject {
     // A file that is no workbook gives the engine's reason, not a crash.
     clickItem(child<QListWidget>(&w, "lstXls"), QStringLiteral("备份.xls.bak"));
     QVERIFY(!child<QPlainTextEdit>(&w, "Memo1")->toPlainText().contains(QStringLiteral("●")));
-    // An .xls the reader cannot take: its reason said in Chinese.
+    // The engine's reason is said in Chinese.
     clickItem(child<QListWidget>(&w, "lstXls"), QStringLiteral("旧表.XLS"));
     QCOMPARE(child<QPlainTextEdit>(&w, "Memo1")->toPlainText(),
-             QStringLiteral("这个 .xls 文件不是 Excel 工作簿：") + OtherDir + QStringLiteral("旧表.XLS"));
+             QStringLiteral("不是工作簿文件：") + OtherDir + QStringLiteral("旧表.XLS"));
   }
 };
 

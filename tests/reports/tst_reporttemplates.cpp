@@ -757,13 +757,13 @@ class TstReportTemplates : public QObject {
   // 结余分配 of the hospital and clinic charts on the balance sheet: a debit
   // balance (a loss not yet made good) is 未弥补亏损, shown with "-"; a
   // credit balance (a surplus not yet distributed) is no loss and stands with
-  // 本期结余. Openings against the bank or 事业基金; the sheet balances.
+  // 本期结余. Openings against the bank and 事业基金; the sheet balances.
   void surplusAllocation_data() {
     QTest::addColumn<int>("system");
     QTest::addColumn<QStringList>("openings");  // account|balance on its normal side
     QTest::addColumn<QStringList>("want");      // line|column|value, an absent line 0
     const QStringList credit20 = {s("3501|1200"), s("1002|1200")};
-    const QStringList debit20 = {s("3501|-800"), s("3001|800")};
+    const QStringList debit20 = {s("3501|-800"), s("3001|1800"), s("1002|1000")};
     QTest::newRow("system 20, credit balance")
         << 20 << credit20
         << QStringList{s("未弥补亏损|期末余额|0"), s("未弥补亏损|年初余额|0"), s("本期结余|期末余额|1200"),
@@ -771,15 +771,15 @@ class TstReportTemplates : public QObject {
     QTest::newRow("system 20, debit balance")
         << 20 << debit20
         << QStringList{s("未弥补亏损|期末余额|-800"), s("未弥补亏损|年初余额|-800"), s("本期结余|期末余额|0"),
-                       s("事业基金|期末余额|800"), s("净资产合计|期末余额|0")};
+                       s("事业基金|期末余额|1800"), s("净资产合计|期末余额|1000")};
     QTest::newRow("system 22, credit balance")
         << 22 << QStringList{s("308|1200"), s("102|1200")}
         << QStringList{s("未弥补亏损|期末余额|0"), s("未弥补亏损|年初余额|0"), s("本期结余|期末余额|1200"),
                        s("本期结余|年初余额|1200"), s("净资产合计|期末余额|1200")};
     QTest::newRow("system 22, debit balance")
-        << 22 << QStringList{s("308|-800"), s("302|800")}
+        << 22 << QStringList{s("308|-800"), s("302|1800"), s("102|1000")}
         << QStringList{s("未弥补亏损|期末余额|-800"), s("未弥补亏损|年初余额|-800"), s("本期结余|期末余额|0"),
-                       s("事业基金|期末余额|800"), s("净资产合计|期末余额|0")};
+                       s("事业基金|期末余额|1800"), s("净资产合计|期末余额|1000")};
   }
   void surplusAllocation() {
     QFETCH(int, system);

@@ -236,11 +236,12 @@ class TstImportVouchers : public QObject {
     // An .xls the reader cannot take: its reason in Chinese too.
     QFile text(m_fx->file(QStringLiteral("junk.xls")));
     QVERIFY(text.open(QIODevice::WriteOnly));
-    text.write("just some text, no workbook at all");
+    // A compound file's signature, then nothing a workbook holds.
+    text.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(1024, '\x7f'));
     text.close();
     QVERIFY(!ImportVouchersFromExcel(text.fileName(), m_fx->db));
-    QCOMPARE(r.last(), u("无法读取该 Excel 文件：") + text.fileName() +
-                           u("\n\n这个 .xls 文件不是 Excel 工作簿：") + text.fileName());
+    QCOMPARE(r.last(),
+             u("无法读取该 Excel 文件：") + text.fileName() + u("\n\n.xls 文件已损坏：") + text.fileName());
   }
 
   // Rows outside the chosen months are checked but not written, and the
