@@ -303,6 +303,10 @@ struct PlaceTable {
   PlaceColumn columns[8];  // the unused ones without a name
   const char* names;
   const char* rowPattern = nullptr;
+  // A column a holder names an account in once: a move that makes a row
+  // repeat another of its holder drops it (a carry-forward would take the
+  // balance twice).
+  const char* oncePerHolder = nullptr;
 };
 
 const char* const kHeads = "select bh as k, zy0 as v from pzAutoMcGL2 order by xh,LB,bh";
@@ -312,7 +316,13 @@ const PlaceTable kAutoVouchers[] = {
      "bh",
      {{"km_sp", Ref::Booked}, {"km_sr", Ref::Booked}, {"km_cb", Ref::Booked}, {"toKjdm", Ref::Booked}},
      kHeads},
-    {"pzAutoDyGL2", nullptr, "bh", {{"zdy_Kjdm", Ref::Booked}, {"fromKjdm", Ref::Booked}}, kHeads},
+    {"pzAutoDyGL2",
+     nullptr,
+     "bh",
+     {{"zdy_Kjdm", Ref::Booked}, {"fromKjdm", Ref::Booked}},
+     kHeads,
+     nullptr,
+     "fromKjdm"},
     {"pzAutoMcGL2_1",
      nullptr,
      "bh",
@@ -433,15 +443,16 @@ QList<PlaceColumn> PresentColumns(jetdb::Connection& Db, const PlaceTable& t) {
 
 QString Bracketed(const char* column) { return QLatin1Char('[') + QLatin1String(column) + QLatin1Char(']'); }
 
-// The table's rows with the key and the present columns.
+// The table's rows with their id, holder and the present columns.
 std::unique_ptr<jetdb::Dataset> ReadPlaceRows(jetdb::Connection& Db, const PlaceTable& t,
-                                              const QList<PlaceColumn>& columns, const char* key) {
-  QStringList names{QLatin1String(key)};
+                                              const QList<PlaceColumn>& columns) {
+  QStringList names{QStringLiteral("id")};
+  if (qstrcmp(t.holder, "id") != 0) names << QLatin1String(t.holder);
   for (const PlaceColumn& c : columns) names << Bracketed(c.name);
   QString sql =
       QStringLiteral("select ") + names.join(u',') + QStringLiteral(" from ") + QLatin1String(t.table);
   if (t.rows) sql += QStringLiteral(" where ") + QLatin1String(t.rows);
-  return Read(Db, sql);
+  return Read(Db, sql + QStringLiteral(" order by id"));
 }
 
 }  // namespace
@@ -483,20 +494,42 @@ void MoveAccountInPlace(jetdb::Connection& Db, AccountPlace Place, const QString
     if (!Db.hasTable(QLatin1String(t->table))) continue;
     const QList<PlaceColumn> columns = PresentColumns(Db, *t);
     if (columns.isEmpty()) continue;
-    auto q = ReadPlaceRows(Db, *t, columns, "id");
-    for (q->first(); !q->eof(); q->next()) {
+    struct Row {
+      qint64 id;
+      QString once;  // holder and the once-per-holder code, when the move changed it
       QStringList sets;
+    };
+    QList<Row> moved;
+    QSet<QString> kept;
+    auto q = ReadPlaceRows(Db, *t, columns);
+    for (q->first(); !q->eof(); q->next()) {
+      Row row{q->fieldByName(QStringLiteral("id")).asInteger(), {}, {}};
       for (const PlaceColumn& c : columns) {
         const QString value = q->fieldByName(QLatin1String(c.name)).asString();
-        const QString moved = c.ref == Ref::List
+        const QString after = c.ref == Ref::List
                                   ? MovedList(value, Move, OldCode, NewCode)
                                   : MovedCode(value, c.ref == Ref::Booked, Move, OldCode, NewCode);
-        if (moved != value) sets << Bracketed(c.name) + QStringLiteral(" = ") + SqlQuoted(moved);
+        if (after != value) row.sets << Bracketed(c.name) + QStringLiteral(" = ") + SqlQuoted(after);
+        if (!t->oncePerHolder || qstrcmp(c.name, t->oncePerHolder) != 0 || after.trimmed().isEmpty())
+          continue;
+        const QString once =
+            q->fieldByName(QLatin1String(t->holder)).asString() + u'|' + after.trimmed().toUpper();
+        if (after != value)
+          row.once = once;
+        else
+          kept.insert(once);
       }
-      if (sets.isEmpty()) continue;
-      Db.execute(QStringLiteral("UPDATE ") + QLatin1String(t->table) + QStringLiteral(" SET ") +
-                 sets.join(u',') + QStringLiteral(" WHERE id = ") +
-                 QString::number(q->fieldByName(QStringLiteral("id")).asInteger()));
+      if (!row.sets.isEmpty()) moved << row;
+    }
+    const QString table = QLatin1String(t->table);
+    for (const Row& row : std::as_const(moved)) {
+      const QString where = QStringLiteral(" WHERE id = ") + QString::number(row.id);
+      if (!row.once.isEmpty() && kept.contains(row.once)) {
+        Db.execute(QStringLiteral("DELETE * FROM ") + table + where);
+        continue;
+      }
+      if (!row.once.isEmpty()) kept.insert(row.once);
+      Db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + row.sets.join(u',') + where);
     }
   }
   tx.commit();
@@ -513,7 +546,7 @@ QStringList PlaceNamingAccount(jetdb::Connection& Db, AccountPlace Place, const 
     if (!Db.hasTable(QLatin1String(t->table))) continue;
     const QList<PlaceColumn> columns = PresentColumns(Db, *t);
     if (columns.isEmpty()) continue;
-    auto q = ReadPlaceRows(Db, *t, columns, t->holder);
+    auto q = ReadPlaceRows(Db, *t, columns);
     QSet<qint64>& holders = naming[QLatin1String(t->names)];
     for (q->first(); !q->eof(); q->next())
       for (const PlaceColumn& c : columns)

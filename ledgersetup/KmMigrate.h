@@ -4,7 +4,9 @@
 // - a new sub-account under a used account takes over the parent's rows;
 // - a changed attribute of a used account rewrites kjsx of its rows, gives
 //   rows without an item the chosen item, fills quantities where the new
-//   attribute counts them, and moves auxiliary items to the new class.
+//   attribute counts them, and moves auxiliary items to the new class;
+// - whatever else a set keeps that names an account follows every chart
+//   change (the places, below).
 // Every change, the account row it belongs to included, is one transaction:
 // a failure undoes all of it and shows "更新失败！原因如下：".
 

@@ -359,6 +359,7 @@ class TstKmMigrate : public TemplateSetTest {
          QStringLiteral(
              "INSERT INTO pzAutoMcGL2 (xh, bh, LB, zy0, toKjdm) VALUES (1, 1, '2', '结转', '2202')"),
          QStringLiteral("INSERT INTO pzAutoDyGL2 (bh, zdy_XhInBH, fromKjdm) VALUES (1, 1, '2202001')"),
+         QStringLiteral("INSERT INTO pzAutoDyGL2 (bh, zdy_XhInBH, fromKjdm) VALUES (1, 2, '2203')"),
          QStringLiteral("INSERT INTO pzAutoMcGL2_1 (bh, xh, jf_Kjdm, num_kjdmStr) VALUES "
                         "(1, 1, '2202', '2202,2202001,6601001,')"),
          QStringLiteral("INSERT INTO fzkmGL (ID, bh, mc, f_kjdm) VALUES (901, 13, '货车', '2202')"),
@@ -372,7 +373,7 @@ class TstKmMigrate : public TemplateSetTest {
   }
   QStringList places() {
     return rows(QStringLiteral("select * from pzAutoMcGL2"), "toKjdm") +
-           rows(QStringLiteral("select * from pzAutoDyGL2"), "fromKjdm") +
+           rows(QStringLiteral("select * from pzAutoDyGL2 order by id"), "fromKjdm") +
            rows(QStringLiteral("select * from pzAutoMcGL2_1"), "jf_Kjdm num_kjdmStr") +
            rows(QStringLiteral("select * from fzkmGL where ID>900 order by ID"), "f_no f_kjdm f_tmp") +
            rows(QStringLiteral("select * from pz2pzDyGL"), "kjdm kjdm2 je2Calc") +
@@ -382,8 +383,8 @@ class TstKmMigrate : public TemplateSetTest {
   // What each chart change does to every place: a first sub-account takes
   // the places booked on its parent, a code standing for everything below it
   // stays; a parent that is a leaf again takes every place of the deleted
-  // code, in lists too, without repeating itself; a new code takes the old
-  // one's places exactly.
+  // code, in lists too, without repeating itself (a carry-forward keeps one
+  // line for it); a new code takes the old one's places exactly.
   void placesFollowAMove_data() {
     QTest::addColumn<int>("move");
     QTest::addColumn<QString>("oldCode");
@@ -393,16 +394,17 @@ class TstKmMigrate : public TemplateSetTest {
                                        << "2202009"
                                        << QStringList{"2202009",
                                                       "2202001",
+                                                      "2203",
                                                       "2202009|2202,2202001,6601001,",
                                                       "-|2202009|-",
                                                       "2202001|2202009|6601001",
                                                       "2202|2202009|2202001,2202",
                                                       "1001|2202001"};
-    QTest::newRow("only child deleted")
-        << int(AccountMove::BackToParent) << "2202001"
-        << "2202"
-        << QStringList{"2202",           "2202",     "2202|2202,6601001,", "-|2202|-", "2202|2202|6601001",
-                       "2202|2202|2202", "1001|2202"};
+    QTest::newRow("only child deleted") << int(AccountMove::BackToParent) << "2202001"
+                                        << "2202" << QStringList{"2202",           "2202",
+                                                                 "2203",           "2202|2202,6601001,",
+                                                                 "-|2202|-",       "2202|2202|6601001",
+                                                                 "2202|2202|2202", "1001|2202"};
     QTest::newRow("parent of a deleted subtree")
         << int(AccountMove::BackToParent) << "220"
         << "22"
@@ -411,6 +413,7 @@ class TstKmMigrate : public TemplateSetTest {
                                   << "6601009"
                                   << QStringList{"2202",
                                                  "2202001",
+                                                 "2203",
                                                  "2202|2202,2202001,6601009,",
                                                  "-|2202|-",
                                                  "2202001|2202|6601009",

@@ -364,6 +364,16 @@ class TstChartFollow : public QObject {
       r.answerYes();
       r.answerYes();
       deleteAccount(first);
+      QCOMPARE(r.shown().size(), 3);
+      const QString asked = r.shown().at(1);
+      const QString names = QStringList{s("[基础设置－－期末自动生成凭证设置] 中以下各项用到了该科目："),
+                                        s("中以下固定资产用到了该科目：\n\n【货车】\n"),
+                                        s("中以下摊销或预提项目用到了该科目：\n\n【装修费】\n"),
+                                        s("[凭证输入－－设置规则] 中以下匹配规则用到了该科目：")}
+                                .at(place);
+      QVERIFY2(asked.contains(names) && asked.endsWith(s("删除后，这些项中的该科目将改为其上级科目 ") +
+                                                       parent + s("。\n\n确实要删除吗？")),
+               qPrintable(asked));
       QCOMPARE(r.last(), kDeleted);
       target = parent;
     }
