@@ -20,6 +20,7 @@
 #include "ledgersetup/MyJcKm2S.h"
 #include "periodend/widgets/MyPzJc.h"
 #include "periodend/widgets/MyPzQm.h"
+#include "platform/os/FileFaults.h"
 #include "platform/sheets/Workbook.h"
 #include "platform/sheets/Worksheet.h"
 #include "reports/ReportWorkbook.h"
@@ -238,6 +239,28 @@ class TstRecodePlaces : public QObject {
                           s("　　发票和对账单导入（类别 21）的分录科目 LB2x_DF_YF：5602008"),
                           s("　　报表定义【利润表】C20：5602008"), s("　　报表定义【利润表】D20：5602008")}));
     QCOMPARE(memo.at(at + 5), QString());
+  }
+
+  // The definition cannot be written after the code change went in: the
+  // change and the tables stay carried, the message says the workbook was
+  // not rewritten and what to do, and no success follows it.
+  void definitionNotWritten() {
+    os::filefaults::denyNewFilesIn(SysDataDir);
+    ScriptedResponder r;
+    r.answerYes();
+    r.answerYes();
+    recode(QStringLiteral("5602008"), QStringLiteral("5602016"));
+    os::filefaults::clear();
+    QCOMPARE(r.shown().size(), 3);
+    QVERIFY2(
+        r.shown().at(2).startsWith(s("科目代码已修改，但报表定义文件 [") + definition() + s("] 没有改写：")),
+        qPrintable(r.shown().at(2)));
+    QVERIFY(r.shown().at(2).endsWith(s("请到 [基础设置－－报表设计] 中将公式里的 5602008 改为 5602016。")));
+    QCOMPARE(column(m_db, s("select dm as v from kjkmGL where dm='5602016' or dm='5602008'")),
+             QStringLiteral("5602016"));
+    QCOMPARE(column(m_db, s("select kjdm as v from pzmodelDyGL where bh=3")), QStringLiteral("5602016"));
+    QCOMPARE(entertainmentFormulas(),
+             s("?-本年一月至本月损益净额(3103,5602008)|?-本年本月损益净额(3103,5602008)"));
   }
 
   // A fresh set names no code its chart lacks.
