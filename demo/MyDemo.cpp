@@ -1,5 +1,7 @@
 #include "demo/MyDemo.h"
 
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
@@ -8,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QTableView>
 #include <QTimer>
 #include <algorithm>
 #include <tuple>
@@ -90,6 +93,14 @@ TfrmDemo::TfrmDemo(QPoint home, QWidget* parent) : FormDialog(parent) {
   m_runner->onFinished = [this] { FinishDemo(); };
   m_runner->onAborted = [this](const QString& reason) { AbortDemo(reason); };
   m_bubble->onEscape = [this] { m_runner->togglePause(); };
+  // A step fills fields and rows without a window moving: the shrunk window
+  // looks again before each step (what the last one set off is done by
+  // then) and right after it.
+  connect(m_runner->timer(), &QTimer::timeout, this, [this] {
+    placeStrip();
+    QMetaObject::invokeMethod(
+        this, [this] { placeStrip(); }, Qt::QueuedConnection);
+  });
 
   if (frmMain) {
     if (auto* shape = frmMain->findChild<QWidget*>(QStringLiteral("Shape1"))) {
@@ -315,22 +326,50 @@ void TfrmDemo::ShrinkToStopButton() {
 
 namespace {
 
-// The shown controls of a window that hold no shown control themselves,
-// as much of each as lies inside the window (screen coordinates).
+bool InScrollArea(const QWidget* c, const QWidget* window) {
+  for (const QWidget* p = c->parentWidget(); p && p != window; p = p->parentWidget())
+    if (qobject_cast<const QAbstractScrollArea*>(p)) return true;
+  return false;
+}
+
+bool HoldsShownControl(const QWidget* c) {
+  for (const QObject* o : c->children()) {
+    const auto* k = qobject_cast<const QWidget*>(o);
+    if (k && !k->isWindow() && k->isVisible()) return true;
+  }
+  return false;
+}
+
+// A control in screen coordinates; a grid or list down to its last row
+// (the empty space below its rows holds nothing to read).
+QRect ControlRect(const QWidget* c) {
+  QRect r(c->mapToGlobal(QPoint(0, 0)), c->size());
+  const auto* view = qobject_cast<const QAbstractItemView*>(c);
+  if (!view || !view->model()) return r;
+  const QAbstractItemModel* model = view->model();
+  int last = model->rowCount(view->rootIndex()) - 1;
+  int bottom = -1;  // in the viewport
+  if (const auto* table = qobject_cast<const QTableView*>(view)) {
+    while (last >= 0 && (table->isRowHidden(last) || table->rowHeight(last) == 0)) --last;
+    if (last >= 0) bottom = table->rowViewportPosition(last) + table->rowHeight(last);
+  } else if (last >= 0) {
+    const QRect cell = view->visualRect(model->index(last, 0, view->rootIndex()));
+    bottom = cell.isValid() ? cell.bottom() + 1 : view->viewport()->height();
+  }
+  const int below = view->viewport()->mapToGlobal(QPoint(0, qMax(0, bottom))).y();
+  if (below <= r.bottom()) r.setBottom(below);
+  return r;
+}
+
+// The shown controls of a window that hold no shown control themselves, a
+// grid or list whole, as much of each as lies inside the window (screen
+// coordinates).
 void AddControls(const QWidget* window, QList<QRect>& out) {
   const QRect inside = window->geometry();
   for (const QWidget* c : window->findChildren<QWidget*>()) {
-    if (c->isWindow() || !c->isVisible()) continue;
-    bool holds = false;
-    for (const QObject* o : c->children()) {
-      const auto* k = qobject_cast<const QWidget*>(o);
-      if (k && !k->isWindow() && k->isVisible()) {
-        holds = true;
-        break;
-      }
-    }
-    if (holds) continue;
-    const QRect r = QRect(c->mapToGlobal(QPoint(0, 0)), c->size()) & inside;
+    if (c->isWindow() || !c->isVisible() || InScrollArea(c, window)) continue;
+    if (!qobject_cast<const QAbstractScrollArea*>(c) && HoldsShownControl(c)) continue;
+    const QRect r = ControlRect(c) & inside;
     if (!r.isEmpty()) out << r;
   }
 }
@@ -440,6 +479,8 @@ void TfrmDemo::placeStrip(bool fresh) {
   if (m_bubble && m_bubble->isVisible()) o.bubble = m_bubble->frameGeometry();
   const QPoint at = StripPlace(outer, screen, preferred, fresh ? preferred : pos(), o);
   if (at != pos()) move(at);
+  // On top also where the desktop does not keep it there.
+  raise();
 }
 
 void TfrmDemo::placeStripLater() {

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include "foundation/widgets/AppStyle.h"
 #include "foundation/widgets/MyScreenFit.h"
 #include "tests/demo/DemoTestWindows.h"
+#include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 
 namespace {
@@ -58,9 +60,40 @@ QList<Explained> ExplainedControls(const DemoRunner* runner) {
       const QWidget* c = w->findChild<QWidget*>(name);
       if (c && c->isVisible()) out << Explained{window + u'.' + name, GlobalRect(c)};
     }
-    if (const QWidget* under = w->childAt(w->mapFromGlobal(runner->pointer())))
-      out << Explained{window + QStringLiteral(" under the pointer ") + under->objectName(),
+  }
+  // The grids' headers and rows (not the empty space below the last row).
+  for (const QString& window :
+       {QStringLiteral("TfrmPzSr"), QStringLiteral("TfrmSelectKm2"), QStringLiteral("TfrmSelect2")}) {
+    QWidget* w = DemoRunner::FindWindow(window);
+    const auto* grid = w ? w->findChild<QTableView*>(QStringLiteral("StringGrid1")) : nullptr;
+    if (!grid || !grid->isVisible() || !grid->model()) continue;
+    QRect r = GlobalRect(grid);
+    const int rows = grid->model()->rowCount();
+    if (rows > 0) {
+      const int bottom = grid->rowViewportPosition(rows - 1) + grid->rowHeight(rows - 1);
+      r.setBottom(qMin(r.bottom(), grid->viewport()->mapToGlobal(QPoint(0, bottom)).y()));
+    }
+    out << Explained{window + QStringLiteral(".StringGrid1"), r};
+  }
+  // The pointer's control, in the window on top where it points; in a
+  // grid, the cell's row.
+  QWidget* top = QApplication::activeModalWidget();
+  if (top && top->frameGeometry().contains(runner->pointer())) {
+    const QWidget* under = top->childAt(top->mapFromGlobal(runner->pointer()));
+    const QTableView* grid = nullptr;
+    for (const QWidget* p = under; p && p != top && !grid; p = p->parentWidget())
+      grid = qobject_cast<const QTableView*>(p);
+    if (grid) {
+      const QPoint at = grid->viewport()->mapFromGlobal(runner->pointer());
+      const int row = grid->rowAt(at.y());
+      if (row >= 0)
+        out << Explained{top->objectName() + QStringLiteral(" row under the pointer"),
+                         QRect(grid->viewport()->mapToGlobal(QPoint(0, grid->rowViewportPosition(row))),
+                               QSize(grid->viewport()->width(), grid->rowHeight(row)))};
+    } else if (under) {
+      out << Explained{top->objectName() + QStringLiteral(" under the pointer ") + under->objectName(),
                        GlobalRect(under)};
+    }
   }
   return out;
 }
@@ -85,7 +118,9 @@ class TestDemoStrip : public QObject {
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-      if (demo->Runner()->state() == DemoRunner::State::Running) return;
+      const DemoRunner::State state = demo->Runner()->state();
+      // Paused while the screen is saved.
+      if (state == DemoRunner::State::Running || state == DemoRunner::State::Paused) return;
       if (QWidget* modal = QApplication::activeModalWidget()) {
         modal->close();
         return;
@@ -189,7 +224,7 @@ class TestDemoStrip : public QObject {
     const DemoRunner::State end = run(demo, "sTxtPzSr");
     disconnect(watch);
     TfrmDemo::TickIntervalOverride = 1;
-    QCOMPARE(end, DemoRunner::State::Idle);
+    QVERIFY2(end == DemoRunner::State::Idle, qPrintable(r.shown().join(QStringLiteral(" | "))));
     QVERIFY(stepsInVoucherWindow > 100);
     QVERIFY(datesExplained);
     QVERIFY2(faults.isEmpty(),

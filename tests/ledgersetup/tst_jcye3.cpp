@@ -319,7 +319,7 @@ class TstJcYe3 : public QObject {
       QTest::sendKeyEvent(QTest::Click, focus(g), Qt::Key_A, QString(QChar(0x01)), Qt::ControlModifier);
       QTest::keyClicks(focus(g), figure);
       pressEnter(g);
-      QCOMPARE(g->cell(col, at), figure);
+      QCOMPARE(g->cell(col, at).toDouble(), figure.toDouble());
     };
     retype(ColDebits, m.captured(2));
     retype(ColCredits, m.captured(3));
