@@ -431,11 +431,14 @@ bool ColumnNames(const QString& value, Ref ref, const QString& code) {
   return std::any_of(items.begin(), items.end(), [&code](const QString& c) { return AtOrBelow(c, code); });
 }
 
-// The columns of the table that this set has.
+// The columns of the table that this set has; none when a row cannot be
+// told by its id and holder.
 QList<PlaceColumn> PresentColumns(jetdb::Connection& Db, const PlaceTable& t) {
   QSet<QString> fields;
   for (const QString& f : Db.fieldNames(QLatin1String(t.table))) fields.insert(f.toLower());
   QList<PlaceColumn> out;
+  if (!fields.contains(QStringLiteral("id")) || !fields.contains(QString::fromLatin1(t.holder).toLower()))
+    return out;
   for (const PlaceColumn& c : t.columns)
     if (c.name && fields.contains(QString::fromLatin1(c.name).toLower())) out << c;
   return out;
