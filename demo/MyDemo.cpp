@@ -479,8 +479,11 @@ void TfrmDemo::placeStrip(bool fresh) {
   if (m_bubble && m_bubble->isVisible()) o.bubble = m_bubble->frameGeometry();
   const QPoint at = StripPlace(outer, screen, preferred, fresh ? preferred : pos(), o);
   if (at != pos()) move(at);
-  // On top also where the desktop does not keep it there.
-  raise();
+  // On top of a window just opened also where the desktop does not keep it there.
+  if (m_raise) {
+    m_raise = false;
+    raise();
+  }
 }
 
 void TfrmDemo::placeStripLater() {
@@ -498,10 +501,11 @@ bool TfrmDemo::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Hide:
     case QEvent::Move:
     case QEvent::Resize:
-      if (m_shrunk && watched != this && watched->isWidgetType() &&
-          (static_cast<QWidget*>(watched)->isWindow() || event->type() == QEvent::Show ||
-           event->type() == QEvent::Hide))
-        placeStripLater();
+      if (m_shrunk && watched != this && watched->isWidgetType()) {
+        const bool window = static_cast<QWidget*>(watched)->isWindow();
+        if (window && event->type() == QEvent::Show) m_raise = true;
+        if (window || event->type() == QEvent::Show || event->type() == QEvent::Hide) placeStripLater();
+      }
       break;
     default:
       break;

@@ -97,4 +97,5 @@ class TfrmDemo : public FormDialog {
   // Shrunk to the stop button, following the driven windows and the bubble.
   bool m_shrunk = false;
   bool m_placePending = false;
+  bool m_raise = false;  // a window was shown since the last placing
 };
