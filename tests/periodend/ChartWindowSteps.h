@@ -2,8 +2,8 @@
 // The steps a bookkeeper takes around a chart change, through the windows:
 // a sub-account added with the chart window's right-click 增加下级 and the
 // editor (answering the hand-over of a used parent), an account deleted with
-// 删除, the data check and the period end of 2026. Tests that include this
-// link the ledgersetup library.
+// 删除 (the data check and the period end from PeriodEndSteps.h). Tests that
+// include this link the ledgersetup library.
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -20,34 +20,12 @@
 #include "foundation/widgets/StringGrid.h"
 #include "ledgersetup/MyJcKjFz.h"
 #include "ledgersetup/MyJcKm2S.h"
-#include "periodend/widgets/MyPzJc.h"
-#include "periodend/widgets/MyPzQm.h"
+#include "tests/periodend/PeriodEndSteps.h"
 #include "tests/support/OnModal.h"
 
 namespace chartsteps {
 
-// The column v of the rows.
-inline QStringList column(const QString& db, const QString& sql) {
-  DbQuery q;
-  QStringList out;
-  if (!OpenQuery(q, db, sql)) return {QStringLiteral("error")};
-  for (q->first(); !q->eof(); q->next()) out << q->fieldByName(QStringLiteral("v")).asString().trimmed();
-  CloseQuery(q, true);
-  return out;
-}
-
-inline void typeInto(QLineEdit* e, const QString& text) {
-  e->setFocus();
-  e->selectAll();
-  QTest::keyClick(e, Qt::Key_Backspace);
-  QTest::keyClicks(e, text);
-}
-
-inline void showActive(QWidget& w) {
-  w.show();
-  QApplication::setActiveWindow(&w);
-  QVERIFY(QTest::qWaitForWindowActive(&w));
-}
+using namespace periodsteps;
 
 inline int gridRowOf(StringGrid* grid, const QString& code) {
   for (int r = 1; r < grid->rowCount(); ++r)
@@ -97,36 +75,6 @@ inline QString addChild(const QString& parent, const QString& name) {
   QTest::mouseClick(w.PopupMenuKj, Qt::LeftButton, {}, w.PopupMenuKj->actionGeometry(child).center());
   if (!QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000)) return {};
   return code;
-}
-
-inline QStringList dataCheck(int month) {
-  TfrmPzJc w;
-  showActive(w);
-  typeInto(w.edtY, QStringLiteral("2026"));
-  QTest::keyClick(w.edtY, Qt::Key_Return);
-  typeInto(w.edtM1, QString::number(month));
-  QTest::keyClick(w.edtM1, Qt::Key_Return);
-  typeInto(w.edtM2, QString::number(month));
-  QTest::mouseClick(w.btnStart, Qt::LeftButton);
-  return w.Memo1->toPlainText().split(u'\n');
-}
-
-// The period end from m1 to m2 of 2026, moving on afterwards, without the
-// report workbooks (no spreadsheet program here).
-inline QStringList periodEnd(int m1, int m2) {
-  TfrmPzQm w;
-  showActive(w);
-  w.chkNotGenBB->click();
-  QRadioButton* next = w.rdoGrpYM->button(0);
-  QTest::mouseClick(next, Qt::LeftButton, {}, QPoint(6, next->height() / 2));
-  typeInto(w.edtY, QStringLiteral("2026"));
-  QTest::keyClick(w.edtY, Qt::Key_Return);
-  typeInto(w.edtM, QString::number(m1));
-  typeInto(w.edtY2, QStringLiteral("2026"));
-  QTest::keyClick(w.edtY2, Qt::Key_Return);
-  typeInto(w.edtM2, QString::number(m2));
-  QTest::mouseClick(w.btnStart, Qt::LeftButton);
-  return w.Memo1->toPlainText().split(u'\n');
 }
 
 }  // namespace chartsteps

@@ -22,11 +22,14 @@
 #include "periodend/widgets/MyPzQm.h"
 #include "platform/db/Connection.h"
 #include "tests/periodend/PeriodEndSet.h"
+#include "tests/periodend/PeriodEndSteps.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
 
 namespace {
+
+using namespace periodsteps;
 
 QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -36,15 +39,6 @@ const QString kChecked = s("数据已检查完毕，请看界面上的说明。"
 QString notDone(const QString& set, int month) {
   return s("期末处理没有全部完成：\r\r") + set + s("：2026年") + QString::number(month) +
          s("月没有处理完毕。\r\r请看界面上的说明。");
-}
-
-QStringList column(const QString& db, const QString& sql) {
-  DbQuery q;
-  QStringList out;
-  if (!OpenQuery(q, db, sql)) return {QStringLiteral("error")};
-  for (q->first(); !q->eof(); q->next()) out << q->fieldByName(QStringLiteral("v")).asString().trimmed();
-  CloseQuery(q, true);
-  return out;
 }
 
 // A voucher typed by hand: debit one account, credit another.
@@ -62,48 +56,6 @@ bool run(const QString& db, const QString& statements) {
   QStringList list;
   for (const QString& st : statements.split(u';', Qt::SkipEmptyParts)) list << st.trimmed();
   return ExecSqlBatch(db, list, {}, s("fixture failed"));
-}
-
-void typeInto(QLineEdit* e, const QString& text) {
-  e->setFocus();
-  e->selectAll();
-  QTest::keyClick(e, Qt::Key_Backspace);
-  QTest::keyClicks(e, text);
-}
-
-void showActive(QWidget& w) {
-  w.show();
-  QApplication::setActiveWindow(&w);
-  QVERIFY(QTest::qWaitForWindowActive(&w));
-}
-
-QStringList dataCheck(int month) {
-  TfrmPzJc w;
-  showActive(w);
-  typeInto(w.edtY, QStringLiteral("2026"));
-  QTest::keyClick(w.edtY, Qt::Key_Return);
-  typeInto(w.edtM1, QString::number(month));
-  QTest::keyClick(w.edtM1, Qt::Key_Return);
-  typeInto(w.edtM2, QString::number(month));
-  QTest::mouseClick(w.btnStart, Qt::LeftButton);
-  return w.Memo1->toPlainText().split(u'\n');
-}
-
-// The period end from m1 to m2 of 2026, moving on, without report workbooks.
-QStringList periodEnd(int m1, int m2) {
-  TfrmPzQm w;
-  showActive(w);
-  w.chkNotGenBB->click();
-  QRadioButton* next = w.rdoGrpYM->button(0);
-  QTest::mouseClick(next, Qt::LeftButton, {}, QPoint(6, next->height() / 2));
-  typeInto(w.edtY, QStringLiteral("2026"));
-  QTest::keyClick(w.edtY, Qt::Key_Return);
-  typeInto(w.edtM, QString::number(m1));
-  typeInto(w.edtY2, QStringLiteral("2026"));
-  QTest::keyClick(w.edtY2, Qt::Key_Return);
-  typeInto(w.edtM2, QString::number(m2));
-  QTest::mouseClick(w.btnStart, Qt::LeftButton);
-  return w.Memo1->toPlainText().split(u'\n');
 }
 
 // Sets a stored definition to 暂停 in its editor and saves it.

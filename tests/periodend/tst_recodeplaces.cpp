@@ -25,6 +25,7 @@
 #include "platform/sheets/Worksheet.h"
 #include "reports/ReportWorkbook.h"
 #include "tests/periodend/PeriodEndSet.h"
+#include "tests/periodend/PeriodEndSteps.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
@@ -37,6 +38,13 @@ const QString kDone = s("期末处理已经完成，请看界面上的说明。"
 const QString kChecked = s("数据已检查完毕，请看界面上的说明。");
 const QString kRecodeAsked = s("5602008 业务招待费\n\n这个代码被修改，意味着：该代码将被删除，确认吗？");
 
+using periodsteps::dataCheck;
+using periodsteps::showActive;
+using periodsteps::typeInto;
+
+// The period end of one month of 2026 with its report workbook.
+QStringList periodEnd(int month) { return periodsteps::periodEnd(month, month, true); }
+
 QString column(const QString& db, const QString& sql) {
   DbQuery q;
   if (!OpenQuery(q, db, sql)) return QStringLiteral("error");
@@ -44,19 +52,6 @@ QString column(const QString& db, const QString& sql) {
   for (q->first(); !q->eof(); q->next()) out << q->fieldByName(QStringLiteral("v")).asString().trimmed();
   CloseQuery(q, true);
   return out.join(u' ');
-}
-
-void typeInto(QLineEdit* e, const QString& text) {
-  e->setFocus();
-  e->selectAll();
-  QTest::keyClick(e, Qt::Key_Backspace);
-  QTest::keyClicks(e, text);
-}
-
-void showActive(QWidget& w) {
-  w.show();
-  QApplication::setActiveWindow(&w);
-  QVERIFY(QTest::qWaitForWindowActive(&w));
 }
 
 int gridRowOf(StringGrid* grid, const QString& code) {
@@ -94,32 +89,6 @@ void bookEntertainment(const QString& db, const QString& account) {
        s("INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,kjsx,jfJE,dfJE,IsAuto,zdRen) VALUES "
          "(2026,1,10,1,2,'招待客户','1001',0,0,300,False,'张会计')")},
       {}, s("fixture failed")));
-}
-
-QStringList dataCheck(int month) {
-  TfrmPzJc w;
-  showActive(w);
-  typeInto(w.edtY, QStringLiteral("2026"));
-  QTest::keyClick(w.edtY, Qt::Key_Return);
-  typeInto(w.edtM1, QString::number(month));
-  QTest::keyClick(w.edtM1, Qt::Key_Return);
-  typeInto(w.edtM2, QString::number(month));
-  QTest::mouseClick(w.btnStart, Qt::LeftButton);
-  return w.Memo1->toPlainText().split(u'\n');
-}
-
-// The period end of one month of 2026 with its report workbook.
-QStringList periodEnd(int month) {
-  TfrmPzQm w;
-  showActive(w);
-  typeInto(w.edtY, QStringLiteral("2026"));
-  QTest::keyClick(w.edtY, Qt::Key_Return);
-  typeInto(w.edtM, QString::number(month));
-  typeInto(w.edtY2, QStringLiteral("2026"));
-  QTest::keyClick(w.edtY2, Qt::Key_Return);
-  typeInto(w.edtM2, QString::number(month));
-  QTest::mouseClick(w.btnStart, Qt::LeftButton);
-  return w.Memo1->toPlainText().split(u'\n');
 }
 
 // The income statement's figures of the line whose label holds `label`:

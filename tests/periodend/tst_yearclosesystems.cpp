@@ -28,11 +28,15 @@
 #include "reports/ReportTemplates.h"
 #include "reports/ReportWorkbook.h"
 #include "tests/periodend/PeriodEndSet.h"
+#include "tests/periodend/PeriodEndSteps.h"
+#include "tests/reports/TemplateSheets.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
 
 namespace {
+
+using namespace templatesheets;
 
 QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -55,11 +59,6 @@ struct SystemYear {
   QList<Voucher> vouchers;
   QMap<QString, QString> nextYear;
 };
-
-QString readText(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
 
 bool Cents(double a, double b) { return std::llround(a * 100) == std::llround(b * 100); }
 
@@ -125,62 +124,7 @@ bool WriteYear(const QString& db, const SystemYear& year) {
   return ExecSqlBatch(db, sql, {}, s("fixture failed"));
 }
 
-void typeInto(QLineEdit* e, const QString& text) {
-  e->setFocus();
-  e->selectAll();
-  QTest::keyClick(e, Qt::Key_Backspace);
-  QTest::keyClicks(e, text);
-}
-
-// The period end from January to December of 2026 in one run, moving on
-// afterwards, without the report workbooks (no spreadsheet program here).
-QStringList CloseTheYear() {
-  TfrmPzQm w;
-  w.show();
-  QApplication::setActiveWindow(&w);
-  if (!QTest::qWaitForWindowActive(&w)) return {QStringLiteral("window not active")};
-  w.chkNotGenBB->click();
-  QRadioButton* next = w.rdoGrpYM->button(0);
-  QTest::mouseClick(next, Qt::LeftButton, {}, QPoint(6, next->height() / 2));
-  typeInto(w.edtY, QStringLiteral("2026"));
-  QTest::keyClick(w.edtY, Qt::Key_Return);
-  typeInto(w.edtM, QStringLiteral("1"));
-  typeInto(w.edtY2, QStringLiteral("2026"));
-  QTest::keyClick(w.edtY2, Qt::Key_Return);
-  typeInto(w.edtM2, QStringLiteral("12"));
-  QTest::mouseClick(w.btnStart, Qt::LeftButton);
-  return w.Memo1->toPlainText().split(u'\n');
-}
-
 // ---- the balance sheet of the set's report definition ----
-
-TemplateSource Sources() {
-  TemplateSource source;
-  const QDir dir(QStringLiteral(LEDGERLY_SOURCE_DIR "/data/reports"));
-  for (const QString& f : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
-    QString error;
-    if (!ParseTemplateSource(readText(dir.filePath(f)), source, &error))
-      qWarning("%s: %s", qPrintable(f), qPrintable(error));
-  }
-  return source;
-}
-
-// The amounts of a statement sheet by label (blanks in front dropped) and
-// the header of the amount column on the label's side: label|header → value.
-QMap<QString, double> LabelledAmounts(sheets::Worksheet* ws, const QStringList& sides) {
-  QMap<QString, double> out;
-  const sheets::CellRange used = ws->usedRange();
-  for (int c = 1; c <= used.right; ++c) {
-    if (!sides.contains(ws->valueText(4, c))) continue;
-    for (int a = c + 1; a <= used.right && !sides.contains(ws->valueText(4, a)); ++a)
-      for (int r = 5; r <= used.bottom; ++r) {
-        QString label = ws->valueText(r, c);
-        while (label.startsWith(QChar(0x3000))) label.remove(0, 1);
-        if (!label.isEmpty()) out[label + u'|' + ws->valueText(4, a)] = ws->value(r, a).toNumber();
-      }
-  }
-  return out;
-}
 
 // The balance sheet of the system's workbook: where its two totals differ
 // (or are missing or 0) in any of its columns.
@@ -405,7 +349,7 @@ class TstYearCloseSystems : public QObject {
     QVERIFY(WriteYear(db, year));
 
     // Every month closes, without an error anywhere in the run.
-    const QStringList memo = CloseTheYear();
+    const QStringList memo = periodsteps::periodEnd(1, 12);
     QVERIFY2(r.shown() == QStringList{kDone}, qPrintable(memo.join(u'\n')));
     QVERIFY2(memo.filter(s("▲")).isEmpty(), qPrintable(memo.join(u'\n')));
     QCOMPARE(bookMonth(s("单位")), s("2027.1"));

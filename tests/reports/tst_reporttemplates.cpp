@@ -31,29 +31,16 @@
 #include "reports/ReportTemplates.h"
 #include "reports/ReportWorkbook.h"
 #include "tests/data/SeedCsv.h"
+#include "tests/reports/TemplateSheets.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
 
 namespace {
 
+using namespace templatesheets;
+
 QString s(const char* utf8) { return QString::fromUtf8(utf8); }
-
-QString readText(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-TemplateSource Sources() {
-  TemplateSource source;
-  const QDir dir(QStringLiteral(LEDGERLY_SOURCE_DIR "/data/reports"));
-  for (const QString& f : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
-    QString error;
-    if (!ParseTemplateSource(readText(dir.filePath(f)), source, &error))
-      qWarning("%s: %s", qPrintable(f), qPrintable(error));
-  }
-  return source;
-}
 
 struct ChartRow {
   QString dm;
@@ -142,24 +129,6 @@ class StatementSheet {
  private:
   sheets::Worksheet* m_ws;
 };
-
-// The amounts of a statement sheet without line numbers, by label (blanks
-// in front dropped) and the header of the amount column on the label's side:
-// label|header → value. A side starts at the header that names it.
-QMap<QString, double> LabelledAmounts(sheets::Worksheet* ws, const QStringList& sides) {
-  QMap<QString, double> out;
-  const sheets::CellRange used = ws->usedRange();
-  for (int c = 1; c <= used.right; ++c) {
-    if (!sides.contains(ws->valueText(4, c))) continue;
-    for (int a = c + 1; a <= used.right && !sides.contains(ws->valueText(4, a)); ++a)
-      for (int r = 5; r <= used.bottom; ++r) {
-        QString label = ws->valueText(r, c);
-        while (label.startsWith(QChar(0x3000))) label.remove(0, 1);
-        if (!label.isEmpty()) out[label + u'|' + ws->valueText(4, a)] = ws->value(r, a).toNumber();
-      }
-  }
-  return out;
-}
 
 // Shares out the movement of the money accounts as the cash-flow functions
 // do: every non-money leaf is matched by exactly one counter-account entry
