@@ -6,7 +6,7 @@
 // saved there while the subtitle about the date and number fields shows.
 // At both sizes, too, every subtitle the scripts show fits its bubble: the
 // text wrapped in the bubble's font and width is no taller than the room the
-// bubble gives it.
+// bubble gives it; with LEDGERLY_SHOTS the tallest bubble is saved.
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -312,6 +312,8 @@ class TestDemoStrip : public QObject {
     auto* memo = bubble->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
     QVERIFY(memo);
     const QRect screen = demo->screen()->availableGeometry();
+    const QString shots = qEnvironmentVariable("LEDGERLY_SHOTS");
+    int tallest = 0;
     QStringList faults;
     for (const ShownSubtitle& s : subtitles) {
       demo->Runner()->subtitle(s.lines, s.chars, s.texts);
@@ -337,6 +339,16 @@ class TestDemoStrip : public QObject {
         faults << what + QStringLiteral("memo %1 outside the bubble").arg(Text(memo->geometry()));
       if (bubble->width() > screen.width() || bubble->height() > screen.height())
         faults << what + QStringLiteral("bubble larger than the screen");
+      // The tallest bubble, to be looked at.
+      if (!shots.isEmpty() && bubble->height() > tallest) {
+        tallest = bubble->height();
+        const QSize size = demo->screen()->geometry().size();
+        if (!QDir().mkpath(shots) ||
+            !bubble->grab().save(
+                shots +
+                QStringLiteral("/demo-bubble-tallest-%1x%2.png").arg(size.width()).arg(size.height())))
+          faults << QStringLiteral("screenshot not saved");
+      }
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     demo->close();
