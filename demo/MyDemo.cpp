@@ -262,9 +262,7 @@ void TfrmDemo::StartDemo(int number) {
   m_runner->setSubtitlesOn(chkDspWords->isChecked());
   m_runner->start(*program,
                   TickIntervalOverride > 0 ? TickIntervalOverride : DemoTickInterval(TrackBar1->value()));
-  m_runner->subtitle(7, 15,
-                     {QString(), QString(), QString(), QStringLiteral("　　　即将开始自动演示！"), QString(),
-                      QStringLiteral("　　　请不要动键盘、鼠标")});
+  m_runner->subtitle(7, 15, StartNotice());
   if (frmMain && frmMain->findChild<QWidget*>(QStringLiteral("lblHeader2"))) {
     // The pointer goes to the header; the bubble beside it.
     m_runner->pointerTo(QStringLiteral("TfrmMain"), QStringLiteral("lblHeader2"));
@@ -287,6 +285,12 @@ void TfrmDemo::FinishDemo() {
   restoreCursors();
   m_runner->settings().endRun();
   RestoreWindow();
+}
+
+QStringList TfrmDemo::StartNotice() {
+  return {QString(), QString(),
+          QString(), QStringLiteral("　　　即将开始自动演示！"),
+          QString(), QStringLiteral("　　　请不要动键盘、鼠标")};
 }
 
 QString TfrmDemo::MishapMessage(const QString& reason) {

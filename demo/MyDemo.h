@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 #include <QRect>
+#include <QStringList>
 
 #include "demo/DemoSafety.h"
 #include "demo/DemoSet.h"
@@ -48,6 +49,8 @@ class TfrmDemo : public FormDialog {
   QRect SavedBounds() const { return m_savedBounds; }
   // The mishap message, with the missing window or control named.
   static QString MishapMessage(const QString& reason);
+  // The notice the bubble shows as a run starts, 7 lines × 15 characters.
+  static QStringList StartNotice();
 
   // What the shrunk window must keep clear of, in screen coordinates: the
   // windows the run drives, the main window waiting behind a modal one, the

@@ -4,10 +4,39 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTextLayout>
+#include <QtMath>
 
 namespace {
 constexpr int kDesignWidth = 312;
 constexpr int kDesignHeight = 142;
+
+// The height the lines take wrapped at width in the memo's own font, its
+// document margins and frame included. The measured character height does
+// not foresee a line that wraps, nor a font whose lines are taller than
+// "汉", so the memo grows to this.
+int WrappedHeight(const QPlainTextEdit* memo, int width) {
+  const QMargins chrome = memo->contentsMargins();
+  const qreal margin = memo->document()->documentMargin();
+  const qreal room = qMax<qreal>(1, width - chrome.left() - chrome.right() - 2 * margin);
+  const QString text = memo->toPlainText();
+  const QFontMetrics fm(memo->font());
+  const int wrapped = fm.boundingRect(QRect(0, 0, qFloor(room), 1 << 20), Qt::TextWordWrap, text).height();
+  // As the memo lays its lines out.
+  qreal laidOut = 0;
+  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    QTextLayout layout(paragraph, memo->font());
+    layout.setTextOption(memo->document()->defaultTextOption());
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLeadingIncluded(true);
+      line.setLineWidth(room);
+      laidOut += line.height();
+    }
+    layout.endLayout();
+  }
+  return qMax(wrapped, qCeil(laidOut)) + chrome.top() + chrome.bottom() + qCeil(2 * margin);
+}
 }  // namespace
 
 TfrmDemoMemo::TfrmDemoMemo(QWidget* parent)
@@ -59,9 +88,10 @@ void TfrmDemoMemo::ShowLines(const QStringList& lines) {
 QStringList TfrmDemoMemo::Lines() const { return Memo1->toPlainText().split(QLatin1Char('\n')); }
 
 void TfrmDemoMemo::FormShow() {
-  const QSize text = BubbleTextSize(m_metrics, BubbleWidthChars, BubbleHeightLines, Lines());
+  QSize text = BubbleTextSize(m_metrics, BubbleWidthChars, BubbleHeightLines, Lines());
   BubbleWidthChars = 0;
   BubbleHeightLines = 0;
+  text.setHeight(qMax(text.height(), WrappedHeight(Memo1, text.width())));
   Memo1->setGeometry(6, 6, text.width(), text.height());
   Shape1->setGeometry(1, 1, text.width() + 10, text.height() + 10);
   resize(BubbleWindowSize(text));
