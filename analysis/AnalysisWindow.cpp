@@ -10,7 +10,6 @@
 #include "foundation/AppClock.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
-#include "foundation/MyKmUtils.h"
 #include "foundation/widgets/StringGrid.h"
 #include "foundation/widgets/UpDown.h"
 #include "platform/sheets/Workbook.h"
@@ -51,10 +50,6 @@ void AnalysisWindow::setGridLook(int firstFigure, int lastFigure, int leftColumn
 
 void AnalysisWindow::edtM1Exit() {
   if (!CheckFloatRange(QStringLiteral("月"), edtM1->text(), 1, 12)) edtM1->setFocus();
-}
-
-bool AnalysisWindow::BeforeSetStart(int year, int month) const {
-  return ComparePeriods(m_set.beginYear.toInt(), m_set.beginMonth.toInt(), year, month, false) == -1;
 }
 
 void AnalysisWindow::ShowLedger(int kind, const QString& code, const QString& name, const QString& itemId,

@@ -38,8 +38,6 @@ class AnalysisWindow : public LedgerWindow {
   void setGridLook(int firstFigure, int lastFigure, int leftColumn);
   // The month field's check ("月", 1 to 12).
   void edtM1Exit() override;
-  // Whether the month typed lies before the set's start ("时间不要早于启用年月！").
-  bool BeforeSetStart(int year, int month) const;
 
   // The ledger of an account (kind 0 level-1, 1 leaf, 2 leaf with item) in
   // the ledger view, at the year and month fields.

@@ -292,10 +292,7 @@ void TfrmSc12M::rdoGrpKj_FzClick() {
 }
 
 bool TfrmSc12M::CheckInputs(int year, int month) {
-  if (BeforeSetStart(year, month)) {
-    ShowMessage(QStringLiteral("时间不要早于启用年月！"));
-    return false;
-  }
+  if (RefusedBeforeStart(year, month)) return false;
   const int kind = rdoGrpKj_Fz->itemIndex();
   if (kind < 0) {
     ShowMessage(QStringLiteral("请选择科目组合类别！"));

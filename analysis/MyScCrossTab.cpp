@@ -169,6 +169,13 @@ void TfrmScCrossTab::LoadCrossData(int mode) {
   ShowLoadingNote();
   if (mode == 0) {
     m_all.clear();
+    // Texts that are no numbers were refused when their fields were left.
+    int year = 0, month = 0;
+    if (ParseYear(edtY1->text(), &year) && ParseMonth(edtM1->text(), &month) &&
+        RefusedBeforeStart(year, month)) {
+      HideLoadingNote();
+      return;
+    }
     DbQuery q;
     try {
       if (OpenQuery(q, m_set.dbName, QStringLiteral("select * from JDY_YM_Kmfz6 order by kjdm,fzkmmc"), false,

@@ -329,10 +329,7 @@ void TfrmScJxc::cmbZTSelect() {
 bool TfrmScJxc::CheckInputs() {
   // Texts that are no numbers were refused when their fields were left.
   if (!ParseYear(edtY1->text(), &m_year) || !ParseMonth(edtM1->text(), &m_month)) return false;
-  if (BeforeSetStart(m_year, m_month)) {
-    ShowMessage(QStringLiteral("时间不要早于启用年月！"));
-    return false;
-  }
+  if (RefusedBeforeStart(m_year, m_month)) return false;
   const int stock = tickedCount(chkLstKm_sp), income = tickedCount(chkLstKm_sr);
   if (stock == 0) {
     ShowMessage(QStringLiteral("记录商品库存的科目 必须勾选！"));

@@ -314,6 +314,7 @@ bool TfrmScT_show::LoadTAccountData() {
     edtM1Exit();
     return false;
   }
+  if (RefusedBeforeStart(year, month)) return false;
   m_loadedYear = year;
   m_loadedMonth = month;
   m_month.clear();

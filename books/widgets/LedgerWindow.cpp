@@ -776,6 +776,14 @@ void LedgerWindow::RememberPeriod() {
   if (edtM2) m_lastMonth = edtM2->text();
 }
 
+bool LedgerWindow::RefusedBeforeStart(int year, int month) {
+  if (ComparePeriods(m_set.beginYear.trimmed().toInt(), m_set.beginMonth.trimmed().toInt(), year, month,
+                     false) >= 0)
+    return false;
+  ShowMessage(QStringLiteral("时间不要早于启用年月！"));
+  return true;
+}
+
 bool LedgerWindow::Period(int* year, int* firstMonth, int* lastMonth) const {
   if (!ParseYear(edtY1->text(), year)) return false;
   if (!edtM1) {

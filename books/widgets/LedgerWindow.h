@@ -251,6 +251,10 @@ class LedgerWindow : public FormDialog {
   // The year and months as numbers: false (and the grid left empty) when a
   // field holds no valid number or the months are reversed.
   bool Period(int* year, int* firstMonth, int* lastMonth) const;
+  // A month before the chosen set's start is refused with
+  // "时间不要早于启用年月！": the set holds nothing of it, and the balance
+  // queries would give the year's openings as that month's figures.
+  bool RefusedBeforeStart(int year, int month);
   virtual void edtY1Exit();
   virtual void edtM1Exit();
   virtual void edtM2Exit();

@@ -19,7 +19,6 @@
 #include "foundation/AppClock.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
-#include "foundation/MyKmUtils.h"
 #include "foundation/NamedColours.h"
 #include "foundation/widgets/MyScreenFit.h"
 #include "foundation/widgets/StringGrid.h"
@@ -274,13 +273,7 @@ void TfrmScJdy2::OpenBalanceQuery() {
   if (ChosenSetIndex() < 0 || m_set.dbName.isEmpty() || !ParseYear(edtY1->text(), &year) ||
       !ParseMonth(edtM1->text(), &month))
     return;
-  // The set holds nothing of a month before its start: the queries would
-  // show the year's openings as that month's end.
-  if (ComparePeriods(m_set.beginYear.trimmed().toInt(), m_set.beginMonth.trimmed().toInt(), year, month,
-                     false) < 0) {
-    ShowMessage(QStringLiteral("时间不要早于启用年月！"));
-    return;
-  }
+  if (RefusedBeforeStart(year, month)) return;
   const TrialCategory category = Category();
   DbQuery q;
   try {

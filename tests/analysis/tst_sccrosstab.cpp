@@ -127,6 +127,39 @@ class TstScCrossTab : public TemplateSetTest {
     QVERIFY(answers().shown().contains(QStringLiteral("[月]越界，应在：[1]与[12]之间！")));
   }
 
+  void beforeTheStart_data() {
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("the month before the start") << "2025"
+                                                << "3" << true;
+    QTest::newRow("the year before") << "2024"
+                                     << "12" << true;
+    QTest::newRow("the start month") << "2025"
+                                     << "4" << false;
+  }
+  // The set (started 2025.4) holds nothing of a month before its start: the
+  // items would show the year's openings as that month's end.
+  void beforeTheStart() {
+    QFETCH(QString, year);
+    QFETCH(QString, month);
+    QFETCH(bool, refused);
+    Click(m_w->rdoGrpSX->button(4));
+    TypeInto(m_w->edtY1, year);
+    TypeInto(m_w->edtM1, month);
+    answers().clear();
+    ClickEntry(m_w->lstZT, 0);
+    if (refused) {
+      QCOMPARE(answers().shown(), QStringList{QStringLiteral("时间不要早于启用年月！")});
+      QVERIFY(m_w->LoadState() != 4);
+      QVERIFY(g()->cell(1, 3).isEmpty());
+    } else {
+      QVERIFY(answers().shown().isEmpty());
+      QCOMPARE(m_w->LoadState(), 4);
+      QCOMPARE(g()->cell(1, 3), QStringLiteral("应收账款  单位往来"));
+    }
+  }
+
   // The header's pop-up turns one group to another figure; the others keep theirs.
   void headerSwitchesOneGroup() {
     Click(m_w->rdoGrpSX->button(4));

@@ -82,15 +82,45 @@ class TstScTShow : public TemplateSetTest {
     QCOMPARE(m_w->edtZoom->text(), QStringLiteral("100"));
   }
 
-  // A year without rows: the message, no T-accounts, nothing to export.
+  // A year after the start without rows: the message, no T-accounts,
+  // nothing to export.
   void monthWithoutData() {
-    TypeInto(m_w->edtY1, QStringLiteral("2024"));
+    TypeInto(m_w->edtY1, QStringLiteral("2026"));
     answers().clear();
     build(QStringLiteral("5"));
     QCOMPARE(answers().last(), QStringLiteral("账套：测试账套\r\r本年月没有数据！请重选！"));
     QVERIFY(m_w->TAccounts().isEmpty());
     Click(m_w->btnToXLS);
     QCOMPARE(answers().last(), QStringLiteral("没有数据，无法导出！"));
+  }
+
+  void beforeTheStart_data() {
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("the month before the start") << "2025"
+                                                << "3" << true;
+    QTest::newRow("the year before") << "2024"
+                                     << "12" << true;
+    QTest::newRow("the start month") << "2025"
+                                     << "4" << false;
+  }
+  // The set (started 2025.4) holds nothing of a month before its start: the
+  // T-accounts would show the year's openings as that month's.
+  void beforeTheStart() {
+    QFETCH(QString, year);
+    QFETCH(QString, month);
+    QFETCH(bool, refused);
+    TypeInto(m_w->edtY1, year);
+    answers().clear();
+    build(month);
+    if (refused) {
+      QCOMPARE(answers().shown(), QStringList{QStringLiteral("时间不要早于启用年月！")});
+      QVERIFY(m_w->TAccounts().isEmpty());
+    } else {
+      QVERIFY(answers().shown().isEmpty());
+      QVERIFY(!m_w->TAccounts().isEmpty());
+    }
   }
 
   void monthsShown_data() {
