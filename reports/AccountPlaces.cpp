@@ -309,7 +309,7 @@ bool ColumnHoldsCode(const TableSpec& t, const char* column, jetdb::Dataset& q) 
   return q.fieldByName(QStringLiteral("bh")).asInteger() == 9;
 }
 
-// The columns of the spec the set's table has.
+// The listed columns that the set's table has.
 QList<ColumnSpec> Present(jetdb::Connection& db, const TableSpec& t) {
   if (!db.hasTable(QLatin1String(t.table))) return {};
   QSet<QString> fields;

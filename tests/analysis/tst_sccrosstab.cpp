@@ -24,6 +24,7 @@
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/analysis/AnalysisFixture.h"
 #include "tests/books/LedgerBooksFixture.h"
+#include "tests/support/BeforeStartRows.h"
 #include "tests/support/DrawnText.h"
 #include "tests/support/OnModal.h"
 
@@ -127,17 +128,7 @@ class TstScCrossTab : public TemplateSetTest {
     QVERIFY(answers().shown().contains(QStringLiteral("[月]越界，应在：[1]与[12]之间！")));
   }
 
-  void beforeTheStart_data() {
-    QTest::addColumn<QString>("year");
-    QTest::addColumn<QString>("month");
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("the month before the start") << "2025"
-                                                << "3" << true;
-    QTest::newRow("the year before") << "2024"
-                                     << "12" << true;
-    QTest::newRow("the start month") << "2025"
-                                     << "4" << false;
-  }
+  void beforeTheStart_data() { AddBeforeStartRows(); }
   // The set (started 2025.4) holds nothing of a month before its start: the
   // items would show the year's openings as that month's end.
   void beforeTheStart() {

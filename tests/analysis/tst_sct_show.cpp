@@ -20,6 +20,7 @@
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/analysis/AnalysisFixture.h"
 #include "tests/books/LedgerBooksFixture.h"
+#include "tests/support/BeforeStartRows.h"
 #include "tests/support/OnModal.h"
 
 namespace {
@@ -94,17 +95,7 @@ class TstScTShow : public TemplateSetTest {
     QCOMPARE(answers().last(), QStringLiteral("没有数据，无法导出！"));
   }
 
-  void beforeTheStart_data() {
-    QTest::addColumn<QString>("year");
-    QTest::addColumn<QString>("month");
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("the month before the start") << "2025"
-                                                << "3" << true;
-    QTest::newRow("the year before") << "2024"
-                                     << "12" << true;
-    QTest::newRow("the start month") << "2025"
-                                     << "4" << false;
-  }
+  void beforeTheStart_data() { AddBeforeStartRows(); }
   // The set (started 2025.4) holds nothing of a month before its start: the
   // T-accounts would show the year's openings as that month's.
   void beforeTheStart() {

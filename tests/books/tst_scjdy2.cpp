@@ -26,6 +26,7 @@
 #include "shell/MyDspMxAndFz.h"
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/books/LedgerBooksFixture.h"
+#include "tests/support/BeforeStartRows.h"
 #include "tests/support/DrawnText.h"
 #include "tests/support/OnModal.h"
 
@@ -154,17 +155,7 @@ class TstScJdy2 : public TemplateSetTest {
     QCOMPARE(QApplication::focusWidget(), m_w->edtM1);
   }
 
-  void beforeTheStart_data() {
-    QTest::addColumn<QString>("year");
-    QTest::addColumn<QString>("month");
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("the month before the start") << "2025"
-                                                << "3" << true;
-    QTest::newRow("the year before") << "2024"
-                                     << "12" << true;
-    QTest::newRow("the start month") << "2025"
-                                     << "4" << false;
-  }
+  void beforeTheStart_data() { AddBeforeStartRows(); }
   // The set (started 2025.4) holds nothing of a month before its start: the
   // level-1 rows would show the year's openings as that month's end.
   void beforeTheStart() {

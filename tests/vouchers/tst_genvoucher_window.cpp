@@ -45,6 +45,24 @@ void click(QPushButton* b) {
   settle();
 }
 
+// Opens the depreciation tool from the voucher window, presses 确定 and
+// closes the tool; 确定 must have been disabled, and memo gets the
+// window's explanation.
+void refusedDepreciation(TfrmPzSr& w, QString& memo) {
+  w.show();
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  click(w.btnAdd1);
+  bool disabled = false;
+  onModal<TfrmPzSr_zj>(&w, [&](TfrmPzSr_zj* d) {
+    click(d->btnYES);
+    disabled = !d->btnYES->isEnabled();
+    memo = d->Memo1->toPlainText();
+    click(d->btnNO);
+  });
+  RunDepreciationVoucher(&w);
+  QVERIFY(disabled);
+}
+
 void retype(QLineEdit* e, const QString& text) {
   QTest::mouseClick(e, Qt::LeftButton);
   e->selectAll();
@@ -184,19 +202,9 @@ class TstGenVoucherWindow : public QObject {
     QVERIFY(ExecSqlBatch(m_db, {QStringLiteral("update kjkmGL set sx=0 where sx=13")}, {}, {}));
     ScriptedResponder r;
     TfrmPzSr w;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    click(w.btnAdd1);
-    bool disabled = false;
     QString memo;
-    onModal<TfrmPzSr_zj>(&w, [&](TfrmPzSr_zj* d) {
-      click(d->btnYES);
-      disabled = !d->btnYES->isEnabled();
-      memo = d->Memo1->toPlainText();
-      click(d->btnNO);
-    });
-    RunDepreciationVoucher(&w);
-    QVERIFY(disabled);
+    refusedDepreciation(w, memo);
+    if (QTest::currentTestFailed()) return;
     QVERIFY(memo.contains(s("故无法自动生成折旧凭证！")));
     QCOMPARE(w.StringGrid1->cell(ColKjdm, 1), QString());
     w.close();
@@ -212,19 +220,9 @@ class TstGenVoucherWindow : public QObject {
                          {}, {}));
     ScriptedResponder r;
     TfrmPzSr w;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    click(w.btnAdd1);
-    bool disabled = false;
     QString memo;
-    onModal<TfrmPzSr_zj>(&w, [&](TfrmPzSr_zj* d) {
-      click(d->btnYES);
-      disabled = !d->btnYES->isEnabled();
-      memo = d->Memo1->toPlainText();
-      click(d->btnNO);
-    });
-    RunDepreciationVoucher(&w);
-    QVERIFY(disabled);
+    refusedDepreciation(w, memo);
+    if (QTest::currentTestFailed()) return;
     const QStringList lines = memo.split(u'\n');
     QVERIFY2(lines.contains(s("　科目 5602 不是末级科目（固定资产 电脑 的折旧费科目）")), qPrintable(memo));
     QVERIFY2(lines.contains(s("　科目 5602099 在会计科目中不存在（固定资产 打印机 的折旧费科目）")),
