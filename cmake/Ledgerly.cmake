@@ -248,12 +248,6 @@ function(_ledgerly_test_options target)
   if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" AND NOT LEDGERLY_SANITIZE)
     target_compile_options(${target} PRIVATE -O1 -g1)
   endif()
-  if(LEDGERLY_PCH)
-    # Qt's test library defines its folders per test folder; a precompiled
-    # header is only taken with the definitions it was made with. No test
-    # finds its data through them (QFINDTESTDATA).
-    target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
-  endif()
 endfunction()
 
 # The Qt and standard headers nearly every test program reads, most of its
