@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRegularExpression>
+#include <QStringList>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -138,6 +139,70 @@ const Pattern kPatterns[] = {
     {R"re(Existing file (.+) is not writable)re", "文件 \\1 不允许写入"},
 };
 
+// What the user does about a workbook that cannot be read, by the reason
+// the engine gave for it (its English words, before they are said in
+// Chinese). A file that is missing or may not be read gets no advice: its
+// reason says all there is.
+enum class Advice { Password, OldVersion, Damaged, NotWorkbook };
+struct Unreadable {
+  const char* english;
+  Advice advice;
+};
+const Unreadable kUnreadable[] = {
+    {"the .xls file is protected by a password: ", Advice::Password},
+    {"cannot open the package: Encryption method not supported", Advice::Password},
+    {"the .xls file is of an Excel version before 97, which is not read: ", Advice::OldVersion},
+    {"the .xls file is damaged: ", Advice::Damaged},
+    {"cannot open the package: Not a zip archive", Advice::Damaged},
+    {"cannot open the package: Zip archive inconsistent", Advice::Damaged},
+    {"cannot open the package: Premature end of file", Advice::Damaged},
+    {"cannot open the package: Compressed data invalid", Advice::Damaged},
+    {"cannot open the package: CRC error", Advice::Damaged},
+    {"the workbook has no relationships", Advice::Damaged},
+    {"the style part cannot be read", Advice::Damaged},
+    {"the shared strings cannot be read", Advice::Damaged},
+    {"the .xls file holds no workbook: ", Advice::NotWorkbook},
+    {"not a workbook: ", Advice::NotWorkbook},
+    {"no content types: not a workbook", Advice::NotWorkbook},
+    {"no package relationships: not a workbook", Advice::NotWorkbook},
+    {"no workbook part: not a spreadsheet", Advice::NotWorkbook},
+};
+// A sheet of an .xlsx that cannot be read is damage too.
+const char* const kDamagedSheet = R"re(the sheet "[^"]*" (cannot be read|shares its part|has no part))re";
+
+QString AdviceText(Advice a) {
+  switch (a) {
+    case Advice::Password:
+      return QStringLiteral(
+          "请在电子表格程序（如 Excel、WPS 表格）中用密码打开这个文件，取消密码后保存，"
+          "再重新选择它。");
+    case Advice::OldVersion:
+      return QStringLiteral("请在电子表格程序中打开这个文件，另存为 .xlsx 格式的工作簿，再选择另存的文件。");
+    case Advice::Damaged:
+      return QStringLiteral(
+          "请在电子表格程序中打开并修复这个文件（修复后另存为 .xlsx 格式），再选择修复后的"
+          "文件；无法修复时，请换用一份完好的副本。");
+    case Advice::NotWorkbook:
+      return QStringLiteral(
+          "请确认选择的是 Excel 工作簿：若它是其他格式的表格（如网页、文本），请在电子表格"
+          "程序中打开它，另存为 .xlsx 格式的工作簿，再选择另存的文件；若是损坏的工作簿，"
+          "请换用一份完好的副本。");
+  }
+  return {};
+}
+
+// The advice for every kind of unreadable workbook the text names, once each.
+QStringList AdviceFor(const QString& text) {
+  static const QRegularExpression damagedSheet(QString::fromUtf8(kDamagedSheet));
+  QList<Advice> kinds;
+  for (const Unreadable& u : kUnreadable)
+    if (text.contains(QLatin1String(u.english)) && !kinds.contains(u.advice)) kinds << u.advice;
+  if (!kinds.contains(Advice::Damaged) && text.contains(damagedSheet)) kinds << Advice::Damaged;
+  QStringList out;
+  for (Advice a : kinds) out << AdviceText(a);
+  return out;
+}
+
 QList<Words> phraseTable() {
   QList<Words> table;
   for (const SystemError& e : kSystemErrors) {
@@ -164,6 +229,7 @@ QString SystemErrorText(const QString& text) {
     return out;
   }();
   QString out = text;
+  const QStringList advice = AdviceFor(text);
   // A file that could not be read lacks the right to read, not to write.
   const bool reading =
       text.contains(QStringLiteral("cannot read ")) || text.contains(QStringLiteral("Cannot open "));
@@ -174,6 +240,12 @@ QString SystemErrorText(const QString& text) {
     if (reading && chinese == QStringLiteral("没有写入权限")) chinese = QStringLiteral("没有读取权限");
     out.replace(QStringLiteral(": ") + w.english, QStringLiteral("：") + chinese);
     out.replace(w.english, chinese);
+  }
+  // What to do comes last, after the file's name; a message of several
+  // lines keeps a blank line before it.
+  if (!advice.isEmpty()) {
+    const bool lines = out.contains(QLatin1Char('\n')) || out.contains(QLatin1Char('\r'));
+    out += (lines ? QStringLiteral("\n\n") : QStringLiteral("\n")) + advice.join(QLatin1Char('\n'));
   }
   return out;
 }

@@ -81,8 +81,11 @@ bool ImportOpeningBalancesFromExcel(const QString& fileName, const QString& dbNa
   Labels(QStringLiteral("检查本行是否有空列："), QString());
   std::vector<Row> list;
   for (int r = 2; r <= rows; ++r) {
+    // A cell holding an error value is refused, never read as empty: a
+    // tick that cannot be read decides nothing either.
+    if (tickCol)
+      if (const QString e = sheet.errorNote(r, tickCol); !e.isEmpty()) return Fail(e + RowNote(r));
     if (Excluded(sheet, tickCol, r)) continue;
-    // A cell holding an error value is refused, never read as empty.
     for (int c : {codeCol, itemCol})
       if (const QString e = sheet.errorNote(r, c); !e.isEmpty()) return Fail(e + RowNote(r));
     if (!CheckUndamaged(sheet, r, codeCol) || !CheckUndamaged(sheet, r, itemCol)) return false;

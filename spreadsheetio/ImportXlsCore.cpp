@@ -5,6 +5,7 @@
 #include "foundation/AmountText.h"
 #include "foundation/SheetCellText.h"
 #include "platform/os/Gbk.h"
+#include "platform/sheets/CellRange.h"
 #include "platform/sheets/Worksheet.h"
 #include "spreadsheetio/ImportSheet.h"
 
@@ -26,6 +27,8 @@ QList<CategoryInfo> makeCategories() {
       {31, u("银行或现金流水"), u("银行流水"), u("{{摘要}}{{单位名称}}"), QString()},
   };
 }
+
+qint64 CellKey(int row, int column) { return qint64(row) << 32 | quint32(column); }
 
 // Drops what would cut a character in half.
 QString firstBytes(const QString& value, int n) { return value.left(gbk::charsWithinBytes(value, n)); }
@@ -113,16 +116,19 @@ bool SheetCopy::read(const QString& path, QString* error) {
     return false;
   }
   QVector<QStringList> copy;
+  QHash<qint64, QString> errors;
   copy.reserve(rows - 1);
   for (int r = 1; r < rows; ++r) {
     QStringList cells;
     if (r <= usedRows) {
       const int last = std::min(cols, usedCols);
       for (int c = 1; c <= last; ++c) {
-        // A number in full (never "4E-05"); an error value as its code, so
-        // that a figure there is refused rather than read as empty.
+        // A number in full (never "4E-05"); an error value shows its code
+        // and is marked, so that every field read from it is refused
+        // rather than taken as that text or as empty.
         QString code;
         const QString t = SheetCellText(*ws, r, c, &code);
+        if (!code.isEmpty()) errors.insert(CellKey(r, c), code);
         cells << (!code.isEmpty() ? code : !ws->isTextDamaged(r, c) ? t.trimmed() : QStringLiteral(" "));
       }
       while (!cells.isEmpty() && cells.last().isEmpty()) cells.removeLast();
@@ -130,6 +136,7 @@ bool SheetCopy::read(const QString& path, QString* error) {
     copy << cells;
   }
   m_rows = std::move(copy);
+  m_errors = std::move(errors);
   m_rowCount = rows;
   m_colCount = cols + 1;
   return true;
@@ -141,13 +148,17 @@ QString SheetCopy::text(int row, int column) const {
   return column <= cells.size() ? cells.at(column - 1) : QString();
 }
 
+QString SheetCopy::errorCode(int row, int column) const { return m_errors.value(CellKey(row, column)); }
+
 void SheetCopy::clear() {
   m_rows.clear();
+  m_errors.clear();
   m_rowCount = m_colCount = 0;
 }
 
 void SheetCopy::setRows(const QList<QStringList>& rows, int rowCount, int columnCount) {
   m_rows.clear();
+  m_errors.clear();
   for (int r = 1; r < rowCount; ++r) {
     QStringList cells = r <= rows.size() ? rows.at(r - 1) : QStringList();
     for (QString& c : cells) c = c.trimmed();
@@ -197,8 +208,12 @@ QList<Row> RowsFromSheet(const SheetCopy& sheet, int headerRow, const QList<Mapp
     if (!any) break;
     Row row;
     row.sheetRow = r;
-    for (const Mapping& m : mapping)
-      if (m.column > 0) row.values.insert(m.code, sheet.text(r, m.column));
+    for (const Mapping& m : mapping) {
+      if (m.column <= 0) continue;
+      row.values.insert(m.code, sheet.text(r, m.column));
+      if (!sheet.errorCode(r, m.column).isEmpty())
+        row.errorCells.insert(m.code, sheets::cellName(r, m.column));
+    }
     out << row;
   }
   return out;

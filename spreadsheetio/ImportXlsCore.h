@@ -42,8 +42,8 @@ QString FieldCodeOfCaption(int category, const QString& caption);
 
 // The first worksheet copied as the wizard shows it: rowCount() rows, row 0
 // unused, columnCount() columns, column 0 unused; every cell trimmed, a
-// number written out in full, an error value as its code ("#N/A", which no
-// figure reads), a cell whose text is damaged a single blank.
+// number written out in full, an error value as its code ("#N/A") and
+// marked as one, a cell whose text is damaged a single blank.
 class SheetCopy {
  public:
   // A sheet whose copy would hold more than these is refused by name.
@@ -55,12 +55,15 @@ class SheetCopy {
   int rowCount() const { return m_rowCount; }
   int columnCount() const { return m_colCount; }
   QString text(int row, int column) const;
+  // The code of the error value the cell holds; empty for any other cell.
+  QString errorCode(int row, int column) const;
   void clear();
   // For tests and the window: a copy from rows of texts (row 1 first).
   void setRows(const QList<QStringList>& rows, int rowCount, int columnCount);
 
  private:
-  QVector<QStringList> m_rows;  // index row - 1, cell column - 1; may be short
+  QVector<QStringList> m_rows;      // index row - 1, cell column - 1; may be short
+  QHash<qint64, QString> m_errors;  // CellKey → the error value's code
   int m_rowCount = 0, m_colCount = 0;
 };
 
@@ -92,7 +95,10 @@ void MapField(QList<Mapping>& mapping, int index, const QString& title, const QL
 struct Row {
   int sheetRow = 0;
   QHash<QString, QString> values;  // staging column → text
-  QString account;                 // row account (purchases, statements)
+  // Staging column → the cell ("B5") of a mapped field holding an error
+  // value, whose code its text is; such a row is refused, never booked.
+  QHash<QString, QString> errorCells;
+  QString account;  // row account (purchases, statements)
   QString accountName;
   int accountSx = 0;
   QString value(const QString& code) const { return values.value(code); }

@@ -179,6 +179,17 @@ int CheckBeforeGenerate(int level, Setup& setup, QList<Row>& rows, const Chart& 
                              u("不同的行不能配比到同一个电子表中的列标题！") + CR + CR + a.caption +
                              u(" 和 ") + b.caption + u(" 都配比到了电子表的 ") + a.title);
     }
+  // A field taken from a cell holding an error value is no name, date or
+  // text to book: refused by its cell, whatever column it is.
+  const QList<Field> fields = Fields(cat);
+  for (int r = 0; r < rows.size(); ++r)
+    for (const Field& f : fields) {
+      const QString cell = rows.at(r).errorCells.value(f.code);
+      if (cell.isEmpty()) continue;
+      return Refuse(1, u("单元格 ") + cell + u(" 是错误值“") + rows.at(r).value(f.code) + u("”，无法导入！") +
+                           CR + CR + u("它是[第二步]表格第") + QString::number(r + 1) + u("行的[") +
+                           f.caption + u("]。") + CR + CR + u("请改正电子表后，在[第一步]重新选择它。"));
+    }
   if (level == 1) return 9;
 
   if ((IsSalesCategory(cat) && (!setup.receivable.chosen() || !setup.revenue.chosen())) ||

@@ -73,7 +73,10 @@ AccountChoice* SlotChoice(Setup& setup, const QString& slot);
 
 // The staged checks: level 1 the first page, 2 (and 3) the second too, 9
 // all. 1, 2 or 4 names the page of the first refusal (shown), 9 passed.
-// Rows with an account take its name and attribute from the chart.
+// Rows taken from the sheet are refused at every level when a field of
+// theirs comes from a cell holding an error value (page 1: the workbook is
+// to be mended and chosen again). Rows with an account take its name and
+// attribute from the chart.
 int CheckBeforeGenerate(int level, Setup& setup, QList<Row>& rows, const Chart& chart);
 
 // What was stored for a category.

@@ -601,14 +601,14 @@ void TfrmImportXLS::btnXLSClick() {
 
 void TfrmImportXLS::readWorkbook(const QString& path) {
   PrgBar3->setValue(0);
-  lblXLS->setText(path);
   SheetCopy copy;
   QString error;
   if (!copy.read(path, &error)) {
-    // The grids keep what they showed.
+    // The grids and the workbook's name keep what they showed.
     ShowMessage(u("无法读取电子表：") + path + u("\n\n") + error);
     return;
   }
+  lblXLS->setText(path);
   PrgBar3->setValue(5);
   m_sheet = std::move(copy);
   pnl_xlsOrg->show();
@@ -1075,6 +1075,8 @@ void TfrmImportXLS::PageControl1Change(int index) {
   if (index == 2) {
     if (!pnl_col2fld->isHidden()) pnl_row2km->show();
     LoadRowAccounts(false);
+    // Rows just taken that hold an error value are refused at once.
+    if (CheckBeforeGenerate(1, s, m_rows, m_chart) == 1) return goToPage(1);
     return;
   }
   if (r == 2) return goToPage(2);

@@ -92,9 +92,9 @@ void TfrmXlsToGrd2Fz::showEvent(QShowEvent* event) {
 int TfrmXlsToGrd2Fz::chosenClass() const { return rdoGrpFzLB->itemIndex(); }
 
 void TfrmXlsToGrd2Fz::loadFile(const QString& path) {
-  lblXLS->setText(path);
-  // A workbook that cannot be read leaves the grid as it was.
+  // A workbook that cannot be read leaves the grid and its name as they were.
   if (!StringGrid1->openFile(path)) return;
+  lblXLS->setText(path);
   m_selectionMade = false;
   lbl_x_y->clear();
 }

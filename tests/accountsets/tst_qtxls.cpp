@@ -154,10 +154,14 @@ class TstQtXls : public QObject {
     // A file that is no workbook gives the engine's reason, not a crash.
     clickItem(child<QListWidget>(&w, "lstXls"), QStringLiteral("备份.xls.bak"));
     QVERIFY(!child<QPlainTextEdit>(&w, "Memo1")->toPlainText().contains(QStringLiteral("●")));
-    // The engine's reason is said in Chinese.
+    // The engine's reason is said in Chinese, with what to do about it.
     clickItem(child<QListWidget>(&w, "lstXls"), QStringLiteral("旧表.XLS"));
-    QCOMPARE(child<QPlainTextEdit>(&w, "Memo1")->toPlainText(),
-             QStringLiteral("不是工作簿文件：") + OtherDir + QStringLiteral("旧表.XLS"));
+    QCOMPARE(
+        child<QPlainTextEdit>(&w, "Memo1")->toPlainText(),
+        QStringLiteral("不是工作簿文件：") + OtherDir + QStringLiteral("旧表.XLS") +
+            QStringLiteral("\n请确认选择的是 Excel 工作簿：若它是其他格式的表格（如网页、文本），请在电子表格"
+                           "程序中打开它，另存为 .xlsx 格式的工作簿，再选择另存的文件；若是损坏的工作簿，"
+                           "请换用一份完好的副本。"));
   }
 };
 

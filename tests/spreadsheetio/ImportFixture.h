@@ -40,6 +40,23 @@ inline bool WriteSheet(const QString& path, const QList<QStringList>& rows) {
   return book.saveAs(path);
 }
 
+// As WriteSheet, except that a cell starting with "=" is a formula and one
+// starting with "#" ("#N/A", "#VALUE!") holds that error value.
+inline bool WriteSheetValues(const QString& path, const QList<QStringList>& rows) {
+  sheets::Workbook book(1);
+  sheets::Worksheet* s = book.sheet(0);
+  for (int r = 0; r < rows.size(); ++r)
+    for (int c = 0; c < rows[r].size(); ++c) {
+      const QString& t = rows[r][c];
+      const bool ok = t.isEmpty()                      ? true
+                      : t.startsWith(QLatin1Char('=')) ? s->setFormula(r + 1, c + 1, t)
+                      : t.startsWith(QLatin1Char('#')) ? s->setValue(r + 1, c + 1, sheets::Value::error(t))
+                                                       : s->setText(r + 1, c + 1, t);
+      if (!ok) return false;
+    }
+  return book.saveAs(path);
+}
+
 // Rows of a select joined by "|", numbers as the dataset gives them.
 inline QStringList Rows(const QString& db, const QString& sql) {
   DbQuery q;

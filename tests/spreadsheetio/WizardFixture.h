@@ -62,6 +62,25 @@ inline bool WriteFixtureSheet(const QString& fixture, const QString& path) {
   return importtest::WriteSheet(path, rows);
 }
 
+// The fixture sheet with the cell at row and column (from 1) holding the
+// error value code instead.
+inline bool WriteFixtureWithError(const QString& fixture, const QString& path, int row, int column,
+                                  const QString& code) {
+  QList<QStringList> rows;
+  for (const QString& l : Lines(FixturePath(fixture))) rows << CsvFields(l);
+  while (rows.size() < row) rows << QStringList();
+  while (rows[row - 1].size() < column) rows[row - 1] << QString();
+  rows[row - 1][column - 1] = code;
+  return importtest::WriteSheetValues(path, rows);
+}
+
+// The wizard's refusal of a field read from a cell holding an error value.
+inline QString ErrorCellRefusal(const QString& cell, const QString& code, int gridRow,
+                                const QString& caption) {
+  return u("单元格 ") + cell + u(" 是错误值“") + code + u("”，无法导入！\r\r它是[第二步]表格第") +
+         QString::number(gridRow) + u("行的[") + caption + u("]。\r\r请改正电子表后，在[第一步]重新选择它。");
+}
+
 // Every voucher line of the month as the expected CSVs write them.
 inline QStringList VoucherLines(const QString& db, int year = 2026, int month = 1) {
   DbQuery q;

@@ -191,6 +191,13 @@ class TstImportBalances : public QObject {
     QTest::addColumn<int>("col");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
+    // A cell holding an error value, in any column read, refuses the import.
+    QTest::newRow("error value as code")
+        << 2 << 0 << u("#REF!") << u("单元格 A3 是错误值“#REF!”，无法导入！\n\n请检查：第 3 行");
+    QTest::newRow("error value as item")
+        << 4 << 2 << u("#N/A") << u("单元格 C5 是错误值“#N/A”，无法导入！\n\n请检查：第 5 行");
+    QTest::newRow("error value as tick")
+        << 4 << 5 << u("#VALUE!") << u("单元格 F5 是错误值“#VALUE!”，无法导入！\n\n请检查：第 5 行");
     QTest::newRow("empty code") << 3 << 0 << QString()
                                 << u("以下列的内容不能为空：会计科目代码\n\n请检查：第 4 行");
     QTest::newRow("star in item") << 4 << 2 << u("电视%")
@@ -207,9 +214,9 @@ class TstImportBalances : public QObject {
     QFETCH(int, col);
     QFETCH(QString, text);
     QFETCH(QString, message);
-    QList<QStringList> rows = Sheet(false, false);
+    QList<QStringList> rows = Sheet(false, true);
     rows[row][col] = text;
-    QVERIFY(WriteSheet(m_sheet, rows));
+    QVERIFY(WriteSheetValues(m_sheet, rows));
     ScriptedResponder r;
     QVERIFY(!ImportOpeningBalancesFromExcel(m_sheet, m_jan->db));
     QCOMPARE(r.shown().size(), 1);

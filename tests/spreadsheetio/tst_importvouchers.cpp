@@ -241,7 +241,9 @@ class TstImportVouchers : public QObject {
     text.close();
     QVERIFY(!ImportVouchersFromExcel(text.fileName(), m_fx->db));
     QCOMPARE(r.last(),
-             u("无法读取该 Excel 文件：") + text.fileName() + u("\n\n.xls 文件已损坏：") + text.fileName());
+             u("无法读取该 Excel 文件：") + text.fileName() + u("\n\n.xls 文件已损坏：") + text.fileName() +
+                 u("\n\n请在电子表格程序中打开并修复这个文件（修复后另存为 .xlsx 格式），再选择修复后"
+                   "的文件；无法修复时，请换用一份完好的副本。"));
   }
 
   // Rows outside the chosen months are checked but not written, and the

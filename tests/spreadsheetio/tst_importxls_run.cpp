@@ -313,6 +313,67 @@ class TstImportXlsRun : public QObject {
     QCOMPARE(State(m_fx->db), before);
   }
 
+  // A cell holding an error value in any column the wizard reads (names,
+  // dates, texts, figures) refuses the run by its cell: no item, no line,
+  // no setting is written.
+  void errorValues_data() {
+    QTest::addColumn<int>("category");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("buyer") << 11 << 5 << 4 << u("#N/A")
+                           << ErrorCellRefusal(u("D5"), u("#N/A"), 2, u("购方名称"));
+    QTest::newRow("goods") << 11 << 4 << 5 << u("#N/A")
+                           << ErrorCellRefusal(u("E4"), u("#N/A"), 1, u("商品名称"));
+    QTest::newRow("date") << 11 << 6 << 3 << u("#VALUE!")
+                          << ErrorCellRefusal(u("C6"), u("#VALUE!"), 3, u("开票日期"));
+    QTest::newRow("model") << 11 << 7 << 6 << u("#REF!")
+                           << ErrorCellRefusal(u("F7"), u("#REF!"), 4, u("规格"));
+    QTest::newRow("unit") << 11 << 4 << 7 << u("#NAME?")
+                          << ErrorCellRefusal(u("G4"), u("#NAME?"), 1, u("计量单位"));
+    QTest::newRow("quantity") << 11 << 5 << 8 << u("#NUM!")
+                              << ErrorCellRefusal(u("H5"), u("#NUM!"), 2, u("数量"));
+    QTest::newRow("amount") << 11 << 4 << 9 << u("#DIV/0!")
+                            << ErrorCellRefusal(u("I4"), u("#DIV/0!"), 1, u("不含税金额"));
+    QTest::newRow("spare") << 11 << 6 << 11 << u("#N/A")
+                           << ErrorCellRefusal(u("K6"), u("#N/A"), 3, u("备用"));
+    QTest::newRow("seller") << 21 << 3 << 2 << u("#N/A")
+                            << ErrorCellRefusal(u("B3"), u("#N/A"), 2, u("销方名称"));
+    QTest::newRow("counterpart") << 31 << 2 << 2 << u("#N/A")
+                                 << ErrorCellRefusal(u("B2"), u("#N/A"), 1, u("对方名称"));
+    QTest::newRow("summary") << 31 << 5 << 5 << u("#VALUE!")
+                             << ErrorCellRefusal(u("E5"), u("#VALUE!"), 4, u("摘要"));
+    QTest::newRow("statement date") << 31 << 3 << 1 << u("#N/A")
+                                    << ErrorCellRefusal(u("A3"), u("#N/A"), 2, u("日期"));
+  }
+  void errorValues() {
+    QFETCH(int, category);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    const QString fixture = category == 31   ? u("bank_sheet.csv")
+                            : category == 21 ? u("purchases_sheet.csv")
+                                             : u("sales_sheet.csv");
+    const QString path = m_fx->file(u("error.xlsx"));
+    QVERIFY(WriteFixtureWithError(fixture, path, row, column, code));
+    Booking b = category == 31 ? Bank(path) : category == 21 ? Purchases(path) : Sales(path);
+    QCOMPARE(b.rows.size(), category == 21 ? 2 : 4);
+    Resolve(b, m_fx->db);
+    const QStringList before = State(m_fx->db);
+    ScriptedResponder r;
+    QVERIFY(!GenerateVouchers(Params(m_fx->db, b)).done);
+    QCOMPARE(r.shown(), QStringList{message});
+    QCOMPARE(State(m_fx->db), before);
+    // Saving the settings alone is refused by the same check first.
+    Chart chart;
+    QVERIFY(LoadChart(m_fx->db, &chart));
+    r.clear();
+    QCOMPARE(CheckBeforeGenerate(2, b.setup, b.rows, chart), 1);
+    QCOMPARE(r.shown(), QStringList{message});
+  }
+
   void settingsRoundTrip() {
     ScriptedResponder r;
     Booking b = Purchases(m_purchases);

@@ -292,6 +292,66 @@ class TstWizard : public QObject {
     QCOMPARE(VoucherLines(m_fx->db), Lines(FixturePath(u("bank_expected.csv"))));
   }
 
+  // A column holding an error value, whichever the wizard reads: refused
+  // by its cell when the rows are taken, again on saving and on 开始生成,
+  // and nothing is written.
+  void errorValues_data() {
+    QTest::addColumn<int>("category");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("buyer") << 0 << 5 << 4 << u("#N/A")
+                           << ErrorCellRefusal(u("D5"), u("#N/A"), 2, u("购方名称"));
+    QTest::newRow("goods") << 0 << 4 << 5 << u("#N/A")
+                           << ErrorCellRefusal(u("E4"), u("#N/A"), 1, u("商品名称"));
+    QTest::newRow("date") << 0 << 6 << 3 << u("#VALUE!")
+                          << ErrorCellRefusal(u("C6"), u("#VALUE!"), 3, u("开票日期"));
+    QTest::newRow("spare") << 0 << 7 << 11 << u("#REF!")
+                           << ErrorCellRefusal(u("K7"), u("#REF!"), 4, u("备用"));
+    QTest::newRow("statement summary")
+        << 4 << 3 << 5 << u("#N/A") << ErrorCellRefusal(u("E3"), u("#N/A"), 2, u("摘要"));
+  }
+  void errorValues() {
+    QFETCH(int, category);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    const QString book = m_fx->file(u("error.xlsx"));
+    QVERIFY(WriteFixtureWithError(category == 4 ? u("bank_sheet.csv") : u("sales_sheet.csv"), book, row,
+                                  column, code));
+    const int items = Count(m_fx->db, u("fzkmGL"));
+    ScriptedResponder r;
+    TfrmImportXLS w;
+    setWindow(w);
+    if (category == 4)
+      stepOne(w, r, 4, book, u("1"), {u("交易日期"), u("对方户名"), u("收入金额"), u("支出金额"), u("摘要")});
+    else
+      stepOne(w, r, 0, book, u("3"),
+              {u("开票日期"), u("购方名称"), u("金额"), u("税额"), u("商品名称"), u("规格型号"), u("单位"),
+               u("数量"), u("备注")});
+    auto* pages = child<QTabWidget>(&w, "PageControl1");
+    r.clear();
+    clickTab(&w, 2);
+    QCOMPARE(r.shown(), QStringList{message});
+    QCOMPARE(pages->currentIndex(), 1);
+    clickTab(&w, 4);
+    r.clear();
+    QTest::mouseClick(child<QPushButton>(&w, "btnSaveSetOnly"), Qt::LeftButton);
+    QCOMPARE(r.shown(), QStringList{message});
+    clickTab(&w, 4);
+    r.clear();
+    QTest::mouseClick(child<QPushButton>(&w, "btnGenPZ"), Qt::LeftButton);
+    QCOMPARE(r.shown(), QStringList{message});
+    QCOMPARE(pages->currentIndex(), 1);
+    QVERIFY(!w.property("ImportXlsGenerated").toBool());
+    QCOMPARE(VoucherLines(m_fx->db), QStringList());
+    QCOMPARE(Count(m_fx->db, u("fzkmGL")), items);
+    QCOMPARE(Count(m_fx->db, u("import_mainGL")), 0);
+    QCOMPARE(Count(m_fx->db, u("import_row2kmGL")), 0);
+  }
+
   void pageChecks() {
     ScriptedResponder r;
     TfrmImportXLS w;

@@ -237,7 +237,8 @@ class TstXlsToGrd2Fz : public QObject {
     r.clear();
     fill(w);
     QCOMPARE(r.shown(), QStringList{u("请先选择要存入的辅助科目类别[单位、实物、、、]！")});
-    // A workbook that cannot be read: its name shows, the grid keeps the sheet.
+    // A workbook that cannot be read: the window keeps the one it shows, its
+    // name with its sheet, as the other block windows do.
     const QString broken = m_fx->file(QStringLiteral("broken.xlsx"));
     QFile f(broken);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -245,7 +246,7 @@ class TstXlsToGrd2Fz : public QObject {
     f.close();
     r.answerPath(broken);
     QTest::mouseClick(child<QPushButton>(&w, "btnOpenXLS"), Qt::LeftButton);
-    QCOMPARE(child<QLabel>(&w, "lblXLS")->text(), broken);
+    QCOMPARE(child<QLabel>(&w, "lblXLS")->text(), m_book);
     QCOMPARE(grid->text(2, 1), u("甲公司"));
   }
 };
