@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "foundation/AccountSide.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyKmUtils.h"
 #include "platform/db/Dataset.h"
@@ -159,7 +160,7 @@ bool LoadAgingData(const QString& dbName, const QString& code, int year, int mon
       cp.fzkmmc = text(fzkmmc);
       cp.balance = jeYE < 0 || q->field(jeYE).isNull() ? 0 : AmountUnits(q->field(jeYE).asFloat());
       // A code missing from the chart counts as credit-side, as its balance does.
-      cp.side = kjfx < 0 || q->field(kjfx).isNull() || q->field(kjfx).asInteger() != 0 ? 1 : 0;
+      cp.side = kjfx < 0 ? 1 : AccountSideOf(q->field(kjfx));
       if (AgingWithin(cp.balance, tolerance)) continue;
       byPair.insert(cp.kjdm + QLatin1Char('|') + cp.fzdm1, int(data->counterparts.size()));
       data->counterparts << cp;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/AccountSide.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyUtils.h"
@@ -98,7 +99,7 @@ QList<BalanceRow> ReadBalanceRows(jetdb::Dataset& rows) {
     if (r.fzdm1.isEmpty()) r.fzdm1 = QStringLiteral("0");
     // No side (a stored NULL, or an account not in the chart) is -1; its
     // balance comes credit-side.
-    r.kjfx = at[Kjfx] < 0 || rows.field(at[Kjfx]).isNull() ? -1 : int(number(Kjfx));
+    r.kjfx = at[Kjfx] < 0 ? -1 : StoredAccountSide(rows.field(at[Kjfx]));
     r.kjsx = int(number(Kjsx));
     r.kjkmmc = text(Kjkmmc);
     r.fzkmmc = text(Fzkmmc);

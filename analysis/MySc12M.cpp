@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "foundation/AccountSide.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
 #include "foundation/MyDBUtils.h"
@@ -250,8 +251,7 @@ void TfrmSc12M::cmbZTSelect() {
         a.mc = q->fieldByName(QStringLiteral("mc")).asString().trimmed();
         a.jc = int(q->fieldByName(QStringLiteral("jc")).asInteger());
         a.leaf = q->fieldByName(QStringLiteral("mj")).asInteger() != 0;
-        const jetdb::Field side = q->fieldByName(QStringLiteral("fx"));
-        a.fx = side.isNull() ? -1 : int(side.asInteger());  // -1: none, counted credit-side
+        a.fx = StoredAccountSide(q->fieldByName(QStringLiteral("fx")));  // -1: none, counted credit-side
         a.sx = int(q->fieldByName(QStringLiteral("sx")).asInteger());
         m_accounts << a;
         if (a.sx > 0) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/AccountSide.h"
 #include "platform/db/Dataset.h"
 #include "platform/sheets/Worksheet.h"
 
@@ -51,8 +52,7 @@ QList<TSummaryRow> ReadTSummary(jetdb::Dataset& rows) {
     TSummaryRow r;
     r.kjdm = rows.fieldByName(QStringLiteral("kjdm")).asString().trimmed();
     r.mc = rows.fieldByName(QStringLiteral("mc")).asString().trimmed();
-    const jetdb::Field side = rows.fieldByName(QStringLiteral("kjfx"));
-    r.kjfx = side.isNull() ? -1 : int(side.asInteger());
+    r.kjfx = StoredAccountSide(rows.fieldByName(QStringLiteral("kjfx")));
     r.ncYE0 = rows.fieldByName(QStringLiteral("ncYE0")).asString();
     r.ncYE1 = rows.fieldByName(QStringLiteral("ncYE1")).asString();
     r.jfYJ = rows.fieldByName(QStringLiteral("jfYJ")).asString();
@@ -72,9 +72,7 @@ QList<TLine> ReadTLines(jetdb::Dataset& rows) {
                  rows.fieldByName(QStringLiteral("kjdm")).asString().trimmed(),
                  rows.fieldByName(QStringLiteral("jfje")).asString(),
                  rows.fieldByName(QStringLiteral("dfje")).asString(),
-                 rows.fieldByName(QStringLiteral("fx")).isNull()
-                     ? -1
-                     : int(rows.fieldByName(QStringLiteral("fx")).asInteger())};
+                 StoredAccountSide(rows.fieldByName(QStringLiteral("fx")))};
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/AccountSide.h"
 #include "foundation/Decimal15.h"
 #include "foundation/MyStrUtils.h"
 #include "platform/db/Dataset.h"
@@ -48,9 +49,7 @@ QList<LedgerAccount> ReadAccounts(jetdb::Dataset& accounts) {
     a.py = text(Py);
     a.wb = text(Wb);
     a.jc = number(Jc);
-    // No side (a stored NULL) counts credit-side, as the ledger and balance
-    // queries count it.
-    a.fx = at[Fx] >= 0 && accounts.field(at[Fx]).isNull() ? 1 : number(Fx);
+    a.fx = at[Fx] < 0 ? 0 : AccountSideOf(accounts.field(at[Fx]));
     a.sx = number(Sx);
     a.leaf = at[Mj] < 0 || accounts.field(at[Mj]).asBoolean();
     out << a;
@@ -169,10 +168,7 @@ QList<LedgerQueryRow> ReadBookRows(jetdb::Dataset& rows) {
   for (rows.first(); !rows.eof(); rows.next()) {
     LedgerQueryRow r;
     r.flag = at[Flag] < 0 ? 0 : int(rows.field(at[Flag]).asInteger());
-    if (at[Kjfx] >= 0) {
-      const jetdb::Field side = rows.field(at[Kjfx]);
-      r.kjfx = !side.isNull() && side.asInteger() == 0 ? 0 : 1;
-    }
+    if (at[Kjfx] >= 0) r.kjfx = AccountSideOf(rows.field(at[Kjfx]));
     r.year = text(Year);
     r.month = text(Month);
     r.day = text(Day);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "books/LedgerRows.h"
+#include "foundation/AccountSide.h"
 #include "platform/db/Dataset.h"
 #include "platform/os/Decimal15.h"
 
@@ -87,7 +88,7 @@ QList<TrialRow> ReadTrialRows(jetdb::Dataset& rows, TrialCategory category) {
     TrialRow r;
     r.code = text(at[0]);
     r.name = text(at[1]);
-    r.side = int(number(at[2])) == 0 ? 0 : 1;
+    r.side = at[2] < 0 ? 1 : AccountSideOf(rows.field(at[2]));
     for (int c = 0; c < 6; ++c) r.amount[c] = number(at[3 + c]);
     for (int c = 0; c < 6; ++c) r.quantity[c] = number(qt[c]);
     r.item = text(itemAt);

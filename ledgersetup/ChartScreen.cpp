@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/AccountSide.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyKmUtils.h"
 #include "ledgersetup/KmEditChecks.h"
@@ -86,7 +87,7 @@ ChartAccount ReadChartAccount(jetdb::Dataset& accounts) {
   a.mc = accounts.fieldByName(QStringLiteral("mc")).asString();
   a.jc = int(accounts.fieldByName(QStringLiteral("jc")).asInteger());
   a.lb = int(accounts.fieldByName(QStringLiteral("lb")).asInteger());
-  a.fx = int(accounts.fieldByName(QStringLiteral("fx")).asInteger());
+  a.fx = AccountSideOf(accounts.fieldByName(QStringLiteral("fx")));
   a.sx = int(accounts.fieldByName(QStringLiteral("sx")).asInteger());
   a.hb = accounts.fieldByName(QStringLiteral("hb")).asBoolean();
   a.mj = accounts.fieldByName(QStringLiteral("mj")).asBoolean();

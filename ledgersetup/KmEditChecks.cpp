@@ -1,5 +1,6 @@
 #include "ledgersetup/KmEditChecks.h"
 
+#include "foundation/AccountSide.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyHzUtils.h"
@@ -24,7 +25,7 @@ KmAccountFields ReadAccountFields(jetdb::Dataset& Accounts) {
   f.mj = Accounts.fieldByName(QStringLiteral("mj")).asBoolean();
   f.hb = Accounts.fieldByName(QStringLiteral("hb")).asBoolean() ? 1 : 0;
   f.lb = Int(Accounts, "lb");
-  f.fx = Int(Accounts, "fx");
+  f.fx = AccountSideOf(Accounts.fieldByName(QStringLiteral("fx")));
   f.sx = Int(Accounts, "sx");
   return f;
 }
@@ -112,7 +113,7 @@ bool CheckAccountFields(const KmAccountFields& New, const KmCheckContext& Contex
     bool hb = false;
     if (LocateAccount(*accounts, ParentCode(Context.Levels, New.dm, true))) {
       lb = Int(*accounts, "lb");
-      fx = Int(*accounts, "fx");
+      fx = AccountSideOf(accounts->fieldByName(QStringLiteral("fx")));
       hb = accounts->fieldByName(QStringLiteral("hb")).asBoolean();
     }
     if (lb != New.lb) {
@@ -185,7 +186,9 @@ void PropagateLevelOneFields(jetdb::Dataset& Accounts, const KmLevelTable& Level
     const QString dm = Text(Accounts, "dm");
     if (dm.size() <= New.dm.size() || !dm.startsWith(New.dm)) continue;
     const bool hb = Accounts.fieldByName(QStringLiteral("hb")).asBoolean();
-    if (Int(Accounts, "lb") == New.lb && Int(Accounts, "fx") == New.fx && hb == (New.hb == 1)) continue;
+    if (Int(Accounts, "lb") == New.lb &&
+        StoredAccountSide(Accounts.fieldByName(QStringLiteral("fx"))) == New.fx && hb == (New.hb == 1))
+      continue;
     Accounts.edit();
     Accounts.fieldByName(QStringLiteral("lb")).setAsInteger(New.lb);
     Accounts.fieldByName(QStringLiteral("fx")).setAsInteger(New.fx);

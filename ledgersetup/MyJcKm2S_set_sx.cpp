@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/AccountSide.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyRights.h"
 #include "foundation/MyZtUtils.h"
@@ -171,8 +172,8 @@ void TfrmJcKm2S_set_sx::FillGrid() {
       QStringList texts{QString::number(row), code,
                         QString(4 * std::max(0, level - 1), QLatin1Char(' ')) +
                             m_accounts->fieldByName(QStringLiteral("mc")).asString(),
-                        m_accounts->fieldByName(QStringLiteral("fx")).asInteger() == 1 ? QStringLiteral("贷")
-                                                                                       : QStringLiteral("借"),
+                        IsDebitSide(m_accounts->fieldByName(QStringLiteral("fx"))) ? QStringLiteral("借")
+                                                                                   : QStringLiteral("贷"),
                         leaf ? QString() : QStringLiteral("否")};
       while (texts.size() < kColumns) texts << QString();
       const int tick = SetSxColumnOfAttribute(sx);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/AccountSide.h"
 #include "foundation/AmountText.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyKmUtils.h"
@@ -103,8 +104,8 @@ void FillRows(Cells& g, jetdb::Dataset& accounts, jetdb::Dataset& sums, int star
     g.setCell(ColName, row,
               QString(4 * qMax(0, level - 1), u' ') + accounts.fieldByName(QStringLiteral("mc")).asString());
     g.setCell(ColSide, row,
-              accounts.fieldByName(QStringLiteral("fx")).asInteger() == 0 ? QStringLiteral("借")
-                                                                          : QStringLiteral("贷"));
+              IsDebitSide(accounts.fieldByName(QStringLiteral("fx"))) ? QStringLiteral("借")
+                                                                      : QStringLiteral("贷"));
     g.setCell(ColNonLeaf, row, leaf ? QString() : QStringLiteral("否"));
     g.setCell(ColAttr, row, leaf ? AttributeName(sx, true) : QString());
     for (int c = 6; c <= 13; ++c) g.setCell(c, row, QString());
@@ -294,14 +295,35 @@ struct OtherSideAccount {
 // zero); on an income's debit side (returns) too large. The accounts of that
 // side come first, and among them those whose other side exceeds their own:
 // a carry-forward of the balance never leaves that much there.
+int OtherSideTier(const OtherSideAccount& a, double difference) {
+  return (a.credit == (difference > 0) ? 0 : 2) + (a.other() > a.own() ? 0 : 1);
+}
+
 void RankOtherSides(QList<OtherSideAccount>& accounts, double difference) {
-  const bool creditFirst = difference > 0;
-  const auto tier = [creditFirst](const OtherSideAccount& a) {
-    const int side = a.credit == creditFirst ? 0 : 2;
-    return side + (a.other() > a.own() ? 0 : 1);
-  };
   std::stable_sort(accounts.begin(), accounts.end(),
-                   [&](const OtherSideAccount& a, const OtherSideAccount& b) { return tier(a) < tier(b); });
+                   [&](const OtherSideAccount& a, const OtherSideAccount& b) {
+                     return OtherSideTier(a, difference) < OtherSideTier(b, difference);
+                   });
+}
+
+// Only an account of the side the difference points to can hold it. The
+// figures single one out when it is the only one, or the only one whose
+// other side exceeds its own; a carried account's two sides are equal, so
+// among carried accounts nothing tells which one holds the amount.
+bool SingledOut(const QList<OtherSideAccount>& ranked, double difference) {
+  if (ranked.isEmpty() || OtherSideTier(ranked.first(), difference) > 1) return false;
+  return ranked.size() == 1 ||
+         OtherSideTier(ranked.at(1), difference) > OtherSideTier(ranked.first(), difference);
+}
+
+// The entry as a rule for whichever account holds the difference, when the
+// figures cannot tell which one it is.
+QString RemedyRule(double difference, int startMonth) {
+  const QString p = QString::number(startMonth) + QStringLiteral("月初");
+  return QStringLiteral("请先查明不是结转的金额记在哪个科目，再在该科目的[") + p +
+         QStringLiteral("借方累计]、[") + p + QStringLiteral("贷方累计]两列各减 ") +
+         ShownAmount(numberText(std::abs(difference))) + QStringLiteral("\r（[年初余额]、[") + p +
+         QStringLiteral("余额]不变），两者即相等。");
 }
 
 // The entry that moves the difference out of the other side of an account
@@ -360,6 +382,32 @@ QString PreStartProfitFault(const Cells& g, int startMonth, const QStringList& p
     text += QStringLiteral("，收入、费用科目尚未结转 ") + amount(RoundToDecimals(double(held), 2)) +
             QStringLiteral("，合计 ") + amount(t);
   text += QStringLiteral("；\r两者相差 ") + amount(d) + QStringLiteral("。");
+  if (!SingledOut(others, d)) {
+    QList<OtherSideAccount> candidates;
+    for (const OtherSideAccount& a : others)
+      if (a.credit == (d > 0)) candidates << a;
+    if (candidates.size() > 1) {
+      // No worked figures: they would fit the first candidate, which may be the wrong one.
+      const QString other = d > 0 ? QStringLiteral("借方累计 ") : QStringLiteral("贷方累计 ");
+      text += QStringLiteral("\r\r报表把收入、费用科目另一方向的累计数视为结转。以下 ") +
+              QString::number(candidates.size()) +
+              QStringLiteral(
+                  " 个科目的另一方向都有累计数，这笔金额可能在其中任何一个科目，"
+                  "从余额表的数字上无法判断是哪一个：\r");
+      QStringList named;
+      for (int i = 0; i < candidates.size() && i < kNamed; ++i)
+        named << candidates.at(i).code + u' ' + candidates.at(i).name + QStringLiteral("　") + other +
+                     amount(candidates.at(i).other());
+      text += named.join(QStringLiteral("\r"));
+      if (candidates.size() > kNamed)
+        text += QStringLiteral("\r……等共 ") + QString::number(candidates.size()) + QStringLiteral(" 个科目");
+      text +=
+          (d > 0 ? QStringLiteral("\r\r不是结转的金额（如记入收入借方的销售退回）应从借方移出，")
+                 : QStringLiteral("\r\r不是结转的金额（如记入费用贷方的利息收入、费用退回）应从贷方移出，")) +
+          QStringLiteral("\r以负数录入该科目正常方向的累计数。") + RemedyRule(d, startMonth);
+      return text;
+    }
+  }
   if (!others.isEmpty()) {
     QStringList named;
     for (int i = 0; i < others.size() && i < kNamed; ++i) {

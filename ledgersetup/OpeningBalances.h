@@ -91,8 +91,11 @@ bool CheckRows(const Cells& g, int startMonth, bool storedEmpty, const QStringLi
 // income and expense accounts still hold), the message naming the
 // difference, the accounts whose other side holds an amount (those most
 // likely to hold movement no carry-forward took first) and the entry that
-// moves the difference out of the first one's other side; else empty (also
-// without any profit account).
+// moves the difference out of the first one's other side. When the figures
+// cannot single that account out (carried accounts show equal sides), only
+// the candidates of the side at fault and the entry as a rule for the one
+// that holds the amount. Empty when the two agree (also without any profit
+// account).
 QString PreStartProfitFault(const Cells& g, int startMonth, const QStringList& profitAccounts);
 // ProfitAccountCodes of the set's database; throws jetdb::Error.
 QStringList ReadProfitAccounts(const QString& dbName);

@@ -1,5 +1,6 @@
 #include "ledgersetup/ScNcYe2Summary.h"
 
+#include "foundation/AccountSide.h"
 #include "foundation/MyStrUtils.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetValue.h"
@@ -32,8 +33,7 @@ QStringList ScNcYe2RowCells(jetdb::Dataset& q, int view, int n) {
   c[2] = q.fieldByName(items ? QStringLiteral("kjdm") : QStringLiteral("dm")).asString();
   c[3] = q.fieldByName(items ? QStringLiteral("kjkmmc") : QStringLiteral("mc")).asString();
   if (items) c[4] = q.fieldByName(QStringLiteral("fzkmmc")).asString();
-  c[5] = q.fieldByName(QStringLiteral("kjfx")).asInteger() != 0 ? QStringLiteral("贷方")
-                                                                : QStringLiteral("借方");
+  c[5] = IsDebitSide(q.fieldByName(QStringLiteral("kjfx"))) ? QStringLiteral("借方") : QStringLiteral("贷方");
   c[6] = figure(q, items ? "ncJE" : "ncje1", 2);
   c[8] = figure(q, items ? "jfjeLJ" : "jfjelj1", 2);
   c[9] = figure(q, items ? "dfjeLJ" : "dfjelj1", 2);
@@ -55,7 +55,7 @@ ScNcYe2Totals ScNcYe2Sum(jetdb::Dataset& q, int view) {
   const QString jf = items ? QStringLiteral("jfjeLJ") : QStringLiteral("jfjeLJ1");
   const QString df = items ? QStringLiteral("dfjeLJ") : QStringLiteral("dfjeLJ1");
   for (q.first(); !q.eof(); q.next()) {
-    const bool credit = q.fieldByName(QStringLiteral("kjfx")).asInteger() != 0;
+    const bool credit = !IsDebitSide(q.fieldByName(QStringLiteral("kjfx")));
     (credit ? t.ncCredit : t.ncDebit) += q.fieldByName(nc).asFloat();
     (credit ? t.monthCredit : t.monthDebit) += q.fieldByName(je).asFloat();
     t.jfLJ += q.fieldByName(jf).asFloat();

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/AccountSide.h"
 #include "foundation/MyStrUtils.h"
 #include "periodend/AutoVoucherGen.h"
 #include "platform/db/Dataset.h"
@@ -115,7 +116,7 @@ void AutoVoucherRun::LoadChart() {
       e.dm = q->fieldByName(QStringLiteral("dm")).asString().trimmed();
       e.mc = q->fieldByName(QStringLiteral("mc")).asString();
       e.sx = int(q->fieldByName(QStringLiteral("sx")).asInteger());
-      e.fx = int(q->fieldByName(QStringLiteral("fx")).asInteger());
+      e.fx = AccountSideOf(q->fieldByName(QStringLiteral("fx")));
       e.mj = q->fieldByName(QStringLiteral("mj")).asBoolean();
       m_leaves.add(e.dm, e.mc, e.mj);
       const QString key = e.dm.toUpper();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "foundation/AccountSide.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyStrUtils.h"
 #include "periodend/DataCheck.h"
@@ -451,7 +452,7 @@ void OpeningQuantities(const DataCheckRun& run) {
   for (q->first(); !q->eof(); q->next()) {
     const double n = RoundToDecimals(Num(*q, "ncSL"), 4), d = RoundToDecimals(Num(*q, "jfslLJ"), 4),
                  c = RoundToDecimals(Num(*q, "dfslLJ"), 4), s = RoundToDecimals(Num(*q, "SL"), 4);
-    const bool credit = Int(*q, "kjfx") == 1;
+    const bool credit = !IsDebitSide(q->fieldByName(QStringLiteral("kjfx")));
     const double expected = RoundToDecimals(credit ? c + (n - d) : n + d - c, 4);
     if (s == expected) continue;
     run.Memo(

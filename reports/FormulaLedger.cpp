@@ -7,6 +7,7 @@
 #include <set>
 #include <tuple>
 
+#include "foundation/AccountSide.h"
 #include "foundation/MyDBUtils.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetError.h"
@@ -266,8 +267,9 @@ bool DatabaseLedgerSource::chart(std::vector<ChartAccount>& rows) {
       ReadRows(m_dbName, m_connection, QStringLiteral("select dm,mc,jc,fx,mj,sx from kjkmGL order by dm"), {},
                [&](jetdb::Dataset& q) {
                  if (!c) c.reset(new Columns(q, {"dm", "mc", "jc", "fx", "mj", "sx"}));
-                 rows.push_back({c->text(0), c->text(1), int(c->integer(2)), int(c->integer(3)),
-                                 c->boolean(4), int(c->integer(5))});
+                 rows.push_back({c->text(0), c->text(1), int(c->integer(2)),
+                                 AccountSideOf(q.fieldByName(QStringLiteral("fx"))), c->boolean(4),
+                                 int(c->integer(5))});
                });
   if (!ok) rows.clear();
   return ok;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "books/LedgerRows.h"
+#include "foundation/AccountSide.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
@@ -67,7 +68,7 @@ std::optional<QList<Account>> accounts(const QString& db, const QString& sql) {
             fx = q->fieldIndex(QStringLiteral("fx")), sx = q->fieldIndex(QStringLiteral("sx"));
   for (q->first(); !q->eof(); q->next())
     out.append({q->field(dm).asString().trimmed(), q->field(mc).asString().trimmed(),
-                int(q->field(fx).asInteger()), int(q->field(sx).asInteger())});
+                fx < 0 ? 1 : AccountSideOf(q->field(fx)), int(q->field(sx).asInteger())});
   CloseQuery(q, true);
   return out;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/AccountSide.h"
 #include "foundation/ChartLeaves.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
@@ -206,7 +207,7 @@ bool RevaluationLines(const QString& db, const QString& year, const QString& mon
     const double value = num(q, "slYE") * rate;
     if (RoundToDecimals(value, 2) == RoundToDecimals(book, 2)) continue;
     double d = 0, c = 0;
-    const bool debitSide = q->fieldByName(QStringLiteral("kjfx")).asInteger() == 0;
+    const bool debitSide = IsDebitSide(q->fieldByName(QStringLiteral("kjfx")));
     if (debitSide) {
       if (value >= book)
         d = value - book;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/AccountSide.h"
 #include "foundation/MyArith.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyStrUtils.h"
@@ -120,7 +121,7 @@ Figure FigureOf(const FigureRow& r, int kind) {
       break;
     case 10:
       // The month's opening: the month-end balance with the month's movements taken back.
-      if (r.kjfx.trimmed() == QLatin1String("0"))
+      if (IsDebitSideText(r.kjfx))
         a = r.jeYE - r.jfjeYJ + r.dfjeYJ, q = r.slYE - r.jfslYJ + r.dfslYJ;
       else
         a = r.jeYE + r.jfjeYJ - r.dfjeYJ, q = r.slYE + r.jfslYJ - r.dfslYJ;
@@ -146,7 +147,7 @@ double CellValue(const QString& text) {
 }
 
 QString SideText(const QString& kjfx) {
-  return kjfx.trimmed() == QLatin1String("0") ? QStringLiteral("借") : QStringLiteral("贷");
+  return IsDebitSideText(kjfx) ? QStringLiteral("借") : QStringLiteral("贷");
 }
 
 QString RowLabel(int row) { return QString::number(row).rightJustified(4, QLatin1Char('0')); }

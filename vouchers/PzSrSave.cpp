@@ -4,6 +4,7 @@
 #include <QSet>
 #include <cmath>
 
+#include "foundation/AccountSide.h"
 #include "foundation/AmountText.h"
 #include "foundation/Decimal15.h"
 #include "foundation/MessageFacade.h"
@@ -275,9 +276,10 @@ bool ValidateVoucher(LineGrid& grid, const ValidateInput& in, CellPos* cursor) {
                   QStringLiteral("不允许借贷方都为 0 ！"));
       return stop(r, ColJfJe);
     }
-    const QString category = row[ColLb].trimmed(), side = row[ColFx].trimmed();
+    const QString category = row[ColLb].trimmed();
+    const bool debitSide = IsDebitSideText(row[ColFx]);
     if ((category == QLatin1String("3") || category == QLatin1String("5")) &&
-        ((side == QLatin1String("1") && d != 0) || (side == QLatin1String("0") && c != 0))) {
+        ((!debitSide && d != 0) || (debitSide && c != 0))) {
       if (!AskYesNo(
               head + QStringLiteral("\n\n") + QStringLiteral("对于收支类科目，要求： ") +
               QStringLiteral("\n\n") + QStringLiteral("除了期末收支结转凭证外，   ") + QStringLiteral("\n") +

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "foundation/AccountSide.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
@@ -70,8 +71,7 @@ QList<BookRow> QueryBookPrintRows(int book) {
     for (q.first(); !q.eof(); q.next()) {
       BookRow r;
       r.flag = int(q.fieldByName(QStringLiteral("flag")).asInteger());
-      const jetdb::Field kjfx = q.fieldByName(QStringLiteral("kjfx"));
-      r.kjfx = kjfx.isNull() ? -1 : int(kjfx.asInteger());
+      r.kjfx = StoredAccountSide(q.fieldByName(QStringLiteral("kjfx")));
       r.year = int(q.fieldByName(QStringLiteral("year")).asInteger());
       r.month = int(q.fieldByName(QStringLiteral("month")).asInteger());
       r.day = int(q.fieldByName(QStringLiteral("day")).asInteger());

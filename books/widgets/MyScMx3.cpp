@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "books/print/MyPrintUtils.h"
+#include "foundation/AccountSide.h"
 #include "foundation/AppClock.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
@@ -80,8 +81,7 @@ class AmountReader {
     a.zy = text(Zy);
     a.day = text(Day);
     a.fjs = text(Fjs);
-    const jetdb::Field side = m_at(q, Kjfx);
-    a.kjfx = !side.isNull() && side.asInteger() == 0 ? 0 : 1;
+    a.kjfx = AccountSideOf(m_at(q, Kjfx));
     a.jf = number(Jf);
     a.df = number(Df);
     a.ye = number(Ye);

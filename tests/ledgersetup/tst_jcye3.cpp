@@ -76,6 +76,28 @@ void typeRow(StringGrid* g, int row, const QStringList& figures) {
   }
 }
 
+// Types a figure over what the cell holds, as a user does: a key to start
+// editing, Ctrl+A as a keyboard gives it, the figure, Enter.
+void retypeCell(StringGrid* g, int row, int col, QString figure) {
+  figure.remove(u',');
+  clickCell(g, row, col);
+  QTest::keyClicks(focus(g), QStringLiteral("0"));
+  QTest::sendKeyEvent(QTest::Click, focus(g), Qt::Key_A, QString(QChar(0x01)), Qt::ControlModifier);
+  QTest::keyClicks(focus(g), figure);
+  pressEnter(g);
+}
+
+// Types the rows "code|year|debits|credits|month" into the grid; each must balance.
+void typeRows(StringGrid* g, const QStringList& rows) {
+  for (const QString& row : rows) {
+    const QStringList f = row.split(u'|');
+    const int at = rowOf(g, f.first());
+    QVERIFY2(at > 0, qPrintable(f.first()));
+    typeRow(g, at, f.mid(1));
+    QCOMPARE(g->cell(ColDiff, at), QString());
+  }
+}
+
 // Turns the mouse wheel over the grid: negative steps scroll down.
 void wheel(StringGrid* g, int steps) {
   QWidget* v = g->viewport();
@@ -246,13 +268,8 @@ class TstJcYe3 : public QObject {
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     StringGrid* g = w.StringGrid1;
-    for (const QString& row : rows) {
-      const QStringList f = row.split(u'|');
-      const int at = rowOf(g, f.first());
-      QVERIFY2(at > 0, qPrintable(f.first()));
-      typeRow(g, at, f.mid(1));
-      QCOMPARE(g->cell(ColDiff, at), QString());
-    }
+    typeRows(g, rows);
+    if (QTest::currentTestFailed()) return;
     r.clear();
     QTest::mouseClick(w.btnCheck, Qt::LeftButton);
     QTEST(r.shown().join(u'|'), "message");
@@ -284,13 +301,8 @@ class TstJcYe3 : public QObject {
                               s("5602006|0|80|80|0"),
                               s("5603001|0|30|230|-200"),
                               s("5801|0|500|500|0")};
-    for (const QString& row : rows) {
-      const QStringList f = row.split(u'|');
-      const int at = rowOf(g, f.first());
-      QVERIFY2(at > 0, qPrintable(f.first()));
-      typeRow(g, at, f.mid(1));
-      QCOMPARE(g->cell(ColDiff, at), QString());
-    }
+    typeRows(g, rows);
+    if (QTest::currentTestFailed()) return;
     r.clear();
     QTest::mouseClick(w.btnCheck, Qt::LeftButton);
     QCOMPARE(r.shown().size(), 1);
@@ -311,23 +323,98 @@ class TstJcYe3 : public QObject {
     QVERIFY2(m.hasMatch(), qPrintable(message));
     QCOMPARE(m.captured(1), QStringLiteral("5603001"));
     const int at = rowOf(g, m.captured(1));
-    const auto retype = [&](int col, QString figure) {
-      figure.remove(u',');
-      clickCell(g, at, col);
-      QTest::keyClicks(focus(g), QStringLiteral("0"));
-      // Ctrl+A as a keyboard gives it, then the figure over the cell's text.
-      QTest::sendKeyEvent(QTest::Click, focus(g), Qt::Key_A, QString(QChar(0x01)), Qt::ControlModifier);
-      QTest::keyClicks(focus(g), figure);
-      pressEnter(g);
-      QCOMPARE(g->cell(col, at).toDouble(), figure.toDouble());
-    };
-    retype(ColDebits, m.captured(2));
-    retype(ColCredits, m.captured(3));
+    retypeCell(g, at, ColDebits, m.captured(2));
+    retypeCell(g, at, ColCredits, m.captured(3));
+    QCOMPARE(g->cell(ColDebits, at).toDouble(), -170.0);
+    QCOMPARE(g->cell(ColCredits, at).toDouble(), 30.0);
     QCOMPARE(g->cell(ColMonth, at), QStringLiteral("-200"));
     QCOMPARE(g->cell(ColDiff, at), QString());
     r.clear();
     QTest::mouseClick(w.btnCheck, Qt::LeftButton);
     QCOMPARE(r.shown(), QStringList{s("数据正确！")});
+  }
+
+  // An amount no carry-forward took, inside an account that was carried:
+  // every carried account shows equal sides, so the figures cannot tell
+  // which one holds it. The check lists the candidates and gives the entry
+  // as a rule, with no figures worked for any one account; applied to the
+  // account that holds the amount it passes, and each income and expense
+  // account's normal side then holds what the statements show for January
+  // and February. rows: "code|year|debits|credits|month"; statement:
+  // "code|cumulative on its normal side".
+  void carriedAccountsAreNotGuessed_data() {
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("candidates");
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QStringList>("statement");
+    // Sales 1,000, costs 600, bank interest 100 credited to 利息费用.
+    QTest::newRow("interest carried")
+        << QStringList{s("1012001|10000|1100|600|10500"), s("3001|10000|0|0|10000"), s("3103|0|600|1100|500"),
+                       s("5001|0|1000|1000|0"),           s("5401|0|600|600|0"),     s("5603001|0|100|100|0")}
+        << QStringList{"5401", "5603001"} << "5603001"
+        << QStringList{"5001|1000", "5401|600", "5603001|-100"};
+    // Sales 1,000 less a return of 50 debited to 主营业务收入, other income 200.
+    QTest::newRow("a return on income carried")
+        << QStringList{s("1012001|10000|1150|600|10550"), s("3001|10000|0|0|10000"), s("3103|0|600|1150|550"),
+                       s("5001|0|1000|1000|0"),           s("5051|0|200|200|0"),     s("5401|0|600|600|0")}
+        << QStringList{"5001", "5051"} << "5001" << QStringList{"5001|950", "5051|200", "5401|600"};
+    // Office costs 500 of which 80 came back, credited to the expense.
+    QTest::newRow("a refund on an expense carried")
+        << QStringList{s("1012001|10000|2080|1100|10980"),
+                       s("3001|10000|0|0|10000"),
+                       s("3103|0|1020|2000|980"),
+                       s("5001|0|2000|2000|0"),
+                       s("5401|0|600|600|0"),
+                       s("5602001|0|500|500|0")}
+        << QStringList{"5401", "5602001"} << "5602001" << QStringList{"5001|2000", "5401|600", "5602001|420"};
+  }
+  void carriedAccountsAreNotGuessed() {
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, candidates);
+    QFETCH(QString, holder);
+    QFETCH(QStringList, statement);
+    ScriptedResponder r;
+    TfrmJcYe3 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    StringGrid* g = w.StringGrid1;
+    typeRows(g, rows);
+    if (QTest::currentTestFailed()) return;
+    r.clear();
+    QTest::mouseClick(w.btnCheck, Qt::LeftButton);
+    QCOMPARE(r.shown().size(), 1);
+    const QString message = r.last();
+    QVERIFY2(message.startsWith(s("启用月以前各月的损益与本年利润不符！")), qPrintable(message));
+    // No account is named with figures of its own.
+    QVERIFY2(!message.contains(s("列录入")) && !message.contains(s("例如")), qPrintable(message));
+    const QString listed = s("从余额表的数字上无法判断是哪一个：\r");
+    QVERIFY2(message.contains(listed), qPrintable(message));
+    QStringList codes;
+    for (const QString& line : message.mid(message.indexOf(listed) + listed.size())
+                                   .section(QStringLiteral("\r\r"), 0, 0)
+                                   .split(u'\r'))
+      codes << line.section(u' ', 0, 0);
+    QCOMPARE(codes, candidates);
+
+    // The rule as a user reads it, applied to the account that holds the amount.
+    static const QRegularExpression rule(
+        s("再在该科目的\\[3月初借方累计\\]、\\[3月初贷方累计\\]两列各减 (\\S+)\r"));
+    const QRegularExpressionMatch m = rule.match(message);
+    QVERIFY2(m.hasMatch(), qPrintable(message));
+    const double less = QString(m.captured(1)).remove(u',').toDouble();
+    const int at = rowOf(g, holder);
+    const double debits = g->cell(ColDebits, at).toDouble(), credits = g->cell(ColCredits, at).toDouble();
+    retypeCell(g, at, ColDebits, QString::number(debits - less));
+    retypeCell(g, at, ColCredits, QString::number(credits - less));
+    QCOMPARE(g->cell(ColDiff, at), QString());
+    r.clear();
+    QTest::mouseClick(w.btnCheck, Qt::LeftButton);
+    QCOMPARE(r.shown(), QStringList{s("数据正确！")});
+    for (const QString& line : statement) {
+      const int row = rowOf(g, line.section(u'|', 0, 0));
+      const int col = g->cell(ColSide, row) == s("借") ? ColDebits : ColCredits;
+      QCOMPARE(g->cell(col, row).toDouble(), line.section(u'|', 1).toDouble());
+    }
   }
 
   // A figure pasted into an amount cell is read as the number it means; text

@@ -215,8 +215,10 @@ class TstOpeningBalances : public QObject {
   }
 
   // The accounts of the side the difference points to come first, those
-  // whose other side exceeds their own before them; the entry is given for
-  // the first one only when it is of that side. rows: "code|side|debits|credits".
+  // whose other side exceeds their own before them; the entry is worked out
+  // for the first one only when the figures single it out. Carried accounts
+  // show equal sides, so among them only the candidates and a rule are
+  // given. rows: "code|side|debits|credits".
   void profitBeforeTheStartNamesTheSideAtFault_data() {
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("named");
@@ -227,12 +229,22 @@ class TstOpeningBalances : public QObject {
         << QStringList{"5603001", "5401", "5001"}
         << s("例如这笔金额在 5603001 n5603001 时，请在该科目的\r[3月初借方累计]列录入 -170.00，"
              "[3月初贷方累计]列录入 30.00\r（两列各减 200.00，[年初余额]、[3月初余额]不变），两者即相等。");
-    // Returns of 50 debited to 5001 and carried with it: the income first.
+    // Returns of 50 debited to 5001 and carried with it: either carried
+    // income may hold them.
+    const QString rule =
+        s("请先查明不是结转的金额记在哪个科目，再在该科目的[3月初借方累计]、[3月初贷方累计]两列各减 %1\r"
+          "（[年初余额]、[3月初余额]不变），两者即相等。");
     QTest::newRow("returns inside a carried income")
         << QStringList{"3103|贷|500|1150", "5001|贷|1000|1000", "5051|贷|200|200", "5401|借|500|500"}
-        << QStringList{"5001", "5051", "5401"}
-        << s("例如这笔金额在 5001 n5001 时，请在该科目的\r[3月初借方累计]列录入 950.00，"
-             "[3月初贷方累计]列录入 950.00\r（两列各减 50.00，[年初余额]、[3月初余额]不变），两者即相等。");
+        << QStringList{"5001", "5051"} << rule.arg(s("50.00"));
+    // Interest of 100 credited to 5603001 and carried: 5401 looks the same.
+    QTest::newRow("interest inside a carried expense")
+        << QStringList{"3103|贷|450|1100", "5001|贷|1000|1000", "5401|借|450|450", "5603001|借|100|100"}
+        << QStringList{"5401", "5603001"} << rule.arg(s("200.00"));
+    // Two expenses whose credits exceed their debits: neither is singled out.
+    QTest::newRow("two expenses holding credits")
+        << QStringList{"3103|贷|0|1000", "5001|贷|1000|1000", "5602001|借|10|60", "5603001|借|30|230"}
+        << QStringList{"5602001", "5603001"} << rule.arg(s("290.00"));
     // The difference points to the expenses, and none has a credit: no entry to give.
     QTest::newRow("no account of that side")
         << QStringList{"3103|贷|0|1200", "5001|贷|1000|1000"} << QStringList{"5001"} << QString();
@@ -260,11 +272,12 @@ class TstOpeningBalances : public QObject {
                                          : QStringLiteral("2"));
     }
     const QString text = PreStartProfitFault(g, 3, {QStringLiteral("3103")});
-    const QString head = s("（最可能含有不是结转的金额的排在前面）：\r");
-    QVERIFY2(text.contains(head), qPrintable(text));
+    const int list = text.indexOf(s("报表把收入、费用科目另一方向的累计数视为结转"));
+    QVERIFY2(list > 0, qPrintable(text));
+    const int head = text.indexOf(s("：\r"), list);
+    QVERIFY2(head > 0, qPrintable(text));
     QStringList codes;
-    for (const QString& line :
-         text.mid(text.indexOf(head) + head.size()).section(QStringLiteral("\r\r"), 0, 0).split(u'\r'))
+    for (const QString& line : text.mid(head + 2).section(QStringLiteral("\r\r"), 0, 0).split(u'\r'))
       codes << line.section(u' ', 0, 0);
     QCOMPARE(codes, named);
     if (entry.isEmpty())

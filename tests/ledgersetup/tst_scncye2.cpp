@@ -96,6 +96,7 @@ class TestScNcYe2 : public TemplateSetTest {
         << "rdoZZ"
         << QStringList{"1001|库存现金||借方|1000", "1002|银行存款||借方|5000", "1122|应收账款||借方|1000.25",
                        "1122|应收账款||贷方|150",  "1405|库存商品||借方|100",  "2202|应付账款||贷方|600"};
+    // 9999 is not in the chart: without a side, it counts credit-side.
     QTest::newRow("leaf accounts, a missing one without name")
         << "rdoMX"
         << QStringList{"1001|库存现金||借方|1000",
@@ -104,7 +105,7 @@ class TestScNcYe2 : public TemplateSetTest {
                        "112202|应收账款  预收冲抵||贷方|150",
                        "1405|库存商品||借方|100",
                        "2202|应付账款||贷方|600",
-                       "9999|||借方|10"};
+                       "9999|||贷方|10"};
     QTest::newRow("items, rows without an item too")
         << "rdoFZ"
         << QStringList{"1001|库存现金||借方|1000",
@@ -114,7 +115,7 @@ class TestScNcYe2 : public TemplateSetTest {
                        "112202|应收账款  预收冲抵||贷方|150",
                        "1405|库存商品|商品A|借方|100",
                        "2202|应付账款||贷方|600",
-                       "9999|||借方|10"};
+                       "9999|||贷方|10"};
   }
   void views() {
     QFETCH(QString, button);

@@ -338,6 +338,10 @@ class TstLedgerBalances : public FormulaSetTest {
     compareFill(2024, 5);
     if (QTest::currentTestFailed()) return;
     compareFill(2024, 12);
+    if (QTest::currentTestFailed()) return;
+    // The account without a side is a credit-side one to the formulas too.
+    OpenContext ctx(2024, 5);
+    QCOMPARE(Evaluated(*ctx, QStringLiteral("会计科目方向序列(7001)")), QStringLiteral("贷方"));
   }
 
   // After the odd rows (a line without a month among them): years read up

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "books/print/MyPrintSet2.h"
+#include "foundation/AccountSide.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyRights.h"
 #include "foundation/widgets/StringGrid.h"
@@ -330,7 +331,7 @@ void TfrmPzSr::ShowLineBalances() {
   pzsr::LineBalances b;
   try {
     b = ComputeLineBalances(*BalanceOpening, *BalanceEarlier, year == StartYear && month == StartMonth, code,
-                            itemId, account->fx.trimmed() == QLatin1String("1") ? 1 : 0);
+                            itemId, AccountSideOfText(account->fx));
   } catch (const jetdb::Error& e) {
     ShowDbError(e.message(), SetDbName);
     return;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "foundation/AccountSide.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
 #include "foundation/widgets/SharedPickers.h"
@@ -570,7 +571,7 @@ void TfrmPzSr::OpenLineDetail(int Col, int Row) {
   LineDetailAccountCode = l[ColKjdm];
   LineDetailItemId = l[ColFzdm1];
   LineDetailAdjust = l[ColBz] == QLatin1String("1");
-  LineDetailNormalSide = l[ColFx].trimmed().toInt();
+  LineDetailNormalSide = AccountSideOfText(l[ColFx]);
   LineDetailRow = Row;
   LineDetailIsCredit = credit;
   LineDetailQuantity = CellNumber(l[credit ? ColDfSl : ColJfSl]);
