@@ -2,12 +2,14 @@
 // vouchers.
 
 #include <QHash>
+#include <QMap>
 #include <algorithm>
 
 #include "foundation/MyKmUtils.h"
 #include "foundation/MyStrUtils.h"
 #include "periodend/AutoVoucherGen.h"
 #include "platform/db/Dataset.h"
+#include "platform/os/Decimal15.h"
 
 namespace {
 
@@ -23,46 +25,154 @@ struct Stock {
   double SL = 0, JE = 0, slYE = 0, jeYE = 0;
 };
 
-QHash<qint64, Stock> StockOf(AutoVoucherRun& run, const QString& account, int year, int month) {
-  QHash<qint64, Stock> out;
-  auto q = run.Open(QStringLiteral(" SELECT fzdm1,SL,JE,slYE,jeYE FROM jdy_ym_kmfz5 "),
-                    {account, account, QString::number(year), QString::number(month)});
-  for (q->first(); !q->eof(); q->next())
-    out.insert(Int(*q, "fzdm1"), Stock{Num(*q, "SL"), Num(*q, "JE"), Num(*q, "slYE"), Num(*q, "jeYE")});
-  return out;
-}
-
 int ItemAttribute(AutoVoucherRun& run, qint64 id) {
   const ItemEntry* item = run.Item(id);
   return item ? item->sx : 0;
 }
 
+// Which code a sales-cost definition's named account (its income account or
+// its goods account) reads. A named account stands for everything under it.
+// A code under no named account is read by the one nearest to it in the
+// chart (under the deepest shared parent) when that one is alone there: the
+// chart's follower moves a definition onto the first sub-account when its
+// account is split, and the later sub-accounts hold the same kind of sale or
+// goods. Two equally near leave the code to neither.
+class NamedAccounts {
+ public:
+  NamedAccounts(AutoVoucherRun& run, const QStringList& named) : m_run(run) {
+    for (const QString& c : named) {
+      const QString key = Folded(c);
+      if (!key.isEmpty() && run.Account(key) && !m_named.contains(key)) m_named << key;
+    }
+  }
+
+  // The named codes that read code: one, several tied, or none.
+  QStringList ReadersOf(const QString& code) const {
+    const QString x = Folded(code);
+    QString over;
+    for (const QString& a : m_named)
+      if (x.startsWith(a) && a.size() > over.size()) over = a;
+    if (!over.isEmpty()) return {over};
+    QStringList nearest;
+    int depth = 0;
+    for (const QString& a : m_named) {
+      const int d = SharedParent(a, x);
+      if (d == 0 || d < depth) continue;
+      if (d > depth) nearest.clear();
+      depth = d;
+      nearest << a;
+    }
+    return nearest;
+  }
+  bool Reads(const QString& named, const QString& code) const {
+    return ReadersOf(code) == QStringList{named};
+  }
+
+  // The codes of the account's top-level account and of everything under
+  // it, as bounds for the voucher lines and balance rows read.
+  QStringList Bounds(const QString& named) const {
+    const QString x = Folded(named);
+    for (int n = 1; n <= x.size(); ++n)
+      if (const ChartEntry* top = m_run.Account(x.left(n))) return {top->dm, top->dm + QChar(0xFFFF)};
+    return {x, x};
+  }
+
+ private:
+  // The length of the deepest chart code above or at both codes, 0 for none.
+  int SharedParent(const QString& a, const QString& b) const {
+    int n = 0;
+    while (n < a.size() && n < b.size() && a.at(n) == b.at(n)) ++n;
+    for (; n > 0; --n)
+      if (m_run.Account(a.left(n))) return n;
+    return 0;
+  }
+
+  AutoVoucherRun& m_run;
+  QStringList m_named;  // folded, in the definitions' order
+};
+
+// The month-end stock of every item on the goods accounts a definition
+// reads: item -> the codes holding it.
+QHash<qint64, QHash<QString, Stock>> StockOf(AutoVoucherRun& run, const NamedAccounts& goods,
+                                             const QString& named, int year, int month) {
+  QHash<qint64, QHash<QString, Stock>> out;
+  const QStringList bounds = goods.Bounds(named);
+  auto q = run.Open(QStringLiteral(" SELECT kjdm,fzdm1,SL,JE,slYE,jeYE FROM jdy_ym_kmfz5 "),
+                    {bounds.at(0), bounds.at(1), QString::number(year), QString::number(month)});
+  for (q->first(); !q->eof(); q->next()) {
+    const QString code = Text(*q, "kjdm").trimmed();
+    if (!goods.Reads(named, code)) continue;
+    out[Int(*q, "fzdm1")].insert(code, Stock{Num(*q, "SL"), Num(*q, "JE"), Num(*q, "slYE"), Num(*q, "jeYE")});
+  }
+  return out;
+}
+
+QString AccountText(AutoVoucherRun& run, const QString& code) {
+  const ChartEntry* a = run.Account(code);
+  return a ? a->dm + u' ' + a->mc : code;
+}
+
 }  // namespace
 
-void GenSalesCostVoucher(AutoVoucherRun& run, const AutoVoucherHead& head) {
+void GenSalesCostVoucher(AutoVoucherRun& run, const AutoVoucherHead& head,
+                         const QList<AutoVoucherHead>& heads) {
   const PeriodEndContext& pe = run.pe;
-  const QString G = head.km_sp.trimmed(), S = head.km_sr.trimmed(), K = head.km_cb.trimmed();
-  struct Sold {
-    qint64 item;
-    double jf, df;
-  };
-  QList<Sold> sold;
-  {
-    auto q = run.Open(
-        QStringLiteral("PARAMETERS pS Text; SELECT fzdm1, sum(jfSL) as jfslHJ,sum(dfSL) as dfslHJ FROM "
-                       "pzGL where (kjdm=pS)  and (fzdm1>0) and ([year] =") +
-            QString::number(pe.year) + QStringLiteral(")  and ([month]=") + QString::number(pe.month) +
-            QStringLiteral(")  GROUP BY fzdm1 HAVING (sum(jfSL)-sum(dfSL)<>0.0) ORDER BY fzdm1"),
-        {S});
-    for (q->first(); !q->eof(); q->next())
-      sold << Sold{Int(*q, "fzdm1"), Num(*q, "jfslHJ"), Num(*q, "dfslHJ")};
+  const QString G = Folded(head.km_sp), S = Folded(head.km_sr), K = head.km_cb.trimmed();
+  QStringList incomeNamed, goodsNamed;
+  QHash<QString, QString> namedBy;  // folded income account -> the first definition naming it
+  for (const AutoVoucherHead& h : heads) {
+    if (h.classCode() != QLatin1Char('1')) continue;
+    incomeNamed << h.km_sr;
+    goodsNamed << h.km_sp;
+    if (!namedBy.contains(Folded(h.km_sr))) namedBy.insert(Folded(h.km_sr), h.zy0);
   }
-  if (sold.isEmpty()) return;
+  const NamedAccounts income(run, incomeNamed), goods(run, goodsNamed);
+
+  // What a sale could not be costed for, one line each.
+  QStringList refusals;
+  auto itemName = [&run](qint64 id) {
+    const ItemEntry* item = run.Item(id);
+    return item ? item->mc : QString::number(id);
+  };
+  struct Sold {
+    double jf = 0, df = 0;
+    QStringList accounts;
+  };
+  QMap<qint64, Sold> sold;
+  {
+    const QStringList bounds = income.Bounds(S);
+    auto q = run.Open(
+        QStringLiteral(
+            "PARAMETERS pFrom Text, pTo Text; SELECT kjdm, fzdm1, sum(jfSL) as jfslHJ,sum(dfSL) as "
+            "dfslHJ FROM pzGL where (kjdm>=pFrom) and (kjdm<=pTo) and (fzdm1>0) and ([year] =") +
+            QString::number(pe.year) + QStringLiteral(")  and ([month]=") + QString::number(pe.month) +
+            QStringLiteral(")  GROUP BY kjdm, fzdm1 HAVING (sum(jfSL)-sum(dfSL)<>0.0) ORDER BY fzdm1, kjdm"),
+        bounds);
+    for (q->first(); !q->eof(); q->next()) {
+      const QString code = Text(*q, "kjdm").trimmed();
+      const qint64 item = Int(*q, "fzdm1");
+      const QStringList readers = income.ReadersOf(code);
+      if (readers == QStringList{S}) {
+        Sold& s = sold[item];
+        s.jf += Num(*q, "jfslHJ");
+        s.df += Num(*q, "dfslHJ");
+        if (!s.accounts.contains(code)) s.accounts << code;
+      } else if (readers.size() > 1 && readers.first() == S) {
+        // Told once, by the first definition among those equally near.
+        QStringList names;
+        for (const QString& r : readers) names << QStringLiteral("[") + namedBy.value(r) + u']';
+        refusals << AccountText(run, code) + QStringLiteral(" 上销售的 ") + itemName(item) +
+                        QStringLiteral("：收入科目同样接近它的销售成本定义有 ") +
+                        names.join(QStringLiteral("、")) + QStringLiteral("，无法确定由哪一个结转");
+      }
+    }
+  }
+  if (sold.isEmpty() && refusals.isEmpty()) return;
   int py = pe.year, pm = pe.month;
   PreviousPeriod(pe.beginYear, pe.beginMonth, pe.year, pe.month, py, pm, true);
   const bool startMonth = pe.year == pe.beginYear && pe.month == pe.beginMonth;
-  const QHash<qint64, Stock> before = StockOf(run, G, py, pm);
-  const QHash<qint64, Stock> now = StockOf(run, G, pe.year, pe.month);
+  const auto before = StockOf(run, goods, G, py, pm);
+  const auto now = StockOf(run, goods, G, pe.year, pe.month);
 
   const ChartEntry* cost = run.Account(K);
   const int kAttr = cost ? cost->sx : -1;
@@ -77,18 +187,83 @@ void GenSalesCostVoucher(AutoVoucherRun& run, const AutoVoucherHead& head) {
     return;
   }
 
+  // The last purchase price of the item on a goods code the definition
+  // reads (on the code given, when one is), and the code it was booked on.
+  // Ordinary lines carry no mark (bz empty), only amount-only adjustments
+  // are left out.
+  const QStringList goodsBounds = goods.Bounds(G);
+  auto lastPurchase = [&](qint64 item, const QString& on, QString& at) -> double {
+    auto last = run.Open(
+        QStringLiteral(
+            "PARAMETERS pFrom Text, pTo Text, pItem Long; SELECT year,month,pzh,kjdm,fzdm1,jfsl,jfdj,"
+            "jfje,bz FROM pzGL WHERE (kjdm>=pFrom) and (kjdm<=pTo) and (fzdm1=pItem) and (jfsl>0) and "
+            "(jfdj>0) and ((bz is null) or (bz<>'1')) and ((year=") +
+            QString::number(pe.year - 1) + QStringLiteral(") or ((year=") + QString::number(pe.year) +
+            QStringLiteral(") and (month<=") + QString::number(pe.month) +
+            QStringLiteral("))) ORDER BY year DESC,month DESC,pzh DESC"),
+        {goodsBounds.at(0), goodsBounds.at(1), QString::number(item)});
+    for (last->first(); !last->eof(); last->next()) {
+      const QString code = Text(*last, "kjdm").trimmed();
+      if (on.isEmpty() ? !goods.Reads(G, code) : Folded(code) != Folded(on)) continue;
+      at = code;
+      return R4(Num(*last, "jfdj"));
+    }
+    return 0;
+  };
+
   QList<AutoVoucherLine> lines;
   double T = 0;
   int booked = 0;
-  for (const Sold& s : sold) {
-    const double q = R4(s.df - s.jf);
+  for (auto it = sold.constBegin(); it != sold.constEnd(); ++it) {
+    const qint64 itemId = it.key();
+    const double q = R4(it->df - it->jf);
     if (q == 0) continue;
-    const auto nowIt = now.constFind(s.item);
-    const double stock = nowIt == now.constEnd() ? 0 : R4(nowIt->slYE);
+    QStringList saleAccounts;
+    for (const QString& a : it->accounts) saleAccounts << AccountText(run, a);
+    const QString sale = saleAccounts.join(QStringLiteral("、")) + QStringLiteral(" 上销售的 ") +
+                         itemName(itemId) + QStringLiteral("（数量 ") + decimal15::plainText(q, 4) +
+                         QStringLiteral("）");
+
+    // The goods code holding the item: the one with a balance row, or
+    // among several the one with stock left; else the last purchase's.
+    const QHash<QString, Stock> holding = now.value(itemId);
+    QStringList holders = holding.keys();
+    std::sort(holders.begin(), holders.end());
+    if (holders.size() > 1) {
+      QStringList withStock;
+      for (const QString& h : std::as_const(holders))
+        if (R4(holding.value(h).slYE) != 0) withStock << h;
+      holders = withStock;
+      if (holders.size() != 1) {
+        QStringList names;
+        for (const QString& h : holding.keys()) names << AccountText(run, h);
+        names.sort();
+        refusals << sale + QStringLiteral("：它记在 ") + names.join(QStringLiteral("、")) +
+                        QStringLiteral(" 中，无法确定从哪个科目结转");
+        continue;
+      }
+    }
+    QString leaf = holders.value(0);
+    double purchase = 0;
+    if (leaf.isEmpty()) purchase = lastPurchase(itemId, QString(), leaf);
+    if (leaf.isEmpty()) {
+      refusals << sale + QStringLiteral("：") + AccountText(run, G) +
+                      QStringLiteral(" 中没有它的库存，也没有它的购进单价");
+      continue;
+    }
+    if (!run.Leaves().isLeaf(leaf)) {
+      refusals << sale + QStringLiteral("：它记在 ") + AccountText(run, leaf) +
+                      QStringLiteral(" 上，该科目不是末级科目");
+      continue;
+    }
+
+    const auto nowIt = holding.constFind(leaf);
+    const double stock = nowIt == holding.constEnd() ? 0 : R4(nowIt->slYE);
     const double pc = stock != 0 ? R4(nowIt->jeYE / stock) : 0;
     double pp = 0;
-    const auto beforeIt = before.constFind(s.item);
-    if (beforeIt != before.constEnd()) {
+    const QHash<QString, Stock> held = before.value(itemId);
+    const auto beforeIt = held.constFind(leaf);
+    if (beforeIt != held.constEnd()) {
       const double qb = startMonth ? R4(beforeIt->SL) : R4(beforeIt->slYE);
       if (qb != 0) pp = R4((startMonth ? beforeIt->JE : beforeIt->jeYE) / qb);
     }
@@ -102,26 +277,20 @@ void GenSalesCostVoucher(AutoVoucherRun& run, const AutoVoucherHead& head) {
       else
         price = pp != 0 ? pp : pc;
       if (price == 0) {
-        // The last purchase; ordinary lines carry no mark (bz empty), only
-        // amount-only adjustments are left out.
-        auto last = run.Open(
-            QStringLiteral(
-                "PARAMETERS pG Text, pItem Long; SELECT TOP 1 year,month,pzh,kjdm,fzdm1,jfsl,jfdj,jfje,bz  "
-                "FROM pzGL WHERE  (kjdm=pG) and (fzdm1=pItem) and  (jfsl>0) and (jfdj>0) and ((bz is "
-                "null) or (bz<>'1')) and  ((year=") +
-                QString::number(pe.year - 1) + QStringLiteral(") or  ((year=") + QString::number(pe.year) +
-                QStringLiteral(") and (month<=") + QString::number(pe.month) +
-                QStringLiteral("))) ORDER BY year DESC,month DESC,pzh DESC"),
-            {G, QString::number(s.item)});
-        if (!last->eof()) price = R4(Num(*last, "jfdj"));
+        QString at;
+        price = purchase != 0 ? purchase : lastPurchase(itemId, leaf, at);
       }
-      if (price == 0) continue;
+      if (price == 0) {
+        refusals << sale + QStringLiteral("：") + AccountText(run, leaf) +
+                        QStringLiteral(" 中没有它的库存单价，也没有它的购进单价");
+        continue;
+      }
       c = R2(q * price);
     }
     T = R2(T + c);
     ++booked;
     if (q > stock) {
-      const ItemEntry* item = run.Item(s.item);
+      const ItemEntry* item = run.Item(itemId);
       pe.Memo(QString());
       pe.Memo(QStringLiteral("　△提示："));
       pe.Memo(QStringLiteral("　　[") + (item && item->bh == 3 ? item->mc : QString()) +
@@ -135,7 +304,7 @@ void GenSalesCostVoucher(AutoVoucherRun& run, const AutoVoucherHead& head) {
       d.xh = 0;
       d.zy = head.zy0;
       d.kjdm = K;
-      d.fzdm1 = s.item;
+      d.fzdm1 = itemId;
       d.kjsx = kAttr;
       d.jfje = c;
       if (kAttr == 4) {
@@ -147,13 +316,27 @@ void GenSalesCostVoucher(AutoVoucherRun& run, const AutoVoucherHead& head) {
     AutoVoucherLine g;
     g.xh = 1;
     g.zy = head.zy0;
-    g.kjdm = G;
-    g.fzdm1 = s.item;
+    g.kjdm = leaf;
+    g.fzdm1 = itemId;
     g.kjsx = 4;
     g.dfje = c;
     g.dfsl = q;
     g.dfdj = price;
     lines << g;
+  }
+  if (!refusals.isEmpty()) {
+    // Costing part of the month's sales would leave the rest in stock
+    // unnoticed: nothing is booked until every sale can be costed.
+    run.pe.NoteProblem();
+    pe.Memo(QStringLiteral("　▲错误："));
+    pe.Memo(QStringLiteral("　　[") + head.zy0 +
+            QStringLiteral("] 没有生成凭证，因为以下销售无法结转成本："));
+    for (const QString& r : std::as_const(refusals)) pe.Memo(QStringLiteral("　　") + r + u'；');
+    pe.Memo(
+        QStringLiteral("　　请补录它们的库存或购进凭证，或到[基础设置－－期末自动生成凭证设置]去检查、"
+                       "修改后再来运行此处。"));
+    pe.Memo(QString());
+    return;
   }
   if (kAttr == 0 && booked > 0) {
     AutoVoucherLine d;
@@ -324,6 +507,26 @@ void GenAmortisationVoucher(AutoVoucherRun& run, const AutoVoucherHead& head) {
   };
   const QList<Part> debits = read(QStringLiteral("select * from dtyt_jf"), "kjdm_jf", "fzdm_jf", "jfJE");
   const QList<Part> creditParts = read(QStringLiteral("select * from dtyt_df"), "kjdm_df", "fzdm_df", "dfJE");
+  // The items whose entries make each line, to name them when it is refused.
+  QHash<QString, QStringList> itemsOf;  // account, kind, side, line account, line item -> names
+  const auto lineKey = [](const QString& source, const QString& kind, bool debit, const QString& kjdm,
+                          qint64 item) -> QString {
+    return source + u'|' + kind + u'|' + (debit ? u'D' : u'C') + u'|' + Folded(kjdm) + u'|' +
+           QString::number(item);
+  };
+  {
+    auto q = run.Open(QStringLiteral("select * from dtyt_jbxx5"), params);
+    for (q->first(); !q->eof(); q->next()) {
+      const QString source = Folded(Text(*q, "kjdm_yz")), kind = Text(*q, "f_lb");
+      const QString name = Text(*q, "mc").trimmed();
+      for (const bool debit : {true, false}) {
+        QStringList& names =
+            itemsOf[lineKey(source, kind, debit, Text(*q, debit ? "kjdm_jf" : "kjdm_df").trimmed(),
+                            Int(*q, debit ? "fzdm_jf" : "fzdm_df"))];
+        if (!names.contains(name)) names << name;
+      }
+    }
+  }
   for (const Pair& p : pairs) {
     const ChartEntry* account = run.Account(p.account);
     const QString zy =
@@ -333,26 +536,26 @@ void GenAmortisationVoucher(AutoVoucherRun& run, const AutoVoucherHead& head) {
     QList<AutoVoucherLine> lines;
     int k = 0;
     double debitTotal = 0;
-    const QString source = QStringLiteral("摊销或预提项目 ") + p.account + u' ' +
-                           (account ? account->mc : QString()) + u'（' + p.kind + u'）';
-    auto line = [&](const Part& part, double jf, double df) {
+    auto line = [&](const Part& part, bool debit, double amount) {
       AutoVoucherLine l;
-      l.source = source;
+      l.source = QStringLiteral("摊销或预提项目 ") +
+                 itemsOf.value(lineKey(part.source, part.kind, debit, part.kjdm, part.item))
+                     .join(QStringLiteral("、")) +
+                 (debit ? QStringLiteral(" 的借方科目") : QStringLiteral(" 的贷方科目"));
       l.xh = ++k;
       l.zy = zy;
       l.kjdm = part.kjdm;
       l.fzdm1 = part.item;
       l.kjsx = run.LeafAttribute(part.kjdm);
       l.fzsx = ItemAttribute(run, part.item);
-      l.jfje = jf;
-      l.dfje = df;
+      (debit ? l.jfje : l.dfje) = amount;
       lines << l;
     };
     const QString key = Folded(p.account);
     for (const Part& d : debits) {
       if (d.source != key || d.kind != p.kind) continue;
       debitTotal = R2(debitTotal + d.amount);
-      line(d, d.amount, 0);
+      line(d, true, d.amount);
     }
     QList<Part> mine;
     for (const Part& c : creditParts)
@@ -361,7 +564,7 @@ void GenAmortisationVoucher(AutoVoucherRun& run, const AutoVoucherHead& head) {
     for (int i = 0; i < mine.size(); ++i) {
       const double amount = i == mine.size() - 1 ? R2(debitTotal - before) : mine[i].amount;
       before = R2(before + amount);
-      line(mine[i], 0, amount);
+      line(mine[i], false, amount);
     }
     run.Book(lines, head.fjs, zy);
   }

@@ -188,8 +188,10 @@ QList<AutoVoucherAccountUse> AutoVoucherAccountsNamed(const AutoVoucherHead& hea
         if (!d.zdy_jfje.trimmed().isEmpty() || !d.zdy_dfje.trimmed().isEmpty()) add(d.zdy_Kjdm, true);
       break;
     case '1':
-      add(head.km_sp, true);
-      add(head.km_sr, true);
+      // The income and goods accounts stand for everything under them; the
+      // goods are credited on the leaf that holds each item.
+      add(head.km_sp, false);
+      add(head.km_sr, false);
       add(head.km_cb, true);
       break;
     case '2':

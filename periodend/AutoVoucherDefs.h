@@ -108,8 +108,9 @@ QStringList AutoVoucherCodeList(const QString& list);
 
 // An account a definition names. A booked account takes generated lines or
 // is read by its exact code from the voucher lines, so it must be a leaf of
-// the chart; a fetched one (a tax entry's code list) may be of any level, a
-// parent standing for its children, but must exist. An empty code in a place
+// the chart; a fetched one (a tax entry's code list, the sales cost's income
+// and goods accounts) may be of any level, a parent standing for its
+// children, but must exist. An empty code in a place
 // that books stays in the list, so that it is refused rather than booked.
 struct AutoVoucherAccountUse {
   QString code;

@@ -120,7 +120,11 @@ void GenCarryForwardByBalance(AutoVoucherRun& run, const AutoVoucherHead& head,
 void GenCarryForwardByMovement(AutoVoucherRun& run, const AutoVoucherHead& head,
                                const QList<AutoVoucherDetail>& lines);
 void GenOffsetVoucher(AutoVoucherRun& run, const AutoVoucherHead& head);
-void GenSalesCostVoucher(AutoVoucherRun& run, const AutoVoucherHead& head);
+// Sales cost reads the sales on its income account and the stock on its
+// goods account together with what lies under them; heads are all the set's
+// definitions, so that each sale and each stock code is read by one of them.
+void GenSalesCostVoucher(AutoVoucherRun& run, const AutoVoucherHead& head,
+                         const QList<AutoVoucherHead>& heads);
 void GenDepreciationVoucher(AutoVoucherRun& run, const AutoVoucherHead& head);
 void GenAmortisationVoucher(AutoVoucherRun& run, const AutoVoucherHead& head);
 void GenTaxVoucher(AutoVoucherRun& run, const AutoVoucherHead& head,

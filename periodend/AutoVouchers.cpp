@@ -146,7 +146,7 @@ bool Generate(AutoVoucherRun& run, const AutoVoucherDefinitions& defs, const Aut
       GenCustomAutoVoucher(run, head, details);
       break;
     case '1':
-      GenSalesCostVoucher(run, head);
+      GenSalesCostVoucher(run, head, defs.heads);
       break;
     case '2':
       if (head.toUseYe == 0 || head.toUseYe == 2)

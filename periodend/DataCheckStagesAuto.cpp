@@ -413,11 +413,12 @@ void AutoCheck::missingAccounts() {
 }
 
 // 4. Accounts that are no leaves (one that does not exist is none either).
+// The sales cost's income and goods accounts stand for what lies under them.
 void AutoCheck::notLeaves() {
   for (Head& h : m_heads) {
     if (h.paused) continue;
     QStringList own;
-    if (h.cls == u'1') own = {h.km_sp, h.km_sr, h.km_cb};
+    if (h.cls == u'1') own = {h.km_cb};
     if (h.cls == u'2' || h.cls == u'4') own = {h.toKjdm};
     if (h.cls == u'4') own << h.km_sp;
     auto text = [this](const QString& name, const QString& code) -> QString {

@@ -19,6 +19,9 @@ class TestAutoVoucherCosts : public QObject {
   void calcModes();
   void roundingAndConditions();
   void salesCostDepreciationAndAmortisation();
+  void salesCostOnSubAccounts_data();
+  void salesCostOnSubAccounts();
+  void amortisationRefusalNamesItsItems();
   void taxEntries();
   void classesWithNothingToBook();
 };
@@ -135,6 +138,148 @@ void TestAutoVoucherCosts::salesCostDepreciationAndAmortisation() {
   QVERIFY(
       again.memo.contains(s("　▲[期末自动计提固定资产折旧]无法生成，因为会计科目属性的设置不符合要求！")));
   QVERIFY(again.memo.contains(s("　▲[期末自动摊销或预提]无法生成，因为会计科目中不存在属性 [摊销或预提]。")));
+}
+
+namespace {
+
+QString account(const char* code, const char* name, int lb, int fx, int sx) {
+  return s("INSERT INTO kjkmGL (dm, mc, jc, mj, lb, fx, sx, hb) VALUES ('%1', '%2', 2, True, %3, %4, %5, "
+           "False)")
+      .arg(QLatin1String(code), s(name))
+      .arg(lb)
+      .arg(fx)
+      .arg(sx);
+}
+QString sale(int xh, const char* code, int item, int quantity) {
+  return s("INSERT INTO pzGL ([year], [month], [day], pzh, XhinPzh, zy, kjdm, kjsx, fzdm1, dfSL, dfDJ, dfJE) "
+           "VALUES (2026, 1, 10, 1, %1, '销售', '%2', 4, %3, %4, 100, %5)")
+      .arg(xh)
+      .arg(QLatin1String(code))
+      .arg(item)
+      .arg(quantity)
+      .arg(quantity * 100);
+}
+QString held(const char* code, int item, int quantity, int amount) {
+  return s("INSERT INTO yeGL ([year], [month], kjdm, fzdm1, kjsx, ncJE, JE, ncSL, SL) VALUES "
+           "(2026, 1, '%1', %2, 4, %3, %3, %4, %4)")
+      .arg(QLatin1String(code))
+      .arg(item)
+      .arg(amount)
+      .arg(quantity);
+}
+QString costHead(int bh, const char* name, const char* goods, const char* income) {
+  return s("INSERT INTO pzAutoMcGL2 (xh, bh, LB, zy0, km_sp, km_sr, km_cb, km_dj) VALUES (%1, %1, '1', '%2', "
+           "'%3', '%4', '5401', 0)")
+      .arg(bh)
+      .arg(s(name), QLatin1String(goods), QLatin1String(income));
+}
+
+}  // namespace
+
+// Income and goods accounts with sub-accounts the definitions do not all
+// name: which definition costs a sale, which goods account is credited,
+// and what cannot be told.
+void TestAutoVoucherCosts::salesCostOnSubAccounts_data() {
+  QTest::addColumn<QStringList>("rows");
+  QTest::addColumn<QStringList>("expected");
+  QTest::addColumn<QString>("refusal");  // the memo line naming the sale not costed
+  const QStringList goods{
+      s("INSERT INTO fzkmGL (ID, bh, mc, sx, py, wb, dwmc) VALUES (31, 3, '商品甲', 0, 'spj', 'umlh', '件')"),
+      s("INSERT INTO fzkmGL (ID, bh, mc, sx, py, wb, dwmc) VALUES (32, 3, '商品乙', 0, 'spy', 'umnn', '件')"),
+      QStringLiteral("UPDATE kjkmGL SET mj=False, sx=4 WHERE dm='5001'"),
+      account("5001001", "甲产品", 3, 1, 4),
+      account("5001002", "乙产品", 3, 1, 4),
+      account("5001003", "丙产品", 3, 1, 4)};
+  QTest::newRow("one definition on a first sub-account reads its siblings")
+      << goods + QStringList{costHead(1, "成本", "1405", "5001001"), held("1405", 31, 10, 500),
+                             held("1405", 32, 10, 1000), sale(1, "5001001", 31, 2), sale(2, "5001003", 32, 3)}
+      << QStringList{"2/0 5401 D400.00", "2/1 1405#31 C100.00 q2@50", "2/1 1405#32 C300.00 q3@100"}
+      << QString();
+  QTest::newRow("a definition on the parent leaves another's sub-account to it")
+      << goods + QStringList{costHead(1, "成本", "1405", "5001"), costHead(2, "乙成本", "1405", "5001002"),
+                             held("1405", 31, 10, 500),           held("1405", 32, 10, 1000),
+                             sale(1, "5001001", 31, 2),           sale(2, "5001002", 32, 3)}
+      << QStringList{"2/0 5401 D100.00", "2/1 1405#31 C100.00 q2@50", "3/0 5401 D300.00",
+                     "3/1 1405#32 C300.00 q3@100"}
+      << QString();
+  QTest::newRow("a sub-account two definitions are equally near")
+      << goods + QStringList{costHead(1, "甲成本", "1405", "5001001"),
+                             costHead(2, "乙成本", "1405", "5001002"),
+                             held("1405", 31, 10, 500),
+                             held("1405", 32, 10, 1000),
+                             sale(1, "5001002", 32, 3),
+                             sale(2, "5001003", 31, 2)}
+      << QStringList{"2/0 5401 D300.00", "2/1 1405#32 C300.00 q3@100"}
+      << s("　　5001003 丙产品 上销售的 商品甲：收入科目同样接近它的销售成本定义有 [甲成本]、[乙成本]，"
+           "无法确定由哪一个结转；");
+  QTest::newRow("goods held on two goods sub-accounts")
+      << goods + QStringList{QStringLiteral("UPDATE kjkmGL SET mj=False WHERE dm='1405'"),
+                             account("1405001", "一类商品", 0, 0, 4),
+                             account("1405002", "二类商品", 0, 0, 4),
+                             costHead(1, "成本", "1405001", "5001001"),
+                             held("1405001", 31, 10, 500),
+                             held("1405002", 31, 4, 200),
+                             sale(1, "5001002", 31, 2)}
+      << QStringList()
+      << s("　　5001002 乙产品 上销售的 商品甲（数量 2）：它记在 1405001 一类商品、1405002 二类商品 "
+           "中，无法确定从哪个科目结转；");
+  QTest::newRow("goods never held nor bought")
+      << goods + QStringList{costHead(1, "成本", "1405", "5001001"), sale(1, "5001002", 32, 3)}
+      << QStringList()
+      << s("　　5001002 乙产品 上销售的 商品乙（数量 3）：1405 库存商品 "
+           "中没有它的库存，也没有它的购进单价；");
+}
+
+void TestAutoVoucherCosts::salesCostOnSubAccounts() {
+  QFETCH(QStringList, rows);
+  QFETCH(QStringList, expected);
+  QFETCH(QString, refusal);
+  autofix::SetFixture set;
+  QVERIFY(set.make());
+  QVERIFY(ExecSqlBatch(set.db, rows, {}, QStringLiteral("failed")));
+  const autofix::MonthResult r = set.runMonth(2026, 1);
+  QVERIFY(r.ok);
+  QCOMPARE(autofix::AutoLines(set.db, 2026, 1), expected);
+  QCOMPARE(r.problems, refusal.isEmpty() ? 0 : 1);
+  if (refusal.isEmpty()) return;
+  QVERIFY2(r.memo.contains(refusal), qPrintable(r.memo.join(QLatin1Char('\n'))));
+  const qsizetype at = r.memo.indexOf(refusal);
+  QVERIFY(r.memo.value(at - 1).endsWith(s("] 没有生成凭证，因为以下销售无法结转成本：")));
+}
+
+// An amortisation or accrual line on an account that is no leaf names the
+// items whose entries make it, and the side.
+void TestAutoVoucherCosts::amortisationRefusalNamesItsItems() {
+  autofix::SetFixture set;
+  QVERIFY(set.make());
+  const QString item =
+      s("INSERT INTO fzkmGL (ID, bh, mc, sx, py, wb, f_no, f_lb, f_y1, f_m1, f_per_per, f_resi_v, f_kjdm, "
+        "f_fzdm1, "
+        "f_tmp, f_fzdm0) VALUES (%1, 9, '%2', 0, 'x', 'x', '%3', '%4', 2026, 1, 100, %5, '%6', 0, '%3', %1)");
+  const QString balance =
+      s("INSERT INTO yeGL ([year], [month], kjdm, fzdm1, kjsx, ncJE, JE) VALUES (2026, 1, '%1', %2, 9, %3, "
+        "%3)");
+  QVERIFY(ExecSqlBatch(
+      set.db,
+      {item.arg(51).arg(s("装修费"), QStringLiteral("1801"), s("摊销类")).arg(0).arg(QStringLiteral("5602")),
+       item.arg(53).arg(s("广告费"), QStringLiteral("1801"), s("摊销类")).arg(0).arg(QStringLiteral("5602")),
+       item.arg(52)
+           .arg(s("借款利息"), QStringLiteral("2221"), s("预提类"))
+           .arg(1200)
+           .arg(QStringLiteral("5603001")),
+       balance.arg(QStringLiteral("1801")).arg(51).arg(2400),
+       balance.arg(QStringLiteral("1801")).arg(53).arg(600),
+       balance.arg(QStringLiteral("2221")).arg(52).arg(0),
+       QStringLiteral("INSERT INTO pzAutoMcGL2 (xh, bh, LB, zy0) VALUES (1, 1, '5', '摊销')")},
+      {}, QStringLiteral("failed")));
+  const autofix::MonthResult r = set.runMonth(2026, 1);
+  QVERIFY(r.ok);
+  QVERIFY(autofix::AutoLines(set.db, 2026, 1).isEmpty());
+  for (const QString& line :
+       {s("　　科目 5602 不是末级科目，不能在其上记账（摊销或预提项目 装修费、广告费 的借方科目）；"),
+        s("　　科目 2221 不是末级科目，不能在其上记账（摊销或预提项目 借款利息 的贷方科目）；")})
+    QVERIFY2(r.memo.contains(line), qPrintable(r.memo.join(QLatin1Char('\n'))));
+  QCOMPARE(r.problems, 2);
 }
 
 void TestAutoVoucherCosts::taxEntries() {
