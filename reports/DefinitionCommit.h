@@ -35,7 +35,8 @@ class DefinitionCommit {
 
   // Inside the open transaction on db: writes the definitions' new mark and
   // saves book under the waiting name beside file. False with error when
-  // either cannot be done (nothing then waits); the caller rolls back.
+  // either cannot be done (nothing then waits); the caller rolls back. db
+  // stays open until the staging is finished or abandoned.
   bool stage(jetdb::Connection& db, sheets::Workbook& book, const QString& file, QString* error);
   // After the commit: the waiting workbook takes the definition's place.
   // False with error when it could not; the waiting workbook is then
