@@ -4,6 +4,7 @@
 #include "demo/DemoSafety.h"
 #include "foundation/MyDataMigrate.h"
 #include "periodend/WaitingReports.h"
+#include "reports/DefinitionCommit.h"
 #include "shell/MyLogin.h"
 #include "shell/MyMain.h"
 #include "shell/StartUp.h"
@@ -18,8 +19,10 @@ int main(int argc, char* argv[]) {
   StartUpHooks hooks;
   hooks.migrateDataFolders = MigrateDataFolders;
   // Before a set is upgraded or opened: what a killed period end left of its
-  // month's report workbook is settled by whether the month was committed.
+  // month's report workbook, and a killed chart change of the report
+  // definition, is settled by whether their transaction was committed.
   hooks.upgradeData = [] {
+    SettleInterruptedDefinitions();
     SettleInterruptedMonthReports();
     return UpgradeData();
   };

@@ -8,6 +8,7 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyKmUtils.h"
+#include "ledgersetup/LineHandOver.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 #include "platform/db/Transaction.h"
@@ -626,18 +627,20 @@ QList<PlaceNaming> PlacesNamingAccount(jetdb::Connection& Db, const QString& Cod
 }
 
 int HandOverParentRows(jetdb::Connection& Db, const QString& ParentCode, const QString& NewCode,
-                       const std::function<void()>& WriteChild) {
+                       const std::function<void()>& WriteChild, const KmProgress& Progress) {
   const QString set = QStringLiteral(" SET   [kjdm] = ") + SqlQuoted(NewCode);
   const QString where = QStringLiteral(" WHERE kjdm = ") + SqlQuoted(ParentCode);
   try {
     jetdb::Transaction tx(Db);
     Db.execute(QStringLiteral(" UPDATE yeGL ") + QLatin1Char(' ') + set + QLatin1Char(' ') + where);
-    Db.execute(QStringLiteral(" UPDATE pzGL ") + QLatin1Char(' ') + set + QLatin1Char(' ') + where);
+    HandOverLinesByMonth(Db, ParentCode, NewCode, Progress);
     MoveAccountEverywhere(Db, ParentCode, NewCode, AccountMove::ToFirstChild);
     if (WriteChild) WriteChild();
     tx.commit();
+    if (Progress.finish) Progress.finish();
     return 2;
   } catch (const jetdb::Error& e) {
+    if (Progress.finish) Progress.finish();
     ShowMessage(kFailed + e.message());
     return 1;
   }

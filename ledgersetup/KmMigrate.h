@@ -167,9 +167,10 @@ QList<PlaceNaming> PlacesNamingAccount(jetdb::Connection& Db, const QString& Cod
 // The parent's rows (yeGL, pzGL) move to the new child, and so does every
 // place that books on the parent (MoveAccountEverywhere, ToFirstChild); then
 // WriteChild adds the child, all in one transaction. Returns 2 when moved, 1
-// after a failure (message shown, nothing written).
+// after a failure (message shown, nothing written). Progress hears of the
+// lines' months (ledgersetup/LineHandOver.h), and finish before any message.
 int HandOverParentRows(jetdb::Connection& Db, const QString& ParentCode, const QString& NewCode,
-                       const std::function<void()>& WriteChild);
+                       const std::function<void()>& WriteChild, const KmProgress& Progress = {});
 
 // The definitions follow a new sub-account NewCode of ParentCode: the first
 // child takes every place that books on the parent (MoveAutoVoucherAccount),

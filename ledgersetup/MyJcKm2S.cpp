@@ -1,5 +1,6 @@
 #include "ledgersetup/MyJcKm2S.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyCheckInput.h"
@@ -24,9 +26,12 @@
 #include "foundation/widgets/MyScreenFit.h"
 #include "foundation/widgets/RadioGroup.h"
 #include "ledgersetup/KmMigrate.h"
+#include "ledgersetup/RecodeCommit.h"
 #include "platform/db/JetError.h"
+#include "platform/db/LongWork.h"
 #include "platform/db/Transaction.h"
 #include "reports/AccountPlaces.h"
+#include "reports/DefinitionCommit.h"
 #include "reports/ReportWorkbook.h"
 #include "shell/MyProgress.h"
 
@@ -47,6 +52,15 @@ QString TakeOverItemId = QStringLiteral("0");
 namespace {
 
 const QString kAccountsSql = QStringLiteral("select * from kjkmGL order by dm ");
+
+// How often the windows are painted again while a long change holds them.
+constexpr int kRepaintEveryMs = 100;
+
+// Paints the shown windows now, letting no event through.
+void RepaintVisibleWindows() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) w->repaint();
+}
 
 QString Lines(const QStringList& l) { return l.join(QLatin1Char('\n')); }
 
@@ -542,27 +556,20 @@ bool TfrmJcKm2S::SaveModify() {
         return false;
       }
     }
+    // What an earlier change left of the definition is settled before it is read.
+    SettleDefinitionOn(db, DefinitionFileOf(JcKm2SDbName));
     RecodeCarry carry;
     if (!AskRecodeCarry(db, o, n, carry)) return false;
-    {
-      jetdb::Transaction tx(db);
-      if (carry.carry) CarryRecodedAccount(db, o.dm, n.dm);
-      db.execute(QStringLiteral("DELETE * FROM kjkmGL WHERE Left(dm,") + QString::number(o.dm.size()) +
-                 QStringLiteral(")=") + SqlQuoted(o.dm));
-      accounts.requery();
-      accounts.append();
-      WriteAccountFields(accounts, n, m_levels);
-      accounts.post();
-      PropagateLevelOneFields(accounts, m_levels, n);
-      accounts.requery();
-      RefreshLeafFlags(accounts, ParentCode(m_levels, o.dm, true));
-      RefreshLeafFlags(accounts, ParentCode(m_levels, n.dm, true));
-      tx.commit();
-    }
-    accounts.requery();
-    Memo1->setPlainText(kCodeChangeAdvice);
     QString error;
-    if (carry.carry && !carry.definition.save(&error)) {
+    const RecodeOutcome done = CommitRecode(accounts, m_levels, o, n, carry.carry, &carry.definition, &error);
+    accounts.requery();
+    if (done == RecodeOutcome::DefinitionNotStaged) {
+      ShowMessage(QStringLiteral("报表定义文件 [") + carry.definitionFile +
+                  QStringLiteral("] 无法改写：\n\n") + error + QStringLiteral("\n\n科目代码没有修改。"));
+      return false;
+    }
+    Memo1->setPlainText(kCodeChangeAdvice);
+    if (done == RecodeOutcome::DefinitionNotInstalled) {
       ShowMessage(QStringLiteral("科目代码已修改，但报表定义文件 [") + carry.definitionFile +
                   QStringLiteral("] 没有改写：\n\n") + error +
                   QStringLiteral("\n\n请到 [基础设置－－报表设计] 中将公式里的 ") + o.dm +
@@ -691,7 +698,36 @@ void TfrmJcKm2S_addNextKjdm::btnOKClick() {
   }
   lblWait->show();
   lblWait->repaint();
-  ParentHandOverResult = HandOverParentRows(*m_db, m_parent.dm, m_child.dm, m_addChild);
+  // The progress window, modal, is drawn before the change begins; from then
+  // on no event is let through (nothing may start another change or read
+  // the set meanwhile), the windows are only painted again: at each month
+  // of lines and, while a statement runs, at a bounded rate.
+  delete frmProgress;
+  frmProgress = new TfrmProgress(this);
+  frmProgress->setWindowModality(Qt::ApplicationModal);
+  frmProgress->lblTitle->setText(lblWait->text());
+  frmProgress->pBar2->hide();
+  frmProgress->show();
+  frmProgress->ProcessMessages();
+  KmProgress progress;
+  progress.start = [](const QString& title, int count) {
+    if (!frmProgress) return;
+    frmProgress->lblTitle->setText(title);
+    frmProgress->pBar1->setRange(0, count);
+    frmProgress->pBar1->setValue(0);
+    RepaintVisibleWindows();
+  };
+  progress.step = [] {
+    if (!frmProgress) return;
+    frmProgress->pBar1->setValue(std::min(frmProgress->pBar1->value() + 1, frmProgress->pBar1->maximum()));
+    frmProgress->repaint();
+  };
+  progress.finish = [] { delete frmProgress; };
+  {
+    const jetdb::LongWorkWatch painted(kRepaintEveryMs, RepaintVisibleWindows, kRepaintEveryMs);
+    ParentHandOverResult = HandOverParentRows(*m_db, m_parent.dm, m_child.dm, m_addChild, progress);
+  }
+  delete frmProgress;
   lblWait->hide();
   if (ParentHandOverResult == 2)
     accept();

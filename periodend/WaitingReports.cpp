@@ -1,15 +1,13 @@
 #include "periodend/WaitingReports.h"
 
-#include <sqlite3.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QPair>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include "foundation/CommitMarks.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "platform/db/Connection.h"
@@ -17,19 +15,10 @@
 #include "platform/db/JetError.h"
 #include "platform/db/LockFile.h"
 #include "platform/os/AtomicFile.h"
+#include "reports/DefinitionCommit.h"
 #include "reports/ReportWorkbook.h"
 
 namespace {
-
-int UserVersion(jetdb::Connection& db) {
-  sqlite3_stmt* st = nullptr;
-  int value = 0;
-  if (sqlite3_prepare_v2(db.handle(), "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
-      sqlite3_step(st) == SQLITE_ROW)
-    value = sqlite3_column_int(st, 0);
-  sqlite3_finalize(st);
-  return value;
-}
 
 // ".报表_帐套1_202606.xlsx.123.periodend": the workbook's name and the token.
 const QRegularExpression& WaitingReportName() {
@@ -40,22 +29,22 @@ const QRegularExpression& WaitingReportName() {
 }  // namespace
 
 QString WaitingReportPath(const QString& target, int token) {
-  const QFileInfo t(target);
-  return t.absolutePath() + QStringLiteral("/.") + t.fileName() + QLatin1Char('.') + QString::number(token) +
-         QStringLiteral(".periodend");
+  return WaitingFilePath(target, token, QStringLiteral("periodend"));
 }
 
 int MarkMonthCommit(jetdb::Connection& db) {
-  const int before = UserVersion(db);
-  int token = before;
-  while (token == before) token = int(QRandomGenerator::global()->bounded(1, 0x7fffffff));
-  const QByteArray sql = "PRAGMA user_version=" + QByteArray::number(token);
-  if (sqlite3_exec(db.handle(), sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-    throw jetdb::Error(QStringLiteral("数据库无法写入：") + db.path());
-  return token;
+  // A token no workbook still waiting carries, whichever set it is of.
+  QList<int> taken;
+  if (!ReportDir.isEmpty())
+    for (const QString& n : QDir(ReportDir).entryList(QDir::Files | QDir::Hidden))
+      if (const QRegularExpressionMatch m = WaitingReportName().match(n); m.hasMatch())
+        taken << int(m.captured(2).toLongLong());
+  return WriteCommitMark(db, CommitMarkKind::MonthReport, taken);
 }
 
 void SettleMonthReports(const QString& dbName, int setId) {
+  // The definition the month's fill reads, as a chart change left it.
+  SettleDefinition(dbName, setId);
   const QString prefix =
       MonthReportFileName(setId, 2000, 1).section(QLatin1Char('_'), 0, 1) + QLatin1Char('_');
   QList<QRegularExpressionMatch> waiting;
@@ -68,18 +57,22 @@ void SettleMonthReports(const QString& dbName, int setId) {
   const QString path = DbFilePath(dbName);
   if (!QFileInfo::exists(path) || jetdb::isDatabaseInUse(path)) return;
   int committed = 0;
+  int whole = 0;
   try {
     SelectDbPassword(path);
     const jetdb::ConnectionPtr db = jetdb::Connection::open(path, DbPassword);
-    committed = UserVersion(*db);
+    committed = ReadCommitMark(*db, CommitMarkKind::MonthReport);
+    whole = ReadWholeCommitMarks(*db);
   } catch (const jetdb::Error&) {
     return;  // left for the next start
   }
   for (const QRegularExpressionMatch& m : waiting) {
     const QString file = ReportDir + m.captured(0);
     // The token in the set's database: the month was committed, its
-    // workbook only not yet put in place.
-    if (m.captured(2).toLongLong() == committed)
+    // workbook only not yet put in place (an earlier version of the program
+    // wrote its token over the whole user_version).
+    const qint64 token = m.captured(2).toLongLong();
+    if (token == committed || token == whole)
       static_cast<void>(atomicfile::replace(file, ReportDir + m.captured(1)));
     else
       QFile::remove(file);

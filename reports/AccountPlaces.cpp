@@ -501,3 +501,17 @@ bool DefinitionCarry::save(QString* error) {
   m_book.reset();
   return true;
 }
+
+bool DefinitionCarry::stage(jetdb::Connection& db, QString* error) {
+  if (!m_book) return true;
+  m_commit = std::make_unique<DefinitionCommit>();
+  return m_commit->stage(db, m_book->workbook, m_file, error);
+}
+
+bool DefinitionCarry::finish(QString* error) {
+  if (!m_commit) return true;
+  const bool done = m_commit->finish(error);
+  m_commit.reset();
+  m_book.reset();
+  return done;
+}

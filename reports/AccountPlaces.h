@@ -68,6 +68,7 @@
 #include <memory>
 
 #include "platform/db/Connection.h"
+#include "reports/DefinitionCommit.h"
 
 enum class CodePlaceKind {
   AutoVoucherAccount,  // checked by the data check's definition stage
@@ -136,10 +137,17 @@ class DefinitionCarry {
   // Writes the rewritten workbook over the file (temporary file, rename);
   // false with error when it could not, the file then as it was.
   bool save(QString* error);
+  // The same as one unit with a chart change (reports/DefinitionCommit.h):
+  // stage inside the change's open transaction on db (false with error: the
+  // caller rolls back), finish after its commit (false with error: the
+  // definition stays as it was). Nothing to save: both true.
+  bool stage(jetdb::Connection& db, QString* error);
+  bool finish(QString* error);
 
  private:
   struct Book;
   std::unique_ptr<Book> m_book;
+  std::unique_ptr<DefinitionCommit> m_commit;
   QString m_file;
   int m_cells = 0;
 };

@@ -18,14 +18,17 @@ constexpr int kStepsBetweenLooks = 1000;
 
 int LongWorkWatch::tick(void*) {
   LongWorkWatch* w = t_watch;
-  if (!w || w->m_fired || w->m_clock.elapsed() < w->m_afterMs) return 0;
+  if (!w) return 0;
+  const qint64 now = w->m_clock.elapsed();
+  if (w->m_fired ? w->m_everyMs <= 0 || now - w->m_lastMs < w->m_everyMs : now < w->m_afterMs) return 0;
   w->m_fired = true;
+  w->m_lastMs = now;
   w->m_onLong();
   return 0;  // never ends the statement
 }
 
-LongWorkWatch::LongWorkWatch(int afterMs, std::function<void()> onLong)
-    : m_afterMs(afterMs), m_onLong(std::move(onLong)), m_outer(t_watch) {
+LongWorkWatch::LongWorkWatch(int afterMs, std::function<void()> onLong, int everyMs)
+    : m_afterMs(afterMs), m_onLong(std::move(onLong)), m_everyMs(everyMs), m_outer(t_watch) {
   m_clock.start();
   t_watch = this;
 }

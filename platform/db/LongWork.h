@@ -13,11 +13,13 @@ namespace jetdb {
 
 // While a watch lives, statements run on this thread call `onLong` once,
 // from inside the statement, when `afterMs` have passed since the watch
-// began. `onLong` must not run statements. A watch made while another lives
+// began; with `everyMs` above 0, again each time `everyMs` have passed since
+// its last call (a window kept painted through a long change, at a bounded
+// rate). `onLong` must not run statements. A watch made while another lives
 // replaces it until it ends, whichever of the two ends first.
 class LongWorkWatch {
  public:
-  LongWorkWatch(int afterMs, std::function<void()> onLong);
+  LongWorkWatch(int afterMs, std::function<void()> onLong, int everyMs = 0);
   ~LongWorkWatch();
   LongWorkWatch(const LongWorkWatch&) = delete;
   LongWorkWatch& operator=(const LongWorkWatch&) = delete;
@@ -30,6 +32,8 @@ class LongWorkWatch {
   QElapsedTimer m_clock;
   int m_afterMs;
   std::function<void()> m_onLong;
+  int m_everyMs;
+  qint64 m_lastMs = 0;
   bool m_fired = false;
   LongWorkWatch* m_outer;
 };

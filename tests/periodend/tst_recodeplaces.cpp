@@ -210,9 +210,9 @@ class TstRecodePlaces : public QObject {
     QCOMPARE(memo.at(at + 5), QString());
   }
 
-  // The definition cannot be written after the code change went in: the
-  // change and the tables stay carried, the message says the workbook was
-  // not rewritten and what to do, and no success follows it.
+  // The definition cannot be written with the code change (its folder takes
+  // no new file): the change is undone whole, the message says why, and no
+  // success follows it.
   void definitionNotWritten() {
     os::filefaults::denyNewFilesIn(SysDataDir);
     ScriptedResponder r;
@@ -221,13 +221,14 @@ class TstRecodePlaces : public QObject {
     recode(QStringLiteral("5602008"), QStringLiteral("5602016"));
     os::filefaults::clear();
     QCOMPARE(r.shown().size(), 3);
-    QVERIFY2(
-        r.shown().at(2).startsWith(s("科目代码已修改，但报表定义文件 [") + definition() + s("] 没有改写：")),
-        qPrintable(r.shown().at(2)));
-    QVERIFY(r.shown().at(2).endsWith(s("请到 [基础设置－－报表设计] 中将公式里的 5602008 改为 5602016。")));
+    QVERIFY2(r.shown().at(2).startsWith(s("报表定义文件 [") + definition() + s("] 无法改写：\n\n")),
+             qPrintable(r.shown().at(2)));
+    QVERIFY2(r.shown().at(2).endsWith(s("\n\n科目代码没有修改。")), qPrintable(r.shown().at(2)));
     QCOMPARE(column(m_db, s("select dm as v from kjkmGL where dm='5602016' or dm='5602008'")),
-             QStringLiteral("5602016"));
-    QCOMPARE(column(m_db, s("select kjdm as v from pzmodelDyGL where bh=3")), QStringLiteral("5602016"));
+             QStringLiteral("5602008"));
+    QCOMPARE(column(m_db, s("select kjdm as v from pzmodelDyGL where bh=3")), QStringLiteral("5602008"));
+    QCOMPARE(column(m_db, s("select count(*) as v from pzAutoDyGL2 where fromKjdm='5602016'")),
+             QStringLiteral("0"));
     QCOMPARE(entertainmentFormulas(),
              s("?-本年一月至本月损益净额(3103,5602008)|?-本年本月损益净额(3103,5602008)"));
   }

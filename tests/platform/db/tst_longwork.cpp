@@ -1,6 +1,7 @@
 // Noticing a long statement while it runs: the watch's call comes once, from
 // inside a statement that outlasts its delay, never for a statement that ends
-// sooner or runs after the watch; an inner watch holds only while it lives,
+// sooner or runs after the watch, and again after each period for a watch
+// that has one; an inner watch holds only while it lives,
 // whichever of two watches ends first.
 
 #include <QTest>
@@ -55,6 +56,27 @@ class TstLongWork : public QObject {
       QCOMPARE(watch.fired(), calls > 0);
     }
     QCOMPARE(called, calls);
+  }
+
+  // A watch with a period calls again once that period has passed since its
+  // last call, never more often.
+  void callsAgainAfterItsPeriod_data() {
+    QTest::addColumn<int>("everyMs");
+    QTest::addColumn<bool>("again");
+    QTest::newRow("a period shorter than the work") << 1 << true;
+    QTest::newRow("a period longer than the work") << kNever << false;
+  }
+  void callsAgainAfterItsPeriod() {
+    QFETCH(int, everyMs);
+    QFETCH(bool, again);
+    int called = 0;
+    {
+      jetdb::LongWorkWatch watch(
+          0, [&] { ++called; }, everyMs);
+      for (int i = 0; i < 5; ++i) longStatement();
+    }
+    QCOMPARE(called > 1, again);
+    QVERIFY(called >= 1);
   }
 
   void nothingAfterTheWatchEnds() {
