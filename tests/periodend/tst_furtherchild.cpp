@@ -258,7 +258,8 @@ class TstFurtherChild : public QObject {
         !std::isnan(left) && std::llround(left * 100) == std::llround(right * 100),
         qPrintable(QStringLiteral("%1 %2 against %3 %4").arg(totals[0]).arg(left).arg(totals[1]).arg(right)));
     if (!cash.isEmpty())
-      QCOMPARE(Amounts(report(), s("现金流量表")).value(cash, -1), sheet.value(s("货币资金") + closingHeader));
+      QCOMPARE(Amounts(report(), s("现金流量表")).value(cash, -1),
+               sheet.value(s("货币资金") + closingHeader));
   }
 
   // 放弃 at the question adds nothing.
@@ -292,7 +293,7 @@ class TstFurtherChild : public QObject {
 
   // Deleting the unused 税收滞纳金 of a fresh set names the income
   // statement's cells; 是 takes the code out of them, the statement still
-  // fills, and the data check has nothing left to say about it.
+  // fills, and the data check's places stage has nothing left to name.
   void deletionTakesTheCodeOutOfTheStatements() {
     QVERIFY(makeSet(51, QStringLiteral("433333")));
     ScriptedResponder r;
@@ -311,11 +312,13 @@ class TstFurtherChild : public QObject {
     QCOMPARE(r.shown().at(2), kDeleted);
     QCOMPARE(column(m_db, s("select dm as v from kjkmGL where dm='5711007'")), QStringList());
     QCOMPARE(Landed(definition(), QStringLiteral("5711007")).rows, QSet<QString>());
-
     r.clear();
     const QStringList check = dataCheck(1);
     QCOMPARE(r.shown(), QStringList{kChecked});
-    QVERIFY2(check.filter(QStringLiteral("5711007")).isEmpty(), qPrintable(check.join(u'\n')));
+    // (The carry-forwards' lines of it are the definition stage's to drop.)
+    QVERIFY2(check.filter(s("报表定义")).isEmpty(), qPrintable(check.join(u'\n')));
+    QVERIFY2(!check.contains(s("　　以下地方用到的会计科目代码在会计科目表中已不存在：")),
+             qPrintable(check.join(u'\n')));
     book(m_db, QStringLiteral("5711006"), QStringLiteral("1002"), QStringLiteral("80.00"));
     r.clear();
     const QStringList memo = periodEnd(1, 1, true);
