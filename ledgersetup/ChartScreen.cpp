@@ -10,6 +10,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 #include "platform/db/Transaction.h"
+#include "reports/AccountPlaces.h"
 #include "shell/MyMainFrame.h"
 
 const QString ChartAccountsSql = QStringLiteral("select * from kjkmGL order by dm ");
@@ -349,8 +350,17 @@ QList<PlaceNaming> PlacesNamingAccount(const QString& dbName, const QString& cod
   return PlacesNamingAccount(*db, code);
 }
 
+bool DefinitionCellsNamingAccount(const QString& file, const QString& code, QStringList* cells,
+                                  QString* error) {
+  QList<CodePlace> places;
+  if (!AccountPlacesInDefinition(file, &places, error)) return false;
+  for (const CodePlace& p : std::as_const(places))
+    if (p.code.startsWith(code) && !cells->contains(p.where)) cells->append(p.where);
+  return true;
+}
+
 QString DeleteNamedAccountQuestion(const QString& code, const QString& name, const QList<PlaceNaming>& places,
-                                   const QString& parentTakingOver) {
+                                   const QStringList& reportCells, const QString& parentTakingOver) {
   QString text = code + QLatin1Char(' ') + name + QStringLiteral("\n\n");
   for (int i = 0; i < places.size(); ++i) {
     if (i > 0) text += QStringLiteral("\n");
@@ -358,16 +368,27 @@ QString DeleteNamedAccountQuestion(const QString& code, const QString& name, con
             AccountPlaceHolders(places[i].place) + QStringLiteral("用到了该科目：\n\n");
     for (const QString& d : places[i].holders) text += QStringLiteral("【") + d + QStringLiteral("】\n");
   }
+  if (!reportCells.isEmpty()) {
+    if (!places.isEmpty()) text += QStringLiteral("\n");
+    text += QStringLiteral("[基础设置－－报表设计] 中以下报表单元格用到了该科目：\n\n");
+    const QString prefix = QStringLiteral("报表定义");
+    for (const QString& c : reportCells) text += (c.startsWith(prefix) ? c.mid(prefix.size()) : c) + u'\n';
+  }
   text += QStringLiteral("\n");
-  if (!parentTakingOver.isEmpty())
+  if (!parentTakingOver.isEmpty()) {
     text +=
         QStringLiteral("删除后，这些项中的该科目将改为其上级科目 ") + parentTakingOver + QStringLiteral("。");
-  else
-    text +=
-        QStringLiteral("删除后，这些项中用到该科目的地方将不再起作用，\n") +
-        (places.size() == 1 ? QString(QStringLiteral("须到 ") + AccountPlaceCaption(places.first().place) +
-                                      QStringLiteral(" 中改正。"))
-                            : QStringLiteral("须到以上各处改正。"));
+  } else {
+    if (!places.isEmpty())
+      text +=
+          QStringLiteral("删除后，这些项中用到该科目的地方将不再起作用，\n") +
+          (places.size() == 1 ? QString(QStringLiteral("须到 ") + AccountPlaceCaption(places.first().place) +
+                                        QStringLiteral(" 中改正。"))
+                              : QStringLiteral("须到以上各处改正。"));
+    if (!reportCells.isEmpty())
+      text += (places.isEmpty() ? QStringLiteral("删除后，") : QStringLiteral("\n")) +
+              QStringLiteral("报表公式中的该科目将被去掉。");
+  }
   return text + QStringLiteral("\n\n确实要删除吗？");
 }
 

@@ -97,12 +97,17 @@ QString DeleteAccountQuestion(const QString& code, const QString& name, bool lea
 // rules) that name the code or a code below it, with their holders
 // (PlacesNamingAccount on the set's file). Database errors throw.
 QList<PlaceNaming> PlacesNamingAccount(const QString& dbName, const QString& code);
-// The second question when places name the account: they are listed by
-// place, and what becomes of them said (the parent takes the code's place
-// when it is a leaf again afterwards; otherwise those places no longer
-// work).
+// The cells of the report definition workbook file whose formulas name the
+// code or a code below it ("报表定义【利润表】C33"); false with error when the
+// workbook cannot be read, none when it is missing.
+bool DefinitionCellsNamingAccount(const QString& file, const QString& code, QStringList* cells,
+                                  QString* error);
+// The second question when places or report cells name the account: they
+// are listed by place, and what becomes of them said (the parent takes the
+// code's place when it is a leaf again afterwards; otherwise those places
+// no longer work, and the report formulas lose the code).
 QString DeleteNamedAccountQuestion(const QString& code, const QString& name, const QList<PlaceNaming>& places,
-                                   const QString& parentTakingOver);
+                                   const QStringList& reportCells, const QString& parentTakingOver);
 QString AccountUsedRefusal(const QString& code, const QString& name, const QString& firstUse);
 QString DeleteItemQuestion(const QString& name);
 QString ItemUsedRefusal(const QString& name, const QString& firstUse);

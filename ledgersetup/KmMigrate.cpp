@@ -12,6 +12,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 #include "platform/db/Transaction.h"
+#include "reports/AccountPlaces.h"
 
 namespace {
 
@@ -287,97 +288,34 @@ bool SaveAttributeChange(jetdb::Connection& Db, const AttributeChangeRequest& r)
 
 namespace {
 
-enum class Ref { Booked, Prefix, List };
+// The places are the shared table's (reports/AccountPlaces.h), grouped as
+// the deletion question names them.
+using Ref = CodeRef;
+using PlaceColumn = PlaceColumnSpec;
+using PlaceTable = PlaceTableSpec;
 
-struct PlaceColumn {
-  const char* name;
-  Ref ref;
-};
-
-// One table of a place: its rows, the column that identifies a row's holder
-// and the query giving the holders' names ("k", "v") in their window's
-// order; with a row pattern the name is the pattern with the row's position.
-struct PlaceTable {
-  const char* table;
-  const char* rows;  // a condition, or nullptr for every row
-  const char* holder;
-  PlaceColumn columns[8];  // the unused ones without a name
-  const char* names;
-  const char* rowPattern = nullptr;
-  // A column a holder names an account in once: a move that makes a row
-  // repeat another of its holder drops it (a carry-forward would take the
-  // balance twice).
-  const char* oncePerHolder = nullptr;
-};
-
-const char* const kHeads = "select bh as k, zy0 as v from pzAutoMcGL2 order by xh,LB,bh";
-const PlaceTable kAutoVouchers[] = {
-    {"pzAutoMcGL2",
-     nullptr,
-     "bh",
-     {{"km_sp", Ref::Booked}, {"km_sr", Ref::Booked}, {"km_cb", Ref::Booked}, {"toKjdm", Ref::Booked}},
-     kHeads},
-    {"pzAutoDyGL2",
-     nullptr,
-     "bh",
-     {{"zdy_Kjdm", Ref::Booked}, {"fromKjdm", Ref::Booked}},
-     kHeads,
-     nullptr,
-     "fromKjdm"},
-    {"pzAutoMcGL2_1",
-     nullptr,
-     "bh",
-     {{"jf_Kjdm", Ref::Booked},
-      {"df_Kjdm", Ref::Booked},
-      {"num_kjdmStr", Ref::List},
-      {"condi_kjdmStr", Ref::List}},
-     kHeads}};
-const PlaceTable kAssetItems[] = {
-    {"fzkmGL",
-     "(bh=13) or (bh=14)",
-     "id",
-     {{"f_kjdm", Ref::Booked}},
-     "select id as k, mc as v from fzkmGL where (bh=13) or (bh=14) order by bh,py"}};
-const PlaceTable kAmortItems[] = {{"fzkmGL",
-                                   "bh=9",
-                                   "id",
-                                   {{"f_no", Ref::Booked}, {"f_kjdm", Ref::Booked}, {"f_tmp", Ref::Booked}},
-                                   "select id as k, mc as v from fzkmGL where bh=9 order by f_no,mc"}};
-const PlaceTable kBudgetRules[] = {{"pz2pzDyGL",
-                                    nullptr,
-                                    "bh",
-                                    {{"kjdm", Ref::Prefix}, {"kjdm2", Ref::Booked}, {"je2Calc", Ref::List}},
-                                    "select bh as k, zy0 as v from pz2pzMcGL order by bh"},
-                                   {"pz2pzKmGL",
-                                    nullptr,
-                                    "id",
-                                    {{"kjdm1", Ref::Prefix},
-                                     {"kjdm2", Ref::Prefix},
-                                     {"kjdm3", Ref::Prefix},
-                                     {"kjdm4", Ref::Prefix},
-                                     {"kjdm5", Ref::Prefix},
-                                     {"kjdm6", Ref::Prefix},
-                                     {"kjdm7", Ref::Prefix},
-                                     {"kjdm8", Ref::Prefix}},
-                                    "select id as k, id as v from pz2pzKmGL order by id",
-                                    "对等科目表第%1行"}};
-
-struct PlaceTables {
-  const PlaceTable* begin;
-  const PlaceTable* end;
-};
-PlaceTables TablesOf(AccountPlace place) {
-  switch (place) {
-    case AccountPlace::AutoVouchers:
-      return {std::begin(kAutoVouchers), std::end(kAutoVouchers)};
-    case AccountPlace::AssetItems:
-      return {std::begin(kAssetItems), std::end(kAssetItems)};
-    case AccountPlace::AmortItems:
-      return {std::begin(kAmortItems), std::end(kAmortItems)};
-    case AccountPlace::BudgetRules:
-      break;
+bool InPlace(CodePlaceKind kind, AccountPlace place) {
+  switch (kind) {
+    case CodePlaceKind::AutoVoucherAccount:
+    case CodePlaceKind::AutoVoucherList:
+      return place == AccountPlace::AutoVouchers;
+    case CodePlaceKind::AssetItem:
+      return place == AccountPlace::AssetItems;
+    case CodePlaceKind::AmortItem:
+      return place == AccountPlace::AmortItems;
+    case CodePlaceKind::BudgetRule:
+    case CodePlaceKind::BudgetGroup:
+      return place == AccountPlace::BudgetRules;
+    default:
+      return false;
   }
-  return {std::begin(kBudgetRules), std::end(kBudgetRules)};
+}
+
+QList<const PlaceTable*> TablesOf(AccountPlace place) {
+  QList<const PlaceTable*> out;
+  for (const PlaceTable& t : AccountPlaceTables())
+    if (InPlace(t.kind, place)) out << &t;
+  return out;
 }
 
 // Codes compare as the database compares text: trimmed, letter case aside.
@@ -398,6 +336,7 @@ QString MovedCode(const QString& value, bool booked, AccountMove move, const QSt
     case AccountMove::BackToParent:
       return AtOrBelow(value, oldCode) ? newCode : value;
     case AccountMove::Renamed:
+    case AccountMove::BesideSibling:
       break;
   }
   return SameCode(value, oldCode) ? newCode : value;
@@ -441,7 +380,7 @@ QList<PlaceColumn> PresentColumns(jetdb::Connection& Db, const PlaceTable& t) {
   if (!fields.contains(QStringLiteral("id")) || !fields.contains(QString::fromLatin1(t.holder).toLower()))
     return out;
   for (const PlaceColumn& c : t.columns)
-    if (c.name && fields.contains(QString::fromLatin1(c.name).toLower())) out << c;
+    if (fields.contains(QString::fromLatin1(c.name).toLower())) out << c;
   return out;
 }
 
@@ -492,9 +431,8 @@ QString AccountPlaceHolders(AccountPlace Place) {
 void MoveAccountInPlace(jetdb::Connection& Db, AccountPlace Place, const QString& OldCode,
                         const QString& NewCode, AccountMove Move) {
   if (OldCode.trimmed().isEmpty() || SameCode(OldCode, NewCode)) return;
-  const PlaceTables tables = TablesOf(Place);
   jetdb::Transaction tx(Db);
-  for (const PlaceTable* t = tables.begin; t != tables.end; ++t) {
+  for (const PlaceTable* t : TablesOf(Place)) {
     if (!Db.hasTable(QLatin1String(t->table))) continue;
     const QList<PlaceColumn> columns = PresentColumns(Db, *t);
     if (columns.isEmpty()) continue;
@@ -510,7 +448,11 @@ void MoveAccountInPlace(jetdb::Connection& Db, AccountPlace Place, const QString
       Row row{q->fieldByName(QStringLiteral("id")).asInteger(), {}, {}};
       for (const PlaceColumn& c : columns) {
         const QString value = q->fieldByName(QLatin1String(c.name)).asString();
-        const QString after = c.ref == Ref::List
+        // Beside a sibling, only a list takes the new code in; a row per
+        // code joins in FollowNewAccountInAutoVouchers.
+        const QString after = Move == AccountMove::BesideSibling
+                                  ? (c.ref == Ref::List ? JoinSiblingInList(value, OldCode, NewCode) : value)
+                              : c.ref == Ref::List
                                   ? MovedList(value, Move, OldCode, NewCode)
                                   : MovedCode(value, c.ref == Ref::Booked, Move, OldCode, NewCode);
         if (after != value) row.sets << Bracketed(c.name) + QStringLiteral(" = ") + SqlQuoted(after);
@@ -539,35 +481,38 @@ void MoveAccountInPlace(jetdb::Connection& Db, AccountPlace Place, const QString
   tx.commit();
 }
 
-QStringList PlaceNamingAccount(jetdb::Connection& Db, AccountPlace Place, const QString& Code) {
-  if (Code.trimmed().isEmpty()) return {};
-  const PlaceTables tables = TablesOf(Place);
+namespace {
+
+// The names of the place's holders with a row of which some present column
+// passes `names`, each once, in the order their window lists them.
+QStringList HoldersWhere(jetdb::Connection& Db, AccountPlace Place,
+                         const std::function<bool(const QString& value, Ref ref)>& names) {
   // The holders per names query, so that tables sharing their holders name
   // each once.
   QList<const PlaceTable*> order;
   QHash<QString, QSet<qint64>> naming;
-  for (const PlaceTable* t = tables.begin; t != tables.end; ++t) {
+  for (const PlaceTable* t : TablesOf(Place)) {
     if (!Db.hasTable(QLatin1String(t->table))) continue;
     const QList<PlaceColumn> columns = PresentColumns(Db, *t);
     if (columns.isEmpty()) continue;
     auto q = ReadPlaceRows(Db, *t, columns);
-    QSet<qint64>& holders = naming[QLatin1String(t->names)];
+    QSet<qint64>& holders = naming[QLatin1String(t->holderNames)];
     for (q->first(); !q->eof(); q->next())
       for (const PlaceColumn& c : columns)
-        if (ColumnNames(q->fieldByName(QLatin1String(c.name)).asString(), c.ref, Code))
+        if (names(q->fieldByName(QLatin1String(c.name)).asString(), c.ref))
           holders.insert(q->fieldByName(QLatin1String(t->holder)).asInteger());
     if (!holders.isEmpty() && std::none_of(order.begin(), order.end(), [t](const PlaceTable* o) {
-          return qstrcmp(o->names, t->names) == 0;
+          return qstrcmp(o->holderNames, t->holderNames) == 0;
         }))
       order << t;
   }
   QStringList out;
   for (const PlaceTable* t : std::as_const(order)) {
-    const QSet<qint64> holders = naming.value(QLatin1String(t->names));
+    const QSet<qint64> holders = naming.value(QLatin1String(t->holderNames));
     const QString namesTable =
-        QString::fromLatin1(t->names).section(QStringLiteral(" from "), 1).section(u' ', 0, 0);
+        QString::fromLatin1(t->holderNames).section(QStringLiteral(" from "), 1).section(u' ', 0, 0);
     if (!Db.hasTable(namesTable)) continue;
-    auto q = Read(Db, QLatin1String(t->names));
+    auto q = Read(Db, QLatin1String(t->holderNames));
     int position = 0;
     for (q->first(); !q->eof(); q->next()) {
       ++position;
@@ -578,6 +523,14 @@ QStringList PlaceNamingAccount(jetdb::Connection& Db, AccountPlace Place, const 
     }
   }
   return out;
+}
+
+}  // namespace
+
+QStringList PlaceNamingAccount(jetdb::Connection& Db, AccountPlace Place, const QString& Code) {
+  if (Code.trimmed().isEmpty()) return {};
+  return HoldersWhere(Db, Place,
+                      [&Code](const QString& value, Ref ref) { return ColumnNames(value, ref, Code); });
 }
 
 void MoveAutoVoucherAccount(jetdb::Connection& Db, const QString& OldCode, const QString& NewCode,
@@ -647,46 +600,83 @@ int HandOverParentRows(jetdb::Connection& Db, const QString& ParentCode, const Q
 }
 
 void FollowNewAccountInAutoVouchers(jetdb::Connection& Db, const QString& ParentCode, const QString& NewCode,
-                                    bool FirstChild) {
+                                    bool FirstChild, const QString& Sibling) {
   if (ParentCode.isEmpty() || ParentCode == NewCode) return;
   if (FirstChild) {
     MoveAutoVoucherAccount(Db, ParentCode, NewCode, AccountMove::ToFirstChild);
     return;
   }
-  if (!Db.hasTable(QStringLiteral("pzAutoMcGL2")) || !Db.hasTable(QStringLiteral("pzAutoDyGL2"))) return;
-  const QString parent = ParentCode.trimmed(), code = NewCode.trimmed();
-  QList<qint64> heads;
-  {
-    jetdb::Dataset q;
-    q.setConnection(jetdb::ConnectionPtr(&Db, [](jetdb::Connection*) {}));
-    q.setSql(QStringLiteral("select distinct d.bh from pzAutoDyGL2 as d, pzAutoMcGL2 as h where (d.bh=h.bh) "
-                            "and (Left(trim(h.LB),1)='2') and (len(trim(d.fromKjdm))=") +
-             QString::number(code.size()) + QStringLiteral(") and (Left(trim(d.fromKjdm),") +
-             QString::number(parent.size()) + QStringLiteral(")=") + SqlQuoted(parent) +
-             QStringLiteral(") and (trim(d.fromKjdm)<>") + SqlQuoted(code) + QStringLiteral(")"));
-    q.open();
-    for (q.first(); !q.eof(); q.next()) heads << q.fieldByName(QStringLiteral("bh")).asInteger();
+  const QString sibling = Sibling.trimmed(), code = NewCode.trimmed();
+  if (sibling.isEmpty()) return;
+  jetdb::Transaction tx(Db);
+  // The fetch lists of the tax entries.
+  MoveAutoVoucherAccount(Db, sibling, code, AccountMove::BesideSibling);
+  if (Db.hasTable(QStringLiteral("pzAutoMcGL2")) && Db.hasTable(QStringLiteral("pzAutoDyGL2"))) {
+    // Each carry-forward (class 2) that lists the sibling lists the new
+    // code too, on the sibling's side; the others do not, so its balance is
+    // carried once, where the sibling's goes.
+    struct Join {
+      qint64 bh;
+      QString fx;
+    };
+    QList<Join> joins;
+    QSet<qint64> seen;
+    auto q =
+        Read(Db, QStringLiteral("select d.bh as bh, d.fromKjfx as fx from pzAutoDyGL2 as d, pzAutoMcGL2 as h "
+                                "where (d.bh=h.bh) and (Left(trim(h.LB),1)='2') and (trim(d.fromKjdm)=") +
+                     SqlQuoted(sibling) + QStringLiteral(") order by d.id"));
+    for (q->first(); !q->eof(); q->next()) {
+      const qint64 bh = q->fieldByName(QStringLiteral("bh")).asInteger();
+      if (seen.contains(bh)) continue;
+      seen.insert(bh);
+      joins << Join{bh, QString::number(q->fieldByName(QStringLiteral("fx")).asInteger())};
+    }
+    for (const Join& j : std::as_const(joins)) {
+      if (HasRows(Db, QStringLiteral("select id from pzAutoDyGL2 where (bh=") + QString::number(j.bh) +
+                          QStringLiteral(") and (trim(fromKjdm)=") + SqlQuoted(code) + QStringLiteral(")")))
+        continue;
+      Db.execute(QStringLiteral("insert into pzAutoDyGL2 (bh,fromKjdm,fromKjfx,fromFzdm1) values (") +
+                 QString::number(j.bh) + QLatin1Char(',') + SqlQuoted(code) + QLatin1Char(',') + j.fx +
+                 QStringLiteral(",0)"));
+    }
   }
-  for (const qint64 bh : std::as_const(heads)) {
-    jetdb::Dataset listed;
-    listed.setConnection(jetdb::ConnectionPtr(&Db, [](jetdb::Connection*) {}));
-    listed.setSql(QStringLiteral("select id from pzAutoDyGL2 where (bh=") + QString::number(bh) +
-                  QStringLiteral(") and (trim(fromKjdm)=") + SqlQuoted(code) + QStringLiteral(")"));
-    listed.open();
-    if (!listed.isEmpty()) continue;
-    Db.execute(QStringLiteral("insert into pzAutoDyGL2 (bh,fromKjdm,fromKjfx,fromFzdm1) values (") +
-               QString::number(bh) + QLatin1Char(',') + SqlQuoted(code) + QStringLiteral(",0,0)"));
-  }
+  tx.commit();
 }
 
 void FollowNewAccount(jetdb::Connection& Db, const QString& ParentCode, const QString& NewCode,
-                      bool FirstChild) {
+                      bool FirstChild, const QString& Sibling) {
   if (ParentCode.isEmpty() || ParentCode == NewCode) return;
   jetdb::Transaction tx(Db);
-  FollowNewAccountInAutoVouchers(Db, ParentCode, NewCode, FirstChild);
+  FollowNewAccountInAutoVouchers(Db, ParentCode, NewCode, FirstChild, Sibling);
   if (FirstChild)
     for (const AccountPlace place : kAccountPlaces)
       if (place != AccountPlace::AutoVouchers)
         MoveAccountInPlace(Db, place, ParentCode, NewCode, AccountMove::ToFirstChild);
+  if (!FirstChild && !Sibling.trimmed().isEmpty())
+    MoveAccountInPlace(Db, AccountPlace::BudgetRules, Sibling, NewCode, AccountMove::BesideSibling);
   tx.commit();
+}
+
+QStringList PlacesJoiningSibling(jetdb::Connection& Db, const QString& Sibling, const QString& NewCode,
+                                 bool Budget) {
+  const QString sibling = Sibling.trimmed(), code = NewCode.trimmed();
+  QStringList out;
+  if (sibling.isEmpty()) return out;
+  if (Db.hasTable(QStringLiteral("pzAutoMcGL2")) && Db.hasTable(QStringLiteral("pzAutoDyGL2"))) {
+    auto q = Read(Db, QStringLiteral("select distinct h.zy0 as v, h.xh, h.LB, h.bh from pzAutoDyGL2 as d, "
+                                     "pzAutoMcGL2 as h where (d.bh=h.bh) and (Left(trim(h.LB),1)='2') and "
+                                     "(trim(d.fromKjdm)=") +
+                          SqlQuoted(sibling) + QStringLiteral(") order by h.xh, h.LB, h.bh"));
+    for (q->first(); !q->eof(); q->next()) out << q->fieldByName(QStringLiteral("v")).asString().trimmed();
+  }
+  auto joins = [&](const QString& value, Ref ref) {
+    return ref == Ref::List && JoinSiblingInList(value, sibling, code) != value;
+  };
+  for (const QString& h : HoldersWhere(Db, AccountPlace::AutoVouchers, joins))
+    if (!out.contains(h)) out << h;
+  for (QString& h : out) h = QStringLiteral("期末自动凭证【") + h + QStringLiteral("】");
+  if (Budget)
+    for (const QString& h : HoldersWhere(Db, AccountPlace::BudgetRules, joins))
+      out << QStringLiteral("预算分录规则【") + h + QStringLiteral("】");
+  return out;
 }

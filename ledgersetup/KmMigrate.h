@@ -92,8 +92,10 @@ struct AttributeChangeRequest {
 
 // ---- The places besides the books that name an account ----
 //
-// Each place is a table of the set with the columns that hold a code, and
-// each column names its account in one of three ways:
+// Each place is a group of rows of the one table of places
+// (AccountPlaceTables in reports/AccountPlaces.h, which the data check and
+// the new-code carry read too), and each column names its account in one
+// of these ways (formula columns are not moved here):
 // - booked: the account a generated line is written on, as it stands;
 // - prefix: the code stands for itself and every account below it (a
 //   budget rule's financial account, an equivalent-account group);
@@ -104,15 +106,19 @@ struct AttributeChangeRequest {
 // - a first sub-account under a parent, used or not: every booked place
 //   naming the parent names the child; prefixes and lists keep the parent,
 //   which still covers the child (ToFirstChild);
-// - a further sub-account: nothing here (the carry-forwards that list its
-//   siblings take it in, FollowNewAccountInAutoVouchers);
+// - a further sub-account goes where the sibling it is like goes: the
+//   carry-forwards that list that sibling list it too
+//   (FollowNewAccountInAutoVouchers), and so do the tax entries' fetch lists
+//   and the budget lines' amount sources that name it, after it, unless the
+//   list covers the new code already (BesideSibling, OldCode the sibling);
+//   booked places and prefixes are left;
 // - a deletion that leaves the parent a leaf again: every place naming the
 //   deleted code or a code below it names the parent (BackToParent);
 // - a code given to an account in place of another: every place naming the
 //   old code itself names the new one (Renamed);
 // - any other deletion asks first, naming the holders (PlacesNamingAccount);
 //   what stays naming a gone code is reported by the data check.
-enum class AccountMove { ToFirstChild, BackToParent, Renamed };
+enum class AccountMove { ToFirstChild, BackToParent, Renamed, BesideSibling };
 
 enum class AccountPlace {
   AutoVouchers,  // pzAutoMcGL2, pzAutoDyGL2, pzAutoMcGL2_1
@@ -175,12 +181,20 @@ int HandOverParentRows(jetdb::Connection& Db, const QString& ParentCode, const Q
 // The definitions follow a new sub-account NewCode of ParentCode: the first
 // child takes every place that books on the parent (MoveAutoVoucherAccount),
 // whether the parent was used or not, since a parent is booked on by no
-// definition; a further child joins each carry-forward (class 2) that lists
-// one of its siblings. Throws jetdb::Error.
+// definition; a further child goes where Sibling goes: each carry-forward
+// (class 2) that lists Sibling lists it on Sibling's side, and each tax
+// entry's fetch list naming Sibling names it beside; with no Sibling it
+// joins nothing. Throws jetdb::Error.
 void FollowNewAccountInAutoVouchers(jetdb::Connection& Db, const QString& ParentCode, const QString& NewCode,
-                                    bool FirstChild);
-// Every place follows a new sub-account: the definitions as above, and a
-// first child takes its parent's place in the items and budget rules too.
-// Throws jetdb::Error.
+                                    bool FirstChild, const QString& Sibling = {});
+// Every place follows a new sub-account: the definitions as above; a first
+// child takes its parent's place in the items and budget rules too, a
+// further one joins Sibling in the budget lines' amount sources. Throws
+// jetdb::Error.
 void FollowNewAccount(jetdb::Connection& Db, const QString& ParentCode, const QString& NewCode,
-                      bool FirstChild);
+                      bool FirstChild, const QString& Sibling = {});
+// The places of the set's tables that a further sub-account NewCode joins
+// beside Sibling, as the messages name them; the budget rules only with
+// Budget (a government set). Throws jetdb::Error.
+QStringList PlacesJoiningSibling(jetdb::Connection& Db, const QString& Sibling, const QString& NewCode,
+                                 bool Budget);

@@ -43,6 +43,7 @@
 #include "ledgersetup/MyJcKm2S_set_sx.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
+#include "reports/AccountPlaces.h"
 #include "shell/MyHelp.h"
 #include "shell/MySelectKm2.h"
 #include "shell/MyZt_search.h"
@@ -730,6 +731,8 @@ void TfrmJcKjFz::btnKjDelClick() {
     onlyChild = subtree < 3;
     parentLeafAgain = besides == 0;
   }
+  DefinitionCarry definition;
+  QString definitionFile;
   try {
     const QString use = FirstAccountUse(JcKjFzDbName, code);
     if (!use.isEmpty() && !onlyChild) {
@@ -737,8 +740,20 @@ void TfrmJcKjFz::btnKjDelClick() {
       return;
     }
     const QList<PlaceNaming> places = PlacesNamingAccount(JcKjFzDbName, code);
-    if (!places.isEmpty() && !AskYesNo(DeleteNamedAccountQuestion(code, account.mc.trimmed(), places,
-                                                                  parentLeafAgain ? parent : QString())))
+    // The report definition's formulas lose the code (or name the parent
+    // that is a leaf again): rewritten before the chart changes, saved after.
+    definitionFile = SetDefinitionFile(JcKjFzDbName);
+    QStringList cells;
+    QString error;
+    const QString takingOver = parentLeafAgain ? parent : QString();
+    if (!DefinitionCellsNamingAccount(definitionFile, code, &cells, &error) ||
+        (!cells.isEmpty() && !definition.prepareRemoval(definitionFile, code, takingOver, &error))) {
+      ShowMessage(QStringLiteral("报表定义文件 [") + definitionFile +
+                  QStringLiteral("] 无法读取或改写：\n\n") + error + QStringLiteral("\n\n科目没有删除。"));
+      return;
+    }
+    if ((!places.isEmpty() || !cells.isEmpty()) &&
+        !AskYesNo(DeleteNamedAccountQuestion(code, account.mc.trimmed(), places, cells, takingOver)))
       return;
     DeleteAccountTree(JcKjFzDbName, code, parent, !use.isEmpty());
   } catch (const jetdb::Error& e) {
@@ -750,6 +765,14 @@ void TfrmJcKjFz::btnKjDelClick() {
   LoadAccounts();
   FillAccountGrid();
   SelectAccountRow(QString(), row);
+  QString error;
+  if (!definition.save(&error)) {
+    ShowMessage(QStringLiteral("科目已删除，但报表定义文件 [") + definitionFile +
+                QStringLiteral("] 没有改写：\n\n") + error +
+                QStringLiteral("\n\n请到 [基础设置－－报表设计] 中去掉公式里的 ") + code +
+                QStringLiteral("。"));
+    return;
+  }
   ShowMessage(QStringLiteral("删除成功！"));
 }
 

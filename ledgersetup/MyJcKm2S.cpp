@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSet>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -48,6 +49,7 @@ int JcKm2SStartYear = 0;
 int JcKm2SStartMonth = 0;
 int ParentHandOverResult = 0;
 QString TakeOverItemId = QStringLiteral("0");
+QString JoinedSiblingCode;
 
 namespace {
 
@@ -79,23 +81,12 @@ struct RecodeCarry {
   DefinitionCarry definition;
 };
 
-// The set's report definition, by the set whose database the editor works on.
-QString DefinitionFileOf(const QString& dbName) {
-  DbQuery q;
-  if (!OpenQuery(q, SystemDbFile,
-                 QStringLiteral("select id from ztGL where trim(dbname)=") + SqlQuoted(dbName.trimmed())))
-    return {};
-  const qint64 id = q->eof() ? 0 : q->fieldByName(QStringLiteral("id")).asInteger();
-  CloseQuery(q, true);
-  return id > 0 ? SysDataDir + ReportDefinitionFileName(int(id)) : QString();
-}
-
 // Names the places that still name the old code and asks whether the new
 // one goes into them. False when they cannot be read (said; nothing written).
 bool AskRecodeCarry(jetdb::Connection& db, const KmAccountFields& o, const KmAccountFields& n,
                     RecodeCarry& out) {
   QList<CodePlace> places = AccountPlacesInTables(db);
-  out.definitionFile = DefinitionFileOf(JcKm2SDbName);
+  out.definitionFile = SetDefinitionFile(JcKm2SDbName);
   QString error;
   if (!AccountPlacesInDefinition(out.definitionFile, &places, &error)) {
     ShowMessage(QStringLiteral("报表定义文件 [") + out.definitionFile + QStringLiteral("] 无法读取：\n\n") +
@@ -119,6 +110,82 @@ bool AskRecodeCarry(jetdb::Connection& db, const KmAccountFields& o, const KmAcc
   if (out.carry && !out.definition.prepare(out.definitionFile, o.dm, n.dm, &error)) {
     ShowMessage(QStringLiteral("报表定义文件 [") + out.definitionFile + QStringLiteral("] 无法读取：\n\n") +
                 error + QStringLiteral("\n\n科目代码没有修改。"));
+    return false;
+  }
+  return true;
+}
+
+// A further sub-account and the sibling it goes beside.
+struct SiblingJoin {
+  QString sibling;  // empty: no sibling is named one by one anywhere
+  QString definitionFile;
+  DefinitionCarry definition;
+};
+
+// The codes of the parent's other sub-accounts of the new code's level,
+// with their names, in code order.
+QList<std::pair<QString, QString>> Siblings(jetdb::Dataset& accounts, const QString& parent,
+                                            const QString& code) {
+  QList<std::pair<QString, QString>> out;
+  const bool wasFiltered = accounts.filtered();
+  accounts.setFiltered(false);
+  for (accounts.first(); !accounts.eof(); accounts.next()) {
+    const QString dm = accounts.fieldByName(QStringLiteral("dm")).asString().trimmed();
+    if (dm.size() == code.size() && dm != code && dm.startsWith(parent))
+      out.append({dm, accounts.fieldByName(QStringLiteral("mc")).asString().trimmed()});
+  }
+  accounts.setFiltered(wasFiltered);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Where the siblings of a further sub-account are named one by one (report
+// cells, carry-forwards, fetch lists, budget lines), the user chooses the
+// one the new account is like, and the definition's rewrite is prepared.
+// False when the user gave up or the definition cannot be read (said;
+// nothing written).
+bool AskSiblingJoin(QWidget* parent, jetdb::Connection& db, jetdb::Dataset& accounts,
+                    const KmAccountFields& n, const QString& parentCode, SiblingJoin& out) {
+  out.definitionFile = SetDefinitionFile(JcKm2SDbName);
+  QList<CodePlace> cells;
+  QString error;
+  const QString unreadable =
+      QStringLiteral("报表定义文件 [") + out.definitionFile + QStringLiteral("] 无法读取：\n\n");
+  if (!AccountPlacesInDefinition(out.definitionFile, &cells, &error)) {
+    ShowMessage(unreadable + error + QStringLiteral("\n\n科目没有增加。"));
+    return false;
+  }
+  // A cell reading the new code already (its parent or a code above) takes
+  // nothing in.
+  QSet<QString> covering;
+  for (const CodePlace& c : std::as_const(cells))
+    if (n.dm.startsWith(c.code)) covering.insert(c.where);
+  QList<SiblingChoice> choices;
+  for (const auto& [code, name] : Siblings(accounts, parentCode, n.dm)) {
+    QStringList places;
+    for (const CodePlace& c : std::as_const(cells))
+      if (c.code == code && !covering.contains(c.where) && !places.contains(c.where)) places << c.where;
+    places << PlacesJoiningSibling(db, code, n.dm, JcKm2SIsGovernment);
+    if (!places.isEmpty()) choices.append({code, name, places});
+  }
+  if (choices.isEmpty()) return true;
+  // The sibling the user would expect: the last 其他, else the last one.
+  int proposed = int(choices.size()) - 1;
+  for (int i = 0; i < choices.size(); ++i)
+    if (choices[i].name.contains(QStringLiteral("其他"))) proposed = i;
+  JoinedSiblingCode.clear();
+  {
+    TfrmJcKm2S_sibling dlg(parent, n, choices, proposed);
+    dlg.exec();
+  }
+  if (JoinedSiblingCode.isEmpty()) {
+    ShowMessage(QStringLiteral("没有增加！"));
+    return false;
+  }
+  out.sibling = JoinedSiblingCode;
+  if (!out.definition.prepareJoin(out.definitionFile, out.sibling, n.dm, &error)) {
+    ShowMessage(QStringLiteral("报表定义文件 [") + out.definitionFile + QStringLiteral("] 无法改写：\n\n") +
+                error + QStringLiteral("\n\n科目没有增加。"));
     return false;
   }
   return true;
@@ -461,9 +528,11 @@ bool TfrmJcKm2S::SaveAdd() {
     return false;
   }
   // Read before the child is written: the first child takes the parent's
-  // place in the definitions, items and budget rules, a further one joins
-  // its siblings in the carry-forwards.
+  // place in the definitions, items and budget rules, a further one goes
+  // where the sibling it is like goes.
   const bool firstChild = level >= 2 && !AccountExists(accounts, m_levels, parent, -1);
+  SiblingJoin join;
+  if (level >= 2 && !firstChild && !AskSiblingJoin(this, db, accounts, n, parent, join)) return false;
   auto addChild = [&] {
     accounts.append();
     WriteAccountFields(accounts, n, m_levels);
@@ -471,7 +540,7 @@ bool TfrmJcKm2S::SaveAdd() {
     UpdateLeafFlag(accounts, n.dm);
     if (level < 2) return;
     UpdateLeafFlag(accounts, parent);
-    FollowNewAccount(db, parent, n.dm, firstChild);
+    FollowNewAccount(db, parent, n.dm, firstChild, join.sibling);
   };
   if (level >= 2 && AccountUsed(db, m_levels, n.dm, 1)) {
     LocateAccount(accounts, parent);
@@ -493,6 +562,14 @@ bool TfrmJcKm2S::SaveAdd() {
   }
   accounts.requery();
   Memo1->setPlainText(kCodeChangeAdvice);
+  QString error;
+  if (!join.definition.save(&error)) {
+    ShowMessage(QStringLiteral("科目已增加，但报表定义文件 [") + join.definitionFile +
+                QStringLiteral("] 没有改写：\n\n") + error +
+                QStringLiteral("\n\n请到 [基础设置－－报表设计] 中在公式里的 ") + join.sibling +
+                QStringLiteral(" 旁加上 ") + n.dm + QStringLiteral("。"));
+    return true;
+  }
   ShowMessage(QStringLiteral("增加成功！"));
   return true;
 }
@@ -553,6 +630,18 @@ bool TfrmJcKm2S::SaveModify() {
       }
       if (AccountUsed(db, m_levels, n.dm, 1)) {
         ShowMessage(QStringLiteral("非法：修改后的这个代码的上级已经使用，不能增加下级了！"));
+        return false;
+      }
+      // The new code would be the first sub-account of a leaf: what names
+      // that leaf would stay on an account that is no leaf any more.
+      const QString newParent = ParentCode(m_levels, n.dm);
+      if (!AccountExists(accounts, m_levels, newParent, -1)) {
+        ShowMessage(
+            now + QStringLiteral("非法：修改后的这个代码将是 ") + newParent +
+            QStringLiteral(" 的第一个下级科目，不能这样修改！\n\n请选中 ") + newParent +
+            QStringLiteral(" 用 [增加下级] 增加，它在期末自动凭证、固定资产等处的位置会一并转给新科目；"
+                           "\n再删除 ") +
+            o.dm + QStringLiteral("。"));
         return false;
       }
     }
@@ -801,5 +890,64 @@ void TfrmJcKm2S_sel1FzID::btnOKClick() {
 
 void TfrmJcKm2S_sel1FzID::btnCancelClick() {
   TakeOverItemId = QStringLiteral("0");
+  reject();
+}
+
+// ---------------------------------------------------------------------------
+
+TfrmJcKm2S_sibling::TfrmJcKm2S_sibling(QWidget* parent, const KmAccountFields& Child,
+                                       const QList<SiblingChoice>& Choices, int Proposed)
+    : FormDialog(parent), m_choices(Choices) {
+  setObjectName(QStringLiteral("frmJcKm2S_sibling"));
+  setWindowTitle(QStringLiteral("新科目与哪个同级科目列在一起"));
+  JoinedSiblingCode.clear();
+  auto* root = new QVBoxLayout(this);
+  lblTitle = namedLabel(
+      this, "lblTitle",
+      PromptLines(QStringLiteral("你要增加的科目 (") + Child.dm + QStringLiteral(" ") + Child.mc +
+                  QStringLiteral(")，") + QStringLiteral("\r") +
+                  QStringLiteral("其同级科目在报表公式、期末结转等处是逐个列出的。") + QStringLiteral("\r") +
+                  QStringLiteral("新科目将列在所选科目的旁边（每张报表只在一个项目里），请选择：")));
+  root->addWidget(lblTitle);
+  cmbSibling = named(new QComboBox(this), "cmbSibling");
+  for (const SiblingChoice& c : m_choices) cmbSibling->addItem(c.code + QStringLiteral(" ") + c.name);
+  root->addWidget(cmbSibling);
+  Memo1 = named(new QPlainTextEdit(this), "Memo1");
+  Memo1->setReadOnly(true);
+  root->addWidget(Memo1, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  btnOK = namedButton(this, "btnOK", QStringLiteral("确认"));
+  btnCancel = namedButton(this, "btnCancel", QStringLiteral("放弃(&Z)"));
+  buttons->addWidget(btnOK);
+  buttons->addWidget(btnCancel);
+  root->addLayout(buttons);
+  connect(cmbSibling, &QComboBox::currentIndexChanged, this, [this](int i) {
+    if (i < 0 || i >= m_choices.size()) return Memo1->clear();
+    Memo1->setPlainText(m_choices[i].code + QStringLiteral(" ") + m_choices[i].name +
+                        QStringLiteral(" 用在以下地方，新科目将一并加入：\n\n") +
+                        m_choices[i].places.join(u'\n'));
+  });
+  connect(btnOK, &QPushButton::clicked, this, &TfrmJcKm2S_sibling::btnOKClick);
+  connect(btnCancel, &QPushButton::clicked, this, &TfrmJcKm2S_sibling::btnCancelClick);
+  cmbSibling->setCurrentIndex(-1);
+  cmbSibling->setCurrentIndex(Proposed);
+  cmbSibling->setFocus();
+  resize(600, 400);
+  FitFormToScreen(this);
+}
+
+void TfrmJcKm2S_sibling::btnOKClick() {
+  const int i = cmbSibling->currentIndex();
+  if (i < 0 || i >= m_choices.size()) {
+    ShowMessage(QStringLiteral("请先选择一个同级科目！"));
+    return;
+  }
+  JoinedSiblingCode = m_choices[i].code;
+  accept();
+}
+
+void TfrmJcKm2S_sibling::btnCancelClick() {
+  JoinedSiblingCode.clear();
   reject();
 }

@@ -17,6 +17,7 @@
 // code, and what each chart change does to it, is listed in
 // reports/AccountPlaces.h; a new code is carried into them from here.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -66,6 +67,8 @@ extern int JcKm2SStartMonth;
 extern int ParentHandOverResult;
 // The take-over item dialog's result: the chosen item's id, "0" for none.
 extern QString TakeOverItemId;
+// The sibling dialog's result: the chosen sibling's code, empty when given up.
+extern QString JoinedSiblingCode;
 
 class TfrmJcKm2S : public FormDialog {
   Q_OBJECT
@@ -166,4 +169,35 @@ class TfrmJcKm2S_sel1FzID : public FormDialog {
 
  private:
   QStringList m_ids;
+};
+
+// A sibling a further sub-account may go beside, with the places naming it
+// one by one (report cells, carry-forwards, fetch lists, budget lines).
+struct SiblingChoice {
+  QString code;
+  QString name;
+  QStringList places;
+};
+
+// The sibling dialog: a further sub-account under a parent whose
+// sub-accounts are named one by one somewhere goes where the chosen sibling
+// goes; the places of the one shown are listed. 确认 sets JoinedSiblingCode.
+class TfrmJcKm2S_sibling : public FormDialog {
+  Q_OBJECT
+
+ public:
+  TfrmJcKm2S_sibling(QWidget* parent, const KmAccountFields& Child, const QList<SiblingChoice>& Choices,
+                     int Proposed);
+
+  void btnOKClick();
+  void btnCancelClick();
+
+  QLabel* lblTitle = nullptr;
+  QComboBox* cmbSibling = nullptr;
+  QPlainTextEdit* Memo1 = nullptr;
+  QPushButton* btnOK = nullptr;
+  QPushButton* btnCancel = nullptr;
+
+ private:
+  QList<SiblingChoice> m_choices;
 };

@@ -18,6 +18,7 @@ bool CheckedHere(const CodePlace& p, bool government) {
   switch (p.kind) {
     case CodePlaceKind::AutoVoucherAccount:
     case CodePlaceKind::AssetItem:
+    case CodePlaceKind::AmortItem:
       return false;
     case CodePlaceKind::BudgetRule:
     case CodePlaceKind::BudgetGroup:

@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
+#include "foundation/MyDBUtils.h"
+#include "foundation/MyDataDirs.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 #include "platform/sheets/CellRange.h"
@@ -41,6 +44,15 @@ struct Token {
   qsizetype start = 0;
   qsizetype length = 0;
   QString code;  // half-width
+  // The call whose argument it is: where its name begins and its closing
+  // bracket stands (-1 when it is not closed).
+  qsizetype callStart = -1;
+  qsizetype callEnd = -1;
+  // Every argument of the call from one on names an account (a cash flow):
+  // a code joins the list; otherwise a code joins by a twin of the call.
+  bool spread = false;
+  // A twin of the call adds up (not a sequence's rows nor a unit price).
+  bool summable = true;
 };
 
 // Which arguments of a function name accounts (1-based): the listed ones,
@@ -95,10 +107,14 @@ QList<Token> CodeTokens(const QString& text, bool formula) {
     CodeArguments args;
     int arg = 1;
     qsizetype argStart = 0;
+    qsizetype nameStart = 0;
+    bool spread = false;
+    bool summable = true;
+    QList<qsizetype> tokens;  // indexes into out
   };
   QList<Frame> frames;  // per open bracket
-  auto innermostCall = [&frames]() -> const Frame* {
-    for (auto f = frames.crbegin(); f != frames.crend(); ++f)
+  auto innermostCall = [&frames]() -> Frame* {
+    for (auto f = frames.rbegin(); f != frames.rend(); ++f)
       if (f->call) return &*f;
     return nullptr;
   };
@@ -118,14 +134,24 @@ QList<Token> CodeTokens(const QString& text, bool formula) {
       while (j > 0 && IsNameChar(half.at(j - 1))) --j;
       Frame f;
       f.call = j < i && !AllDigits(QStringView(half).mid(j, i - j));
-      if (f.call) f.args = ArgumentsOf(half.mid(j, i - j));
+      if (f.call) {
+        const QString name = half.mid(j, i - j);
+        f.args = ArgumentsOf(name);
+        const bool sequence = name.contains(QStringLiteral("序列"));
+        f.spread = f.args.from > 0 && !sequence;
+        f.summable = !sequence && !name.contains(QStringLiteral("单价"));
+      }
+      f.nameStart = j;
       f.argStart = i + 1;
       frames.append(f);
       ++i;
       continue;
     }
     if (IsClose(c)) {
-      if (!frames.isEmpty()) frames.removeLast();
+      if (!frames.isEmpty()) {
+        for (const qsizetype t : std::as_const(frames.last().tokens)) out[t].callEnd = i;
+        frames.removeLast();
+      }
       ++i;
       continue;
     }
@@ -144,7 +170,16 @@ QList<Token> CodeTokens(const QString& text, bool formula) {
     const QStringView run = QStringView(half).mid(i, k - i);
     // A run that opens a call is its name.
     const bool name = k < half.size() && IsOpen(half.at(k));
-    if (!name && AllDigits(run) && namesAccount(i)) out.append({i, k - i, run.toString()});
+    if (!name && AllDigits(run) && namesAccount(i)) {
+      Token t{i, k - i, run.toString()};
+      if (Frame* f = formula ? innermostCall() : nullptr) {
+        t.callStart = f->nameStart;
+        t.spread = f->spread;
+        t.summable = f->summable;
+        f->tokens.append(out.size());
+      }
+      out.append(t);
+    }
     i = k;
   }
   return out;
@@ -160,20 +195,172 @@ QString Rename(const QString& text, const QString& oldCode, const QString& newCo
   return out;
 }
 
+// A code at or below `ancestor`.
+bool AtOrUnder(const QString& code, const QString& ancestor) {
+  return !ancestor.isEmpty() && code.startsWith(ancestor);
+}
+
+// The text already reads newCode: a code at or above it stands there.
+bool Covers(const QList<Token>& tokens, const QString& newCode) {
+  return std::any_of(tokens.begin(), tokens.end(),
+                     [&](const Token& t) { return AtOrUnder(newCode, t.code); });
+}
+
+QChar At(const QString& text, qsizetype i) { return i >= 0 && i < text.size() ? Half(text.at(i)) : QChar(); }
+qsizetype SkipBack(const QString& text, qsizetype i) {
+  while (i >= 0 && text.at(i).isSpace()) --i;
+  return i;
+}
+qsizetype SkipOn(const QString& text, qsizetype i) {
+  while (i < text.size() && text.at(i).isSpace()) ++i;
+  return i;
+}
+bool IsSign(QChar c) { return c == u'+' || c == u'-'; }
+
+// Where a call stands as a term of a plain sum: its sign's place (or -1 for
+// the first term) and whether it is a term at all (nothing multiplies it).
+struct Term {
+  bool plain = false;
+  qsizetype sign = -1;
+};
+Term TermOf(const QString& text, qsizetype start, qsizetype end) {
+  const qsizetype before = SkipBack(text, start - 1);
+  const qsizetype after = SkipOn(text, end + 1);
+  const QChar b = At(text, before), a = At(text, after);
+  const bool opensFormula = before < 0 || b == u'?' || b == u'=';
+  const bool endsTerm = after >= text.size() || IsSign(a);
+  if (!endsTerm) return {};
+  if (opensFormula) return {true, -1};
+  if (!IsSign(b)) return {};
+  const QChar bb = At(text, SkipBack(text, before - 1));
+  if (bb == u'*' || bb == u'/' || bb == u'^') return {};
+  return {true, before};
+}
+
+// The formula text with one call taken out as if it read 0.
+QString WithoutCallOrEmpty(const QString& text, qsizetype start, qsizetype end);
+// A formula left without terms reads 0.
+QString WithoutCall(const QString& text, qsizetype start, qsizetype end) {
+  QString out = WithoutCallOrEmpty(text, start, end);
+  const QString rest = out.trimmed();
+  if (rest.isEmpty() || rest == QLatin1String("?") || rest == QStringLiteral("？")) out = rest + u'0';
+  return out;
+}
+QString WithoutCallOrEmpty(const QString& text, qsizetype start, qsizetype end) {
+  const Term t = TermOf(text, start, end);
+  QString out = text;
+  if (!t.plain) return out.replace(start, end - start + 1, QStringLiteral("0"));
+  if (t.sign >= 0) return out.remove(t.sign, end - t.sign + 1);
+  // The first term: the next one's sign stays ("-" reads on), a "+" goes.
+  const qsizetype after = SkipOn(text, end + 1);
+  if (after >= text.size()) return out.replace(start, end - start + 1, QStringLiteral("0"));
+  if (At(text, after) == u'+') return out.remove(start, after - start + 1);
+  return out.remove(start, after - start);
+}
+
+}  // namespace
+
+QString JoinSiblingInFormula(const QString& formula, const QString& sibling, const QString& newCode) {
+  const QString s = sibling.trimmed(), x = newCode.trimmed();
+  if (s.isEmpty() || x.isEmpty() || s == x) return formula;
+  const QList<Token> tokens = CodeTokens(formula, true);
+  if (Covers(tokens, x)) return formula;
+  // Every call naming the sibling, from the last, so that the places before
+  // stay where they were.
+  QString out = formula;
+  qsizetype done = -1;
+  for (auto t = tokens.crbegin(); t != tokens.crend(); ++t) {
+    if (t->code != s || t->callEnd < 0 || !t->summable || t->callStart == done) continue;
+    done = t->callStart;
+    if (t->spread) {
+      out.insert(t->start + t->length, u',' + x);
+      continue;
+    }
+    // A twin of the call on the new code, added where the call is added.
+    const QString call = formula.mid(t->callStart, t->callEnd - t->callStart + 1);
+    QString twin = call;
+    twin.replace(t->start - t->callStart, t->length, x);
+    const Term term = TermOf(formula, t->callStart, t->callEnd);
+    if (term.plain) {
+      const QChar sign = term.sign >= 0 && At(formula, term.sign) == u'-' ? u'-' : u'+';
+      out.insert(t->callEnd + 1, sign + twin);
+    } else {
+      out.replace(t->callStart, call.size(), u'(' + call + u'+' + twin + u')');
+    }
+  }
+  return out;
+}
+
+QString JoinSiblingInList(const QString& list, const QString& sibling, const QString& newCode) {
+  const QString s = sibling.trimmed(), x = newCode.trimmed();
+  if (s.isEmpty() || x.isEmpty() || s == x) return list;
+  const QList<Token> tokens = CodeTokens(list, false);
+  if (Covers(tokens, x)) return list;
+  for (const Token& t : tokens)
+    if (t.code == s) return QString(list).insert(t.start + t.length, u',' + x);
+  return list;
+}
+
+QString RemoveAccountFromFormula(const QString& formula, const QString& code, const QString& parent) {
+  const QString c = code.trimmed(), p = parent.trimmed();
+  if (c.isEmpty()) return formula;
+  QString out = formula;
+  // One code at a time, read again after each change; every change takes a
+  // code out, so this ends.
+  for (int round = 0; round < 1000; ++round) {
+    const QList<Token> tokens = CodeTokens(out, true);
+    // The parent, a leaf again, stands where its only child stood unless
+    // the formula reads it already.
+    if (!p.isEmpty() && !Covers(tokens, p)) {
+      const auto own =
+          std::find_if(tokens.begin(), tokens.end(), [&](const Token& t) { return t.code == c; });
+      if (own != tokens.end()) {
+        out.replace(own->start, own->length, p);
+        continue;
+      }
+    }
+    const auto gone =
+        std::find_if(tokens.crbegin(), tokens.crend(), [&](const Token& t) { return AtOrUnder(t.code, c); });
+    if (gone == tokens.crend()) break;
+    if (gone->callEnd < 0) {
+      out.replace(gone->start, gone->length, QStringLiteral("0"));
+      continue;
+    }
+    const bool others = gone->spread && std::any_of(tokens.begin(), tokens.end(), [&](const Token& t) {
+                          return t.callStart == gone->callStart && !AtOrUnder(t.code, c);
+                        });
+    if (!others) {
+      out = WithoutCall(out, gone->callStart, gone->callEnd);
+      continue;
+    }
+    // Out of a list with its comma.
+    qsizetype from = gone->start, to = gone->start + gone->length;
+    const qsizetype before = SkipBack(out, from - 1);
+    if (At(out, before) == u',') {
+      from = before;
+    } else {
+      const qsizetype after = SkipOn(out, to);
+      if (At(out, after) == u',') to = after + 1;
+    }
+    out.remove(from, to - from);
+  }
+  return out;
+}
+
+namespace {
+
 enum class Shape { Code, List, Formula };
 
-struct ColumnSpec {
-  const char* column;
-  Shape shape;
-};
-
-// A table of codes: its columns and how a row is named.
-struct TableSpec {
-  const char* table;
-  CodePlaceKind kind;
-  QList<ColumnSpec> columns;
-  std::function<QString(jetdb::Dataset&)> name;
-};
+Shape ShapeOf(CodeRef ref) {
+  switch (ref) {
+    case CodeRef::List:
+      return Shape::List;
+    case CodeRef::Formula:
+      return Shape::Formula;
+    default:
+      return Shape::Code;
+  }
+}
 
 jetdb::ConnectionPtr Borrowed(jetdb::Connection& db) {
   return jetdb::ConnectionPtr(&db, [](jetdb::Connection*) {});
@@ -191,14 +378,16 @@ QString Text(jetdb::Dataset& q, const char* field) {
   return q.fieldByName(QLatin1String(field)).asString().trimmed();
 }
 
-// bh → the name column of a head table; empty when the table is missing.
-QHash<qint64, QString> Heads(jetdb::Connection& db, const char* table, const char* name) {
+// The holders' names of a table (k → v); none when the names' table is missing.
+QHash<qint64, QString> HolderNames(jetdb::Connection& db, const PlaceTableSpec& t) {
   QHash<qint64, QString> out;
-  if (!db.hasTable(QLatin1String(table))) return out;
-  auto q = Open(db, QStringLiteral("select bh,") + QLatin1String(name) + QStringLiteral(" from ") +
-                        QLatin1String(table));
+  if (!t.holderNames) return out;
+  const QString sql = QLatin1String(t.holderNames);
+  if (!db.hasTable(sql.section(QStringLiteral(" from "), 1).section(u' ', 0, 0))) return out;
+  auto q = Open(db, sql);
   for (q->first(); !q->eof(); q->next())
-    out.insert(q->fieldByName(QStringLiteral("bh")).asInteger(), Text(*q, name));
+    out.insert(q->fieldByName(QStringLiteral("k")).asInteger(),
+               q->fieldByName(QStringLiteral("v")).asString().trimmed());
   return out;
 }
 
@@ -206,117 +395,190 @@ QString ImportCategory(jetdb::Dataset& q) {
   return QStringLiteral("发票和对账单导入（类别 ") + Text(q, "LB") + QStringLiteral("）");
 }
 
-QList<TableSpec> Tables(jetdb::Connection& db) {
-  const auto autoHeads = std::make_shared<QHash<qint64, QString>>(Heads(db, "pzAutoMcGL2", "zy0"));
-  const auto templates = std::make_shared<QHash<qint64, QString>>(Heads(db, "pzmodelMcGL", "mc"));
-  const auto rules = std::make_shared<QHash<qint64, QString>>(Heads(db, "pz2pzMcGL", "zy0"));
-  auto autoName = [autoHeads](jetdb::Dataset& q) -> QString {
-    return QStringLiteral("期末自动凭证【") +
-           autoHeads->value(q.fieldByName(QStringLiteral("bh")).asInteger()) + QStringLiteral("】");
-  };
-  return {
+QString AutoVoucherWhere(jetdb::Dataset&, const QString& head) {
+  return QStringLiteral("期末自动凭证【") + head + QStringLiteral("】");
+}
+
+const char* const kAutoHeads = "select bh as k, zy0 as v from pzAutoMcGL2 order by xh,LB,bh";
+
+}  // namespace
+
+const QList<PlaceTableSpec>& AccountPlaceTables() {
+  static const QList<PlaceTableSpec> tables = {
       {"pzAutoMcGL2",
        CodePlaceKind::AutoVoucherAccount,
-       {{"km_sp", Shape::Code}, {"km_sr", Shape::Code}, {"km_cb", Shape::Code}, {"toKjdm", Shape::Code}},
-       [](jetdb::Dataset& q) -> QString {
-         return QStringLiteral("期末自动凭证【") + Text(q, "zy0") + QStringLiteral("】");
-       }},
+       nullptr,
+       "bh",
+       {{"km_sp", CodeRef::Booked},
+        {"km_sr", CodeRef::Booked},
+        {"km_cb", CodeRef::Booked},
+        {"toKjdm", CodeRef::Booked}},
+       kAutoHeads,
+       nullptr,
+       nullptr,
+       AutoVoucherWhere},
       {"pzAutoDyGL2",
        CodePlaceKind::AutoVoucherAccount,
-       {{"zdy_Kjdm", Shape::Code}, {"fromKjdm", Shape::Code}},
-       autoName},
+       nullptr,
+       "bh",
+       {{"zdy_Kjdm", CodeRef::Booked}, {"fromKjdm", CodeRef::Booked}},
+       kAutoHeads,
+       nullptr,
+       "fromKjdm",
+       AutoVoucherWhere},
       {"pzAutoDyGL2",
        CodePlaceKind::AutoVoucherFormula,
-       {{"zdy_jfje", Shape::Formula},
-        {"zdy_dfje", Shape::Formula},
-        {"zdy_jfsl", Shape::Formula},
-        {"zdy_dfsl", Shape::Formula}},
-       autoName},
+       nullptr,
+       "bh",
+       {{"zdy_jfje", CodeRef::Formula},
+        {"zdy_dfje", CodeRef::Formula},
+        {"zdy_jfsl", CodeRef::Formula},
+        {"zdy_dfsl", CodeRef::Formula}},
+       kAutoHeads,
+       nullptr,
+       nullptr,
+       AutoVoucherWhere},
       {"pzAutoMcGL2_1",
        CodePlaceKind::AutoVoucherAccount,
-       {{"jf_Kjdm", Shape::Code}, {"df_Kjdm", Shape::Code}},
-       autoName},
+       nullptr,
+       "bh",
+       {{"jf_Kjdm", CodeRef::Booked}, {"df_Kjdm", CodeRef::Booked}},
+       kAutoHeads,
+       nullptr,
+       nullptr,
+       AutoVoucherWhere},
       {"pzAutoMcGL2_1",
        CodePlaceKind::AutoVoucherList,
-       {{"condi_kjdmStr", Shape::List}, {"num_kjdmStr", Shape::List}},
-       autoName},
+       nullptr,
+       "bh",
+       {{"num_kjdmStr", CodeRef::List}, {"condi_kjdmStr", CodeRef::List}},
+       kAutoHeads,
+       nullptr,
+       nullptr,
+       AutoVoucherWhere},
       {"pzmodelDyGL",
        CodePlaceKind::VoucherTemplate,
-       {{"kjdm", Shape::Code}},
-       [templates](jetdb::Dataset& q) -> QString {
+       nullptr,
+       "bh",
+       {{"kjdm", CodeRef::Booked}},
+       "select bh as k, mc as v from pzmodelMcGL order by bh",
+       nullptr,
+       nullptr,
+       [](jetdb::Dataset& q, const QString& name) -> QString {
          const qint64 bh = q.fieldByName(QStringLiteral("bh")).asInteger();
-         return (bh > 125 ? QStringLiteral("取数方案【") : QStringLiteral("凭证模板【")) +
-                templates->value(bh) + QStringLiteral("】");
+         return (bh > 125 ? QStringLiteral("取数方案【") : QStringLiteral("凭证模板【")) + name +
+                QStringLiteral("】");
        }},
       {"pzCheckGL",
        CodePlaceKind::CheckRule,
-       {{"kjdm", Shape::Code}},
-       [](jetdb::Dataset& q) -> QString {
+       nullptr,
+       "id",
+       {{"kjdm", CodeRef::Booked}},
+       nullptr,
+       nullptr,
+       nullptr,
+       [](jetdb::Dataset& q, const QString&) -> QString {
          return QStringLiteral("自定义检查第 ") + Text(q, "xh") + QStringLiteral(" 条");
        }},
       {"pz2pzDyGL",
        CodePlaceKind::BudgetRule,
-       {{"kjdm", Shape::Code}, {"kjdm2", Shape::Code}, {"je2Calc", Shape::List}},
-       [rules](jetdb::Dataset& q) -> QString {
-         return QStringLiteral("预算分录规则【") +
-                rules->value(q.fieldByName(QStringLiteral("bh")).asInteger()) + QStringLiteral("】");
+       nullptr,
+       "bh",
+       {{"kjdm", CodeRef::Prefix}, {"kjdm2", CodeRef::Booked}, {"je2Calc", CodeRef::List}},
+       "select bh as k, zy0 as v from pz2pzMcGL order by bh",
+       nullptr,
+       nullptr,
+       [](jetdb::Dataset&, const QString& name) -> QString {
+         return QStringLiteral("预算分录规则【") + name + QStringLiteral("】");
        }},
       {"pz2pzKmGL",
        CodePlaceKind::BudgetGroup,
-       {{"kjdm1", Shape::Code},
-        {"kjdm2", Shape::Code},
-        {"kjdm3", Shape::Code},
-        {"kjdm4", Shape::Code},
-        {"kjdm5", Shape::Code},
-        {"kjdm6", Shape::Code},
-        {"kjdm7", Shape::Code},
-        {"kjdm8", Shape::Code}},
-       [](jetdb::Dataset& q) -> QString {
+       nullptr,
+       "id",
+       {{"kjdm1", CodeRef::Prefix},
+        {"kjdm2", CodeRef::Prefix},
+        {"kjdm3", CodeRef::Prefix},
+        {"kjdm4", CodeRef::Prefix},
+        {"kjdm5", CodeRef::Prefix},
+        {"kjdm6", CodeRef::Prefix},
+        {"kjdm7", CodeRef::Prefix},
+        {"kjdm8", CodeRef::Prefix}},
+       "select id as k, id as v from pz2pzKmGL order by id",
+       "对等科目表第%1行",
+       nullptr,
+       [](jetdb::Dataset& q, const QString&) -> QString {
          return QStringLiteral("预算同类科目组（") + Text(q, "kjdm1") + QStringLiteral("…）");
        }},
+      // f_no of an asset is its number: only amortisation items keep codes there.
       {"fzkmGL",
        CodePlaceKind::AssetItem,
-       {{"f_kjdm", Shape::Code}, {"f_no", Shape::Code}, {"f_tmp", Shape::Code}},
-       [](jetdb::Dataset& q) -> QString {
-         const qint64 bh = q.fieldByName(QStringLiteral("bh")).asInteger();
-         return (bh == 9 ? QStringLiteral("摊销或预提【") : QStringLiteral("固定资产【")) + Text(q, "mc") +
-                QStringLiteral("】");
+       "(bh=13) or (bh=14)",
+       "id",
+       {{"f_kjdm", CodeRef::Booked}},
+       "select id as k, mc as v from fzkmGL where (bh=13) or (bh=14) order by bh,py",
+       nullptr,
+       nullptr,
+       [](jetdb::Dataset& q, const QString&) -> QString {
+         return QStringLiteral("固定资产【") + Text(q, "mc") + QStringLiteral("】");
+       }},
+      {"fzkmGL",
+       CodePlaceKind::AmortItem,
+       "bh=9",
+       "id",
+       {{"f_no", CodeRef::Booked}, {"f_kjdm", CodeRef::Booked}, {"f_tmp", CodeRef::Booked}},
+       "select id as k, mc as v from fzkmGL where bh=9 order by f_no,mc",
+       nullptr,
+       nullptr,
+       [](jetdb::Dataset& q, const QString&) -> QString {
+         return QStringLiteral("摊销或预提【") + Text(q, "mc") + QStringLiteral("】");
        }},
       {"import_mainGL",
        CodePlaceKind::ImportWizard,
-       {{"kjdm_yh", Shape::Code}},
-       [](jetdb::Dataset& q) -> QString { return ImportCategory(q) + QStringLiteral("的银行或现金科目"); }},
+       nullptr,
+       "id",
+       {{"kjdm_yh", CodeRef::Booked}},
+       nullptr,
+       nullptr,
+       nullptr,
+       [](jetdb::Dataset& q, const QString&) -> QString {
+         return ImportCategory(q) + QStringLiteral("的银行或现金科目");
+       }},
       {"import_FL_GL",
        CodePlaceKind::ImportWizard,
-       {{"kjdm", Shape::Code}},
-       [](jetdb::Dataset& q) -> QString {
+       nullptr,
+       "id",
+       {{"kjdm", CodeRef::Booked}},
+       nullptr,
+       nullptr,
+       nullptr,
+       [](jetdb::Dataset& q, const QString&) -> QString {
          return ImportCategory(q) + QStringLiteral("的分录科目 ") + Text(q, "kmlb");
        }},
       {"import_row2kmGL",
        CodePlaceKind::ImportWizard,
-       {{"to_kjdm", Shape::Code}, {"to_kjdm2", Shape::Code}, {"to_kjdm3", Shape::Code}},
-       [](jetdb::Dataset& q) -> QString {
+       nullptr,
+       "id",
+       {{"to_kjdm", CodeRef::Booked}, {"to_kjdm2", CodeRef::Booked}, {"to_kjdm3", CodeRef::Booked}},
+       nullptr,
+       nullptr,
+       nullptr,
+       [](jetdb::Dataset& q, const QString&) -> QString {
          return ImportCategory(q) + QStringLiteral("的暂存行【") + Text(q, "dfmc") + QStringLiteral("】");
        }},
   };
+  return tables;
 }
 
-// Only fixed-asset and amortisation items keep codes in these columns (f_no
-// of an asset is its number).
-QString AssetFilter() { return QStringLiteral(" where (bh=9) or (bh=13) or (bh=14)"); }
-bool ColumnHoldsCode(const TableSpec& t, const char* column, jetdb::Dataset& q) {
-  if (t.kind != CodePlaceKind::AssetItem || qstrcmp(column, "f_kjdm") == 0) return true;
-  return q.fieldByName(QStringLiteral("bh")).asInteger() == 9;
-}
+namespace {
 
 // The listed columns that the set's table has.
-QList<ColumnSpec> Present(jetdb::Connection& db, const TableSpec& t) {
+QList<PlaceColumnSpec> Present(jetdb::Connection& db, const PlaceTableSpec& t) {
   if (!db.hasTable(QLatin1String(t.table))) return {};
   QSet<QString> fields;
   for (const QString& f : db.fieldNames(QLatin1String(t.table))) fields.insert(f.toLower());
-  QList<ColumnSpec> out;
-  for (const ColumnSpec& c : t.columns)
-    if (fields.contains(QString::fromLatin1(c.column).toLower())) out << c;
+  QList<PlaceColumnSpec> out;
+  for (const PlaceColumnSpec& c : t.columns)
+    if (fields.contains(QString::fromLatin1(c.name).toLower())) out << c;
   return out;
 }
 
@@ -351,19 +613,20 @@ QString RenameAccountInList(const QString& list, const QString& oldCode, const Q
 
 QList<CodePlace> AccountPlacesInTables(jetdb::Connection& db) {
   QList<CodePlace> out;
-  for (const TableSpec& t : Tables(db)) {
-    const QList<ColumnSpec> columns = Present(db, t);
+  for (const PlaceTableSpec& t : AccountPlaceTables()) {
+    const QList<PlaceColumnSpec> columns = Present(db, t);
     if (columns.isEmpty()) continue;
-    const QString where = t.kind == CodePlaceKind::AssetItem ? AssetFilter() : QString();
+    const QHash<qint64, QString> holders = HolderNames(db, t);
+    const QString where = t.rows ? QStringLiteral(" where ") + QLatin1String(t.rows) : QString();
     auto q = Open(db, QStringLiteral("select * from ") + QLatin1String(t.table) + where +
                           QStringLiteral(" order by id"));
     for (q->first(); !q->eof(); q->next()) {
       QString name;
-      for (const ColumnSpec& c : columns) {
-        if (!ColumnHoldsCode(t, c.column, *q)) continue;
-        const QStringList codes = CodesOf(q->fieldByName(QLatin1String(c.column)).asString(), c.shape);
+      for (const PlaceColumnSpec& c : columns) {
+        const QStringList codes = CodesOf(q->fieldByName(QLatin1String(c.name)).asString(), ShapeOf(c.ref));
         if (codes.isEmpty()) continue;
-        if (name.isEmpty()) name = t.name(*q);
+        if (name.isEmpty())
+          name = t.where(*q, holders.value(q->fieldByName(QLatin1String(t.holder)).asInteger()));
         for (const QString& code : codes) out.append({t.kind, name, code});
       }
     }
@@ -407,6 +670,7 @@ bool FollowedByChart(CodePlaceKind kind) {
     case CodePlaceKind::AutoVoucherAccount:
     case CodePlaceKind::AutoVoucherList:
     case CodePlaceKind::AssetItem:
+    case CodePlaceKind::AmortItem:
     case CodePlaceKind::BudgetRule:
     case CodePlaceKind::BudgetGroup:
       return true;
@@ -420,9 +684,9 @@ void CarryAccountInTables(jetdb::Connection& db, const QString& oldCode, const Q
   const QString from = oldCode.trimmed(), to = newCode.trimmed();
   if (from.isEmpty() || to.isEmpty() || from == to) return;
   if (follower) follower(db, from, to);
-  for (const TableSpec& t : Tables(db)) {
+  for (const PlaceTableSpec& t : AccountPlaceTables()) {
     if (FollowedByChart(t.kind)) continue;
-    const QList<ColumnSpec> columns = Present(db, t);
+    const QList<PlaceColumnSpec> columns = Present(db, t);
     if (columns.isEmpty()) continue;
     struct Change {
       qint64 id;
@@ -432,12 +696,12 @@ void CarryAccountInTables(jetdb::Connection& db, const QString& oldCode, const Q
     {
       auto q = Open(db, QStringLiteral("select * from ") + QLatin1String(t.table));
       for (q->first(); !q->eof(); q->next())
-        for (const ColumnSpec& c : columns) {
-          const QString value = q->fieldByName(QLatin1String(c.column)).asString();
-          const QString carried = Carried(value, c.shape, from, to);
+        for (const PlaceColumnSpec& c : columns) {
+          const QString value = q->fieldByName(QLatin1String(c.name)).asString();
+          const QString carried = Carried(value, ShapeOf(c.ref), from, to);
           if (carried != value)
             changes.append(
-                {q->fieldByName(QStringLiteral("id")).asInteger(), QLatin1String(c.column), carried});
+                {q->fieldByName(QStringLiteral("id")).asInteger(), QLatin1String(c.name), carried});
         }
     }
     for (const Change& c : std::as_const(changes))
@@ -456,9 +720,27 @@ DefinitionCarry::~DefinitionCarry() = default;
 
 bool DefinitionCarry::prepare(const QString& file, const QString& oldCode, const QString& newCode,
                               QString* error) {
+  return prepare(
+      file, [&](const QString& text) { return RenameAccountInFormula(text, oldCode, newCode); }, error);
+}
+
+bool DefinitionCarry::prepareJoin(const QString& file, const QString& sibling, const QString& newCode,
+                                  QString* error) {
+  return prepare(
+      file, [&](const QString& text) { return JoinSiblingInFormula(text, sibling, newCode); }, error);
+}
+
+bool DefinitionCarry::prepareRemoval(const QString& file, const QString& code, const QString& parent,
+                                     QString* error) {
+  return prepare(
+      file, [&](const QString& text) { return RemoveAccountFromFormula(text, code, parent); }, error);
+}
+
+bool DefinitionCarry::prepare(const QString& file, const FormulaRewrite& rewrite, QString* error) {
   m_book.reset();
   m_file = file;
   m_cells = 0;
+  m_where.clear();
   if (file.isEmpty() || !QFile::exists(file)) return true;
   auto book = std::make_unique<Book>();
   if (!book->workbook.open(file)) {
@@ -475,12 +757,23 @@ bool DefinitionCarry::prepare(const QString& file, const QString& oldCode, const
     });
     for (const auto& [r, c] : std::as_const(cells)) {
       const QString text = s->value(r, c).textValue();
-      const QString carried = RenameAccountInFormula(text, oldCode, newCode);
+      const QString carried = rewrite(text);
       if (carried == text) continue;
+      const QString where =
+          QStringLiteral("报表定义【") + s->name() + QStringLiteral("】") + sheets::cellName(r, c);
+      QString formula;
+      if (ReportCellFormula(carried, &formula) && formula.size() > kMaxCellFormulaLength) {
+        if (error)
+          *error =
+              where + QStringLiteral(" 的公式改写后超过 %1 个字符，须到 [基础设置－－报表设计] 中手工修改")
+                          .arg(kMaxCellFormulaLength);
+        return false;
+      }
       if (!s->setValue(r, c, sheets::Value::text(carried))) {
         if (error) *error = QStringLiteral("单元格 ") + sheets::cellName(r, c) + QStringLiteral(" 无法改写");
         return false;
       }
+      m_where << where;
       ++m_cells;
     }
   }
@@ -514,4 +807,14 @@ bool DefinitionCarry::finish(QString* error) {
   m_commit.reset();
   m_book.reset();
   return done;
+}
+
+QString SetDefinitionFile(const QString& DbName) {
+  DbQuery q;
+  if (!OpenQuery(q, SystemDbFile,
+                 QStringLiteral("select id from ztGL where trim(dbname)=") + SqlQuoted(DbName.trimmed())))
+    return {};
+  const qint64 id = q->eof() ? 0 : q->fieldByName(QStringLiteral("id")).asInteger();
+  CloseQuery(q, true);
+  return id > 0 ? SysDataDir + ReportDefinitionFileName(int(id)) : QString();
 }

@@ -11,32 +11,37 @@
 // voucher lines and    pzGL.kjdm, yeGL.kjdm  a used parent's rows move to the first child / none /
 //   openings                                 refused when used, an only child's rows go back to
 //                                            the parent / refused when used
-// automatic vouchers:  pzAutoMcGL2 km_sp,    the child takes the parent's place / joins the
-//   heads, lines and   km_sr, km_cb, toKjdm; carry-forwards that list a sibling / asked first,
-//   tax accounts       pzAutoDyGL2 zdy_Kjdm, naming them; a parent that is a leaf again takes
-//                      fromKjdm;             the deleted code's place; the data check's
-//                      pzAutoMcGL2_1 jf_Kjdm, definition stage pauses or removes what still names
-//                      df_Kjdm               a gone code / carried (KmMigrate.h)
-// tax fetch lists      pzAutoMcGL2_1         a parent stands for its children: kept / kept /
-//                      condi_kjdmStr,        asked first, a parent that is a leaf again takes the
-//                      num_kjdmStr (by ",")  deleted code's place / carried (KmMigrate.h)
+// automatic vouchers:  pzAutoMcGL2 km_sp,    the child takes the parent's place / each carry-
+//   heads, lines and   km_sr, km_cb, toKjdm; forward (class 2) listing the chosen sibling lists
+//   tax accounts       pzAutoDyGL2 zdy_Kjdm, it on the sibling's side, no other / asked first,
+//                      fromKjdm;             naming them; a parent that is a leaf again takes
+//                      pzAutoMcGL2_1 jf_Kjdm, the deleted code's place; the data check's
+//                      df_Kjdm               definition stage pauses or removes what still names
+//                                            a gone code / carried (KmMigrate.h)
+// tax fetch lists      pzAutoMcGL2_1         a parent stands for its children: kept / beside the
+//                      condi_kjdmStr,        chosen sibling where a list names it / asked first,
+//                      num_kjdmStr (by ",")  a parent that is a leaf again takes the deleted
+//                                            code's place / carried (KmMigrate.h)
 // custom line formulas pzAutoDyGL2 zdy_jfje, formula language, a parent's figures hold its
 //                      zdy_dfje, zdy_jfsl,   children's: kept / kept / left, the data check names
 //                      zdy_dfsl              it / carried token by token
-// report definition    报表定义_帐套<id>.xlsx as the custom formulas (sheet and cell named); the
-//                      in the system-data    workbook is rewritten right after the chart's
-//                      folder, cells "?…"    transaction, through the engine's atomic save
+// report definition    报表定义_帐套<id>.xlsx kept / beside the chosen sibling in each cell
+//                      in the system-data    naming it, unless the cell reads the new code
+//                      folder, cells "?…"    already (JoinSiblingInFormula) / named in the
+//                                            question, taken out (RemoveAccountFromFormula) /
+//                                            carried token by token; rewritten in memory before
+//                                            the chart's transaction, saved after it
 // voucher templates    pzmodelDyGL.kjdm      left on the parent (a voucher made from it must be
 //   and fetch schemes                        given the sub-account) / left / left, the data
 //                                            check names it / carried
 // user check rules     pzCheckGL.kjdm        left / left / left, the data check names it /
 //                                            carried
 // budget rules         pz2pzDyGL kjdm2;      the child takes the parent's place (KmMigrate.h) /
-//   (government sets)  kjdm, je2Calc (by     left / asked first, naming the rules; a parent that
-//                      ","), groups          is a leaf again takes the deleted code's place; the
-//                      pz2pzKmGL kjdm1…8     data check names what is left / carried (KmMigrate.h)
-//                      (these stand for the  (the prefixes keep a parent, which covers the child)
-//                      codes below them)
+//   (government sets)  kjdm, je2Calc (by     beside the chosen sibling in an amount source naming
+//                      ","), groups          it / asked first, naming the rules; a parent that
+//                      pz2pzKmGL kjdm1…8     is a leaf again takes the deleted code's place; the
+//                      (these stand for the  data check names what is left / carried (KmMigrate.h)
+//                      codes below them)     (the prefixes keep a parent, which covers the child)
 // fixed-asset and      fzkmGL f_kjdm (bh 13, the child takes the parent's place / left / asked
 //   amortisation items 14 and 9), f_no and   first, naming the items; a parent that is a leaf
 //                      f_tmp (bh 9)          again takes the deleted code's place; the asset
@@ -52,6 +57,14 @@
 //   (cash flows)                             themselves (a new code keeps the flag)
 // old report cells     bbdyGL.formula        kept by the upgrade, read by nothing: left
 // quick reports        快捷表_…xlsx           the installation's, not a set's: left
+//
+// The tables of these places are one list, AccountPlaceTables() below: each
+// column marked booked, prefix, list or formula, which says what a chart
+// change does to it; a new kind of place is one row there.
+//
+// A further sub-account is asked about where its siblings are named one by
+// one: it goes where the sibling the user chooses goes (the last 其他, else
+// the last one, proposed), so each statement reads it on exactly one line.
 //
 // A code is carried only where it stands whole: in a list or a formula a code
 // is a run of letters and digits, so 5602008 never touches 56020081; in a
@@ -80,8 +93,51 @@ enum class CodePlaceKind {
   BudgetRule,   // government sets only
   BudgetGroup,  // government sets only
   AssetItem,    // checked by the data check's asset stages
+  AmortItem,    // the same
   ImportWizard,
 };
+
+// How a column names its account, and so what a chart change does to it
+// (ledgersetup/KmMigrate.h moves the kinds FollowedByChart gives):
+enum class CodeRef {
+  Booked,   // the account a line is written on, as it stands
+  Prefix,   // the code stands for itself and every account below it
+  List,     // codes by ",", each standing as a prefix does
+  Formula,  // the formula language's account arguments
+};
+
+struct PlaceColumnSpec {
+  const char* name;
+  CodeRef ref;
+};
+
+namespace jetdb {
+class Dataset;
+}
+
+// One table of the set that names accounts: which rows hold codes, the
+// column telling a row's holder (a definition, an item, a rule), the
+// columns, the holders' names ("k", "v") in their window's order (or, with
+// a row pattern, by position), the column a holder names an account in
+// once (a move that makes a row repeat another of its holder drops it: a
+// carry-forward would take the balance twice), and how the messages name a
+// row given its holder's name.
+struct PlaceTableSpec {
+  const char* table;
+  CodePlaceKind kind;
+  const char* rows;  // a condition, or nullptr for every row
+  const char* holder;
+  QList<PlaceColumnSpec> columns;
+  const char* holderNames;
+  const char* rowPattern;
+  const char* oncePerHolder;
+  QString (*where)(jetdb::Dataset& row, const QString& holderName);
+};
+
+// Every table of places, once: the chart follower, the new-code carry, the
+// deletion question and the data check all read this. A new kind of place
+// is one row here.
+const QList<PlaceTableSpec>& AccountPlaceTables();
 
 // One code named at one place.
 struct CodePlace {
@@ -98,6 +154,23 @@ QStringList AccountCodesInFormula(const QString& formula);
 QString RenameAccountInFormula(const QString& formula, const QString& oldCode, const QString& newCode);
 // The same for a list of codes ("1001,1002"): every whole code.
 QString RenameAccountInList(const QString& list, const QString& oldCode, const QString& newCode);
+
+// A further sub-account newCode goes where its sibling goes, once: in the
+// first call naming sibling among its accounts, beside it in a cash flow's
+// list (",newCode"), otherwise as a twin of the call on newCode added where
+// the call is added ("-cw(121902,6)" → "-cw(121902,6)-cw(121903,6)"; in a
+// product the pair is bracketed). A formula already reading newCode (it or
+// a code above it stands among the accounts) is left, so nothing is read
+// twice; so is a sequence's or a unit price's call.
+QString JoinSiblingInFormula(const QString& formula, const QString& sibling, const QString& newCode);
+// The same for a list of codes: newCode after sibling, unless the list
+// already covers it.
+QString JoinSiblingInList(const QString& list, const QString& sibling, const QString& newCode);
+// A deleted code (and every code below it) out of a formula: out of a cash
+// flow's list, or its call taken out of the sum as reading 0 (a call inside
+// a product reads 0). With parent, the parent left a leaf again takes the
+// code's place unless the formula reads it already.
+QString RemoveAccountFromFormula(const QString& formula, const QString& code, const QString& parent = {});
 
 // Every place of the set's tables that names a code, table by table; a table
 // or column the set lacks names nothing. Throws jetdb::Error.
@@ -124,6 +197,10 @@ using ChartFollowerCarry = std::function<void(jetdb::Connection&, const QString&
 void CarryAccountInTables(jetdb::Connection& db, const QString& oldCode, const QString& newCode,
                           const ChartFollowerCarry& follower);
 
+// The report definition workbook of the set whose database is DbName (in
+// the system-data folder); empty when the set is not found.
+QString SetDefinitionFile(const QString& DbName);
+
 // The report definition with a code carried: prepared (read and rewritten in
 // memory) before the chart changes, saved after its transaction committed.
 class DefinitionCarry {
@@ -133,7 +210,17 @@ class DefinitionCarry {
   // False with error when the workbook cannot be read; true (and nothing to
   // save) when it is missing or names no oldCode.
   bool prepare(const QString& file, const QString& oldCode, const QString& newCode, QString* error);
+  // A further sub-account newCode beside its sibling (JoinSiblingInFormula).
+  bool prepareJoin(const QString& file, const QString& sibling, const QString& newCode, QString* error);
+  // A deleted code taken out, or given to the parent (RemoveAccountFromFormula).
+  bool prepareRemoval(const QString& file, const QString& code, const QString& parent, QString* error);
+  // Every formula cell through rewrite; false also when a rewritten formula
+  // would be longer than a cell takes (nothing then to save).
+  using FormulaRewrite = std::function<QString(const QString& cellText)>;
+  bool prepare(const QString& file, const FormulaRewrite& rewrite, QString* error);
   int cellsChanged() const { return m_cells; }
+  // The cells rewritten, as the messages name them ("报表定义【利润表】C20").
+  const QStringList& cellsRewritten() const { return m_where; }
   // Writes the rewritten workbook over the file (temporary file, rename);
   // false with error when it could not, the file then as it was.
   bool save(QString* error);
@@ -150,4 +237,5 @@ class DefinitionCarry {
   std::unique_ptr<DefinitionCommit> m_commit;
   QString m_file;
   int m_cells = 0;
+  QStringList m_where;
 };

@@ -1,11 +1,13 @@
 #pragma once
 // The steps a bookkeeper takes around a chart change, through the windows:
 // a sub-account added with the chart window's right-click 增加下级 and the
-// editor (answering the hand-over of a used parent), an account deleted with
+// editor (answering the hand-over of a used parent and the sibling a further
+// sub-account goes beside), an account deleted with
 // 删除 (the data check and the period end from PeriodEndSteps.h). Tests that
 // include this link the ledgersetup library.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -48,10 +50,20 @@ inline void deleteAccount(const QString& code) {
   QTest::mouseClick(w.btnKjDel, Qt::LeftButton);
 }
 
+// What the sibling question of a further sub-account showed: the sibling
+// proposed and the choices ("code name").
+struct SiblingAsked {
+  QString proposed;
+  QStringList choices;
+};
+
 // Adds a sub-account through the right-click menu's 增加下级 and the editor,
 // under the code the editor proposes, confirming the hand-over when the
-// parent is used; returns that code.
-inline QString addChild(const QString& parent, const QString& name) {
+// parent is used; where the editor asks which sibling the new account goes
+// beside, takes the one proposed, or the one whose code is sibling (moved
+// to with the arrow keys), and tells what was asked. Returns the code.
+inline QString addChild(const QString& parent, const QString& name, const QString& sibling = {},
+                        SiblingAsked* asked = nullptr) {
   TfrmJcKjFz w;
   w.show();
   QString code;
@@ -63,6 +75,20 @@ inline QString addChild(const QString& parent, const QString& name) {
     QCoreApplication::sendEvent(e->edtKmmc, &commit);
     onModal<TfrmJcKm2S_addNextKjdm>(
         e, [](TfrmJcKm2S_addNextKjdm* d) { QTest::mouseClick(d->btnOK, Qt::LeftButton); });
+    onModal<TfrmJcKm2S_sibling>(e, [&](TfrmJcKm2S_sibling* d) {
+      if (asked) {
+        asked->proposed = d->cmbSibling->currentText().section(u' ', 0, 0);
+        for (int i = 0; i < d->cmbSibling->count(); ++i) asked->choices << d->cmbSibling->itemText(i);
+      }
+      if (!sibling.isEmpty()) {
+        d->cmbSibling->setFocus();
+        QTest::keyClick(d->cmbSibling, Qt::Key_Home);
+        for (int i = 0;
+             i < d->cmbSibling->count() && !d->cmbSibling->currentText().startsWith(sibling + u' '); ++i)
+          QTest::keyClick(d->cmbSibling, Qt::Key_Down);
+      }
+      QTest::mouseClick(d->btnOK, Qt::LeftButton);
+    });
     QTest::mouseClick(e->btnSave, Qt::LeftButton);
     if (e->isVisible()) e->close();
   });

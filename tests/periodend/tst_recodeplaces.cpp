@@ -233,6 +233,26 @@ class TstRecodePlaces : public QObject {
              s("?-本年一月至本月损益净额(3103,5602008)|?-本年本月损益净额(3103,5602008)"));
   }
 
+  // A new code that would make an account another's first sub-account is
+  // refused with the advice to use 增加下级: nothing changes, so the asset
+  // charged to 折旧费 and the carry-forwards stay on a leaf.
+  void newCodeUnderALeafRefused() {
+    ScriptedResponder r;
+    r.answerYes();
+    recode(QStringLiteral("5602010"), QStringLiteral("5602003001"));
+    QCOMPARE(r.shown().size(), 2);
+    QCOMPARE(r.shown().at(1),
+             s("5602003001 技术转让费\n\n"
+               "非法：修改后的这个代码将是 5602003 的第一个下级科目，不能这样修改！\n\n"
+               "请选中 5602003 用 [增加下级] 增加，它在期末自动凭证、固定资产等处的位置会一并"
+               "转给新科目；\n再删除 5602010。"));
+    QCOMPARE(
+        column(m_db,
+               s("select dm as v from kjkmGL where dm like '5602010%' or dm like '5602003%' order by dm")),
+        s("5602003 5602010"));
+    QCOMPARE(column(m_db, s("select count(*) as v from pzAutoDyGL2 where fromKjdm='5602003'")), s("2"));
+  }
+
   // A fresh set names no code its chart lacks.
   void freshSetNamesNothingMissing() {
     ScriptedResponder r;

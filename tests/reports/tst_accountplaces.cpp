@@ -90,6 +90,91 @@ class TstAccountPlaces : public QObject {
     QCOMPARE(RenameAccountInList(list, QStringLiteral("5602008"), QStringLiteral("5602016")), carried);
   }
 
+  // A further sub-account 5603005 goes where its sibling 5603004 goes, once:
+  // beside it in a cash flow's list, as a twin of a single-account call
+  // with the call's sign, bracketed inside a product; a formula that reads
+  // the new code already (its parent, or itself) is left.
+  void siblingJoined_data() {
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("joined");
+    auto row = [](const char* name, const char* formula, const char* joined) {
+      QTest::newRow(name) << s(formula) << s(joined);
+    };
+    row("cash flow list", "?本年本月现金流出(5602,5603002,5603004,5711)",
+        "?本年本月现金流出(5602,5603002,5603004,5603005,5711)");
+    row("list covering the parent", "?本年本月现金流入(5602,5603,5711)", "?本年本月现金流入(5602,5603,5711)");
+    row("list covering it already", "?本年本月现金流出(5603004,5603005)",
+        "?本年本月现金流出(5603004,5603005)");
+    row("first term", "?cw(5603004,6)", "?cw(5603004,6)+cw(5603005,6)");
+    row("subtracted", "?cw(1212,6)-cw(5603004,6)", "?cw(1212,6)-cw(5603004,6)-cw(5603005,6)");
+    row("negated", "?-本年本月损益净额(3103,5603004)",
+        "?-本年本月损益净额(3103,5603004)-本年本月损益净额(3103,5603005)");
+    row("in the middle", "?cw(1001,6)+cw(5603004,6)-cw(1002,6)",
+        "?cw(1001,6)+cw(5603004,6)+cw(5603005,6)-cw(1002,6)");
+    row("in a product", "?2*cw(5603004,6)", "?2*(cw(5603004,6)+cw(5603005,6))");
+    row("subtracted in a product", "?2*-cw(5603004,6)", "?2*-(cw(5603004,6)+cw(5603005,6))");
+    row("reads the parent", "?cw(5603,6)-cw(5603004,6)", "?cw(5603,6)-cw(5603004,6)");
+    row("no sibling", "?cw(5603003,6)", "?cw(5603003,6)");
+    row("longer code", "?cw(56030041,6)", "?cw(56030041,6)");
+    row("every call", "?cw(5603004,6)-cw(5603004,1)",
+        "?cw(5603004,6)+cw(5603005,6)-cw(5603004,1)-cw(5603005,1)");
+    row("sequence left", "?会计科目金额序列(过滤科目=5603004)", "?会计科目金额序列(过滤科目=5603004)");
+    row("unit price left", "?辅助单价(5603004,甲)", "?辅助单价(5603004,甲)");
+    row("unbalanced left", "?cw(5603004,6", "?cw(5603004,6");
+  }
+  void siblingJoined() {
+    QFETCH(QString, formula);
+    QFETCH(QString, joined);
+    QCOMPARE(JoinSiblingInFormula(formula, QStringLiteral("5603004"), QStringLiteral("5603005")), joined);
+  }
+
+  void siblingJoinedInList_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("joined");
+    QTest::newRow("beside") << "2221013,5603004,5711"
+                            << "2221013,5603004,5603005,5711";
+    QTest::newRow("last") << "5603004"
+                          << "5603004,5603005";
+    QTest::newRow("parent covers") << "5603,5603004"
+                                   << "5603,5603004";
+    QTest::newRow("absent") << "5603003"
+                            << "5603003";
+  }
+  void siblingJoinedInList() {
+    QFETCH(QString, list);
+    QFETCH(QString, joined);
+    QCOMPARE(JoinSiblingInList(list, QStringLiteral("5603004"), QStringLiteral("5603005")), joined);
+  }
+
+  // A deleted, unused code leaves the formulas; a parent that is a leaf
+  // again takes its place unless the formula reads the parent already.
+  void accountRemoved_data() {
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QString>("removed");
+    auto row = [](const char* name, const char* formula, const char* parent, const char* removed) {
+      QTest::newRow(name) << s(formula) << s(parent) << s(removed);
+    };
+    row("only term", "?-本年本月损益净额(3103,5711007)", "", "?0");
+    row("first of a sum", "?cw(5711007,6)+cw(1002,6)", "", "?cw(1002,6)");
+    row("first before a minus", "?cw(5711007,6)-cw(1002,6)", "", "?-cw(1002,6)");
+    row("later term", "?cw(1001,6)-cw(5711007,6)+cw(1002,6)", "", "?cw(1001,6)+cw(1002,6)");
+    row("in a list", "?本年本月现金流出(5602,5711007,5801)", "", "?本年本月现金流出(5602,5801)");
+    row("last of a list", "?本年本月现金流出(5602,5711007)", "", "?本年本月现金流出(5602)");
+    row("alone in a list", "?本年本月现金流出(5711007)+cw(1,6)", "", "?cw(1,6)");
+    row("below it", "?cw(5711007001,6)+cw(1002,6)", "", "?cw(1002,6)");
+    row("in a product", "?2*cw(5711007,6)", "", "?2*0");
+    row("sibling kept", "?cw(5711008,6)", "", "?cw(5711008,6)");
+    row("parent takes it", "?cw(5711007,6)", "5711", "?cw(5711,6)");
+    row("parent read already", "?cw(5711,6)-cw(5711007,6)", "5711", "?cw(5711,6)");
+  }
+  void accountRemoved() {
+    QFETCH(QString, formula);
+    QFETCH(QString, parent);
+    QFETCH(QString, removed);
+    QCOMPARE(RemoveAccountFromFormula(formula, QStringLiteral("5711007"), parent), removed);
+  }
+
   // The definition workbook: the formula cells are named by sheet and cell
   // and carried token by token; other cells and texts stay.
   void definitionCarried() {

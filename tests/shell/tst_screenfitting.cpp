@@ -893,6 +893,13 @@ class TstScreenFitting : public QObject {
       check(&handOver, QStringLiteral("account-editor-parent-used"));
       TfrmJcKm2S_sel1FzID takeOver(nullptr, set.get(), parent.dm, parent.mc, 7);
       check(&takeOver, QStringLiteral("account-editor-item-take-over"));
+      TfrmJcKm2S_sibling sibling(
+          nullptr, child,
+          {{QStringLiteral("1122001"),
+            QStringLiteral("甲公司"),
+            {QStringLiteral("报表定义【现金流量表】C10"), QStringLiteral("期末自动凭证【结转本期收入】")}}},
+          0);
+      check(&sibling, QStringLiteral("account-editor-sibling"));
     }
   }
 
