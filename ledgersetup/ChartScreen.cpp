@@ -408,7 +408,7 @@ QString ItemUsedRefusal(const QString& name, const QString& firstUse) {
 }
 
 void DeleteAccountTree(const QString& dbName, const QString& code, const QString& parentCode,
-                       bool moveRowsToParent) {
+                       bool moveRowsToParent, DefinitionCarry* definition) {
   auto db = openSet(dbName);
   jetdb::Transaction tx(*db);
   const QString quoted = SqlQuoted(code);
@@ -436,6 +436,11 @@ void DeleteAccountTree(const QString& dbName, const QString& code, const QString
                 QStringLiteral(" WHERE dm = ") + parent);
     if (below.isEmpty()) MoveAccountEverywhere(*db, code, parentCode, AccountMove::BackToParent);
   }
+  // Last: the rewritten definition waits beside the old one and goes in
+  // place with the commit.
+  QString error;
+  if (definition && !definition->stage(*db, &error))
+    throw jetdb::Error(QStringLiteral("报表定义文件无法改写：") + error);
   tx.commit();
 }
 

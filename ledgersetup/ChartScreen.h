@@ -13,6 +13,8 @@
 
 #include "ledgersetup/KmMigrate.h"
 
+class DefinitionCarry;
+
 namespace jetdb {
 class Dataset;
 }
@@ -116,10 +118,11 @@ QString ItemUsedRefusal(const QString& name, const QString& firstUse);
 // moveRowsToParent the voucher lines and balance rows of the code first move
 // to the parent. The parent's leaf flag (parentCode not empty) follows in the
 // same transaction; a parent that is a leaf again also takes the code's place
-// in every place that names it or a code below it (MoveAccountEverywhere). Throws jetdb::Error, and then
-// nothing has changed.
+// in every place that names it or a code below it (MoveAccountEverywhere). A
+// prepared definition rewrite is staged in the same transaction (finished by
+// the caller after it). Throws jetdb::Error, and then nothing has changed.
 void DeleteAccountTree(const QString& dbName, const QString& code, const QString& parentCode,
-                       bool moveRowsToParent);
+                       bool moveRowsToParent, DefinitionCarry* definition = nullptr);
 
 // The not-yet message of a menu item whose window is not part of the program.
 QString MenuItemNotReadyMessage(const QString& caption);

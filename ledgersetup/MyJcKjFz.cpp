@@ -44,6 +44,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 #include "reports/AccountPlaces.h"
+#include "reports/DefinitionCommit.h"
 #include "shell/MyHelp.h"
 #include "shell/MySelectKm2.h"
 #include "shell/MyZt_search.h"
@@ -743,6 +744,8 @@ void TfrmJcKjFz::btnKjDelClick() {
     // The report definition's formulas lose the code (or name the parent
     // that is a leaf again): rewritten before the chart changes, saved after.
     definitionFile = SetDefinitionFile(JcKjFzDbName);
+    // What an earlier change left of the definition is settled before it is read.
+    SettleDefinitionFile(JcKjFzDbName, definitionFile);
     QStringList cells;
     QString error;
     const QString takingOver = parentLeafAgain ? parent : QString();
@@ -755,7 +758,7 @@ void TfrmJcKjFz::btnKjDelClick() {
     if ((!places.isEmpty() || !cells.isEmpty()) &&
         !AskYesNo(DeleteNamedAccountQuestion(code, account.mc.trimmed(), places, cells, takingOver)))
       return;
-    DeleteAccountTree(JcKjFzDbName, code, parent, !use.isEmpty());
+    DeleteAccountTree(JcKjFzDbName, code, parent, !use.isEmpty(), &definition);
   } catch (const jetdb::Error& e) {
     ShowMessage(QStringLiteral("更新失败！原因如下：\n\n") + e.message());
     return;
@@ -766,7 +769,7 @@ void TfrmJcKjFz::btnKjDelClick() {
   FillAccountGrid();
   SelectAccountRow(QString(), row);
   QString error;
-  if (!definition.save(&error)) {
+  if (!definition.finish(&error)) {
     ShowMessage(QStringLiteral("科目已删除，但报表定义文件 [") + definitionFile +
                 QStringLiteral("] 没有改写：\n\n") + error +
                 QStringLiteral("\n\n请到 [基础设置－－报表设计] 中去掉公式里的 ") + code +

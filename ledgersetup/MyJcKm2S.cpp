@@ -147,6 +147,8 @@ QList<std::pair<QString, QString>> Siblings(jetdb::Dataset& accounts, const QStr
 bool AskSiblingJoin(QWidget* parent, jetdb::Connection& db, jetdb::Dataset& accounts,
                     const KmAccountFields& n, const QString& parentCode, SiblingJoin& out) {
   out.definitionFile = SetDefinitionFile(JcKm2SDbName);
+  // What an earlier change left of the definition is settled before it is read.
+  SettleDefinitionOn(db, out.definitionFile);
   QList<CodePlace> cells;
   QString error;
   const QString unreadable =
@@ -541,6 +543,12 @@ bool TfrmJcKm2S::SaveAdd() {
     if (level < 2) return;
     UpdateLeafFlag(accounts, parent);
     FollowNewAccount(db, parent, n.dm, firstChild, join.sibling);
+    // Last, inside the same transaction: the rewritten definition waits
+    // beside the old one and goes in place with the commit.
+    QString stageError;
+    if (!join.definition.stage(db, &stageError))
+      throw jetdb::Error(QStringLiteral("报表定义文件 [") + join.definitionFile +
+                         QStringLiteral("] 无法改写：") + stageError + QStringLiteral("。科目没有增加。"));
   };
   if (level >= 2 && AccountUsed(db, m_levels, n.dm, 1)) {
     LocateAccount(accounts, parent);
@@ -563,7 +571,7 @@ bool TfrmJcKm2S::SaveAdd() {
   accounts.requery();
   Memo1->setPlainText(kCodeChangeAdvice);
   QString error;
-  if (!join.definition.save(&error)) {
+  if (!join.definition.finish(&error)) {
     ShowMessage(QStringLiteral("科目已增加，但报表定义文件 [") + join.definitionFile +
                 QStringLiteral("] 没有改写：\n\n") + error +
                 QStringLiteral("\n\n请到 [基础设置－－报表设计] 中在公式里的 ") + join.sibling +
@@ -646,7 +654,7 @@ bool TfrmJcKm2S::SaveModify() {
       }
     }
     // What an earlier change left of the definition is settled before it is read.
-    SettleDefinitionOn(db, DefinitionFileOf(JcKm2SDbName));
+    SettleDefinitionOn(db, SetDefinitionFile(JcKm2SDbName));
     RecodeCarry carry;
     if (!AskRecodeCarry(db, o, n, carry)) return false;
     QString error;

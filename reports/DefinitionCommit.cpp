@@ -102,8 +102,12 @@ void SettleDefinitionOn(jetdb::Connection& db, const QString& file) {
 }
 
 void SettleDefinition(const QString& dbName, int setId) {
-  const QString file = SysDataDir + ReportDefinitionFileName(setId);
-  if (SysDataDir.isEmpty() || WaitingFilesOf(file, kTag).isEmpty() || dbName.trimmed().isEmpty()) return;
+  if (SysDataDir.isEmpty()) return;
+  SettleDefinitionFile(dbName, SysDataDir + ReportDefinitionFileName(setId));
+}
+
+void SettleDefinitionFile(const QString& dbName, const QString& file) {
+  if (file.isEmpty() || WaitingFilesOf(file, kTag).isEmpty() || dbName.trimmed().isEmpty()) return;
   const QString path = DbFilePath(dbName.trimmed());
   if (!QFileInfo::exists(path)) return;
   try {

@@ -67,4 +67,6 @@ void SettleDefinitionOn(jetdb::Connection& db, const QString& file);
 // The same for one set (its database file name and id), or for every set of
 // ztGL (start-up).
 void SettleDefinition(const QString& dbName, int setId);
+// The same for the set whose database is dbName and definition file.
+void SettleDefinitionFile(const QString& dbName, const QString& file);
 void SettleInterruptedDefinitions();
