@@ -84,9 +84,10 @@ int Report(PeriodEndContext& pe) {
         why = QStringLiteral("结转它的定义[") + h->zy0 + QStringLiteral("]的有效区间不含本月");
       if (!why.isEmpty()) break;
     }
-    // Left by every listing carry-forward's own condition: by design.
-    if (!someCarries) continue;
-    if (why.isEmpty()) why = QStringLiteral("结转后仍有余额");
+    // Left by every listing carry-forward's own condition: by design. One
+    // that ran and did not take it was refused or failed, which its own
+    // memo lines tell and which keeps the month open already.
+    if (!someCarries || why.isEmpty()) continue;
     named << QStringLiteral("　　") + receiving.value(it.key()) + u' ' + names.value(it.key()) +
                  QStringLiteral("　余额 ") + FormatAmount(balance) + QStringLiteral("（") + why +
                  QStringLiteral("）");

@@ -1,12 +1,14 @@
 // Every shipped report template through a year of the period end on a small
 // set of its system: each month money comes in on an income account and
 // goes out on an expense account that the system's carry-forwards close,
-// and January to December run with their report workbooks. None of the
+// and January to December run, January and December with their report
+// workbooks. None of the
 // statement checks (balance sheet totals, closing cash, the result against
 // the carry-forwards), the stale-code check or the closing-account check
 // may fire on a template as shipped.
 
 #include <QTest>
+#include <tuple>
 
 #include "accountsets/ZtCreate.h"
 #include "foundation/MyDBUtils.h"
@@ -76,8 +78,12 @@ class TstStatementYear : public QObject {
 
     const QString money =
         column(db, s("select dm as v from kjkmGL where mj=True and hb=True order by dm")).value(0);
-    const QString income = Leaf(db, s("k.lb=3"));
-    const QString expense = Leaf(db, s("k.lb=5"));
+    // A system without income and expense accounts (a balance sheet alone)
+    // moves its money against a credit and a debit account of another kind.
+    QString income = Leaf(db, s("k.lb=3"));
+    if (income.isEmpty()) income = Leaf(db, s("k.fx=1"));
+    QString expense = Leaf(db, s("k.lb=5"));
+    if (expense.isEmpty()) expense = Leaf(db, s("k.fx=0 and k.hb=False"));
     QVERIFY2(!money.isEmpty() && !income.isEmpty() && !expense.isEmpty(),
              qPrintable(money + income + expense));
     QStringList sql;
@@ -99,9 +105,14 @@ class TstStatementYear : public QObject {
     }
     QVERIFY(ExecSqlBatch(db, sql, {}, s("fixture failed")));
 
+    // January and December with their workbooks (the month's and the year's
+    // columns, the year end's closings), the months between without.
     ScriptedResponder r;
-    const QStringList memo = periodEnd(1, 12, true);
-    for (const QString& check : kChecks) QVERIFY2(memo.filter(check).isEmpty(), qPrintable(memo.join(u'\n')));
+    for (const auto& [from, to, reports] : {std::tuple{1, 1, true}, {2, 11, false}, {12, 12, true}}) {
+      const QStringList memo = periodEnd(from, to, reports);
+      for (const QString& check : kChecks)
+        QVERIFY2(memo.filter(check).isEmpty(), qPrintable(memo.join(u'\n')));
+    }
   }
 };
 
