@@ -9,9 +9,9 @@
 // account is named in the memo with a ▲, with the reason, as open income and
 // expense are (periodend/OpenProfitAndLoss.h), and like them it keeps the
 // month open. A carry-forward that was due and left it was refused or
-// failed, which the generation tells and which holds the month already. A balance of the sign that every carry-forward listing the
-// account declines by its condition ("大于零才转出": an operating loss that
-// stays where it is) is the set's design and is not told.
+// failed, which the generation tells and which holds the month already. A balance of the sign that every
+// carry-forward listing the account declines by its condition ("大于零才转出": an operating loss that stays
+// where it is) is the set's design and is not told.
 
 #include "periodend/PeriodEndContext.h"
 
