@@ -4,7 +4,8 @@
 // the result against what the carry-forwards moved), and through the period
 // end window on a set of system 51: a definition broken on each statement
 // names each difference with its figures worked by hand while the month
-// still closes; a formula on a code gone from the chart is named by sheet,
+// still closes, as does tax paid on a further sub-account the cash-flow
+// statement's lists do not name; a formula on a code gone from the chart is named by sheet,
 // cell and code; and after December a closing account left with the year's
 // result (its year-end carry-forward paused) keeps the month open.
 
@@ -353,6 +354,32 @@ class TstStatementChecks : public QObject {
               "11,700.00，相差 1,000.00"),
             s("　　【现金流量表】五、期末现金余额（本月金额）12,700.00，【资产负债表】货币资金（期末余额）"
               "11,700.00，相差 1,000.00")}));
+  }
+
+  // A further sub-account the cash-flow statement's sibling lists do not
+  // name (made here without the chart window, whose follow-up is not under
+  // test): tax paid on it is on no line, and the closing cash is told
+  // against the money although the balance sheet balances.
+  void siblingLeftOffCashFlow() {
+    prepareSet();
+    january(m_db);
+    QVERIFY(ExecSql(m_db, s("INSERT INTO kjkmGL (dm,mc,jc,mj,lb,fx,sx,hb) "
+                            "VALUES ('2221025','其他税费',2,True,1,1,0,False)")));
+    QVERIFY(book(m_db, 1, 6, {s("2221025|400|0"), s("1002|0|400")}));
+    ScriptedResponder r;
+    const QStringList memo = periodEnd(1, 1, true);
+    QCOMPARE(r.shown(), QStringList{kDone});
+    const qsizetype at = memo.indexOf(s("　▲错误：本月报表中以下数字对不上，报送前请查明："));
+    QVERIFY2(at >= 0, qPrintable(memo.join(u'\n')));
+    QCOMPARE(
+        memo.mid(at + 1, 3),
+        (QStringList{
+            s("　　【现金流量表】五、期末现金余额（本年累计金额）11,700."
+              "00，【资产负债表】货币资金（期末余额）"
+              "11,300.00，相差 400.00"),
+            s("　　【现金流量表】五、期末现金余额（本月金额）11,700.00，【资产负债表】货币资金（期末余额）"
+              "11,300.00，相差 400.00"),
+            s("　　可能原因：有的科目没有列入报表的任何一行（如新增的下级科目），或列入了两行。")}));
   }
 
   // The same month on the definition as shipped: nothing to tell.
