@@ -18,9 +18,11 @@
 #include "foundation/MyZtUtils.h"
 #include "foundation/SystemErrorText.h"
 #include "periodend/AutoVouchers.h"
+#include "periodend/ClosingAccountCheck.h"
 #include "periodend/NextYearOpening.h"
 #include "periodend/OpenProfitAndLoss.h"
 #include "periodend/SetReportTemplate.h"
+#include "periodend/StatementChecks.h"
 #include "periodend/WaitingReports.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
@@ -371,6 +373,9 @@ bool PeriodEndRun::ProcessPeriodEndMonth(int year, int month) {
     }
     // Income or expense left open where the set closes them: not closed.
     if (ReportOpenProfitAndLoss(m_pe) > 0) m_pe.NoteProblem();
+    // The year's result left on the account the carry-forwards book into:
+    // not closed either, like open income.
+    if (ReportClosingAccountsLeft(m_pe) > 0) m_pe.NoteProblem();
     if (m_options.renumber && RenumberVouchersOn(m_pe.db, year, month, false))
       Memo(u("　☆") + Y + u("年") + M + u("月份的凭证号已经重排。"));
     Repaint();
@@ -385,6 +390,9 @@ bool PeriodEndRun::ProcessPeriodEndMonth(int year, int month) {
     if (!m_options.noReports && QFileInfo::exists(definitionPath())) {
       PrepareFormulaContext(false);
       reportFilled = GenerateReportWorkbook(year, month);
+      // The statements just written checked against each other and the
+      // ledger; told before filing, the books close all the same.
+      if (reportFilled) static_cast<void>(ReportStatementChecks(m_pe, definitionPath(), m_waitingReport));
       Repaint();
     }
     FailPoint("commit");

@@ -2,8 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "foundation/MyDBUtils.h"
+#include "platform/db/JetError.h"
+#include "platform/sheets/Workbook.h"
+#include "reports/AccountPlaces.h"
+#include "reports/ReportWorkbook.h"
 
 namespace {
 
@@ -60,4 +65,58 @@ bool QuickReportFileExists(const QString& folder, const QString& name) {
 
 bool HasMoneyAccounts(const QString& dbName) {
   return QueryRecordCount(dbName, QStringLiteral("select * from kjkmGL where hb ")) > 0;
+}
+
+bool CellsNamingGoneCodes(const QString& file, bool firstSheetOnly, const QSet<QString>& chart,
+                          QList<GoneCodeCell>* out, QString* error) {
+  if (file.isEmpty() || !QFileInfo::exists(file)) return true;
+  sheets::Workbook book;
+  if (!book.open(file)) {
+    if (error) *error = book.errorString();
+    return false;
+  }
+  QSet<int> lengths;
+  QSet<QString> parents;
+  for (const QString& code : chart) {
+    lengths.insert(int(code.size()));
+    for (int n = 1; n < code.size(); ++n)
+      if (chart.contains(code.left(n))) parents.insert(code.left(n));
+  }
+  // Told unless the longest account above it in the chart has no sub-account.
+  auto gone = [&](const QString& code) {
+    if (chart.contains(code) || !lengths.contains(int(code.size()))) return false;
+    QString above;
+    for (int n = int(code.size()) - 1; n > 0 && above.isEmpty(); --n)
+      if (chart.contains(code.left(n))) above = code.left(n);
+    return above.isEmpty() || parents.contains(above);
+  };
+  const int sheets = firstSheetOnly ? std::min(1, book.sheetCount()) : book.sheetCount();
+  for (int i = 0; i < sheets; ++i) {
+    const sheets::Worksheet* ws = book.sheet(i);
+    if (!ws->isWorksheet()) continue;
+    QList<GoneCodeCell> found;
+    ws->forEachHeldCell(ws->usedRange(), [&](int r, int c) {
+      const sheets::Value v = ws->value(r, c);
+      QString formula;
+      if (!v.isText() || !ReportCellFormula(v.textValue(), &formula)) return;
+      for (const QString& code : AccountCodesInFormula(formula))
+        if (gone(code)) found.append({ws->name(), sheets::cellName(r, c), code});
+    });
+    out->append(found);
+  }
+  return true;
+}
+
+bool ChartCodes(const QString& dbName, QSet<QString>* codes) {
+  DbQuery q;
+  if (!OpenQuery(q, dbName, QStringLiteral("select dm from kjkmGL"))) return false;
+  try {
+    for (q->first(); !q->eof(); q->next())
+      codes->insert(q->fieldByName(QStringLiteral("dm")).asString().trimmed());
+  } catch (const jetdb::Error&) {
+    CloseQuery(q, true);
+    return false;
+  }
+  CloseQuery(q, true);
+  return true;
 }

@@ -4,6 +4,8 @@
 // quick report is filled. Names come from the user (and from other folders):
 // a name never leads out of the quick-report folder.
 
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -32,3 +34,24 @@ bool QuickReportFileExists(const QString& folder, const QString& name);
 // Whether the set's chart has a money account (cash, bank); the cash-flow
 // functions give 0 without one.
 bool HasMoneyAccounts(const QString& dbName);
+
+// A report formula's account code the chart does not have, with its cell.
+// The quick-report workbooks are the installation's and shared by every set,
+// so a code one set's chart lacks cannot be carried into them: the window
+// names such cells after a fill; the period end names them in a set's
+// definition.
+struct GoneCodeCell {
+  QString sheet;
+  QString cell;  // "C20"
+  QString code;
+};
+// The cells of the workbook (its first sheet only when firstSheetOnly) whose
+// report formulas name a code that chart lacks, in sheet and cell order. A
+// code under an account of the chart that has no sub-account at all (one the
+// set may yet add, as the shipped statements name them) is not told, nor a
+// run of digits of no chart code's length (a number). False with error when
+// the workbook cannot be read; a missing file names nothing.
+bool CellsNamingGoneCodes(const QString& file, bool firstSheetOnly, const QSet<QString>& chart,
+                          QList<GoneCodeCell>* out, QString* error);
+// The codes of a set's chart; false when its database cannot be read.
+bool ChartCodes(const QString& dbName, QSet<QString>* codes);

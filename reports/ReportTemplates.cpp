@@ -276,6 +276,38 @@ bool BuildStatementSheet(const TemplateStatement& st, const TemplateSheetRef& re
     }
   }
 
+  // The checks' markers, in a hidden column right of the table, each on the
+  // row of the line it reads.
+  if (!st.checks.isEmpty()) {
+    QMap<int, QList<StatementMarkerEntry>> markers;
+    for (const TemplateCheck& check : st.checks) {
+      for (const auto& [sign, number] : check.lines) {
+        if (!rows.rowOf.contains(number))
+          return Fail(error, st.id + QStringLiteral(": check %1 names no line %2").arg(check.role, number));
+        const int side = rows.sideOf.value(number);
+        StatementMarkerEntry e;
+        e.role = check.role;
+        e.sign = sign;
+        e.labelColumn = side * perSide + 1;
+        for (int a = 0; a < amounts; ++a)
+          if (!check.part || PartOf(ref.columns[a]) == check.part)
+            e.amounts.append({sheets::columnNumber(letters[side][a]), KindOf(ref.columns[a])});
+        if (e.amounts.isEmpty())
+          return Fail(error, st.id + QStringLiteral(": check %1 has no column").arg(check.role));
+        if (check.role == QLatin1String("result"))
+          for (const QString& p : st.profit.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            e.profit << p.trimmed();
+        if (check.role == QLatin1String("result") && e.profit.isEmpty())
+          return Fail(error, st.id + QStringLiteral(": a result check needs the profit accounts"));
+        markers[rows.rowOf.value(number)].append(e);
+      }
+    }
+    const int markerColumn = lastColumn + 1;
+    for (auto it = markers.cbegin(); it != markers.cend(); ++it)
+      ws.setValue(it.key(), markerColumn, sheets::Value::text(StatementMarkerText(it.value())));
+    ws.setColumnHidden(markerColumn, markerColumn, true);
+  }
+
   // Formats of the table.
   // Many amount columns on one side (a form split by parts) get narrower
   // columns so the sheet still fits a landscape page.
@@ -406,6 +438,59 @@ bool TemplateFigureFormula(const TemplateStatement& st, const TemplateLine& line
   return true;
 }
 
+QStringList TemplateCheckRoles() {
+  return {QStringLiteral("assets"), QStringLiteral("equities"), QStringLiteral("money"),
+          QStringLiteral("closingcash"), QStringLiteral("result")};
+}
+
+QString StatementMarkerText(const QList<StatementMarkerEntry>& entries) {
+  QStringList out;
+  for (const StatementMarkerEntry& e : entries) {
+    QStringList amounts;
+    for (const auto& [column, kind] : e.amounts)
+      amounts << sheets::columnName(column) + QLatin1Char(':') + kind;
+    QString entry = e.role + QLatin1Char(' ') + (e.sign < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+                    QLatin1Char(' ') + sheets::columnName(e.labelColumn) + QLatin1Char(' ') +
+                    amounts.join(QLatin1Char(','));
+    if (!e.profit.isEmpty()) entry += QLatin1Char(' ') + e.profit.join(QLatin1Char(','));
+    out << entry;
+  }
+  return QString::fromUtf8(kStatementMarkerPrefix) + out.join(QLatin1Char(';'));
+}
+
+bool ReadStatementMarker(const QString& text, QList<StatementMarkerEntry>* entries) {
+  const QString prefix = QString::fromUtf8(kStatementMarkerPrefix);
+  if (!text.startsWith(prefix)) return false;
+  QList<StatementMarkerEntry> out;
+  const QStringList roles = TemplateCheckRoles();
+  for (const QString& part : text.mid(prefix.size()).split(QLatin1Char(';'))) {
+    const QStringList f = part.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (f.size() < 4 || f.size() > 5 || !roles.contains(f[0])) return false;
+    StatementMarkerEntry e;
+    e.role = f[0];
+    if (f[1] != QLatin1String("+") && f[1] != QLatin1String("-")) return false;
+    e.sign = f[1] == QLatin1String("-") ? -1 : 1;
+    e.labelColumn = sheets::columnNumber(f[2]);
+    if (!e.labelColumn) return false;
+    for (const QString& a : f[3].split(QLatin1Char(','))) {
+      const int column = sheets::columnNumber(a.section(QLatin1Char(':'), 0, 0));
+      const QString kind = a.section(QLatin1Char(':'), 1);
+      if (!column || !FindColumn(kind)) return false;
+      e.amounts.append({column, kind});
+    }
+    if (f.size() == 5) {
+      for (const QString& p : f[4].split(QLatin1Char(',')))
+        if (!IsCode(p)) return false;
+      e.profit = f[4].split(QLatin1Char(','));
+    }
+    if ((e.role == QLatin1String("result")) != !e.profit.isEmpty()) return false;
+    out << e;
+  }
+  if (out.isEmpty()) return false;
+  *entries = out;
+  return true;
+}
+
 bool ParseTemplateSource(const QString& text, TemplateSource& source, QString* error) {
   enum class In { Nothing, Statement, Workbook, Sheet } in = In::Nothing;
   QString current;
@@ -467,6 +552,27 @@ bool ParseTemplateSource(const QString& text, TemplateSource& source, QString* e
           st.sides.clear();
           for (const QString& s : value.split(QLatin1Char(','))) st.sides << s.trimmed();
           if (st.sides.size() > 2) return fail(QStringLiteral("at most two sides"));
+        } else if (key == QLatin1String("check")) {
+          TemplateCheck check;
+          if (fields.size() < 2 || fields.size() > 3)
+            return fail(QStringLiteral("check = role | lines | part"));
+          check.role = fields[0].trimmed();
+          if (!TemplateCheckRoles().contains(check.role))
+            return fail(QStringLiteral("unknown check ") + check.role);
+          for (const auto& [sign, piece] : SplitTerms(fields[1])) {
+            if (piece.contains(QLatin1Char('~')))
+              return fail(QStringLiteral("a check names its lines one by one"));
+            check.lines.append({sign, piece});
+          }
+          if (check.lines.isEmpty()) return fail(QStringLiteral("a check names a line"));
+          if (check.role != QLatin1String("result") && (check.lines.size() != 1 || check.lines[0].first < 0))
+            return fail(QStringLiteral("check ") + check.role + QStringLiteral(" names one line"));
+          if (fields.size() == 3) {
+            bool ok = false;
+            check.part = fields[2].trimmed().toInt(&ok);
+            if (!ok || check.part < 1) return fail(QStringLiteral("a check's part is a number"));
+          }
+          st.checks << check;
         } else if (key == QLatin1String("line")) {
           TemplateLine line;
           if (st.sides.size() == 2) {

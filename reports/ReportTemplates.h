@@ -12,6 +12,7 @@
 //   sides = 资产, 负债和所有者权益         two sides side by side, or one
 //   line = L | 货币资金 | 1 | B1001 + B1002 + B1012
 //   line = L | 流动资产合计 | 15 | #1~9 + 14
+//   check = assets | 30                   a figure the period end checks (below)
 //
 //   [workbook bbdy_zd51.xlsx]            a workbook: its sheets
 //   system = 51
@@ -33,6 +34,15 @@
 // What each term fetches in a column follows the column's kind (期末余额, 本月金额, …): a sheet names a
 // column "header:kind", or "header:kind:part" where a line's figure is split by ";" into parts, one for each
 // column of that part (a figure without ";" serves every column; an empty part leaves its cell empty).
+//
+// A check names the lines whose figures the period end compares once the statement is filled
+// (periodend/StatementChecks.h): "assets" and "equities" the two totals of a balance sheet, "money" the
+// balance sheet's cash, "closingcash" a cash-flow statement's closing cash (equal to the money), "result"
+// an income or surplus statement's result for its period, as lines added or taken away ("1 + 4 + 16"),
+// equal to what the carry-forwards moved into the statement's profit accounts. A third field keeps a
+// check to the columns of one part. The built sheet declares them in a hidden column right of the table,
+// one marker cell on the row of each line a check reads (StatementMarkerText), so that the declaration
+// moves with its row when rows are inserted, and a definition whose lines were edited away checks nothing.
 
 #include <QList>
 #include <QMap>
@@ -50,6 +60,12 @@ struct TemplateLine {
   QString figure;  // terms, "#" and a total, or empty
 };
 
+struct TemplateCheck {
+  QString role;                      // assets, equities, money, closingcash, result
+  QList<QPair<int, QString>> lines;  // sign, line number
+  int part = 0;                      // the columns of that part only; 0 every column
+};
+
 struct TemplateStatement {
   QString id;
   QString title;
@@ -58,6 +74,7 @@ struct TemplateStatement {
   bool numbersShown = true;  // false: the numbers only key the totals
   QStringList sides;
   QList<TemplateLine> lines;
+  QList<TemplateCheck> checks;
 };
 
 struct TemplateSheetRef {
@@ -110,3 +127,24 @@ bool BuildTemplateWorkbook(const TemplateSource& source, const TemplateWorkbook&
 
 // The amount columns a sheet may name.
 QStringList TemplateColumnNames();
+
+// The roles a check may take.
+QStringList TemplateCheckRoles();
+
+// The marker of a statement sheet's checks: a cell text beginning with
+// kStatementMarkerPrefix, entries by ";", each "role sign label amounts
+// [profit]": sign "+" or "-", label the letter of the line's label column,
+// amounts "letter:kind" by "," (the kind as TemplateColumnNames name it),
+// profit the statement's profit accounts by "," (a result only).
+inline constexpr char kStatementMarkerPrefix[] = "#核对 ";
+struct StatementMarkerEntry {
+  QString role;
+  int sign = 1;
+  int labelColumn = 0;
+  QList<QPair<int, QString>> amounts;  // column, kind
+  QStringList profit;
+};
+QString StatementMarkerText(const QList<StatementMarkerEntry>& entries);
+// The entries of a marker text; false for any other text or a marker that
+// does not read (a hand-edited one), which then declares nothing.
+bool ReadStatementMarker(const QString& text, QList<StatementMarkerEntry>* entries);

@@ -59,6 +59,26 @@ QStringList memoLines() {
           QStringLiteral("    所以，可以在这里练习财务公式的使用，也可设计并生成任意的表。")};
 }
 
+// The lines that name the cells of the quick report's first sheet whose
+// formulas name a code the set's chart does not have; none when every code
+// is there (or the workbook or chart cannot be read: the fill said so).
+QStringList GoneCodeLines(const QString& workbook, const QString& dbName) {
+  QSet<QString> chart;
+  QList<GoneCodeCell> gone;
+  if (!ChartCodes(dbName, &chart) || chart.isEmpty() ||
+      !CellsNamingGoneCodes(workbook, true, chart, &gone, nullptr) || gone.isEmpty())
+    return {};
+  QStringList out{
+      QStringLiteral("▲注意：以下单元格的公式用到了本账套会计科目表中没有的科目代码，取数为零：")};
+  constexpr int kListed = 30;
+  for (qsizetype i = 0; i < gone.size() && i < kListed; ++i)
+    out << QStringLiteral("　　【") + gone[i].sheet + QStringLiteral("】") + gone[i].cell +
+               QStringLiteral("：") + gone[i].code;
+  if (gone.size() > kListed) out << QStringLiteral("　　……共 %1 处").arg(gone.size());
+  out << QStringLiteral("快捷报表为各账套共用，请按本账套的科目代码另存一张表，或在[设计]中改用现有的代码。");
+  return out;
+}
+
 }  // namespace
 
 TfrmQtBB::TfrmQtBB(QWidget* parent) : FormDialog(parent) {
@@ -538,6 +558,12 @@ void TfrmQtBB::btnRunClick() {
   // The copy is shown all the same, so that the failed cells can be found.
   const QStringList failures = ReportFillFailureLines(r);
   if (!failures.isEmpty()) ShowMessage(failures.join(QLatin1Char('\r')));
+  // The workbook is every set's: a code this set's chart lacks read 0, and is said.
+  const QStringList gone = GoneCodeLines(source, m_dbName);
+  if (!gone.isEmpty()) {
+    Memo1->setPlainText(gone.join(QLatin1Char('\n')));
+    ShowMessage(gone.join(QLatin1Char('\r')));
+  }
   StartSpreadsheetApp(m_app, true, false, false);
   if (sheets::Workbook* book = m_app->openWorkbook(r.savedPath)) m_app->show(book, this);
 }

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -394,6 +395,36 @@ class TstQtBB : public QObject {
     QCOMPARE(cellOf(copy, 0, 2, 1), s("函数计算出错！"));
     QCOMPARE(cellOf(copy, 0, 3, 1), QString());  // the total is an error
     QVERIFY(w.findChild<sheets::WorkbookViewer*>());
+  }
+
+  // The quick reports are every set's: after a fill, the cells of the first
+  // sheet whose formulas name a code this set's chart lacks are named (the
+  // old code of an account given a new one); a code under an account without
+  // sub-accounts, one the set may yet add, and a plain number are not.
+  void runNamesGoneCodes() {
+    QVERIFY(ExecSql(m_db, s("UPDATE kjkmGL SET dm='5602016' WHERE dm='5602008'")));
+    sheets::Workbook book(2);
+    book.sheet(0)->setText(1, 1, s("?cw(1001,6)"));
+    book.sheet(0)->setText(2, 3, s("?本年本月损益净额(3103,5602008)"));
+    book.sheet(0)->setText(3, 1, s("?cw(1001001,6)"));
+    book.sheet(0)->setText(4, 1, s("?cw(1001,6)+123"));
+    book.sheet(1)->setText(1, 1, s("?cw(5602008,3)"));  // not filled: not named
+    QVERIFY(book.saveAs(QuickReportDir + s("快捷表_旧码.xlsx")));
+    ScriptedResponder r;
+    TfrmQtBB w;
+    w.show();
+    clickItem(w.lstBB, s("快捷表_旧码.xlsx"));
+    chooseSet(&w, s("商贸"));
+    typeInto(w.edtY, s("2026"));
+    typeInto(w.edtM, s("1"));
+    click(&w, "btnRun");
+    const QString told =
+        s("▲注意：以下单元格的公式用到了本账套会计科目表中没有的科目代码，取数为零：\r"
+          "　　【Sheet1】C2：5602008\r"
+          "快捷报表为各账套共用，请按本账套的科目代码另存一张表，或在[设计]中改用现有的代码。");
+    QCOMPARE(r.shown(), QStringList{told});
+    QCOMPARE(w.Memo1->toPlainText(), QString(told).replace(u'\r', u'\n'));
+    QVERIFY(w.findChild<sheets::WorkbookViewer*>());  // shown all the same
   }
 
   void formulaList() {
