@@ -82,8 +82,8 @@ int ItemClassOfBh(int bh) {
   return c < 0 ? 0 : c;
 }
 
-ChartAccount ReadChartAccount(jetdb::Dataset& accounts) {
-  ChartAccount a;
+ChartGridAccount ReadChartAccount(jetdb::Dataset& accounts) {
+  ChartGridAccount a;
   a.dm = accounts.fieldByName(QStringLiteral("dm")).asString().trimmed();
   a.mc = accounts.fieldByName(QStringLiteral("mc")).asString();
   a.jc = int(accounts.fieldByName(QStringLiteral("jc")).asInteger());
@@ -102,7 +102,7 @@ QStringList AccountGridHeaders() {
           QStringLiteral("货币"), QStringLiteral("末级"),     QStringLiteral("备注")};
 }
 
-QStringList AccountRowTexts(int row, const ChartAccount& a) {
+QStringList AccountRowTexts(int row, const ChartGridAccount& a) {
   const QString indent(4 * std::max(0, a.jc - 1), QLatin1Char(' '));
   return {QString::number(row),
           a.dm,

@@ -42,7 +42,7 @@ int ItemClassOfAttribute(int attribute);
 int ItemClassOfBh(int bh);
 
 // One account as the grid shows it.
-struct ChartAccount {
+struct ChartGridAccount {
   QString dm;  // trimmed
   QString mc;
   int jc = 1;
@@ -54,12 +54,12 @@ struct ChartAccount {
   QString bz;
 };
 // The current row of an account dataset.
-ChartAccount ReadChartAccount(jetdb::Dataset& accounts);
+ChartGridAccount ReadChartAccount(jetdb::Dataset& accounts);
 
 // Account grid: 9 columns.
 inline constexpr int AccountGridColumns = 9;
 QStringList AccountGridHeaders();
-QStringList AccountRowTexts(int row, const ChartAccount& account);
+QStringList AccountRowTexts(int row, const ChartGridAccount& account);
 
 // Item grid: 14 columns, column 13 the hidden item id.
 inline constexpr int ItemGridColumns = 14;

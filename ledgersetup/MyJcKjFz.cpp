@@ -537,7 +537,7 @@ void TfrmJcKjFz::LayoutAccountGrid() {
 void TfrmJcKjFz::FillAccountGrid() {
   StrGrd_kj->setUpdatesEnabled(false);
   StrGrd_kj->clearRows();
-  QList<ChartAccount> accounts;
+  QList<ChartGridAccount> accounts;
   if (m_accounts && m_accounts->isOpen() && !JcKjFzDbName.isEmpty()) {
     try {
       for (m_accounts->first(); !m_accounts->eof(); m_accounts->next())
@@ -700,7 +700,7 @@ void TfrmJcKjFz::btnKjDelClick() {
   const int row = StrGrd_kj->currentRow();
   const QString code = SelectedAccountCode();
   if (code.isEmpty() || !FindAccount(code)) return;
-  ChartAccount account;
+  ChartGridAccount account;
   try {
     account = ReadChartAccount(*m_accounts);
   } catch (const jetdb::Error& e) {
@@ -1129,7 +1129,7 @@ void TfrmJcKjFz::EditReservedItems() {
   const int recNo = m_accounts->recNo();
   try {
     for (m_accounts->first(); !m_accounts->eof(); m_accounts->next()) {
-      const ChartAccount a = ReadChartAccount(*m_accounts);
+      const ChartGridAccount a = ReadChartAccount(*m_accounts);
       if (a.sx != 0) frmJcKjFzFilt->AddAccount(a.dm, a.mc.trimmed(), a.sx);
     }
   } catch (const jetdb::Error& e) {
