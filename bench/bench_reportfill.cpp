@@ -123,8 +123,8 @@ int main(int argc, char** argv) {
     const double ratio = median(fillCpu) / floor;
     std::printf("%-9d %-36s %9.3f %9.3f %7.2fx  goal %.1fx %s; %s; cash flow %s; peak %.0f MB\n", lines,
                 "fill: year reads and flows", median(fillCpu), median(fillWall), ratio, kGoal,
-                goalMet(ratio, kGoal), same ? "every figure equal to the floor's" : "DIFFER", qPrintable(cash),
-                peakMegabytes());
+                goalMet(ratio, kGoal), same ? "every figure equal to the floor's" : "DIFFER",
+                qPrintable(cash), peakMegabytes());
     std::fflush(stdout);
   }
   return 0;

@@ -227,11 +227,14 @@ void GenCarryForwardByBalance(AutoVoucherRun& run, const AutoVoucherHead& head,
   QList<BalanceRow> rows;
   for (const ItemBalance& b : pe.MonthEndBalances(by, bm).rows) {
     const QByteArray code = b.kjdm.toUtf8();
-    if (jetdb::compareJetText(code.constData(), int(code.size()), lowest.constData(), int(lowest.size())) < 0 ||
-        jetdb::compareJetText(code.constData(), int(code.size()), highest.constData(), int(highest.size())) > 0)
+    if (jetdb::compareJetText(code.constData(), int(code.size()), lowest.constData(), int(lowest.size())) <
+            0 ||
+        jetdb::compareJetText(code.constData(), int(code.size()), highest.constData(), int(highest.size())) >
+            0)
       continue;
     const double carried = opening ? b.JE : b.jeYE;
-    if ((head.bz == QLatin1String("1") && !(carried > 0)) || (head.bz == QLatin1String("2") && !(carried < 0)))
+    if ((head.bz == QLatin1String("1") && !(carried > 0)) ||
+        (head.bz == QLatin1String("2") && !(carried < 0)))
       continue;
     BalanceRow r;
     r.kjdm = b.kjdm.trimmed();

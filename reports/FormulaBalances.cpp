@@ -58,9 +58,9 @@ LedgerYearBalances::Key& LedgerYearBalances::keyOf(Account& a, const LedgerRowKe
 }
 
 const LedgerSide* LedgerYearBalances::sideOf(const QByteArray& code) const {
-  const auto at = std::lower_bound(
-      m_sides.begin(), m_sides.end(), code,
-      [](const auto& s, const QByteArray& c) { return CompareLedgerCodes(s.first, c) < 0; });
+  const auto at =
+      std::lower_bound(m_sides.begin(), m_sides.end(), code,
+                       [](const auto& s, const QByteArray& c) { return CompareLedgerCodes(s.first, c) < 0; });
   return at != m_sides.end() && CompareLedgerCodes(at->first, code) == 0 ? at->second : nullptr;
 }
 
@@ -259,9 +259,9 @@ void LedgerYearBalances::monthSums(std::vector<AccountMonthSum>& rows) const {
 }
 
 LedgerYearBalances::Account& LedgerYearBalances::accountOf(const QByteArray& code, const QString& kjdm) {
-  auto at = std::lower_bound(m_accounts.begin(), m_accounts.end(), code, [](const Account& a, const QByteArray& c) {
-    return CompareLedgerCodes(a.code, c) < 0;
-  });
+  auto at = std::lower_bound(
+      m_accounts.begin(), m_accounts.end(), code,
+      [](const Account& a, const QByteArray& c) { return CompareLedgerCodes(a.code, c) < 0; });
   if (at != m_accounts.end() && CompareLedgerCodes(at->code, code) == 0) return *at;
   Account a;
   a.code = code;
@@ -289,14 +289,16 @@ void LedgerYearBalances::replaceMonth(int month, const std::vector<LedgerLineSum
   for (Account& a : m_accounts)
     for (auto& entry : a.keys) {
       std::vector<Movement>& months = entry.second.months;
-      months.erase(std::remove_if(months.begin(), months.end(), [month](const Movement& m) { return m.month == month; }),
+      months.erase(std::remove_if(months.begin(), months.end(),
+                                  [month](const Movement& m) { return m.month == month; }),
                    months.end());
     }
   // The month's sums lie together, after the missing month's and the
   // months before.
   const auto first = std::find_if(m_monthSums.begin(), m_monthSums.end(),
                                   [month](const MonthSum& s) { return !s.monthNull && s.month >= month; });
-  const auto last = std::find_if(first, m_monthSums.end(), [month](const MonthSum& s) { return s.month != month; });
+  const auto last =
+      std::find_if(first, m_monthSums.end(), [month](const MonthSum& s) { return s.month != month; });
   const size_t at = size_t(first - m_monthSums.begin());
   m_monthSums.erase(first, last);
 

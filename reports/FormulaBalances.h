@@ -63,7 +63,7 @@ class LedgerYearBalances {
     QByteArray code;  // UTF-8, for the set's text order
     QString kjdm;
     bool debitNormal = false;
-    const LedgerSide* side = nullptr;  // in m_sides; null when the chart lacks the code
+    const LedgerSide* side = nullptr;             // in m_sides; null when the chart lacks the code
     std::map<std::pair<bool, qint64>, Key> keys;  // by item, a missing one first
   };
   struct MonthSum {

@@ -209,10 +209,9 @@ bool DatabaseLedgerSource::itemBalances(int year, int month, std::vector<ItemBal
           " SELECT c.*, d.mc AS fzkmmc  FROM JDY_YM_Kmfz5 AS c LEFT JOIN fzkmGL AS d ON c.fzdm1=d.id "),
       WholeChart(year, month), [&](jetdb::Dataset& q) {
         if (!c)
-          c.reset(
-              new Columns(q, {"kjdm", "fzdm1", "fzkmmc", "ncSL", "ncJE", "SL", "JE", "jfslYJ", "jfjeYJ",
-                              "dfslYJ", "dfjeYJ", "jfslLJ", "jfjeLJ", "dfslLJ", "dfjeLJ", "slYE", "jeYE",
-                              "kjfx", "kjsx"}));
+          c.reset(new Columns(
+              q, {"kjdm", "fzdm1", "fzkmmc", "ncSL", "ncJE", "SL", "JE", "jfslYJ", "jfjeYJ", "dfslYJ",
+                  "dfjeYJ", "jfslLJ", "jfjeLJ", "dfslLJ", "dfjeLJ", "slYE", "jeYE", "kjfx", "kjsx"}));
         ItemBalance r;
         r.kjdm = c->text(0);
         r.fzdm1 = c->integer(1);
@@ -377,21 +376,20 @@ bool ReadLedgerLines(SteppedReads& reads, RepeatedCodeText& code, int year, cons
                      std::vector<LedgerLineSum>& lines) {
   // The grouping follows the (year, month, kjdm, fzdm1, pzh, ...) index,
   // which holds every column read: nothing is looked up or sorted.
-  return reads.step(
-      QStringLiteral("SELECT [month], [kjdm], [fzdm1], sum([jfSL]), sum([jfJE]), sum([dfSL]), "
-                     "sum([dfJE]) FROM pzGL WHERE [year] = %1%2 GROUP BY [year], [month], "
-                     "[kjdm], [fzdm1]")
-          .arg(year)
-          .arg(months),
-      [&](sqlite3_stmt* h) {
-        LedgerLineSum r;
-        ReadLedgerRowKey(h, code, r);
-        r.jfSL = sqlite3_column_double(h, 3);
-        r.jfJE = sqlite3_column_double(h, 4);
-        r.dfSL = sqlite3_column_double(h, 5);
-        r.dfJE = sqlite3_column_double(h, 6);
-        lines.push_back(std::move(r));
-      });
+  return reads.step(QStringLiteral("SELECT [month], [kjdm], [fzdm1], sum([jfSL]), sum([jfJE]), sum([dfSL]), "
+                                   "sum([dfJE]) FROM pzGL WHERE [year] = %1%2 GROUP BY [year], [month], "
+                                   "[kjdm], [fzdm1]")
+                        .arg(year)
+                        .arg(months),
+                    [&](sqlite3_stmt* h) {
+                      LedgerLineSum r;
+                      ReadLedgerRowKey(h, code, r);
+                      r.jfSL = sqlite3_column_double(h, 3);
+                      r.jfJE = sqlite3_column_double(h, 4);
+                      r.dfSL = sqlite3_column_double(h, 5);
+                      r.dfJE = sqlite3_column_double(h, 6);
+                      lines.push_back(std::move(r));
+                    });
 }
 
 }  // namespace
@@ -413,7 +411,9 @@ LedgerSource::Offer DatabaseLedgerSource::readYearLedger(int year, int throughMo
   ledger.throughMonth = throughMonth;
   SteppedReads reads(m_dbName, m_connection);
   RepeatedCodeText lineCode, openingCode;
-  auto lines = [&](const QString& months) { return ReadLedgerLines(reads, lineCode, year, months, ledger.lines); };
+  auto lines = [&](const QString& months) {
+    return ReadLedgerLines(reads, lineCode, year, months, ledger.lines);
+  };
   // Part of the year: two ranges of the index, the missing months (which
   // the month sums count) and those up to the month.
   const bool linesRead = throughMonth == kEveryMonth
@@ -442,7 +442,8 @@ LedgerSource::Offer DatabaseLedgerSource::readYearLedger(int year, int throughMo
         if (LedgerColumnIsNull(h, 0)) return;  // joins no line
         ledger.sides.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(h, 0)),
                                                   sqlite3_column_bytes(h, 0)),
-                                sqlite3_column_int(h, 1), LedgerColumnIsNull(h, 1), sqlite3_column_int(h, 2)});
+                                sqlite3_column_int(h, 1), LedgerColumnIsNull(h, 1),
+                                sqlite3_column_int(h, 2)});
       });
   if (!ok) {
     ledger = YearLedger();
