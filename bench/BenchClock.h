@@ -46,6 +46,16 @@ inline Spent spent(const std::function<void()>& f) {
           std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count()};
 }
 
+// The most memory this process has held at once so far, in MB.
+inline double peakMegabytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_maxrss) / 1024;
+}
+
+// A ratio against its goal, as the benchmarks print it.
+inline const char* goalMet(double ratio, double goal) { return ratio <= goal ? "met" : "NOT MET"; }
+
 inline double median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());

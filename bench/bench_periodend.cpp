@@ -20,7 +20,9 @@
 // December's openings with the closing balances of the year's lines.
 //   build/bench/bench_periodend [lines ...]     (default 200000 2000000)
 // Times are processor seconds of this process, the median of three
-// interleaved runs of each side, with wall seconds beside them.
+// interleaved runs of each side, with wall seconds beside them; the run's
+// line says whether it meets its goal (twice the floor) and the process's
+// peak memory.
 
 #include <sqlite3.h>
 
@@ -49,6 +51,8 @@
 namespace {
 
 constexpr int kYear = 2026;
+// The run's processor time at most this many times the floor's.
+constexpr double kGoal = 2.0;
 
 struct Closing {
   qint64 cents = 0;
@@ -282,11 +286,12 @@ int main(int argc, char** argv) {
       const double floor = median(floorCpu);
       std::printf("%-9d %-5d %-44s %9.3f %9.3f %7.2fx  %d figures\n", lines, month,
                   "floor: the month's statements, fill yardstick", floor, median(floorWall), 1.0, figures);
-      std::printf("%-9d %-5d %-44s %9.3f %9.3f %7.2fx  %s; cash flow %s%s\n", lines, month,
-                  "period end: one month with its workbook", median(runCpu), median(runWall),
-                  median(runCpu) / floor,
+      const double ratio = median(runCpu) / floor;
+      std::printf("%-9d %-5d %-44s %9.3f %9.3f %7.2fx  goal %.1fx %s; %s; cash flow %s%s; peak %.0f MB\n",
+                  lines, month, "period end: one month with its workbook", median(runCpu), median(runWall),
+                  ratio, kGoal, goalMet(ratio, kGoal),
                   same ? "balance sheet and cash flows equal to the floor's" : "DIFFER", qPrintable(cash),
-                  qPrintable(openings));
+                  qPrintable(openings), peakMegabytes());
       std::fflush(stdout);
     }
     sqlite3_close_v2(h);

@@ -13,7 +13,8 @@
 // interleave, taking turns at going first.
 //   build/bench/bench_reportfill [lines ...]     (default 200000)
 // Times are processor seconds of this process, the median of three runs of
-// each side, with wall seconds beside them.
+// each side, with wall seconds beside them; the fill's line says whether it
+// meets its goal (1.5 times the yardstick) and the process's peak memory.
 
 #include <sqlite3.h>
 
@@ -38,6 +39,8 @@
 namespace {
 
 constexpr int kYear = 2026, kMonth = 6;
+// The fill's processor time at most this many times the yardstick's.
+constexpr double kGoal = 1.5;
 
 }  // namespace
 
@@ -117,9 +120,11 @@ int main(int argc, char** argv) {
     const double floor = median(floorCpu);
     std::printf("%-9d %-36s %9.3f %9.3f %7.2fx  %d figures\n", lines, "floor: two statements, plain sums",
                 floor, median(floorWall), 1.0, figures);
-    std::printf("%-9d %-36s %9.3f %9.3f %7.2fx  %s; cash flow %s\n", lines, "fill: year reads and flows",
-                median(fillCpu), median(fillWall), median(fillCpu) / floor,
-                same ? "every figure equal to the floor's" : "DIFFER", qPrintable(cash));
+    const double ratio = median(fillCpu) / floor;
+    std::printf("%-9d %-36s %9.3f %9.3f %7.2fx  goal %.1fx %s; %s; cash flow %s; peak %.0f MB\n", lines,
+                "fill: year reads and flows", median(fillCpu), median(fillWall), ratio, kGoal,
+                goalMet(ratio, kGoal), same ? "every figure equal to the floor's" : "DIFFER",
+                qPrintable(cash), peakMegabytes());
     std::fflush(stdout);
   }
   return 0;

@@ -10,6 +10,7 @@
 #include "foundation/MyStrUtils.h"
 #include "periodend/AutoVoucherGen.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/JetFunctions.h"
 
 namespace {
 
@@ -214,33 +215,40 @@ void GenCarryForwardByBalance(AutoVoucherRun& run, const AutoVoucherHead& head,
   int by = pe.year, bm = pe.month;
   if (head.toUseYe == 2) PreviousPeriod(pe.beginYear, pe.beginMonth, pe.year, pe.month, by, bm, true);
   const bool opening = head.toUseYe == 2 && pe.year == pe.beginYear && pe.month == pe.beginMonth;
-  const QString column = opening ? QStringLiteral("JE") : QStringLiteral("jeYE");
-  QString condition;
-  if (head.bz == QLatin1String("1")) condition = QStringLiteral(" where (") + column + QStringLiteral(">0) ");
-  if (head.bz == QLatin1String("2")) condition = QStringLiteral(" where (") + column + QStringLiteral("<0) ");
 
   QStringList codes;
   const QSet<QString> listed = ListedCodes(details, &codes);
   if (listed.isEmpty()) return;
   const CodeRange range = RangeOfCodes(codes);
-  auto q = run.Open(
-      QStringLiteral(" SELECT c.kjdm,c.fzdm1,c.SL,c.JE,c.slYE,c.jeYE,c.kjfx,c.kjsx,d.sx AS fzsx FROM ( "
-                     "SELECT * FROM JDY_YM_Kmfz5 ") +
-          condition + QStringLiteral(" ) AS c   LEFT JOIN fzkmGL AS d ON c.fzdm1=d.id "),
-      {range.from, range.to, QString::number(by), QString::number(bm)});
+  const QByteArray lowest = range.from.toUtf8(), highest = range.to.toUtf8();
+  // The month's balances as the month's other steps and its report read
+  // them (once, with what the carry-forwards before this one wrote): the
+  // rows of the listed codes in their range that meet the condition.
   QList<BalanceRow> rows;
-  for (q->first(); !q->eof(); q->next()) {
+  for (const ItemBalance& b : pe.MonthEndBalances(by, bm).rows) {
+    const QByteArray code = b.kjdm.toUtf8();
+    if (jetdb::compareJetText(code.constData(), int(code.size()), lowest.constData(), int(lowest.size())) <
+            0 ||
+        jetdb::compareJetText(code.constData(), int(code.size()), highest.constData(), int(highest.size())) >
+            0)
+      continue;
+    const double carried = opening ? b.JE : b.jeYE;
+    if ((head.bz == QLatin1String("1") && !(carried > 0)) ||
+        (head.bz == QLatin1String("2") && !(carried < 0)))
+      continue;
     BalanceRow r;
-    r.kjdm = q->fieldByName(QStringLiteral("kjdm")).asString().trimmed();
+    r.kjdm = b.kjdm.trimmed();
     if (!listed.contains(Folded(r.kjdm))) continue;
-    r.fzdm1 = q->fieldByName(QStringLiteral("fzdm1")).asInteger();
-    r.SL = q->fieldByName(QStringLiteral("SL")).asFloat();
-    r.JE = q->fieldByName(QStringLiteral("JE")).asFloat();
-    r.slYE = q->fieldByName(QStringLiteral("slYE")).asFloat();
-    r.jeYE = q->fieldByName(QStringLiteral("jeYE")).asFloat();
-    r.kjfx = NormalSide(q->fieldByName(QStringLiteral("kjfx")));
-    r.kjsx = int(q->fieldByName(QStringLiteral("kjsx")).asInteger());
-    r.fzsx = int(q->fieldByName(QStringLiteral("fzsx")).asInteger());
+    r.fzdm1 = b.fzdm1;
+    r.SL = b.SL;
+    r.JE = b.JE;
+    r.slYE = b.slYE;
+    r.jeYE = b.jeYE;
+    // A code missing from the chart, or without a side, counts as credit-normal.
+    r.kjfx = b.kjfxNull ? 1 : b.kjfx;
+    r.kjsx = b.kjsx;
+    const ItemEntry* item = run.Item(b.fzdm1);
+    r.fzsx = item ? item->sx : 0;
     rows << r;
   }
   if (rows.isEmpty()) return;

@@ -118,17 +118,13 @@ int Report(PeriodEndContext& pe) {
   QMap<QString, double> open;  // by code, in code order
   QHash<QString, QString> why;
   {
-    jetdb::Dataset q;
-    q.setConnection(pe.db);
-    q.setSql(QStringLiteral("select kjdm,jeYE from JDY_YM_Kmfz5"));
-    q.setParameterValues(
-        {QStringLiteral("0"), QStringLiteral("z"), QString::number(pe.year), QString::number(pe.month)});
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-      const QString k = Key(q.fieldByName(QStringLiteral("kjdm")).asString());
+    // The balances the carry-forwards and the report read, with the lines
+    // the carry-forwards wrote.
+    for (const ItemBalance& b : pe.MonthEndBalances(pe.year, pe.month).rows) {
+      const QString k = Key(b.kjdm);
       const auto account = accounts.constFind(k);
       if (account == accounts.constEnd()) continue;
-      const double balance = RoundToDecimals(q.fieldByName(QStringLiteral("jeYE")).asFloat(), 2);
+      const double balance = RoundToDecimals(b.jeYE, 2);
       if (balance == 0) continue;
       QString stopped, sign;
       bool taken = false;
@@ -186,6 +182,11 @@ int ReportOpenProfitAndLoss(PeriodEndContext& pe) {
     return Report(pe);
   } catch (const jetdb::Error& e) {
     pe.Memo(QStringLiteral("　▲错误：无法检查收入、费用科目是否都已结转：") + e.message());
+    pe.Memo(QString());
+    return 1;
+  } catch (const FormulaCallError&) {
+    // The data layer has shown why the balances could not be read.
+    pe.Memo(QStringLiteral("　▲错误：无法检查收入、费用科目是否都已结转：余额读取出错。"));
     pe.Memo(QString());
     return 1;
   }

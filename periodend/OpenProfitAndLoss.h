@@ -15,6 +15,8 @@
 #include "periodend/PeriodEndContext.h"
 
 // The number of accounts named (0 when none, or the month is not one the
-// set closes its income and expense in). Reads through pe.db; a failure to
-// read is a memo line and counts as one.
+// set closes its income and expense in). Reads the chart and the
+// definitions through pe.db and the month's balances through its formula
+// context (PeriodEndContext::MonthEndBalances); a failure to read is a memo
+// line and counts as one.
 int ReportOpenProfitAndLoss(PeriodEndContext& pe);

@@ -21,10 +21,10 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <stdexcept>
 
 #include "platform/db/Connection.h"
-
-class FormulaContext;
+#include "reports/FormulaContext.h"
 
 struct PeriodEndContext {
   // The set's database, open; the run owns the transaction on it. The steps
@@ -92,6 +92,17 @@ struct PeriodEndContext {
   }
   void ReopenFormulaContext() const {
     if (reopenFormulaContext) reopenFormulaContext();
+  }
+  // The balances per account and item at the end of a month over the whole
+  // chart (the rows of JDY_YM_Kmfz5), from the formula context: the steps
+  // of the month and the report share one read of the year, and after a
+  // voucher is written only the month is read again. Throws
+  // FormulaCallError when they cannot be read (the data layer has said
+  // why), std::logic_error when the context is not set up.
+  const CodeTable<ItemBalance>& MonthEndBalances(int y, int m) const {
+    if (!formulas || !formulas->auxItemCacheOpen())
+      throw std::logic_error("the period end's formula context is not open");
+    return formulas->itemBalances(y, m);
   }
   void NoteProblem() { ++monthProblems; }
 };

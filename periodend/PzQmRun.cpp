@@ -331,11 +331,17 @@ void PeriodEndRun::PrepareFormulaContext(bool full) {
     f.CloseAuxSequence2Cache();
     m_pe.ProgressStep();
   }
-  f.OpenCwCache();
+  if (full) {
+    f.OpenCwCache();
+    f.OpenAuxItemCache();
+    f.OpenCashFlowCache();
+  } else {
+    // The month's steps write only its own lines (and next year's openings):
+    // the years read stay, and only the month is read again.
+    f.ReopenAfterMonthChanged(m_pe.year, m_pe.month);
+  }
   m_pe.ProgressStep();
-  f.OpenAuxItemCache();
   m_pe.ProgressStep();
-  f.OpenCashFlowCache();
   m_pe.ProgressStep();
   // Without a workbook to fill this month there is no cash-flow statement to miss.
   const bool reportToFill = !m_options.noReports && QFileInfo::exists(definitionPath());

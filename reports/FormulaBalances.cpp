@@ -46,8 +46,29 @@ class LedgerCodeBytes {
 
 }  // namespace
 
+LedgerYearBalances::Key& LedgerYearBalances::keyOf(Account& a, const LedgerRowKey& row) {
+  const qint64 fzdm1 = row.fzdm1Null ? 0 : row.fzdm1;
+  auto [it, added] = a.keys.try_emplace({!row.fzdm1Null, fzdm1});
+  if (added) {
+    it->second.kjdm = row.kjdm;
+    it->second.fzdm1Null = row.fzdm1Null;
+    it->second.fzdm1 = fzdm1;
+  }
+  return it->second;
+}
+
+const LedgerSide* LedgerYearBalances::sideOf(const QByteArray& code) const {
+  const auto at =
+      std::lower_bound(m_sides.begin(), m_sides.end(), code,
+                       [](const auto& s, const QByteArray& c) { return CompareLedgerCodes(s.first, c) < 0; });
+  return at != m_sides.end() && CompareLedgerCodes(at->first, code) == 0 ? at->second : nullptr;
+}
+
 LedgerYearBalances::LedgerYearBalances(YearLedger ledger)
-    : m_year(ledger.year), m_throughMonth(ledger.throughMonth), m_openings(std::move(ledger.openings)) {
+    : m_year(ledger.year),
+      m_throughMonth(ledger.throughMonth),
+      m_openings(std::move(ledger.openings)),
+      m_chart(std::move(ledger.sides)) {
   std::map<QByteArray, Account, LedgerCodeLess> accounts;
   auto accountOf = [&](const QByteArray& code, const QString& kjdm) -> Account& {
     auto it = accounts.find(code);
@@ -55,16 +76,6 @@ LedgerYearBalances::LedgerYearBalances(YearLedger ledger)
       it = accounts.emplace(code, Account()).first;
       it->second.code = code;
       it->second.kjdm = kjdm;
-    }
-    return it->second;
-  };
-  auto keyOf = [](Account& a, const LedgerRowKey& row) -> Key& {
-    const qint64 fzdm1 = row.fzdm1Null ? 0 : row.fzdm1;
-    auto [it, added] = a.keys.try_emplace({!row.fzdm1Null, fzdm1});
-    if (added) {
-      it->second.kjdm = row.kjdm;
-      it->second.fzdm1Null = row.fzdm1Null;
-      it->second.fzdm1 = fzdm1;
     }
     return it->second;
   };
@@ -116,18 +127,14 @@ LedgerYearBalances::LedgerYearBalances(YearLedger ledger)
     if (!o.fzdm1Null) k.openings.push_back(i);
   }
 
-  std::vector<std::pair<QByteArray, const LedgerSide*>> sides;
-  sides.reserve(ledger.sides.size());
-  for (const LedgerSide& s : ledger.sides) sides.emplace_back(s.dm.toUtf8(), &s);
-  std::stable_sort(sides.begin(), sides.end(),
+  m_sides.reserve(m_chart.size());
+  for (const LedgerSide& s : m_chart) m_sides.emplace_back(s.dm.toUtf8(), &s);
+  std::stable_sort(m_sides.begin(), m_sides.end(),
                    [](const auto& a, const auto& b) { return CompareLedgerCodes(a.first, b.first) < 0; });
   m_accounts.reserve(accounts.size());
   for (auto& [code, a] : accounts) {
-    const auto at = std::lower_bound(
-        sides.begin(), sides.end(), code,
-        [](const auto& s, const QByteArray& c) { return CompareLedgerCodes(s.first, c) < 0; });
-    const bool found = at != sides.end() && CompareLedgerCodes(at->first, code) == 0;
-    a.debitNormal = found && !at->second->sideNull && at->second->fx == 0;
+    a.side = sideOf(code);
+    a.debitNormal = a.side && !a.side->sideNull && a.side->fx == 0;
     for (auto& [item, k] : a.keys) {
       // One movement per month: a source may hand over a month in pieces.
       std::stable_sort(k.months.begin(), k.months.end(),
@@ -156,6 +163,11 @@ void LedgerYearBalances::keyRows(const Account& account, const Key& key, int mon
   ItemBalance r;
   r.kjdm = key.kjdm;
   r.fzdm1 = key.fzdm1;
+  if (account.side) {
+    r.kjfx = account.side->fx;
+    r.kjfxNull = account.side->sideNull;
+    r.kjsx = account.side->sx;
+  }
   double jfSL = 0, jfJE = 0, dfSL = 0, dfJE = 0;  // cumulative
   if (!key.fzdm1Null) {
     for (const Movement& m : key.months) {
@@ -244,4 +256,81 @@ void LedgerYearBalances::itemBalances(int month, const std::function<QString(qin
 void LedgerYearBalances::monthSums(std::vector<AccountMonthSum>& rows) const {
   for (const MonthSum& s : m_monthSums)
     rows.push_back({m_year, s.month, s.kjdm, LedgerRound(s.jfJE, 2), LedgerRound(s.dfJE, 2)});
+}
+
+LedgerYearBalances::Account& LedgerYearBalances::accountOf(const QByteArray& code, const QString& kjdm) {
+  auto at = std::lower_bound(
+      m_accounts.begin(), m_accounts.end(), code,
+      [](const Account& a, const QByteArray& c) { return CompareLedgerCodes(a.code, c) < 0; });
+  if (at != m_accounts.end() && CompareLedgerCodes(at->code, code) == 0) return *at;
+  Account a;
+  a.code = code;
+  a.kjdm = kjdm;
+  a.side = sideOf(code);
+  a.debitNormal = a.side && !a.side->sideNull && a.side->fx == 0;
+  return *m_accounts.insert(at, std::move(a));
+}
+
+void LedgerYearBalances::addMovement(Key& key, const LedgerLineSum& l) {
+  auto at = std::lower_bound(key.months.begin(), key.months.end(), l.month,
+                             [](const Movement& m, int month) { return m.month < month; });
+  if (at != key.months.end() && at->month == l.month) {
+    at->jfSL += l.jfSL;
+    at->jfJE += l.jfJE;
+    at->dfSL += l.dfSL;
+    at->dfJE += l.dfJE;
+    return;
+  }
+  key.months.insert(at, {l.month, l.jfSL, l.jfJE, l.dfSL, l.dfJE});
+}
+
+void LedgerYearBalances::replaceMonth(int month, const std::vector<LedgerLineSum>& lines) {
+  if (month > m_throughMonth) return;
+  for (Account& a : m_accounts)
+    for (auto& entry : a.keys) {
+      std::vector<Movement>& months = entry.second.months;
+      months.erase(std::remove_if(months.begin(), months.end(),
+                                  [month](const Movement& m) { return m.month == month; }),
+                   months.end());
+    }
+  // The month's sums lie together, after the missing month's and the
+  // months before.
+  const auto first = std::find_if(m_monthSums.begin(), m_monthSums.end(),
+                                  [month](const MonthSum& s) { return !s.monthNull && s.month >= month; });
+  const auto last =
+      std::find_if(first, m_monthSums.end(), [month](const MonthSum& s) { return s.month != month; });
+  const size_t at = size_t(first - m_monthSums.begin());
+  m_monthSums.erase(first, last);
+
+  auto codeLess = [](const MonthSum& a, const MonthSum& b) {
+    if (a.kjdmNull != b.kjdmNull) return a.kjdmNull;
+    return CompareLedgerCodes(a.code, b.code) < 0;
+  };
+  std::map<MonthSum, size_t, decltype(codeLess)> sums(codeLess);
+  std::vector<MonthSum> added;
+  LedgerCodeBytes bytes;
+  for (const LedgerLineSum& l : lines) {
+    if (l.monthNull || l.month != month) continue;
+    const QByteArray& code = l.kjdmNull ? QByteArray() : bytes.of(l.kjdm);
+    MonthSum probe;
+    probe.month = month;
+    probe.kjdmNull = l.kjdmNull;
+    probe.code = code;
+    auto [found, isNew] = sums.try_emplace(probe, added.size());
+    if (isNew) {
+      probe.kjdm = l.kjdmNull ? QString() : l.kjdm;
+      added.push_back(probe);
+    }
+    MonthSum& s = added[found->second];
+    s.jfJE += l.jfJE;
+    s.dfJE += l.dfJE;
+
+    if (l.kjdmNull || !InLedgerBalanceRange(code)) continue;
+    addMovement(keyOf(accountOf(code, l.kjdm), l), l);
+  }
+  std::vector<MonthSum> ordered;
+  ordered.reserve(added.size());
+  for (const auto& [key, i] : sums) ordered.push_back(std::move(added[i]));
+  m_monthSums.insert(m_monthSums.begin() + std::ptrdiff_t(at), std::make_move_iterator(ordered.begin()),
+                     std::make_move_iterator(ordered.end()));
 }

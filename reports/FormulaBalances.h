@@ -23,6 +23,8 @@
 class LedgerYearBalances {
  public:
   explicit LedgerYearBalances(YearLedger ledger);
+  LedgerYearBalances(const LedgerYearBalances&) = delete;
+  LedgerYearBalances& operator=(const LedgerYearBalances&) = delete;
 
   int year() const { return m_year; }
   // Whether the months read hold those up to throughMonth (kEveryMonth:
@@ -37,6 +39,10 @@ class LedgerYearBalances {
   // The voucher sums per month and account of the year, every code, added
   // to rows in the order of month and code.
   void monthSums(std::vector<AccountMonthSum>& rows) const;
+  // The month's lines in place of those read before (a month the months
+  // read hold; another is left alone): for a reader that changed that
+  // month alone, instead of reading the year again.
+  void replaceMonth(int month, const std::vector<LedgerLineSum>& lines);
 
  private:
   struct Movement {
@@ -57,6 +63,7 @@ class LedgerYearBalances {
     QByteArray code;  // UTF-8, for the set's text order
     QString kjdm;
     bool debitNormal = false;
+    const LedgerSide* side = nullptr;             // in m_sides; null when the chart lacks the code
     std::map<std::pair<bool, qint64>, Key> keys;  // by item, a missing one first
   };
   struct MonthSum {
@@ -73,9 +80,21 @@ class LedgerYearBalances {
   void keyRows(const Account& account, const Key& key, int month,
                const std::function<void(const ItemBalance&)>& f) const;
 
+  // The account of a code in the balances' range, added in its place when
+  // the months read held no line or opening of it.
+  Account& accountOf(const QByteArray& code, const QString& kjdm);
+  // The chart's row of a code, or null.
+  const LedgerSide* sideOf(const QByteArray& code) const;
+  // A month's line of an account and item, beside those of the month
+  // already held.
+  static void addMovement(Key& key, const LedgerLineSum& line);
+  static Key& keyOf(Account& account, const LedgerRowKey& row);
+
   int m_year = 0;
   int m_throughMonth = kEveryMonth;
   std::vector<LedgerOpening> m_openings;
+  std::vector<LedgerSide> m_chart;
+  std::vector<std::pair<QByteArray, const LedgerSide*>> m_sides;  // in the set's text order
   std::vector<Account> m_accounts;  // in the set's text order, codes from "0" to "z"
   std::vector<MonthSum> m_monthSums;
 };

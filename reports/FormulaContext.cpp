@@ -148,6 +148,20 @@ void FormulaContext::CloseAuxItemCache() {
   dropLedgerYearsWhenClosed();
 }
 
+void FormulaContext::ReopenAfterMonthChanged(int year, int month) {
+  std::map<int, LedgerYear> kept;
+  for (auto& [y, read] : m_ledgerYears)
+    if (y <= year && read.balances) kept.emplace(y, std::move(read));
+  OpenCwCache();
+  OpenAuxItemCache();
+  OpenCashFlowCache();
+  for (auto& [y, read] : kept) {
+    read.readAt = ++m_clock;
+    if (y == year) read.changedMonths.insert(month);
+  }
+  m_ledgerYears = std::move(kept);
+}
+
 void FormulaContext::dropLedgerYearsWhenClosed() {
   if (!m_cwOpen && !m_auxOpen && !m_cashOpen) m_ledgerYears.clear();
 }
@@ -158,6 +172,23 @@ const LedgerYearBalances* FormulaContext::ledgerYear(int year, int throughMonth,
   if (!m_ledgerOffered || !m_source) return nullptr;
   if (throughMonth >= 12) throughMonth = kEveryMonth;
   auto it = m_ledgerYears.find(year);
+  // A month changed since the year was read: its lines read again, the
+  // rest kept.
+  if (it != m_ledgerYears.end() && it->second.readAt >= openedAt && !it->second.changedMonths.empty()) {
+    LedgerYear& read = it->second;
+    for (const int month : read.changedMonths) {
+      std::vector<LedgerLineSum> lines;
+      const LedgerSource::Offer offer = m_source->monthLedgerLines(year, month, lines);
+      if (offer == LedgerSource::Offer::Read) {
+        read.balances->replaceMonth(month, lines);
+        continue;
+      }
+      // Read whole below, or not at all.
+      read.readAt = 0;
+      break;
+    }
+    read.changedMonths.clear();
+  }
   // A year read before the cache was (re)opened may miss what was written since.
   const bool stale = it == m_ledgerYears.end() || it->second.readAt < openedAt;
   if (stale || (it->second.balances && !it->second.balances->holds(throughMonth))) {
@@ -174,7 +205,7 @@ const LedgerYearBalances* FormulaContext::ledgerYear(int year, int throughMonth,
     LedgerYear read;
     read.readAt = ++m_clock;
     if (offer == LedgerSource::Offer::Read)
-      read.balances = std::make_shared<const LedgerYearBalances>(std::move(ledger));
+      read.balances = std::make_shared<LedgerYearBalances>(std::move(ledger));
     it = m_ledgerYears.insert_or_assign(year, std::move(read)).first;
   }
   if (!it->second.balances) *failed = true;

@@ -163,6 +163,12 @@ class FormulaContext {
   // Balances and voucher sums per account and auxiliary item.
   void OpenAuxItemCache();
   void CloseAuxItemCache();
+  // The three caches opened again (as OpenCwCache, OpenAuxItemCache and
+  // OpenCashFlowCache), for a caller that since they were read changed only
+  // the voucher lines of that month and the openings of later years: the
+  // years read up to that one are kept, and that month's lines alone are
+  // read again when a formula next needs the year.
+  void ReopenAfterMonthChanged(int year, int month);
   bool cwCacheOpen() const { return m_cwOpen; }
   bool auxItemCacheOpen() const { return m_auxOpen; }
   // The money accounts (read at once) and the voucher sums of the flows.
@@ -231,8 +237,9 @@ class FormulaContext {
   // The years read (whole, or up to a month), for the caches opened before
   // each was read.
   struct LedgerYear {
-    std::shared_ptr<const LedgerYearBalances> balances;  // null when the read failed
+    std::shared_ptr<LedgerYearBalances> balances;  // null when the read failed
     quint64 readAt = 0;
+    std::set<int> changedMonths;  // to read again before it is used
   };
   std::map<int, LedgerYear> m_ledgerYears;
   bool m_ledgerOffered = true;  // until the source says it is not

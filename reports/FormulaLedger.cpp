@@ -27,6 +27,7 @@ class Columns {
     }
   }
   double number(int k) const { return m_q.field(m_index[size_t(k)]).asFloat(); }
+  bool isNull(int k) const { return m_q.field(m_index[size_t(k)]).isNull(); }
   qlonglong integer(int k) const { return m_q.field(m_index[size_t(k)]).asInteger(); }
   QString text(int k) const { return m_q.field(m_index[size_t(k)]).asString(); }
   bool boolean(int k) const { return m_q.field(m_index[size_t(k)]).asBoolean(); }
@@ -209,9 +210,9 @@ bool DatabaseLedgerSource::itemBalances(int year, int month, std::vector<ItemBal
           " SELECT c.*, d.mc AS fzkmmc  FROM JDY_YM_Kmfz5 AS c LEFT JOIN fzkmGL AS d ON c.fzdm1=d.id "),
       WholeChart(year, month), [&](jetdb::Dataset& q) {
         if (!c)
-          c.reset(
-              new Columns(q, {"kjdm", "fzdm1", "fzkmmc", "ncSL", "ncJE", "SL", "JE", "jfslYJ", "jfjeYJ",
-                              "dfslYJ", "dfjeYJ", "jfslLJ", "jfjeLJ", "dfslLJ", "dfjeLJ", "slYE", "jeYE"}));
+          c.reset(new Columns(
+              q, {"kjdm", "fzdm1", "fzkmmc", "ncSL", "ncJE", "SL", "JE", "jfslYJ", "jfjeYJ", "dfslYJ",
+                  "dfjeYJ", "jfslLJ", "jfjeLJ", "dfslLJ", "dfjeLJ", "slYE", "jeYE", "kjfx", "kjsx"}));
         ItemBalance r;
         r.kjdm = c->text(0);
         r.fzdm1 = c->integer(1);
@@ -230,6 +231,9 @@ bool DatabaseLedgerSource::itemBalances(int year, int month, std::vector<ItemBal
         r.dfjeLJ = c->number(14);
         r.slYE = c->number(15);
         r.jeYE = c->number(16);
+        r.kjfxNull = c->isNull(17);
+        r.kjfx = int(c->integer(17));
+        r.kjsx = int(c->integer(18));
         rows.push_back(std::move(r));
       });
   if (!ok) rows.clear();
@@ -366,6 +370,43 @@ LedgerSource::Offer DatabaseLedgerSource::yearLedgerThrough(int year, int throug
   return readYearLedger(year, throughMonth, ledger);
 }
 
+namespace {
+
+// The year's voucher lines of the months the condition keeps, summed per
+// month, account and item.
+bool ReadLedgerLines(SteppedReads& reads, RepeatedCodeText& code, int year, const QString& months,
+                     std::vector<LedgerLineSum>& lines) {
+  // The grouping follows the (year, month, kjdm, fzdm1, pzh, ...) index,
+  // which holds every column read: nothing is looked up or sorted.
+  return reads.step(QStringLiteral("SELECT [month], [kjdm], [fzdm1], sum([jfSL]), sum([jfJE]), sum([dfSL]), "
+                                   "sum([dfJE]) FROM pzGL WHERE [year] = %1%2 GROUP BY [year], [month], "
+                                   "[kjdm], [fzdm1]")
+                        .arg(year)
+                        .arg(months),
+                    [&](sqlite3_stmt* h) {
+                      LedgerLineSum r;
+                      ReadLedgerRowKey(h, code, r);
+                      r.jfSL = sqlite3_column_double(h, 3);
+                      r.jfJE = sqlite3_column_double(h, 4);
+                      r.dfSL = sqlite3_column_double(h, 5);
+                      r.dfJE = sqlite3_column_double(h, 6);
+                      lines.push_back(std::move(r));
+                    });
+}
+
+}  // namespace
+
+LedgerSource::Offer DatabaseLedgerSource::monthLedgerLines(int year, int month,
+                                                           std::vector<LedgerLineSum>& lines) {
+  lines.clear();
+  SteppedReads reads(m_dbName, m_connection);
+  RepeatedCodeText code;
+  if (ReadLedgerLines(reads, code, year, QStringLiteral(" AND [month] = %1").arg(month), lines))
+    return Offer::Read;
+  lines.clear();
+  return Offer::Failed;
+}
+
 LedgerSource::Offer DatabaseLedgerSource::readYearLedger(int year, int throughMonth, YearLedger& ledger) {
   ledger = YearLedger();
   ledger.year = year;
@@ -373,23 +414,7 @@ LedgerSource::Offer DatabaseLedgerSource::readYearLedger(int year, int throughMo
   SteppedReads reads(m_dbName, m_connection);
   RepeatedCodeText lineCode, openingCode;
   auto lines = [&](const QString& months) {
-    // The grouping follows the (year, month, kjdm, fzdm1, pzh, ...) index,
-    // which holds every column read: nothing is looked up or sorted.
-    return reads.step(
-        QStringLiteral("SELECT [month], [kjdm], [fzdm1], sum([jfSL]), sum([jfJE]), sum([dfSL]), "
-                       "sum([dfJE]) FROM pzGL WHERE [year] = %1%2 GROUP BY [year], [month], "
-                       "[kjdm], [fzdm1]")
-            .arg(year)
-            .arg(months),
-        [&](sqlite3_stmt* h) {
-          LedgerLineSum r;
-          ReadLedgerRowKey(h, lineCode, r);
-          r.jfSL = sqlite3_column_double(h, 3);
-          r.jfJE = sqlite3_column_double(h, 4);
-          r.dfSL = sqlite3_column_double(h, 5);
-          r.dfJE = sqlite3_column_double(h, 6);
-          ledger.lines.push_back(std::move(r));
-        });
+    return ReadLedgerLines(reads, lineCode, year, months, ledger.lines);
   };
   // Part of the year: two ranges of the index, the missing months (which
   // the month sums count) and those up to the month.
@@ -415,11 +440,12 @@ LedgerSource::Offer DatabaseLedgerSource::readYearLedger(int year, int throughMo
                    r.dfjeLJ = sqlite3_column_double(h, 10);
                    ledger.openings.push_back(std::move(r));
                  }) &&
-      reads.step(QStringLiteral("SELECT [dm], [fx] FROM kjkmGL"), [&](sqlite3_stmt* h) {
+      reads.step(QStringLiteral("SELECT [dm], [fx], [sx] FROM kjkmGL"), [&](sqlite3_stmt* h) {
         if (LedgerColumnIsNull(h, 0)) return;  // joins no line
         ledger.sides.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(h, 0)),
                                                   sqlite3_column_bytes(h, 0)),
-                                sqlite3_column_int(h, 1), LedgerColumnIsNull(h, 1)});
+                                sqlite3_column_int(h, 1), LedgerColumnIsNull(h, 1),
+                                sqlite3_column_int(h, 2)});
       });
   if (!ok) {
     ledger = YearLedger();

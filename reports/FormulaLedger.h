@@ -48,6 +48,11 @@ struct ItemBalance {
   double jfslYJ = 0, jfjeYJ = 0, dfslYJ = 0, dfjeYJ = 0;
   double jfslLJ = 0, jfjeLJ = 0, dfslLJ = 0, dfjeLJ = 0;
   double slYE = 0, jeYE = 0;
+  // The account's normal side and attribute in the chart (kjfx, kjsx);
+  // kjfxNull when the chart lacks the code or gives it no side.
+  int kjfx = 0;
+  bool kjfxNull = true;
+  int kjsx = 0;
 };
 
 // The voucher lines of one account and item in one month, summed (lines of
@@ -120,11 +125,12 @@ struct LedgerOpening : LedgerRowKey {
   double jfslLJ = 0, jfjeLJ = 0, dfslLJ = 0, dfjeLJ = 0;
 };
 
-// A chart account's normal side; sideNull when it has none.
+// A chart account's normal side (sideNull when it has none) and attribute.
 struct LedgerSide {
   QString dm;
   int fx = 0;
   bool sideNull = false;
+  int sx = 0;
 };
 
 // The months of a whole year, as a last month read.
@@ -183,6 +189,15 @@ class LedgerSource {
     (void)throughMonth;
     return yearLedger(year, ledger);
   }
+  // The voucher lines of one month of a year summed as yearLedger sums
+  // them, for a reader that changed that month's lines alone. NotOffered
+  // (the default): the year is read again whole.
+  virtual Offer monthLedgerLines(int year, int month, std::vector<LedgerLineSum>& lines) {
+    (void)year;
+    (void)month;
+    (void)lines;
+    return Offer::NotOffered;
+  }
   // The accounts and items of the opening balances and voucher lines of the
   // years after afterYear up to toYear (each pair once, items only).
   virtual bool itemUses(int afterYear, int toYear, std::vector<ItemUse>& rows) = 0;
@@ -213,6 +228,8 @@ class DatabaseLedgerSource final : public LedgerSource {
   // kjdm, fzdm1) index, its opening rows and the chart's sides.
   Offer yearLedger(int year, YearLedger& ledger) override;
   Offer yearLedgerThrough(int year, int throughMonth, YearLedger& ledger) override;
+  // The year's grouped read over the month's range of the index.
+  Offer monthLedgerLines(int year, int month, std::vector<LedgerLineSum>& lines) override;
 
  private:
   Offer readYearLedger(int year, int throughMonth, YearLedger& ledger);

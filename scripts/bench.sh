@@ -16,7 +16,8 @@
 #                                       (default 200000 2000000)
 #   scripts/bench.sh reportfill [lines] filling the small-enterprise report definition
 #                                       against the same kind of statements: the balances'
-#                                       and the cash flows', with plain sums (default 200000)
+#                                       and the cash flows', with plain sums; goal 1.5 times
+#                                       the yardstick (default 200000)
 #   scripts/bench.sh voucherlist [lines] the voucher list's text and amount search against
 #                                       the floor: one statement on the set's own file and
 #                                       indexes (default 200000 2000000)
@@ -26,7 +27,7 @@
 #                                       shipped definitions (automatic vouchers, renumbering,
 #                                       next year's openings, the report workbook) against the
 #                                       month's plain statements and the report fill's
-#                                       yardstick (default 200000 2000000)
+#                                       yardstick; goal twice the floor (default 200000 2000000)
 #   scripts/bench.sh datacheck [lines]  the whole data check (all 18 stages, each stage's
 #                                       time listed; the first check, with the set's copy and
 #                                       its repairs, apart) against one plain read of every

@@ -48,9 +48,15 @@ const char* const kTranslatorVersion = "6";
 // Datasets hold every row in memory and are freed and opened again on every
 // refresh. Keeping freed memory in the process (instead of giving the top of
 // the heap back at once) spares the page faults of touching it anew, which
-// cost more than reading the rows.
+// cost more than reading the rows. Setting the trim threshold also fixes the
+// threshold above which a block is mapped on its own at its default of
+// 128 KiB (the allocator no longer raises it as large blocks are freed), and
+// such a block is unmapped when freed: every large row buffer would be
+// touched anew. So large blocks come from the heap too, up to the largest
+// size the allocator would itself raise the threshold to.
 void keepFreedMemory() {
   static const bool done = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     return true;
   }();

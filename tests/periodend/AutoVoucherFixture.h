@@ -148,14 +148,12 @@ class SetFixture {
       settings.beginYear = beginYear;
       settings.beginMonth = beginMonth;
       formulas.SetContext(settings);
-      auto reopen = [&formulas] {
-        formulas.OpenCwCache();
-        formulas.OpenAuxItemCache();
-        formulas.OpenCashFlowCache();
-      };
-      reopen();
+      formulas.OpenCwCache();
+      formulas.OpenAuxItemCache();
+      formulas.OpenCashFlowCache();
       pe.formulas = &formulas;
-      pe.reopenFormulaContext = reopen;
+      // As the run reopens them: only the month's lines are read again.
+      pe.reopenFormulaContext = [&formulas, year, month] { formulas.ReopenAfterMonthChanged(year, month); };
       r.ok = GenerateAutoVouchers(pe);
       r.problems = pe.monthProblems;
       if (commit) tx.commit();

@@ -798,6 +798,49 @@ class TstPzQmRun : public QObject {
     }
   }
 
+  // The month's steps share one read of its balances, so each must see what
+  // the carry-forwards before it wrote: the year-end carry-forward after the
+  // monthly ones, the check of open income and expense (no ▲) and the
+  // report's formulas, which show the carried accounts' balances. In June
+  // 本年利润 gets its first line of the year. A second run deletes the
+  // month's vouchers and writes the same again.
+  void stepsSeeTheCarryForwards_data() {
+    QTest::addColumn<int>("month");
+    QTest::addColumn<QString>("balances");  // 5001, 3103, 3104005; a zero is left blank
+    QTest::newRow("June") << 6 << "|18000|";
+    QTest::newRow("December") << 12 << "||18000";
+  }
+  void stepsSeeTheCarryForwards() {
+    QFETCH(int, month);
+    QFETCH(QString, balances);
+    // Without the bookkeeper's own closing entries.
+    QVERIFY(ExecSql(m_db, s("DELETE * FROM pzGL WHERE [year]=2026 AND [month]=12 AND pzh IN (2,3)")));
+    const PeriodEndContext pe = setOf(m_db);
+    const QString definition = SysDataDir + ReportDefinitionFileName(pe.setId);
+    const QStringList codes = {QStringLiteral("5001"), QStringLiteral("3103"), QStringLiteral("3104005")};
+    {
+      sheets::Workbook book;
+      QVERIFY(book.open(definition));
+      for (int i = 0; i < codes.size(); ++i)
+        book.sheet(0)->setText(70 + i, 1, QStringLiteral("?cw(%1,6)").arg(codes[i]));
+      QVERIFY(book.saveAs(definition));
+    }
+    QStringList firstLines;
+    for (int round = 0; round < 2; ++round) {
+      m_memo.clear();
+      QVERIFY2(run({2026, month, 2026, month, false}), qPrintable(m_memo.join(QLatin1Char('\n'))));
+      QVERIFY2(!m_memo.join(QLatin1Char('\n')).contains(s("▲")), qPrintable(m_memo.join(QLatin1Char('\n'))));
+      sheets::Workbook book;
+      QVERIFY(book.open(ReportDir + MonthReportFileName(pe.setId, 2026, month)));
+      QStringList shown;
+      for (int i = 0; i < codes.size(); ++i) shown << book.sheet(0)->valueText(70 + i, 1);
+      QCOMPARE(shown.join(u'|'), balances);
+      const QStringList lines = linesOf(m_db, 2026, month);
+      if (round == 0) firstLines = lines;
+      QCOMPARE(lines, firstLines);
+    }
+  }
+
   // Killed at every step of a December run (its commit, the report
   // workbook's writing), the set holds the month as it was or as the whole
   // run leaves it, never a part.
