@@ -4,6 +4,8 @@
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDataDirs.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
 
 namespace {
 
@@ -76,4 +78,20 @@ bool AccountSetDbExists(const QString& DbName, bool ShowMessage) {
                   QStringLiteral("很可能是你在移动软件位置时遗漏了该文件，") + QStringLiteral("\n") +
                   QStringLiteral("去源位置找到该文件并复制到本文件夹下即可。"));
   return false;
+}
+
+QList<QPair<int, QString>> AccountSetFilesById(const jetdb::ConnectionPtr& Sys) {
+  QList<QPair<int, QString>> sets;
+  jetdb::Dataset q;
+  q.setConnection(Sys);
+  q.setSql(QStringLiteral("select id, dbname from ztGL order by id"));
+  q.open();
+  for (q.first(); !q.eof(); q.next())
+    sets.append({int(q.fieldByName(QStringLiteral("id")).asInteger()),
+                 q.fieldByName(QStringLiteral("dbname")).asString().trimmed()});
+  return sets;
+}
+
+QList<QPair<int, QString>> AccountSetFilesById() {
+  return AccountSetFilesById(jetdb::Connection::open(DbFilePath(SystemDbFile), SystemDbPassword()));
 }

@@ -16,6 +16,7 @@
 // list is row i + 1 of the dataset.
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -51,3 +52,9 @@ QList<int> FilterAccountSetNames(const QStringList& Names, const QString& Filter
 // as it stands, any other lies in SysDataDir (letter case of the file ignored).
 // A missing file is reported when ShowMessage is true.
 [[nodiscard]] bool AccountSetDbExists(const QString& DbName, bool ShowMessage);
+
+// Every set of ztGL, in id order, with its database file name (trimmed), on
+// the given connection or on one opened on cwSys.mdb; the settling of
+// interrupted work at start-up walks them. Throws jetdb::Error.
+QList<QPair<int, QString>> AccountSetFilesById(const jetdb::ConnectionPtr& Sys);
+QList<QPair<int, QString>> AccountSetFilesById();

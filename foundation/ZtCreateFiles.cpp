@@ -13,6 +13,7 @@
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyIniFile.h"
+#include "foundation/MyZtUtils.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DatabaseFiles.h"
 #include "platform/db/Dataset.h"
@@ -57,15 +58,7 @@ struct SetRow {
 
 void recoverCreations(const jetdb::ConnectionPtr& sys) {
   QList<SetRow> rows;
-  {
-    jetdb::Dataset q;
-    q.setConnection(sys);
-    q.setSql(QStringLiteral("select id, dbname from ztGL order by id"));
-    q.open();
-    for (q.first(); !q.eof(); q.next())
-      rows.append({int(q.fieldByName(QStringLiteral("id")).asInteger()),
-                   q.fieldByName(QStringLiteral("dbname")).asString().trimmed()});
-  }
+  for (const auto& [id, dbname] : AccountSetFilesById(sys)) rows.append({id, dbname});
   QHash<int, bool> kept;
   for (const SetRow& row : rows) {
     const bool unnamed = row.dbname.compare(QLatin1String("tmp.mdb"), Qt::CaseInsensitive) == 0;

@@ -9,6 +9,7 @@
 #include "foundation/CommitMarks.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
+#include "foundation/MyZtUtils.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
@@ -130,14 +131,7 @@ void SettleInterruptedDefinitions() {
   if (waitingFor.isEmpty()) return;
   QList<QPair<int, QString>> sets;
   try {
-    const jetdb::ConnectionPtr sys = jetdb::Connection::open(DbFilePath(SystemDbFile), SystemDbPassword());
-    jetdb::Dataset q;
-    q.setConnection(sys);
-    q.setSql(QStringLiteral("select id, dbname from ztGL order by id"));
-    q.open();
-    for (q.first(); !q.eof(); q.next())
-      sets.append({int(q.fieldByName(QStringLiteral("id")).asInteger()),
-                   q.fieldByName(QStringLiteral("dbname")).asString().trimmed()});
+    sets = AccountSetFilesById();
   } catch (const jetdb::Error&) {
     return;
   }
