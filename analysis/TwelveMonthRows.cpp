@@ -231,20 +231,52 @@ struct RowSums {
   Pair opening, debit, credit, closing, stored;
 };
 
-const TwelveAccount* accountOf(const TwelveInput& in, const QString& code) {
+// The chart by code.
+using AccountIndex = QHash<QString, const TwelveAccount*>;
+
+AccountIndex indexAccounts(const TwelveInput& in) {
+  AccountIndex byCode;
   for (const TwelveAccount& a : in.accounts)
-    if (a.dm == code) return &a;
-  return nullptr;
+    if (!byCode.contains(a.dm)) byCode.insert(a.dm, &a);
+  return byCode;
 }
 
-bool hasRowUnder(const QList<BalanceRow>& rows, const QString& code) {
-  for (const BalanceRow& r : rows)
-    if (r.kjdm.startsWith(code)) return true;
-  return false;
-}
+// A month's rows by account code and by item. The rows of a code and of its
+// children follow each other in byCode, as do an item's among its positions,
+// so that a row finds its ledger rows by two binary searches instead of
+// passing over every row of the account.
+struct MonthIndex {
+  QList<BalanceRow> byCode;
+  QHash<QString, QList<int>> byItem;  // positions in byCode, in code order
+  explicit MonthIndex(QList<BalanceRow> rows) : byCode(std::move(rows)) {
+    std::stable_sort(byCode.begin(), byCode.end(),
+                     [](const BalanceRow& a, const BalanceRow& b) { return a.kjdm < b.kjdm; });
+    for (int i = 0; i < byCode.size(); ++i) byItem[byCode[i].fzdm1] << i;
+  }
+  // The positions in byCode of the rows of code and of the codes below it.
+  QPair<int, int> under(const QString& code) const {
+    const auto first = std::lower_bound(byCode.begin(), byCode.end(), code,
+                                        [](const BalanceRow& r, const QString& c) { return r.kjdm < c; });
+    auto last = first;
+    while (last != byCode.end() && last->kjdm.startsWith(code)) ++last;
+    return {int(first - byCode.begin()), int(last - byCode.begin())};
+  }
+  // The positions of the item's rows; of those under code only when code is given.
+  QList<int> itemRows(const QString& itemId, const QString& code) const {
+    const auto found = byItem.constFind(itemId);
+    if (found == byItem.cend()) return {};
+    if (code.isEmpty()) return *found;
+    const auto at = [this](int i) -> const QString& { return byCode[i].kjdm; };
+    const auto first = std::lower_bound(found->begin(), found->end(), code,
+                                        [&](int i, const QString& c) { return at(i) < c; });
+    auto last = first;
+    while (last != found->end() && at(*last).startsWith(code)) ++last;
+    return QList<int>(first, last);
+  }
+};
 
 // The rows a run shows, in the list's order.
-QList<RowKey> rowKeys(const TwelveInput& in, const QList<QList<BalanceRow>>& keyResults) {
+QList<RowKey> rowKeys(const TwelveInput& in, const QList<MonthIndex>& keyResults) {
   QList<RowKey> keys;
   QSet<QString> seen;
   auto add = [&](const RowKey& k) {
@@ -253,21 +285,28 @@ QList<RowKey> rowKeys(const TwelveInput& in, const QList<QList<BalanceRow>>& key
     seen.insert(id);
     keys << k;
   };
-  for (const QList<BalanceRow>& result : keyResults) {
+  const QSet<QString> ticked(in.ticked.cbegin(), in.ticked.cend());
+  for (const MonthIndex& result : keyResults) {
     if (in.kind == 1) {
-      for (const TwelveAccount& a : in.accounts)
-        if (a.jc <= in.level && hasRowUnder(result, a.dm)) add({a.dm, {}, {}, false});
+      for (const TwelveAccount& a : in.accounts) {
+        if (a.jc > in.level) continue;
+        const auto [first, last] = result.under(a.dm);
+        if (first < last) add({a.dm, {}, {}, false});
+      }
     } else if (in.kind == 2) {
-      for (const BalanceRow& r : result)
-        if (in.ticked.contains(r.kjdm)) add({{}, r.fzdm1, in.itemNames.value(r.fzdm1), true});
+      for (const BalanceRow& r : result.byCode)
+        if (ticked.contains(r.kjdm)) add({{}, r.fzdm1, in.itemNames.value(r.fzdm1), true});
     } else {
       for (const TwelveAccount& a : in.accounts) {
-        if (a.jc > in.level || !hasRowUnder(result, a.dm)) continue;
+        if (a.jc > in.level) continue;
+        const auto [first, last] = result.under(a.dm);
+        if (first == last) continue;
         add({a.dm, QStringLiteral("0"), {}, false});
         if (!a.leaf && a.jc != in.level) continue;
-        for (const BalanceRow& r : result)
-          if (r.kjdm.startsWith(a.dm) && r.fzdm1 != QLatin1String("0"))
-            add({a.dm, r.fzdm1, in.itemNames.value(r.fzdm1), true});
+        for (int i = first; i < last; ++i) {
+          const BalanceRow& r = result.byCode[i];
+          if (r.fzdm1 != QLatin1String("0")) add({a.dm, r.fzdm1, in.itemNames.value(r.fzdm1), true});
+        }
       }
     }
   }
@@ -283,23 +322,12 @@ QList<RowKey> rowKeys(const TwelveInput& in, const QList<QList<BalanceRow>>& key
   return keys;
 }
 
-// A month's rows by account code (a code's rows and its children's follow
-// each other) and by item.
-struct MonthIndex {
-  QList<BalanceRow> byCode;
-  QHash<QString, QList<int>> byItem;  // positions in byCode
-  explicit MonthIndex(QList<BalanceRow> rows) : byCode(std::move(rows)) {
-    std::stable_sort(byCode.begin(), byCode.end(),
-                     [](const BalanceRow& a, const BalanceRow& b) { return a.kjdm < b.kjdm; });
-    for (int i = 0; i < byCode.size(); ++i) byItem[byCode[i].fzdm1] << i;
-  }
-};
-
 // The sums of one row's ledger rows in a month's result. Balances under an
 // account are taken on that account's side.
-RowSums sumsOf(const TwelveInput& in, const RowKey& key, const MonthIndex& month) {
+RowSums sumsOf(const TwelveInput& in, const AccountIndex& accounts, const RowKey& key,
+               const MonthIndex& month) {
   RowSums s;
-  const TwelveAccount* account = key.code.isEmpty() ? nullptr : accountOf(in, key.code);
+  const TwelveAccount* account = key.code.isEmpty() ? nullptr : accounts.value(key.code);
   const bool amountsOnly = in.kind == 1 || (in.kind == 3 && !key.itemRow);
   auto add = [&](const BalanceRow& r) {
     // Only side 0 is debit; a side not set counts credit, as in the query.
@@ -316,14 +344,13 @@ RowSums sumsOf(const TwelveInput& in, const RowKey& key, const MonthIndex& month
       s.credit += Pair{q(r.dfslLJ), r.dfjeLJ};
     }
   };
-  if (in.kind == 2) {
-    for (int i : month.byItem.value(key.itemId)) add(month.byCode[i]);
+  if (key.itemRow) {
+    // Kind 2 sums the item over every account; kind 3 over those under the row's.
+    for (int i : month.itemRows(key.itemId, key.code)) add(month.byCode[i]);
     return s;
   }
-  const auto first = std::lower_bound(month.byCode.begin(), month.byCode.end(), key.code,
-                                      [](const BalanceRow& r, const QString& code) { return r.kjdm < code; });
-  for (auto r = first; r != month.byCode.end() && r->kjdm.startsWith(key.code); ++r)
-    if (!key.itemRow || r->fzdm1 == key.itemId) add(*r);
+  const auto [first, last] = month.under(key.code);
+  for (int i = first; i < last; ++i) add(month.byCode[i]);
   return s;
 }
 
@@ -338,13 +365,14 @@ void putGroup(QStringList& row, int col, const Pair& p, bool keepZeroAmount = fa
 
 QList<QStringList> TwelveRows(const TwelveInput& in, const BalanceFetch& fetch) {
   const YearMonth query = in.query;
+  const AccountIndex accounts = indexAccounts(in);
   // Keys from the query month and the December before it.
-  QList<QList<BalanceRow>> keyResults;
+  QList<MonthIndex> keyResults;
   QList<BalanceRow> rows;
-  if (fetch(query.year, query.month, &rows)) keyResults << rows;
+  if (fetch(query.year, query.month, &rows)) keyResults << MonthIndex(std::move(rows));
   if (query.month < 12) {
     rows.clear();
-    if (fetch(query.year - 1, 12, &rows)) keyResults << rows;
+    if (fetch(query.year - 1, 12, &rows)) keyResults << MonthIndex(std::move(rows));
   }
   const QList<RowKey> keys = rowKeys(in, keyResults);
   QList<QStringList> out;
@@ -355,7 +383,7 @@ QList<QStringList> TwelveRows(const TwelveInput& in, const BalanceFetch& fetch) 
     row[TwelveCodeCol] = k.code;
     row[TwelveItemIdCol] = in.kind == 1 ? QString() : k.itemId;
     row[TwelveItemNameCol] = k.itemName;
-    const TwelveAccount* a = k.code.isEmpty() ? nullptr : accountOf(in, k.code);
+    const TwelveAccount* a = k.code.isEmpty() ? nullptr : accounts.value(k.code);
     const QString accountText = k.code + QStringLiteral("  ") + (a ? a->mc : QString());
     if (in.kind == 1)
       row[1] = accountText;
@@ -374,7 +402,7 @@ QList<QStringList> TwelveRows(const TwelveInput& in, const BalanceFetch& fetch) 
     if (!fetch(periods[b].year, periods[b].month, &read)) continue;
     const MonthIndex month(std::move(read));
     for (int i = 0; i < keys.size(); ++i) {
-      const RowSums sums = sumsOf(in, keys[i], month);
+      const RowSums sums = sumsOf(in, accounts, keys[i], month);
       QStringList& row = out[i];
       putGroup(row, s[b] + 9, sums.closing);
       if (!in.monthly) putGroup(row, s[b], sums.opening);
@@ -396,7 +424,7 @@ QList<QStringList> TwelveRows(const TwelveInput& in, const BalanceFetch& fetch) 
     if (fetch(p.year, start ? p.month : p.month - 1, &read)) {
       const MonthIndex before(std::move(read));
       for (int i = 0; i < keys.size(); ++i) {
-        const RowSums sums = sumsOf(in, keys[i], before);
+        const RowSums sums = sumsOf(in, accounts, keys[i], before);
         putGroup(out[i], s[f], start ? sums.stored : sums.closing);
       }
     }
