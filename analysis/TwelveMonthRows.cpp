@@ -136,6 +136,7 @@ bool YearBalances::read(const QString& dbName, int year) {
 
 QList<BalanceRow> YearBalances::month(int month) const {
   QList<BalanceRow> out;
+  out.reserve(m_keys.size());
   for (const Key& k : m_keys) {
     const QString key = k.kjdm + QLatin1Char('|') + k.fzdm1;
     const QList<Opening> openings = m_openings.value(key);
@@ -249,8 +250,11 @@ struct MonthIndex {
   QList<BalanceRow> byCode;
   QHash<QString, QList<int>> byItem;  // positions in byCode, in code order
   explicit MonthIndex(QList<BalanceRow> rows) : byCode(std::move(rows)) {
-    std::stable_sort(byCode.begin(), byCode.end(),
-                     [](const BalanceRow& a, const BalanceRow& b) { return a.kjdm < b.kjdm; });
+    const auto byKjdm = [](const BalanceRow& a, const BalanceRow& b) { return a.kjdm < b.kjdm; };
+    // The year's months come in code order already; sorting copies every row.
+    if (!std::is_sorted(byCode.cbegin(), byCode.cend(), byKjdm))
+      std::stable_sort(byCode.begin(), byCode.end(), byKjdm);
+    byItem.reserve(byCode.size());
     for (int i = 0; i < byCode.size(); ++i) byItem[byCode[i].fzdm1] << i;
   }
   // The positions in byCode of the rows of code and of the codes below it.

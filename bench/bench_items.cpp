@@ -15,6 +15,12 @@
 // Beside it, the other analytical windows on the same set, each timed once
 // unmeasured and then three times: none may hold a user more than 5 s.
 //   build/bench/bench_items [lines ...]   (default 200000 2000000)
+// Measured on the shared development machine (processor seconds, ratio to the
+// floor, wall seconds; load 40 to 47 on 8 cores), 200,000 lines:
+//   all levels with items, 21,318 rows: 1.9-3.7 (6.6-9.5x, 2.6-5.1 s); the
+//   items of 1405's leaves, 10,000 rows: 1.4-1.6 (7.0-7.6x, 1.9-2.1 s); the
+//   other windows 0.2-1.0 (0.2-1.3 s). Above the goal: every month's rows
+//   are built anew from the year's sums and every cell is written as text.
 
 #include <sqlite3.h>
 
