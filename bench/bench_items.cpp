@@ -15,6 +15,7 @@
 // Beside it, the other analytical windows on the same set, each timed once
 // unmeasured and then three times: none may hold a user more than 5 s.
 //   build/bench/bench_items [lines ...]   (default 200000 2000000)
+// LEDGERLY_BENCH_ONLY=text runs only the rows whose name holds it.
 // Measured on the shared development machine (processor seconds, ratio to the
 // floor, wall seconds; load 40 to 47 on 8 cores), 200,000 lines:
 //   all levels with items, 21,318 rows: 1.9-3.7 (6.6-9.5x, 2.6-5.1 s); the
@@ -284,9 +285,16 @@ int runTwelve(TfrmSc12M* w, bool itemsOnly) {
   return w->StringGrid1->rowCount() - 5;
 }
 
+// Whether LEDGERLY_BENCH_ONLY lets a row run.
+bool chosen(const char* what) {
+  static const QString only = qEnvironmentVariable("LEDGERLY_BENCH_ONLY");
+  return only.isEmpty() || QString::fromUtf8(what).contains(only);
+}
+
 // A window's run timed once unmeasured, then three times: the medians of
 // processor and wall seconds, against the longest wait allowed.
 void timeWindow(const char* what, int lines, const std::function<int()>& run) {
+  if (!chosen(what)) return;
   int rows = run();
   std::vector<double> cpu, wall;
   for (int i = 0; i < 3; ++i) {
@@ -326,6 +334,7 @@ int main(int argc, char** argv) {
 
     for (bool itemsOnly : {false, true}) {
       const char* what = itemsOnly ? "12 months, items of 1405's leaves" : "12 months, all levels with items";
+      if (!chosen(what)) continue;
       auto w = std::make_unique<TfrmSc12M>();
       w->show();
       QCoreApplication::processEvents();
