@@ -5,6 +5,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
@@ -113,7 +114,12 @@ bool YearBalances::read(const QString& dbName, int year) {
   const QString name = DbFilePath(dbName, 0);
   const QString y = QString::number(year);
   QHash<QString, QPair<int, int>> chart;  // code -> normal side, attribute
-  QHash<QString, int> index;              // kjdm + "|" + fzdm1 -> position in m_keys
+  // The codes read, each trimmed once: by their bytes, and by their text.
+  QHash<QByteArray, int> codesRead;
+  QHash<QString, int> codeIds;
+  QStringList codes;
+  QHash<QPair<int, QString>, int> index;  // code id and item -> position in m_keys
+  std::vector<int> codeOfKey;
   std::vector<QPair<int, Change>> changes;
   jetdb::ConnectionPtr conn;
   struct Recycle {
@@ -122,6 +128,28 @@ bool YearBalances::read(const QString& dbName, int year) {
       if (c) jetdb::Connection::recycle(c);
     }
   } recycle{conn};
+  QByteArray lastCodeRead;
+  int lastCodeId = -1;
+  auto codeOf = [&](const StepColumns& col) {
+    // A code's column is text: its bytes tell a code read before.
+    const bool text = col.type(0) == SQLITE_TEXT;
+    if (text) {
+      const QByteArrayView bytes = col.bytes(0);
+      if (lastCodeId >= 0 && bytes == QByteArrayView(lastCodeRead)) return lastCodeId;
+      lastCodeRead = bytes.toByteArray();
+      const auto found = codesRead.constFind(lastCodeRead);
+      if (found != codesRead.cend()) return lastCodeId = *found;
+    }
+    const QString kjdm = col.text(0).trimmed();
+    auto id = codeIds.constFind(kjdm);
+    if (id == codeIds.cend()) {
+      id = codeIds.insert(kjdm, int(codes.size()));
+      codes << kjdm;
+    }
+    if (!text) return *id;
+    codesRead.insert(lastCodeRead, *id);
+    return lastCodeId = *id;
+  };
   // Consecutive rows mostly share their account and item: the key found for
   // the row before serves while its code's bytes and its item number are
   // the same.
@@ -137,18 +165,19 @@ bool YearBalances::read(const QString& dbName, int year) {
     if (repeatable && lastKey >= 0 && itemType == lastItemType && item == lastItem &&
         col.bytes(0) == QByteArrayView(lastCode))
       return lastKey;
-    const QString kjdm = col.text(0).trimmed();
+    const int code = codeOf(col);
     QString fz = itemType == SQLITE_NULL ? QString() : col.text(1).trimmed();
     if (fz.isEmpty()) fz = QStringLiteral("0");
-    const QString k = kjdm + QLatin1Char('|') + fz;
+    const QPair<int, QString> k(code, fz);
     auto found = index.constFind(k);
     if (found == index.cend()) {
       found = index.insert(k, int(m_keys.size()));
       Key key;
-      key.kjdm = kjdm;
+      key.kjdm = codes[code];
       key.fzdm1 = fz;
       key.firstLines = std::numeric_limits<int>::max();
       m_keys.push_back(std::move(key));
+      codeOfKey.push_back(code);
     }
     lastKey = repeatable ? *found : -1;
     if (repeatable) {
@@ -208,13 +237,17 @@ bool YearBalances::read(const QString& dbName, int year) {
   // Code and item order; each key's changes together.
   std::vector<int> order(m_keys.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-  std::vector<qint64> ids(m_keys.size());
-  for (size_t i = 0; i < ids.size(); ++i) ids[i] = m_keys[i].fzdm1.toLongLong();
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    const Key &x = m_keys[size_t(a)], &z = m_keys[size_t(b)];
-    if (x.kjdm != z.kjdm) return x.kjdm < z.kjdm;
-    return ids[size_t(a)] < ids[size_t(b)];
-  });
+  // The few codes ranked once; each key sorted by its code's rank and its item.
+  std::vector<int> byCode(size_t(codes.size()));
+  for (size_t i = 0; i < byCode.size(); ++i) byCode[i] = int(i);
+  std::sort(byCode.begin(), byCode.end(), [&](int a, int b) { return codes[a] < codes[b]; });
+  std::vector<int> rank(byCode.size());
+  for (size_t i = 0; i < byCode.size(); ++i) rank[size_t(byCode[i])] = int(i);
+  std::vector<QPair<int, qint64>> sortKeys(m_keys.size());
+  for (size_t i = 0; i < sortKeys.size(); ++i)
+    sortKeys[i] = {rank[size_t(codeOfKey[i])], m_keys[i].fzdm1.toLongLong()};
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return sortKeys[size_t(a)] < sortKeys[size_t(b)]; });
   std::vector<int> position(m_keys.size());
   std::vector<Key> sorted;
   sorted.reserve(m_keys.size());
@@ -233,12 +266,14 @@ bool YearBalances::read(const QString& dbName, int year) {
   }
   m_changes.resize(changes.size());
   for (const auto& [k, c] : changes) m_changes[size_t(m_keys[size_t(position[size_t(k)])].endChange++)] = c;
-  for (Key& key : m_keys) {
-    // A code missing from the chart, or without a side, counts as
-    // credit-normal; the row's side is -1 then, as read from the query.
-    const auto found = chart.constFind(key.kjdm);
-    key.side = found == chart.cend() ? -1 : found->first;
-    key.attribute = found == chart.cend() ? 0 : found->second;
+  // A code missing from the chart, or without a side, counts as
+  // credit-normal; the row's side is -1 then, as read from the query.
+  std::vector<QPair<int, int>> sides(size_t(codes.size()));
+  for (qsizetype c = 0; c < codes.size(); ++c) sides[size_t(c)] = chart.value(codes[c], {-1, 0});
+  for (size_t k = 0; k < m_keys.size(); ++k) {
+    const QPair<int, int>& side = sides[size_t(codeOfKey[size_t(order[k])])];
+    m_keys[k].side = side.first;
+    m_keys[k].attribute = side.second;
   }
   return true;
 }
@@ -347,16 +382,12 @@ struct Pair {
   bool operator==(const Pair&) const = default;
 };
 
-struct RowSums {
-  Pair opening, debit, credit, closing, stored;
-};
-
 // Every account and item a run meets, numbered once: a month's rows are
 // summed into the table's rows by number, not by their texts.
 class KeyIndex {
  public:
   int id(const QString& kjdm, const QString& fzdm1) {
-    const QString k = kjdm + QLatin1Char('|') + fzdm1;
+    const QPair<QString, QString> k(kjdm, fzdm1);
     const auto found = m_ids.constFind(k);
     if (found != m_ids.cend()) return *found;
     m_codes.push_back(kjdm);
@@ -368,7 +399,7 @@ class KeyIndex {
   const QString& item(int id) const { return m_items[size_t(id)]; }
 
  private:
-  QHash<QString, int> m_ids;
+  QHash<QPair<QString, QString>, int> m_ids;
   std::vector<QString> m_codes, m_items;
 };
 
@@ -424,17 +455,16 @@ struct Written {
   bool keepZero = false;
 };
 
+// Writes the groups of the table's rows and sums its total row.
 class TableWriter {
  public:
-  explicit TableWriter(qsizetype rows) : m_last(size_t(rows) * 4) {}
   // A group's three cells: zeros empty (the amount written even when 0 with
-  // keepZero). slot: which group of the row (0 to 3) it follows.
-  void put(int row, QString* cells, int col, const Pair& p, int slot, bool keepZero = false) {
-    Written& last = m_last[size_t(row) * 4 + size_t(slot)];
+  // keepZero). last: what the row's cells of the same kind last took.
+  void put(QString* cells, int col, const Pair& p, Written& last, bool keepZero = false) {
     if (last.col >= 0 && last.p == p && (last.keepZero == keepZero || p.a != 0)) {
-      cells[col] = cells[last.col];
-      cells[col + 1] = cells[last.col + 1];
-      cells[col + 2] = cells[last.col + 2];
+      // The cells are empty until written: only texts need sharing.
+      for (int k = 0; k < 3; ++k)
+        if (!cells[last.col + k].isNull()) cells[col + k] = QString(cells[last.col + k]);
     } else {
       if (p.q != 0) cells[col] = unitsText(p.q, 4);
       if (p.q != 0 && p.a != 0) cells[col + 1] = PriceText(p.a, p.q, 8);
@@ -446,7 +476,6 @@ class TableWriter {
   const Pair& total(int col) const { return m_totals[col]; }
 
  private:
-  std::vector<Written> m_last;
   Pair m_totals[TwelveColumns] = {};
 };
 
@@ -455,15 +484,10 @@ class TableWriter {
 QList<RowKey> rowKeys(const TwelveInput& in, const QHash<QString, AccountUse>& uses, const KeyIndex& index,
                       const QList<const MonthTable*>& keyMonths) {
   QList<RowKey> keys;
-  QSet<QString> seen;
-  auto add = [&](const RowKey& k) {
-    const QString id = k.code + QLatin1Char('\x1f') + k.itemName + QLatin1Char('\x1f') + k.itemId;
-    if (seen.contains(id)) return;
-    seen.insert(id);
-    keys << k;
-  };
+  // Each row once: an account's by its code, an item's by its code and id.
+  QSet<QString> accountRows, itemRows;
   const QSet<QString> ticked(in.ticked.cbegin(), in.ticked.cend());
-  // The codes whose rows a key falls under: itself and each beginning of it.
+  // The codes with rows that a key falls under: itself and each beginning of it.
   QHash<QString, QStringList> above;
   auto codesAbove = [&](const QString& kjdm) -> const QStringList& {
     auto found = above.find(kjdm);
@@ -471,24 +495,37 @@ QList<RowKey> rowKeys(const TwelveInput& in, const QHash<QString, AccountUse>& u
     QStringList codes;
     for (qsizetype n = 1; n <= kjdm.size(); ++n) {
       const QString code = kjdm.left(n);
-      if (uses.contains(code)) codes << code;
+      if (uses.value(code).row) codes << code;
     }
     return *above.insert(kjdm, codes);
   };
   for (const MonthTable* month : keyMonths) {
+    const QString* lastCode = nullptr;
     for (const KeyMonth& r : *month) {
       const QString& kjdm = index.code(r.key);
       const QString& item = index.item(r.key);
       if (in.kind == 2) {
-        if (ticked.contains(kjdm)) add({{}, item, in.itemNames.value(item), true});
+        if (ticked.contains(kjdm) && !itemRows.contains(item)) {
+          itemRows.insert(item);
+          keys << RowKey{{}, item, in.itemNames.value(item), true};
+        }
         continue;
       }
+      // A month's keys come mostly in code order: a code's rows are added once.
+      const bool sameCode = lastCode && *lastCode == kjdm;
+      lastCode = &kjdm;
+      const bool withItem = in.kind == 3 && item != QLatin1String("0");
+      if (sameCode && !withItem) continue;
       for (const QString& code : codesAbove(kjdm)) {
-        const AccountUse& use = uses[code];
-        if (!use.row) continue;
-        add({code, in.kind == 3 ? QStringLiteral("0") : QString(), {}, false});
-        if (in.kind == 3 && use.itemRows && item != QLatin1String("0"))
-          add({code, item, in.itemNames.value(item), true});
+        if (!sameCode && !accountRows.contains(code)) {
+          accountRows.insert(code);
+          keys << RowKey{code, in.kind == 3 ? QStringLiteral("0") : QString(), {}, false};
+        }
+        if (!withItem || !uses.value(code).itemRows) continue;
+        const QString id = code + QLatin1Char('|') + item;
+        if (itemRows.contains(id)) continue;
+        itemRows.insert(id);
+        keys << RowKey{code, item, in.itemNames.value(item), true};
       }
     }
   }
@@ -524,12 +561,13 @@ QList<QStringList> twelveRows(const TwelveInput& in, const MonthSource& source) 
   const QList<RowKey> keys = rowKeys(in, uses, index, keyMonths);
   QList<QStringList> out;
   out.reserve(keys.size() + 1);
-  QHash<QString, int> accountRows, itemRows;  // by code; by code + "|" + item
+  QHash<QString, int> accountRows;               // by code
+  QHash<QPair<QString, QString>, int> itemRows;  // by code (empty for the items alone) and item
   for (int i = 0; i < keys.size(); ++i) {
     QStringList row(TwelveColumns);
     const RowKey& k = keys[i];
     if (k.itemRow)
-      itemRows.insert(k.code + QLatin1Char('|') + k.itemId, i);
+      itemRows.insert({k.code, k.itemId}, i);
     else
       accountRows.insert(k.code, i);
     row[0] = QString::number(i + 4);
@@ -553,7 +591,16 @@ QList<QStringList> twelveRows(const TwelveInput& in, const MonthSource& source) 
   std::vector<int> feedsAt;  // per key: first feed, -1 not yet worked out
   std::vector<int> feedsEnd;
   std::vector<Feed> feeds;
-  QHash<QString, std::vector<QPair<QString, Feed>>> byCode;  // an account's feeds by key code
+  // By a key's code, the accounts its figures go to: each one's code, its
+  // row (-1: none) and whether it has item rows.
+  struct Above {
+    QString code;
+    Feed feed;
+    bool itemRows = false;
+  };
+  QHash<QString, std::vector<Above>> byCode;
+  QString lastCode;  // of the key before, whose accounts lastAbove holds
+  const std::vector<Above>* lastAbove = nullptr;
   auto feedsOf = [&](int key) {
     if (key >= int(feedsAt.size())) {
       feedsAt.resize(size_t(index.size()), -1);
@@ -564,93 +611,119 @@ QList<QStringList> twelveRows(const TwelveInput& in, const MonthSource& source) 
     const QString& kjdm = index.code(key);
     const QString& item = index.item(key);
     if (in.kind == 2) {
-      const auto found = itemRows.constFind(QLatin1Char('|') + item);
+      const auto found = itemRows.constFind({QString(), item});
       if (found != itemRows.cend()) feeds.push_back({*found, false, false, false});
     } else {
-      auto codes = byCode.find(kjdm);
-      if (codes == byCode.end()) {
-        std::vector<QPair<QString, Feed>> list;
-        for (qsizetype n = 1; n <= kjdm.size(); ++n) {
-          const QString code = kjdm.left(n);
-          const auto use = uses.constFind(code);
-          if (use == uses.cend() || !use->account) continue;
-          const auto row = accountRows.constFind(code);
-          list.push_back({code, {row == accountRows.cend() ? -1 : *row, true, use->account->fx == 0, true}});
+      if (!lastAbove || lastCode != kjdm) {
+        auto codes = byCode.find(kjdm);
+        if (codes == byCode.end()) {
+          std::vector<Above> list;
+          for (qsizetype n = 1; n <= kjdm.size(); ++n) {
+            const QString code = kjdm.left(n);
+            const auto use = uses.constFind(code);
+            if (use == uses.cend() || !use->account || !use->row) continue;
+            const auto row = accountRows.constFind(code);
+            list.push_back({code,
+                            {row == accountRows.cend() ? -1 : *row, true, use->account->fx == 0, true},
+                            use->itemRows});
+          }
+          codes = byCode.insert(kjdm, list);
         }
-        codes = byCode.insert(kjdm, list);
+        lastCode = kjdm;
+        lastAbove = &*codes;
       }
-      for (const auto& [code, feed] : *codes) {
-        if (feed.row >= 0) feeds.push_back(feed);
-        if (in.kind != 3 || item == QLatin1String("0")) continue;
-        const auto row = itemRows.constFind(code + QLatin1Char('|') + item);
-        if (row != itemRows.cend()) feeds.push_back({*row, true, feed.debitAccount, false});
+      for (const Above& a : *lastAbove) {
+        if (a.feed.row >= 0) feeds.push_back(a.feed);
+        if (in.kind != 3 || !a.itemRows || item == QLatin1String("0")) continue;
+        const auto row = itemRows.constFind({a.code, item});
+        if (row != itemRows.cend()) feeds.push_back({*row, true, a.feed.debitAccount, false});
       }
     }
     feedsEnd[size_t(key)] = int(feeds.size());
   };
-  std::vector<RowSums> sums(size_t(keys.size()));
-  // The month's figures summed into the rows. Balances under an account are
-  // taken on that account's side: only side 0 is debit, a side not set
-  // counts credit, as in the query.
-  auto sumMonth = [&](const MonthTable& month) {
-    std::fill(sums.begin(), sums.end(), RowSums{});
+  // Every month's groups of every row are summed first, then each row's
+  // texts written at once: a row's cells are near each other in memory and
+  // a month's texts are shared with the month before's.
+  enum Group { Opening, Debit, Credit, Closing };
+  // A row's slots: 1 to 12 the blocks, 0 the month before the monthly
+  // table's first block.
+  constexpr int kSlots = 13;
+  // In blocks of rows: a block this small comes from what the heap already
+  // holds, where one block for the whole table would be fresh pages mapped
+  // (and faulted in) on every run.
+  constexpr size_t kBlockRows = 64;
+  std::vector<std::unique_ptr<Pair[]>> groups((size_t(keys.size()) + kBlockRows - 1) / kBlockRows);
+  for (auto& block : groups) block = std::make_unique<Pair[]>(kBlockRows * kSlots * 4);
+  auto at = [&](int row, int slot) {
+    return &groups[size_t(row) / kBlockRows][(size_t(row) % kBlockRows * kSlots + size_t(slot)) * 4];
+  };
+  // A month's figures summed into the rows' slot. Balances under an account
+  // are taken on that account's side: only side 0 is debit, a side not set
+  // counts credit, as in the query. stored: the opening from the stored
+  // start openings.
+  auto sumMonth = [&](const MonthTable& month, int slot, bool stored) {
     for (const KeyMonth& k : month) {
       feedsOf(k.key);
       const TwelveFigures& r = k.f;
       const bool debitRow = r.kjfx == 0;
       for (int i = feedsAt[size_t(k.key)]; i < feedsEnd[size_t(k.key)]; ++i) {
         const Feed& feed = feeds[size_t(i)];
-        RowSums& s = sums[size_t(feed.row)];
+        Pair* g = at(feed.row, slot);
         const Units sign = feed.hasAccount && feed.debitAccount != debitRow ? -1 : 1;
         const Units q = feed.amountsOnly ? 0 : 1;
-        s.opening += Pair{q * r.ncSL * sign, r.ncJE * sign};
-        s.closing += Pair{q * r.slYE * sign, r.jeYE * sign};
-        s.stored += Pair{q * r.SL * sign, r.JE * sign};
+        g[Opening] += stored ? Pair{q * r.SL * sign, r.JE * sign} : Pair{q * r.ncSL * sign, r.ncJE * sign};
+        g[Closing] += Pair{q * r.slYE * sign, r.jeYE * sign};
         if (in.monthly) {
-          s.debit += Pair{q * r.jfslYJ, r.jfjeYJ};
-          s.credit += Pair{q * r.dfslYJ, r.dfjeYJ};
+          g[Debit] += Pair{q * r.jfslYJ, r.jfjeYJ};
+          g[Credit] += Pair{q * r.dfslYJ, r.dfjeYJ};
         } else {
-          s.debit += Pair{q * r.jfslLJ, r.jfjeLJ};
-          s.credit += Pair{q * r.dfslLJ, r.dfjeLJ};
+          g[Debit] += Pair{q * r.jfslLJ, r.jfjeLJ};
+          g[Credit] += Pair{q * r.dfslLJ, r.dfjeLJ};
         }
       }
     }
   };
 
-  TableWriter writer(keys.size());
   const QList<YearMonth> periods = TwelvePeriods(query.year, query.month, in.backwards);
   const QList<int> s = TwelveBlockColumns(periods, in.begin, query);
+  bool summed[kSlots] = {};
   MonthTable month;
   for (int b = 1; b <= 12; ++b) {
     if (s[b] == 0) continue;
     if (!source(periods[b].year, periods[b].month, index, &month)) continue;
-    sumMonth(month);
-    for (int i = 0; i < keys.size(); ++i) {
-      const RowSums& r = sums[size_t(i)];
-      QString* cells = out[i].data();
-      writer.put(i, cells, s[b] + 9, r.closing, 3);
-      if (!in.monthly) writer.put(i, cells, s[b], r.opening, 0);
-      writer.put(i, cells, s[b] + 3, r.debit, 1);
-      writer.put(i, cells, s[b] + 6, r.credit, 2);
-      // The monthly table carries the closing into the next block's opening.
-      if (in.monthly && b < 12 && s[b + 1] != 0) writer.put(i, cells, s[b + 1], r.closing, 3, in.kind == 1);
-    }
+    sumMonth(month, b, false);
+    summed[b] = true;
   }
   // The monthly table's first block opens on the stored start opening or
   // on the month before's closing.
   int f = 0;
   for (int b = 1; b <= 12 && f == 0; ++b)
     if (s[b] != 0) f = b;
+  bool start = false;
   if (in.monthly && f != 0) {
     const YearMonth p = periods[f];
-    const bool start = p == in.begin;
+    start = p == in.begin;
     if (source(p.year, start ? p.month : p.month - 1, index, &month)) {
-      sumMonth(month);
-      for (int i = 0; i < keys.size(); ++i) {
-        const RowSums& r = sums[size_t(i)];
-        writer.put(i, out[i].data(), s[f], start ? r.stored : r.closing, 0);
-      }
+      sumMonth(month, 0, start);
+      summed[0] = true;
     }
+  }
+  TableWriter writer;
+  for (int i = 0; i < keys.size(); ++i) {
+    QString* cells = out[i].data();
+    Written last[4];
+    for (int b = 1; b <= 12; ++b) {
+      if (!summed[b]) continue;
+      const Pair* g = at(i, b);
+      writer.put(cells, s[b] + 9, g[Closing], last[Closing]);
+      if (!in.monthly) writer.put(cells, s[b], g[Opening], last[Opening]);
+      writer.put(cells, s[b] + 3, g[Debit], last[Debit]);
+      writer.put(cells, s[b] + 6, g[Credit], last[Credit]);
+      // The monthly table carries the closing into the next block's opening.
+      if (in.monthly && b < 12 && s[b + 1] != 0)
+        writer.put(cells, s[b + 1], g[Closing], last[Closing], in.kind == 1);
+    }
+    if (summed[0]) writer.put(cells, s[f], at(i, 0)[start ? Opening : Closing], last[Opening]);
   }
 
   // The total row: every data row counted, prices from the totals.
