@@ -382,8 +382,8 @@ struct Pair {
   bool operator==(const Pair&) const = default;
 };
 
-// Every account and item a run meets, numbered once: a month's rows are
-// summed into the table's rows by number, not by their texts.
+// Every account and item a run meets, numbered: a month's rows are summed
+// into the table's rows by number, not by their texts.
 class KeyIndex {
  public:
   int id(const QString& kjdm, const QString& fzdm1) {
@@ -393,6 +393,12 @@ class KeyIndex {
     m_codes.push_back(kjdm);
     m_items.push_back(fzdm1);
     return *m_ids.insert(k, int(m_codes.size()) - 1);
+  }
+  // A key taken as new, without looking for it: a year's keys are distinct.
+  int add(const QString& kjdm, const QString& fzdm1) {
+    m_codes.push_back(kjdm);
+    m_items.push_back(fzdm1);
+    return int(m_codes.size()) - 1;
   }
   int size() const { return int(m_codes.size()); }
   const QString& code(int id) const { return m_codes[size_t(id)]; }
@@ -774,23 +780,23 @@ QList<QStringList> TwelveRows(const TwelveInput& in, const BalanceFetch& fetch) 
 }
 
 QList<QStringList> TwelveRows(const TwelveInput& in, const YearFetch& fetch) {
-  // Each year's keys numbered once.
-  QHash<const YearBalances*, std::vector<int>> numbered;
+  // Each year's keys numbered once, one after the other: the same account
+  // and item in two years is two keys, each feeding the same rows.
+  QHash<const YearBalances*, int> firstKey;
   return twelveRows(in, [&](int year, int month, KeyIndex& keys, MonthTable* out) {
     const YearBalances* balances = fetch(year, month);
     if (!balances) return false;
-    std::vector<int>& ids = numbered[balances];
-    if (ids.empty()) {
-      ids.reserve(size_t(balances->keyCount()));
-      for (int k = 0; k < balances->keyCount(); ++k)
-        ids.push_back(keys.id(balances->code(k), balances->item(k)));
+    auto first = firstKey.constFind(balances);
+    if (first == firstKey.cend()) {
+      first = firstKey.insert(balances, keys.size());
+      for (int k = 0; k < balances->keyCount(); ++k) keys.add(balances->code(k), balances->item(k));
     }
     out->clear();
     out->reserve(size_t(balances->keyCount()));
     KeyMonth r;
     for (int k = 0; k < balances->keyCount(); ++k) {
       if (!balances->figures(k, month, &r.f)) continue;
-      r.key = ids[size_t(k)];
+      r.key = *first + k;
       out->push_back(r);
     }
     return true;
