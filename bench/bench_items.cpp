@@ -17,11 +17,11 @@
 //   build/bench/bench_items [lines ...]   (default 200000 2000000)
 // LEDGERLY_BENCH_ONLY=text runs only the rows whose name holds it.
 // Measured on the shared development machine (processor seconds, ratio to the
-// floor, wall seconds; load 40 to 47 on 8 cores), 200,000 lines:
-//   all levels with items, 21,318 rows: 1.9-3.7 (6.6-9.5x, 2.6-5.1 s); the
-//   items of 1405's leaves, 10,000 rows: 1.4-1.6 (7.0-7.6x, 1.9-2.1 s); the
-//   other windows 0.2-1.0 (0.2-1.3 s). Above the goal: every month's rows
-//   are built anew from the year's sums and every cell is written as text.
+// floor; load 20 to 30 on 8 cores): 200,000 lines, all levels with items,
+// 21,318 rows: 0.45 (1.57x); the items of 1405's leaves, 10,000 rows: 0.33
+// (1.38x). 2,000,000 lines: 51,662 rows 1.38 (1.41x); 10,000 rows 1.53
+// (1.09x). The other windows 0.1 to 0.9 s at 200,000 lines, 0.2 to 3.7 s at
+// 2,000,000.
 
 #include <sqlite3.h>
 
