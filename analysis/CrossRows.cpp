@@ -177,18 +177,21 @@ void SwitchCrossGroup(const CrossTable& t, QList<QStringList>* grid, int col, in
   (*grid)[2][a] = CrossFigureCaption(figure) + QStringLiteral("金额");
   const QString group = CrossGroupName(*grid, col);
   const QStringList& rowNames = itemsAsColumns ? t.accounts : t.items;
+  // The group's ledger rows by the other name, read once: the last row of a
+  // pair wins, as in the grid.
+  QHash<QString, const BalanceRow*> lastOf;
+  for (const BalanceRow& r : t.rows) {
+    if ((itemsAsColumns ? r.fzkmmc : r.kjkmmc) != group) continue;
+    lastOf.insert(itemsAsColumns ? r.kjkmmc : r.fzkmmc, &r);
+  }
   for (int i = 0; i < rowNames.size(); ++i) {
-    for (const BalanceRow& r : t.rows) {
-      const bool pair = itemsAsColumns ? (r.kjkmmc == rowNames[i] && r.fzkmmc == group)
-                                       : (r.kjkmmc == group && r.fzkmmc == rowNames[i]);
-      if (!pair) continue;
-      const FigurePair f = figureOf(r, figure);
-      QStringList& row = (*grid)[i + 3];
-      row[a - 2] = quantity2Text(f.quantity);
-      row[a - 1] =
-          f.amount != 0 && f.quantity != 0 ? PriceText(f.amount, f.quantity, 2) : QStringLiteral("0");
-      row[a] = AmountUnitsText(f.amount);
-    }
+    const BalanceRow* r = lastOf.value(rowNames[i]);
+    if (!r) continue;
+    const FigurePair f = figureOf(*r, figure);
+    QStringList& row = (*grid)[i + 3];
+    row[a - 2] = quantity2Text(f.quantity);
+    row[a - 1] = f.amount != 0 && f.quantity != 0 ? PriceText(f.amount, f.quantity, 2) : QStringLiteral("0");
+    row[a] = AmountUnitsText(f.amount);
   }
 }
 

@@ -11,9 +11,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSet>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <map>
+#include <memory>
 
 #include "foundation/AccountSide.h"
 #include "foundation/MessageFacade.h"
@@ -342,22 +343,19 @@ void TfrmSc12M::btnYesClick() {
   in.itemNames = m_itemNames;
   const QString db = m_set.dbName;
   // Each year's months are read at once, once per run.
-  QHash<int, YearBalances> years;
-  QSet<int> failed;
+  std::map<int, std::unique_ptr<YearBalances>> years;
   int steps = 0;
-  const BalanceFetch fetch = [&](int y, int m, QList<BalanceRow>* rows) {
-    if (failed.contains(y)) return false;
-    if (!years.contains(y)) {
-      YearBalances read;
-      if (!read.read(db, y)) {
-        failed.insert(y);
-        return false;
-      }
-      years.insert(y, read);
+  const YearFetch fetch = [&](int y, int) -> const YearBalances* {
+    auto found = years.find(y);
+    if (found == years.end()) {
+      auto read = std::make_unique<YearBalances>();
+      // A year that cannot be read stays unread: its message shows once.
+      if (!read->read(db, y)) read.reset();
+      found = years.emplace(y, std::move(read)).first;
     }
-    *rows = years[y].month(m);
+    if (!found->second) return nullptr;
     prgBar1->setValue(std::min(100, ++steps * 100 / 16));
-    return true;
+    return found->second.get();
   };
   ShowLoadingNote();
   const QList<QStringList> rows = TwelveRows(in, fetch);

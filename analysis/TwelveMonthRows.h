@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 #include "analysis/AnalysisRows.h"
 #include "books/LedgerRows.h"
@@ -53,6 +54,15 @@ struct TwelveInput {
 // query cannot be opened (its message already shown).
 using BalanceFetch = std::function<bool(int year, int month, QList<BalanceRow>* rows)>;
 
+// The figures of one account and item in a month, as BalanceRow has them.
+struct TwelveFigures {
+  int kjfx = 0;  // -1: no side (counted credit-side)
+  Units ncSL = 0, ncJE = 0, SL = 0, JE = 0;
+  Units jfslYJ = 0, jfjeYJ = 0, dfslYJ = 0, dfjeYJ = 0;
+  Units jfslLJ = 0, jfjeLJ = 0, dfslLJ = 0, dfjeLJ = 0;
+  Units slYE = 0, jeYE = 0;
+};
+
 // The balance rows of every month of one year from one read of the year's
 // lines grouped by account, item and month, the year's opening rows and the
 // chart: month(m) gives the rows JDY_YM_Kmfz5 gives for the year and month m
@@ -63,24 +73,35 @@ class YearBalances {
   bool read(const QString& dbName, int year);
   QList<BalanceRow> month(int month) const;
 
+  // Its accounts and items, in code and item order.
+  int keyCount() const { return int(m_keys.size()); }
+  const QString& code(int key) const { return m_keys[size_t(key)].kjdm; }
+  const QString& item(int key) const { return m_keys[size_t(key)].fzdm1; }
+  // A key's figures in a month; false when the month does not show it.
+  bool figures(int key, int month, TwelveFigures* out) const;
+
  private:
   struct Key {
     QString kjdm, fzdm1;
+    int side = -1, attribute = 0;
+    bool opened = false;  // has an opening row
+    int firstLines = 0;   // the first month with lines
+    Units ncSL = 0, ncJE = 0, SL = 0, JE = 0;
+    int firstChange = 0, endChange = 0;  // its changes in m_changes
   };
-  struct Moves {
+  // An opening row's cumulative sums from its month on, or a month's lines.
+  struct Change {
+    int month = 0;
+    bool lines = false;
     Units jfsl = 0, jfje = 0, dfsl = 0, dfje = 0;
   };
-  struct Opening {
-    int month = 0;
-    Units ncSL = 0, ncJE = 0, SL = 0, JE = 0;
-    Moves cumulative;
-  };
-  QList<Key> m_keys;                          // every account and item of the year, in code and item order
-  QHash<QString, QList<Opening>> m_openings;  // by kjdm + "|" + fzdm1
-  QHash<QString, QList<QPair<int, Moves>>> m_moves;  // by key: month and its sums
-  QHash<QString, QPair<int, int>> m_chart;           // code -> normal side, attribute
-  int m_year = 0;
+  std::vector<Key> m_keys;
+  std::vector<Change> m_changes;
 };
+
+// The year a month lies in, read once per run; null when it cannot be read
+// (its message shown). Asked once for every month the table reads.
+using YearFetch = std::function<const YearBalances*(int year, int month)>;
 
 constexpr int TwelveColumns = 151;
 constexpr int TwelveCodeCol = 148, TwelveItemIdCol = 149, TwelveItemNameCol = 150;
@@ -93,6 +114,7 @@ QList<QStringList> TwelveHeader(const QList<YearMonth>& periods, bool monthly, b
 // total row "合计" last. A balance summed under a parent is taken on the
 // parent's side: a leaf of the other side counts against it.
 QList<QStringList> TwelveRows(const TwelveInput& in, const BalanceFetch& fetch);
+QList<QStringList> TwelveRows(const TwelveInput& in, const YearFetch& fetch);
 
 // "<set>_<year>_科目12个月数据表.xlsx"
 QString TwelveExportName(const QString& setName, const QString& year);

@@ -42,6 +42,9 @@
 #                                       statement giving the same groups (default 200000 2000000)
 #   scripts/bench.sh aging [lines]      the aging analysis of the busiest receivable account by
 #                                       band against one statement (default 200000 2000000)
+#   scripts/bench.sh items [lines]      the twelve-month table on an account of 10,000 goods
+#                                       against one statement, and the other analytical windows'
+#                                       waits on it (default 200000 2000000)
 # Every floor runs warm on a connection of its own, apart from the plain copies'.
 # The two peers are benchmark-only tools: only this script asks deps.sh for them.
 set -euo pipefail
@@ -52,7 +55,7 @@ target=bench_queries
 if [ "${1:-}" = vouchers ] || [ "${1:-}" = formulas ] || [ "${1:-}" = ledgers ] || [ "${1:-}" = reportfill ] ||
   [ "${1:-}" = voucherlist ] || [ "${1:-}" = trialbalance ] || [ "${1:-}" = periodend ] ||
   [ "${1:-}" = datacheck ] || [ "${1:-}" = export ] || [ "${1:-}" = analysis ] ||
-  [ "${1:-}" = stock ] || [ "${1:-}" = summary ] || [ "${1:-}" = aging ]; then
+  [ "${1:-}" = stock ] || [ "${1:-}" = summary ] || [ "${1:-}" = aging ] || [ "${1:-}" = items ]; then
   target=bench_$1
   shift
 else

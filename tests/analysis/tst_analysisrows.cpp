@@ -290,6 +290,35 @@ class TstAnalysisRows : public TemplateSetTest {
     QCOMPARE(switched[3].mid(2, 3), (QStringList{"0", "0", "0"}));
   }
 
+  // Switching an account's group with the items as rows: each item row takes
+  // its own pair's figures, the last row of a pair winning (two leaves of one
+  // name), and an item without a row in the group keeps its cells.
+  void crossSwitchWithItemsAsRows() {
+    QList<BalanceRow> rows;
+    auto add = [&](const char* code, const char* account, const char* id, const char* item, double debit) {
+      BalanceRow r;
+      r.kjdm = QString::fromLatin1(code);
+      r.kjkmmc = QString::fromUtf8(account);
+      r.fzdm1 = QString::fromLatin1(id);
+      r.fzkmmc = QString::fromUtf8(item);
+      r.fzkmbh = 3;
+      r.jfjeYJ = AmountUnits(debit);
+      r.jfslYJ = QuantityUnits(2);
+      rows << r;
+    };
+    add("140501", "库存商品  百货", "21", "毛巾", 30);
+    add("140501", "库存商品  百货", "22", "牙刷", 8);
+    add("140502", "库存商品  百货", "22", "牙刷", 12.5);
+    add("140503", "库存商品  家电", "23", "饼干", 6);
+    const CrossTable t = BuildCrossTable(rows, 1);
+    QList<QStringList> g = CrossGridTexts(t, 1, false, false);
+    QCOMPARE(g[1][3], QStringLiteral("库存商品  百货"));
+    SwitchCrossGroup(t, &g, 4, int(CrossFigure::MonthDebit), false);
+    QCOMPARE(g[2][4], QStringLiteral("借方月计金额"));
+    QCOMPARE(CrossLines(g).mid(2),
+             (QStringList{"3,饼干,,,,,,", "4,毛巾,2,15,30,,,", "5,牙刷,2,6.25,12.5,,,"}));
+  }
+
   // The workbook of a cross table: title, set, period, group names merged
   // and the figures as numbers.
   void crossSheet() {
