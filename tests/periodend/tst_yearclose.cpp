@@ -5,6 +5,8 @@
 // account is carried, the next year opens without them, and a month that
 // leaves one open is not called closed.
 
+#include <sqlite3.h>
+
 #include <QTest>
 
 #include "foundation/MyDBUtils.h"
@@ -142,6 +144,32 @@ class TstYearClose : public QObject {
         memo.contains(s("　△提示：自动凭证 [结转本期收入] 中的科目 5301010 在会计科目中已不存在，"
                         "本次结转跳过了这些行；")));
     QCOMPARE(listing(QStringLiteral("5301010")).size(), 2);
+  }
+
+  // A deletion that fails part way changes nothing: the account and its
+  // carry-forwards' lines stay, with the database's error and no success.
+  void failedDeletionKeepsTheLines() {
+    {
+      DbConnection c;
+      QVERIFY(OpenDbConnection(c, m_db));
+      const bool planted = sqlite3_exec(c->handle(),
+                                        "CREATE TRIGGER refuse BEFORE DELETE ON pzAutoDyGL2 "
+                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                                        nullptr, nullptr, nullptr) == SQLITE_OK;
+      CloseDbConnection(c, true);
+      QVERIFY(planted);
+    }
+    ScriptedResponder r;
+    r.answerYes();
+    r.answerYes();
+    deleteAccount(QStringLiteral("5301010"));
+    QCOMPARE(r.shown().size(), 3);
+    QVERIFY2(
+        r.last().startsWith(s("更新失败！原因如下：\n\n")) && r.last().contains(QStringLiteral("refused")),
+        qPrintable(r.last()));
+    QCOMPARE(column(m_db, s("select dm as v from kjkmGL where dm='5301010'")), QStringList{"5301010"});
+    QCOMPARE(listing(QStringLiteral("5301010")),
+             (QStringList{s("结转本期收入"), s("结转本期收入（借方余额）")}));
   }
 
   // The first sub-account takes its parent's place in the definitions,
