@@ -345,9 +345,15 @@ QString DeleteAccountQuestion(const QString& code, const QString& name, bool lea
                : QStringLiteral("删除上级科目，其下级也将被一并删除，确认吗？"));
 }
 
-QList<PlaceNaming> PlacesNamingAccount(const QString& dbName, const QString& code) {
+QList<PlaceNaming> PlacesNamingAccount(const QString& dbName, const QString& code,
+                                       bool carryForwardLinesApart) {
   auto db = openSet(dbName);
-  return PlacesNamingAccount(*db, code);
+  return PlacesNamingAccount(*db, code, carryForwardLinesApart);
+}
+
+QStringList CarryForwardsListingAccount(const QString& dbName, const QString& code) {
+  auto db = openSet(dbName);
+  return CarryForwardsListingAccount(*db, code);
 }
 
 bool DefinitionCellsNamingAccount(const QString& file, const QString& code, QStringList* cells,
@@ -360,34 +366,45 @@ bool DefinitionCellsNamingAccount(const QString& file, const QString& code, QStr
 }
 
 QString DeleteNamedAccountQuestion(const QString& code, const QString& name, const QList<PlaceNaming>& places,
-                                   const QStringList& reportCells, const QString& parentTakingOver) {
+                                   const QStringList& carryForwards, const QStringList& reportCells,
+                                   const QString& parentTakingOver) {
   QString text = code + QLatin1Char(' ') + name + QStringLiteral("\n\n");
-  for (int i = 0; i < places.size(); ++i) {
-    if (i > 0) text += QStringLiteral("\n");
-    text += AccountPlaceCaption(places[i].place) + QStringLiteral(" 中以下") +
-            AccountPlaceHolders(places[i].place) + QStringLiteral("用到了该科目：\n\n");
-    for (const QString& d : places[i].holders) text += QStringLiteral("【") + d + QStringLiteral("】\n");
+  QStringList blocks;
+  for (const PlaceNaming& p : places) {
+    QString block = AccountPlaceCaption(p.place) + QStringLiteral(" 中以下") + AccountPlaceHolders(p.place) +
+                    QStringLiteral("用到了该科目：\n\n");
+    for (const QString& d : p.holders) block += QStringLiteral("【") + d + QStringLiteral("】\n");
+    blocks << block;
+  }
+  if (!carryForwards.isEmpty()) {
+    QString block =
+        AccountPlaceCaption(AccountPlace::AutoVouchers) + QStringLiteral(" 中以下结转项列有该科目：\n\n");
+    for (const QString& d : carryForwards) block += QStringLiteral("【") + d + QStringLiteral("】\n");
+    blocks << block;
   }
   if (!reportCells.isEmpty()) {
-    if (!places.isEmpty()) text += QStringLiteral("\n");
-    text += QStringLiteral("[基础设置－－报表设计] 中以下报表单元格用到了该科目：\n\n");
+    QString block = QStringLiteral("[基础设置－－报表设计] 中以下报表单元格用到了该科目：\n\n");
     const QString prefix = QStringLiteral("报表定义");
-    for (const QString& c : reportCells) text += (c.startsWith(prefix) ? c.mid(prefix.size()) : c) + u'\n';
+    for (const QString& c : reportCells) block += (c.startsWith(prefix) ? c.mid(prefix.size()) : c) + u'\n';
+    blocks << block;
   }
-  text += QStringLiteral("\n");
+  text += blocks.join(u'\n') + QStringLiteral("\n");
   if (!parentTakingOver.isEmpty()) {
     text +=
         QStringLiteral("删除后，这些项中的该科目将改为其上级科目 ") + parentTakingOver + QStringLiteral("。");
   } else {
+    QStringList after;
     if (!places.isEmpty())
-      text +=
-          QStringLiteral("删除后，这些项中用到该科目的地方将不再起作用，\n") +
-          (places.size() == 1 ? QString(QStringLiteral("须到 ") + AccountPlaceCaption(places.first().place) +
-                                        QStringLiteral(" 中改正。"))
-                              : QStringLiteral("须到以上各处改正。"));
-    if (!reportCells.isEmpty())
-      text += (places.isEmpty() ? QStringLiteral("删除后，") : QStringLiteral("\n")) +
-              QStringLiteral("报表公式中的该科目将被去掉。");
+      after << QStringLiteral("这些项中用到该科目的地方将不再起作用，\n") +
+                   (places.size() == 1
+                        ? QString(QStringLiteral("须到 ") + AccountPlaceCaption(places.first().place) +
+                                  QStringLiteral(" 中改正。"))
+                        : QStringLiteral("须到以上各处改正。"));
+    // A gone account has nothing left to carry: its lines go, the rest carry on.
+    if (!carryForwards.isEmpty())
+      after << QStringLiteral("以上结转项中列有该科目的行将一并删除，其余各行照常结转。");
+    if (!reportCells.isEmpty()) after << QStringLiteral("报表公式中的该科目将被去掉。");
+    text += QStringLiteral("删除后，") + after.join(u'\n');
   }
   return text + QStringLiteral("\n\n确实要删除吗？");
 }
@@ -419,6 +436,7 @@ void DeleteAccountTree(const QString& dbName, const QString& code, const QString
     db->execute(QStringLiteral("UPDATE pzGL SET [kjdm] = ") + parent + QStringLiteral(" WHERE (kjdm = ") +
                 quoted + QStringLiteral(")"));
   }
+  bool parentTakesOver = false;
   db->execute(QStringLiteral("DELETE * FROM kjkmGL WHERE Left(dm,") + QString::number(code.size()) +
               QStringLiteral(")=") + quoted);
   if (!parentCode.isEmpty() && parentCode != code) {
@@ -434,8 +452,12 @@ void DeleteAccountTree(const QString& dbName, const QString& code, const QString
     db->execute(QStringLiteral("UPDATE kjkmGL SET mj = ") +
                 (below.isEmpty() ? QStringLiteral("True") : QStringLiteral("False")) +
                 QStringLiteral(" WHERE dm = ") + parent);
-    if (below.isEmpty()) MoveAccountEverywhere(*db, code, parentCode, AccountMove::BackToParent);
+    if (below.isEmpty()) {
+      MoveAccountEverywhere(*db, code, parentCode, AccountMove::BackToParent);
+      parentTakesOver = true;
+    }
   }
+  if (!parentTakesOver) RemoveAccountFromCarryForwards(*db, code);
   // Last: the rewritten definition waits beside the old one and goes in
   // place with the commit.
   QString error;

@@ -98,18 +98,24 @@ QString DeleteAccountQuestion(const QString& code, const QString& name, bool lea
 // The places (definitions, fixed-asset and amortisation items, budget
 // rules) that name the code or a code below it, with their holders
 // (PlacesNamingAccount on the set's file). Database errors throw.
-QList<PlaceNaming> PlacesNamingAccount(const QString& dbName, const QString& code);
+QList<PlaceNaming> PlacesNamingAccount(const QString& dbName, const QString& code,
+                                       bool carryForwardLinesApart = false);
+// The carry-forwards listing the code or a code below it
+// (CarryForwardsListingAccount on the set's file). Database errors throw.
+QStringList CarryForwardsListingAccount(const QString& dbName, const QString& code);
 // The cells of the report definition workbook file whose formulas name the
 // code or a code below it ("报表定义【利润表】C33"); false with error when the
 // workbook cannot be read, none when it is missing.
 bool DefinitionCellsNamingAccount(const QString& file, const QString& code, QStringList* cells,
                                   QString* error);
-// The second question when places or report cells name the account: they
-// are listed by place, and what becomes of them said (the parent takes the
-// code's place when it is a leaf again afterwards; otherwise those places
-// no longer work, and the report formulas lose the code).
+// The second question when places, carry-forward lines or report cells
+// name the account: they are listed by place, and what becomes of them said
+// (the parent takes the code's place when it is a leaf again afterwards;
+// otherwise those places no longer work, the carry-forwards' lines listing
+// it go, and the report formulas lose the code).
 QString DeleteNamedAccountQuestion(const QString& code, const QString& name, const QList<PlaceNaming>& places,
-                                   const QStringList& reportCells, const QString& parentTakingOver);
+                                   const QStringList& carryForwards, const QStringList& reportCells,
+                                   const QString& parentTakingOver);
 QString AccountUsedRefusal(const QString& code, const QString& name, const QString& firstUse);
 QString DeleteItemQuestion(const QString& name);
 QString ItemUsedRefusal(const QString& name, const QString& firstUse);
@@ -118,7 +124,9 @@ QString ItemUsedRefusal(const QString& name, const QString& firstUse);
 // moveRowsToParent the voucher lines and balance rows of the code first move
 // to the parent. The parent's leaf flag (parentCode not empty) follows in the
 // same transaction; a parent that is a leaf again also takes the code's place
-// in every place that names it or a code below it (MoveAccountEverywhere). A
+// in every place that names it or a code below it (MoveAccountEverywhere),
+// otherwise the carry-forwards' lines listing them go
+// (RemoveAccountFromCarryForwards). A
 // prepared definition rewrite is staged in the same transaction (finished by
 // the caller after it). Throws jetdb::Error, and then nothing has changed.
 void DeleteAccountTree(const QString& dbName, const QString& code, const QString& parentCode,

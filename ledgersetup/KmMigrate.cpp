@@ -483,10 +483,18 @@ void MoveAccountInPlace(jetdb::Connection& Db, AccountPlace Place, const QString
 
 namespace {
 
+// A column of one row, as the holders' search sees it.
+struct PlaceCell {
+  const PlaceTable& table;
+  const PlaceColumn& column;
+  qint64 id;
+  QString value;
+};
+
 // The names of the place's holders with a row of which some present column
 // passes `names`, each once, in the order their window lists them.
 QStringList HoldersWhere(jetdb::Connection& Db, AccountPlace Place,
-                         const std::function<bool(const QString& value, Ref ref)>& names) {
+                         const std::function<bool(const PlaceCell& cell)>& names) {
   // The holders per names query, so that tables sharing their holders name
   // each once.
   QList<const PlaceTable*> order;
@@ -499,7 +507,8 @@ QStringList HoldersWhere(jetdb::Connection& Db, AccountPlace Place,
     QSet<qint64>& holders = naming[QLatin1String(t->holderNames)];
     for (q->first(); !q->eof(); q->next())
       for (const PlaceColumn& c : columns)
-        if (names(q->fieldByName(QLatin1String(c.name)).asString(), c.ref))
+        if (names(PlaceCell{*t, c, q->fieldByName(QStringLiteral("id")).asInteger(),
+                            q->fieldByName(QLatin1String(c.name)).asString()}))
           holders.insert(q->fieldByName(QLatin1String(t->holder)).asInteger());
     if (!holders.isEmpty() && std::none_of(order.begin(), order.end(), [t](const PlaceTable* o) {
           return qstrcmp(o->holderNames, t->holderNames) == 0;
@@ -530,7 +539,47 @@ QStringList HoldersWhere(jetdb::Connection& Db, AccountPlace Place,
 QStringList PlaceNamingAccount(jetdb::Connection& Db, AccountPlace Place, const QString& Code) {
   if (Code.trimmed().isEmpty()) return {};
   return HoldersWhere(Db, Place,
-                      [&Code](const QString& value, Ref ref) { return ColumnNames(value, ref, Code); });
+                      [&Code](const PlaceCell& c) { return ColumnNames(c.value, c.column.ref, Code); });
+}
+
+namespace {
+
+bool IsLineAccount(const PlaceCell& c) {
+  return qstrcmp(c.table.table, "pzAutoDyGL2") == 0 && qstrcmp(c.column.name, "fromKjdm") == 0;
+}
+
+// The carry-forwards' (class 2) lines that list Code or a code below it.
+QSet<qint64> CarryForwardLines(jetdb::Connection& Db, const QString& Code) {
+  QSet<qint64> out;
+  if (Code.trimmed().isEmpty() || !Db.hasTable(QStringLiteral("pzAutoMcGL2")) ||
+      !Db.hasTable(QStringLiteral("pzAutoDyGL2")))
+    return out;
+  auto q = Read(Db, QStringLiteral("select d.id as id, d.fromKjdm as dm from pzAutoDyGL2 as d, pzAutoMcGL2 "
+                                   "as h where (d.bh=h.bh) and (Left(trim(h.LB),1)='2')"));
+  for (q->first(); !q->eof(); q->next())
+    if (AtOrBelow(q->fieldByName(QStringLiteral("dm")).asString(), Code))
+      out.insert(q->fieldByName(QStringLiteral("id")).asInteger());
+  return out;
+}
+
+}  // namespace
+
+QStringList CarryForwardsListingAccount(jetdb::Connection& Db, const QString& Code) {
+  const QSet<qint64> lines = CarryForwardLines(Db, Code);
+  if (lines.isEmpty()) return {};
+  return HoldersWhere(Db, AccountPlace::AutoVouchers,
+                      [&lines](const PlaceCell& c) { return IsLineAccount(c) && lines.contains(c.id); });
+}
+
+void RemoveAccountFromCarryForwards(jetdb::Connection& Db, const QString& Code) {
+  const QSet<qint64> lines = CarryForwardLines(Db, Code);
+  if (lines.isEmpty()) return;
+  QList<qint64> ids(lines.begin(), lines.end());
+  std::sort(ids.begin(), ids.end());
+  jetdb::Transaction tx(Db);
+  for (const qint64 id : std::as_const(ids))
+    Db.execute(QStringLiteral("DELETE * FROM pzAutoDyGL2 WHERE id = ") + QString::number(id));
+  tx.commit();
 }
 
 void MoveAutoVoucherAccount(jetdb::Connection& Db, const QString& OldCode, const QString& NewCode,
@@ -570,10 +619,17 @@ void MoveAccountEverywhere(jetdb::Connection& Db, const QString& OldCode, const 
   tx.commit();
 }
 
-QList<PlaceNaming> PlacesNamingAccount(jetdb::Connection& Db, const QString& Code) {
+QList<PlaceNaming> PlacesNamingAccount(jetdb::Connection& Db, const QString& Code,
+                                       bool CarryForwardLinesApart) {
   QList<PlaceNaming> out;
+  const QSet<qint64> lines = CarryForwardLinesApart ? CarryForwardLines(Db, Code) : QSet<qint64>();
   for (const AccountPlace place : kAccountPlaces) {
-    const QStringList holders = PlaceNamingAccount(Db, place, Code);
+    const QStringList holders = lines.isEmpty() || place != AccountPlace::AutoVouchers
+                                    ? PlaceNamingAccount(Db, place, Code)
+                                    : HoldersWhere(Db, place, [&](const PlaceCell& c) {
+                                        return !(IsLineAccount(c) && lines.contains(c.id)) &&
+                                               ColumnNames(c.value, c.column.ref, Code);
+                                      });
     if (!holders.isEmpty()) out << PlaceNaming{place, holders};
   }
   return out;
@@ -669,8 +725,8 @@ QStringList PlacesJoiningSibling(jetdb::Connection& Db, const QString& Sibling, 
                           SqlQuoted(sibling) + QStringLiteral(") order by h.xh, h.LB, h.bh"));
     for (q->first(); !q->eof(); q->next()) out << q->fieldByName(QStringLiteral("v")).asString().trimmed();
   }
-  auto joins = [&](const QString& value, Ref ref) {
-    return ref == Ref::List && JoinSiblingInList(value, sibling, code) != value;
+  auto joins = [&](const PlaceCell& c) {
+    return c.column.ref == Ref::List && JoinSiblingInList(c.value, sibling, code) != c.value;
   };
   for (const QString& h : HoldersWhere(Db, AccountPlace::AutoVouchers, joins))
     if (!out.contains(h)) out << h;

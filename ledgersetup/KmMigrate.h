@@ -117,7 +117,9 @@ struct AttributeChangeRequest {
 // - a code given to an account in place of another: every place naming the
 //   old code itself names the new one (Renamed);
 // - any other deletion asks first, naming the holders (PlacesNamingAccount);
-//   what stays naming a gone code is reported by the data check.
+//   the carry-forwards' lines that list the code go with the account
+//   (RemoveAccountFromCarryForwards), since a gone account has nothing to
+//   carry; what else stays naming a gone code is reported by the data check.
 enum class AccountMove { ToFirstChild, BackToParent, Renamed, BesideSibling };
 
 enum class AccountPlace {
@@ -163,12 +165,23 @@ QStringList BudgetRulesNamingAccount(jetdb::Connection& Db, const QString& Code)
 void MoveAccountEverywhere(jetdb::Connection& Db, const QString& OldCode, const QString& NewCode,
                            AccountMove Move);
 // The places that name Code or a code below it, with their holders; the
-// places naming nothing are left out.
+// places naming nothing are left out. With CarryForwardLinesApart a
+// carry-forward's line listing it is left out (a holder naming it only there
+// is not named): a deletion removes those lines and names their holders
+// apart (CarryForwardsListingAccount).
 struct PlaceNaming {
   AccountPlace place;
   QStringList holders;
 };
-QList<PlaceNaming> PlacesNamingAccount(jetdb::Connection& Db, const QString& Code);
+QList<PlaceNaming> PlacesNamingAccount(jetdb::Connection& Db, const QString& Code,
+                                       bool CarryForwardLinesApart = false);
+// The carry-forwards (class 2) with a line listing Code or a code below it,
+// each once, in the order their window lists them. Throws jetdb::Error.
+QStringList CarryForwardsListingAccount(jetdb::Connection& Db, const QString& Code);
+// Those lines deleted, in one transaction (the account is deleted and no
+// parent takes its place); the definitions' other lines stay. Throws
+// jetdb::Error.
+void RemoveAccountFromCarryForwards(jetdb::Connection& Db, const QString& Code);
 
 // The parent's rows (yeGL, pzGL) move to the new child, and so does every
 // place that books on the parent (MoveAccountEverywhere, ToFirstChild); then

@@ -740,7 +740,11 @@ void TfrmJcKjFz::btnKjDelClick() {
       ShowMessage(AccountUsedRefusal(code, account.mc.trimmed(), use));
       return;
     }
-    const QList<PlaceNaming> places = PlacesNamingAccount(JcKjFzDbName, code);
+    // Unless the parent takes the code's place, the carry-forwards' lines
+    // listing it go with the account, and are named apart.
+    const QList<PlaceNaming> places = PlacesNamingAccount(JcKjFzDbName, code, !parentLeafAgain);
+    const QStringList carryForwards =
+        parentLeafAgain ? QStringList() : CarryForwardsListingAccount(JcKjFzDbName, code);
     // The report definition's formulas lose the code (or name the parent
     // that is a leaf again): rewritten before the chart changes, saved after.
     definitionFile = SetDefinitionFile(JcKjFzDbName);
@@ -755,8 +759,9 @@ void TfrmJcKjFz::btnKjDelClick() {
                   QStringLiteral("] 无法读取或改写：\n\n") + error + QStringLiteral("\n\n科目没有删除。"));
       return;
     }
-    if ((!places.isEmpty() || !cells.isEmpty()) &&
-        !AskYesNo(DeleteNamedAccountQuestion(code, account.mc.trimmed(), places, cells, takingOver)))
+    if ((!places.isEmpty() || !carryForwards.isEmpty() || !cells.isEmpty()) &&
+        !AskYesNo(
+            DeleteNamedAccountQuestion(code, account.mc.trimmed(), places, carryForwards, cells, takingOver)))
       return;
     DeleteAccountTree(JcKjFzDbName, code, parent, !use.isEmpty(), &definition);
   } catch (const jetdb::Error& e) {

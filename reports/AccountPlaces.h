@@ -15,9 +15,11 @@
 //   heads, lines and   km_sr, km_cb, toKjdm; forward (class 2) listing the chosen sibling lists
 //   tax accounts       pzAutoDyGL2 zdy_Kjdm, it on the sibling's side, no other / asked first,
 //                      fromKjdm;             naming them; a parent that is a leaf again takes
-//                      pzAutoMcGL2_1 jf_Kjdm, the deleted code's place; the data check's
-//                      df_Kjdm               definition stage pauses or removes what still names
-//                                            a gone code / carried (KmMigrate.h)
+//                      pzAutoMcGL2_1 jf_Kjdm, the deleted code's place, otherwise the carry-
+//                      df_Kjdm               forwards' lines listing it or a code below it go
+//                                            with it; the data check's definition stage pauses
+//                                            or removes what else still names a gone code /
+//                                            carried (KmMigrate.h)
 // tax fetch lists      pzAutoMcGL2_1         a parent stands for its children: kept / beside the
 //                      condi_kjdmStr,        chosen sibling where a list names it / asked first,
 //                      num_kjdmStr (by ",")  a parent that is a leaf again takes the deleted

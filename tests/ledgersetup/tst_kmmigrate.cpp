@@ -442,6 +442,52 @@ class TstKmMigrate : public TemplateSetTest {
                                QStringLiteral("匹配规则:拨款,对等科目表第1行")}));
     QCOMPARE(PlacesNamingAccount(*m_db, QStringLiteral("6602")).size(), 0);
   }
+
+  // A deleted account no parent takes over: the carry-forwards' lines that
+  // list it or a code below it go, named apart from the other places; a
+  // custom definition's line booked on it stays for the data check.
+  void carryForwardLinesGoWithADeletedAccount_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("listing");
+    QTest::addColumn<QStringList>("others");  // the other places' holders, by place
+    QTest::addColumn<QStringList>("left");    // the lines after the deletion
+    const QString custom = QStringLiteral("-|2202001");
+    QTest::newRow("leaf") << "2202001" << QStringList{QStringLiteral("结转")}
+                          << QStringList{QStringLiteral("各项:自定义")}
+                          << QStringList{"2202002|-", "2203|-", custom};
+    QTest::newRow("parent with its subtree")
+        << "2202" << QStringList{QStringLiteral("结转")} << QStringList{QStringLiteral("各项:自定义")}
+        << QStringList{"2203|-", custom};
+    QTest::newRow("listed only there") << "2203" << QStringList{QStringLiteral("结转")} << QStringList()
+                                       << QStringList{"2202001|-", "2202002|-", custom};
+    QTest::newRow("listed nowhere") << "6602" << QStringList() << QStringList()
+                                    << QStringList{"2202001|-", "2202002|-", "2203|-", custom};
+  }
+  void carryForwardLinesGoWithADeletedAccount() {
+    QFETCH(QString, code);
+    QFETCH(QStringList, listing);
+    QFETCH(QStringList, others);
+    QFETCH(QStringList, left);
+    QVERIFY(ExecSqlBatch(
+        db(),
+        {QStringLiteral("DELETE * FROM pzAutoMcGL2"), QStringLiteral("DELETE * FROM pzAutoDyGL2"),
+         QStringLiteral("DELETE * FROM pzAutoMcGL2_1"),
+         QStringLiteral(
+             "INSERT INTO pzAutoMcGL2 (xh, bh, LB, zy0, toKjdm) VALUES (1, 1, '2', '结转', '3103')"),
+         QStringLiteral("INSERT INTO pzAutoMcGL2 (xh, bh, LB, zy0) VALUES (2, 2, '0', '自定义')"),
+         QStringLiteral("INSERT INTO pzAutoDyGL2 (bh, zdy_XhInBH, fromKjdm) VALUES (1, 1, '2202001')"),
+         QStringLiteral("INSERT INTO pzAutoDyGL2 (bh, zdy_XhInBH, fromKjdm) VALUES (1, 2, '2202002')"),
+         QStringLiteral("INSERT INTO pzAutoDyGL2 (bh, zdy_XhInBH, fromKjdm) VALUES (1, 3, '2203')"),
+         QStringLiteral("INSERT INTO pzAutoDyGL2 (bh, zdy_XhInBH, zdy_Kjdm) VALUES (2, 1, '2202001')")},
+        {}, QStringLiteral("fixture failed")));
+    QCOMPARE(CarryForwardsListingAccount(*m_db, code), listing);
+    QStringList got;
+    for (const PlaceNaming& p : PlacesNamingAccount(*m_db, code, true))
+      got << AccountPlaceHolders(p.place) + QLatin1Char(':') + p.holders.join(QLatin1Char(','));
+    QCOMPARE(got, others);
+    RemoveAccountFromCarryForwards(*m_db, code);
+    QCOMPARE(rows(QStringLiteral("select * from pzAutoDyGL2 order by id"), "fromKjdm zdy_Kjdm"), left);
+  }
 };
 
 QTEST_GUILESS_MAIN(TstKmMigrate)

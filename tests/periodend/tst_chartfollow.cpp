@@ -241,19 +241,20 @@ class TstChartFollow : public QObject {
   void deletionAsksNamingTheItems() {
     QVERIFY(makeSet(false));
     QVERIFY(ExecSqlBatch(m_db, assetPlants("5602003") + amortPlants("5602011"), {}, s("fixture failed")));
-    const QString carry =
-        s("[基础设置－－期末自动生成凭证设置] 中以下各项用到了该科目：\n\n"
-          "【结转本期成本费用】\n【结转本期成本费用（贷方余额）】\n");
+    const QString assets = s("[会计科目与辅助科目设置－－其他快捷－－批量录入固定资产的基本信息]");
     ScriptedResponder r;
     r.answerYes();
     r.answerNo();
     deleteAccount(QStringLiteral("5602003"));
     QCOMPARE(r.shown(),
              (QStringList{s("5602003 折旧费\n\n确实要删除该科目吗？"),
-                          s("5602003 折旧费\n\n") + carry +
-                              s("\n[会计科目与辅助科目设置－－其他快捷－－批量录入固定资产的基本信息] "
-                                "中以下固定资产用到了该科目：\n\n【货车】\n\n"
-                                "删除后，这些项中用到该科目的地方将不再起作用，\n须到以上各处改正。\n\n"
+                          s("5602003 折旧费\n\n") + assets +
+                              s(" 中以下固定资产用到了该科目：\n\n【货车】\n\n"
+                                "[基础设置－－期末自动生成凭证设置] 中以下结转项列有该科目：\n\n"
+                                "【结转本期成本费用】\n【结转本期成本费用（贷方余额）】\n\n"
+                                "删除后，这些项中用到该科目的地方将不再起作用，\n须到 ") +
+                              assets +
+                              s(" 中改正。\n以上结转项中列有该科目的行将一并删除，其余各行照常结转。\n\n"
                                 "确实要删除吗？")}));
     QCOMPARE(column(m_db, s("select dm as v from kjkmGL where dm='5602003'")), QStringList{"5602003"});
     QCOMPARE(column(m_db, s("select f_kjdm as v from fzkmGL where ID=41")), QStringList{"5602003"});

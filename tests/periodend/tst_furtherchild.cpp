@@ -292,8 +292,9 @@ class TstFurtherChild : public QObject {
   }
 
   // Deleting the unused 税收滞纳金 of a fresh set names the income
-  // statement's cells; 是 takes the code out of them, the statement still
-  // fills, and the data check's places stage has nothing left to name.
+  // statement's cells and the carry-forwards; 是 takes the code out of the
+  // cells and the carry-forwards' lines, the statement still fills, and the
+  // data check has nothing left to name.
   void deletionTakesTheCodeOutOfTheStatements() {
     QVERIFY(makeSet(51, QStringLiteral("433333")));
     ScriptedResponder r;
@@ -302,12 +303,11 @@ class TstFurtherChild : public QObject {
     deleteAccount(QStringLiteral("5711007"));
     QCOMPARE(r.shown().size(), 3);
     QCOMPARE(r.shown().at(1), s("5711007 税收滞纳金\n\n"
-                                "[基础设置－－期末自动生成凭证设置] 中以下各项用到了该科目：\n\n"
+                                "[基础设置－－期末自动生成凭证设置] 中以下结转项列有该科目：\n\n"
                                 "【结转本期成本费用】\n【结转本期成本费用（贷方余额）】\n\n"
                                 "[基础设置－－报表设计] 中以下报表单元格用到了该科目：\n\n"
                                 "【利润表】C33\n【利润表】D33\n\n"
-                                "删除后，这些项中用到该科目的地方将不再起作用，\n"
-                                "须到 [基础设置－－期末自动生成凭证设置] 中改正。\n"
+                                "删除后，以上结转项中列有该科目的行将一并删除，其余各行照常结转。\n"
                                 "报表公式中的该科目将被去掉。\n\n确实要删除吗？"));
     QCOMPARE(r.shown().at(2), kDeleted);
     QCOMPARE(column(m_db, s("select dm as v from kjkmGL where dm='5711007'")), QStringList());
@@ -315,7 +315,8 @@ class TstFurtherChild : public QObject {
     r.clear();
     const QStringList check = dataCheck(1);
     QCOMPARE(r.shown(), QStringList{kChecked});
-    // (The carry-forwards' lines of it are the definition stage's to drop.)
+    // Neither a report cell nor a carry-forward's line is left naming it.
+    QVERIFY2(check.filter(QStringLiteral("5711007")).isEmpty(), qPrintable(check.join(u'\n')));
     QVERIFY2(check.filter(s("报表定义")).isEmpty(), qPrintable(check.join(u'\n')));
     QVERIFY2(!check.contains(s("　　以下地方用到的会计科目代码在会计科目表中已不存在：")),
              qPrintable(check.join(u'\n')));
@@ -328,7 +329,8 @@ class TstFurtherChild : public QObject {
     QCOMPARE(pl.value(s("减：营业外支出|本月金额")), 80.0);
   }
 
-  // 否 at the deletion's question keeps the account and the formulas.
+  // 否 at the deletion's question keeps the account, the formulas and the
+  // carry-forwards' lines.
   void deletionRefusedKeepsTheFormulas() {
     QVERIFY(makeSet(51, QStringLiteral("433333")));
     ScriptedResponder r;
@@ -338,6 +340,8 @@ class TstFurtherChild : public QObject {
     QCOMPARE(r.shown().size(), 2);
     QCOMPARE(column(m_db, s("select dm as v from kjkmGL where dm='5711007'")), QStringList{"5711007"});
     QCOMPARE(Landed(definition(), QStringLiteral("5711007")).rows.size(), 1);
+    QCOMPARE(column(m_db, s("select count(*) as v from pzAutoDyGL2 where fromKjdm='5711007'")),
+             QStringList{"2"});
   }
 };
 

@@ -5,6 +5,8 @@
 // account is carried, the next year opens without them, and a month that
 // leaves one open is not called closed.
 
+#include <sqlite3.h>
+
 #include <QTest>
 
 #include "foundation/MyDBUtils.h"
@@ -91,9 +93,9 @@ class TstYearClose : public QObject {
   }
   void cleanup() { m_install.reset(); }
 
-  // An unused seeded income account deleted: the carry-forwards that list it
-  // go on without it, the data check removing the line and naming it, and
-  // January's sale reaches 本年利润.
+  // An unused seeded income account deleted: the question names the
+  // carry-forwards that list it, their lines of it go with the account, the
+  // data check has nothing to say of it, and January's sale reaches 本年利润.
   void deletedAccountLeavesTheRestCarried() {
     const QStringList pausedBefore = paused();
     ScriptedResponder r;
@@ -103,43 +105,38 @@ class TstYearClose : public QObject {
     QCOMPARE(
         r.shown(),
         (QStringList{s("5301010 违约金收益\n\n确实要删除该科目吗？"),
-                     s("5301010 违约金收益\n\n[基础设置－－期末自动生成凭证设置] 中以下各项用到了该科目：\n\n"
+                     s("5301010 违约金收益\n\n[基础设置－－期末自动生成凭证设置] 中以下结转项列有该科目：\n\n"
                        "【结转本期收入】\n【结转本期收入（借方余额）】\n\n"
-                       "删除后，这些项中用到该科目的地方将不再起作用，\n"
-                       "须到 [基础设置－－期末自动生成凭证设置] 中改正。\n\n确实要删除吗？"),
+                       "删除后，以上结转项中列有该科目的行将一并删除，其余各行照常结转。\n\n确实要删除吗？"),
                      s("删除成功！")}));
+    QCOMPARE(listing(QStringLiteral("5301010")), QStringList());
+    QCOMPARE(listing(QStringLiteral("5301009")),
+             (QStringList{s("结转本期收入"), s("结转本期收入（借方余额）")}));
     sale(m_db, 1, QStringLiteral("5001"), 100);
 
     r.clear();
     const QStringList check = dataCheck(1);
     QCOMPARE(r.shown(), QStringList{kChecked});
     QCOMPARE(paused(), pausedBefore);
-    QCOMPARE(listing(QStringLiteral("5301010")), QStringList());
-    QCOMPARE(listing(QStringLiteral("5301009")),
-             (QStringList{s("结转本期收入"), s("结转本期收入（借方余额）")}));
-    QCOMPARE(check.filter(s("[5301010]为空或不存在！")).size(), 2);
-    QCOMPARE(check.filter(s("　☆已删除：pzAutoDyGL2：")).size(), 2);
-    QVERIFY(check.contains(
-        s("　　系统已从[结转本期收入]中删除了该行（修复前的备份中仍有它），该项的其余各行照常结转；")));
+    QVERIFY2(check.filter(QStringLiteral("5301010")).isEmpty(), qPrintable(check.join(u'\n')));
+    QVERIFY2(check.filter(s("☆已删除")).isEmpty(), qPrintable(check.join(u'\n')));
 
     r.clear();
     const QStringList memo = periodEnd(1, 12);
     QVERIFY2(r.shown() == QStringList{kDone}, qPrintable(memo.join(u'\n')));
+    QVERIFY2(memo.filter(QStringLiteral("5301010")).isEmpty(), qPrintable(memo.join(u'\n')));
     QCOMPARE(carried(1, QStringLiteral("5001")), 10000);
     QCOMPARE(bookMonth(s("商贸")), s("2027.1"));
     QCOMPARE(openingProfitAndLoss(), QStringList());
   }
 
-  // Without the data check the period end skips the gone account's lines
-  // by name and carries the rest.
+  // An account gone from the chart with its lines left (the chart changed
+  // outside the chart window) is skipped by the period end by name, without
+  // the data check, and the rest carried.
   void periodEndSkipsAGoneAccount() {
-    ScriptedResponder r;
-    r.answerYes();
-    r.answerYes();
-    deleteAccount(QStringLiteral("5301010"));
-    QCOMPARE(r.last(), s("删除成功！"));
+    QVERIFY(ExecSql(m_db, QStringLiteral("DELETE * FROM kjkmGL WHERE dm='5301010'")));
     sale(m_db, 1, QStringLiteral("5001"), 100);
-    r.clear();
+    ScriptedResponder r;
     const QStringList memo = periodEnd(1, 1);
     QVERIFY2(r.shown() == QStringList{kDone}, qPrintable(memo.join(u'\n')));
     QCOMPARE(carried(1, QStringLiteral("5001")), 10000);
@@ -147,6 +144,32 @@ class TstYearClose : public QObject {
         memo.contains(s("　△提示：自动凭证 [结转本期收入] 中的科目 5301010 在会计科目中已不存在，"
                         "本次结转跳过了这些行；")));
     QCOMPARE(listing(QStringLiteral("5301010")).size(), 2);
+  }
+
+  // A deletion that fails part way changes nothing: the account and its
+  // carry-forwards' lines stay, with the database's error and no success.
+  void failedDeletionKeepsTheLines() {
+    {
+      DbConnection c;
+      QVERIFY(OpenDbConnection(c, m_db));
+      const bool planted = sqlite3_exec(c->handle(),
+                                        "CREATE TRIGGER refuse BEFORE DELETE ON pzAutoDyGL2 "
+                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                                        nullptr, nullptr, nullptr) == SQLITE_OK;
+      CloseDbConnection(c, true);
+      QVERIFY(planted);
+    }
+    ScriptedResponder r;
+    r.answerYes();
+    r.answerYes();
+    deleteAccount(QStringLiteral("5301010"));
+    QCOMPARE(r.shown().size(), 3);
+    QVERIFY2(
+        r.last().startsWith(s("更新失败！原因如下：\n\n")) && r.last().contains(QStringLiteral("refused")),
+        qPrintable(r.last()));
+    QCOMPARE(column(m_db, s("select dm as v from kjkmGL where dm='5301010'")), QStringList{"5301010"});
+    QCOMPARE(listing(QStringLiteral("5301010")),
+             (QStringList{s("结转本期收入"), s("结转本期收入（借方余额）")}));
   }
 
   // The first sub-account takes its parent's place in the definitions,
@@ -197,7 +220,7 @@ class TstYearClose : public QObject {
   }
 
   // Deleting an account a definition lists asks first, naming the
-  // definitions: No keeps it; deleting an only child gives its place back
+  // definitions: No keeps it and its lines; deleting an only child gives its place back
   // to the parent.
   void deletingAListedAccountAsks() {
     ScriptedResponder r;
@@ -207,6 +230,8 @@ class TstYearClose : public QObject {
     QCOMPARE(r.shown().size(), 2);
     QVERIFY(r.shown().at(1).contains(s("【结转本期收入】\n【结转本期收入（借方余额）】")));
     QCOMPARE(column(m_db, s("select dm as v from kjkmGL where dm='5051'")), QStringList{"5051"});
+    QCOMPARE(listing(QStringLiteral("5051")),
+             (QStringList{s("结转本期收入"), s("结转本期收入（借方余额）")}));
 
     QCOMPARE(addChild(QStringLiteral("5001"), s("甲")), QStringLiteral("5001001"));
     r.clear();
