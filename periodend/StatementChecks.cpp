@@ -3,11 +3,14 @@
 #include <QHash>
 #include <QMap>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "foundation/AmountText.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
+#include "platform/db/SqliteStatement.h"
 #include "platform/sheets/Workbook.h"
 #include "reports/QtBBFiles.h"
 #include "reports/ReportTemplates.h"
@@ -167,27 +170,81 @@ QStringList StatementCheckFaults(const sheets::Workbook& filled, int month,
   return faults;
 }
 
+namespace {
+
+// The chart and the year's lines by voucher and account, read once per
+// period end for every column of every statement checked: each read walks
+// the year's lines, the period end's longest step otherwise.
+struct LedgerLines {
+  struct Line {
+    int month = 0;
+    int pzh = 0;
+    int code = 0;    // index into codes
+    double net = 0;  // credits less debits
+  };
+  QHash<QString, int> category;
+  QSet<QString> adjustments;
+  QStringList codes;
+  QList<Line> lines;
+  int throughMonth = 0;  // months 1 … throughMonth are read
+
+  void read(const jetdb::ConnectionPtr& db, int year, int through) {
+    category.clear();
+    adjustments.clear();
+    codes.clear();
+    lines.clear();
+    jetdb::Dataset chart;
+    chart.setConnection(db);
+    chart.setSql(QStringLiteral("select dm,mc,lb from kjkmGL"));
+    chart.open();
+    for (chart.first(); !chart.eof(); chart.next()) {
+      const QString dm = chart.fieldByName(QStringLiteral("dm")).asString().trimmed();
+      category.insert(dm, int(chart.fieldByName(QStringLiteral("lb")).asInteger()));
+      const QString mc = chart.fieldByName(QStringLiteral("mc")).asString();
+      // Adjustments of earlier years are closed by hand into retained earnings.
+      if (mc.contains(Zh("损益调整")) || mc.contains(Zh("利润调整"))) adjustments.insert(dm);
+    }
+    // Stepped without a grouping: the lines come in the month index's order.
+    const QString sql =
+        db->translateStatement(
+              QStringLiteral("select [month], pzh, kjdm, jfJE, dfJE from pzGL where [year]=%1 "
+                             "and [month]>=1 and [month]<=%2")
+                  .arg(year)
+                  .arg(through))
+            .sql;
+    jetdb::SqliteStatement st;
+    db->prepareQuery(st, sql);
+    sqlite3_stmt* h = st.handle();
+    QHash<QByteArray, int> codeIndex;
+    while (st.step()) {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(h, 2));
+      const QByteArray raw(t ? t : "", sqlite3_column_bytes(h, 2));
+      auto found = codeIndex.constFind(raw);
+      if (found == codeIndex.constEnd()) {
+        found = codeIndex.insert(raw, int(codes.size()));
+        codes.append(QString::fromUtf8(raw).trimmed());
+      }
+      lines.append({int(sqlite3_column_int64(h, 0)), int(sqlite3_column_int64(h, 1)), *found,
+                    sqlite3_column_double(h, 4) - sqlite3_column_double(h, 3)});
+    }
+    st.reset();
+    db->keepStatement(st, sql);
+    throughMonth = through;
+  }
+};
+
+}  // namespace
+
 CarriedIntoProfit CarriedFromLedger(PeriodEndContext& pe) {
   using namespace statementchecks;
-  return [&pe](const QStringList& profit, int first, int last) -> std::optional<double> {
+  auto ledger = std::make_shared<LedgerLines>();
+  return [&pe, ledger](const QStringList& profit, int first, int last) -> std::optional<double> {
     if (pe.year < pe.beginYear || (pe.year == pe.beginYear && first < pe.beginMonth)) return std::nullopt;
+    if (ledger->throughMonth < std::max(last, pe.month))
+      ledger->read(pe.db, pe.year, std::max(last, pe.month));
     // The accounts a carry-forward empties: income and expense, or for
     // profit accounts of the budget side (a government set) the budget's.
-    QHash<QString, int> category;
-    QSet<QString> adjustments;
-    {
-      jetdb::Dataset q;
-      q.setConnection(pe.db);
-      q.setSql(QStringLiteral("select dm,mc,lb from kjkmGL"));
-      q.open();
-      for (q.first(); !q.eof(); q.next()) {
-        const QString dm = q.fieldByName(QStringLiteral("dm")).asString().trimmed();
-        category.insert(dm, int(q.fieldByName(QStringLiteral("lb")).asInteger()));
-        const QString mc = q.fieldByName(QStringLiteral("mc")).asString();
-        // Adjustments of earlier years are closed by hand into retained earnings.
-        if (mc.contains(Zh("损益调整")) || mc.contains(Zh("利润调整"))) adjustments.insert(dm);
-      }
-    }
+    const QHash<QString, int>& category = ledger->category;
     bool budget = false;
     for (const QString& p : profit) budget = budget || category.value(p.trimmed()) > 6;
     auto profitLine = [&profit](const QString& code) {
@@ -197,36 +254,32 @@ CarriedIntoProfit CarriedFromLedger(PeriodEndContext& pe) {
     };
     auto carriedAway = [&](const QString& code) {
       const int lb = category.value(code, -1);
-      if (adjustments.contains(code)) return false;
+      if (ledger->adjustments.contains(code)) return false;
       return budget ? lb == 13 || lb == 15 : lb == 3 || lb == 5;
     };
+    // Each code's part, worked out once for this statement.
+    QList<std::pair<bool, bool>> kinds;
+    kinds.reserve(ledger->codes.size());
+    for (const QString& code : std::as_const(ledger->codes))
+      kinds.append({profitLine(code), carriedAway(code)});
     struct Voucher {
       bool profit = false, income = false;
       double toProfit = 0;  // credits less debits on the profit accounts
     };
     QMap<QPair<int, int>, Voucher> vouchers;  // month, number
     double open = 0;                          // income less expense left uncarried in the period
-    jetdb::Dataset q;
-    q.setConnection(pe.db);
-    q.setSql(QStringLiteral("select [month] as m, pzh, kjdm, sum(jfJE) as jf, sum(dfJE) as df from pzGL "
-                            "where [year]=%1 and [month]>=%2 and [month]<=%3 group by [month], pzh, kjdm")
-                 .arg(pe.year)
-                 .arg(first)
-                 .arg(last));
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-      const QString code = q.fieldByName(QStringLiteral("kjdm")).asString().trimmed();
-      const double net =
-          q.fieldByName(QStringLiteral("df")).asFloat() - q.fieldByName(QStringLiteral("jf")).asFloat();
-      Voucher& v = vouchers[{int(q.fieldByName(QStringLiteral("m")).asInteger()),
-                             int(q.fieldByName(QStringLiteral("pzh")).asInteger())}];
-      if (profitLine(code)) {
+    for (const LedgerLines::Line& l : std::as_const(ledger->lines)) {
+      if (l.month < first || l.month > last) continue;
+      const auto [isProfit, isCarried] = kinds[l.code];
+      if (!isProfit && !isCarried) continue;
+      Voucher& v = vouchers[{l.month, l.pzh}];
+      if (isProfit) {
         v.profit = true;
-        v.toProfit += net;
+        v.toProfit += l.net;
       }
-      if (carriedAway(code)) {
+      if (isCarried) {
         v.income = true;
-        open += net;
+        open += l.net;
       }
     }
     double moved = 0;
