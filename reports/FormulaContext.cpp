@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <tuple>
+#include <unordered_map>
 
 #include "platform/db/Dataset.h"
 #include "reports/FormulaBalances.h"
@@ -334,96 +335,145 @@ const CodeTable<ChartAccount>& FormulaContext::chart() {
 
 namespace {
 
-// The rows grouped into vouchers by year, month and number, in that order;
-// within a voucher by account, each account once.
-VoucherTable Vouchers(bool ok, const std::vector<VoucherAccountSum>& rows, const QStringList& money) {
-  VoucherTable t;
-  t.ok = ok;
-  QSet<QString> moneyKeys;
-  for (const QString& m : money) moneyKeys.insert(Folded(m));
-  // Each code folded and placed once: rows of one account mostly follow
-  // each other and share their code.
-  std::vector<int> code(rows.size());
-  QHash<QString, int> codeOf;
-  std::vector<QString> keys;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (i > 0 && rows[i].kjdm == rows[i - 1].kjdm) {
-      code[i] = code[i - 1];
-      continue;
+// The voucher sums grouped as they are read into vouchers by year, month and
+// number, in that order; within a voucher by account, each account once (an
+// account's rows of several items added up in the order they came). Each row
+// is kept only as its voucher's and account's places with its amounts.
+class VoucherGrouping final : public VoucherSumSink {
+ public:
+  void add(int year, int month, int pzh, const QString& kjdm, double jfje1, double dfje1) override {
+    // Rows of one account mostly follow each other and share their code.
+    if (m_lines.empty() || kjdm != m_lastCode) {
+      m_lastCode = kjdm;
+      const QString key = Folded(kjdm);
+      auto it = m_codeOf.constFind(key);
+      if (it == m_codeOf.cend()) {
+        it = m_codeOf.insert(key, quint32(m_keys.size()));
+        m_keys.push_back(key);
+      }
+      m_lastCodeIndex = *it;
     }
-    const QString key = Folded(rows[i].kjdm);
-    auto it = codeOf.constFind(key);
-    if (it == codeOf.cend()) {
-      it = codeOf.insert(key, int(keys.size()));
-      keys.push_back(key);
-    }
-    code[i] = *it;
+    const VoucherKey v{year, month, pzh};
+    auto [at, added] = m_voucherOf.try_emplace(v, quint32(m_voucherKeys.size()));
+    if (added) m_voucherKeys.push_back(v);
+    m_lines.push_back({at->second, m_lastCodeIndex, jfje1, dfje1});
   }
-  // The accounts in the order of their keys; a code's rank is its account.
-  std::vector<int> byKey(keys.size());
-  for (size_t k = 0; k < keys.size(); ++k) byKey[k] = int(k);
-  std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
-  std::vector<size_t> rank(keys.size());
-  t.accounts.reserve(keys.size());
-  std::vector<char> isMoney(keys.size());
-  for (size_t k = 0; k < byKey.size(); ++k) {
-    rank[size_t(byKey[k])] = k;
-    t.accounts.push_back(keys[size_t(byKey[k])]);
-    isMoney[k] = moneyKeys.contains(t.accounts.back());
-  }
-  struct Place {
-    int year, month, pzh;
-    size_t account, row;
-  };
-  std::vector<Place> order(rows.size());
-  for (size_t i = 0; i < rows.size(); ++i)
-    order[i] = {rows[i].year, rows[i].month, rows[i].pzh, rank[size_t(code[i])], i};
-  // The row breaks ties, so an account's rows of several items keep their order.
-  std::sort(order.begin(), order.end(), [](const Place& a, const Place& b) {
-    return std::tie(a.year, a.month, a.pzh, a.account, a.row) <
-           std::tie(b.year, b.month, b.pzh, b.account, b.row);
-  });
-  t.rows.reserve(rows.size());
-  for (size_t n = 0; n < order.size(); ++n) {
-    const Place& p = order[n];
-    const VoucherAccountSum& row = rows[p.row];
-    const bool sameVoucher = n > 0 && std::tie(order[n - 1].year, order[n - 1].month, order[n - 1].pzh) ==
-                                          std::tie(p.year, p.month, p.pzh);
-    if (sameVoucher && order[n - 1].account == p.account) {
-      // The account's rows of several items, added up.
-      t.rows.back().debit += row.jfje1;
-      t.rows.back().credit += row.dfje1;
-      continue;
-    }
-    if (!sameVoucher) t.vouchers.push_back({p.month, t.rows.size(), t.rows.size(), false});
-    FlowRow r;
-    r.key = t.accounts[p.account];
-    r.account = p.account;
-    r.debit = row.jfje1;
-    r.credit = row.dfje1;
-    r.money = isMoney[p.account];
-    FlowVoucher& v = t.vouchers.back();
-    v.money = v.money || r.money;
-    t.rows.push_back(std::move(r));
-    v.end = t.rows.size();
-  }
-  ShareMoneyMovements(t);
-  GroupVoucherAccounts(t);
-  return t;
-}
 
-// The year's vouchers as the table of a flow: this year's up to the context
-// month, last year's whole.
-template <class Read>
-std::unique_ptr<VoucherTable> ReadVouchers(const FormulaSettings& s, bool lastYear, const QStringList& money,
-                                           Read read) {
-  std::vector<VoucherAccountSum> rows;
+  VoucherTable table(bool ok, const QStringList& money) {
+    VoucherTable t;
+    t.ok = ok;
+    if (!ok) return t;
+    QSet<QString> moneyKeys;
+    for (const QString& m : money) moneyKeys.insert(Folded(m));
+    // The accounts in the order of their keys; a code's rank is its account.
+    std::vector<quint32> byKey(m_keys.size());
+    for (size_t k = 0; k < byKey.size(); ++k) byKey[k] = quint32(k);
+    std::sort(byKey.begin(), byKey.end(), [&](quint32 a, quint32 b) { return m_keys[a] < m_keys[b]; });
+    std::vector<quint32> rank(m_keys.size());
+    std::vector<char> isMoney(m_keys.size());
+    t.accounts.reserve(m_keys.size());
+    for (size_t k = 0; k < byKey.size(); ++k) {
+      rank[byKey[k]] = quint32(k);
+      t.accounts.push_back(std::move(m_keys[byKey[k]]));
+      isMoney[k] = moneyKeys.contains(t.accounts.back());
+    }
+    // The vouchers in order, each one's lines in the order read (a counting
+    // sort, stable).
+    std::vector<quint32> vouchers(m_voucherKeys.size());
+    for (size_t v = 0; v < vouchers.size(); ++v) vouchers[v] = quint32(v);
+    std::sort(vouchers.begin(), vouchers.end(), [&](quint32 a, quint32 b) {
+      const VoucherKey &x = m_voucherKeys[a], &y = m_voucherKeys[b];
+      return std::tie(x.year, x.month, x.pzh) < std::tie(y.year, y.month, y.pzh);
+    });
+    std::vector<size_t> first(vouchers.size() + 1);
+    for (const Line& l : m_lines) ++first[l.voucher + 1];
+    for (size_t v = 0; v < vouchers.size(); ++v) first[v + 1] += first[v];
+    std::vector<quint32> lines(m_lines.size());
+    {
+      std::vector<size_t> next(first.begin(), first.end() - 1);
+      for (size_t i = 0; i < m_lines.size(); ++i) lines[next[m_lines[i].voucher]++] = quint32(i);
+    }
+    t.rows.reserve(m_lines.size());
+    t.vouchers.reserve(vouchers.size());
+    for (const quint32 v : vouchers) {
+      // The voucher's lines by account; the place read breaks ties, so an
+      // account's rows of several items keep their order.
+      const auto begin = lines.begin() + std::ptrdiff_t(first[v]);
+      const auto end = lines.begin() + std::ptrdiff_t(first[v + 1]);
+      const auto byAccount = [&](quint32 a, quint32 b) {
+        return rank[m_lines[a].code] < rank[m_lines[b].code];
+      };
+      if (end - begin > 32) {
+        std::stable_sort(begin, end, byAccount);
+      } else {
+        // Few lines, as most vouchers have: in place, without a buffer.
+        for (auto it = begin + (begin != end); it < end; ++it)
+          for (auto at = it; at != begin && byAccount(*at, *(at - 1)); --at) std::iter_swap(at, at - 1);
+      }
+      FlowVoucher voucher{m_voucherKeys[v].month, t.rows.size(), t.rows.size(), false};
+      size_t lastAccount = 0;
+      for (auto it = begin; it != end; ++it) {
+        const Line& l = m_lines[*it];
+        const size_t account = rank[l.code];
+        if (it != begin && account == lastAccount) {
+          t.rows.back().debit += l.debit;
+          t.rows.back().credit += l.credit;
+          continue;
+        }
+        lastAccount = account;
+        FlowRow r;
+        r.key = t.accounts[account];
+        r.account = account;
+        r.debit = l.debit;
+        r.credit = l.credit;
+        r.money = isMoney[account];
+        voucher.money = voucher.money || r.money;
+        t.rows.push_back(std::move(r));
+      }
+      voucher.end = t.rows.size();
+      t.vouchers.push_back(voucher);
+    }
+    ShareMoneyMovements(t);
+    GroupVoucherAccounts(t);
+    return t;
+  }
+
+ private:
+  struct VoucherKey {
+    int year, month, pzh;
+    bool operator==(const VoucherKey& o) const { return year == o.year && month == o.month && pzh == o.pzh; }
+  };
+  struct VoucherKeyHash {
+    size_t operator()(const VoucherKey& k) const noexcept {
+      return size_t(qHashMulti(0, k.year, k.month, k.pzh));
+    }
+  };
+  struct Line {
+    quint32 voucher, code;  // places in m_voucherKeys and m_keys
+    double debit, credit;
+  };
+  QString m_lastCode;
+  quint32 m_lastCodeIndex = 0;
+  QHash<QString, quint32> m_codeOf;
+  std::vector<QString> m_keys;
+  std::unordered_map<VoucherKey, quint32, VoucherKeyHash> m_voucherOf;
+  std::vector<VoucherKey> m_voucherKeys;
+  std::vector<Line> m_lines;
+};
+
+// The year's vouchers as the table of a flow, from the rows of
+// voucherAccountSums (accounts null) or voucherAccountSumsWith: this year's
+// up to the context month, last year's whole.
+std::unique_ptr<VoucherTable> ReadVouchers(LedgerSource& source, const FormulaSettings& s, bool lastYear,
+                                           bool withoutBudget, const QStringList* accounts,
+                                           const QStringList& money) {
+  VoucherGrouping grouping;
   bool ok = true;
   if (lastYear)
-    ok = read(s.year - 1, 0, rows);
+    ok = source.eachVoucherAccountSum(s.year - 1, 0, withoutBudget, accounts, grouping);
   else if (s.month > 0)  // months up to the context month
-    ok = read(s.year, s.month, rows);
-  return std::make_unique<VoucherTable>(Vouchers(ok, rows, money));
+    ok = source.eachVoucherAccountSum(s.year, s.month, withoutBudget, accounts, grouping);
+  return std::make_unique<VoucherTable>(grouping.table(ok, money));
 }
 
 }  // namespace
@@ -435,11 +485,7 @@ const VoucherTable& FormulaContext::flowVouchers(bool lastYear) {
   if (!table) {
     QStringList money;
     for (const QString& m : m_moneyAccounts) money << Folded(m);
-    table = ReadVouchers(m_settings, lastYear, m_moneyAccounts,
-                         [&](int year, int month, std::vector<VoucherAccountSum>& rows) {
-                           return m_source->voucherAccountSumsWith(year, month, m_settings.government, money,
-                                                                   rows);
-                         });
+    table = ReadVouchers(*m_source, m_settings, lastYear, m_settings.government, &money, m_moneyAccounts);
   }
   // Without the money accounts no voucher's money movement is known.
   if (!m_moneyAccountsRead) throw FormulaCallError();
@@ -451,10 +497,7 @@ const VoucherTable& FormulaContext::accountFlowVouchers(bool lastYear) {
   if (!m_cashOpen || !m_source) return empty;
   std::unique_ptr<VoucherTable>& table = m_allVouchers[lastYear ? 1 : 0];
   if (!table)
-    table = ReadVouchers(m_settings, lastYear, m_moneyAccounts,
-                         [&](int year, int month, std::vector<VoucherAccountSum>& rows) {
-                           return m_source->voucherAccountSums(year, month, m_settings.government, rows);
-                         });
+    table = ReadVouchers(*m_source, m_settings, lastYear, m_settings.government, nullptr, m_moneyAccounts);
   if (!m_moneyAccountsRead) throw FormulaCallError();
   return Readable(*table);
 }
@@ -472,10 +515,7 @@ const VoucherTable& FormulaContext::profitVouchers(bool lastYear, const QStringL
       if (r.year == year) codes << Folded(r.kjdm);
     });
     codes.removeDuplicates();
-    table = ReadVouchers(m_settings, lastYear, m_moneyAccounts,
-                         [&](int y, int month, std::vector<VoucherAccountSum>& rows) {
-                           return m_source->voucherAccountSumsWith(y, month, false, codes, rows);
-                         });
+    table = ReadVouchers(*m_source, m_settings, lastYear, false, &codes, m_moneyAccounts);
   }
   return Readable(*table);
 }

@@ -116,18 +116,31 @@ void ReadLedgerRowKey(sqlite3_stmt* h, RepeatedCodeText& code, LedgerRowKey& r) 
 // statement. Columns: year, month, pzh, kjdm, jfje1, dfje1. False after
 // showing the data layer's message when the statement fails.
 bool StreamVoucherSums(const QString& db, const jetdb::ConnectionPtr& given, const QString& jetSql,
-                       std::vector<VoucherAccountSum>& rows) {
+                       VoucherSumSink& sink) {
   SteppedReads reads(db, given);
   RepeatedCodeText code;
-  // Room for a busy year's rows at once: growing copies every row into
-  // fresh pages each time, while pages reserved and never written cost
-  // nothing.
-  rows.reserve(std::max(rows.capacity(), size_t(1) << 16));
   return reads.step(jetSql, [&](sqlite3_stmt* h) {
-    rows.push_back({sqlite3_column_int(h, 0), sqlite3_column_int(h, 1), sqlite3_column_int(h, 2),
-                    code.at(h, 3), sqlite3_column_double(h, 4), sqlite3_column_double(h, 5)});
+    sink.add(sqlite3_column_int(h, 0), sqlite3_column_int(h, 1), sqlite3_column_int(h, 2), code.at(h, 3),
+             sqlite3_column_double(h, 4), sqlite3_column_double(h, 5));
   });
 }
+
+// Keeps the rows handed over.
+class KeptVoucherSums final : public VoucherSumSink {
+ public:
+  explicit KeptVoucherSums(std::vector<VoucherAccountSum>& rows) : m_rows(rows) {
+    // Room for a busy year's rows at once: growing copies every row into
+    // fresh pages each time, while pages reserved and never written cost
+    // nothing.
+    m_rows.reserve(std::max(m_rows.capacity(), size_t(1) << 16));
+  }
+  void add(int year, int month, int pzh, const QString& kjdm, double jfje1, double dfje1) override {
+    m_rows.push_back({year, month, pzh, kjdm, jfje1, dfje1});
+  }
+
+ private:
+  std::vector<VoucherAccountSum>& m_rows;
+};
 
 // Opens the statement and hands every row to perRow; false after showing the
 // data layer's message when the statement or a column fails.
@@ -331,11 +344,21 @@ QString VoucherSumsSql(int year, int throughMonth, bool withoutBudget, const QSt
 
 }  // namespace
 
+bool LedgerSource::eachVoucherAccountSum(int year, int throughMonth, bool withoutBudget,
+                                         const QStringList* accounts, VoucherSumSink& sink) {
+  std::vector<VoucherAccountSum> rows;
+  const bool ok = accounts ? voucherAccountSumsWith(year, throughMonth, withoutBudget, *accounts, rows)
+                           : voucherAccountSums(year, throughMonth, withoutBudget, rows);
+  if (!ok) return false;
+  for (const VoucherAccountSum& r : rows) sink.add(r.year, r.month, r.pzh, r.kjdm, r.jfje1, r.dfje1);
+  return true;
+}
+
 bool DatabaseLedgerSource::voucherAccountSums(int year, int throughMonth, bool withoutBudget,
                                               std::vector<VoucherAccountSum>& rows) {
   rows.clear();
-  const bool ok = StreamVoucherSums(m_dbName, m_connection,
-                                    VoucherSumsSql(year, throughMonth, withoutBudget, QString()), rows);
+  KeptVoucherSums kept(rows);
+  const bool ok = eachVoucherAccountSum(year, throughMonth, withoutBudget, nullptr, kept);
   if (!ok) rows.clear();
   return ok;
 }
@@ -344,22 +367,31 @@ bool DatabaseLedgerSource::voucherAccountSumsWith(int year, int throughMonth, bo
                                                   const QStringList& accounts,
                                                   std::vector<VoucherAccountSum>& rows) {
   rows.clear();
-  if (accounts.isEmpty()) return true;
+  KeptVoucherSums kept(rows);
+  const bool ok = eachVoucherAccountSum(year, throughMonth, withoutBudget, &accounts, kept);
+  if (!ok) rows.clear();
+  return ok;
+}
+
+bool DatabaseLedgerSource::eachVoucherAccountSum(int year, int throughMonth, bool withoutBudget,
+                                                 const QStringList* accounts, VoucherSumSink& sink) {
+  if (!accounts)
+    return StreamVoucherSums(m_dbName, m_connection,
+                             VoucherSumsSql(year, throughMonth, withoutBudget, QString()), sink);
+  if (accounts->isEmpty()) return true;
   // The vouchers first, from their lines of those accounts (codes of the set
   // itself, never a formula's, quoted all the same); a voucher of the year
   // is one number (its month and a short number), looked up once per line.
   QStringList quoted;
-  for (const QString& a : accounts) quoted << SqlQuoted(a);
+  for (const QString& a : *accounts) quoted << SqlQuoted(a);
   const QString which = QStringLiteral("[kjdm] IN (%1)").arg(quoted.join(u','));
   QString where = QStringLiteral("([year] = %1)").arg(year);
   if (throughMonth > 0) where += QStringLiteral(" and ([month] <= %1)").arg(throughMonth);
   const QString vouchers =
       QStringLiteral("[month]*100000+[pzh] IN (SELECT [month]*100000+[pzh] FROM pzGL WHERE %1 and (%2))")
           .arg(where, which);
-  const bool ok = StreamVoucherSums(m_dbName, m_connection,
-                                    VoucherSumsSql(year, throughMonth, withoutBudget, vouchers), rows);
-  if (!ok) rows.clear();
-  return ok;
+  return StreamVoucherSums(m_dbName, m_connection,
+                           VoucherSumsSql(year, throughMonth, withoutBudget, vouchers), sink);
 }
 
 LedgerSource::Offer DatabaseLedgerSource::yearLedger(int year, YearLedger& ledger) {

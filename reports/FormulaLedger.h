@@ -86,6 +86,14 @@ struct VoucherAccountSum {
   double dfje1 = 0;
 };
 
+// Takes voucher sums one by one as a source reads them, for a reader that
+// groups them itself instead of keeping a copy of every row.
+class VoucherSumSink {
+ public:
+  virtual ~VoucherSumSink() = default;
+  virtual void add(int year, int month, int pzh, const QString& kjdm, double jfje1, double dfje1) = 0;
+};
+
 // An auxiliary item of fzkmGL.
 struct AuxItem {
   qint64 id = 0;
@@ -172,6 +180,12 @@ class LedgerSource {
   // accounts. This one reads every voucher and keeps those.
   virtual bool voucherAccountSumsWith(int year, int throughMonth, bool withoutBudget,
                                       const QStringList& accounts, std::vector<VoucherAccountSum>& rows);
+  // The rows of voucherAccountSums (accounts null) or of
+  // voucherAccountSumsWith (those accounts), handed to sink in the order
+  // read; after a failure the rows handed over count for nothing. This one
+  // reads them through those two.
+  virtual bool eachVoucherAccountSum(int year, int throughMonth, bool withoutBudget,
+                                     const QStringList* accounts, VoucherSumSink& sink);
   // Every item, by class and pinyin code.
   virtual bool auxItems(std::vector<AuxItem>& rows) = 0;
   // One year's ledger, from which the context works out that year's
@@ -222,6 +236,9 @@ class DatabaseLedgerSource final : public LedgerSource {
   // Reads only those vouchers' lines.
   bool voucherAccountSumsWith(int year, int throughMonth, bool withoutBudget, const QStringList& accounts,
                               std::vector<VoucherAccountSum>& rows) override;
+  // Steps the statement's rows straight to sink.
+  bool eachVoucherAccountSum(int year, int throughMonth, bool withoutBudget, const QStringList* accounts,
+                             VoucherSumSink& sink) override;
   bool auxItems(std::vector<AuxItem>& rows) override;
   bool itemUses(int afterYear, int toYear, std::vector<ItemUse>& rows) override;
   // Three plain reads: the year's lines grouped through the (year, month,

@@ -364,6 +364,60 @@ class TstCashFlows : public FormulaSetTest {
              QStringLiteral("-3900"));
   }
 
+  // The tables the flows walk come out the same, field by field, whether
+  // the rows stream from the database in its order or come as a list in
+  // another: this year's and last year's, the cash flows' and every
+  // voucher's.
+  void tablesAlikeInAnyRowOrder() {
+    OpenContext streamed(CashSettings(2024, 5));
+    FormulaContext listed(std::make_unique<ByAccountSource>(db()));
+    listed.SetContext(CashSettings(2024, 5));
+    listed.OpenCashFlowCache();
+    for (const bool lastYear : {false, true}) {
+      for (const bool every : {false, true}) {
+        const VoucherTable& a =
+            every ? streamed->accountFlowVouchers(lastYear) : streamed->flowVouchers(lastYear);
+        const VoucherTable& b = every ? listed.accountFlowVouchers(lastYear) : listed.flowVouchers(lastYear);
+        QVERIFY(a.ok && b.ok);
+        QVERIFY(!a.vouchers.empty());
+        QCOMPARE(a.accounts, b.accounts);
+        QCOMPARE(a.accountRows, b.accountRows);
+        QCOMPARE(a.rows.size(), b.rows.size());
+        for (size_t i = 0; i < a.rows.size(); ++i) {
+          const FlowRow &x = a.rows[i], &y = b.rows[i];
+          QCOMPARE(x.key, y.key);
+          QCOMPARE(x.account, y.account);
+          QCOMPARE(x.voucher, y.voucher);
+          QCOMPARE(x.debit, y.debit);
+          QCOMPARE(x.credit, y.credit);
+          QCOMPARE(x.money, y.money);
+          QCOMPARE(x.inflowCents, y.inflowCents);
+          QCOMPARE(x.outflowCents, y.outflowCents);
+        }
+        QCOMPARE(a.vouchers.size(), b.vouchers.size());
+        for (size_t v = 0; v < a.vouchers.size(); ++v) {
+          const FlowVoucher &x = a.vouchers[v], &y = b.vouchers[v];
+          QCOMPARE(x.month, y.month);
+          QCOMPARE(x.begin, y.begin);
+          QCOMPARE(x.end, y.end);
+          QCOMPARE(x.money, y.money);
+          QVERIFY(x.debits == y.debits);
+          if (v > 0) QVERIFY(a.vouchers[v - 1].month <= x.month);
+        }
+        QCOMPARE(a.accountMonths.size(), b.accountMonths.size());
+        for (size_t k = 0; k < a.accountMonths.size(); ++k) {
+          QCOMPARE(a.accountMonths[k].size(), b.accountMonths[k].size());
+          for (size_t m = 0; m < a.accountMonths[k].size(); ++m) {
+            const AccountMonthFlow &x = a.accountMonths[k][m], &y = b.accountMonths[k][m];
+            QCOMPARE(x.month, y.month);
+            QVERIFY(x.inflowCents == y.inflowCents && x.outflowCents == y.outflowCents);
+            QVERIFY(x.debit == y.debit && x.credit == y.credit);
+          }
+        }
+      }
+    }
+  }
+
   // Codes that begin alike take only their own sums: 10011 is not 1001's
   // money, 1001 as a prefix takes 10011, and an account flow matches a
   // code either way (10011 and 100111 reach the rows of 1001, 10012 only
