@@ -202,7 +202,8 @@ struct LedgerLines {
       category.insert(dm, int(chart.fieldByName(QStringLiteral("lb")).asInteger()));
       const QString mc = chart.fieldByName(QStringLiteral("mc")).asString();
       // Adjustments of earlier years are closed by hand into retained earnings.
-      if (mc.contains(Zh("损益调整")) || mc.contains(Zh("利润调整"))) adjustments.insert(dm);
+      if (mc.contains(QStringLiteral("损益调整")) || mc.contains(QStringLiteral("利润调整")))
+        adjustments.insert(dm);
     }
     // Stepped without a grouping: the lines come in the month index's order.
     const QString sql =
