@@ -492,7 +492,7 @@ void TfrmJcYe3::btnB_SClick() {
 bool TfrmJcYe3::CheckOpeningBalances() {
   if (!NeedSet()) return false;
   GridCells cells(StringGrid1);
-  QStringList profits;
+  ProfitReceivers profits;
   if (m_month > 1) {
     try {
       profits = ReadProfitAccounts(m_dbName);
@@ -501,7 +501,7 @@ bool TfrmJcYe3::CheckOpeningBalances() {
       return false;
     }
   }
-  return CheckRows(cells, m_month, !m_sums || m_sums->isEmpty(), profits);
+  return CheckRows(cells, m_month, !m_sums || m_sums->isEmpty(), profits.profits, profits.closing);
 }
 
 void TfrmJcYe3::btnCheckClick() {

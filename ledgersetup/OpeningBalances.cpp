@@ -230,7 +230,8 @@ void CellEdited(Cells& g, int col, int row, int startMonth) {
   }
 }
 
-bool CheckRows(const Cells& g, int startMonth, bool storedEmpty, const QStringList& profitAccounts) {
+bool CheckRows(const Cells& g, int startMonth, bool storedEmpty, const QStringList& profitAccounts,
+               const QStringList& closingAccounts) {
   if (g.rowCount() <= FirstAccountRow || !IsAccountRow(g, FirstAccountRow)) {
     ShowMessage(QStringLiteral("没有任何会计科目！"));
     return false;
@@ -268,10 +269,15 @@ bool CheckRows(const Cells& g, int startMonth, bool storedEmpty, const QStringLi
     return false;
   }
   if (startMonth > 1) {
-    const QString fault = PreStartProfitFault(g, startMonth, profitAccounts);
+    const QString fault = PreStartProfitFault(g, startMonth, profitAccounts, closingAccounts);
     if (!fault.isEmpty()) {
-      ShowMessage(fault);
-      return false;
+      const QString question = PreStartDirectBookingQuestion(g, profitAccounts, closingAccounts);
+      if (question.isEmpty()) {
+        ShowMessage(fault);
+        return false;
+      }
+      // Only the user knows whether the amount went straight to those accounts.
+      if (!AskYesNo(fault + question)) return false;
     }
   }
   if (!AnyMarked(g) && storedEmpty)
@@ -288,7 +294,68 @@ struct OtherSideAccount {
   double debits = 0, credits = 0;
   double other() const { return credit ? debits : credits; }
   double own() const { return credit ? credits : debits; }
+  // Both columns less an amount move it from the other side onto the own
+  // side as a negative figure: what the other side holds that is no
+  // carry-forward, and a carry-forward booked on the own side (interest
+  // income carried from 财务费用's debit). No more than the two columns hold.
+  double room() const { return RoundToDecimals(debits + credits, 2); }
 };
+
+// A profit or closing account with cumulative figures.
+struct ReceivingAccount {
+  QString code, name;
+  double debits = 0, credits = 0;
+};
+
+// The months before the start as the statements count them against what the
+// profit accounts and the accounts they are closed into received.
+struct PreStartFigures {
+  double statement = 0;  // the normal sides of income and expense
+  double received = 0;   // net credit of the profit and closing accounts
+  double held = 0;       // what income and expense still hold
+  double difference = 0;
+  QList<OtherSideAccount> others;
+  QList<ReceivingAccount> receiving;
+};
+
+bool UnderAny(const QString& code, const QStringList& prefixes) {
+  for (const QString& p : prefixes)
+    if (code.toUpper().startsWith(p)) return true;
+  return false;
+}
+
+PreStartFigures ReadPreStart(const Cells& g, const QStringList& profitAccounts,
+                             const QStringList& closingAccounts) {
+  PreStartFigures f;
+  long double normal = 0, received = 0, held = 0;
+  for (int r = FirstAccountRow; r < g.rowCount(); ++r) {
+    if (!IsAccountRow(g, r) || !IsLeaf(g, r)) continue;
+    const QString code = g.cell(ColCode, r).trimmed();
+    const double debits = RoundToDecimals(readCell(g, ColDebits, r), 2);
+    const double credits = RoundToDecimals(readCell(g, ColCredits, r), 2);
+    const QString category = g.cell(ColCategory, r).trimmed();
+    if (category == QLatin1String("3") || category == QLatin1String("5")) {
+      const bool credit = g.cell(ColSide, r) == QStringLiteral("贷");
+      normal += credit ? credits : -debits;
+      held += static_cast<long double>(credits) - debits;
+      if ((credit ? debits : credits) != 0)
+        f.others << OtherSideAccount{code, g.cell(ColName, r).trimmed(), credit, debits, credits};
+      continue;
+    }
+    // Profit moved on from 本年利润 into the account the year end closes it
+    // into (monthly, by some companies) was received all the same.
+    if (UnderAny(code, profitAccounts) || UnderAny(code, closingAccounts)) {
+      received += static_cast<long double>(credits) - debits;
+      if (debits != 0 || credits != 0)
+        f.receiving << ReceivingAccount{code, g.cell(ColName, r).trimmed(), debits, credits};
+    }
+  }
+  f.statement = RoundToDecimals(double(normal), 2);
+  f.received = RoundToDecimals(double(received), 2);
+  f.held = RoundToDecimals(double(held), 2);
+  f.difference = RoundToDecimals(f.statement - RoundToDecimals(double(received + held), 2), 2);
+  return f;
+}
 
 // Non-carried movement on an expense's credit side (interest received)
 // makes the profit read from the normal sides too small (difference below
@@ -308,22 +375,39 @@ void RankOtherSides(QList<OtherSideAccount>& accounts, double difference) {
 
 // Only an account of the side the difference points to can hold it. The
 // figures single one out when it is the only one, or the only one whose
-// other side exceeds its own; a carried account's two sides are equal, so
-// among carried accounts nothing tells which one holds the amount.
+// other side exceeds its own, and its columns can hold the whole difference;
+// a carried account's two sides are equal, so among carried accounts
+// nothing tells which one holds the amount.
 bool SingledOut(const QList<OtherSideAccount>& ranked, double difference) {
   if (ranked.isEmpty() || OtherSideTier(ranked.first(), difference) > 1) return false;
+  if (ranked.first().room() < std::abs(difference)) return false;
   return ranked.size() == 1 ||
          OtherSideTier(ranked.at(1), difference) > OtherSideTier(ranked.first(), difference);
 }
 
+QString Amount(double v) { return ShownAmount(numberText(v)); }
+
 // The entry as a rule for whichever account holds the difference, when the
-// figures cannot tell which one it is.
-QString RemedyRule(double difference, int startMonth) {
+// figures cannot tell which one it is; when no account's columns can hold
+// all of it, only the rule for an amount spread over several.
+QString RemedyRule(double difference, int startMonth, bool oneCanHold) {
   const QString p = QString::number(startMonth) + QStringLiteral("月初");
-  return QStringLiteral("请先查明不是结转的金额记在哪个科目，再在该科目的[") + p +
-         QStringLiteral("借方累计]、[") + p + QStringLiteral("贷方累计]两列各减 ") +
-         ShownAmount(numberText(std::abs(difference))) + QStringLiteral("\r（[年初余额]、[") + p +
-         QStringLiteral("余额]不变），两者即相等。");
+  const QString total = Amount(std::abs(difference));
+  const QString columns =
+      QStringLiteral("[") + p + QStringLiteral("借方累计]、[") + p + QStringLiteral("贷方累计]");
+  const QString share = QStringLiteral(
+      "一个科目所含的金额，是它另一方向上不是结转的金额，加上它正常方向上的结转金额"
+      "（如利息收入结转时记在财务费用借方的金额）。");
+  if (!oneCanHold)
+    return QStringLiteral("以上没有一个科目的累计数容得下全部 ") + total +
+           QStringLiteral("，这笔金额分在几个科目。\r请逐一查明每个科目所含的金额，在该科目的") + columns +
+           QStringLiteral("两列各减去它，\r各科目所减合计 ") + total + QStringLiteral("（[年初余额]、[") + p +
+           QStringLiteral("余额]不变），两者即相等。\r") + share;
+  return QStringLiteral("请先查明不是结转的金额记在哪个科目，再在该科目的") + columns +
+         QStringLiteral("两列各减 ") + total + QStringLiteral("\r（[年初余额]、[") + p +
+         QStringLiteral("余额]不变），两者即相等。") +
+         QStringLiteral("\r若这笔金额分在几个科目，每个科目两列各减它所含的金额，合计 ") + total +
+         QStringLiteral("。\r") + share;
 }
 
 // The entry that moves the difference out of the other side of an account
@@ -334,87 +418,80 @@ QString RemedyEntry(const OtherSideAccount& a, double difference, int startMonth
   const double debits = RoundToDecimals(a.debits + shift, 2);
   const double credits = RoundToDecimals(a.credits + shift, 2);
   const QString p = QString::number(startMonth) + QStringLiteral("月初");
-  const auto amount = [](double v) { return ShownAmount(numberText(v)); };
   return QStringLiteral("例如这笔金额在 ") + a.code + u' ' + a.name + QStringLiteral(" 时，请在该科目的\r[") +
-         p + QStringLiteral("借方累计]列录入 ") + amount(debits) + QStringLiteral("，[") + p +
-         QStringLiteral("贷方累计]列录入 ") + amount(credits) + QStringLiteral("\r（两列各减 ") +
-         amount(-shift) + QStringLiteral("，[年初余额]、[") + p + QStringLiteral("余额]不变），两者即相等。");
+         p + QStringLiteral("借方累计]列录入 ") + Amount(debits) + QStringLiteral("，[") + p +
+         QStringLiteral("贷方累计]列录入 ") + Amount(credits) + QStringLiteral("\r（两列各减 ") +
+         Amount(-shift) + QStringLiteral("，[年初余额]、[") + p + QStringLiteral("余额]不变），两者即相等。");
+}
+
+constexpr int kNamed = 10;
+
+// The candidates of the side at fault with their other-side totals, when
+// the figures cannot single one out; empty when they can.
+QString CandidatesText(const QList<OtherSideAccount>& others, double d, int startMonth) {
+  QList<OtherSideAccount> candidates;
+  for (const OtherSideAccount& a : others)
+    if (a.credit == (d > 0)) candidates << a;
+  bool oneCanHold = false;
+  for (const OtherSideAccount& a : candidates) oneCanHold = oneCanHold || a.room() >= std::abs(d);
+  // One candidate that cannot hold it all is no better told than several.
+  if (candidates.size() <= 1 && oneCanHold) return {};
+  if (candidates.isEmpty()) return {};
+  // No worked figures: they would fit the first candidate, which may be the wrong one.
+  const QString other = d > 0 ? QStringLiteral("借方累计 ") : QStringLiteral("贷方累计 ");
+  QString text = candidates.size() == 1
+                     ? QStringLiteral(
+                           "\r\r报表把收入、费用科目另一方向的累计数视为结转。以下科目的另一方向有累计数，但"
+                           "容不下全部 ") +
+                           Amount(std::abs(d)) + QStringLiteral("，这笔金额不全在这个科目：\r")
+                     : QStringLiteral("\r\r报表把收入、费用科目另一方向的累计数视为结转。以下 ") +
+                           QString::number(candidates.size()) +
+                           QStringLiteral(
+                               " 个科目的另一方向都有累计数，这笔金额可能在其中任何一个或几个科目，"
+                               "从余额表的数字上无法判断是哪一个：\r");
+  QStringList named;
+  for (int i = 0; i < candidates.size() && i < kNamed; ++i)
+    named << candidates.at(i).code + u' ' + candidates.at(i).name + QStringLiteral("　") + other +
+                 Amount(candidates.at(i).other());
+  text += named.join(QStringLiteral("\r"));
+  if (candidates.size() > kNamed)
+    text += QStringLiteral("\r……等共 ") + QString::number(candidates.size()) + QStringLiteral(" 个科目");
+  text += (d > 0 ? QStringLiteral("\r\r不是结转的金额（如记入收入借方的销售退回）应从借方移出，")
+                 : QStringLiteral("\r\r不是结转的金额（如记入费用贷方的利息收入、费用退回）应从贷方移出，")) +
+          QStringLiteral("\r以负数录入该科目正常方向的累计数。") + RemedyRule(d, startMonth, oneCanHold);
+  return text;
 }
 
 }  // namespace
 
-QString PreStartProfitFault(const Cells& g, int startMonth, const QStringList& profitAccounts) {
+QString PreStartProfitFault(const Cells& g, int startMonth, const QStringList& profitAccounts,
+                            const QStringList& closingAccounts) {
   // Without an account the carry-forward books into, what was carried cannot be told.
   if (profitAccounts.isEmpty()) return {};
-  constexpr int kNamed = 10;
-  long double normal = 0, received = 0, held = 0;
-  QList<OtherSideAccount> others;
-  for (int r = FirstAccountRow; r < g.rowCount(); ++r) {
-    if (!IsAccountRow(g, r) || !IsLeaf(g, r)) continue;
-    const QString code = g.cell(ColCode, r).trimmed();
-    const double debits = RoundToDecimals(readCell(g, ColDebits, r), 2);
-    const double credits = RoundToDecimals(readCell(g, ColCredits, r), 2);
-    const QString category = g.cell(ColCategory, r).trimmed();
-    if (category == QLatin1String("3") || category == QLatin1String("5")) {
-      const bool credit = g.cell(ColSide, r) == QStringLiteral("贷");
-      normal += credit ? credits : -debits;
-      held += static_cast<long double>(credits) - debits;
-      if ((credit ? debits : credits) != 0)
-        others << OtherSideAccount{code, g.cell(ColName, r).trimmed(), credit, debits, credits};
-      continue;
-    }
-    for (const QString& p : profitAccounts)
-      if (code.toUpper().startsWith(p)) {
-        received += static_cast<long double>(credits) - debits;
-        break;
-      }
-  }
-  const double s = RoundToDecimals(double(normal), 2), t = RoundToDecimals(double(received + held), 2);
-  const double d = RoundToDecimals(s - t, 2);
+  PreStartFigures f = ReadPreStart(g, profitAccounts, closingAccounts);
+  const double d = f.difference;
   if (d == 0) return {};
-  RankOtherSides(others, d);
-  const auto amount = [](double v) { return ShownAmount(numberText(v)); };
+  RankOtherSides(f.others, d);
   QString text =
       QStringLiteral(
           "启用月以前各月的损益与本年利润不符！\r\r按收入、费用科目正常方向的累计数，启用月以前的利润为 ") +
-      amount(s) + QStringLiteral("；\r本年利润科目累计转入 ") + amount(RoundToDecimals(double(received), 2));
-  if (RoundToDecimals(double(held), 2) != 0)
-    text += QStringLiteral("，收入、费用科目尚未结转 ") + amount(RoundToDecimals(double(held), 2)) +
-            QStringLiteral("，合计 ") + amount(t);
-  text += QStringLiteral("；\r两者相差 ") + amount(d) + QStringLiteral("。");
-  if (!SingledOut(others, d)) {
-    QList<OtherSideAccount> candidates;
-    for (const OtherSideAccount& a : others)
-      if (a.credit == (d > 0)) candidates << a;
-    if (candidates.size() > 1) {
-      // No worked figures: they would fit the first candidate, which may be the wrong one.
-      const QString other = d > 0 ? QStringLiteral("借方累计 ") : QStringLiteral("贷方累计 ");
-      text += QStringLiteral("\r\r报表把收入、费用科目另一方向的累计数视为结转。以下 ") +
-              QString::number(candidates.size()) +
-              QStringLiteral(
-                  " 个科目的另一方向都有累计数，这笔金额可能在其中任何一个科目，"
-                  "从余额表的数字上无法判断是哪一个：\r");
-      QStringList named;
-      for (int i = 0; i < candidates.size() && i < kNamed; ++i)
-        named << candidates.at(i).code + u' ' + candidates.at(i).name + QStringLiteral("　") + other +
-                     amount(candidates.at(i).other());
-      text += named.join(QStringLiteral("\r"));
-      if (candidates.size() > kNamed)
-        text += QStringLiteral("\r……等共 ") + QString::number(candidates.size()) + QStringLiteral(" 个科目");
-      text +=
-          (d > 0 ? QStringLiteral("\r\r不是结转的金额（如记入收入借方的销售退回）应从借方移出，")
-                 : QStringLiteral("\r\r不是结转的金额（如记入费用贷方的利息收入、费用退回）应从贷方移出，")) +
-          QStringLiteral("\r以负数录入该科目正常方向的累计数。") + RemedyRule(d, startMonth);
-      return text;
-    }
+      Amount(f.statement) + QStringLiteral("；\r本年利润科目累计转入 ") + Amount(f.received);
+  if (f.held != 0)
+    text += QStringLiteral("，收入、费用科目尚未结转 ") + Amount(f.held) + QStringLiteral("，合计 ") +
+            Amount(RoundToDecimals(f.received + f.held, 2));
+  text += QStringLiteral("；\r两者相差 ") + Amount(d) + QStringLiteral("。");
+  if (!SingledOut(f.others, d)) {
+    const QString candidates = CandidatesText(f.others, d, startMonth);
+    if (!candidates.isEmpty()) return text + candidates;
   }
+  const QList<OtherSideAccount>& others = f.others;
   if (!others.isEmpty()) {
     QStringList named;
     for (int i = 0; i < others.size() && i < kNamed; ++i) {
       const OtherSideAccount& a = others.at(i);
       named << a.code + u' ' + a.name +
                    (a.credit ? QStringLiteral("　借方累计 ") : QStringLiteral("　贷方累计 ")) +
-                   amount(a.other());
+                   Amount(a.other());
     }
     text += QStringLiteral(
                 "\r\r报表把收入、费用科目另一方向的累计数视为结转，以下科目的另一方向有累计数"
@@ -426,16 +503,47 @@ QString PreStartProfitFault(const Cells& g, int startMonth, const QStringList& p
   text += QStringLiteral(
       "\r\r请把其中不是结转的金额（如记入费用贷方的利息收入）从另一方向移出，\r"
       "以负数录入该科目正常方向的累计数，使两者相等。");
-  // Only an account of the side the difference points to can hold it.
-  if (!others.isEmpty() && others.first().credit == (d > 0))
-    text += QStringLiteral("\r") + RemedyEntry(others.first(), d, startMonth);
+  if (SingledOut(others, d)) text += QStringLiteral("\r") + RemedyEntry(others.first(), d, startMonth);
   return text;
 }
 
-QStringList ReadProfitAccounts(const QString& dbName) {
+QString PreStartDirectBookingQuestion(const Cells& g, const QStringList& profitAccounts,
+                                      const QStringList& closingAccounts) {
+  if (profitAccounts.isEmpty()) return {};
+  const PreStartFigures f = ReadPreStart(g, profitAccounts, closingAccounts);
+  const double d = f.difference;
+  if (d == 0) return {};
+  // Received short (d above zero): debits booked straight onto those
+  // accounts; received too much: credits. They must hold that much.
+  double room = 0;
+  QStringList named;
+  for (const ReceivingAccount& a : f.receiving) {
+    const double side = d > 0 ? a.debits : a.credits;
+    if (side == 0) continue;
+    room = RoundToDecimals(room + side, 2);
+    named << a.code + u' ' + a.name;
+  }
+  if (room < std::abs(d)) return {};
+  return QStringLiteral("\r\r相差的金额也可能不在收入、费用科目：启用月以前直接记入 ") +
+         named.join(QStringLiteral("、")) + (d > 0 ? QStringLiteral(" 借方") : QStringLiteral(" 贷方")) +
+         QStringLiteral(
+             "、没有经过收入、费用科目的金额，利润表本来就不含它。\r"
+             "如果相差的 ") +
+         Amount(std::abs(d)) +
+         QStringLiteral(
+             " 全是这样的金额，余额表不必修改，请点[是]；\r"
+             "否则请点[否]，按上面的说明修改后再检测（其中只有一部分是这样的金额时，"
+             "先改好其余部分）。\r\r相差的金额全是直接记入上述科目的吗？");
+}
+
+ProfitReceivers ReadProfitAccounts(const QString& dbName) {
   const QString path = DbFilePath(dbName, 0);
   SelectDbPassword(path);
-  return ProfitAccountCodes(jetdb::Connection::open(path, DbPassword));
+  const auto db = jetdb::Connection::open(path, DbPassword);
+  ProfitReceivers r;
+  r.profits = ProfitAccountCodes(db);
+  r.closing = ProfitClosingCodes(db, r.profits);
+  return r;
 }
 
 QString IdentityText(bool creditSide, int startMonth) {

@@ -81,24 +81,40 @@ bool AnyMarked(const Cells& g);
 // The full check; shows the first broken rule and returns false. With no row
 // marked and no balance stored (storedEmpty) it shows the empty note and
 // still returns true. profitAccounts: the codes the carry-forward books into
-// (ProfitAccountCodes), for the check of the months before a later start.
-bool CheckRows(const Cells& g, int startMonth, bool storedEmpty, const QStringList& profitAccounts = {});
+// (ProfitAccountCodes), closingAccounts: those it closes them into
+// (ProfitClosingCodes), for the check of the months before a later start;
+// where the difference may have been booked straight onto those accounts,
+// the check asks and a Yes passes it.
+bool CheckRows(const Cells& g, int startMonth, bool storedEmpty, const QStringList& profitAccounts = {},
+               const QStringList& closingAccounts = {});
 
 // For a start after January: the statements count, of each income and
 // expense account, the cumulative amount on its normal side as the months'
 // movement and the other side as carried into the profit accounts. When that
-// profit differs from what the profit accounts received (plus what the
-// income and expense accounts still hold), the message naming the
-// difference, the accounts whose other side holds an amount (those most
-// likely to hold movement no carry-forward took first) and the entry that
-// moves the difference out of the first one's other side. When the figures
-// cannot single that account out (carried accounts show equal sides), only
-// the candidates of the side at fault and the entry as a rule for the one
-// that holds the amount. Empty when the two agree (also without any profit
+// profit differs from what the profit accounts and the accounts they are
+// closed into received (plus what the income and expense accounts still
+// hold), the message naming the difference, the accounts whose other side
+// holds an amount (those most likely to hold movement no carry-forward took
+// first) and the entry that moves the difference out of the first one's
+// other side. The entry is worked out only for an account the figures single
+// out and whose columns can hold the whole difference; otherwise only the
+// candidates of the side at fault and the entry as a rule, for one account
+// or spread over several. Empty when the two agree (also without any profit
 // account).
-QString PreStartProfitFault(const Cells& g, int startMonth, const QStringList& profitAccounts);
-// ProfitAccountCodes of the set's database; throws jetdb::Error.
-QStringList ReadProfitAccounts(const QString& dbName);
+QString PreStartProfitFault(const Cells& g, int startMonth, const QStringList& profitAccounts,
+                            const QStringList& closingAccounts = {});
+// The question that follows PreStartProfitFault where the difference may be
+// amounts booked straight onto the profit or closing accounts (their debits,
+// or credits, hold that much); empty where it cannot be.
+QString PreStartDirectBookingQuestion(const Cells& g, const QStringList& profitAccounts,
+                                      const QStringList& closingAccounts);
+
+struct ProfitReceivers {
+  QStringList profits, closing;
+};
+// ProfitAccountCodes and ProfitClosingCodes of the set's database; throws
+// jetdb::Error.
+ProfitReceivers ReadProfitAccounts(const QString& dbName);
 
 // "年初余额列 ＋ 3月初借方累计列 － …" for the side; empty for start month 1.
 QString IdentityText(bool creditSide, int startMonth);

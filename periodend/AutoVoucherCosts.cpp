@@ -112,87 +112,78 @@ QString AccountText(AutoVoucherRun& run, const QString& code) {
   return a ? a->dm + u' ' + a->mc : code;
 }
 
-}  // namespace
+struct Sold {
+  double jf = 0, df = 0;
+  QStringList accounts;
+};
 
-void GenSalesCostVoucher(AutoVoucherRun& run, const AutoVoucherHead& head,
-                         const QList<AutoVoucherHead>& heads) {
+QString ItemName(AutoVoucherRun& run, qint64 id) {
+  const ItemEntry* item = run.Item(id);
+  return item ? item->mc : QString::number(id);
+}
+
+// The month's sold quantities per item on the income codes the definition
+// reads; a sale on a code as near to several definitions is refused, told
+// once, by the first of them.
+QMap<qint64, Sold> ReadSales(AutoVoucherRun& run, const NamedAccounts& income, const QString& S,
+                             const QHash<QString, QString>& namedBy, QStringList& refusals) {
   const PeriodEndContext& pe = run.pe;
-  const QString G = Folded(head.km_sp), S = Folded(head.km_sr), K = head.km_cb.trimmed();
-  QStringList incomeNamed, goodsNamed;
-  QHash<QString, QString> namedBy;  // folded income account -> the first definition naming it
-  for (const AutoVoucherHead& h : heads) {
-    if (h.classCode() != QLatin1Char('1')) continue;
-    incomeNamed << h.km_sr;
-    goodsNamed << h.km_sp;
-    if (!namedBy.contains(Folded(h.km_sr))) namedBy.insert(Folded(h.km_sr), h.zy0);
-  }
-  const NamedAccounts income(run, incomeNamed), goods(run, goodsNamed);
-
-  // What a sale could not be costed for, one line each.
-  QStringList refusals;
-  auto itemName = [&run](qint64 id) {
-    const ItemEntry* item = run.Item(id);
-    return item ? item->mc : QString::number(id);
-  };
-  struct Sold {
-    double jf = 0, df = 0;
-    QStringList accounts;
-  };
   QMap<qint64, Sold> sold;
-  {
-    const QStringList bounds = income.Bounds(S);
-    auto q = run.Open(
-        QStringLiteral(
-            "PARAMETERS pFrom Text, pTo Text; SELECT kjdm, fzdm1, sum(jfSL) as jfslHJ,sum(dfSL) as "
-            "dfslHJ FROM pzGL where (kjdm>=pFrom) and (kjdm<=pTo) and (fzdm1>0) and ([year] =") +
-            QString::number(pe.year) + QStringLiteral(")  and ([month]=") + QString::number(pe.month) +
-            QStringLiteral(")  GROUP BY kjdm, fzdm1 HAVING (sum(jfSL)-sum(dfSL)<>0.0) ORDER BY fzdm1, kjdm"),
-        bounds);
-    for (q->first(); !q->eof(); q->next()) {
-      const QString code = Text(*q, "kjdm").trimmed();
-      const qint64 item = Int(*q, "fzdm1");
-      const QStringList readers = income.ReadersOf(code);
-      if (readers == QStringList{S}) {
-        Sold& s = sold[item];
-        s.jf += Num(*q, "jfslHJ");
-        s.df += Num(*q, "dfslHJ");
-        if (!s.accounts.contains(code)) s.accounts << code;
-      } else if (readers.size() > 1 && readers.first() == S) {
-        // Told once, by the first definition among those equally near.
-        QStringList names;
-        for (const QString& r : readers) names << QStringLiteral("[") + namedBy.value(r) + u']';
-        refusals << AccountText(run, code) + QStringLiteral(" 上销售的 ") + itemName(item) +
-                        QStringLiteral("：收入科目同样接近它的销售成本定义有 ") +
-                        names.join(QStringLiteral("、")) + QStringLiteral("，无法确定由哪一个结转");
-      }
+  const QStringList bounds = income.Bounds(S);
+  auto q = run.Open(
+      QStringLiteral("PARAMETERS pFrom Text, pTo Text; SELECT kjdm, fzdm1, sum(jfSL) as jfslHJ,sum(dfSL) as "
+                     "dfslHJ FROM pzGL where (kjdm>=pFrom) and (kjdm<=pTo) and (fzdm1>0) and ([year] =") +
+          QString::number(pe.year) + QStringLiteral(")  and ([month]=") + QString::number(pe.month) +
+          QStringLiteral(")  GROUP BY kjdm, fzdm1 HAVING (sum(jfSL)-sum(dfSL)<>0.0) ORDER BY fzdm1, kjdm"),
+      bounds);
+  for (q->first(); !q->eof(); q->next()) {
+    const QString code = Text(*q, "kjdm").trimmed();
+    const qint64 item = Int(*q, "fzdm1");
+    const QStringList readers = income.ReadersOf(code);
+    if (readers == QStringList{S}) {
+      Sold& s = sold[item];
+      s.jf += Num(*q, "jfslHJ");
+      s.df += Num(*q, "dfslHJ");
+      if (!s.accounts.contains(code)) s.accounts << code;
+    } else if (readers.size() > 1 && readers.first() == S) {
+      // Told once, by the first definition among those equally near.
+      QStringList names;
+      for (const QString& r : readers) names << QStringLiteral("[") + namedBy.value(r) + u']';
+      refusals << AccountText(run, code) + QStringLiteral(" 上销售的 ") + ItemName(run, item) +
+                      QStringLiteral("：收入科目同样接近它的销售成本定义有 ") +
+                      names.join(QStringLiteral("、")) + QStringLiteral("，无法确定由哪一个结转");
     }
   }
-  if (sold.isEmpty() && refusals.isEmpty()) return;
-  int py = pe.year, pm = pe.month;
-  PreviousPeriod(pe.beginYear, pe.beginMonth, pe.year, pe.month, py, pm, true);
-  const bool startMonth = pe.year == pe.beginYear && pe.month == pe.beginMonth;
-  const auto before = StockOf(run, goods, G, py, pm);
-  const auto now = StockOf(run, goods, G, pe.year, pe.month);
+  return sold;
+}
 
-  const ChartEntry* cost = run.Account(K);
-  const int kAttr = cost ? cost->sx : -1;
-  if (kAttr != 0 && kAttr != 3 && kAttr != 4) {
-    run.pe.NoteProblem();
-    pe.Memo(QString());
-    pe.Memo(QStringLiteral("　▲错误："));
-    pe.Memo(QStringLiteral("　　[") + head.zy0 +
-            QStringLiteral("]所需的成本科目不存在或属性有误，无法结转商品销售成本！"));
-    pe.Memo(QStringLiteral("　　请到[基础设置－－自动凭证设置]里去检查、修改后再来运行此处。"));
-    pe.Memo(QString());
-    return;
+// One sales-cost definition's month, costed sale by sale: the voucher's
+// lines, or the sales that cannot be costed.
+class SalesCosting {
+ public:
+  SalesCosting(AutoVoucherRun& r, const AutoVoucherHead& h, const NamedAccounts& g, int attribute)
+      : run(r), pe(r.pe), head(h), goods(g), G(Folded(h.km_sp)), K(h.km_cb.trimmed()), kAttr(attribute) {
+    int py = pe.year, pm = pe.month;
+    PreviousPeriod(pe.beginYear, pe.beginMonth, pe.year, pe.month, py, pm, true);
+    startMonth = pe.year == pe.beginYear && pe.month == pe.beginMonth;
+    before = StockOf(run, goods, G, py, pm);
+    now = StockOf(run, goods, G, pe.year, pe.month);
   }
 
+  void Cost(qint64 itemId, const Sold& s);
+
+  QList<AutoVoucherLine> lines;
+  QStringList refusals;
+  double T = 0;
+  int booked = 0;
+
+ private:
   // The last purchase price of the item on a goods code the definition
   // reads (on the code given, when one is), and the code it was booked on.
   // Ordinary lines carry no mark (bz empty), only amount-only adjustments
   // are left out.
-  const QStringList goodsBounds = goods.Bounds(G);
-  auto lastPurchase = [&](qint64 item, const QString& on, QString& at) -> double {
+  double LastPurchase(qint64 item, const QString& on, QString& at) {
+    const QStringList goodsBounds = goods.Bounds(G);
     auto last = run.Open(
         QStringLiteral(
             "PARAMETERS pFrom Text, pTo Text, pItem Long; SELECT year,month,pzh,kjdm,fzdm1,jfsl,jfdj,"
@@ -209,121 +200,167 @@ void GenSalesCostVoucher(AutoVoucherRun& run, const AutoVoucherHead& head,
       return R4(Num(*last, "jfdj"));
     }
     return 0;
-  };
-
-  QList<AutoVoucherLine> lines;
-  double T = 0;
-  int booked = 0;
-  for (auto it = sold.constBegin(); it != sold.constEnd(); ++it) {
-    const qint64 itemId = it.key();
-    const double q = R4(it->df - it->jf);
-    if (q == 0) continue;
-    QStringList saleAccounts;
-    for (const QString& a : it->accounts) saleAccounts << AccountText(run, a);
-    const QString sale = saleAccounts.join(QStringLiteral("、")) + QStringLiteral(" 上销售的 ") +
-                         itemName(itemId) + QStringLiteral("（数量 ") + decimal15::plainText(q, 4) +
-                         QStringLiteral("）");
-
-    // The goods code holding the item: the one with a balance row, or
-    // among several the one with stock left; else the last purchase's.
-    const QHash<QString, Stock> holding = now.value(itemId);
-    QStringList holders = holding.keys();
-    std::sort(holders.begin(), holders.end());
-    if (holders.size() > 1) {
-      QStringList withStock;
-      for (const QString& h : std::as_const(holders))
-        if (R4(holding.value(h).slYE) != 0) withStock << h;
-      holders = withStock;
-      if (holders.size() != 1) {
-        QStringList names;
-        for (const QString& h : holding.keys()) names << AccountText(run, h);
-        names.sort();
-        refusals << sale + QStringLiteral("：它记在 ") + names.join(QStringLiteral("、")) +
-                        QStringLiteral(" 中，无法确定从哪个科目结转");
-        continue;
-      }
-    }
-    QString leaf = holders.value(0);
-    double purchase = 0;
-    if (leaf.isEmpty()) purchase = lastPurchase(itemId, QString(), leaf);
-    if (leaf.isEmpty()) {
-      refusals << sale + QStringLiteral("：") + AccountText(run, G) +
-                      QStringLiteral(" 中没有它的库存，也没有它的购进单价");
-      continue;
-    }
-    if (!run.Leaves().isLeaf(leaf)) {
-      refusals << sale + QStringLiteral("：它记在 ") + AccountText(run, leaf) +
-                      QStringLiteral(" 上，该科目不是末级科目");
-      continue;
-    }
-
-    const auto nowIt = holding.constFind(leaf);
-    const double stock = nowIt == holding.constEnd() ? 0 : R4(nowIt->slYE);
-    const double pc = stock != 0 ? R4(nowIt->jeYE / stock) : 0;
-    double pp = 0;
-    const QHash<QString, Stock> held = before.value(itemId);
-    const auto beforeIt = held.constFind(leaf);
-    if (beforeIt != held.constEnd()) {
-      const double qb = startMonth ? R4(beforeIt->SL) : R4(beforeIt->slYE);
-      if (qb != 0) pp = R4((startMonth ? beforeIt->JE : beforeIt->jeYE) / qb);
-    }
-    double c = 0, price = 0;
-    if (q == stock) {
-      c = R2(nowIt->jeYE);
-      price = R4(c / q);
-    } else {
-      if (head.km_dj == 0)
-        price = pc != 0 ? pc : pp;
-      else
-        price = pp != 0 ? pp : pc;
-      if (price == 0) {
-        QString at;
-        price = purchase != 0 ? purchase : lastPurchase(itemId, leaf, at);
-      }
-      if (price == 0) {
-        refusals << sale + QStringLiteral("：") + AccountText(run, leaf) +
-                        QStringLiteral(" 中没有它的库存单价，也没有它的购进单价");
-        continue;
-      }
-      c = R2(q * price);
-    }
-    T = R2(T + c);
-    ++booked;
-    if (q > stock) {
-      const ItemEntry* item = run.Item(itemId);
-      pe.Memo(QString());
-      pe.Memo(QStringLiteral("　△提示："));
-      pe.Memo(QStringLiteral("　　[") + (item && item->bh == 3 ? item->mc : QString()) +
-              QStringLiteral("] 的销售数量大于库存，本处仍予以自动结转销售成本；"));
-      pe.Memo(QStringLiteral("　　但结转后其月末库存数量将为负数。"));
-      pe.Memo(QStringLiteral("　　若不想存在负库存，请去修改凭证后再运行此处。"));
-      pe.Memo(QString());
-    }
-    if (kAttr == 3 || kAttr == 4) {
-      AutoVoucherLine d;
-      d.xh = 0;
-      d.zy = head.zy0;
-      d.kjdm = K;
-      d.fzdm1 = itemId;
-      d.kjsx = kAttr;
-      d.jfje = c;
-      if (kAttr == 4) {
-        d.jfsl = q;
-        d.jfdj = price;
-      }
-      lines << d;
-    }
-    AutoVoucherLine g;
-    g.xh = 1;
-    g.zy = head.zy0;
-    g.kjdm = leaf;
-    g.fzdm1 = itemId;
-    g.kjsx = 4;
-    g.dfje = c;
-    g.dfsl = q;
-    g.dfdj = price;
-    lines << g;
   }
+
+  AutoVoucherRun& run;
+  const PeriodEndContext& pe;
+  const AutoVoucherHead& head;
+  const NamedAccounts& goods;
+  const QString G, K;
+  const int kAttr;
+  bool startMonth = false;
+  QHash<qint64, QHash<QString, Stock>> before, now;
+};
+
+void SalesCosting::Cost(qint64 itemId, const Sold& s) {
+  const double q = R4(s.df - s.jf);
+  if (q == 0) return;
+  QStringList saleAccounts;
+  for (const QString& a : s.accounts) saleAccounts << AccountText(run, a);
+  const QString sale = saleAccounts.join(QStringLiteral("、")) + QStringLiteral(" 上销售的 ") +
+                       ItemName(run, itemId) + QStringLiteral("（数量 ") + decimal15::plainText(q, 4) +
+                       QStringLiteral("）");
+
+  // The goods code holding the item: the one with a balance row, or
+  // among several the one with stock left; else the last purchase's.
+  const QHash<QString, Stock> holding = now.value(itemId);
+  QStringList holders = holding.keys();
+  std::sort(holders.begin(), holders.end());
+  if (holders.size() > 1) {
+    QStringList withStock;
+    for (const QString& h : std::as_const(holders))
+      if (R4(holding.value(h).slYE) != 0) withStock << h;
+    holders = withStock;
+    if (holders.size() != 1) {
+      QStringList names;
+      for (const QString& h : holding.keys()) names << AccountText(run, h);
+      names.sort();
+      refusals << sale + QStringLiteral("：它记在 ") + names.join(QStringLiteral("、")) +
+                      QStringLiteral(" 中，无法确定从哪个科目结转");
+      return;
+    }
+  }
+  QString leaf = holders.value(0);
+  double purchase = 0;
+  if (leaf.isEmpty()) purchase = LastPurchase(itemId, QString(), leaf);
+  if (leaf.isEmpty()) {
+    refusals << sale + QStringLiteral("：") + AccountText(run, G) +
+                    QStringLiteral(" 中没有它的库存，也没有它的购进单价");
+    return;
+  }
+  if (!run.Leaves().isLeaf(leaf)) {
+    refusals << sale + QStringLiteral("：它记在 ") + AccountText(run, leaf) +
+                    QStringLiteral(" 上，该科目不是末级科目");
+    return;
+  }
+
+  const auto nowIt = holding.constFind(leaf);
+  const double stock = nowIt == holding.constEnd() ? 0 : R4(nowIt->slYE);
+  const double pc = stock != 0 ? R4(nowIt->jeYE / stock) : 0;
+  double pp = 0;
+  const QHash<QString, Stock> held = before.value(itemId);
+  const auto beforeIt = held.constFind(leaf);
+  if (beforeIt != held.constEnd()) {
+    const double qb = startMonth ? R4(beforeIt->SL) : R4(beforeIt->slYE);
+    if (qb != 0) pp = R4((startMonth ? beforeIt->JE : beforeIt->jeYE) / qb);
+  }
+  double c = 0, price = 0;
+  if (q == stock) {
+    c = R2(nowIt->jeYE);
+    price = R4(c / q);
+  } else {
+    if (head.km_dj == 0)
+      price = pc != 0 ? pc : pp;
+    else
+      price = pp != 0 ? pp : pc;
+    if (price == 0) {
+      QString at;
+      price = purchase != 0 ? purchase : LastPurchase(itemId, leaf, at);
+    }
+    if (price == 0) {
+      refusals << sale + QStringLiteral("：") + AccountText(run, leaf) +
+                      QStringLiteral(" 中没有它的库存单价，也没有它的购进单价");
+      return;
+    }
+    c = R2(q * price);
+  }
+  T = R2(T + c);
+  ++booked;
+  if (q > stock) {
+    const ItemEntry* item = run.Item(itemId);
+    pe.Memo(QString());
+    pe.Memo(QStringLiteral("　△提示："));
+    pe.Memo(QStringLiteral("　　[") + (item && item->bh == 3 ? item->mc : QString()) +
+            QStringLiteral("] 的销售数量大于库存，本处仍予以自动结转销售成本；"));
+    pe.Memo(QStringLiteral("　　但结转后其月末库存数量将为负数。"));
+    pe.Memo(QStringLiteral("　　若不想存在负库存，请去修改凭证后再运行此处。"));
+    pe.Memo(QString());
+  }
+  if (kAttr == 3 || kAttr == 4) {
+    AutoVoucherLine d;
+    d.xh = 0;
+    d.zy = head.zy0;
+    d.kjdm = K;
+    d.fzdm1 = itemId;
+    d.kjsx = kAttr;
+    d.jfje = c;
+    if (kAttr == 4) {
+      d.jfsl = q;
+      d.jfdj = price;
+    }
+    lines << d;
+  }
+  AutoVoucherLine g;
+  g.xh = 1;
+  g.zy = head.zy0;
+  g.kjdm = leaf;
+  g.fzdm1 = itemId;
+  g.kjsx = 4;
+  g.dfje = c;
+  g.dfsl = q;
+  g.dfdj = price;
+  lines << g;
+}
+
+}  // namespace
+
+void GenSalesCostVoucher(AutoVoucherRun& run, const AutoVoucherHead& head,
+                         const QList<AutoVoucherHead>& heads) {
+  const PeriodEndContext& pe = run.pe;
+  const QString S = Folded(head.km_sr), K = head.km_cb.trimmed();
+  QStringList incomeNamed, goodsNamed;
+  QHash<QString, QString> namedBy;  // folded income account -> the first definition naming it
+  for (const AutoVoucherHead& h : heads) {
+    if (h.classCode() != QLatin1Char('1')) continue;
+    incomeNamed << h.km_sr;
+    goodsNamed << h.km_sp;
+    if (!namedBy.contains(Folded(h.km_sr))) namedBy.insert(Folded(h.km_sr), h.zy0);
+  }
+  const NamedAccounts income(run, incomeNamed), goods(run, goodsNamed);
+
+  // What a sale could not be costed for, one line each.
+  QStringList refusals;
+  const QMap<qint64, Sold> sold = ReadSales(run, income, S, namedBy, refusals);
+  if (sold.isEmpty() && refusals.isEmpty()) return;
+  const ChartEntry* cost = run.Account(K);
+  const int kAttr = cost ? cost->sx : -1;
+  if (kAttr != 0 && kAttr != 3 && kAttr != 4) {
+    run.pe.NoteProblem();
+    pe.Memo(QString());
+    pe.Memo(QStringLiteral("　▲错误："));
+    pe.Memo(QStringLiteral("　　[") + head.zy0 +
+            QStringLiteral("]所需的成本科目不存在或属性有误，无法结转商品销售成本！"));
+    pe.Memo(QStringLiteral("　　请到[基础设置－－自动凭证设置]里去检查、修改后再来运行此处。"));
+    pe.Memo(QString());
+    return;
+  }
+
+  SalesCosting costing(run, head, goods, kAttr);
+  for (auto it = sold.constBegin(); it != sold.constEnd(); ++it) costing.Cost(it.key(), *it);
+  refusals << costing.refusals;
+  QList<AutoVoucherLine>& lines = costing.lines;
+  const double T = costing.T;
+  const int booked = costing.booked;
   if (!refusals.isEmpty()) {
     // Costing part of the month's sales would leave the rest in stock
     // unnoticed: nothing is booked until every sale can be costed.

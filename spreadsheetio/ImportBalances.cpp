@@ -39,6 +39,118 @@ bool Excluded(const importsheet::Sheet& sheet, int tickCol, int r) {
   return t == QLatin1String("*") || t == QStringLiteral("否");
 }
 
+struct KeyColumns {
+  int tick = 0, code = 0, item = 0;
+};
+
+// Passes 1 and 2 over the sheet: the rows to take with their figures, read
+// once; false after the message of the first refusal.
+bool ReadRows(const importsheet::Sheet& sheet, const KeyColumns& k, const int (&figCol)[FigCount],
+              std::vector<Row>& list) {
+  const int rows = sheet.rowCount();
+  const int tickCol = k.tick, codeCol = k.code, itemCol = k.item;
+  for (int r = 2; r <= rows; ++r) {
+    // A cell holding an error value is refused, never read as empty: a
+    // tick that cannot be read decides nothing either.
+    if (tickCol)
+      if (const QString e = sheet.errorNote(r, tickCol); !e.isEmpty()) return Fail(e + RowNote(r));
+    if (Excluded(sheet, tickCol, r)) continue;
+    for (int c : {codeCol, itemCol})
+      if (const QString e = sheet.errorNote(r, c); !e.isEmpty()) return Fail(e + RowNote(r));
+    if (!CheckUndamaged(sheet, r, codeCol) || !CheckUndamaged(sheet, r, itemCol)) return false;
+    Row row;
+    row.row = r;
+    row.code = sheet.text(r, codeCol);
+    row.item = sheet.text(r, itemCol);
+    if (row.code.isEmpty())
+      return Fail(QStringLiteral("以下列的内容不能为空：会计科目代码") + RowNote(r) +
+                  QStringLiteral("\n\n请注意：如果该行确实无数据，可将其整行删除，再导入！ \n\n"
+                                 "对于导入 Excel 文件的格式要求请看右侧的说明。\n\n注：系统检测出总行数＝") +
+                  QString::number(rows));
+    for (int i = 0; i < FigCount; ++i) {
+      // A set starting in January takes only the year's openings.
+      if (!figCol[i] || (ImportBeginMonth == 1 && i >= JfjeLJ)) continue;
+      if (const QString e = sheet.errorNote(r, figCol[i]); !e.isEmpty()) return Fail(e + RowNote(r));
+      const QString t = sheet.text(r, figCol[i]);
+      TextFigure f;
+      if (!ReadFigureText(t, kDecimals[i], &f))
+        return Fail(QStringLiteral("【") + QString::fromUtf8(kFigHeadings[i]) + QStringLiteral("】的内容[") +
+                    t + QStringLiteral("]不是可以接收的数字！") + RowNote(r));
+      row.fig[i] = f.value;
+    }
+    list.push_back(row);
+  }
+  return true;
+}
+
+// Writes the rows into the start period in one transaction, each account
+// and item once; returns how many rows were written. Throws jetdb::Error.
+int WriteRows(const jetdb::ConnectionPtr& db, SetItems& items, const std::vector<Row>& list) {
+  int count = 0;
+  jetdb::Transaction tx(*db);
+  items.addPending(db);
+  // The period's rows by account and item; a later sheet row for the same
+  // pair replaces an earlier one.
+  QHash<QString, qlonglong> existing;
+  {
+    jetdb::SqliteStatement q(
+        db->handle(), QStringLiteral("SELECT ID, kjdm, fzdm1 FROM yeGL WHERE [year] = ?1 AND [month] = ?2"));
+    q.bind(1, ImportBeginYear);
+    q.bind(2, ImportBeginMonth);
+    while (q.step()) {
+      const QString key = q.text(1) + QLatin1Char('\x01') + QString::number(q.integer(2));
+      if (!existing.contains(key)) existing.insert(key, q.integer(0));
+    }
+  }
+  jetdb::SqliteStatement ins(
+      db->handle(),
+      QStringLiteral("INSERT INTO yeGL ([year], [month], kjdm, kjsx, fzdm1, fzsx, ncJE, ncSL, JE, SL, "
+                     "jfjeLJ, dfjeLJ, jfslLJ, dfslLJ) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
+                     "?11, ?12, ?13, ?14)"));
+  jetdb::SqliteStatement upd(
+      db->handle(),
+      QStringLiteral("UPDATE yeGL SET kjsx = ?4, fzsx = ?6, ncJE = ?7, ncSL = ?8, JE = ?9, SL = ?10, "
+                     "jfjeLJ = ?11, dfjeLJ = ?12, jfslLJ = ?13, dfslLJ = ?14 WHERE ID = ?15 AND "
+                     "[year] = ?1 AND [month] = ?2 AND kjdm = ?3 AND fzdm1 = ?5"));
+  for (const Row& row : list) {
+    ItemRef item;
+    if (row.kjsx != 0) item = items.find(AuxClassOfAttribute(row.kjsx), row.item);
+    double f[FigCount];
+    std::copy(std::begin(row.fig), std::end(row.fig), f);
+    if (ImportBeginMonth == 1) {
+      f[JE] = f[NcJE];
+      f[SL] = f[NcSL];
+      f[JfjeLJ] = f[DfjeLJ] = f[JfslLJ] = f[DfslLJ] = 0;
+    }
+    const bool quantities = row.kjsx == 4 || row.kjsx == 14 || (row.kjsx != 0 && item.sx == 1);
+    if (!quantities) f[NcSL] = f[JfslLJ] = f[DfslLJ] = f[SL] = 0;
+    const QString key = row.code + QLatin1Char('\x01') + QString::number(item.id);
+    const auto it = existing.constFind(key);
+    jetdb::SqliteStatement& st = it == existing.constEnd() ? ins : upd;
+    st.bind(1, ImportBeginYear);
+    st.bind(2, ImportBeginMonth);
+    st.bindText(3, row.code);
+    st.bind(4, row.kjsx);
+    st.bind(5, item.id);
+    st.bind(6, item.sx);
+    st.bind(7, f[NcJE]);
+    st.bind(8, f[NcSL]);
+    st.bind(9, f[JE]);
+    st.bind(10, f[SL]);
+    st.bind(11, f[JfjeLJ]);
+    st.bind(12, f[DfjeLJ]);
+    st.bind(13, f[JfslLJ]);
+    st.bind(14, f[DfslLJ]);
+    if (it != existing.constEnd()) st.bind(15, *it);
+    st.step();
+    st.reset();
+    if (it == existing.constEnd()) existing.insert(key, sqlite3_last_insert_rowid(db->handle()));
+    if (++count % 1024 == 0) Rows(count, int(list.size()));
+  }
+  tx.commit();
+  return count;
+}
+
 }  // namespace
 
 bool ImportOpeningBalancesFromExcel(const QString& fileName, const QString& dbName) {
@@ -80,37 +192,7 @@ bool ImportOpeningBalancesFromExcel(const QString& fileName, const QString& dbNa
   // Passes 1 and 2 over the sheet, and the figures read once.
   Labels(QStringLiteral("检查本行是否有空列："), QString());
   std::vector<Row> list;
-  for (int r = 2; r <= rows; ++r) {
-    // A cell holding an error value is refused, never read as empty: a
-    // tick that cannot be read decides nothing either.
-    if (tickCol)
-      if (const QString e = sheet.errorNote(r, tickCol); !e.isEmpty()) return Fail(e + RowNote(r));
-    if (Excluded(sheet, tickCol, r)) continue;
-    for (int c : {codeCol, itemCol})
-      if (const QString e = sheet.errorNote(r, c); !e.isEmpty()) return Fail(e + RowNote(r));
-    if (!CheckUndamaged(sheet, r, codeCol) || !CheckUndamaged(sheet, r, itemCol)) return false;
-    Row row;
-    row.row = r;
-    row.code = sheet.text(r, codeCol);
-    row.item = sheet.text(r, itemCol);
-    if (row.code.isEmpty())
-      return Fail(QStringLiteral("以下列的内容不能为空：会计科目代码") + RowNote(r) +
-                  QStringLiteral("\n\n请注意：如果该行确实无数据，可将其整行删除，再导入！ \n\n"
-                                 "对于导入 Excel 文件的格式要求请看右侧的说明。\n\n注：系统检测出总行数＝") +
-                  QString::number(rows));
-    for (int i = 0; i < FigCount; ++i) {
-      // A set starting in January takes only the year's openings.
-      if (!figCol[i] || (ImportBeginMonth == 1 && i >= JfjeLJ)) continue;
-      if (const QString e = sheet.errorNote(r, figCol[i]); !e.isEmpty()) return Fail(e + RowNote(r));
-      const QString t = sheet.text(r, figCol[i]);
-      TextFigure f;
-      if (!ReadFigureText(t, kDecimals[i], &f))
-        return Fail(QStringLiteral("【") + QString::fromUtf8(kFigHeadings[i]) + QStringLiteral("】的内容[") +
-                    t + QStringLiteral("]不是可以接收的数字！") + RowNote(r));
-      row.fig[i] = f.value;
-    }
-    list.push_back(row);
-  }
+  if (!ReadRows(sheet, {tickCol, codeCol, itemCol}, figCol, list)) return false;
   Labels(QStringLiteral("检查辅助科目名称不能含有：*、%："), QString());
   for (const Row& row : list)
     if (row.item.contains(QLatin1Char('*')) || row.item.contains(QLatin1Char('%')))
@@ -150,68 +232,7 @@ bool ImportOpeningBalancesFromExcel(const QString& fileName, const QString& dbNa
     Stage(7);
 
     Labels(QStringLiteral("导入余额："), QString());
-    jetdb::Transaction tx(*db);
-    items.addPending(db);
-    // The period's rows by account and item; a later sheet row for the same
-    // pair replaces an earlier one.
-    QHash<QString, qlonglong> existing;
-    {
-      jetdb::SqliteStatement q(
-          db->handle(),
-          QStringLiteral("SELECT ID, kjdm, fzdm1 FROM yeGL WHERE [year] = ?1 AND [month] = ?2"));
-      q.bind(1, ImportBeginYear);
-      q.bind(2, ImportBeginMonth);
-      while (q.step()) {
-        const QString key = q.text(1) + QLatin1Char('\x01') + QString::number(q.integer(2));
-        if (!existing.contains(key)) existing.insert(key, q.integer(0));
-      }
-    }
-    jetdb::SqliteStatement ins(
-        db->handle(),
-        QStringLiteral("INSERT INTO yeGL ([year], [month], kjdm, kjsx, fzdm1, fzsx, ncJE, ncSL, JE, SL, "
-                       "jfjeLJ, dfjeLJ, jfslLJ, dfslLJ) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
-                       "?11, ?12, ?13, ?14)"));
-    jetdb::SqliteStatement upd(
-        db->handle(),
-        QStringLiteral("UPDATE yeGL SET kjsx = ?4, fzsx = ?6, ncJE = ?7, ncSL = ?8, JE = ?9, SL = ?10, "
-                       "jfjeLJ = ?11, dfjeLJ = ?12, jfslLJ = ?13, dfslLJ = ?14 WHERE ID = ?15 AND "
-                       "[year] = ?1 AND [month] = ?2 AND kjdm = ?3 AND fzdm1 = ?5"));
-    for (const Row& row : list) {
-      ItemRef item;
-      if (row.kjsx != 0) item = items.find(AuxClassOfAttribute(row.kjsx), row.item);
-      double f[FigCount];
-      std::copy(std::begin(row.fig), std::end(row.fig), f);
-      if (ImportBeginMonth == 1) {
-        f[JE] = f[NcJE];
-        f[SL] = f[NcSL];
-        f[JfjeLJ] = f[DfjeLJ] = f[JfslLJ] = f[DfslLJ] = 0;
-      }
-      const bool quantities = row.kjsx == 4 || row.kjsx == 14 || (row.kjsx != 0 && item.sx == 1);
-      if (!quantities) f[NcSL] = f[JfslLJ] = f[DfslLJ] = f[SL] = 0;
-      const QString key = row.code + QLatin1Char('\x01') + QString::number(item.id);
-      const auto it = existing.constFind(key);
-      jetdb::SqliteStatement& st = it == existing.constEnd() ? ins : upd;
-      st.bind(1, ImportBeginYear);
-      st.bind(2, ImportBeginMonth);
-      st.bindText(3, row.code);
-      st.bind(4, row.kjsx);
-      st.bind(5, item.id);
-      st.bind(6, item.sx);
-      st.bind(7, f[NcJE]);
-      st.bind(8, f[NcSL]);
-      st.bind(9, f[JE]);
-      st.bind(10, f[SL]);
-      st.bind(11, f[JfjeLJ]);
-      st.bind(12, f[DfjeLJ]);
-      st.bind(13, f[JfslLJ]);
-      st.bind(14, f[DfslLJ]);
-      if (it != existing.constEnd()) st.bind(15, *it);
-      st.step();
-      st.reset();
-      if (it == existing.constEnd()) existing.insert(key, sqlite3_last_insert_rowid(db->handle()));
-      if (++count % 1024 == 0) Rows(count, int(list.size()));
-    }
-    tx.commit();
+    count = WriteRows(db, items, list);
     Rows(count, count);
   } catch (const jetdb::Error& e) {
     ShowDbError(e.message(), dbName);

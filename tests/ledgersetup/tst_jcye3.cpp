@@ -13,11 +13,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -31,6 +33,8 @@
 #include "ledgersetup/MyXlsToGrd2YE.h"
 #include "ledgersetup/OpeningBalances.h"
 #include "platform/db/Connection.h"
+#include "reports/FormulaContext.h"
+#include "reports/MyFuns_Calc.h"
 #include "shell/MyMainFrame.h"
 #include "tests/support/DrawnText.h"
 #include "tests/support/FindControl.h"
@@ -139,6 +143,50 @@ void whenItemWindow(const std::function<void(TfrmJcYe3_fz*)>& action, int tries 
   });
 }
 
+// What the statements count of each account for January to March 2026 (the
+// credits less the debits, carry-forwards to 本年利润 left out), on the set
+// of db that started in beginMonth.
+QMap<QString, double> StatementFigures(const QString& db, int beginMonth, const QStringList& codes) {
+  FormulaContext ctx;
+  FormulaSettings st;
+  st.dbName = db;
+  st.year = 2026;
+  st.month = 3;
+  st.rangeTo = 3;
+  st.beginYear = 2026;
+  st.beginMonth = beginMonth;
+  ctx.SetContext(st);
+  ctx.OpenCwCache();
+  ctx.OpenAuxItemCache();
+  ctx.OpenCashFlowCache();
+  QMap<QString, double> out;
+  for (const QString& code : codes) {
+    QString value, error;
+    if (!EvaluateFormula(ctx, s("本年一月至本月损益净额(3103,") + code + u')', value, error))
+      out.insert(code, std::nan(""));
+    else
+      out.insert(code, value.toDouble());
+  }
+  return out;
+}
+
+// A set started in January 2026 with the vouchers "month|pzh|code|debit|credit".
+QString JanuaryBooks(const QString& name, const QStringList& lines) {
+  const QString db = MakeSeedSet(name, QStringLiteral("433333"), 1);
+  if (db.isEmpty()) return {};
+  QStringList sql;
+  int order = 0;
+  for (const QString& line : lines) {
+    const QStringList f = line.split(u'|');
+    sql << QStringLiteral(
+               "INSERT INTO pzGL ([year],[month],[day],pzh,XhinPzh,zy,kjdm,kjsx,fzdm1,jfJE,dfJE,IsAuto) "
+               "VALUES (2026,%1,28,%2,%3,'x','%4',0,0,%5,%6,0)")
+               .arg(f[0], f[1])
+               .arg(++order)
+               .arg(f[2], f[3], f[4]);
+  }
+  return ExecSqlBatch(db, sql, {}, s("voucher failed")) ? db : QString();
+}
 }  // namespace
 
 class TstJcYe3 : public QObject {
@@ -236,6 +284,12 @@ class TstJcYe3 : public QObject {
     const QString listed =
         s("\r\r报表把收入、费用科目另一方向的累计数视为结转，以下科目的另一方向有累计数"
           "（最可能含有不是结转的金额的排在前面）：\r");
+    const QString asked = s(
+        "\r\r相差的金额也可能不在收入、费用科目：启用月以前直接记入 3103 本年利润 "
+        "%1、没有经过收入、费用科目的"
+        "金额，利润表本来就不含它。\r如果相差的 %2 全是这样的金额，余额表不必修改，请点[是]；\r否则请点[否]，"
+        "按上面的说明修改后再检测（其中只有一部分是这样的金额时，先改好其余部分）。\r\r"
+        "相差的金额全是直接记入上述科目的吗？");
     const QStringList base = {s("1012001|10000|1200|97.64|11102.36"), s("3001|10000|0|0|10000")};
     QTest::newRow("carried monthly, no interest")
         << QStringList{s("1012001|10000|1000|97.64|10902.36"), s("3001|10000|0|0|10000"),
@@ -246,8 +300,17 @@ class TstJcYe3 : public QObject {
                               s("3103|0|0|1102.36|1102.36")}
         << s("启用月以前各月的损益与本年利润不符！\r\r按收入、费用科目正常方向的累计数，启用月以前的利润为 "
              "902.36；\r本年利润科目累计转入 1,102.36；\r两者相差 -200.00。") +
-               listed + s("5603001 利息费用　贷方累计 97.64\r5001 主营业务收入　借方累计 1,000.00") +
-               remedy.arg(s("-102.36"));
+               s("\r\r报表把收入、费用科目另一方向的累计数视为结转。以下科目的另一方向有累计数，"
+                 "但容不下全部 200.00，这笔金额不全在这个科目：\r5603001 利息费用　贷方累计 97.64\r\r"
+                 "不是结转的金额（如记入费用贷方的利息收入、费用退回）应从贷方移出，\r以负数录入该科目正常方"
+                 "向的累计数。"
+                 "以上没有一个科目的累计数容得下全部 "
+                 "200.00，这笔金额分在几个科目。\r请逐一查明每个科目所含的金额，"
+                 "在该科目的[3月初借方累计]、[3月初贷方累计]两列各减去它，\r各科目所减合计 200.00"
+                 "（[年初余额]、[3月初余额]"
+                 "不变），两者即相等。\r一个科目所含的金额，是它另一方向上不是结转的金额，"
+                 "加上它正常方向上的结转金额（如利息收入结转时记在财务费用借方的金额）。") +
+               asked.arg(s("贷方"), s("200.00"));
     QTest::newRow("carried monthly, interest entered apart")
         << base + QStringList{s("5001|0|1000|1000|0"), s("5603001|0|-102.36|-102.36|0"),
                               s("3103|0|0|1102.36|1102.36")}
@@ -271,6 +334,8 @@ class TstJcYe3 : public QObject {
     typeRows(g, rows);
     if (QTest::currentTestFailed()) return;
     r.clear();
+    // Where 本年利润 could hold the difference the check asks: 否.
+    r.answerNo();
     QTest::mouseClick(w.btnCheck, Qt::LeftButton);
     QTEST(r.shown().join(u'|'), "message");
   }
@@ -304,6 +369,7 @@ class TstJcYe3 : public QObject {
     typeRows(g, rows);
     if (QTest::currentTestFailed()) return;
     r.clear();
+    r.answerNo();
     QTest::mouseClick(w.btnCheck, Qt::LeftButton);
     QCOMPARE(r.shown().size(), 1);
     const QString message = r.last();
@@ -381,10 +447,13 @@ class TstJcYe3 : public QObject {
     typeRows(g, rows);
     if (QTest::currentTestFailed()) return;
     r.clear();
+    // 本年利润 holds enough for the amount to have been booked there: asked, and 否.
+    r.answerNo();
     QTest::mouseClick(w.btnCheck, Qt::LeftButton);
     QCOMPARE(r.shown().size(), 1);
     const QString message = r.last();
     QVERIFY2(message.startsWith(s("启用月以前各月的损益与本年利润不符！")), qPrintable(message));
+    QVERIFY2(message.endsWith(s("相差的金额全是直接记入上述科目的吗？")), qPrintable(message));
     // No account is named with figures of its own.
     QVERIFY2(!message.contains(s("列录入")) && !message.contains(s("例如")), qPrintable(message));
     const QString listed = s("从余额表的数字上无法判断是哪一个：\r");
@@ -415,6 +484,137 @@ class TstJcYe3 : public QObject {
       const int col = g->cell(ColSide, row) == s("借") ? ColDebits : ColCredits;
       QCOMPARE(g->cell(col, row).toDouble(), line.section(u'|', 1).toDouble());
     }
+  }
+
+  // Earlier books of a set started in March, each entered as those books
+  // show it. Profit closed monthly into 未分配利润 passes at once; interest
+  // credited to 利息费用 and carried beside a refund left on an unused
+  // expense is told as a rule to be shared out (no account's figures can
+  // hold 230, the one standing out only 30); costs booked straight to 本年利润
+  // may be what the difference is, and the question says so. The message
+  // followed as it reads gives 数据正确！, and the statements of the saved
+  // opening are those of the same books kept from January, to the cent.
+  void followedMessageGivesTheStatements_data() {
+    QTest::addColumn<QStringList>("rows");      // code|year|debits|credits|month
+    QTest::addColumn<QStringList>("vouchers");  // month|pzh|code|debit|credit
+    QTest::addColumn<QString>("follow");        // empty, "yes", or the shares "code:amount ..."
+    QTest::addColumn<QString>("income");        // 营业收入, by hand
+    QTest::addColumn<QString>("net");           // 净利润, by hand
+    const QStringList sales{s("1|1|1012001|1000|0"), s("1|1|5001|0|1000"), s("1|2|5401|600|0"),
+                            s("1|2|1012001|0|600")};
+    QTest::newRow("profit closed monthly into 未分配利润")
+        << QStringList{s("1012001|10000|1000|600|10400"), s("3001|10000|0|0|10000"), s("3103|0|1000|1000|0"),
+                       s("3104005|0|0|400|400"),          s("5001|0|1000|1000|0"),   s("5401|0|600|600|0")}
+        << sales + QStringList{s("1|3|5001|1000|0"), s("1|3|3103|0|1000"), s("1|4|3103|600|0"),
+                               s("1|4|5401|0|600"),  s("2|1|3103|400|0"),  s("2|1|3104005|0|400")}
+        << QString() << "1000"
+        << "400";
+    QTest::newRow("interest carried, a refund left")
+        << QStringList{s("1012001|10000|1130|600|10530"), s("3001|10000|0|0|10000"), s("3103|0|600|1100|500"),
+                       s("5001|0|1000|1000|0"),           s("5401|0|600|600|0"),     s("5602014|0|0|30|-30"),
+                       s("5603001|0|100|100|0")}
+        << sales + QStringList{s("1|3|1012001|100|0"), s("1|3|5603001|0|100"), s("1|4|1012001|30|0"),
+                               s("1|4|5602014|0|30"),  s("1|5|5001|1000|0"),   s("1|5|3103|0|1000"),
+                               s("1|6|3103|600|0"),    s("1|6|5401|0|600"),    s("1|7|5603001|100|0"),
+                               s("1|7|3103|0|100")}
+        // 利息费用: the interest 100 on its credit side and its carry-forward
+        // 100 on its debit side; 咨询费: the refund 30.
+        << "5603001:200 5602014:30"
+        << "1000"
+        << "530";
+    QTest::newRow("costs booked straight to 本年利润")
+        << QStringList{s("1012001|10000|1000|900|10100"), s("3001|10000|0|0|10000"), s("3103|0|900|1000|100"),
+                       s("5001|0|1000|1000|0"), s("5401|0|600|600|0")}
+        << sales + QStringList{s("1|3|3103|300|0"),  s("1|3|1012001|0|300"), s("1|4|5001|1000|0"),
+                               s("1|4|3103|0|1000"), s("1|5|3103|600|0"),    s("1|5|5401|0|600")}
+        << "yes"
+        << "1000"
+        << "400";
+  }
+  void followedMessageGivesTheStatements() {
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, vouchers);
+    QFETCH(QString, follow);
+    QFETCH(QString, income);
+    QFETCH(QString, net);
+    ScriptedResponder r;
+    {
+      TfrmJcYe3 w;
+      w.show();
+      QVERIFY(QTest::qWaitForWindowActive(&w));
+      StringGrid* g = w.StringGrid1;
+      typeRows(g, rows);
+      if (QTest::currentTestFailed()) return;
+      r.clear();
+      if (follow == QLatin1String("yes")) {
+        r.answerYes();
+        QTest::mouseClick(w.btnCheck, Qt::LeftButton);
+        QCOMPARE(r.shown().size(), 2);
+        const QString asked = r.shown().first();
+        QVERIFY2(asked.contains(s("两者相差 300.00。")), qPrintable(asked));
+        QVERIFY2(asked.contains(s("启用月以前直接记入 3103 本年利润 借方、没有经过收入、费用科目的金额，"
+                                  "利润表本来就不含它。\r如果相差的 300.00 全是这样的金额，余额表不必修改，"
+                                  "请点[是]")),
+                 qPrintable(asked));
+        QCOMPARE(r.last(), s("数据正确！"));
+      } else if (!follow.isEmpty()) {
+        r.answerNo();
+        QTest::mouseClick(w.btnCheck, Qt::LeftButton);
+        QCOMPARE(r.shown().size(), 1);
+        const QString message = r.last();
+        QVERIFY2(message.contains(s("两者相差 -230.00。")), qPrintable(message));
+        // No account is given figures of its own: none can hold all of it.
+        QVERIFY2(!message.contains(s("列录入")) && !message.contains(s("例如")), qPrintable(message));
+        static const QRegularExpression shared(
+            s("若这笔金额分在几个科目，每个科目两列各减它所含的金额，合计 (\\S+)。\r一个科目所含的金额，"
+              "是它另一方向上不是结转的金额，加上它正常方向上的结转金额"));
+        const QRegularExpressionMatch m = shared.match(message);
+        QVERIFY2(m.hasMatch(), qPrintable(message));
+        double total = 0;
+        for (const QString& share : follow.split(u' ')) {
+          const QString code = share.section(u':', 0, 0);
+          const double less = share.section(u':', 1).toDouble();
+          QVERIFY2(message.contains(code + u' '), qPrintable(code));
+          total += less;
+          const int at = rowOf(g, code);
+          const double debits = g->cell(ColDebits, at).toDouble(),
+                       credits = g->cell(ColCredits, at).toDouble();
+          retypeCell(g, at, ColDebits, QString::number(debits - less));
+          retypeCell(g, at, ColCredits, QString::number(credits - less));
+          QCOMPARE(g->cell(ColDiff, at), QString());
+        }
+        QCOMPARE(total, QString(m.captured(1)).remove(u',').toDouble());
+        r.clear();
+        QTest::mouseClick(w.btnCheck, Qt::LeftButton);
+        QCOMPARE(r.shown(), QStringList{s("数据正确！")});
+      } else {
+        QTest::mouseClick(w.btnCheck, Qt::LeftButton);
+        QCOMPARE(r.shown(), QStringList{s("数据正确！")});
+      }
+      QTest::mouseClick(w.btnSave, Qt::LeftButton);
+      QCOMPARE(r.last(), s("保存完毕"));
+      w.close();
+    }
+    QVERIFY(r.unexpected().isEmpty());
+
+    const QString january = JanuaryBooks(s("一月账套"), vouchers);
+    QVERIFY(!january.isEmpty());
+    const QStringList codes{QStringLiteral("5001"), QStringLiteral("5401"), QStringLiteral("5602"),
+                            QStringLiteral("5603")};
+    const QMap<QString, double> opened = StatementFigures(m_db, 3, codes);
+    const QMap<QString, double> kept = StatementFigures(january, 1, codes);
+    QVERIFY(QFile::remove(SysDataDir + january));
+    double openedNet = 0, keptNet = 0;
+    for (const QString& code : codes) {
+      QVERIFY2(
+          qRound64(opened.value(code) * 100) == qRound64(kept.value(code) * 100),
+          qPrintable(code + QStringLiteral(" %1 against %2").arg(opened.value(code)).arg(kept.value(code))));
+      openedNet += opened.value(code);
+      keptNet += kept.value(code);
+    }
+    QCOMPARE(qRound64(opened.value(QStringLiteral("5001")) * 100), qRound64(income.toDouble() * 100));
+    QCOMPARE(qRound64(openedNet * 100), qRound64(net.toDouble() * 100));
+    QCOMPARE(qRound64(keptNet * 100), qRound64(net.toDouble() * 100));
   }
 
   // A figure pasted into an amount cell is read as the number it means; text

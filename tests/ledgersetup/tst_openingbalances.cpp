@@ -231,9 +231,20 @@ class TstOpeningBalances : public QObject {
              "[3月初贷方累计]列录入 30.00\r（两列各减 200.00，[年初余额]、[3月初余额]不变），两者即相等。");
     // Returns of 50 debited to 5001 and carried with it: either carried
     // income may hold them.
+    const QString share =
+        s("一个科目所含的金额，是它另一方向上不是结转的金额，加上它正常方向上的结转金额"
+          "（如利息收入结转时记在财务费用借方的金额）。");
     const QString rule =
         s("请先查明不是结转的金额记在哪个科目，再在该科目的[3月初借方累计]、[3月初贷方累计]两列各减 %1\r"
-          "（[年初余额]、[3月初余额]不变），两者即相等。");
+          "（[年初余额]、[3月初余额]"
+          "不变），两者即相等。\r若这笔金额分在几个科目，每个科目两列各减它所含的金额，"
+          "合计 %1。\r") +
+        share;
+    const QString spread =
+        s("以上没有一个科目的累计数容得下全部 %1，这笔金额分在几个科目。\r请逐一查明每个科目所含的金额，"
+          "在该科目的[3月初借方累计]、[3月初贷方累计]两列各减去它，\r各科目所减合计 %1"
+          "（[年初余额]、[3月初余额]不变），两者即相等。\r") +
+        share;
     QTest::newRow("returns inside a carried income")
         << QStringList{"3103|贷|500|1150", "5001|贷|1000|1000", "5051|贷|200|200", "5401|借|500|500"}
         << QStringList{"5001", "5051"} << rule.arg(s("50.00"));
@@ -244,7 +255,18 @@ class TstOpeningBalances : public QObject {
     // Two expenses whose credits exceed their debits: neither is singled out.
     QTest::newRow("two expenses holding credits")
         << QStringList{"3103|贷|0|1000", "5001|贷|1000|1000", "5602001|借|10|60", "5603001|借|30|230"}
-        << QStringList{"5602001", "5603001"} << rule.arg(s("290.00"));
+        << QStringList{"5602001", "5603001"} << spread.arg(s("290.00"));
+    // A refund of 30 left on an unused expense beside interest of 100
+    // credited to 利息费用 and carried: the refund's account stands out but
+    // cannot hold 230, and neither can the interest's.
+    QTest::newRow("a refund beside carried interest")
+        << QStringList{"3103|贷|0|1100", "5001|贷|1000|1000", "5602014|借|0|30", "5603001|借|100|100"}
+        << QStringList{"5602014", "5603001"} << spread.arg(s("230.00"));
+    // The same with a carried cost that could hold it all: a rule, no figures.
+    QTest::newRow("a refund beside carried interest and costs")
+        << QStringList{"3103|贷|600|1100", "5001|贷|1000|1000", "5401|借|600|600", "5602014|借|0|30",
+                       "5603001|借|100|100"}
+        << QStringList{"5602014", "5401", "5603001"} << rule.arg(s("230.00"));
     // The difference points to the expenses, and none has a credit: no entry to give.
     QTest::newRow("no account of that side")
         << QStringList{"3103|贷|0|1200", "5001|贷|1000|1000"} << QStringList{"5001"} << QString();
@@ -284,6 +306,91 @@ class TstOpeningBalances : public QObject {
       QVERIFY2(!text.contains(s("例如")), qPrintable(text));
     else
       QVERIFY2(text.endsWith(entry), qPrintable(text));
+  }
+
+  // Profit moved on from 本年利润 into the account the year end closes it
+  // into counts as received, a loss the other way; an account the year end
+  // does not close into does not. Where 本年利润 or that account holds
+  // enough on the side at fault, the amount may have been booked there
+  // straight: the question says so. rows: "code|side|debits|credits".
+  void profitClosedOrBookedStraight_data() {
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("difference");  // empty: no fault
+    QTest::addColumn<QString>("question");    // the accounts the question names, empty: none
+    QTest::newRow("profit closed monthly")
+        << QStringList{"3103|贷|1000|1000", "3104005|贷|0|400", "5001|贷|1000|1000", "5401|借|600|600"}
+        << QString() << QString();
+    QTest::newRow("a loss closed monthly")
+        << QStringList{"3103|贷|800|800", "3104005|贷|300|0", "5001|贷|500|500", "5401|借|800|800"}
+        << QString() << QString();
+    QTest::newRow("profit moved to an appropriation")
+        << QStringList{"3103|贷|1000|1000", "3104001|贷|0|400", "5001|贷|1000|1000", "5401|借|600|600"}
+        << s("400.00") << s("3103 n3103");
+    QTest::newRow("costs booked straight to 本年利润")
+        << QStringList{"3103|贷|900|1000", "5001|贷|1000|1000", "5401|借|600|600"} << s("300.00")
+        << s("3103 n3103");
+    QTest::newRow("income booked straight to 未分配利润")
+        << QStringList{"3103|贷|600|1000", "3104005|贷|0|50", "5001|贷|1000|1000", "5401|借|600|600"}
+        << s("-50.00") << s("3103 n3103、3104005 n3104005");
+    QTest::newRow("returns with nothing debited to 本年利润")
+        << QStringList{"3103|贷|0|950", "5001|贷|1000|1000"} << s("50.00") << QString();
+  }
+  void profitClosedOrBookedStraight() {
+    QFETCH(QStringList, rows);
+    QFETCH(QString, difference);
+    QFETCH(QString, question);
+    // The bank takes what the other accounts leave, so that the month balances.
+    double left = 0;
+    for (const QString& row : std::as_const(rows)) {
+      const QStringList f = row.split(u'|');
+      left += f.at(3).toDouble() - f.at(2).toDouble();
+    }
+    rows.prepend(QStringLiteral("1002|") + s("借|") + QString::number(left) + QStringLiteral("|0"));
+    QList<Account> accounts;
+    QList<QByteArray> keep;
+    for (const QString& row : rows) {
+      const QStringList f = row.split(u'|');
+      keep << f.at(0).toUtf8() << f.at(1).toUtf8();
+      accounts << Account{keep.at(keep.size() - 2).constData(), keep.last().constData(), true, ""};
+    }
+    Table g = grid(accounts);
+    for (int i = 0; i < rows.size(); ++i) {
+      const QStringList f = rows.at(i).split(u'|');
+      const bool credit = f.at(1) == s("贷");
+      const double month =
+          credit ? f.at(3).toDouble() - f.at(2).toDouble() : f.at(2).toDouble() - f.at(3).toDouble();
+      setRow(g, FirstAccountRow + i, {"0", f.at(2), f.at(3), QString::number(month)});
+      g.setCell(ColCategory, FirstAccountRow + i,
+                f.at(0).startsWith(u'5') ? (credit ? QStringLiteral("3") : QStringLiteral("5"))
+                                         : QStringLiteral("2"));
+    }
+    const QStringList profits{QStringLiteral("3103")}, closing{QStringLiteral("3104005")};
+    const QString fault = PreStartProfitFault(g, 3, profits, closing);
+    if (difference.isEmpty()) {
+      QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    } else {
+      QVERIFY2(fault.contains(s("两者相差 ") + difference + s("。")), qPrintable(fault));
+    }
+    const QString asked = PreStartDirectBookingQuestion(g, profits, closing);
+    if (question.isEmpty()) {
+      QVERIFY2(asked.isEmpty(), qPrintable(asked));
+      return;
+    }
+    QVERIFY2(asked.contains(s("启用月以前直接记入 ") + question +
+                            (difference.startsWith(u'-') ? s(" 贷方") : s(" 借方"))),
+             qPrintable(asked));
+    QVERIFY2(asked.contains(s("如果相差的 ") + QString(difference).remove(u'-') +
+                            s(" 全是这样的金额，余额表不必修改，请点[是]")),
+             qPrintable(asked));
+    // Asked by the check: Yes passes it, No leaves it refused.
+    RefreshTotals(g, 0, 3);
+    ScriptedResponder r;
+    r.answerNo();
+    QVERIFY(!CheckRows(g, 3, false, profits, closing));
+    QCOMPARE(r.last(), fault + asked);
+    r.answerYes();
+    QVERIFY(CheckRows(g, 3, false, profits, closing));
+    QVERIFY(r.unexpected().isEmpty());
   }
 
   // Nothing entered and nothing stored: the note, then the check passes.
