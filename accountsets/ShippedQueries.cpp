@@ -30,6 +30,33 @@ const EarlierText kEarlierTexts[] = {
      "b.jc=1 and left(a.kjdm,len(b.dm))=b.dm GROUP BY a.[year], a.[month], "
      "left(a.kjdm,len(b.dm)), b.mc, kjfx ORDER BY a.[year], a.[month], "
      "left(a.kjdm,len(b.dm))"},
+    // The level-1 groupings by the leaves' side as stored, before a leaf
+    // without a side joined the credit side's rows (this and the four after
+    // it).
+    {"YE_NC_Kmzz1",
+     "SELECT a.year, a.month, left(a.kjdm,len(b.dm)) AS dm, b.mc, a.kjfx, round(sum(a.ncje),2) AS ncje1, "
+     "round(sum(a.jfjelj),2) AS jfjelj1, round(sum(a.dfjelj),2) AS dfjelj1, round(sum(a.je),2) AS je1 FROM "
+     "_1km1yx_yeGL AS a, kjkmGL AS b WHERE b.jc=1 and left(a.kjdm,len(b.dm))=b.dm GROUP BY a.year, a.month, "
+     "left(a.kjdm,len(b.dm)), b.mc, kjfx ORDER BY a.year, a.month, left(a.kjdm,len(b.dm))"},
+    {"Zbzz2",
+     "SELECT left(a.kjdm,len(b.dm)) AS kjdm, a.kjfx, a.[year], a.[month], round(sum(a.jfje),2) AS jfhj, "
+     "round(sum(a.dfje),2) AS dfhj FROM yeGL4y AS a, kjkmGL AS b WHERE b.jc=1 and "
+     "left(a.kjdm,len(b.dm))=b.dm "
+     "GROUP BY left(a.kjdm,len(b.dm)), a.kjfx, a.[year], a.[month]"},
+    {"Zbzz4",
+     "SELECT left(a.kjdm,len(b.dm)) AS kjdm, 3 AS flag, a.kjfx, a.[year], a.[month], a.[day], a.pzh, a.fjs, "
+     "a.zy, round(sum(a.jfje),2) AS jfjehj, round(sum(a.dfje),2) AS dfjehj FROM _1km1yx_pzGL AS a, kjkmGL AS "
+     "b "
+     "WHERE b.jc=1 and left(a.kjdm,len(b.dm))=b.dm GROUP BY left(a.kjdm,len(b.dm)), a.kjfx, a.[year], "
+     "a.[month], a.[day], a.pzh, a.fjs, a.zy"},
+    {"Zbzz8",
+     "SELECT left(a.kjdm,len(b.dm)) AS kjdm, a.kjfx, a.[year], a.[month], round(sum(a.jfje),2) AS jfjeHJ, "
+     "round(sum(a.dfje),2) AS dfjeHJ FROM _1km1yx_pzGL AS a, kjkmGL AS b WHERE b.jc=1 and "
+     "left(a.kjdm,len(b.dm))=b.dm GROUP BY left(a.kjdm,len(b.dm)), a.kjfx, a.[year], a.[month]"},
+    {"Zbzz9_1",
+     "SELECT left(a.kjdm,len(b.dm)) AS kjdm, a.kjfx, a.[year], a.[month], a.jfjelj AS jfje, a.dfjelj AS dfje "
+     "FROM _1km1yx_yeGL AS a, kjkmGL AS b WHERE b.jc=1 and left(a.kjdm,len(b.dm))=b.dm\n"
+     "UNION ALL SELECT kjdm, kjfx, [year], [month], jfjeHJ, dfjeHJ FROM Zbzz8"},
     // Orders written out, before the engine carried a source's order
     // through renamed columns (this and the four after it).
     {"JDY_YM_Kmzz2",

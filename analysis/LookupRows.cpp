@@ -846,6 +846,9 @@ bool BuildAllMxzTexts(const QString& dbName, int ledgerType, const QString& from
           if (!first && !general && lkCompareText(code, false, lastCode, false) != 0) flush();
           lastCode = code;
           lastFx = sides.value(code, -1);
+          // The general ledger groups a leaf without a side (or with any
+          // side but debit) with the credit-side leaves, as its query does.
+          if (general) lastFx = lastFx == 0 ? 0 : 1;
           first = false;
         }
         const QString item = items ? col.text(3) : QString();

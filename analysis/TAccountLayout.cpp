@@ -52,7 +52,7 @@ QList<TSummaryRow> ReadTSummary(jetdb::Dataset& rows) {
     TSummaryRow r;
     r.kjdm = rows.fieldByName(QStringLiteral("kjdm")).asString().trimmed();
     r.mc = rows.fieldByName(QStringLiteral("mc")).asString().trimmed();
-    r.kjfx = StoredAccountSide(rows.fieldByName(QStringLiteral("kjfx")));
+    r.kjfx = AccountSideOf(rows.fieldByName(QStringLiteral("kjfx")));
     r.ncYE0 = rows.fieldByName(QStringLiteral("ncYE0")).asString();
     r.ncYE1 = rows.fieldByName(QStringLiteral("ncYE1")).asString();
     r.jfYJ = rows.fieldByName(QStringLiteral("jfYJ")).asString();
@@ -72,7 +72,7 @@ QList<TLine> ReadTLines(jetdb::Dataset& rows) {
                  rows.fieldByName(QStringLiteral("kjdm")).asString().trimmed(),
                  rows.fieldByName(QStringLiteral("jfje")).asString(),
                  rows.fieldByName(QStringLiteral("dfje")).asString(),
-                 StoredAccountSide(rows.fieldByName(QStringLiteral("fx")))};
+                 AccountSideOf(rows.fieldByName(QStringLiteral("fx")))};
   return out;
 }
 

@@ -36,8 +36,8 @@ TLayout ScaledTLayout(int zoom, int panelBottom);
 int TPerRow(const TLayout& l, int typed, bool fitScreen, int clientWidth, int count);
 
 // One row of JDY_YM_Kmzz1: a level-1 account's month, figures as the query
-// gives them. kjfx -1: leaves without a side (or not in the chart), whose
-// balances the query counts credit-side.
+// gives them; kjfx 0 debit, 1 credit (leaves without a side, or not in the
+// chart, among them, as the query counts them).
 struct TSummaryRow {
   QString kjdm, mc;
   int kjfx = 0;
@@ -45,11 +45,11 @@ struct TSummaryRow {
 };
 QList<TSummaryRow> ReadTSummary(jetdb::Dataset& rows);
 
-// One voucher line of the month with its account's normal side (-1 when
-// the account has none or is not in the chart).
+// One voucher line of the month with its account's normal side (0 debit,
+// 1 credit: also when the account has none or is not in the chart).
 struct TLine {
   QString pzh, kjdm, jfje, dfje;
-  int fx = -1;
+  int fx = 1;
 };
 QList<TLine> ReadTLines(jetdb::Dataset& rows);
 

@@ -97,20 +97,10 @@ struct Opening {
 };
 using Openings = std::vector<std::pair<Key, Opening>>;
 
-// An account's normal side as the chart holds it (NULL when the code is not
-// in the chart), and as SQLite orders it.
-struct Side {
-  SqlValue value;
-  double order = 0;
-
-  bool isDebit() const { return value.isNumber() && order == 0; }
-  bool operator==(const Side& o) const {
-    if (value.isNull() || o.value.isNull()) return value.isNull() == o.value.isNull();
-    if (value.kind == SqlValue::Kind::Text || o.value.kind == SqlValue::Kind::Text)
-      return value.kind == o.value.kind && value.text == o.value.text;
-    return order == o.order;
-  }
-};
+// A leaf's normal side as the trial balance counts it: 0 debit; any other
+// side, and none at all (a side never set, a code not in the chart), 1
+// credit, so that such a leaf shares the credit-side leaves' row.
+int sideOf(const SqlValue& stored, double number) { return stored.isNumber() && number == 0 ? 0 : 1; }
 
 struct LevelOne {
   QByteArray code;
@@ -203,7 +193,7 @@ class Chart {
   explicit Chart(TableCall& call) {
     call.each("SELECT dm, fx, jc, mc FROM kjkmGL WHERE dm IS NOT NULL", [&](const TableCallRow& r) {
       const QByteArray code = r.text(0);
-      m_sides.push_back({code, Side{r.value(1), r.number(1)}});
+      m_sides.push_back({code, sideOf(r.value(1), r.number(1))});
       if (!r.isNull(2) && r.number(2) == 1)
         m_levelOne.push_back({code, unitCount(code), r.isNull(3) ? SqlValue{} : SqlValue::ofText(r.text(3))});
     });
@@ -230,7 +220,7 @@ class Chart {
     if (m_haveLeaf && m_leaf == code) return;
     m_haveLeaf = true;
     m_leaf = code;
-    m_leafSide = sideOf(code);
+    m_leafSide = sideOfCode(code);
     m_under.clear();
     for (int n : m_lengths) {
       const QByteArray head = leftUnits(code, n);
@@ -243,34 +233,34 @@ class Chart {
         m_under.push_back({*it, head});
     }
   }
-  const Side& leafSide() const { return m_leafSide; }
+  int leafSide() const { return m_leafSide; }
   const std::vector<std::pair<int, QByteArray>>& under() const { return m_under; }
 
  private:
-  Side sideOf(const QByteArray& code) const {
+  int sideOfCode(const QByteArray& code) const {
     const auto it =
         std::lower_bound(m_sides.begin(), m_sides.end(), code,
                          [](const auto& a, const QByteArray& c) { return compareCodes(a.first, c) < 0; });
-    return it != m_sides.end() && compareCodes(it->first, code) == 0 ? it->second : Side{};
+    return it != m_sides.end() && compareCodes(it->first, code) == 0 ? it->second : 1;
   }
 
-  std::vector<std::pair<QByteArray, Side>> m_sides;
+  std::vector<std::pair<QByteArray, int>> m_sides;
   std::vector<LevelOne> m_levelOne;
   std::vector<int> m_lengths;
   std::vector<int> m_byCode;
   QByteArray m_leaf;
   bool m_haveLeaf = false;
-  Side m_leafSide;
+  int m_leafSide = 1;
   std::vector<std::pair<int, QByteArray>> m_under;
 };
 
-// The balance on the leaf's normal side, credit when it has none, rounded to
-// the cent; NULLs count as nothing, and nothing at all is a whole zero.
-Sum balanceOf(const Side& side, const Sum& nc, const Sum toMonth[2]) {
+// The balance on the leaf's normal side, rounded to the cent; NULLs count as
+// nothing, and nothing at all is a whole zero.
+Sum balanceOf(int side, const Sum& nc, const Sum toMonth[2]) {
   Sum balance;
   if (nc.any || toMonth[0].any || toMonth[1].any) {
-    const double v = side.isDebit() ? nc.value + toMonth[0].value - toMonth[1].value
-                                    : nc.value - toMonth[0].value + toMonth[1].value;
+    const double v = side == 0 ? nc.value + toMonth[0].value - toMonth[1].value
+                               : nc.value - toMonth[0].value + toMonth[1].value;
     balance.add(jetdb::roundHalfEven(v, 2), true);
   } else {
     balance.add(0, false);
@@ -281,7 +271,7 @@ Sum balanceOf(const Side& side, const Sum& nc, const Sum toMonth[2]) {
 // One level-1 row: the account, the leaves' normal side and their sums.
 struct Group {
   int account = 0;
-  Side side;
+  int side = 1;
   QByteArray code;  // the leading part of the first leaf's code that matched
   Sum nc, month[2], toMonth[2], balance, je;
 };
@@ -309,7 +299,7 @@ class RollUp {
   std::vector<Group>& groups() { return m_groups; }
 
  private:
-  Group& groupOf(int account, const Side& side, const QByteArray& head) {
+  Group& groupOf(int account, int side, const QByteArray& head) {
     std::vector<size_t>& mine = m_groupsOf[size_t(account)];
     auto at = std::find_if(mine.begin(), mine.end(), [&](size_t x) { return m_groups[x].side == side; });
     if (at == mine.end()) {
@@ -370,19 +360,17 @@ void rollUpKeys(const Movements& lines, const Openings& openings, Chart& chart, 
   }
 }
 
-// The level-1 rows in the order of code and side (no side first), each sum
+// The level-1 rows in the order of code and side (debit first), each sum
 // rounded to the cent again.
 void levelOneRows(TableCall& call, const Chart& chart, std::vector<Group>& groups) {
   std::stable_sort(groups.begin(), groups.end(), [](const Group& x, const Group& y) {
     if (const int c = compareCodes(x.code, y.code)) return c < 0;
-    if (x.side.value.isNull() || y.side.value.isNull())
-      return x.side.value.isNull() && !y.side.value.isNull();
-    return x.side.order < y.side.order;
+    return x.side < y.side;
   });
   call.rows().reserve(groups.size());
   for (const Group& g : groups) {
     call.addRow({call.conditions()[kYear], SqlValue::ofText(g.code), chart.account(g.account).name,
-                 g.side.value, call.conditions()[kMonth], g.nc.rounded().asValue(),
+                 SqlValue::ofWhole(g.side), call.conditions()[kMonth], g.nc.rounded().asValue(),
                  g.month[0].rounded().asValue(), g.month[1].rounded().asValue(),
                  g.toMonth[0].rounded().asValue(), g.toMonth[1].rounded().asValue(),
                  g.balance.rounded().asValue(), g.je.rounded().asValue()});

@@ -9,7 +9,9 @@
 // gives, per level-1 account and normal side of its leaves, the rows and
 // figures of the month-balance queries rolled up to that account: year,
 // kjdm, mc, kjfx, month, ncYE0, jfYJ, dfYJ, jfLJ, dfLJ, YE, ncYE1, in the
-// order of year, month, kjdm, kjfx. All four conditions must be given.
+// order of year, month, kjdm, kjfx. kjfx is 0 (debit) or 1 (credit): a leaf
+// with any other side or none is on the credit-side row, as every reader
+// counts it. All four conditions must be given.
 //
 // Every connection of every program that links this library carries the
 // table (platform/db/TableFunction.h): it is added while the program starts.

@@ -117,9 +117,12 @@ void QueueClassMove(AttributeBatch& Batch, int OldSx, int NewSx) {
 
 bool IsQuantityAttribute(int Sx) { return Sx == 4 || Sx == 14; }
 
-void ExecAttributeBatch(jetdb::Connection& Db, const AttributeBatch& Batch) {
+void ExecAttributeBatch(jetdb::Connection& Db, const AttributeBatch& Batch, const KmProgress& Progress) {
   jetdb::Transaction tx(Db);
-  for (const QString& s : Batch.statements()) Db.execute(s);
+  for (const QString& s : Batch.statements()) {
+    Db.execute(s);
+    Step(Progress);
+  }
   tx.commit();
 }
 
@@ -197,17 +200,22 @@ bool UsedRowsWithoutItem(jetdb::Connection& Db, const QString& Code) {
 namespace {
 
 // The batch and the one-by-one class move, then the account row, all or
-// nothing. False after showing the failure.
+// nothing. An account of many lines takes long: the progress shows before
+// the change begins and steps at each statement of the batch. False after
+// showing the failure.
 bool RunChange(jetdb::Connection& Db, const AttributeBatch& Batch, const AttributeChangeRequest& Request,
                bool MoveOneByOne) {
   try {
+    if (Batch.size() > 0)
+      Start(Request.Progress, QStringLiteral("正在更新该科目的余额及凭证，请稍候......"), Batch.size());
     jetdb::Transaction tx(Db);
-    ExecAttributeBatch(Db, Batch);
+    ExecAttributeBatch(Db, Batch, Request.Progress);
     if (MoveOneByOne)
       MoveUsedItemsToClass(Db, Request.Code, AuxClassOfAttribute(Request.OldSx),
                            AuxClassOfAttribute(Request.NewSx), Request.Progress);
     if (Request.WriteAccount) Request.WriteAccount();
     tx.commit();
+    Finish(Request.Progress);
     return true;
   } catch (const jetdb::Error& e) {
     Finish(Request.Progress);

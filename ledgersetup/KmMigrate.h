@@ -40,16 +40,16 @@ void QueueClassMove(AttributeBatch& Batch, int OldSx, int NewSx);
 // Attribute 4 (实物加数量) or 14 (固定资产原值).
 bool IsQuantityAttribute(int Sx);
 
-// The statements in one transaction (a savepoint inside an open one); throws
-// jetdb::Error after undoing them.
-void ExecAttributeBatch(jetdb::Connection& Db, const AttributeBatch& Batch);
-
-// Reports the steps of a long per-item loop (the progress window).
+// Reports the steps of a long change or per-item loop (the progress window).
 struct KmProgress {
   std::function<void(const QString& Title, int Count)> start;
   std::function<void()> step;
   std::function<void()> finish;
 };
+
+// The statements in one transaction (a savepoint inside an open one), a step
+// of Progress after each; throws jetdb::Error after undoing them.
+void ExecAttributeBatch(jetdb::Connection& Db, const AttributeBatch& Batch, const KmProgress& Progress = {});
 
 // Another account than Code has an attribute of the same class as OldSx.
 bool ClassSharedByOtherAccount(jetdb::Connection& Db, const QString& Code, int OldSx);

@@ -46,6 +46,7 @@
 #include "reports/AccountPlaces.h"
 #include "reports/DefinitionCommit.h"
 #include "shell/MyHelp.h"
+#include "shell/MyProgress.h"
 #include "shell/MySelectKm2.h"
 #include "shell/MyZt_search.h"
 #include "shell/TileWindows.h"
@@ -763,6 +764,11 @@ void TfrmJcKjFz::btnKjDelClick() {
         !AskYesNo(
             DeleteNamedAccountQuestion(code, account.mc.trimmed(), places, carryForwards, cells, takingOver)))
       return;
+    // A used only child's lines go back to its parent: on an account of
+    // many lines that takes long, so the progress shows while it runs.
+    LongChangeProgress shown(this);
+    if (!use.isEmpty())
+      shown.start(QStringLiteral("正在将该科目的数据转回上级科目 %1，请稍候......").arg(parent), 1);
     DeleteAccountTree(JcKjFzDbName, code, parent, !use.isEmpty(), &definition);
   } catch (const jetdb::Error& e) {
     ShowMessage(QStringLiteral("更新失败！原因如下：\n\n") + e.message());

@@ -29,7 +29,6 @@
 #include "ledgersetup/KmMigrate.h"
 #include "ledgersetup/RecodeCommit.h"
 #include "platform/db/JetError.h"
-#include "platform/db/LongWork.h"
 #include "platform/db/Transaction.h"
 #include "reports/AccountPlaces.h"
 #include "reports/DefinitionCommit.h"
@@ -55,13 +54,10 @@ namespace {
 
 const QString kAccountsSql = QStringLiteral("select * from kjkmGL order by dm ");
 
-// How often the windows are painted again while a long change holds them.
-constexpr int kRepaintEveryMs = 100;
-
-// Paints the shown windows now, letting no event through.
-void RepaintVisibleWindows() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible()) w->repaint();
+// The progress window's sink for a chart change.
+KmProgress ProgressSink(LongChangeProgress& shown) {
+  return {[&shown](const QString& title, int count) { shown.start(title, count); },
+          [&shown] { shown.step(); }, [&shown] { shown.finish(); }};
 }
 
 QString Lines(const QStringList& l) { return l.join(QLatin1Char('\n')); }
@@ -693,20 +689,10 @@ bool TfrmJcKm2S::SaveModify() {
       dlg.exec();
       return TakeOverItemId;
     };
-    r.Progress.start = [this](const QString& title, int count) {
-      if (!frmProgress) frmProgress = new TfrmProgress(this);
-      frmProgress->lblTitle->setText(title);
-      frmProgress->pBar1->setMaximum(count);
-      frmProgress->pBar1->setValue(0);
-      frmProgress->pBar2->hide();
-      frmProgress->show();
-      frmProgress->ProcessMessages();
-    };
-    r.Progress.step = [] {
-      if (frmProgress) frmProgress->StepIt(frmProgress->pBar1);
-    };
-    r.Progress.finish = [] { delete frmProgress; };
+    LongChangeProgress shown(this);
+    r.Progress = ProgressSink(shown);
     const bool ok = SaveAttributeChange(db, r);
+    shown.finish();
     accounts.requery();
     if (!ok) return false;
     if (o.sx == 0 && n.sx != 0) {
@@ -796,35 +782,13 @@ void TfrmJcKm2S_addNextKjdm::btnOKClick() {
   lblWait->show();
   lblWait->repaint();
   // The progress window, modal, is drawn before the change begins; from then
-  // on no event is let through (nothing may start another change or read
-  // the set meanwhile), the windows are only painted again: at each month
-  // of lines and, while a statement runs, at a bounded rate.
-  delete frmProgress;
-  frmProgress = new TfrmProgress(this);
-  frmProgress->setWindowModality(Qt::ApplicationModal);
-  frmProgress->lblTitle->setText(lblWait->text());
-  frmProgress->pBar2->hide();
-  frmProgress->show();
-  frmProgress->ProcessMessages();
-  KmProgress progress;
-  progress.start = [](const QString& title, int count) {
-    if (!frmProgress) return;
-    frmProgress->lblTitle->setText(title);
-    frmProgress->pBar1->setRange(0, count);
-    frmProgress->pBar1->setValue(0);
-    RepaintVisibleWindows();
-  };
-  progress.step = [] {
-    if (!frmProgress) return;
-    frmProgress->pBar1->setValue(std::min(frmProgress->pBar1->value() + 1, frmProgress->pBar1->maximum()));
-    frmProgress->repaint();
-  };
-  progress.finish = [] { delete frmProgress; };
-  {
-    const jetdb::LongWorkWatch painted(kRepaintEveryMs, RepaintVisibleWindows, kRepaintEveryMs);
-    ParentHandOverResult = HandOverParentRows(*m_db, m_parent.dm, m_child.dm, m_addChild, progress);
-  }
-  delete frmProgress;
+  // on only what keeps the windows drawn is let through (nothing may start
+  // another change or read the set meanwhile): at each month of lines and,
+  // while a statement runs, at a bounded rate.
+  LongChangeProgress shown(this);
+  shown.start(lblWait->text(), 1);
+  ParentHandOverResult = HandOverParentRows(*m_db, m_parent.dm, m_child.dm, m_addChild, ProgressSink(shown));
+  shown.finish();
   lblWait->hide();
   if (ParentHandOverResult == 2)
     accept();

@@ -7,6 +7,8 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include "platform/db/LongWork.h"
+
 TfrmProgress* frmProgress = nullptr;
 
 TfrmProgress::TfrmProgress(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
@@ -57,4 +59,64 @@ void TfrmProgress::StepIt(QProgressBar* Bar) {
   ProcessMessages();
 }
 
-void TfrmProgress::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+void TfrmProgress::ProcessMessages() { LetPaintEventsThrough(); }
+
+namespace {
+
+// Holds back, while it is installed, the events besides user input that
+// could start something: timers (a timer comes again) and the window
+// system's requests to close a window.
+class HoldBackFilter : public QObject {
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Timer:
+      case QEvent::Close:
+      case QEvent::Quit:
+        event->ignore();
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
+// How often a long statement lets the paints through.
+constexpr int kPaintEveryMs = 100;
+
+}  // namespace
+
+void LetPaintEventsThrough() {
+  HoldBackFilter holdBack;
+  QCoreApplication::instance()->installEventFilter(&holdBack);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+  QCoreApplication::instance()->removeEventFilter(&holdBack);
+}
+
+LongChangeProgress::LongChangeProgress(QWidget* parent) : m_parent(parent) {}
+
+LongChangeProgress::~LongChangeProgress() { finish(); }
+
+void LongChangeProgress::start(const QString& title, int count) {
+  if (!frmProgress) {
+    frmProgress = new TfrmProgress(m_parent);
+    frmProgress->setWindowModality(Qt::ApplicationModal);
+    frmProgress->pBar2->hide();
+  }
+  frmProgress->lblTitle->setText(title);
+  frmProgress->pBar1->setRange(0, qMax(count, 1));  // an empty range would animate
+  frmProgress->pBar1->setValue(0);
+  frmProgress->show();
+  frmProgress->ProcessMessages();
+  if (!m_watch)
+    m_watch = std::make_unique<jetdb::LongWorkWatch>(kPaintEveryMs, LetPaintEventsThrough, kPaintEveryMs);
+}
+
+void LongChangeProgress::step() {
+  if (frmProgress) frmProgress->StepIt(frmProgress->pBar1);
+}
+
+void LongChangeProgress::finish() {
+  m_watch.reset();
+  delete frmProgress;
+}

@@ -5,9 +5,13 @@
 // (not modally), update the bars as the work goes on, delete it at the end.
 
 #include <QDialog>
+#include <memory>
 
 class QLabel;
 class QProgressBar;
+namespace jetdb {
+class LongWorkWatch;
+}
 
 class TfrmProgress : public QDialog {
   Q_OBJECT
@@ -15,10 +19,10 @@ class TfrmProgress : public QDialog {
   explicit TfrmProgress(QWidget* parent = nullptr);
   ~TfrmProgress() override;
 
-  // Long loops call these as they advance: each lets the pending paint and
-  // timer events through so that the window stays drawn. Keystrokes and
-  // clicks wait until the work is over, so that nothing starts another
-  // action halfway through.
+  // Long loops call these as they advance: each lets the window system's
+  // exposures and the pending paints through (LetPaintEventsThrough) so that
+  // the window stays drawn. Keystrokes and clicks wait until the work is
+  // over, so that nothing starts another action halfway through.
   // Sets the bars' positions; a negative position leaves that bar as it is.
   void SetPositions(int Position1, int Position2 = -1);
   // One step forward on Bar (never beyond its maximum).
@@ -37,3 +41,32 @@ class TfrmProgress : public QDialog {
 
 // The window while it exists; cleared when it is deleted.
 extern TfrmProgress* frmProgress;
+
+// Lets through what keeps the shown windows drawn: the window system's
+// exposures and geometry, and the pending paints and layouts. User input
+// waits until the work is over; timers and requests to close a window are
+// held back, so that nothing starts another action or reads the set
+// halfway through a change.
+void LetPaintEventsThrough();
+
+// The progress window of a change that holds the windows for long (a chart
+// change over hundreds of thousands of lines): start shows it modal over
+// parent, drawn before the change's first statement, and re-titles it with
+// a bar of count steps when the change starts another part; step moves the
+// bar; while it is shown, a statement that runs long lets its paints
+// through at a bounded rate. finish (or the end of the object) deletes it.
+class LongChangeProgress {
+ public:
+  explicit LongChangeProgress(QWidget* parent);
+  ~LongChangeProgress();
+  LongChangeProgress(const LongChangeProgress&) = delete;
+  LongChangeProgress& operator=(const LongChangeProgress&) = delete;
+
+  void start(const QString& title, int count);
+  void step();
+  void finish();
+
+ private:
+  QWidget* m_parent;
+  std::unique_ptr<jetdb::LongWorkWatch> m_watch;
+};

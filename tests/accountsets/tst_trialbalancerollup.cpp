@@ -18,13 +18,16 @@ const char* const kFigures = "kjdm kjfx ncYE0 jfYJ dfYJ jfLJ dfLJ YE ncYE1";
 const char* const kEvery = "year kjdm mc kjfx month ncYE0 jfYJ dfYJ jfLJ dfLJ YE ncYE1";
 
 // The month balances rolled up to the level-1 accounts by SQL, each grouping's
-// sums rounded to the cent as the queries round them.
+// sums rounded to the cent as the queries round them, a leaf with any side
+// but debit (or none) on the credit side's row.
 const char* const kRolledUp =
-    "SELECT a.[year], left(a.kjdm,len(b.dm)) AS kjdm, b.mc, a.kjfx, a.[month], round(sum(a.ncje),2) AS "
+    "SELECT a.[year], left(a.kjdm,len(b.dm)) AS kjdm, b.mc, iif(a.kjfx=0,0,1) AS kjfx, a.[month], "
+    "round(sum(a.ncje),2) AS "
     "ncYE0, round(sum(a.jfjeYJ),2) AS jfYJ, round(sum(a.dfjeYJ),2) AS dfYJ, round(sum(a.jfjeLJ),2) AS jfLJ, "
     "round(sum(a.dfjeLJ),2) AS dfLJ, round(sum(a.jeYE),2) AS YE, round(sum(a.je),2) AS ncYE1 FROM "
     "JDY_YM_Kmfz5 AS a, kjkmGL AS b WHERE b.jc=1 and left(a.kjdm,len(b.dm))=b.dm GROUP BY a.[year], "
-    "a.[month], left(a.kjdm,len(b.dm)), b.mc, kjfx ORDER BY a.[year], a.[month], left(a.kjdm,len(b.dm)), "
+    "a.[month], left(a.kjdm,len(b.dm)), b.mc, iif(a.kjfx=0,0,1) ORDER BY a.[year], a.[month], "
+    "left(a.kjdm,len(b.dm)), "
     "kjfx";
 
 }  // namespace
@@ -46,7 +49,7 @@ class TstTrialBalanceRollup : public TemplateSetTest {
     // empty, its credit 12.345 is 12.34 (half to even), with the opening's
     // 50 it is 62.345, 62.34. 1405 has only its opening row. 660101 counts
     // under 66 and under 6601, 6602 under 66 and itself. 6602 has no side:
-    // its balance is a credit one, 5 - 2, and its rows come first.
+    // its balance is a credit one, 5 - 2, on the credit side's row.
     QTest::newRow("April") << Params(2025, 4)
                            << QStringList({
                                   "1002|0|-|0.24|0|0.24|0|0.24|-",
@@ -54,10 +57,10 @@ class TstTrialBalanceRollup : public TemplateSetTest {
                                   "1122|1|-|0|7.5|0|7.5|7.5|-",
                                   "1405|0|40.5|-|-|10|4.5|46|46",
                                   "2202|1|300|-|12.34|0|62.34|362.34|350",
-                                  "66|-|5|-|-|2|0|3|5",
                                   "66|0|-|8|0|8|0|8|-",
+                                  "66|1|5|-|-|2|0|3|5",
                                   "6601|0|-|8|0|8|0|8|-",
-                                  "6602|-|5|-|-|2|0|3|5",
+                                  "6602|1|5|-|-|2|0|3|5",
                               });
     // Before the first month of the set: the opening rows stand with their
     // openings alone, their cumulative columns not yet counted.
@@ -66,16 +69,16 @@ class TstTrialBalanceRollup : public TemplateSetTest {
                                                     "1122|0|100|-|-|-|-|100|120",
                                                     "1405|0|40.5|-|-|-|-|40.5|46",
                                                     "2202|1|300|-|-|-|-|300|350",
-                                                    "66|-|5|-|-|-|-|5|5",
-                                                    "6602|-|5|-|-|-|-|5|5",
+                                                    "66|1|5|-|-|-|-|5|5",
+                                                    "6602|1|5|-|-|-|-|5|5",
                                                 });
     QTest::newRow("the start month") << Params(2025, 3)
                                      << QStringList({
                                             "1122|0|100|5|0|25|0|125|120",
                                             "1405|0|40.5|-|-|10|4.5|46|46",
                                             "2202|1|300|-|-|0|50|350|350",
-                                            "66|-|5|2|0|2|0|3|5",
-                                            "6602|-|5|2|0|2|0|3|5",
+                                            "66|1|5|2|0|2|0|3|5",
+                                            "6602|1|5|2|0|2|0|3|5",
                                         });
     QTest::newRow("a range of codes") << Params(2025, 4, QStringLiteral("1100"), QStringLiteral("1999"))
                                       << QStringList({

@@ -249,7 +249,9 @@ class TstTAccountLayout : public TemplateSetTest {
     QTest::addColumn<QString>("withoutSide");
     QTest::newRow("May") << 5 << "taccounts/2025_5.csv" << QString();
     QTest::newRow("June: a level-1 account on both sides") << 6 << "taccounts/2025_6.csv" << QString();
-    QTest::newRow("June: the credit-side leaf without a side") << 6 << "taccounts/2025_6_noside.csv"
+    // Without a side the credit-side leaf is on the credit side's T-account,
+    // as the trial balance counts it: the same T-accounts as with its side.
+    QTest::newRow("June: the credit-side leaf without a side") << 6 << "taccounts/2025_6.csv"
                                                                << "112202";
   }
   void monthOnTheSet() {

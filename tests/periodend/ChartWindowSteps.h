@@ -2,7 +2,8 @@
 // The steps a bookkeeper takes around a chart change, through the windows:
 // a sub-account added with the chart window's right-click 增加下级 and the
 // editor (answering the hand-over of a used parent and the sibling a further
-// sub-account goes beside), an account deleted with
+// sub-account goes beside), an account's attribute set with 修改 (the rows
+// without an item given the first item offered), an account deleted with
 // 删除 (the data check and the period end from PeriodEndSteps.h). Tests that
 // include this link the ledgersetup library.
 
@@ -48,6 +49,30 @@ inline void deleteAccount(const QString& code) {
   QVERIFY(row > 0);
   QTest::mouseClick(w.StrGrd_kj->viewport(), Qt::LeftButton, {}, cellCentre(w.StrGrd_kj, row));
   QTest::mouseClick(w.btnKjDel, Qt::LeftButton);
+}
+
+// Sets the attribute of index index (核算属性) on an account with 修改 and
+// the editor; where rows without an item must take one, the first item the
+// dialog offers.
+inline void setAttribute(const QString& code, int index) {
+  TfrmJcKjFz w;
+  w.show();
+  const int row = gridRowOf(w.StrGrd_kj, code);
+  QVERIFY(row > 0);
+  QTest::mouseClick(w.StrGrd_kj->viewport(), Qt::LeftButton, {}, cellCentre(w.StrGrd_kj, row));
+  onModal<TfrmJcKm2S>(&w, [&](TfrmJcKm2S* e) {
+    QRadioButton* b = e->rdoGrpSX->button(index);
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+    onModal<TfrmJcKm2S_sel1FzID>(e, [](TfrmJcKm2S_sel1FzID* d) {
+      d->cmbFz->setFocus();
+      QTest::keyClick(d->cmbFz, Qt::Key_Down);
+      QTest::mouseClick(d->btnOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(e->btnSave, Qt::LeftButton);
+    if (e->isVisible()) e->close();
+  });
+  QTest::mouseClick(w.btnKjModi, Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
 }
 
 // What the sibling question of a further sub-account showed: the sibling

@@ -1,13 +1,18 @@
-// A sub-account added under a used account takes over its lines in one
-// change that shows how far it has come: the progress window comes up over
-// the chart window, modal, and its bar is drawn at each month of lines; a
-// failure halfway leaves every line where it was and no new account.
+// A chart change over many lines shows how far it has come: the progress
+// window comes up over the chart window, modal, and is drawn before the
+// change begins and again at each step, for a sub-account added under a
+// used account (its lines taken over month by month), an attribute set on a
+// used account (each statement over its rows) and a used only child deleted
+// (its lines back to the parent). What the window system sends meanwhile to
+// keep the windows drawn gets through, timers do not. A failure halfway
+// leaves every line where it was and no new account.
 
 #include <sqlite3.h>
 
 #include <QApplication>
 #include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyRights.h"
@@ -22,16 +27,40 @@ namespace {
 
 QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// The progress bar's value each time the progress window's bar is drawn,
-// and whether the window was modal then.
-class ProgressPaints : public QObject {
+// What the windows showed while a chart change ran: the progress bar's value
+// each time it was drawn, and whether the window was modal then; whether a
+// window shown once the bar had stepped (the window system exposes a window
+// a while after it is mapped) was drawn before the change ended; the shots
+// of a timer while the progress window was up.
+class ChangeWatch : public QObject {
  public:
   QList<int> values;
   int maximum = -1;
   bool modal = true;
+  bool probeShown = false;
+  bool probeDrawn = false;
+  int timerShots = 0;
+
+  ChangeWatch() {
+    qApp->installEventFilter(this);
+    m_probe.setObjectName(QStringLiteral("probe"));
+    m_probe.resize(80, 40);
+    m_timer.setInterval(0);
+    connect(&m_timer, &QTimer::timeout, this, [this] { timerShots += frmProgress ? 1 : 0; });
+    m_timer.start();
+  }
+  ~ChangeWatch() override { qApp->removeEventFilter(this); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched == frmProgress && frmProgress)
+      connect(frmProgress->pBar1, &QProgressBar::valueChanged, this, [this](int value) {
+        if (value == 1 && !probeShown) {
+          probeShown = true;
+          m_probe.show();
+        }
+      });
+    if (event->type() == QEvent::Paint && watched == &m_probe && frmProgress) probeDrawn = true;
     if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("pBar1")) {
       auto* bar = static_cast<QProgressBar*>(watched);
       if (bar->window()->objectName() == QLatin1String("frmProgress")) {
@@ -42,6 +71,10 @@ class ProgressPaints : public QObject {
     }
     return false;
   }
+
+ private:
+  QWidget m_probe;
+  QTimer m_timer;
 };
 
 }  // namespace
@@ -86,17 +119,64 @@ class TstHandOverProgress : public QObject {
   // window is drawn modal with its bar at every month, and every line moves.
   void progressShownAndStepped() {
     ScriptedResponder r;
-    ProgressPaints paints;
-    qApp->installEventFilter(&paints);
-    const QString code = chartsteps::addChild(QStringLiteral("5602008"), s("招待甲"));
-    qApp->removeEventFilter(&paints);
+    QString code;
+    {
+      ChangeWatch paints;
+      code = chartsteps::addChild(QStringLiteral("5602008"), s("招待甲"));
+      QCOMPARE(paints.maximum, 3);
+      QCOMPARE(paints.values, (QList<int>{0, 1, 2, 3}));
+      QVERIFY(paints.modal);
+      QVERIFY(paints.probeShown);
+      QVERIFY(paints.probeDrawn);
+      QCOMPARE(paints.timerShots, 0);
+    }
     QCOMPARE(code, QStringLiteral("5602008001"));
     QCOMPARE(r.shown(), QStringList{s("增加成功！")});
-    QCOMPARE(paints.maximum, 3);
-    QCOMPARE(paints.values, (QList<int>{0, 1, 2, 3}));
-    QVERIFY(paints.modal);
     QCOMPARE(count(s("kjdm='5602008'")), QStringLiteral("0"));
     QCOMPARE(count(s("kjdm='5602008001'")), QStringLiteral("12288"));
+  }
+
+  // 设置属性 单位 on the used account: the rows without an item take the one
+  // chosen, a statement at a time over the rows with the window drawn.
+  void attributeChangeShowsProgress() {
+    QVERIFY(ExecSql(m_db, s("INSERT INTO fzkmGL (bh, mc, py, wb) VALUES (7, '甲公司', 'jgs', 'lwc')")));
+    ScriptedResponder r;
+    {
+      ChangeWatch paints;
+      chartsteps::setAttribute(QStringLiteral("5602008"), 7);
+      QCOMPARE(paints.maximum, 5);
+      QCOMPARE(paints.values, (QList<int>{0, 1, 2, 3, 4, 5}));
+      QVERIFY(paints.modal);
+      QVERIFY(paints.probeShown);
+      QVERIFY(paints.probeDrawn);
+      QCOMPARE(paints.timerShots, 0);
+    }
+    QCOMPARE(r.shown().size(), 1);
+    QVERIFY2(r.shown().at(0).startsWith(s("修改成功！")), qPrintable(r.shown().at(0)));
+    QCOMPARE(count(s("kjdm='5602008' and kjsx=7 and fzdm1=(select id from fzkmGL where mc='甲公司')")),
+             QStringLiteral("12288"));
+  }
+
+  // The used only child deleted: its lines go back to the parent with the
+  // window drawn before they move.
+  void onlyChildDeletionShowsProgress() {
+    {
+      ScriptedResponder r;
+      QCOMPARE(chartsteps::addChild(QStringLiteral("5602008"), s("招待甲")), QStringLiteral("5602008001"));
+    }
+    ScriptedResponder r;
+    r.answerYes();
+    r.answerYes();  // the carry-forwards naming it name the parent again
+    {
+      ChangeWatch paints;
+      chartsteps::deleteAccount(QStringLiteral("5602008001"));
+      QCOMPARE(paints.values, QList<int>{0});
+      QVERIFY(paints.modal);
+      QCOMPARE(paints.timerShots, 0);
+    }
+    QCOMPARE(r.shown().last(), s("删除成功！"));
+    QCOMPARE(count(s("kjdm='5602008'")), QStringLiteral("12288"));
+    QCOMPARE(count(s("kjdm='5602008001'")), QStringLiteral("0"));
   }
 
   // The change fails at March's lines, after two months were stepped:
@@ -112,10 +192,8 @@ class TstHandOverProgress : public QObject {
     }
     jetdb::Connection::closeIdle();
     ScriptedResponder r;
-    ProgressPaints paints;
-    qApp->installEventFilter(&paints);
+    ChangeWatch paints;
     chartsteps::addChild(QStringLiteral("5602008"), s("招待甲"));
-    qApp->removeEventFilter(&paints);
     QCOMPARE(r.shown().size(), 2);
     QVERIFY2(r.shown().at(0).startsWith(s("更新失败！原因如下：")), qPrintable(r.shown().at(0)));
     QCOMPARE(r.shown().at(1), s("没有修改！"));
