@@ -772,12 +772,11 @@ TfrmJcKm2S_addNextKjdm::TfrmJcKm2S_addNextKjdm(QWidget* parent, jetdb::Connectio
   setWindowTitle(QStringLiteral("上级科目已经用过"));
   ParentHandOverResult = 0;
   auto* root = new QVBoxLayout(this);
-  lblTitle = namedLabel(
-      this, "lblTitle",
-      PromptLines((Recoded ? QStringLiteral("修改代码后的科目 (") : QStringLiteral("你要增加的科目 (")) +
-                  Child.dm + QStringLiteral(" ") + Child.mc + QStringLiteral(")，") + QStringLiteral("\r") +
-                  QStringLiteral("其上级(") + Parent.dm + QStringLiteral(" ") + Parent.mc +
-                  QStringLiteral(")已经用过！")));
+  lblTitle =
+      namedLabel(this, "lblTitle",
+                 PromptLines(QStringLiteral("你要增加的科目 (") + Child.dm + QStringLiteral(" ") + Child.mc +
+                             QStringLiteral(")，") + QStringLiteral("\r") + QStringLiteral("其上级(") +
+                             Parent.dm + QStringLiteral(" ") + Parent.mc + QStringLiteral(")已经用过！")));
   root->addWidget(lblTitle);
   Memo1 = named(new QPlainTextEdit(this), "Memo1");
   Memo1->setReadOnly(true);
