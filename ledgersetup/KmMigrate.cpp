@@ -695,6 +695,9 @@ void FollowNewAccountInAutoVouchers(jetdb::Connection& Db, const QString& Parent
       seen.insert(bh);
       joins << Join{bh, QString::number(q->fieldByName(QStringLiteral("fx")).asInteger())};
     }
+    // A code some carry-forward carries already (a new code carried into
+    // the old one's lines) is carried there alone.
+    if (!CarryForwardLines(Db, code).isEmpty()) joins.clear();
     for (const Join& j : std::as_const(joins)) {
       if (HasRows(Db, QStringLiteral("select id from pzAutoDyGL2 where (bh=") + QString::number(j.bh) +
                           QStringLiteral(") and (trim(fromKjdm)=") + SqlQuoted(code) + QStringLiteral(")")))
@@ -707,6 +710,94 @@ void FollowNewAccountInAutoVouchers(jetdb::Connection& Db, const QString& Parent
   tx.commit();
 }
 
+namespace {
+
+// Where a further sub-account goes among the equivalent-account groups so
+// that every rule whose financial account is its sibling, itself or through
+// a group, matches it as well: the first group holding the sibling (the one
+// generation reads) takes it in a free column of the six generation reads,
+// or a new group pairs the two when rules name the sibling and no group
+// holds it. Nothing when the group covers the new code already or nothing
+// names the sibling; a full group cannot take it.
+struct GroupJoin {
+  bool needed = false;
+  qint64 id = 0;      // the group; 0: a new one
+  QString column;     // its free column
+  QStringList codes;  // the codes the rules' financial accounts reach the sibling through
+  bool possible() const { return needed && (id == 0 || !column.isEmpty()); }
+};
+
+GroupJoin PlanGroupJoin(jetdb::Connection& Db, const QString& sibling, const QString& code) {
+  GroupJoin out;
+  if (sibling.isEmpty() || code.isEmpty() || !Db.hasTable(QStringLiteral("pz2pzKmGL")) ||
+      !Db.hasTable(QStringLiteral("pz2pzDyGL")))
+    return out;
+  auto q =
+      Read(Db, QStringLiteral("select id,kjdm1,kjdm2,kjdm3,kjdm4,kjdm5,kjdm6 from pz2pzKmGL order by id"));
+  for (q->first(); !q->eof(); q->next()) {
+    QStringList codes;
+    for (int k = 1; k <= 6; ++k)
+      codes << q->fieldByName(QStringLiteral("kjdm%1").arg(k)).asString().trimmed();
+    if (!codes.contains(sibling)) continue;
+    if (std::any_of(codes.begin(), codes.end(),
+                    [&](const QString& c) { return !c.isEmpty() && AtOrBelow(code, c); }))
+      return out;
+    out.needed = true;
+    out.id = q->fieldByName(QStringLiteral("id")).asInteger();
+    const qsizetype free = codes.indexOf(QString());
+    if (free >= 0) out.column = QStringLiteral("kjdm%1").arg(free + 1);
+    codes.removeAll(QString());
+    out.codes = codes;
+    return out;
+  }
+  out.needed =
+      HasRows(Db, QStringLiteral("select top 1 id from pz2pzDyGL where trim(kjdm)=") + SqlQuoted(sibling));
+  out.codes = QStringList{sibling};
+  return out;
+}
+
+void JoinSiblingInBudgetGroups(jetdb::Connection& Db, const QString& sibling, const QString& code) {
+  const GroupJoin plan = PlanGroupJoin(Db, sibling, code);
+  if (!plan.possible()) return;
+  if (plan.id == 0)
+    Db.execute(QStringLiteral("insert into pz2pzKmGL (LB,kjdm1,kjdm2) values ('1',") + SqlQuoted(sibling) +
+               QLatin1Char(',') + SqlQuoted(code) + QLatin1Char(')'));
+  else
+    Db.execute(QStringLiteral("update pz2pzKmGL set [") + plan.column + QStringLiteral("] = ") +
+               SqlQuoted(code) + QStringLiteral(" where id = ") + QString::number(plan.id));
+}
+
+// The rules a further sub-account really joins beside its sibling: an
+// amount source naming the sibling takes it in, or a financial account
+// reaching the sibling reaches it through the group it joins. A rule whose
+// financial account would stay on the sibling alone (its group full) is
+// not one: it would never match the new code's vouchers.
+QStringList BudgetRulesJoiningSibling(jetdb::Connection& Db, const QString& sibling, const QString& code,
+                                      const QString& from) {
+  QStringList out;
+  if (!Db.hasTable(QStringLiteral("pz2pzDyGL")) || !Db.hasTable(QStringLiteral("pz2pzMcGL"))) return out;
+  const GroupJoin plan = PlanGroupJoin(Db, sibling, code);
+  QSet<qint64> joining, stays;
+  auto q = Read(Db, QStringLiteral("select bh,kjdm,je2Calc from pz2pzDyGL order by bh,xh"));
+  for (q->first(); !q->eof(); q->next()) {
+    const qint64 bh = q->fieldByName(QStringLiteral("bh")).asInteger();
+    QString sources = q->fieldByName(QStringLiteral("je2Calc")).asString();
+    if (!from.isEmpty()) sources = RenameAccountInList(sources, from, code);
+    if (JoinSiblingInList(sources, sibling, code) != sources) joining.insert(bh);
+    if (plan.needed && plan.codes.contains(q->fieldByName(QStringLiteral("kjdm")).asString().trimmed()))
+      (plan.possible() ? joining : stays).insert(bh);
+  }
+  auto names = Read(Db, QStringLiteral("select bh, zy0 from pz2pzMcGL order by bh"));
+  for (names->first(); !names->eof(); names->next()) {
+    const qint64 bh = names->fieldByName(QStringLiteral("bh")).asInteger();
+    const QString name = names->fieldByName(QStringLiteral("zy0")).asString().trimmed();
+    if (joining.contains(bh) && !stays.contains(bh) && !out.contains(name)) out << name;
+  }
+  return out;
+}
+
+}  // namespace
+
 void FollowNewAccount(jetdb::Connection& Db, const QString& ParentCode, const QString& NewCode,
                       bool FirstChild, const QString& Sibling) {
   if (ParentCode.isEmpty() || ParentCode == NewCode) return;
@@ -716,17 +807,23 @@ void FollowNewAccount(jetdb::Connection& Db, const QString& ParentCode, const QS
     for (const AccountPlace place : kAccountPlaces)
       if (place != AccountPlace::AutoVouchers)
         MoveAccountInPlace(Db, place, ParentCode, NewCode, AccountMove::ToFirstChild);
-  if (!FirstChild && !Sibling.trimmed().isEmpty())
+  if (!FirstChild && !Sibling.trimmed().isEmpty()) {
     MoveAccountInPlace(Db, AccountPlace::BudgetRules, Sibling, NewCode, AccountMove::BesideSibling);
+    JoinSiblingInBudgetGroups(Db, Sibling.trimmed(), NewCode.trimmed());
+  }
   tx.commit();
 }
 
 QStringList PlacesJoiningSibling(jetdb::Connection& Db, const QString& Sibling, const QString& NewCode,
-                                 bool Budget) {
-  const QString sibling = Sibling.trimmed(), code = NewCode.trimmed();
+                                 bool Budget, const QString& CarriedFrom) {
+  const QString sibling = Sibling.trimmed(), code = NewCode.trimmed(), from = CarriedFrom.trimmed();
   QStringList out;
   if (sibling.isEmpty()) return out;
-  if (Db.hasTable(QStringLiteral("pzAutoMcGL2")) && Db.hasTable(QStringLiteral("pzAutoDyGL2"))) {
+  const auto carried = [&](const QString& list) {
+    return from.isEmpty() ? list : RenameAccountInList(list, from, code);
+  };
+  if (Db.hasTable(QStringLiteral("pzAutoMcGL2")) && Db.hasTable(QStringLiteral("pzAutoDyGL2")) &&
+      (from.isEmpty() || CarryForwardLines(Db, from).isEmpty())) {
     auto q = Read(Db, QStringLiteral("select distinct h.zy0 as v, h.xh, h.LB, h.bh from pzAutoDyGL2 as d, "
                                      "pzAutoMcGL2 as h where (d.bh=h.bh) and (Left(trim(h.LB),1)='2') and "
                                      "(trim(d.fromKjdm)=") +
@@ -734,13 +831,14 @@ QStringList PlacesJoiningSibling(jetdb::Connection& Db, const QString& Sibling, 
     for (q->first(); !q->eof(); q->next()) out << q->fieldByName(QStringLiteral("v")).asString().trimmed();
   }
   auto joins = [&](const PlaceCell& c) {
-    return c.column.ref == Ref::List && JoinSiblingInList(c.value, sibling, code) != c.value;
+    const QString list = carried(c.value);
+    return c.column.ref == Ref::List && JoinSiblingInList(list, sibling, code) != list;
   };
   for (const QString& h : HoldersWhere(Db, AccountPlace::AutoVouchers, joins))
     if (!out.contains(h)) out << h;
   for (QString& h : out) h = QStringLiteral("期末自动凭证【") + h + QStringLiteral("】");
   if (Budget)
-    for (const QString& h : HoldersWhere(Db, AccountPlace::BudgetRules, joins))
+    for (const QString& h : BudgetRulesJoiningSibling(Db, sibling, code, from))
       out << QStringLiteral("预算分录规则【") + h + QStringLiteral("】");
   return out;
 }

@@ -110,8 +110,9 @@ struct AttributeChangeRequest {
 //   carry-forwards that list that sibling list it too
 //   (FollowNewAccountInAutoVouchers), and so do the tax entries' fetch lists
 //   and the budget lines' amount sources that name it, after it, unless the
-//   list covers the new code already (BesideSibling, OldCode the sibling);
-//   booked places and prefixes are left;
+//   list covers the new code already (BesideSibling, OldCode the sibling),
+//   and the sibling's equivalent-account group (FollowNewAccount); booked
+//   places and other prefixes are left;
 // - a deletion that leaves the parent a leaf again: every place naming the
 //   deleted code or a code below it names the parent (BackToParent);
 // - a code given to an account in place of another: every place naming the
@@ -195,19 +196,25 @@ int HandOverParentRows(jetdb::Connection& Db, const QString& ParentCode, const Q
 // child takes every place that books on the parent (MoveAutoVoucherAccount),
 // whether the parent was used or not, since a parent is booked on by no
 // definition; a further child goes where Sibling goes: each carry-forward
-// (class 2) that lists Sibling lists it on Sibling's side, and each tax
-// entry's fetch list naming Sibling names it beside; with no Sibling it
-// joins nothing. Throws jetdb::Error.
+// (class 2) that lists Sibling lists it on Sibling's side, unless some
+// carry-forward lists it already (a new code carried), and each tax entry's
+// fetch list naming Sibling names it beside; with no Sibling it joins
+// nothing. Throws jetdb::Error.
 void FollowNewAccountInAutoVouchers(jetdb::Connection& Db, const QString& ParentCode, const QString& NewCode,
                                     bool FirstChild, const QString& Sibling = {});
 // Every place follows a new sub-account: the definitions as above; a first
 // child takes its parent's place in the items and budget rules too, a
-// further one joins Sibling in the budget lines' amount sources. Throws
-// jetdb::Error.
+// further one joins Sibling in the budget lines' amount sources and in its
+// equivalent-account group (a new group pairing them when rules name the
+// sibling and no group holds it), so that every rule matching the sibling
+// matches it too. Throws jetdb::Error.
 void FollowNewAccount(jetdb::Connection& Db, const QString& ParentCode, const QString& NewCode,
                       bool FirstChild, const QString& Sibling = {});
 // The places of the set's tables that a further sub-account NewCode joins
 // beside Sibling, as the messages name them; the budget rules only with
-// Budget (a government set). Throws jetdb::Error.
+// Budget (a government set). With CarriedFrom, NewCode is a new code carried
+// into CarriedFrom's places first: a list naming it then takes no second
+// one, nor does a carry-forward join when one carries it. Throws
+// jetdb::Error.
 QStringList PlacesJoiningSibling(jetdb::Connection& Db, const QString& Sibling, const QString& NewCode,
-                                 bool Budget);
+                                 bool Budget, const QString& CarriedFrom = {});

@@ -138,10 +138,16 @@ QList<std::pair<QString, QString>> Siblings(jetdb::Dataset& accounts, const QStr
 // Where the siblings of a further sub-account are named one by one (report
 // cells, carry-forwards, fetch lists, budget lines), the user chooses the
 // one the new account is like, and the definition's rewrite is prepared.
-// False when the user gave up or the definition cannot be read (said;
-// nothing written).
+// The same for an account given a new code under another parent
+// (recodedFrom its old code; carried: the old code's places take the new
+// one first, in the same rewrite). False when the user gave up or the
+// definition cannot be read (said; nothing written).
 bool AskSiblingJoin(QWidget* parent, jetdb::Connection& db, jetdb::Dataset& accounts,
-                    const KmAccountFields& n, const QString& parentCode, SiblingJoin& out) {
+                    const KmAccountFields& n, const QString& parentCode, SiblingJoin& out,
+                    const QString& recodedFrom = {}, bool carried = false) {
+  const QString from = carried ? recodedFrom : QString();
+  const QString nothing =
+      recodedFrom.isEmpty() ? QStringLiteral("\n\n科目没有增加。") : QStringLiteral("\n\n科目代码没有修改。");
   out.definitionFile = SetDefinitionFile(JcKm2SDbName);
   // What an earlier change left of the definition is settled before it is read.
   SettleDefinitionOn(db, out.definitionFile);
@@ -150,20 +156,20 @@ bool AskSiblingJoin(QWidget* parent, jetdb::Connection& db, jetdb::Dataset& acco
   const QString unreadable =
       QStringLiteral("报表定义文件 [") + out.definitionFile + QStringLiteral("] 无法读取：\n\n");
   if (!AccountPlacesInDefinition(out.definitionFile, &cells, &error)) {
-    ShowMessage(unreadable + error + QStringLiteral("\n\n科目没有增加。"));
+    ShowMessage(unreadable + error + nothing);
     return false;
   }
-  // A cell reading the new code already (its parent or a code above) takes
-  // nothing in.
+  // A cell reading the new code already (its parent or a code above, or the
+  // old code carried) takes nothing in.
   QSet<QString> covering;
   for (const CodePlace& c : std::as_const(cells))
-    if (n.dm.startsWith(c.code)) covering.insert(c.where);
+    if (n.dm.startsWith(c.code) || (!from.isEmpty() && c.code == from)) covering.insert(c.where);
   QList<SiblingChoice> choices;
   for (const auto& [code, name] : Siblings(accounts, parentCode, n.dm)) {
     QStringList places;
     for (const CodePlace& c : std::as_const(cells))
       if (c.code == code && !covering.contains(c.where) && !places.contains(c.where)) places << c.where;
-    places << PlacesJoiningSibling(db, code, n.dm, JcKm2SIsGovernment);
+    places << PlacesJoiningSibling(db, code, n.dm, JcKm2SIsGovernment, from);
     if (!places.isEmpty()) choices.append({code, name, places});
   }
   if (choices.isEmpty()) return true;
@@ -173,17 +179,26 @@ bool AskSiblingJoin(QWidget* parent, jetdb::Connection& db, jetdb::Dataset& acco
     if (choices[i].name.contains(QStringLiteral("其他"))) proposed = i;
   JoinedSiblingCode.clear();
   {
-    TfrmJcKm2S_sibling dlg(parent, n, choices, proposed);
+    TfrmJcKm2S_sibling dlg(parent, n, choices, proposed, !recodedFrom.isEmpty());
     dlg.exec();
   }
   if (JoinedSiblingCode.isEmpty()) {
-    ShowMessage(QStringLiteral("没有增加！"));
+    ShowMessage(recodedFrom.isEmpty() ? QStringLiteral("没有增加！") : QStringLiteral("没有修改！"));
     return false;
   }
   out.sibling = JoinedSiblingCode;
-  if (!out.definition.prepareJoin(out.definitionFile, out.sibling, n.dm, &error)) {
+  const QString sibling = out.sibling, code = n.dm;
+  const bool prepared = from.isEmpty() ? out.definition.prepareJoin(out.definitionFile, sibling, code, &error)
+                                       : out.definition.prepare(
+                                             out.definitionFile,
+                                             [&](const QString& text) {
+                                               return JoinSiblingInFormula(
+                                                   RenameAccountInFormula(text, from, code), sibling, code);
+                                             },
+                                             &error);
+  if (!prepared) {
     ShowMessage(QStringLiteral("报表定义文件 [") + out.definitionFile + QStringLiteral("] 无法改写：\n\n") +
-                error + QStringLiteral("\n\n科目没有增加。"));
+                error + nothing);
     return false;
   }
   return true;
@@ -653,8 +668,19 @@ bool TfrmJcKm2S::SaveModify() {
     SettleDefinitionOn(db, SetDefinitionFile(JcKm2SDbName));
     RecodeCarry carry;
     if (!AskRecodeCarry(db, o, n, carry)) return false;
+    // Under another parent whose sub-accounts are named one by one, the
+    // account goes where the sibling it is like goes, as a further
+    // sub-account does; the definition's rewrite then holds the carry too.
+    SiblingJoin join;
+    const QString newParent = ParentCode(m_levels, n.dm);
+    if (CodeLevelOf(m_levels, n.dm) >= 2 && newParent != ParentCode(m_levels, o.dm) &&
+        !AskSiblingJoin(this, db, accounts, n, newParent, join, o.dm, carry.carry))
+      return false;
+    const bool joined = !join.sibling.isEmpty();
+    DefinitionCarry& definition = joined ? join.definition : carry.definition;
     QString error;
-    const RecodeOutcome done = CommitRecode(accounts, m_levels, o, n, carry.carry, &carry.definition, &error);
+    const RecodeOutcome done =
+        CommitRecode(accounts, m_levels, o, n, carry.carry, &definition, &error, join.sibling);
     accounts.requery();
     if (done == RecodeOutcome::DefinitionNotStaged) {
       ShowMessage(QStringLiteral("报表定义文件 [") + carry.definitionFile +
@@ -663,10 +689,13 @@ bool TfrmJcKm2S::SaveModify() {
     }
     Memo1->setPlainText(kCodeChangeAdvice);
     if (done == RecodeOutcome::DefinitionNotInstalled) {
+      QStringList todo;
+      if (carry.carry) todo << QStringLiteral("将公式里的 ") + o.dm + QStringLiteral(" 改为 ") + n.dm;
+      if (joined) todo << QStringLiteral("在公式里的 ") + join.sibling + QStringLiteral(" 旁加上 ") + n.dm;
       ShowMessage(QStringLiteral("科目代码已修改，但报表定义文件 [") + carry.definitionFile +
                   QStringLiteral("] 没有改写：\n\n") + error +
-                  QStringLiteral("\n\n请到 [基础设置－－报表设计] 中将公式里的 ") + o.dm +
-                  QStringLiteral(" 改为 ") + n.dm + QStringLiteral("。"));
+                  QStringLiteral("\n\n请到 [基础设置－－报表设计] 中") + todo.join(QStringLiteral("，并")) +
+                  QStringLiteral("。"));
       return true;
     }
     ShowMessage(QStringLiteral("修改成功！"));
@@ -868,7 +897,7 @@ void TfrmJcKm2S_sel1FzID::btnCancelClick() {
 // ---------------------------------------------------------------------------
 
 TfrmJcKm2S_sibling::TfrmJcKm2S_sibling(QWidget* parent, const KmAccountFields& Child,
-                                       const QList<SiblingChoice>& Choices, int Proposed)
+                                       const QList<SiblingChoice>& Choices, int Proposed, bool Recoded)
     : FormDialog(parent), m_choices(Choices) {
   setObjectName(QStringLiteral("frmJcKm2S_sibling"));
   setWindowTitle(QStringLiteral("新科目与哪个同级科目列在一起"));
@@ -876,8 +905,8 @@ TfrmJcKm2S_sibling::TfrmJcKm2S_sibling(QWidget* parent, const KmAccountFields& C
   auto* root = new QVBoxLayout(this);
   lblTitle = namedLabel(
       this, "lblTitle",
-      PromptLines(QStringLiteral("你要增加的科目 (") + Child.dm + QStringLiteral(" ") + Child.mc +
-                  QStringLiteral(")，") + QStringLiteral("\r") +
+      PromptLines((Recoded ? QStringLiteral("修改代码后的科目 (") : QStringLiteral("你要增加的科目 (")) +
+                  Child.dm + QStringLiteral(" ") + Child.mc + QStringLiteral(")，") + QStringLiteral("\r") +
                   QStringLiteral("其同级科目在报表公式、期末结转等处是逐个列出的。") + QStringLiteral("\r") +
                   QStringLiteral("新科目将列在所选科目的旁边（每张报表只在一个项目里），请选择：")));
   root->addWidget(lblTitle);

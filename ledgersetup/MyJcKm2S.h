@@ -182,12 +182,14 @@ struct SiblingChoice {
 // The sibling dialog: a further sub-account under a parent whose
 // sub-accounts are named one by one somewhere goes where the chosen sibling
 // goes; the places of the one shown are listed. 确认 sets JoinedSiblingCode.
+// Asked the same for an account given a new code under another parent
+// (Recoded).
 class TfrmJcKm2S_sibling : public FormDialog {
   Q_OBJECT
 
  public:
   TfrmJcKm2S_sibling(QWidget* parent, const KmAccountFields& Child, const QList<SiblingChoice>& Choices,
-                     int Proposed);
+                     int Proposed, bool Recoded = false);
 
   void btnOKClick();
   void btnCancelClick();

@@ -1,6 +1,7 @@
 #include "ledgersetup/RecodeCommit.h"
 
 #include "foundation/MyDBUtils.h"
+#include "ledgersetup/KmMigrate.h"
 #include "ledgersetup/MyJcKm2S.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
@@ -8,8 +9,9 @@
 
 RecodeOutcome CommitRecode(jetdb::Dataset& Accounts, const KmLevelTable& Levels, const KmAccountFields& Old,
                            const KmAccountFields& New, bool Carry, DefinitionCarry* Definition,
-                           QString* Error) {
+                           QString* Error, const QString& Sibling) {
   jetdb::Connection& db = *Accounts.connection();
+  const bool rewrite = (Carry || !Sibling.isEmpty()) && Definition;
   {
     jetdb::Transaction tx(db);
     if (Carry) CarryRecodedAccount(db, Old.dm, New.dm);
@@ -23,11 +25,12 @@ RecodeOutcome CommitRecode(jetdb::Dataset& Accounts, const KmLevelTable& Levels,
     Accounts.requery();
     RefreshLeafFlags(Accounts, ParentCode(Levels, Old.dm, true));
     RefreshLeafFlags(Accounts, ParentCode(Levels, New.dm, true));
+    if (!Sibling.isEmpty()) FollowNewAccount(db, ParentCode(Levels, New.dm), New.dm, false, Sibling);
     // Last, so that the waiting workbook lives no longer than it must
     // before the commit.
-    if (Carry && Definition && !Definition->stage(db, Error)) return RecodeOutcome::DefinitionNotStaged;
+    if (rewrite && !Definition->stage(db, Error)) return RecodeOutcome::DefinitionNotStaged;
     tx.commit();
   }
-  if (Carry && Definition && !Definition->finish(Error)) return RecodeOutcome::DefinitionNotInstalled;
+  if (rewrite && !Definition->finish(Error)) return RecodeOutcome::DefinitionNotInstalled;
   return RecodeOutcome::Done;
 }

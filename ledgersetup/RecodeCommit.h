@@ -24,9 +24,11 @@ enum class RecodeOutcome {
 
 // Old's rows (and those below it) give way to New's in Accounts (the chart,
 // "select * from kjkmGL order by dm", on the set's connection); with carry,
-// the tables' places take the new code and definition (prepared, may be
-// null) is rewritten with them. error says why the definition was not
-// staged or installed. Throws jetdb::Error after undoing the change.
+// the tables' places take the new code; with Sibling (under another
+// parent) the new code goes where that sibling goes (FollowNewAccount), and
+// definition (prepared for both, may be null) is rewritten with them. error
+// says why the definition was not staged or installed. Throws jetdb::Error
+// after undoing the change.
 RecodeOutcome CommitRecode(jetdb::Dataset& Accounts, const KmLevelTable& Levels, const KmAccountFields& Old,
                            const KmAccountFields& New, bool Carry, DefinitionCarry* Definition,
-                           QString* Error);
+                           QString* Error, const QString& Sibling = {});

@@ -40,10 +40,11 @@
 //                                            carried
 // budget rules         pz2pzDyGL kjdm2;      the child takes the parent's place (KmMigrate.h) /
 //   (government sets)  kjdm, je2Calc (by     beside the chosen sibling in an amount source naming
-//                      ","), groups          it / asked first, naming the rules; a parent that
-//                      pz2pzKmGL kjdm1…8     is a leaf again takes the deleted code's place; the
-//                      (these stand for the  data check names what is left / carried (KmMigrate.h)
-//                      codes below them)     (the prefixes keep a parent, which covers the child)
+//                      ","), groups          it and in the sibling's group / asked first, naming
+//                      pz2pzKmGL kjdm1…8     the rules; a parent that is a leaf again takes the
+//                      (these stand for the  deleted code's place; the data check names what is
+//                      codes below them)     left / carried (KmMigrate.h) (the prefixes keep a
+//                                            parent, which covers the child)
 // fixed-asset and      fzkmGL f_kjdm (bh 13, the child takes the parent's place / left / asked
 //   amortisation items 14 and 9), f_no and   first, naming the items; a parent that is a leaf
 //                      f_tmp (bh 9)          again takes the deleted code's place; the asset

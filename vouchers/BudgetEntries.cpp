@@ -130,11 +130,37 @@ bool balances(const QList<BudgetLineOut>& lines) {
   return RoundToDecimals(debit - credit, 2) == 0.0;
 }
 
-// Whether every voucher line on an account that some active rule names
-// (named) lies under one of the rule's financial accounts or amount sources,
-// so that no part of the voucher that needs a budget line is left out.
+// The account's parent in the chart: the longest other code it begins with.
+QString parentIn(const QHash<QString, int>& chart, const QString& account) {
+  for (qsizetype n = account.size() - 1; n > 0; --n)
+    if (chart.contains(account.left(n))) return account.left(n);
+  return {};
+}
+
+// The accounts the active rules name, and the ones beside them: a code no
+// rule names under a parent some of whose other sub-accounts a rule names
+// (a sub-account added later, or one the rules forgot) cannot be told to
+// need no budget line.
+struct NamedAccounts {
+  QStringList named;
+  const QHash<QString, int>* chart = nullptr;
+
+  bool isNamed(const QString& account) const { return underAny(account, named); }
+  bool besideNamed(const QString& account) const {
+    if (!chart || isNamed(account)) return false;
+    const QString parent = parentIn(*chart, account);
+    return !parent.isEmpty() && std::any_of(named.begin(), named.end(), [&](const QString& c) {
+      return c.size() > parent.size() && c.startsWith(parent);
+    });
+  }
+  bool needsBudgetLine(const QString& account) const { return isNamed(account) || besideNamed(account); }
+};
+
+// Whether every voucher line that needs a budget line lies under one of the
+// rule's financial accounts or amount sources, so that no part of the
+// voucher is left out.
 bool covers(const QList<BudgetVoucherLine>& voucher, const QList<BudgetRuleLine>& ruleLines,
-            const QStringList& named, const QList<QStringList>& groups) {
+            const NamedAccounts& named, const QList<QStringList>& groups) {
   QStringList own;
   for (const BudgetRuleLine& rl : ruleLines) {
     if (!rl.kjdm.trimmed().isEmpty()) own << accountCodes(rl.kjdm, groups);
@@ -143,7 +169,7 @@ bool covers(const QList<BudgetVoucherLine>& voucher, const QList<BudgetRuleLine>
   }
   return std::all_of(voucher.begin(), voucher.end(), [&](const BudgetVoucherLine& l) {
     if (l.jfje == 0 && l.dfje == 0) return true;
-    return !underAny(l.kjdm, named) || underAny(l.kjdm, own);
+    return !named.needsBudgetLine(l.kjdm) || underAny(l.kjdm, own);
   });
 }
 
@@ -243,10 +269,12 @@ BudgetMatch MatchBudgetRule(const QList<BudgetVoucherLine>& VoucherLines, const 
   // its budget line from the rule that fits.
   QSet<int> active;
   for (const BudgetRule& rule : Rules.rules) active << rule.bh;
-  QStringList named;
+  NamedAccounts named;
+  named.chart = &Rules.chartSx;
   for (const BudgetRuleLine& rl : Rules.lines)
-    if (active.contains(rl.bh) && !rl.kjdm.trimmed().isEmpty()) named << accountCodes(rl.kjdm, Rules.groups);
-  named.removeDuplicates();
+    if (active.contains(rl.bh) && !rl.kjdm.trimmed().isEmpty())
+      named.named << accountCodes(rl.kjdm, Rules.groups);
+  named.named.removeDuplicates();
 
   BudgetMatch refused;
   for (const BudgetRule& rule : Rules.rules) {
@@ -282,6 +310,15 @@ BudgetMatch MatchBudgetRule(const QList<BudgetVoucherLine>& VoucherLines, const 
     }
     return match;
   }
+  // No rule fits a voucher that touches what the rules name: a line beside
+  // the named accounts may well need a budget line, so it is told.
+  if (!refused.refused &&
+      std::any_of(VoucherLines.begin(), VoucherLines.end(), [&](const BudgetVoucherLine& l) {
+        return (l.jfje != 0 || l.dfje != 0) && named.isNamed(l.kjdm);
+      }))
+    for (const BudgetVoucherLine& l : VoucherLines)
+      if ((l.jfje != 0 || l.dfje != 0) && named.besideNamed(l.kjdm) && !refused.unmatched.contains(l.kjdm))
+        refused.unmatched << l.kjdm;
   return refused;
 }
 
@@ -389,9 +426,10 @@ QString head(const QString& Year, const QString& Month) {
 }
 
 struct Generated {
-  int matched = 0;     // vouchers that got their rule's lines
-  QList<int> refused;  // vouchers no rule covers whole, by number
-  QStringList unfit;   // rules that would write on a parent or a missing account
+  int matched = 0;        // vouchers that got their rule's lines
+  QList<int> refused;     // vouchers no rule covers whole, by number
+  QStringList unmatched;  // "n号凭证：codes" of vouchers no rule fits, with lines beside the named accounts
+  QStringList unfit;      // rules that would write on a parent or a missing account
 };
 
 // Generates for the vouchers given, inside the caller's transaction.
@@ -404,6 +442,9 @@ Generated generate(const jetdb::ConnectionPtr& db, int year, int month, std::opt
   for (const auto& [n, v] : vouchers) {
     const BudgetMatch m = MatchBudgetRule(v.lines, rules);
     if (m.refused) out.refused << n;
+    if (!m.unmatched.isEmpty())
+      out.unmatched << QString::number(n) + QStringLiteral("号凭证：") +
+                           m.unmatched.join(QStringLiteral("、"));
     if (m.bh <= 0) continue;
     // A rule that names a parent or a gone account writes nothing: the
     // generation is refused with the rule named.
@@ -452,6 +493,16 @@ void showRefused(const QString& Year, const QString& Month, const QList<int>& re
   ShowWarning(head(Year, Month) + numbers.join(QStringLiteral("、")) +
               QStringLiteral("号凭证的财务分录没有能完整对应的匹配规则（预算分录会缺行或借贷不平），"
                              "未生成预算分录！\n请在[设置规则]中增加相应的规则，或手工录入预算分录。"));
+}
+
+// The vouchers no rule fits that book on a sub-account no rule names beside
+// ones the rules name.
+void showUnmatched(const QString& Year, const QString& Month, const QStringList& unmatched) {
+  ShowWarning(
+      head(Year, Month) +
+      QStringLiteral("以下凭证中的科目没有匹配规则（其同级科目有匹配规则），未生成预算分录：\n\n") +
+      unmatched.join(u'\n') +
+      QStringLiteral("\n\n请在[设置规则]中增加相应的规则，或手工录入预算分录；不需要预算分录的可不必理会。"));
 }
 
 int run(const QString& DbName, const QString& Year, const QString& Month, const QString& Pzh,
@@ -507,8 +558,10 @@ int run(const QString& DbName, const QString& Year, const QString& Month, const 
   }
   if (deleteMode && !pzh && ShowMsg) showDeleted(Year, Month, *deleteMode);
   // A refused voucher of its own is not reported as matched or unmatched.
-  if (any && ShowMsg && !(pzh && !done.refused.isEmpty())) showGenerated(Year, Month, Pzh, done.matched);
+  if (any && ShowMsg && !(pzh && (!done.refused.isEmpty() || !done.unmatched.isEmpty())))
+    showGenerated(Year, Month, Pzh, done.matched);
   if (!done.refused.isEmpty()) showRefused(Year, Month, done.refused);
+  if (!done.unmatched.isEmpty()) showUnmatched(Year, Month, done.unmatched);
   return done.matched;
 }
 

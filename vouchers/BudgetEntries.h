@@ -70,15 +70,19 @@ struct BudgetMatch {
   // Some rule's financial lines are all in the voucher, but no such rule
   // gives its whole budget entry: the voucher gets no budget lines.
   bool refused = false;
+  // No rule fits, though the voucher books on accounts the rules name: its
+  // lines' accounts that no rule names, under a parent other sub-accounts
+  // of which a rule names.
+  QStringList unmatched;
 };
 
 // The first fitting rule of Rules for the voucher and the budget lines it
 // gives (none when it has fewer than two budget lines). A rule fits when its
 // key text and financial lines are found in the voucher, the budget lines it
 // gives balance, and every voucher line on an account that an active rule
-// names lies under one of this rule's financial accounts or amount sources:
-// a rule that would leave a budget line out or unbalanced gives way to the
-// next one.
+// names, or on another sub-account of such an account's parent, lies under
+// one of this rule's financial accounts or amount sources: a rule that would
+// leave a budget line out or unbalanced gives way to the next one.
 BudgetMatch MatchBudgetRule(const QList<BudgetVoucherLine>& VoucherLines, const BudgetRuleSet& Rules);
 // One amount per budget line of the rule (its lines with a budget account,
 // up to the first without), from the voucher's financial lines.
@@ -103,7 +107,8 @@ BudgetRuleSet LoadBudgetRules(const QString& DbName);
 // transaction. The result is the number of vouchers that matched a rule, or
 // -1 after a database error (reported; nothing is written). A voucher that no
 // rule covers whole (BudgetMatch::refused) gets nothing and is named in a
-// warning, whatever ShowMessage says.
+// warning, whatever ShowMessage says; so is one no rule fits with lines
+// beside the accounts the rules name (BudgetMatch::unmatched).
 int GenerateBudgetEntriesVoucher(const QString& DbName, const QString& Year, const QString& Month,
                                  const QString& Pzh, bool ShowMessage);
 int GenerateBudgetEntriesMonth(const QString& DbName, const QString& Year, const QString& Month,

@@ -3,8 +3,9 @@
 // a sub-account added with the chart window's right-click 增加下级 and the
 // editor (answering the hand-over of a used parent and the sibling a further
 // sub-account goes beside), an account's attribute set with 修改 (the rows
-// without an item given the first item offered), an account deleted with
-// 删除 (the data check and the period end from PeriodEndSteps.h). Tests that
+// without an item given the first item offered), an account given a new code
+// with 修改科目, an account deleted with 删除 (the data check and the period
+// end from PeriodEndSteps.h). Tests that
 // include this link the ledgersetup library.
 
 #include <QApplication>
@@ -80,7 +81,45 @@ inline void setAttribute(const QString& code, int index) {
 struct SiblingAsked {
   QString proposed;
   QStringList choices;
+  QString places;  // what the question showed of the sibling taken
 };
+
+// Answers the sibling question as addChild and recodeAccount describe.
+inline void answerSibling(TfrmJcKm2S_sibling* d, const QString& sibling, SiblingAsked* asked) {
+  if (asked) {
+    asked->proposed = d->cmbSibling->currentText().section(u' ', 0, 0);
+    for (int i = 0; i < d->cmbSibling->count(); ++i) asked->choices << d->cmbSibling->itemText(i);
+  }
+  if (!sibling.isEmpty()) {
+    d->cmbSibling->setFocus();
+    QTest::keyClick(d->cmbSibling, Qt::Key_Home);
+    for (int i = 0; i < d->cmbSibling->count() && !d->cmbSibling->currentText().startsWith(sibling + u' ');
+         ++i)
+      QTest::keyClick(d->cmbSibling, Qt::Key_Down);
+  }
+  if (asked) asked->places = d->Memo1->toPlainText();
+  QTest::mouseClick(d->btnOK, Qt::LeftButton);
+}
+
+// 修改科目 in the chart window: the account's row clicked, its code typed
+// over in the editor, 保存; the questions are answered from the queue and
+// the sibling question, where asked, as addChild answers it.
+inline void recodeAccount(const QString& code, const QString& newCode, const QString& sibling = {},
+                          SiblingAsked* asked = nullptr) {
+  TfrmJcKjFz w;
+  w.show();
+  const int row = gridRowOf(w.StrGrd_kj, code);
+  QVERIFY(row > 0);
+  QTest::mouseClick(w.StrGrd_kj->viewport(), Qt::LeftButton, {}, cellCentre(w.StrGrd_kj, row));
+  onModal<TfrmJcKm2S>(&w, [&](TfrmJcKm2S* e) {
+    typeInto(e->edtKjdm, newCode);
+    onModal<TfrmJcKm2S_sibling>(e, [&](TfrmJcKm2S_sibling* d) { answerSibling(d, sibling, asked); });
+    QTest::mouseClick(e->btnSave, Qt::LeftButton);
+    if (e->isVisible()) e->close();
+  });
+  QTest::mouseClick(w.btnKjModi, Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
+}
 
 // Adds a sub-account through the right-click menu's 增加下级 and the editor,
 // under the code the editor proposes, confirming the hand-over when the
@@ -100,20 +139,7 @@ inline QString addChild(const QString& parent, const QString& name, const QStrin
     QCoreApplication::sendEvent(e->edtKmmc, &commit);
     onModal<TfrmJcKm2S_addNextKjdm>(
         e, [](TfrmJcKm2S_addNextKjdm* d) { QTest::mouseClick(d->btnOK, Qt::LeftButton); });
-    onModal<TfrmJcKm2S_sibling>(e, [&](TfrmJcKm2S_sibling* d) {
-      if (asked) {
-        asked->proposed = d->cmbSibling->currentText().section(u' ', 0, 0);
-        for (int i = 0; i < d->cmbSibling->count(); ++i) asked->choices << d->cmbSibling->itemText(i);
-      }
-      if (!sibling.isEmpty()) {
-        d->cmbSibling->setFocus();
-        QTest::keyClick(d->cmbSibling, Qt::Key_Home);
-        for (int i = 0;
-             i < d->cmbSibling->count() && !d->cmbSibling->currentText().startsWith(sibling + u' '); ++i)
-          QTest::keyClick(d->cmbSibling, Qt::Key_Down);
-      }
-      QTest::mouseClick(d->btnOK, Qt::LeftButton);
-    });
+    onModal<TfrmJcKm2S_sibling>(e, [&](TfrmJcKm2S_sibling* d) { answerSibling(d, sibling, asked); });
     QTest::mouseClick(e->btnSave, Qt::LeftButton);
     if (e->isVisible()) e->close();
   });

@@ -442,6 +442,18 @@ class TstBudgetEntries : public QObject {
         << QStringList{QStringLiteral("500101 600 0"), QStringLiteral("1011 0 600"),
                        QStringLiteral("500102 400 0"), QStringLiteral("1001 0 400")}
         << Attributes{} << -1 << QStringList{};
+    // Balanced, but the 100 on 500104, which no rule names while they name
+    // its sibling 500102, would get no budget line.
+    QTest::newRow("a sibling of a named account left out: refused")
+        << QStringList{QStringLiteral("1 0 -")}
+        << QStringList{QStringLiteral("1 1 借 500102 借 7201 500102"),
+                       QStringLiteral("1 2 贷 1011 贷 8001 1011")}
+        << QStringList{QStringLiteral("500102 200 0"), QStringLiteral("500104 100 0"),
+                       QStringLiteral("1011 0 200"), QStringLiteral("1001 0 100")}
+        << Attributes{{QStringLiteral("5001"), 0},
+                      {QStringLiteral("500102"), 0},
+                      {QStringLiteral("500104"), 0}}
+        << -1 << QStringList{};
     QTest::newRow("a line no rule names is left alone")
         << QStringList{QStringLiteral("1 0 -")} << travel
         << QStringList{QStringLiteral("5001 600 0"), QStringLiteral("1011 0 600"),
