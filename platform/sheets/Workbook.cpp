@@ -453,6 +453,81 @@ void WorkbookData::changed(SheetEntry* e, bool contents) {
   if (calcGen == 0) calcGen = 1;
 }
 
+void WorkbookData::noteWritten(const SheetEntry* e, const CellRange& range) {
+  if (writtenUnknown || !range.isValid()) return;
+  // A report fill writes thousands of cells; past this, following them
+  // costs more than the results they would keep.
+  constexpr size_t kMaxWritten = 200000;
+  if (++writtenCount > kMaxWritten) {
+    writtenUnknown = true;
+    written.clear();
+    return;
+  }
+  Written& w = written[e];
+  if (range.isSingleCell())
+    w.cells.emplace(range.top, range.left);
+  else
+    w.ranges.push_back(range);
+}
+
+void WorkbookData::forgetWritten() {
+  written.clear();
+  writtenCount = 0;
+  writtenUnknown = false;
+  readsMemo.clear();
+}
+
+namespace {
+
+bool anyWritten(const WorkbookData::Written& w, const CellRange& range) {
+  for (const CellRange& r : w.ranges)
+    if (r.intersects(range)) return true;
+  for (auto it = w.cells.lower_bound({range.top, range.left}); it != w.cells.end() && it->first <= range.bottom;
+       ++it)
+    if (it->second >= range.left && it->second <= range.right) return true;
+  return false;
+}
+
+}  // namespace
+
+bool WorkbookData::readsWritten(SheetEntry* e, int row, int column, int depth) {
+  if (writtenUnknown || depth > 64) return true;
+  if (readsGen != calcGen) {
+    readsMemo.clear();
+    readsGen = calcGen;
+  }
+  const auto key = std::make_tuple(static_cast<const SheetEntry*>(e), row, column);
+  if (auto it = readsMemo.find(key); it != readsMemo.end()) return it->second;
+  SheetModel* m = e->load();
+  if (!m) return false;
+  const auto rit = m->rows.find(row);
+  const Cell* c = rit != m->rows.end() ? rit->second.find(column) : nullptr;
+  if (!c || !c->hasFormula()) return false;
+  std::vector<std::pair<QString, CellRange>> refs;
+  if (!formula(m->formulaOf(row, *c))->references(refs)) return readsMemo[key] = true;
+  readsMemo[key] = false;  // while it is followed: a circle adds nothing
+  for (const auto& [sheet, range] : refs) {
+    SheetEntry* target = sheet.isEmpty() ? e : entryOf(sheet, e);
+    if (!target) return readsMemo[key] = true;
+    if (auto w = written.find(target); w != written.end() && anyWritten(w->second, range))
+      return readsMemo[key] = true;
+    SheetModel* tm = target->load();
+    if (!tm) {
+      if (target->broken) return readsMemo[key] = true;
+      continue;
+    }
+    std::vector<std::pair<int, int>> formulas;
+    for (const CellRange& a : tm->arrays)
+      if (a.intersects(range)) formulas.emplace_back(a.top, a.left);
+    for (auto r = tm->rows.lower_bound(range.top); r != tm->rows.end() && r->first <= range.bottom; ++r)
+      for (const Cell& x : r->second.cells)
+        if (x.col >= range.left && x.col <= range.right && x.hasFormula()) formulas.emplace_back(r->first, x.col);
+    for (const auto& [fr, fc] : formulas)
+      if (readsWritten(target, fr, fc, depth + 1)) return readsMemo[key] = true;
+  }
+  return false;
+}
+
 SheetEntry* WorkbookData::entryOf(const QString& name, const SheetEntry*) {
   if (!namesKnown) {
     byName.clear();
@@ -1058,6 +1133,7 @@ void WorkbookData::adoptSavedFile(const QString& target, const std::vector<std::
   workbookDirty = relsDirty = typesDirty = false;
   formulasChanged = false;
   inputsChanged = false;
+  forgetWritten();
   activeChanged = false;
   modified = false;
   path = QFileInfo(target).absoluteFilePath();

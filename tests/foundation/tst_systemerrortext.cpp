@@ -125,7 +125,7 @@ class TstSystemErrorText : public QObject {
     QTest::newRow("inconsistent") << "cannot open the package: Zip archive inconsistent"
                                   << "无法打开文件：文件已损坏（压缩包内容不一致）\n" + kDamaged;
     QTest::newRow("sheet") << "/a.xlsx: the sheet \"总账\" cannot be read: bad"
-                           << "/a.xlsx: 工作表“总账”无法读取: bad\n" + kDamaged;
+                           << "/a.xlsx: 工作表“总账”无法读取：bad\n" + kDamaged;
     QTest::newRow("text file") << "打开失败！\r\rnot a workbook: /a.xls"
                                << "打开失败！\r\r不是工作簿文件：/a.xls\n\n" + kNotWorkbook;
     QTest::newRow("a zip of something else") << "no content types: not a workbook"
