@@ -10,9 +10,9 @@
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyKmUtils.h"
-#include "foundation/SheetCellText.h"
 #include "foundation/MyRights.h"
 #include "foundation/MyStrUtils.h"
+#include "foundation/SheetCellText.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 #include "platform/db/SqliteStatement.h"
@@ -187,8 +187,9 @@ int CheckBeforeGenerate(int level, Setup& setup, QList<Row>& rows, const Chart& 
     for (const Field& f : fields) {
       const QString cell = rows.at(r).errorCells.value(f.code);
       if (cell.isEmpty()) continue;
-      return Refuse(1, SheetCellCodeNote(u("单元格 ") + cell, rows.at(r).value(f.code), u("导入")) + CR + CR + u("它是[第二步]表格第") + QString::number(r + 1) + u("行的[") +
-                           f.caption + u("]。") + CR + CR + u("请改正电子表后，在[第一步]重新选择它。"));
+      return Refuse(1, SheetCellCodeNote(u("单元格 ") + cell, rows.at(r).value(f.code), u("导入")) + CR + CR +
+                           u("它是[第二步]表格第") + QString::number(r + 1) + u("行的[") + f.caption +
+                           u("]。") + CR + CR + u("请改正电子表后，在[第一步]重新选择它。"));
     }
   if (level == 1) return 9;
 

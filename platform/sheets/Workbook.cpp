@@ -475,6 +475,7 @@ void WorkbookData::forgetWritten() {
   writtenCount = 0;
   writtenUnknown = false;
   readsMemo.clear();
+  rangeMemo.clear();
 }
 
 namespace {
@@ -482,8 +483,8 @@ namespace {
 bool anyWritten(const WorkbookData::Written& w, const CellRange& range) {
   for (const CellRange& r : w.ranges)
     if (r.intersects(range)) return true;
-  for (auto it = w.cells.lower_bound({range.top, range.left}); it != w.cells.end() && it->first <= range.bottom;
-       ++it)
+  for (auto it = w.cells.lower_bound({range.top, range.left});
+       it != w.cells.end() && it->first <= range.bottom; ++it)
     if (it->second >= range.left && it->second <= range.right) return true;
   return false;
 }
@@ -494,6 +495,7 @@ bool WorkbookData::readsWritten(SheetEntry* e, int row, int column, int depth) {
   if (writtenUnknown || depth > 64) return true;
   if (readsGen != calcGen) {
     readsMemo.clear();
+    rangeMemo.clear();
     readsGen = calcGen;
   }
   const auto key = std::make_tuple(static_cast<const SheetEntry*>(e), row, column);
@@ -505,27 +507,39 @@ bool WorkbookData::readsWritten(SheetEntry* e, int row, int column, int depth) {
   if (!c || !c->hasFormula()) return false;
   std::vector<std::pair<QString, CellRange>> refs;
   if (!formula(m->formulaOf(row, *c))->references(refs)) return readsMemo[key] = true;
-  readsMemo[key] = false;  // while it is followed: a circle adds nothing
+  // While it is followed, a circle back to it counts as reading a written
+  // cell: a circular formula's stored result is no safe figure.
+  readsMemo[key] = true;
   for (const auto& [sheet, range] : refs) {
     SheetEntry* target = sheet.isEmpty() ? e : entryOf(sheet, e);
     if (!target) return readsMemo[key] = true;
     if (auto w = written.find(target); w != written.end() && anyWritten(w->second, range))
       return readsMemo[key] = true;
-    SheetModel* tm = target->load();
-    if (!tm) {
-      if (target->broken) return readsMemo[key] = true;
+    const auto rangeKey = std::make_tuple(static_cast<const SheetEntry*>(target), range.top, range.left,
+                                          range.bottom, range.right);
+    if (auto it = rangeMemo.find(rangeKey); it != rangeMemo.end()) {
+      if (it->second) return readsMemo[key] = true;
       continue;
     }
-    std::vector<std::pair<int, int>> formulas;
+    rangeMemo[rangeKey] = true;
+    SheetModel* tm = target->load();
+    if (!tm) {
+      if (target->broken) return true;
+      rangeMemo[rangeKey] = false;
+      continue;
+    }
+    std::vector<std::pair<int, int>> inRange;
     for (const CellRange& a : tm->arrays)
-      if (a.intersects(range)) formulas.emplace_back(a.top, a.left);
+      if (a.intersects(range)) inRange.emplace_back(a.top, a.left);
     for (auto r = tm->rows.lower_bound(range.top); r != tm->rows.end() && r->first <= range.bottom; ++r)
       for (const Cell& x : r->second.cells)
-        if (x.col >= range.left && x.col <= range.right && x.hasFormula()) formulas.emplace_back(r->first, x.col);
-    for (const auto& [fr, fc] : formulas)
-      if (readsWritten(target, fr, fc, depth + 1)) return readsMemo[key] = true;
+        if (x.col >= range.left && x.col <= range.right && x.hasFormula())
+          inRange.emplace_back(r->first, x.col);
+    for (const auto& [fr, fc] : inRange)
+      if (readsWritten(target, fr, fc, depth + 1)) return true;
+    rangeMemo[rangeKey] = false;
   }
-  return false;
+  return readsMemo[key] = false;
 }
 
 SheetEntry* WorkbookData::entryOf(const QString& name, const SheetEntry*) {

@@ -296,7 +296,10 @@ struct WorkbookData {
   std::map<const SheetEntry*, Written> written;
   size_t writtenCount = 0;
   bool writtenUnknown = false;  // too many to follow: every such result may be out of date
-  std::map<std::tuple<const SheetEntry*, int, int>, bool> readsMemo;  // for readsWritten, of calcGen readsGen
+  // For readsWritten, of calcGen readsGen: by cell, and by range read (many
+  // lookups read one table).
+  std::map<std::tuple<const SheetEntry*, int, int>, bool> readsMemo;
+  std::map<std::tuple<const SheetEntry*, int, int, int, int>, bool> rangeMemo;
   std::uint32_t readsGen = 0;
   void noteWritten(const SheetEntry* e, const CellRange& range);
   void forgetWritten();

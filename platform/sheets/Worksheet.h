@@ -80,8 +80,7 @@ class Worksheet {
   // that may be out of date since a cell it reads changed), and every result
   // calculated from one, is the error "#N/A": never a figure.
   Value value(int row, int column) const;
-  // Whether the value is known: false for the results just described, true
-  // for a formula whose own result is "#N/A".
+  // Whether the value is known: false for those results, true for a formula's own "#N/A".
   bool isCalculated(int row, int column) const;
   // The value as text: numbers with at most 15 significant digits and no
   // trailing zeros, dates as "yyyy-MM-dd" (with " hh:mm:ss" when the time is
