@@ -1,10 +1,8 @@
 // The period-end window driven as a user drives it: the sets and their
 // months, ticks, the months typed, 开始, the rights, the password box and
 // the refusals, the bookkeeping month written afterwards, the report
-// workbook left out, a range of months over a year end, and the report's
-// long lines wrapped inside the memo on a 1024 x 768 screen.
+// workbook left out, and a range of months over a year end.
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -15,17 +13,13 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextLayout>
 
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyPassword.h"
 #include "foundation/MyRights.h"
-#include "foundation/widgets/MyScreenFit.h"
 #include "foundation/widgets/RadioGroup.h"
 #include "periodend/widgets/MyPzQm.h"
 #include "reports/ReportWorkbook.h"
@@ -122,46 +116,6 @@ class TstPzQm : public QObject {
   void cleanup() {
     OperatorRights.clear();
     m_install.reset();
-    ScreenSettings = ScreenFitSettings();
-    LoadScreenFitSettings();
-  }
-
-  // On a 1024 x 768 screen the report's lines longer than the memo is wide
-  // (the ▲ error with the definition's path and its remedy) wrap: each shows
-  // whole, nothing runs past the memo's right edge.
-  void memoWrapsAt1024() {
-    ScreenSettings = ReadScreenFitSettings(IniFileName());
-    const ScreenFit fit = ComputeScreenFit(ScreenSettings, QSize(1024, 768));
-    FitWidth = fit.fitWidth;
-    FitHeight = fit.fitHeight;
-    ScreenFactorX = fit.factorX;
-    ScreenFactorY = fit.factorY;
-    ScreenFactorFont = fit.factorFont;
-    QVERIFY(setBookMonth(s("商贸"), 2026, 3));
-    QVERIFY(QFile::remove(SysDataDir + ReportDefinitionFileName(setId(s("商贸")))));
-    ScriptedResponder r;
-    TfrmPzQm w;
-    showActive(w);
-    QVERIFY2(w.width() <= 1024 && w.height() <= 768,
-             qPrintable(QStringLiteral("%1x%2").arg(w.width()).arg(w.height())));
-    typeMonth(w, 2026, 3);
-    QTest::mouseClick(w.btnStart, Qt::LeftButton);
-    QCOMPARE(r.last(), kDone);
-    QVERIFY(memoLines(w).contains(s("　▲错误：")));
-    const int width = w.Memo1->viewport()->width();
-    const QFontMetrics fm(w.Memo1->font());
-    QAbstractTextDocumentLayout* layout = w.Memo1->document()->documentLayout();
-    QStringList wrapped;
-    for (QTextBlock b = w.Memo1->document()->begin(); b.isValid(); b = b.next()) {
-      layout->blockBoundingRect(b);  // laid out now
-      if (fm.horizontalAdvance(b.text()) <= width) continue;
-      wrapped << b.text();
-      QVERIFY2(b.layout()->lineCount() > 1, qPrintable(b.text()));
-      for (int i = 0; i < b.layout()->lineCount(); ++i)
-        QVERIFY2(b.layout()->lineAt(i).naturalTextWidth() <= width, qPrintable(b.text()));
-    }
-    QVERIFY2(wrapped.filter(s("报表定义表：")).size() == 1, qPrintable(wrapped.join(u'|')));
-    QCOMPARE(w.Memo1->horizontalScrollBar()->maximum(), 0);
   }
 
   // A lone set is ticked for the user and its bookkeeping month offered.

@@ -92,7 +92,7 @@ class TstUnreadableBooks : public QObject {
       if (at < 0) return {};
       auto rename = [&b](qsizetype entry, const QString& to) {
         const QByteArray n = biff::utf16(to) + QByteArray(2, '\0');
-        b.replace(entry, 64, n + QByteArray(64 - n.size(), '\0'));
+        b.replace(entry, 64, QByteArray(n + QByteArray(64 - n.size(), '\0')));
         qToLittleEndian(quint16(n.size()), b.data() + entry + 0x40);
         b[entry + 0x42] = 2;  // a stream
       };
