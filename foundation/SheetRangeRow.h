@@ -7,12 +7,15 @@
 #include <QString>
 #include <QStringList>
 
+#include "foundation/SheetCellText.h"
+
 struct SheetRangeRow {
   int gridRow = 0;
   QStringList cells;
   QStringList addresses;
-  // For a cell holding an error value ("#N/A", "#DIV/0!"): its code, which
-  // its text shows too; empty for a cell that was read.
+  // For a cell holding an error value ("#N/A", "#DIV/0!") or a formula
+  // without a result (SheetCellNotCalculated()): its code, which its text
+  // shows too; empty for a cell that was read.
   QStringList errors;
 
   // The first of the first columns cells (counted from 0) holding an error
@@ -25,8 +28,9 @@ struct SheetRangeRow {
   // Why the cell at index cannot be read, naming the row and the cell.
   QString errorNote(int index) const {
     const QString cell = addresses.value(index);
-    return QStringLiteral("第") + QString::number(gridRow) + QStringLiteral("行") +
-           (cell.isEmpty() ? QStringLiteral("第%1列").arg(index + 1) : QStringLiteral("的单元格 ") + cell) +
-           QStringLiteral(" 是错误值“") + errors.value(index) + QStringLiteral("”，无法读取！");
+    return SheetCellCodeNote(
+        QStringLiteral("第") + QString::number(gridRow) + QStringLiteral("行") +
+            (cell.isEmpty() ? QStringLiteral("第%1列").arg(index + 1) : QStringLiteral("的单元格 ") + cell),
+        errors.value(index), QStringLiteral("读取"));
   }
 };

@@ -75,6 +75,7 @@ const Words kPhrases[] = {
     {"the .xls file is of an Excel version before 97, which is not read: ",
      ".xls 文件是 Excel 97 以前的版本，无法读取："},
     {"the .xls file is protected by a password: ", ".xls 文件设有密码，无法读取："},
+    {"the workbook is protected by a password: ", "工作簿设有密码，无法读取："},
     {"the .xls file needs more memory to read than allowed: ", "读取这个 .xls 文件需要的内存超出了限制："},
     {"the .xls file holds too many sheets: ", ".xls 文件中的工作表过多："},
     {"the .xls file cannot be read (the reader gave no answer): ", ".xls 文件无法读取（读取程序没有回答）："},
@@ -92,6 +93,9 @@ const Words kPhrases[] = {
     {"the reading of the .xls file was cancelled: ", ".xls 文件的读取已取消："},
     {"the reading of the .xls file was cancelled", ".xls 文件的读取已取消"},
     {"not a worksheet", "不是工作表"},
+    {"out of memory", "内存不足"},
+    {"no package", "工作簿没有打开"},
+    {"no file name", "没有文件名"},
     {"Partial write. Partition full?", "只写入了一部分，磁盘已满"},
     {"Destination file exists", "目标文件已存在"},
     {"Unknown error", "未知错误"},
@@ -130,10 +134,16 @@ struct Pattern {
 };
 const Pattern kPatterns[] = {
     {R"re(the sheet "([^"]*)" could not be read; nothing was saved)re", "工作表“\\1”无法读取，没有保存"},
+    {R"re(the sheet "([^"]*)" cannot be read: )re", "工作表“\\1”无法读取："},
     {R"re(the sheet "([^"]*)" cannot be read)re", "工作表“\\1”无法读取"},
     {R"re(the sheet "([^"]*)" shares its part with another sheet)re", "工作表“\\1”已损坏"},
     {R"re(the sheet "([^"]*)" has no part)re", "工作表“\\1”已损坏"},
-    {R"re(the shared strings cannot be read)re", "工作簿的文字无法读取"},
+    {R"re(the shared strings cannot be read[^\r\n]*)re", "工作簿的文字无法读取"},
+    {R"re(the part (.+?) is damaged)re", "工作簿的部件 \\1 已损坏"},
+    {R"re(the part (.+?) is missing)re", "工作簿缺少部件 \\1"},
+    {R"re(the part (.+?) is too large)re", "工作簿的部件 \\1 过大"},
+    // What the XML reader found wrong says nothing more to a user.
+    {R"re(not a worksheet: [^\r\n]*)re", "不是工作表（内容有误）"},
     {R"re(Cannot open (.+) for input)re", "无法打开 \\1"},
     {R"re(Cannot create (.+) for output)re", "无法建立 \\1"},
     {R"re(Existing file (.+) is not writable)re", "文件 \\1 不允许写入"},
@@ -151,6 +161,7 @@ struct Unreadable {
 const Unreadable kUnreadable[] = {
     {"the .xls file is protected by a password: ", Advice::Password},
     {"cannot open the package: Encryption method not supported", Advice::Password},
+    {"the workbook is protected by a password: ", Advice::Password},
     {"the .xls file is of an Excel version before 97, which is not read: ", Advice::OldVersion},
     {"the .xls file is damaged: ", Advice::Damaged},
     {"cannot open the package: Not a zip archive", Advice::Damaged},

@@ -217,12 +217,13 @@ bool KeysUsable(const RangeYeParams& params, const RangeYeOptions& options, cons
   return true;
 }
 
-// Cells holding an error value ("#N/A", "#DIV/0!") are no empty cells:
-// they are named (the first ten) and nothing is filled.
+// Cells holding an error value ("#N/A", "#DIV/0!"), or a formula without a
+// result, are no empty cells: they are named (the first ten) and nothing is
+// filled.
 void ShowErrorCells(const QStringList& notes) {
   QStringList shown = notes.mid(0, 10);
   if (notes.size() > shown.size()) shown << QStringLiteral("　……（共 %1 个）").arg(notes.size());
-  ShowMessage(QStringLiteral("以下单元格是错误值，无法填入！") + kNl + kNl + shown.join(kNl) + kNl + kNl +
+  ShowMessage(QStringLiteral("以下单元格无法读取，没有填入！") + kNl + kNl + shown.join(kNl) + kNl + kNl +
               QStringLiteral("请改正电子表后点击 [→重取 XLS]，再填入。"));
 }
 

@@ -109,8 +109,8 @@ QString Sheet::errorCode(int row, int column) const {
 QString Sheet::errorNote(int row, int column) const {
   const QString code = errorCode(row, column);
   if (code.isEmpty()) return {};
-  return QStringLiteral("单元格 ") + sheets::cellName(row, column) + QStringLiteral(" 是错误值“") + code +
-         QStringLiteral("”，无法导入！");
+  return SheetCellCodeNote(QStringLiteral("单元格 ") + sheets::cellName(row, column), code,
+                           QStringLiteral("导入"));
 }
 
 int Sheet::whole(int row, int column) const {

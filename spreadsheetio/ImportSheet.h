@@ -60,11 +60,12 @@ class Sheet {
   // The cell's text, trimmed (foundation/SheetCellText.h: a number in full,
   // never in exponent form); empty for column 0 or an error value.
   QString text(int row, int column) const;
-  // The code of the error value the cell holds ("#N/A", "#DIV/0!"); empty
-  // for any other cell. Such a cell is refused where it is read, never
-  // taken as empty.
+  // The code of the error value the cell holds ("#N/A", "#DIV/0!"), or
+  // SheetCellNotCalculated() for a formula without a result; empty for any
+  // other cell. Such a cell is refused where it is read, never taken as empty.
   QString errorCode(int row, int column) const;
-  // For such a cell: "单元格 C7 是错误值“#N/A”，无法导入！"; empty otherwise.
+  // For such a cell: "单元格 C7 是错误值“#N/A”，无法导入！" or "单元格 C7 的公式
+  // 没有计算结果，……再导入！" (SheetCellCodeNote); empty otherwise.
   QString errorNote(int row, int column) const;
   // LeadingWhole(text()), read from a number cell without its text.
   int whole(int row, int column) const;

@@ -12,6 +12,7 @@
 #include "foundation/MyKmUtils.h"
 #include "foundation/MyRights.h"
 #include "foundation/MyStrUtils.h"
+#include "foundation/SheetCellText.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 #include "platform/db/SqliteStatement.h"
@@ -186,9 +187,9 @@ int CheckBeforeGenerate(int level, Setup& setup, QList<Row>& rows, const Chart& 
     for (const Field& f : fields) {
       const QString cell = rows.at(r).errorCells.value(f.code);
       if (cell.isEmpty()) continue;
-      return Refuse(1, u("单元格 ") + cell + u(" 是错误值“") + rows.at(r).value(f.code) + u("”，无法导入！") +
-                           CR + CR + u("它是[第二步]表格第") + QString::number(r + 1) + u("行的[") +
-                           f.caption + u("]。") + CR + CR + u("请改正电子表后，在[第一步]重新选择它。"));
+      return Refuse(1, SheetCellCodeNote(u("单元格 ") + cell, rows.at(r).value(f.code), u("导入")) + CR + CR +
+                           u("它是[第二步]表格第") + QString::number(r + 1) + u("行的[") + f.caption +
+                           u("]。") + CR + CR + u("请改正电子表后，在[第一步]重新选择它。"));
     }
   if (level == 1) return 9;
 

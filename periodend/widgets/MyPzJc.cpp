@@ -85,7 +85,9 @@ void TfrmPzJc::BuildControls() {
   btnSet = namedButton(this, "btnSet", u("设置、查看检查内容"));
   Memo1 = named(new QPlainTextEdit(this), "Memo1");
   Memo1->setReadOnly(true);
-  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Its report's lines are longer than the memo is wide on a small screen.
+  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   Panel4 = CaptionPanel(this, "Panel4", QString());
   lblPrg1 = namedLabel(Panel4, "lblPrg1", u("总进程"));
   prgBar1 = named(new QProgressBar(Panel4), "prgBar1");

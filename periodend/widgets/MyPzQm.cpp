@@ -93,7 +93,10 @@ void TfrmPzQm::BuildControls() {
   chkNotGenBB = named(new QCheckBox(u("本次处理暂不生成报表（但会自动删除旧报表）"), this), "chkNotGenBB");
   Memo1 = named(new QPlainTextEdit(this), "Memo1");
   Memo1->setReadOnly(true);
-  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // The report's lines (a path, a remedy) are longer than the memo is wide
+  // on a small screen: they wrap, anywhere when a path has no break.
+  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   lblPrg1 = namedLabel(this, "lblPrg1", u("总进程："));
   PrgBar1 = named(new QProgressBar(this), "PrgBar1");
   lblPrg2 = namedLabel(this, "lblPrg2", u("分进程："));

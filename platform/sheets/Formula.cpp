@@ -291,6 +291,7 @@ class Parser {
   }
   bool ok = true;
   bool supported = true;
+  bool names = false;
 
   std::unique_ptr<Node> parseAll() {
     auto n = comparison();
@@ -545,6 +546,7 @@ class Parser {
         // A defined name or anything else the engine does not know.
         take();
         supported = false;
+        names = true;
         auto n = make(K::Error);
         n->text = QStringLiteral("#NAME?");
         return n;
@@ -875,12 +877,33 @@ std::shared_ptr<const Formula> Formula::parse(const QString& textIn) {
   f->m_root = p.parseAll();
   f->m_valid = p.ok && f->m_root;
   f->m_supported = p.supported;
+  f->m_names = p.names;
   return f;
 }
 
 bool Formula::isValid() const { return m_valid; }
 
 bool Formula::isSupported() const { return m_valid && m_supported; }
+
+namespace {
+
+bool collectReferences(const Node& n, std::vector<std::pair<QString, CellRange>>& out) {
+  if (n.kind == K::Ref) {
+    out.emplace_back(n.text, n.range);
+    return true;
+  }
+  if (n.kind == K::Func && (n.text == u"INDIRECT" || n.text == u"OFFSET")) return false;
+  for (const auto& k : n.kids)
+    if (k && !collectReferences(*k, out)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool Formula::references(std::vector<std::pair<QString, CellRange>>& out) const {
+  if (!m_valid || m_names || !m_root) return false;
+  return collectReferences(*m_root, out);
+}
 
 Value Formula::evaluate(FormulaContext& context) const {
   if (!m_valid) return Value::error(QStringLiteral("#NAME?"));

@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/sheets/CellRange.h"
 #include "platform/sheets/Value.h"
@@ -36,6 +38,11 @@ class Formula {
   // True when the formula names a function the engine does not calculate.
   bool isSupported() const;
   Value evaluate(FormulaContext& context) const;
+  // Adds the ranges the formula reads to out, each with its sheet's name
+  // (empty for the formula's own sheet). False when they cannot be told: an
+  // invalid formula, a defined name, or INDIRECT or OFFSET, which reach
+  // cells the text does not name.
+  bool references(std::vector<std::pair<QString, CellRange>>& out) const;
 
   struct Node;
 
@@ -44,6 +51,7 @@ class Formula {
   std::unique_ptr<Node> m_root;
   bool m_valid = false;
   bool m_supported = true;
+  bool m_names = false;  // it names a defined name
 };
 
 // The formula as it is stored: without a leading "=", function names,

@@ -453,6 +453,95 @@ void WorkbookData::changed(SheetEntry* e, bool contents) {
   if (calcGen == 0) calcGen = 1;
 }
 
+void WorkbookData::noteWritten(const SheetEntry* e, const CellRange& range) {
+  if (writtenUnknown || !range.isValid()) return;
+  // A report fill writes thousands of cells; past this, following them
+  // costs more than the results they would keep.
+  constexpr size_t kMaxWritten = 200000;
+  if (++writtenCount > kMaxWritten) {
+    writtenUnknown = true;
+    written.clear();
+    return;
+  }
+  Written& w = written[e];
+  if (range.isSingleCell())
+    w.cells.emplace(range.top, range.left);
+  else
+    w.ranges.push_back(range);
+}
+
+void WorkbookData::forgetWritten() {
+  written.clear();
+  writtenCount = 0;
+  writtenUnknown = false;
+  readsMemo.clear();
+  rangeMemo.clear();
+}
+
+namespace {
+
+bool anyWritten(const WorkbookData::Written& w, const CellRange& range) {
+  for (const CellRange& r : w.ranges)
+    if (r.intersects(range)) return true;
+  for (auto it = w.cells.lower_bound({range.top, range.left});
+       it != w.cells.end() && it->first <= range.bottom; ++it)
+    if (it->second >= range.left && it->second <= range.right) return true;
+  return false;
+}
+
+}  // namespace
+
+bool WorkbookData::readsWritten(SheetEntry* e, int row, int column, int depth) {
+  if (writtenUnknown || depth > 64) return true;
+  if (readsGen != calcGen) {
+    readsMemo.clear();
+    rangeMemo.clear();
+    readsGen = calcGen;
+  }
+  const auto key = std::make_tuple(static_cast<const SheetEntry*>(e), row, column);
+  if (auto it = readsMemo.find(key); it != readsMemo.end()) return it->second;
+  SheetModel* m = e->load();
+  if (!m) return false;
+  const auto rit = m->rows.find(row);
+  const Cell* c = rit != m->rows.end() ? rit->second.find(column) : nullptr;
+  if (!c || !c->hasFormula()) return false;
+  std::vector<std::pair<QString, CellRange>> refs;
+  if (!formula(m->formulaOf(row, *c))->references(refs)) return readsMemo[key] = true;
+  // While it is followed, a circle back to it counts as reading a written
+  // cell: a circular formula's stored result is no safe figure.
+  readsMemo[key] = true;
+  for (const auto& [sheet, range] : refs) {
+    SheetEntry* target = sheet.isEmpty() ? e : entryOf(sheet, e);
+    if (!target) return readsMemo[key] = true;
+    if (auto w = written.find(target); w != written.end() && anyWritten(w->second, range))
+      return readsMemo[key] = true;
+    const auto rangeKey = std::make_tuple(static_cast<const SheetEntry*>(target), range.top, range.left,
+                                          range.bottom, range.right);
+    if (auto it = rangeMemo.find(rangeKey); it != rangeMemo.end()) {
+      if (it->second) return readsMemo[key] = true;
+      continue;
+    }
+    rangeMemo[rangeKey] = true;
+    SheetModel* tm = target->load();
+    if (!tm) {
+      if (target->broken) return true;
+      rangeMemo[rangeKey] = false;
+      continue;
+    }
+    std::vector<std::pair<int, int>> inRange;
+    for (const CellRange& a : tm->arrays)
+      if (a.intersects(range)) inRange.emplace_back(a.top, a.left);
+    for (auto r = tm->rows.lower_bound(range.top); r != tm->rows.end() && r->first <= range.bottom; ++r)
+      for (const Cell& x : r->second.cells)
+        if (x.col >= range.left && x.col <= range.right && x.hasFormula())
+          inRange.emplace_back(r->first, x.col);
+    for (const auto& [fr, fc] : inRange)
+      if (readsWritten(target, fr, fc, depth + 1)) return true;
+    rangeMemo[rangeKey] = false;
+  }
+  return readsMemo[key] = false;
+}
+
 SheetEntry* WorkbookData::entryOf(const QString& name, const SheetEntry*) {
   if (!namesKnown) {
     byName.clear();
@@ -1058,6 +1147,7 @@ void WorkbookData::adoptSavedFile(const QString& target, const std::vector<std::
   workbookDirty = relsDirty = typesDirty = false;
   formulasChanged = false;
   inputsChanged = false;
+  forgetWritten();
   activeChanged = false;
   modified = false;
   path = QFileInfo(target).absoluteFilePath();

@@ -286,6 +286,26 @@ struct WorkbookData {
   // the engine does not calculate may be out of date.
   bool inputsChanged = false;
   bool taint = false;  // a stale result was read while calculating
+  // The cells written since the file was read or last saved, per sheet: a
+  // result the engine does not calculate stays the file's while its formula
+  // reads none of them, directly or through other formulas.
+  struct Written {
+    std::set<std::pair<int, int>> cells;  // (row, column)
+    std::vector<CellRange> ranges;        // emptied blocks
+  };
+  std::map<const SheetEntry*, Written> written;
+  size_t writtenCount = 0;
+  bool writtenUnknown = false;  // too many to follow: every such result may be out of date
+  // For readsWritten, of calcGen readsGen: by cell, and by range read (many
+  // lookups read one table).
+  std::map<std::tuple<const SheetEntry*, int, int>, bool> readsMemo;
+  std::map<std::tuple<const SheetEntry*, int, int, int, int>, bool> rangeMemo;
+  std::uint32_t readsGen = 0;
+  void noteWritten(const SheetEntry* e, const CellRange& range);
+  void forgetWritten();
+  // Whether the formula of the cell reads a written cell, directly or
+  // through the formulas of the cells it reads; true when that cannot be told.
+  bool readsWritten(SheetEntry* e, int row, int column, int depth = 0);
 
   std::uint32_t calcGen = 1;
   std::uint64_t useClock = 0;

@@ -231,6 +231,7 @@ bool Worksheet::setValue(int row, int column, const Value& value) {
     q.quotePrefix = false;
     c.style = m_entry->wb->styles.derive(c.style, q);
   }
+  m_entry->wb->noteWritten(m_entry, CellRange(row, column));
   m_entry->wb->changed(m_entry, true);
   return true;
 }
@@ -258,6 +259,7 @@ bool Worksheet::setFormula(int row, int column, const QString& formula) {
   c.ensureDetail().formula = text;
   c.flags |= Cell::HasFormula;
   m_entry->wb->formulasChanged = true;
+  m_entry->wb->noteWritten(m_entry, CellRange(row, column));
   m_entry->wb->changed(m_entry, true);
   return true;
 }
@@ -286,11 +288,24 @@ bool Worksheet::clearContents(const CellRange& range) {
       }
     }
   }
-  if (any) m_entry->wb->changed(m_entry, true);
+  if (any) {
+    m_entry->wb->noteWritten(m_entry, range);
+    m_entry->wb->changed(m_entry, true);
+  }
   return true;
 }
 
-bool Worksheet::isCalculated(int row, int column) const { return !(value(row, column) == notCalculated()); }
+bool Worksheet::isCalculated(int row, int column) const {
+  // Told by the mark a result that is not known leaves, not by its value: a
+  // formula's own result may well be "#N/A".
+  WorkbookData* wb = m_entry->wb;
+  const bool outer = wb->taint;
+  wb->taint = false;
+  value(row, column);
+  const bool unknown = wb->taint;
+  wb->taint = outer;
+  return !unknown;
+}
 
 Value Worksheet::value(int row, int column) const {
   SheetModel* m = m_entry->load();
@@ -325,11 +340,20 @@ Value Worksheet::value(int row, int column) const {
   const auto f = wb->formula(text);
   if (!f->isValid() || !f->isSupported() || (c->flags & Cell::NotComputed)) {
     // The engine does not calculate it: the file's result stands and is
-    // never replaced by one of the engine's. Once cell contents changed it
-    // may be out of date, and is saved without it for readers to calculate.
+    // never replaced by one of the engine's. Once a cell it reads changed
+    // (an array formula: once any cell changed) it may be out of date, and
+    // is saved without it for readers to calculate.
     cell->flags |= Cell::NotComputed;
     cell->detail->calcGen = wb->calcGen;
-    if (wb->inputsChanged) cell->flags |= Cell::Stale;
+    if (wb->inputsChanged && !(cell->flags & Cell::Stale)) {
+      const bool array = cell->flags & Cell::ArrayFormula;
+      const bool reads = array || wb->readsWritten(m_entry, row, column);
+      // Following what it reads may have loaded other sheets and moved this one.
+      c = findCell(m_entry->load(), row, column);
+      if (!c) return {};
+      cell = const_cast<Cell*>(c);
+      if (reads) cell->flags |= Cell::Stale;
+    }
     if ((cell->flags & Cell::Stale) || !c->hasValue()) {
       // Neither the engine nor the file has the result.
       wb->taint = true;
@@ -759,6 +783,7 @@ bool Worksheet::merge(const CellRange& range) {
     }
   }
   m->merges.push_back(range);
+  m_entry->wb->noteWritten(m_entry, range);
   m_entry->wb->changed(m_entry, true);
   return true;
 }

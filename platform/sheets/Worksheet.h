@@ -77,10 +77,10 @@ class Worksheet {
   // The cell's value; a formula gives its result. A result neither the
   // engine nor the file can give (a function the engine does not calculate,
   // a defined name or an array formula without a result in the file, or one
-  // that may be out of date since cells changed), and every result
+  // that may be out of date since a cell it reads changed), and every result
   // calculated from one, is the error "#N/A": never a figure.
   Value value(int row, int column) const;
-  // Whether the value is known: false for the results just described.
+  // Whether the value is known: false for those results, true for a formula's own "#N/A".
   bool isCalculated(int row, int column) const;
   // The value as text: numbers with at most 15 significant digits and no
   // trailing zeros, dates as "yyyy-MM-dd" (with " hh:mm:ss" when the time is

@@ -32,6 +32,8 @@ QString failureText(xls::Failure why) {
       return QStringLiteral("is protected by a password");
     case xls::Failure::OutOfMemory:
       return QStringLiteral("needs more memory to read than allowed");
+    case xls::Failure::EncryptedPackage:
+      return xlsEncryptedWorkbookReason();
     default:
       return QStringLiteral("cannot be read");
   }

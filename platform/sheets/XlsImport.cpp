@@ -62,6 +62,8 @@ void setXlsReaderFolder(const QString& folder) { g_readerFolder = folder; }
 
 XlsWaitHook setXlsWaitHook(XlsWaitHook hook) { return std::exchange(g_waitHook, std::move(hook)); }
 
+QString xlsEncryptedWorkbookReason() { return QStringLiteral("is an encrypted workbook package"); }
+
 QString xlsCancelledText() { return QStringLiteral("the reading of the .xls file was cancelled"); }
 
 QString xlsReaderProgram() {
@@ -149,6 +151,8 @@ bool readXlsFile(const QString& file, const XlsLimits& limits, XlsBook& book, QS
         QStringLiteral("the .xls file cannot be read (the reader stopped, out of memory or time): ") + file);
   if (decoded && p.exitCode() == 0) return true;
   if (decoded) reason = QStringLiteral("cannot be read");
+  if (reason == xlsEncryptedWorkbookReason())
+    return failed(QStringLiteral("the workbook is protected by a password: ") + file);
   return failed(QStringLiteral("the .xls file ") + reason + QStringLiteral(": ") + file);
 }
 

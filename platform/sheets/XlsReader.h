@@ -51,6 +51,10 @@ QString xlsCancelledText();
 void setXlsReaderFolder(const QString& folder);
 QString xlsReaderProgram();
 
+// The short reason decodeXlsOutput gives for a password-protected .xlsx
+// (a compound file holding the encrypted package): no .xls file at all.
+QString xlsEncryptedWorkbookReason();
+
 // Reads the file through the helper; false with a message naming the file.
 bool readXlsFile(const QString& file, const XlsLimits& limits, XlsBook& book, QString* error);
 

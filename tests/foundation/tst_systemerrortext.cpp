@@ -125,11 +125,20 @@ class TstSystemErrorText : public QObject {
     QTest::newRow("inconsistent") << "cannot open the package: Zip archive inconsistent"
                                   << "无法打开文件：文件已损坏（压缩包内容不一致）\n" + kDamaged;
     QTest::newRow("sheet") << "/a.xlsx: the sheet \"总账\" cannot be read: bad"
-                           << "/a.xlsx: 工作表“总账”无法读取: bad\n" + kDamaged;
+                           << "/a.xlsx: 工作表“总账”无法读取：bad\n" + kDamaged;
     QTest::newRow("text file") << "打开失败！\r\rnot a workbook: /a.xls"
                                << "打开失败！\r\r不是工作簿文件：/a.xls\n\n" + kNotWorkbook;
     QTest::newRow("a zip of something else") << "no content types: not a workbook"
                                              << "不是工作簿文件\n" + kNotWorkbook;
+    QTest::newRow("damaged part")
+        << "/a.xlsx: the sheet \"Sheet1\" cannot be read: the part xl/worksheets/sheet1.xml is damaged"
+        << "/a.xlsx: 工作表“Sheet1”无法读取：工作簿的部件 xl/worksheets/sheet1.xml 已损坏\n" + kDamaged;
+    QTest::newRow("damaged sheet XML")
+        << "/a.xlsx: the sheet \"Sheet1\" cannot be read: not a worksheet: an unclosed start tag at 812"
+        << "/a.xlsx: 工作表“Sheet1”无法读取：不是工作表（内容有误）\n" + kDamaged;
+    QTest::newRow("encrypted workbook")
+        << "无法读取电子表：/a.xlsx\n\nthe workbook is protected by a password: /a.xlsx"
+        << "无法读取电子表：/a.xlsx\n\n工作簿设有密码，无法读取：/a.xlsx\n\n" + kPassword;
     QTest::newRow("missing") << "no such file: /a.xlsx"
                              << "文件不存在：/a.xlsx";
   }

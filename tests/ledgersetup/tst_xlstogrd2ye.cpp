@@ -199,7 +199,7 @@ class TstXlsToGrd2YE : public TemplateSetTest {
     QTest::newRow("a tiny number rounding up") << "#0.005"
                                                << "0.01" << done;
     // A cell holding an error value is named, never read as an empty one.
-    const QString error = QStringLiteral("以下单元格是错误值，无法填入！\n\n　第2行的单元格 B2 是错误值“");
+    const QString error = QStringLiteral("以下单元格无法读取，没有填入！\n\n　第2行的单元格 B2 是错误值“");
     QTest::newRow("not available") << "!#N/A"
                                    << "500" << error + QStringLiteral("#N/A”，无法读取！");
     QTest::newRow("division by zero") << "=1/0"

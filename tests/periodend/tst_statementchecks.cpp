@@ -9,13 +9,18 @@
 // cell and code; and after December a closing account left with the year's
 // result (its year-end carry-forward paused) keeps the month open.
 
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <optional>
 
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
 #include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
+#include "foundation/widgets/MyScreenFit.h"
 #include "periodend/StatementChecks.h"
 #include "platform/sheets/Workbook.h"
 #include "reports/ReportTemplates.h"
@@ -194,7 +199,11 @@ class TstStatementChecks : public QObject {
   }
 
  private Q_SLOTS:
-  void cleanup() { m_install.reset(); }
+  void cleanup() {
+    m_install.reset();
+    ScreenSettings = ScreenFitSettings();
+    LoadScreenFitSettings();
+  }
 
   // A marker reads back as written; a text that is no marker, or a marker
   // edited out of shape, declares nothing.
@@ -354,6 +363,49 @@ class TstStatementChecks : public QObject {
               "11,700.00，相差 1,000.00"),
             s("　　【现金流量表】五、期末现金余额（本月金额）12,700.00，【资产负债表】货币资金（期末余额）"
               "11,700.00，相差 1,000.00")}));
+  }
+
+  // On a 1024 x 768 screen the ▲ lines of figures wrap inside the memo:
+  // each shows whole, its second figure and the difference included, and
+  // nothing runs past the memo's right edge.
+  void memoWrapsAt1024() {
+    prepareSet();
+    january(m_db);
+    QCOMPARE(editDefinition(setId(s("商贸")), s("+cw(1405,6)"), QString()), 1);
+    ScreenSettings = ReadScreenFitSettings(IniFileName());
+    const ScreenFit fit = ComputeScreenFit(ScreenSettings, QSize(1024, 768));
+    FitWidth = fit.fitWidth;
+    FitHeight = fit.fitHeight;
+    ScreenFactorX = fit.factorX;
+    ScreenFactorY = fit.factorY;
+    ScreenFactorFont = fit.factorFont;
+    ScriptedResponder r;
+    TfrmPzQm w;
+    showActive(w);
+    QVERIFY(w.width() <= 1024 && w.height() <= 768);
+    typeInto(w.edtY, QStringLiteral("2026"));
+    QTest::keyClick(w.edtY, Qt::Key_Return);
+    typeInto(w.edtM, QStringLiteral("1"));
+    typeInto(w.edtY2, QStringLiteral("2026"));
+    QTest::keyClick(w.edtY2, Qt::Key_Return);
+    typeInto(w.edtM2, QStringLiteral("1"));
+    QTest::mouseClick(w.btnStart, Qt::LeftButton);
+    QCOMPARE(r.shown(), QStringList{s("期末处理已经完成，请看界面上的说明。")});
+    const int width = w.Memo1->viewport()->width();
+    const QFontMetrics fm(w.Memo1->font());
+    QAbstractTextDocumentLayout* layout = w.Memo1->document()->documentLayout();
+    QStringList wrapped;
+    for (QTextBlock b = w.Memo1->document()->begin(); b.isValid(); b = b.next()) {
+      layout->blockBoundingRect(b);  // laid out now
+      if (fm.horizontalAdvance(b.text()) <= width) continue;
+      wrapped << b.text();
+      QVERIFY2(b.layout()->lineCount() > 1, qPrintable(b.text()));
+      for (int i = 0; i < b.layout()->lineCount(); ++i)
+        QVERIFY2(b.layout()->lineAt(i).naturalTextWidth() <= width, qPrintable(b.text()));
+    }
+    // The balance sheet's difference is among the lines longer than the memo.
+    QVERIFY2(!wrapped.filter(s("相差 -2,000.00")).isEmpty(), qPrintable(wrapped.join(u'|')));
+    QCOMPARE(w.Memo1->horizontalScrollBar()->maximum(), 0);
   }
 
   // A further sub-account the cash-flow statement's sibling lists do not

@@ -1,6 +1,8 @@
 // A workbook cell as every reader of the program takes it: the range grid
 // the range fills select from, the imports' sheet and the invoice wizard's
-// copy of it. An error value is told apart from an empty cell in each; a
+// copy of it. An error value is told apart from an empty cell in each, and
+// a formula without a result (none in the file, none the engine works out)
+// is named as not calculated, never as an error value of the user's; a
 // number however small or large is written out in full, never in exponent
 // form, and read as a figure rounded as its column rounds.
 
@@ -23,7 +25,7 @@ struct Case {
   const char* name;
   const char* cell;
   const char* text;   // the text every reader gives; for an error value its code
-  bool error;         // an error value
+  bool error;         // an error value, or a formula without a result ("未计算")
   const char* cents;  // ReadFigureText at 2 places: scaled, or "-" when refused
   const char* units;  // at 4 places
 };
@@ -32,6 +34,8 @@ const Case kCases[] = {
     {"not available", "#N/A", "#N/A", true, "-", "-"},
     {"division by zero", "=1/0", "#DIV/0!", true, "-", "-"},
     {"value error", "#VALUE!", "#VALUE!", true, "-", "-"},
+    {"a formula's own #N/A", "=IF(1>0,#N/A,1)", "#N/A", true, "-", "-"},
+    {"a formula without a result", "=VLOOKUP(A1,余额表!A:B,2,FALSE)", "未计算", true, "-", "-"},
     {"a formula's residue", "=0.1+0.2-0.3", "0.00000000000000005551", false, "0", "0"},
     {"a tiny amount", "0.00004", "0.00004", false, "0", "0"},
     {"a tiny quantity", "0.00005", "0.00005", false, "0", "1"},
@@ -102,7 +106,12 @@ class TstCellFigures : public QObject {
     QCOMPARE(sheet.errorCode(row, 2), c.error ? text : QString());
     QVERIFY(!sheet.isBlank(row, 2));
     QCOMPARE(sheet.errorNote(row, 2).isEmpty(), !c.error);
-    if (c.error)
+    const bool notCalculated = text == QStringLiteral("未计算");
+    if (notCalculated)
+      QCOMPARE(
+          sheet.errorNote(row, 2),
+          QStringLiteral("单元格 B%1 的公式没有计算结果，请在电子表格程序中打开并保存后再导入！").arg(row));
+    else if (c.error)
       QCOMPARE(sheet.errorNote(row, 2),
                QStringLiteral("单元格 B%1 是错误值“%2”，无法导入！").arg(row).arg(text));
 
@@ -121,7 +130,11 @@ class TstCellFigures : public QObject {
     const QList<SheetRangeRow> rows = grid.selectedRows();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].firstError(2), c.error ? 1 : -1);
-    if (c.error)
+    if (notCalculated)
+      QCOMPARE(rows[0].errorNote(1),
+               QStringLiteral("第%1行的单元格 B%1 的公式没有计算结果，请在电子表格程序中打开并保存后再读取！")
+                   .arg(row));
+    else if (c.error)
       QCOMPARE(rows[0].errorNote(1),
                QStringLiteral("第%1行的单元格 B%1 是错误值“%2”，无法读取！").arg(row).arg(text));
 

@@ -198,6 +198,10 @@ class TstImportBalances : public QObject {
         << 4 << 2 << u("#N/A") << u("单元格 C5 是错误值“#N/A”，无法导入！\n\n请检查：第 5 行");
     QTest::newRow("error value as tick")
         << 4 << 5 << u("#VALUE!") << u("单元格 F5 是错误值“#VALUE!”，无法导入！\n\n请检查：第 5 行");
+    // A formula without a result is named as such, not as an error value.
+    QTest::newRow("formula without a result")
+        << 5 << 3 << u("=VLOOKUP(A6,余额!A:B,2,FALSE)")
+        << u("单元格 D6 的公式没有计算结果，请在电子表格程序中打开并保存后再导入！\n\n请检查：第 6 行");
     QTest::newRow("empty code") << 3 << 0 << QString()
                                 << u("以下列的内容不能为空：会计科目代码\n\n请检查：第 4 行");
     QTest::newRow("star in item") << 4 << 2 << u("电视%")

@@ -2,7 +2,9 @@
 // window: 查看导入格式 writes the January template into the report folder
 // and shows it; 从Excel导入 opens the dialog with the set's name and months,
 // the file is chosen and imported, its rows ticked, and the window's grid
-// shows the balances once the dialog is left, and its full check passes.
+// shows the balances once the dialog is left, and its full check passes. A
+// workbook whose figures are formulas into another sheet imports as often
+// as the dialog is run: its ticks keep every other cell's result.
 
 #include <QApplication>
 #include <QFile>
@@ -19,6 +21,7 @@
 #include "platform/sheets/widgets/WorkbookViewer.h"
 #include "spreadsheetio/ImportWindows.h"
 #include "spreadsheetio/MyJcYE_FrmXLS.h"
+#include "tests/platform/sheets/ZipFixture.h"
 #include "tests/spreadsheetio/ImportFixture.h"
 #include "tests/support/OnModal.h"
 
@@ -40,6 +43,68 @@ class TstJcYeFrmXls : public QObject {
                            QStringLiteral("1")));
   }
   void cleanupTestCase() { m_fx.reset(); }
+
+  // The dialog opened from the window, the file chosen, 开始导入, 退出; the
+  // message it closed on.
+  QString importThroughDialog(TfrmJcYe3& w, ScriptedResponder& r, const QString& file) {
+    r.answerPath(file);
+    QString said;
+    onModal<TfrmJcYE_FrmXLS>(&w, [&](TfrmJcYE_FrmXLS* d) {
+      QTest::mouseClick(d->btnExcel, Qt::LeftButton);
+      QTest::mouseClick(d->btnYES, Qt::LeftButton);
+      said = r.last();
+      QTest::mouseClick(d->btnNO, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.btnFrmXLS, Qt::LeftButton);
+    return said;
+  }
+
+  void formulasIntoAnotherSheetImportTwice() {
+    QVERIFY(m_fx->restore());
+    // As a spreadsheet program saves it: 年初余额 looked up in the sheet 余额,
+    // each formula with its result.
+    const QByteArray strings =
+        R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+        "<si><t>会计科目代码</t></si><si><t>会计科目名称</t></si><si><t>辅助科目名称</t></"
+        "si><si><t>年初余额</t></si>"
+        "<si><t>年初数量余额</t></si><si><t>是否导入</t></si><si><t>1001</t></si><si><t>库存现金</t></si>"
+        "<si><t>现金</t></si><si><t>3001</t></si><si><t>实收资本</t></si></sst>";
+    const QByteArray opening = sheetXml(
+        R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>2</v></c>)"
+        R"(<c r="D1" t="s"><v>3</v></c><c r="E1" t="s"><v>4</v></c><c r="F1" t="s"><v>5</v></c></row>)"
+        R"(<row r="2"><c r="A2" t="s"><v>6</v></c><c r="B2" t="s"><v>7</v></c><c r="C2" t="s"><v>8</v></c>)"
+        R"(<c r="D2"><f>VLOOKUP(A2,余额!A:B,2,FALSE)</f><v>5000</v></c></row>)"
+        R"(<row r="3"><c r="A3" t="s"><v>9</v></c><c r="B3" t="s"><v>10</v></c>)"
+        R"(<c r="D3"><f>VLOOKUP(A3,余额!A:B,2,FALSE)</f><v>5000</v></c></row>)");
+    const QByteArray figures =
+        sheetXml(R"(<row r="1"><c r="A1" t="s"><v>6</v></c><c r="B1"><v>5000</v></c></row>)"
+                 R"(<row r="2"><c r="A2" t="s"><v>9</v></c><c r="B2"><v>5000</v></c></row>)");
+    const QString file = m_fx->file(QStringLiteral("公式期初.xlsx"));
+    QVERIFY(writeZip(file, bookParts({opening, figures}, strings, {u("期初"), u("余额")})));
+
+    ScriptedResponder r;
+    TfrmJcYe3 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    for (int run = 1; run <= 2; ++run) {
+      const QString said = importThroughDialog(w, r, file);
+      QVERIFY2(said.startsWith(u("导入或更新完毕！共涉及【2】条记录。")),
+               qPrintable(QString::number(run) + said));
+      QCOMPARE(Rows(m_fx->db, QStringLiteral("select kjdm, ncJE, JE from yeGL order by kjdm")),
+               (QStringList{u("1001|5000|5000"), u("3001|5000|5000")}));
+      // Ticked, and the looked-up figures still carry their results.
+      const QString xml =
+          QString::fromUtf8(partOf(readZip(file), QStringLiteral("xl/worksheets/sheet1.xml")));
+      QVERIFY2(xml.contains(u(R"(<c r="D2"><f>VLOOKUP(A2,余额!A:B,2,FALSE)</f><v>5000</v></c>)")),
+               qPrintable(xml));
+      sheets::Workbook book;
+      QVERIFY(book.open(file));
+      QCOMPARE(book.sheet(0)->valueText(2, 6), u("√"));
+      QCOMPARE(book.sheet(0)->valueText(3, 6), u("√"));
+      QCOMPARE(book.sheet(0)->valueText(3, 4), u("5000"));
+    }
+    QVERIFY(r.unexpected().isEmpty());
+  }
 
   void templateAndImport() {
     const QString sheet = m_fx->file(QStringLiteral("期初.xlsx"));

@@ -3,7 +3,8 @@
 // file, says why in Chinese and what the user does next, and nothing follows
 // it: no success, no file taken, nothing written. The files are made here
 // from a few bytes: a password-protected .xls, one from before Excel 97, a
-// damaged .xls and .xlsx, and a file that is no workbook at all.
+// damaged .xls and .xlsx, a password-protected .xlsx (its package encrypted
+// inside a compound file), and a file that is no workbook at all.
 
 #include <QFile>
 #include <QLabel>
@@ -82,6 +83,25 @@ class TstUnreadableBooks : public QObject {
       *reason = u(".xls 文件是 Excel 97 以前的版本，无法读取：") + path;
       return WriteBytes(path, b) ? path : QString();
     }
+    if (kind == u("encrypted xlsx")) {
+      // Spreadsheet programs save a protected .xlsx as a compound file of the
+      // streams EncryptionInfo and EncryptedPackage: no Workbook stream.
+      QByteArray b = GoodXls();
+      const QByteArray name = biff::utf16(u("Workbook")) + QByteArray(2, '\0');
+      const qsizetype at = b.indexOf(name);
+      if (at < 0) return {};
+      auto rename = [&b](qsizetype entry, const QString& to) {
+        const QByteArray n = biff::utf16(to) + QByteArray(2, '\0');
+        b.replace(entry, 64, QByteArray(n + QByteArray(64 - n.size(), '\0')));
+        qToLittleEndian(quint16(n.size()), b.data() + entry + 0x40);
+        b[entry + 0x42] = 2;  // a stream
+      };
+      rename(at, u("EncryptionInfo"));
+      rename(at + 128, u("EncryptedPackage"));
+      const QString path = m_fx->file(u("有密码.xlsx"));
+      *reason = u("工作簿设有密码，无法读取：") + path;
+      return WriteBytes(path, b) ? path : QString();
+    }
     if (kind == u("damaged xls")) {
       const QByteArray b = GoodXls();
       const QString path = m_fx->file(u("半个.xls"));
@@ -117,11 +137,9 @@ class TstUnreadableBooks : public QObject {
     QTest::addColumn<int>("window");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("advice");
-    const QList<QPair<QString, QString>> kinds{{u("password"), kPassword},
-                                               {u("old version"), kOldVersion},
-                                               {u("damaged xls"), kDamaged},
-                                               {u("damaged xlsx"), kDamaged},
-                                               {u("no workbook"), kNotWorkbook}};
+    const QList<QPair<QString, QString>> kinds{
+        {u("password"), kPassword},    {u("old version"), kOldVersion},  {u("damaged xls"), kDamaged},
+        {u("damaged xlsx"), kDamaged}, {u("encrypted xlsx"), kPassword}, {u("no workbook"), kNotWorkbook}};
     const QList<QPair<int, const char*>> windows{
         {Wizard, "wizard"}, {VoucherImport, "voucher import"}, {ItemBlock, "item block"}};
     for (const auto& [w, name] : windows)

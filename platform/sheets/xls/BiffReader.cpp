@@ -518,6 +518,8 @@ Failure readWorkbook(const std::uint8_t* data, std::size_t size, Book& book) {
   book = Book();
   try {
     Compound file(data, size);
+    if (file.find("EncryptionInfo") >= 0 && file.find("EncryptedPackage") >= 0)
+      return Failure::EncryptedPackage;
     int entry = file.find("Workbook");
     if (entry < 0) {
       if (file.find("Book") >= 0) return Failure::OldVersion;

@@ -49,6 +49,9 @@ enum class Failure : std::uint8_t {
   Encrypted = 4,
   OutOfMemory = 5,
   Unreadable = 6,  // the file cannot be opened or is too large
+  // A password-protected .xlsx: spreadsheet programs wrap the encrypted
+  // package in a compound file (streams EncryptionInfo and EncryptedPackage).
+  EncryptedPackage = 7,
 };
 
 // Reads a whole .xls file held in memory.

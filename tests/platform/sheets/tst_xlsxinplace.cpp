@@ -460,6 +460,58 @@ class TstXlsxInPlace : public QObject {
              partOf(calculationParts(), QStringLiteral("xl/worksheets/sheet2.xml")));
   }
 
+  // A result the engine cannot calculate stays as the file has it while no
+  // cell its formula reads was written, directly or through the formulas of
+  // the cells it reads, on its sheet or another; one that reads a written
+  // cell, or cells its text does not name (INDIRECT), is saved without.
+  // Either way spreadsheet programs calculate on opening, and the engine
+  // reads a kept result back as known.
+  void resultsOfUnchangedInputsStand_data() {
+    QTest::addColumn<int>("sheet");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QStringList>("kept");  // of B1 (through A2), C1 (on 账), D1 (INDIRECT)
+    QTest::newRow("a cell nothing reads") << 0 << "E5" << QStringList{"B1", "C1"};
+    QTest::newRow("read through a formula") << 0 << "A1" << QStringList{"C1"};
+    QTest::newRow("on the other sheet") << 1 << "A2" << QStringList{"B1"};
+    QTest::newRow("beside the other sheet's range") << 1 << "B2" << QStringList{"B1", "C1"};
+  }
+  void resultsOfUnchangedInputsStand() {
+    QFETCH(int, sheet);
+    QFETCH(QString, cell);
+    QFETCH(QStringList, kept);
+    const QByteArray data = sheetXml(
+        R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><f>VLOOKUP(2,A2:A2,1,FALSE)</f><v>2</v></c>)"
+        R"(<c r="C1"><f>MAX(账!A1:A3)</f><v>5</v></c><c r="D1"><f>INDIRECT("A1")</f><v>1</v></c></row>)"
+        R"(<row r="2"><c r="A2"><f>A1*2</f><v>2</v></c></row>)");
+    const QByteArray other = sheetXml(R"(<row r="1"><c r="A1"><v>5</v></c></row>)");
+    const QString path = m_dir.filePath(QStringLiteral("inputs.xlsx"));
+    QVERIFY(writeZip(path, bookParts({data, other}, {}, {QStringLiteral("数据"), QStringLiteral("账")})));
+    Workbook wb;
+    QVERIFY2(wb.open(path), qPrintable(wb.errorString()));
+    QVERIFY(wb.sheet(sheet)->setNumber(CellRange::fromString(cell).top, CellRange::fromString(cell).left, 3));
+    const QString out = m_dir.filePath(QStringLiteral("inputs-saved.xlsx"));
+    QVERIFY2(wb.saveAs(out), qPrintable(wb.errorString()));
+    const ZipParts after = readZip(out);
+    QVERIFY(partOf(after, QStringLiteral("xl/workbook.xml")).contains("fullCalcOnLoad=\"1\""));
+    const QString xml = QString::fromUtf8(partOf(after, QStringLiteral("xl/worksheets/sheet1.xml")));
+    // The cell's element as written.
+    auto element = [&](const QString& at) {
+      const qsizetype from = xml.indexOf(QStringLiteral("<c r=\"%1\"").arg(at));
+      return from < 0 ? QString() : xml.mid(from, xml.indexOf(QStringLiteral("</c>"), from) - from);
+    };
+    Workbook again;
+    QVERIFY(again.open(out));
+    for (const QString& at : {QStringLiteral("B1"), QStringLiteral("C1"), QStringLiteral("D1")}) {
+      const bool keep = kept.contains(at);
+      QVERIFY2(element(at).contains(QStringLiteral("<f>")), qPrintable(xml));
+      QVERIFY2(element(at).contains(QStringLiteral("<v>")) == keep, qPrintable(element(at)));
+      const CellRange c = CellRange::fromString(at);
+      QCOMPARE(again.sheet(0)->isCalculated(c.top, c.left), keep);
+    }
+    QCOMPARE(again.sheet(0)->value(1, 2),
+             kept.contains(QStringLiteral("B1")) ? Value::number(2) : Value::error(QStringLiteral("#N/A")));
+  }
+
   // Once a cell changes, a result the engine cannot calculate may be out of
   // date: it is saved without one (readers calculate it on loading), as is
   // every result calculated from it; the engine's own results follow the
