@@ -1,0 +1,154 @@
+// A report definition or month workbook whose change committed waits beside
+// its target until it is in place. When settling cannot put it there (the
+// file cannot be flushed), at start-up or when the period end opens the set,
+// it stays, the target is as it was, the user is told in Chinese what
+// happened and what to do (the period end then does not run the month, and
+// says no success), and the next settling puts it in place.
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "foundation/CommitMarks.h"
+#include "foundation/MyDBUtils.h"
+#include "foundation/MyDataDirs.h"
+#include "foundation/MyRights.h"
+#include "periodend/WaitingReports.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
+#include "platform/os/FileFaults.h"
+#include "platform/sheets/Workbook.h"
+#include "platform/sheets/Worksheet.h"
+#include "reports/DefinitionCommit.h"
+#include "reports/ReportWorkbook.h"
+#include "tests/periodend/PeriodEndSet.h"
+#include "tests/periodend/PeriodEndSteps.h"
+#include "tests/support/InstallFixture.h"
+#include "tests/support/ScriptedResponder.h"
+
+namespace {
+
+QString s(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QByteArray bytesOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+class TstWaitingSettle : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<InstallFixture> m_install;
+  QString m_db;
+
+ private Q_SLOTS:
+  void init() {
+    OperatorName = s("张会计");
+    OperatorRights.clear();
+    m_install = std::make_unique<InstallFixture>();
+    QVERIFY(m_install->isValid());
+    m_db = MakePeriodEndSet(*m_install);
+    QVERIFY(!m_db.isEmpty());
+  }
+  void cleanup() {
+    os::filefaults::clear();
+    m_install.reset();
+  }
+
+  void committedFileStaysUntilInPlace_data() {
+    QTest::addColumn<bool>("definition");  // else June's month workbook
+    QTest::addColumn<bool>("atStartUp");   // else when the period end opens the set
+    QTest::newRow("definition, start-up") << true << true;
+    QTest::newRow("month workbook, start-up") << false << true;
+    QTest::newRow("definition, period end") << true << false;
+    QTest::newRow("month workbook, period end") << false << false;
+  }
+  void committedFileStaysUntilInPlace() {
+    QFETCH(bool, definition);
+    QFETCH(bool, atStartUp);
+    const int set = setId(s("商贸"));
+    const QString target = definition ? SysDataDir + ReportDefinitionFileName(set)
+                                      : ReportDir + MonthReportFileName(set, 2026, 6);
+    if (!definition) QVERIFY(writeBytes(target, "earlier month"));
+    const QByteArray before = bytesOf(target);
+    QVERIFY(!before.isEmpty());
+    // A change committed, its file not yet in place: the definition with a
+    // cell of its own, or the month's new workbook.
+    QString waiting;
+    {
+      const jetdb::ConnectionPtr db = jetdb::Connection::open(DbFilePath(m_db), AccountSetDbPassword());
+      jetdb::Transaction tx(*db);
+      if (definition) {
+        waiting = WaitingDefinitionPath(target, WriteCommitMark(*db, CommitMarkKind::Definition, {}));
+        sheets::Workbook book;
+        QVERIFY(book.open(target));
+        book.sheet(1)->setText(40, 8, s("招待"));
+        QVERIFY(book.saveAs(waiting));
+      } else {
+        waiting = WaitingReportPath(target, MarkMonthCommit(*db));
+        QVERIFY(writeBytes(waiting, "new month"));
+      }
+      tx.commit();
+    }
+    jetdb::Connection::closeIdle();
+    const QByteArray waited = bytesOf(waiting);
+    const QString line = (definition ? s("报表定义文件 [") : s("月报表文件 [")) + target +
+                         s("]：无法把数据写入磁盘：") + waiting;
+
+    const QString month = bookMonth(s("商贸"));
+    os::filefaults::denyReading(waiting);
+    ScriptedResponder r;
+    if (atStartUp) {
+      SettleInterruptedChanges();
+      QCOMPARE(r.shown().size(), 1);
+      const QString told = r.shown().first();
+      QVERIFY2(told.startsWith(s("上次已完成的改动中，以下文件的新内容没能放到位：\n\n") + line),
+               qPrintable(told));
+      QVERIFY2(told.contains(s("新内容已保留，下次启动或做期末处理时会再放一次")), qPrintable(told));
+      QVERIFY2(told.contains(s("请检查这些文件所在的文件夹是否可以写入、磁盘是否已满")), qPrintable(told));
+    } else {
+      const QStringList memo = periodsteps::periodEnd(1, 1, true);
+      const int at =
+          memo.indexOf(s("　▲错误：上次已完成的改动中，以下文件的新内容没能放到位，本次不做期末处理："));
+      QVERIFY2(at >= 0, qPrintable(memo.join(u'\n')));
+      QVERIFY2(memo.value(at + 1).startsWith(s("　　") + line), qPrintable(memo.join(u'\n')));
+      QVERIFY2(
+          memo.contains(s("　　请检查这些文件所在的文件夹是否可以写入、磁盘是否已满，然后再做期末处理。")),
+          qPrintable(memo.join(u'\n')));
+      QCOMPARE(r.shown().size(), 1);
+      QVERIFY2(r.shown().first().startsWith(s("期末处理没有全部完成")), qPrintable(r.shown().first()));
+      QCOMPARE(bookMonth(s("商贸")), month);
+    }
+    os::filefaults::clear();
+    QCOMPARE(bytesOf(target), before);
+    QCOMPARE(bytesOf(waiting), waited);
+
+    // The next settling puts it in place, and says nothing of it.
+    r.clear();
+    if (atStartUp) {
+      SettleInterruptedChanges();
+      QCOMPARE(r.shown(), QStringList());
+    } else {
+      periodsteps::periodEnd(1, 1, true);
+      QCOMPARE(r.shown(), QStringList{s("期末处理已经完成，请看界面上的说明。")});
+    }
+    QVERIFY(!QFile::exists(waiting));
+    if (definition) {
+      sheets::Workbook book;
+      QVERIFY(book.open(target));
+      QCOMPARE(book.sheet(1)->value(40, 8).textValue(), s("招待"));
+    } else {
+      QCOMPARE(bytesOf(target), QByteArray("new month"));
+    }
+  }
+};
+
+QTEST_MAIN(TstWaitingSettle)
+#include "tst_waitingsettle.moc"
