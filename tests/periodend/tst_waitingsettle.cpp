@@ -1,9 +1,10 @@
 // A report definition or month workbook whose change committed waits beside
 // its target until it is in place. When settling cannot put it there (the
-// file cannot be flushed), at start-up or when the period end opens the set,
-// it stays, the target is as it was, the user is told in Chinese what
-// happened and what to do (the period end then does not run the month, and
-// says no success), and the next settling puts it in place.
+// file cannot be flushed), at start-up, when the period end opens the set or
+// before a chart change reads the definition, it stays, the target is as it
+// was, the user is told in Chinese what happened and what to do (the period
+// end then does not run the month, the chart change is not made, and no
+// success is said), and the next settling puts it in place.
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +22,8 @@
 #include "platform/sheets/Worksheet.h"
 #include "reports/DefinitionCommit.h"
 #include "reports/ReportWorkbook.h"
+#include "tests/periodend/ChartWindowSteps.h"
 #include "tests/periodend/PeriodEndSet.h"
-#include "tests/periodend/PeriodEndSteps.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 
@@ -38,6 +39,24 @@ QByteArray bytesOf(const QString& path) {
 bool writeBytes(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// 修改科目 in the chart window with a new code, the questions answered from
+// the queue.
+void recode(const QString& code, const QString& newCode) {
+  using namespace chartsteps;
+  TfrmJcKjFz w;
+  w.show();
+  const int row = gridRowOf(w.StrGrd_kj, code);
+  QVERIFY(row > 0);
+  QTest::mouseClick(w.StrGrd_kj->viewport(), Qt::LeftButton, {}, cellCentre(w.StrGrd_kj, row));
+  onModal<TfrmJcKm2S>(&w, [&](TfrmJcKm2S* e) {
+    typeInto(e->edtKjdm, newCode);
+    QTest::mouseClick(e->btnSave, Qt::LeftButton);
+    if (e->isVisible()) e->close();
+  });
+  QTest::mouseClick(w.btnKjModi, Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
 }
 
 }  // namespace
@@ -63,16 +82,18 @@ class TstWaitingSettle : public QObject {
   }
 
   void committedFileStaysUntilInPlace_data() {
-    QTest::addColumn<bool>("definition");  // else June's month workbook
-    QTest::addColumn<bool>("atStartUp");   // else when the period end opens the set
-    QTest::newRow("definition, start-up") << true << true;
-    QTest::newRow("month workbook, start-up") << false << true;
-    QTest::newRow("definition, period end") << true << false;
-    QTest::newRow("month workbook, period end") << false << false;
+    QTest::addColumn<bool>("definition");   // else June's month workbook
+    QTest::addColumn<QString>("settling");  // "start-up", "period end" or "chart change"
+    QTest::newRow("definition, start-up") << true << "start-up";
+    QTest::newRow("month workbook, start-up") << false << "start-up";
+    QTest::newRow("definition, period end") << true << "period end";
+    QTest::newRow("month workbook, period end") << false << "period end";
+    QTest::newRow("definition, chart change") << true << "chart change";
   }
   void committedFileStaysUntilInPlace() {
     QFETCH(bool, definition);
-    QFETCH(bool, atStartUp);
+    QFETCH(QString, settling);
+    const bool atStartUp = settling == QLatin1String("start-up");
     const int set = setId(s("商贸"));
     const QString target = definition ? SysDataDir + ReportDefinitionFileName(set)
                                       : ReportDir + MonthReportFileName(set, 2026, 6);
@@ -113,6 +134,20 @@ class TstWaitingSettle : public QObject {
                qPrintable(told));
       QVERIFY2(told.contains(s("新内容已保留，下次启动或做期末处理时会再放一次")), qPrintable(told));
       QVERIFY2(told.contains(s("请检查这些文件所在的文件夹是否可以写入、磁盘是否已满")), qPrintable(told));
+    } else if (settling == QLatin1String("chart change")) {
+      // 5602008 招待费 given a new code: refused before the definition is read.
+      r.answerYes();
+      recode(QStringLiteral("5602008"), QStringLiteral("5602016"));
+      QCOMPARE(r.shown().size(), 2);
+      const QString told = r.shown().at(1);
+      QVERIFY2(told.startsWith(s("报表定义文件 [") + target +
+                               s("] 上次改动后的新内容没能放到位：\n\n无法把数据写入磁盘：") + waiting),
+               qPrintable(told));
+      QVERIFY2(told.endsWith(s("\n\n科目代码没有修改。新内容已保留，下次会再放一次。\n"
+                               "请检查该文件夹是否可以写入、磁盘是否已满，然后再做一次。")),
+               qPrintable(told));
+      QCOMPARE(periodsteps::column(m_db, s("select dm as v from kjkmGL where dm='5602016' or dm='5602008'")),
+               QStringList{QStringLiteral("5602008")});
     } else {
       const QStringList memo = periodsteps::periodEnd(1, 1, true);
       const int at =
@@ -132,7 +167,7 @@ class TstWaitingSettle : public QObject {
 
     // The next settling puts it in place, and says nothing of it.
     r.clear();
-    if (atStartUp) {
+    if (settling != QLatin1String("period end")) {
       SettleInterruptedChanges();
       QCOMPARE(r.shown(), QStringList());
     } else {
