@@ -4,7 +4,6 @@
 #include "demo/DemoSafety.h"
 #include "foundation/MyDataMigrate.h"
 #include "periodend/WaitingReports.h"
-#include "reports/DefinitionCommit.h"
 #include "shell/MyLogin.h"
 #include "shell/MyMain.h"
 #include "shell/StartUp.h"
@@ -20,10 +19,10 @@ int main(int argc, char* argv[]) {
   hooks.migrateDataFolders = MigrateDataFolders;
   // Before a set is upgraded or opened: what a killed period end left of its
   // month's report workbook, and a killed chart change of the report
-  // definition, is settled by whether their transaction was committed.
+  // definition, is settled by whether their transaction was committed; what
+  // cannot be put in place stays for the next time, and is said.
   hooks.upgradeData = [] {
-    SettleInterruptedDefinitions();
-    SettleInterruptedMonthReports();
+    SettleInterruptedChanges();
     return UpgradeData();
   };
   hooks.recoverDemonstration = RecoverInterruptedDemo;

@@ -466,6 +466,13 @@ void DeleteAccountTree(const QString& dbName, const QString& code, const QString
   tx.commit();
 }
 
+QString ChartChangeFailedMessage(const QString& reason, const QString& notDone) {
+  return QStringLiteral("更新失败！原因如下：\n\n") + reason + QStringLiteral("\n\n") + notDone +
+         QStringLiteral(
+             "，账套的数据和报表定义都保持原样。\n"
+             "请关闭正在使用该账套的其他程序，确认磁盘还有剩余空间，然后再做一次。");
+}
+
 QString MenuItemNotReadyMessage(const QString& caption) { return WindowNotReadyMessage(caption.trimmed()); }
 
 QString ItemSettingsElsewhereMessage(int classIndex) {

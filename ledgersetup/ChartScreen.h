@@ -132,6 +132,11 @@ QString ItemUsedRefusal(const QString& name, const QString& firstUse);
 void DeleteAccountTree(const QString& dbName, const QString& code, const QString& parentCode,
                        bool moveRowsToParent, DefinitionCarry* definition = nullptr);
 
+// A chart change the database refused (another program holds the set, a
+// full disk at the commit): the reason, that notDone ("科目没有删除") and the
+// rest stayed as they were, and what to do.
+QString ChartChangeFailedMessage(const QString& reason, const QString& notDone);
+
 // The not-yet message of a menu item whose window is not part of the program.
 QString MenuItemNotReadyMessage(const QString& caption);
 

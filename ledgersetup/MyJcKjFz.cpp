@@ -749,10 +749,13 @@ void TfrmJcKjFz::btnKjDelClick() {
     // The report definition's formulas lose the code (or name the parent
     // that is a leaf again): rewritten before the chart changes, saved after.
     definitionFile = SetDefinitionFile(JcKjFzDbName);
-    // What an earlier change left of the definition is settled before it is read.
-    SettleDefinitionFile(JcKjFzDbName, definitionFile);
-    QStringList cells;
     QString error;
+    // What an earlier change left of the definition is settled before it is read.
+    if (!SettleDefinitionFile(JcKjFzDbName, definitionFile, &error)) {
+      ShowMessage(DefinitionNotInPlaceMessage(definitionFile, error, QStringLiteral("科目没有删除")));
+      return;
+    }
+    QStringList cells;
     const QString takingOver = parentLeafAgain ? parent : QString();
     if (!DefinitionCellsNamingAccount(definitionFile, code, &cells, &error) ||
         (!cells.isEmpty() && !definition.prepareRemoval(definitionFile, code, takingOver, &error))) {
@@ -771,7 +774,7 @@ void TfrmJcKjFz::btnKjDelClick() {
       shown.start(QStringLiteral("正在将该科目的数据转回上级科目 %1，请稍候......").arg(parent), 1);
     DeleteAccountTree(JcKjFzDbName, code, parent, !use.isEmpty(), &definition);
   } catch (const jetdb::Error& e) {
-    ShowMessage(QStringLiteral("更新失败！原因如下：\n\n") + e.message());
+    ShowMessage(ChartChangeFailedMessage(e.message(), QStringLiteral("科目没有删除")));
     return;
   }
   SetDisplayAll();

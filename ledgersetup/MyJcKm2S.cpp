@@ -26,6 +26,7 @@
 #include "foundation/widgets/MyIme.h"
 #include "foundation/widgets/MyScreenFit.h"
 #include "foundation/widgets/RadioGroup.h"
+#include "ledgersetup/ChartScreen.h"
 #include "ledgersetup/KmMigrate.h"
 #include "ledgersetup/RecodeCommit.h"
 #include "platform/db/JetError.h"
@@ -61,6 +62,15 @@ KmProgress ProgressSink(LongChangeProgress& shown) {
 }
 
 QString Lines(const QStringList& l) { return l.join(QLatin1Char('\n')); }
+
+// The list as stored after a change the database refused; a list that
+// cannot be read again is met by the next action.
+void RequeryQuietly(jetdb::Dataset& accounts) {
+  try {
+    accounts.requery();
+  } catch (const jetdb::Error&) {
+  }
+}
 
 // The attribute (kjkmGL.sx) of an index of 核算属性 and 折旧/原值.
 int SxOfIndex(int Index, int FixedAssetIndex) {
@@ -149,10 +159,15 @@ bool AskSiblingJoin(QWidget* parent, jetdb::Connection& db, jetdb::Dataset& acco
   const QString nothing =
       recodedFrom.isEmpty() ? QStringLiteral("\n\n科目没有增加。") : QStringLiteral("\n\n科目代码没有修改。");
   out.definitionFile = SetDefinitionFile(JcKm2SDbName);
-  // What an earlier change left of the definition is settled before it is read.
-  SettleDefinitionOn(db, out.definitionFile);
-  QList<CodePlace> cells;
   QString error;
+  // What an earlier change left of the definition is settled before it is read.
+  if (!SettleDefinitionOn(db, out.definitionFile, &error)) {
+    ShowMessage(DefinitionNotInPlaceMessage(
+        out.definitionFile, error,
+        recodedFrom.isEmpty() ? QStringLiteral("科目没有增加") : QStringLiteral("科目代码没有修改")));
+    return false;
+  }
+  QList<CodePlace> cells;
   const QString unreadable =
       QStringLiteral("报表定义文件 [") + out.definitionFile + QStringLiteral("] 无法读取：\n\n");
   if (!AccountPlacesInDefinition(out.definitionFile, &cells, &error)) {
@@ -577,7 +592,14 @@ bool TfrmJcKm2S::SaveAdd() {
   } else {
     jetdb::Transaction tx(db);
     addChild();
-    tx.commit();
+    try {
+      tx.commit();
+    } catch (const jetdb::Error& e) {
+      tx.rollback();
+      RequeryQuietly(accounts);
+      ShowMessage(ChartChangeFailedMessage(e.message(), QStringLiteral("科目没有增加")));
+      return false;
+    }
   }
   accounts.requery();
   Memo1->setPlainText(kCodeChangeAdvice);
@@ -664,8 +686,12 @@ bool TfrmJcKm2S::SaveModify() {
         return false;
       }
     }
+    QString error;
     // What an earlier change left of the definition is settled before it is read.
-    SettleDefinitionOn(db, SetDefinitionFile(JcKm2SDbName));
+    if (const QString file = SetDefinitionFile(JcKm2SDbName); !SettleDefinitionOn(db, file, &error)) {
+      ShowMessage(DefinitionNotInPlaceMessage(file, error, QStringLiteral("科目代码没有修改")));
+      return false;
+    }
     RecodeCarry carry;
     if (!AskRecodeCarry(db, o, n, carry)) return false;
     // Under another parent whose sub-accounts are named one by one, the
@@ -678,9 +704,14 @@ bool TfrmJcKm2S::SaveModify() {
       return false;
     const bool joined = !join.sibling.isEmpty();
     DefinitionCarry& definition = joined ? join.definition : carry.definition;
-    QString error;
-    const RecodeOutcome done =
-        CommitRecode(accounts, m_levels, o, n, carry.carry, &definition, &error, join.sibling);
+    RecodeOutcome done = RecodeOutcome::Done;
+    try {
+      done = CommitRecode(accounts, m_levels, o, n, carry.carry, &definition, &error, join.sibling);
+    } catch (const jetdb::Error& e) {
+      RequeryQuietly(accounts);
+      ShowMessage(ChartChangeFailedMessage(e.message(), QStringLiteral("科目代码没有修改")));
+      return false;
+    }
     accounts.requery();
     if (done == RecodeOutcome::DefinitionNotStaged) {
       ShowMessage(QStringLiteral("报表定义文件 [") + carry.definitionFile +

@@ -293,7 +293,16 @@ QString PeriodEndRun::monthReportPath(int year, int month) const {
 }
 
 bool PeriodEndRun::Open() {
-  SettleMonthReports(m_pe.dbName, m_pe.setId);
+  // A committed workbook or definition of an earlier run or chart change
+  // that stays waiting: a month run now would fill from, or mark over, what
+  // is not in place yet.
+  if (const QStringList left = SettleMonthReports(m_pe.dbName, m_pe.setId); !left.isEmpty()) {
+    Memo(u("　▲错误：上次已完成的改动中，以下文件的新内容没能放到位，本次不做期末处理："));
+    for (const QString& line : left) Memo(u("　　") + line);
+    lines(m_pe.memo, {"", "　　处理方法：", "　　新内容已保留，下次会再放一次。",
+                      "　　请检查这些文件所在的文件夹是否可以写入、磁盘是否已满，然后再做期末处理。"});
+    return false;
+  }
   try {
     const QString path = DbFilePath(m_pe.dbName);
     SelectDbPassword(path);

@@ -10,6 +10,7 @@
 //   fill into WaitingReportPath(target, token); commit; atomicfile::replace(waiting, target)
 
 #include <QString>
+#include <QStringList>
 
 namespace jetdb {
 class Connection;
@@ -29,6 +30,13 @@ int MarkMonthCommit(jetdb::Connection& db);
 // the set's database open (a run there settles its own). For one set (the
 // run does this when it opens the set, with the report definition a chart
 // change left waiting: reports/DefinitionCommit.h), or for every set of
-// ztGL (start-up). Silent; a failure leaves it for the next time.
-void SettleMonthReports(const QString& dbName, int setId);
-void SettleInterruptedMonthReports();
+// ztGL (start-up). A committed workbook or definition that cannot be put in
+// place stays waiting for the next time: a line for each says which and why
+// ("月报表文件 [file]：…", "报表定义文件 [file]：…"); nothing else is said.
+QStringList SettleMonthReports(const QString& dbName, int setId);
+QStringList SettleInterruptedMonthReports();
+
+// Start-up: the definitions and month workbooks of every set, and a message
+// naming what stays waiting, what that means and what to do.
+void SettleInterruptedChanges();
+QString WaitingFilesLeftMessage(const QStringList& left);

@@ -14,9 +14,12 @@
 //   tx.commit();
 //   if (!staged.finish(&error)) → said: the definition was not rewritten
 //
-// One staging per definition and transaction.
+// One staging per definition and transaction. A staging keeps no hold on
+// the connection it was staged on: the scope that opened the connection may
+// end with a failed commit before the staging does.
 
 #include <QString>
+#include <QStringList>
 
 namespace jetdb {
 class Connection;
@@ -35,21 +38,22 @@ class DefinitionCommit {
 
   // Inside the open transaction on db: writes the definitions' new mark and
   // saves book under the waiting name beside file. False with error when
-  // either cannot be done (nothing then waits); the caller rolls back. db
-  // stays open until the staging is finished or abandoned.
+  // either cannot be done (nothing then waits); the caller rolls back.
   bool stage(jetdb::Connection& db, sheets::Workbook& book, const QString& file, QString* error);
   // After the commit: the waiting workbook takes the definition's place.
   // False with error when it could not; the waiting workbook is then
   // removed, the definition as it was.
   bool finish(QString* error);
-  // The transaction did not commit (or it is not known whether it did): the
-  // waiting workbook goes in place when the database holds its mark, and is
-  // removed otherwise.
+  // The transaction is over without finish() (it did not commit, or it is
+  // not known whether it did): the waiting workbook goes in place when the
+  // database holds its mark, read through a connection of its own, and is
+  // removed otherwise; when the mark cannot be read, or the workbook cannot
+  // be put in place, it is left for settling.
   void abandon();
   bool isStaged() const { return !m_waiting.isEmpty(); }
 
  private:
-  jetdb::Connection* m_db = nullptr;
+  QString m_database;  // the file of the connection it was staged on
   QString m_file;
   QString m_waiting;
   int m_token = 0;
@@ -61,12 +65,20 @@ QString WaitingDefinitionPath(const QString& file, int token);
 // What a killed chart change left waiting beside the definition file is
 // settled: put in place when db holds its mark, removed otherwise. It holds
 // the set's write lock meanwhile, so that no change of another process is
-// between its mark and its commit; db is outside a transaction. Silent; a
-// failure (the lock not had in time) leaves it for the next time.
-void SettleDefinitionOn(jetdb::Connection& db, const QString& file);
-// The same for one set (its database file name and id), or for every set of
-// ztGL (start-up).
-void SettleDefinition(const QString& dbName, int setId);
-// The same for the set whose database is dbName and definition file.
-void SettleDefinitionFile(const QString& dbName, const QString& file);
-void SettleInterruptedDefinitions();
+// between its mark and its commit; db is outside a transaction. The lock not
+// had in time leaves everything for the next time. False with error when a
+// committed definition could not be put in place: it stays waiting for the
+// next settling, and the definition file is as it was.
+bool SettleDefinitionOn(jetdb::Connection& db, const QString& file, QString* error = nullptr);
+// The same for one set (its database file name and id), or for the set
+// whose database is dbName and definition file.
+bool SettleDefinition(const QString& dbName, int setId, QString* error = nullptr);
+bool SettleDefinitionFile(const QString& dbName, const QString& file, QString* error = nullptr);
+// The same for every set of ztGL (start-up): a line for each definition that
+// stays waiting ("报表定义文件 [file]：" and why).
+QStringList SettleInterruptedDefinitions();
+
+// A chart change refused because the definition an earlier change left
+// waiting could not be put in place; notDone says what did not happen
+// ("科目没有删除").
+QString DefinitionNotInPlaceMessage(const QString& file, const QString& error, const QString& notDone);

@@ -43,6 +43,7 @@ QString finalTarget(const QString& path) {
 
 // A file system that cannot flush (EINVAL) keeps no cache to lose.
 bool syncPath(const QString& path, int flags) {
+  if (filefaults::readingDenied(path)) return false;
   const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC | flags);
   if (fd < 0) return false;
   const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
@@ -122,25 +123,38 @@ QString temporaryPath(const QString& target) {
   return temp;
 }
 
-bool replace(const QString& temporary, const QString& target, QString* error) {
+namespace {
+
+// The finished file takes target's place; on failure it is removed when
+// dropIt, else it stays where it is.
+bool install(const QString& file, const QString& target, bool dropIt, QString* error) {
   const QString real = finalTarget(target);
   struct stat old;
-  if (::stat(native(real).constData(), &old) == 0)
-    ::chmod(native(temporary).constData(), old.st_mode & 07777);
-  if (!syncPath(temporary, 0)) {
-    const QString why = reason(QStringLiteral("cannot flush"), temporary);
-    QFile::remove(temporary);
+  if (::stat(native(real).constData(), &old) == 0) ::chmod(native(file).constData(), old.st_mode & 07777);
+  if (!syncPath(file, 0)) {
+    const QString why = reason(QStringLiteral("cannot flush"), file);
+    if (dropIt) QFile::remove(file);
     return fail(error, why);
   }
-  if (::rename(native(temporary).constData(), native(real).constData()) != 0) {
+  if (::rename(native(file).constData(), native(real).constData()) != 0) {
     const QString why = reason(QStringLiteral("cannot replace"), real);
-    QFile::remove(temporary);
+    if (dropIt) QFile::remove(file);
     return fail(error, why);
   }
   // The rename itself is durable only once the folder is. The new file is in
   // place by now, so a folder that cannot be flushed is no failure to report.
   syncPath(QFileInfo(real).absolutePath(), O_DIRECTORY);
   return true;
+}
+
+}  // namespace
+
+bool replace(const QString& temporary, const QString& target, QString* error) {
+  return install(temporary, target, true, error);
+}
+
+bool putInPlace(const QString& file, const QString& target, QString* error) {
+  return install(file, target, false, error);
 }
 
 bool write(const QString& target, const QByteArray& data, Fallback fallback, QString* error) {

@@ -18,6 +18,11 @@ QString temporaryPath(const QString& target);
 // the temporary is removed, target is as it was, and error says why.
 [[nodiscard]] bool replace(const QString& temporary, const QString& target, QString* error = nullptr);
 
+// The same for a file that is the only copy of what it holds (a waiting
+// file of a committed change): on failure it stays where it is, for the
+// next try, and target is as it was.
+[[nodiscard]] bool putInPlace(const QString& file, const QString& target, QString* error = nullptr);
+
 enum class Fallback {
   None,
   // When the folder takes no new file but the target may be written, the

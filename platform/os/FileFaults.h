@@ -9,6 +9,8 @@
 
 namespace os::filefaults {
 
+// A file that may not be read cannot be flushed either (the flush opens it
+// for reading), so it cannot take another file's place.
 void denyReading(const QString& file);
 void denyNewFilesIn(const QString& folder);
 // A folder whose disk is full: a new file there fails with ENOSPC.

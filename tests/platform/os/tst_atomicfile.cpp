@@ -104,6 +104,41 @@ class TstAtomicFile : public QObject {
     QCOMPARE(entries(m_dir.path()), QStringList{"busy"});
   }
 
+  // A file that cannot be flushed, or a target that cannot be replaced: a
+  // temporary goes, a file put in place stays for the next try.
+  void putInPlaceKeepsTheFileOnFailure_data() {
+    QTest::addColumn<bool>("flushFails");  // else a folder stands in the target's place
+    QTest::newRow("flush") << true;
+    QTest::newRow("rename") << false;
+  }
+  void putInPlaceKeepsTheFileOnFailure() {
+    QFETCH(bool, flushFails);
+    const QString target = path(flushFails ? "book.xlsx" : "busy");
+    if (flushFails)
+      QVERIFY(put(target, "old"));
+    else
+      QVERIFY(QDir(m_dir.path()).mkpath("busy/inside"));
+    QVERIFY(put(path(".book.xlsx.7.periodend"), "new"));
+    QVERIFY(put(path(".~book.xlsx.0badf00d.tmp"), "new"));
+    if (flushFails) {
+      os::filefaults::denyReading(path(".book.xlsx.7.periodend"));
+      os::filefaults::denyReading(path(".~book.xlsx.0badf00d.tmp"));
+    }
+    QString error;
+    QVERIFY(!atomicfile::putInPlace(path(".book.xlsx.7.periodend"), target, &error));
+    QVERIFY(error.startsWith(flushFails ? QStringLiteral("cannot flush") : QStringLiteral("cannot replace")));
+    QVERIFY(!atomicfile::replace(path(".~book.xlsx.0badf00d.tmp"), target));
+    os::filefaults::clear();
+    QCOMPARE(contents(path(".book.xlsx.7.periodend")), QByteArray("new"));
+    QVERIFY(!QFile::exists(path(".~book.xlsx.0badf00d.tmp")));
+    if (flushFails) QCOMPARE(contents(target), QByteArray("old"));
+    // The next try, the fault gone.
+    if (!flushFails) QVERIFY(QDir(target).removeRecursively());
+    QVERIFY(atomicfile::putInPlace(path(".book.xlsx.7.periodend"), target));
+    QCOMPARE(contents(target), QByteArray("new"));
+    QVERIFY(!QFile::exists(path(".book.xlsx.7.periodend")));
+  }
+
   // A copy over an older one: the source's bytes and permissions, no temporary.
   void copyReplaces() {
     QVERIFY(put(path("from.mdb"), QByteArray(3 << 20, 'n')));
