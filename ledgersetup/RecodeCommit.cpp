@@ -4,6 +4,7 @@
 #include "ledgersetup/MyJcKm2S.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
+#include "reports/AccountListChanges.h"
 #include "reports/AccountPlaces.h"
 
 RecodeOutcome CommitRecode(jetdb::Dataset& Accounts, const KmLevelTable& Levels, const KmAccountFields& Old,
@@ -13,6 +14,9 @@ RecodeOutcome CommitRecode(jetdb::Dataset& Accounts, const KmLevelTable& Levels,
   {
     jetdb::Transaction tx(db);
     if (Carry) CarryRecodedAccount(db, Old.dm, New.dm);
+    // The shared quick reports read the account under its new code, whether
+    // or not the set's own places were carried.
+    RecordAccountListChange(db, AccountListChange::renamed(Old.dm, New.dm, New.mc));
     db.execute(QStringLiteral("DELETE * FROM kjkmGL WHERE Left(dm,") + QString::number(Old.dm.size()) +
                QStringLiteral(")=") + SqlQuoted(Old.dm));
     Accounts.requery();
