@@ -199,7 +199,6 @@ class TstQuickFollow : public QObject {
       QString memo;
       const QStringList shown = fillQuick(s(name), m_name, &memo);
       QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
-      QVERIFY2(memo.contains(s("2221025 应交其他税费：列入 2221024 所在的各行")), qPrintable(memo));
       const QMap<QString, double> flows = Amounts(ReportDir + s(name));
       int seen = 0;
       for (const QString& c : columns) {
@@ -210,6 +209,7 @@ class TstQuickFollow : public QObject {
         QCOMPARE(flows.value(s("五、期末现金余额|") + c), 194557.12);
       }
       QVERIFY2(seen > 0, name);
+      QVERIFY2(memo.contains(s("2221025 应交其他税费：列入 2221024 所在的各行")), qPrintable(memo));
       QVERIFY(CompareWithMonthReport(ReportDir + s(name), report()) > 20);
     }
   }
