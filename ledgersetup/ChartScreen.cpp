@@ -10,6 +10,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 #include "platform/db/Transaction.h"
+#include "reports/AccountListChanges.h"
 #include "reports/AccountPlaces.h"
 #include "shell/MyMainFrame.h"
 
@@ -437,6 +438,14 @@ void DeleteAccountTree(const QString& dbName, const QString& code, const QString
                 quoted + QStringLiteral(")"));
   }
   bool parentTakesOver = false;
+  QString name;
+  {
+    jetdb::Dataset own;
+    own.setConnection(db);
+    own.setSql(QStringLiteral("select mc from kjkmGL where dm = ") + quoted);
+    own.open();
+    if (!own.isEmpty()) name = own.fieldByName(QStringLiteral("mc")).asString();
+  }
   db->execute(QStringLiteral("DELETE * FROM kjkmGL WHERE Left(dm,") + QString::number(code.size()) +
               QStringLiteral(")=") + quoted);
   if (!parentCode.isEmpty() && parentCode != code) {
@@ -458,6 +467,9 @@ void DeleteAccountTree(const QString& dbName, const QString& code, const QString
     }
   }
   if (!parentTakesOver) RemoveAccountFromCarryForwards(*db, code);
+  // The shared quick reports lose it as the definition does.
+  RecordAccountListChange(*db,
+                          AccountListChange::removed(code, parentTakesOver ? parentCode : QString(), name));
   // Last: the rewritten definition waits beside the old one and goes in
   // place with the commit.
   QString error;

@@ -31,6 +31,7 @@
 #include "ledgersetup/RecodeCommit.h"
 #include "platform/db/JetError.h"
 #include "platform/db/Transaction.h"
+#include "reports/AccountListChanges.h"
 #include "reports/AccountPlaces.h"
 #include "reports/DefinitionCommit.h"
 #include "reports/ReportWorkbook.h"
@@ -569,6 +570,8 @@ bool TfrmJcKm2S::SaveAdd() {
     if (level < 2) return;
     UpdateLeafFlag(accounts, parent);
     FollowNewAccount(db, parent, n.dm, firstChild, join.sibling);
+    // The shared quick reports follow it as the definition does.
+    if (!firstChild) RecordAccountListChange(db, AccountListChange::besideSibling(n.dm, join.sibling, n.mc));
     // Last, inside the same transaction: the rewritten definition waits
     // beside the old one and goes in place with the commit.
     QString stageError;

@@ -5,6 +5,7 @@
 #include "ledgersetup/MyJcKm2S.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
+#include "reports/AccountListChanges.h"
 #include "reports/AccountPlaces.h"
 
 RecodeOutcome CommitRecode(jetdb::Dataset& Accounts, const KmLevelTable& Levels, const KmAccountFields& Old,
@@ -15,6 +16,9 @@ RecodeOutcome CommitRecode(jetdb::Dataset& Accounts, const KmLevelTable& Levels,
   {
     jetdb::Transaction tx(db);
     if (Carry) CarryRecodedAccount(db, Old.dm, New.dm);
+    // The shared quick reports read the account under its new code, whether
+    // or not the set's own places were carried.
+    RecordAccountListChange(db, AccountListChange::renamed(Old.dm, New.dm, New.mc));
     db.execute(QStringLiteral("DELETE * FROM kjkmGL WHERE Left(dm,") + QString::number(Old.dm.size()) +
                QStringLiteral(")=") + SqlQuoted(Old.dm));
     Accounts.requery();
@@ -25,7 +29,11 @@ RecodeOutcome CommitRecode(jetdb::Dataset& Accounts, const KmLevelTable& Levels,
     Accounts.requery();
     RefreshLeafFlags(Accounts, ParentCode(Levels, Old.dm, true));
     RefreshLeafFlags(Accounts, ParentCode(Levels, New.dm, true));
-    if (!Sibling.isEmpty()) FollowNewAccount(db, ParentCode(Levels, New.dm), New.dm, false, Sibling);
+    if (!Sibling.isEmpty()) {
+      FollowNewAccount(db, ParentCode(Levels, New.dm), New.dm, false, Sibling);
+      // The quick reports join it where the set's own definition did.
+      RecordAccountListChange(db, AccountListChange::besideSibling(New.dm, Sibling, New.mc));
+    }
     // Last, so that the waiting workbook lives no longer than it must
     // before the commit.
     if (rewrite && !Definition->stage(db, Error)) return RecodeOutcome::DefinitionNotStaged;

@@ -59,7 +59,8 @@
 // money accounts       kjkmGL.hb             read from the chart at every fill: follow by
 //   (cash flows)                             themselves (a new code keeps the flag)
 // old report cells     bbdyGL.formula        kept by the upgrade, read by nothing: left
-// quick reports        快捷表_…xlsx           the installation's, not a set's: left
+// quick reports        快捷表_…xlsx           the installation's, not a set's: left; a fill reads them
+//                                            through the set's record (AccountListChanges.h)
 //
 // The tables of these places are one list, AccountPlaceTables() below: each
 // column marked booked, prefix, list or formula, which says what a chart

@@ -4,11 +4,16 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "foundation/AmountText.h"
 #include "foundation/MyDBUtils.h"
 #include "platform/db/JetError.h"
 #include "platform/sheets/Workbook.h"
+#include "reports/AccountListChanges.h"
 #include "reports/AccountPlaces.h"
+#include "reports/FormulaContext.h"
+#include "reports/MyFuns_Calc.h"
 #include "reports/ReportWorkbook.h"
+#include "reports/StatementChecks.h"
 
 namespace {
 
@@ -75,6 +80,12 @@ bool CellsNamingGoneCodes(const QString& file, bool firstSheetOnly, const QSet<Q
     if (error) *error = book.errorString();
     return false;
   }
+  CellsNamingGoneCodes(book, firstSheetOnly, chart, out);
+  return true;
+}
+
+void CellsNamingGoneCodes(const sheets::Workbook& book, bool firstSheetOnly, const QSet<QString>& chart,
+                          QList<GoneCodeCell>* out) {
   QSet<int> lengths;
   QSet<QString> parents;
   for (const QString& code : chart) {
@@ -104,7 +115,6 @@ bool CellsNamingGoneCodes(const QString& file, bool firstSheetOnly, const QSet<Q
     });
     out->append(found);
   }
-  return true;
 }
 
 bool ChartCodes(const QString& dbName, QSet<QString>* codes) {
@@ -119,4 +129,82 @@ bool ChartCodes(const QString& dbName, QSet<QString>* codes) {
   }
   CloseQuery(q, true);
   return true;
+}
+
+namespace {
+
+QString Qr(const char* utf8) { return QString::fromUtf8(utf8); }
+
+const char kSharedAdvice[] =
+    "快捷报表为各账套共用，请按本账套的科目代码另存一张表，或在[设计]中改用现有的代码。";
+
+}  // namespace
+
+QStringList QuickReportFollowFaults(const sheets::Workbook& followed, const QSet<QString>& chart,
+                                    const QList<AccountListChange>& changes) {
+  QStringList out;
+  if (chart.isEmpty()) return out;
+  constexpr int kListed = 30;
+  QList<GoneCodeCell> gone;
+  CellsNamingGoneCodes(followed, true, chart, &gone);
+  if (!gone.isEmpty()) {
+    out << Qr("▲注意：以下单元格的公式用到了本账套会计科目表中没有的科目代码，取数为零：");
+    for (qsizetype i = 0; i < gone.size() && i < kListed; ++i)
+      out << Qr("　　【") + gone[i].sheet + Qr("】") + gone[i].cell + Qr("：") + gone[i].code;
+    if (gone.size() > kListed) out << Qr("　　……共 %1 处").arg(gone.size());
+    out << Qr(kSharedAdvice);
+  }
+  const QList<AccountListChange> nowhere = NewAccountsReadNowhere(followed, 1, changes, chart);
+  if (!nowhere.isEmpty()) {
+    out << Qr("▲注意：本表逐个列出了以下科目的同级科目，却没有把它们列入任何一行，它们的金额不在本表中：");
+    for (qsizetype i = 0; i < nowhere.size() && i < kListed; ++i)
+      out << Qr("　　") + nowhere[i].code + u' ' + nowhere[i].name;
+    if (nowhere.size() > kListed) out << Qr("　　……共 %1 个").arg(nowhere.size());
+    out << Qr("快捷报表为各账套共用，请按本账套的科目另存一张表，在[设计]中把它们加入应列的行。");
+  }
+  return out;
+}
+
+bool QuickReportMoney(FormulaContext& ctx, StatementMoney* money) {
+  // The money accounts that no other money account stands above.
+  QStringList top;
+  const QStringList& all = ctx.moneyAccounts();
+  for (const QString& code : all)
+    if (!code.isEmpty() && std::none_of(all.begin(), all.end(), [&](const QString& o) {
+          return o != code && !o.isEmpty() && code.startsWith(o);
+        }))
+      top << code;
+  if (top.isEmpty() || top.size() > kMaxFormulaCalls) return false;
+  QStringList calls;
+  for (const QString& code : std::as_const(top))
+    calls << QStringLiteral("cw(") + code + QStringLiteral(",6)");
+  QString value, error;
+  if (!EvaluateFormula(ctx, calls.join(u'+'), value, error)) return false;
+  TextFigure figure;
+  if (!ReadFigureText(value, 2, &figure)) return false;
+  money->value = figure.value;
+  money->named = Qr("货币资金（") + top.join(Qr("、")) + Qr(" 的期末余额）");
+  return true;
+}
+
+QStringList QuickReportStatementFaults(const QString& filled, const QString& dbName, int year, int month,
+                                       int beginYear, int beginMonth, const StatementMoney* money) {
+  QStringList faults;
+  try {
+    sheets::Workbook book;
+    if (!book.open(filled)) throw jetdb::Error(book.errorString());
+    const QString path = DbFilePath(dbName, 0);
+    SelectDbPassword(path);
+    const jetdb::ConnectionPtr db = jetdb::Connection::open(path, DbPassword);
+    faults = StatementCheckFaults(book, month, CarriedFromLedgerOn(db, year, month, beginYear, beginMonth),
+                                  money ? std::optional<StatementMoney>(*money) : std::nullopt);
+  } catch (const jetdb::Error& e) {
+    return {Qr("▲错误：无法核对本表：") + e.message()};
+  }
+  if (faults.isEmpty()) return {};
+  QStringList out{Qr("▲错误：本表中以下数字对不上，报送前请查明：")};
+  out << faults;
+  out << Qr("　　可能原因：有的科目没有列入报表的任何一行（如新增的下级科目），或列入了两行。");
+  out << Qr("　　处理方法：快捷报表为各账套共用，请按本账套的科目另存一张表，在[设计]中检查这些行的公式。");
+  return out;
 }

@@ -9,6 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace sheets {
+class Workbook;
+}
+
 inline constexpr char kQuickReportPrefix[] = "快捷表_";
 
 // The workbooks of the folder: files matching "*.xls*" whose name contains
@@ -53,5 +57,36 @@ struct GoneCodeCell {
 // the workbook cannot be read; a missing file names nothing.
 bool CellsNamingGoneCodes(const QString& file, bool firstSheetOnly, const QSet<QString>& chart,
                           QList<GoneCodeCell>* out, QString* error);
+// The same for a workbook read already.
+void CellsNamingGoneCodes(const sheets::Workbook& book, bool firstSheetOnly, const QSet<QString>& chart,
+                          QList<GoneCodeCell>* out);
 // The codes of a set's chart; false when its database cannot be read.
 bool ChartCodes(const QString& dbName, QSet<QString>* codes);
+
+// ---- What the window tells after a fill ----
+//
+// A quick report is filled for a set as that set's chart has it: its first
+// sheet is taken through the set's record of chart changes
+// (reports/AccountListChanges.h) before it is filled, and the filled copy is
+// checked as the period end checks the month's statements
+// (reports/StatementChecks.h). Whatever cannot be followed is told with a ▲
+// before the user files anything.
+
+class FormulaContext;
+struct AccountListChange;
+struct StatementMoney;
+
+// The ▲ blocks about the first sheet as followed (before it is filled):
+// cells naming a code the chart lacks, and further sub-accounts recorded
+// that it reads on no line although it lists their siblings one by one.
+QStringList QuickReportFollowFaults(const sheets::Workbook& followed, const QSet<QString>& chart,
+                                    const QList<AccountListChange>& changes);
+// The closing balance of the set's money accounts for the context's month
+// (the cash-flow check's money where the workbook has no balance sheet);
+// false when the set has none or it cannot be read.
+bool QuickReportMoney(FormulaContext& ctx, StatementMoney* money);
+// The ▲ block of the filled copy's statement differences: the set's
+// database, the report month and the set's start give what the
+// carry-forwards moved. A copy or ledger that cannot be read is told.
+QStringList QuickReportStatementFaults(const QString& filled, const QString& dbName, int year, int month,
+                                       int beginYear, int beginMonth, const StatementMoney* money);

@@ -194,6 +194,12 @@ void FillReportSheet(FormulaContext& ctx, sheets::Worksheet& sheet, const Report
 ReportFillResult FillReportWorkbook(FormulaContext& ctx, const QString& source, const QString& target,
                                     ReportSheets which, const ReportFillProgress& progress,
                                     const ReportSequences& sequences) {
+  return FillReportWorkbook(ctx, source, target, which, {}, progress, sequences);
+}
+
+ReportFillResult FillReportWorkbook(FormulaContext& ctx, const QString& source, const QString& target,
+                                    ReportSheets which, const ReportSourceFollow& follow,
+                                    const ReportFillProgress& progress, const ReportSequences& sequences) {
   ReportFillResult result;
   result.savedPath = sheets::Workbook::writableFileName(target);
   const QFileInfo from(source), to(result.savedPath);
@@ -219,6 +225,7 @@ ReportFillResult FillReportWorkbook(FormulaContext& ctx, const QString& source, 
     if (used.rowCount() > 2 && std::min(used.right, kMaxReportColumns) - used.left + 1 > 2)
       result.blank = false;
   }
+  if (follow) follow(book);
   const int last = which == ReportSheets::First ? std::min(1, book.sheetCount()) : book.sheetCount();
   for (int i = 0; i < last; ++i) {
     sheets::Worksheet* s = book.sheet(i);

@@ -28,8 +28,9 @@
 #include "reports/FormulaContext.h"
 
 namespace sheets {
+class Workbook;
 class Worksheet;
-}
+}  // namespace sheets
 
 // The texts a fill writes into a formula cell.
 inline constexpr char kFormulaErrorText[] = "(公式错误)";
@@ -125,6 +126,14 @@ QStringList ReportFillFailureLines(const ReportFillResult& result);
 // leaves the target as it was. source is never changed.
 ReportFillResult FillReportWorkbook(FormulaContext& ctx, const QString& source, const QString& target,
                                     ReportSheets which, const ReportFillProgress& progress = {},
+                                    const ReportSequences& sequences = StandardSequences());
+// The same with the workbook read taken through follow before its cells are
+// filled (a quick report read as the set's chart has it:
+// reports/AccountListChanges.h); the copy written holds what follow made.
+using ReportSourceFollow = std::function<void(sheets::Workbook& book)>;
+ReportFillResult FillReportWorkbook(FormulaContext& ctx, const QString& source, const QString& target,
+                                    ReportSheets which, const ReportSourceFollow& follow,
+                                    const ReportFillProgress& progress = {},
                                     const ReportSequences& sequences = StandardSequences());
 
 // The files of the report workbooks: the set's report definition in the

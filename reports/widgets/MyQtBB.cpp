@@ -30,9 +30,11 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/JetError.h"
 #include "platform/sheets/Workbook.h"
+#include "reports/AccountListChanges.h"
 #include "reports/FormulaContext.h"
 #include "reports/QtBBFiles.h"
 #include "reports/ReportWorkbook.h"
+#include "reports/StatementChecks.h"
 #include "reports/widgets/MyFuns_List.h"
 #include "shell/MyZt_search.h"
 
@@ -57,26 +59,6 @@ QStringList memoLines() {
           QStringLiteral("    并通过[期末处理]生成的表，两者结果完全一样，区别在于："),
           QStringLiteral("    这里的表生成时不会先进行结转、结账等，也不影响任何其他地方。"),
           QStringLiteral("    所以，可以在这里练习财务公式的使用，也可设计并生成任意的表。")};
-}
-
-// The lines that name the cells of the quick report's first sheet whose
-// formulas name a code the set's chart does not have; none when every code
-// is there (or the workbook or chart cannot be read: the fill said so).
-QStringList GoneCodeLines(const QString& workbook, const QString& dbName) {
-  QSet<QString> chart;
-  QList<GoneCodeCell> gone;
-  if (!ChartCodes(dbName, &chart) || chart.isEmpty() ||
-      !CellsNamingGoneCodes(workbook, true, chart, &gone, nullptr) || gone.isEmpty())
-    return {};
-  QStringList out{
-      QStringLiteral("▲注意：以下单元格的公式用到了本账套会计科目表中没有的科目代码，取数为零：")};
-  constexpr int kListed = 30;
-  for (qsizetype i = 0; i < gone.size() && i < kListed; ++i)
-    out << QStringLiteral("　　【") + gone[i].sheet + QStringLiteral("】") + gone[i].cell +
-               QStringLiteral("：") + gone[i].code;
-  if (gone.size() > kListed) out << QStringLiteral("　　……共 %1 处").arg(gone.size());
-  out << QStringLiteral("快捷报表为各账套共用，请按本账套的科目代码另存一张表，或在[设计]中改用现有的代码。");
-  return out;
 }
 
 }  // namespace
@@ -493,6 +475,20 @@ void TfrmQtBB::btnRunClick() {
     return;
   }
   QuitSpreadsheetApp(m_app);
+  // The workbook is every set's: it is read as this set's chart has it.
+  QList<AccountListChange> changes;
+  QSet<QString> chart;
+  QString error;
+  if (!ReadAccountListChanges(m_dbName, &changes, &error) || !ChartCodes(m_dbName, &chart)) {
+    ShowMessage(QString::fromUtf8(kFillFailed) + QStringLiteral("\r\r") +
+                (error.isEmpty() ? QStringLiteral("无法读取账套的会计科目表") : error));
+    return;
+  }
+  QStringList followed, told;
+  const ReportSourceFollow follow = [&](sheets::Workbook& book) {
+    followed = FollowAccountListChanges(book, 1, changes);
+    told = QuickReportFollowFaults(book, chart, changes);
+  };
 
   FormulaSettings s;
   s.dbName = m_dbName;
@@ -526,7 +522,9 @@ void TfrmQtBB::btnRunClick() {
     prgBar1->setValue(int(std::min<qint64>(passed, prgBar1->maximum())));
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   };
-  const ReportFillResult r = FillReportWorkbook(ctx, source, target, ReportSheets::First, progress);
+  const ReportFillResult r = FillReportWorkbook(ctx, source, target, ReportSheets::First, follow, progress);
+  StatementMoney money;
+  const bool hasMoney = r.filled() && QuickReportMoney(ctx, &money);
   ctx.CloseCwCache();
   ctx.CloseAccountSequenceCache();
   ctx.CloseAuxItemCache();
@@ -558,12 +556,16 @@ void TfrmQtBB::btnRunClick() {
   // The copy is shown all the same, so that the failed cells can be found.
   const QStringList failures = ReportFillFailureLines(r);
   if (!failures.isEmpty()) ShowMessage(failures.join(QLatin1Char('\r')));
-  // The workbook is every set's: a code this set's chart lacks read 0, and is said.
-  const QStringList gone = GoneCodeLines(source, m_dbName);
-  if (!gone.isEmpty()) {
-    Memo1->setPlainText(gone.join(QLatin1Char('\n')));
-    ShowMessage(gone.join(QLatin1Char('\r')));
-  }
+  // What could not be followed, and the statements' differences, before
+  // anything is filed; the cells read as the set's chart has them, in the memo.
+  told << QuickReportStatementFaults(r.savedPath, m_dbName, s.year, s.month, m_beginYear, m_beginMonth,
+                                     hasMoney ? &money : nullptr);
+  QStringList memo = told;
+  if (!followed.isEmpty())
+    memo << QStringLiteral("△提示：本表已按本账套会计科目的变动改读以下单元格，与[期末处理]生成的报表一致：")
+         << followed;
+  Memo1->setPlainText((memo.isEmpty() ? memoLines() : memo).join(QLatin1Char('\n')));
+  if (!told.isEmpty()) ShowMessage(told.join(QLatin1Char('\r')));
   StartSpreadsheetApp(m_app, true, false, false);
   if (sheets::Workbook* book = m_app->openWorkbook(r.savedPath)) m_app->show(book, this);
 }
