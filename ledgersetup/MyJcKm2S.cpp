@@ -149,24 +149,21 @@ bool AskSiblingJoin(QWidget* parent, jetdb::Connection& db, jetdb::Dataset& acco
   out.definitionFile = SetDefinitionFile(JcKm2SDbName);
   // What an earlier change left of the definition is settled before it is read.
   SettleDefinitionOn(db, out.definitionFile);
-  QList<CodePlace> cells;
   QString error;
   const QString unreadable =
       QStringLiteral("报表定义文件 [") + out.definitionFile + QStringLiteral("] 无法读取：\n\n");
-  if (!AccountPlacesInDefinition(out.definitionFile, &cells, &error)) {
+  const QList<std::pair<QString, QString>> siblings = Siblings(accounts, parentCode, n.dm);
+  QStringList codes;
+  for (const auto& sibling : siblings) codes << sibling.first;
+  // The cells that would take the new code in beside each sibling.
+  QHash<QString, QStringList> cells;
+  if (!DefinitionCellsJoiningSibling(out.definitionFile, codes, n.dm, &cells, &error)) {
     ShowMessage(unreadable + error + QStringLiteral("\n\n科目没有增加。"));
     return false;
   }
-  // A cell reading the new code already (its parent or a code above) takes
-  // nothing in.
-  QSet<QString> covering;
-  for (const CodePlace& c : std::as_const(cells))
-    if (n.dm.startsWith(c.code)) covering.insert(c.where);
   QList<SiblingChoice> choices;
-  for (const auto& [code, name] : Siblings(accounts, parentCode, n.dm)) {
-    QStringList places;
-    for (const CodePlace& c : std::as_const(cells))
-      if (c.code == code && !covering.contains(c.where) && !places.contains(c.where)) places << c.where;
+  for (const auto& [code, name] : siblings) {
+    QStringList places = cells.value(code);
     places << PlacesJoiningSibling(db, code, n.dm, JcKm2SIsGovernment);
     if (!places.isEmpty()) choices.append({code, name, places});
   }

@@ -170,6 +170,31 @@ QStringList StatementCheckFaults(const sheets::Workbook& filled, int month,
   return faults;
 }
 
+QStringList StatementCheckGoneAccounts(const sheets::Workbook& filled, const QSet<QString>& chart) {
+  using namespace statementchecks;
+  QStringList out;
+  for (int i = 0; i < filled.sheetCount(); ++i) {
+    const sheets::Worksheet* ws = filled.sheet(i);
+    if (!ws || !ws->isWorksheet()) continue;
+    QStringList labels, gone;
+    ws->forEachHeldCell(ws->usedRange(), [&](int r, int c) {
+      const sheets::Value v = ws->value(r, c);
+      QList<StatementMarkerEntry> entries;
+      if (!v.isText() || !ReadStatementMarker(v.textValue(), &entries)) return;
+      for (const StatementMarkerEntry& e : entries) {
+        if (e.role != QLatin1String("result")) continue;
+        const QString label = Label(*ws, r, e.labelColumn);
+        if (!labels.contains(label)) labels << label;
+        for (const QString& p : e.profit)
+          if (!chart.contains(p.trimmed()) && !gone.contains(p.trimmed())) gone << p.trimmed();
+      }
+    });
+    if (!gone.isEmpty())
+      out << Zh("　　【") + ws->name() + Zh("】") + labels.join(Zh("、")) + Zh("：") + gone.join(Zh("、"));
+  }
+  return out;
+}
+
 namespace {
 
 // The chart and the year's lines by voucher and account, read once per
@@ -246,6 +271,10 @@ CarriedIntoProfit CarriedFromLedger(PeriodEndContext& pe) {
     // The accounts a carry-forward empties: income and expense, or for
     // profit accounts of the budget side (a government set) the budget's.
     const QHash<QString, int>& category = ledger->category;
+    // An account the chart no longer has takes nothing: the check cannot be
+    // made, and is named as such (StatementCheckGoneAccounts).
+    for (const QString& p : profit)
+      if (!category.contains(p.trimmed())) return std::nullopt;
     bool budget = false;
     for (const QString& p : profit) budget = budget || category.value(p.trimmed()) > 6;
     auto profitLine = [&profit](const QString& code) {
@@ -324,6 +353,18 @@ int ReportStatementChecks(PeriodEndContext& pe, const QString& definition, const
 
   sheets::Workbook book;
   if (!book.open(filled)) return named;
+  // A result checked against accounts the chart lacks would be compared
+  // with nothing, or with part of what was carried: said, not compared.
+  const QStringList goneChecks = chart.isEmpty() ? QStringList() : StatementCheckGoneAccounts(book, chart);
+  if (!goneChecks.isEmpty()) {
+    pe.Memo(Zh("　▲错误：本月报表中以下数字的核对所列的结转科目在会计科目表中已不存在，无法核对："));
+    for (const QString& g : goneChecks) pe.Memo(g);
+    pe.Memo(Zh("　　可能原因：修改了这些科目的代码而报表定义没有一并改过来，或删除了这些科目。"));
+    pe.Memo(Zh("　　处理方法：到[基础设置－－报表设计]中，把该表隐藏列里以“#核对”开头的单元格中的这些代码"));
+    pe.Memo(Zh("　　改为结转损益所转入的科目代码，然后重做本月的[期末处理]。"));
+    pe.Memo(QString());
+    named += int(goneChecks.size());
+  }
   QStringList faults;
   try {
     faults = StatementCheckFaults(book, pe.month, CarriedFromLedger(pe));

@@ -17,11 +17,13 @@
 //
 // A check whose cells are not declared (a definition edited by hand, a
 // marker that does not read), or whose figure is no number (a failed
-// formula, told by the fill), does not run. A difference is a ▲ in the
+// formula, told by the fill), does not run; one whose profit accounts the
+// chart no longer has is named as such. A difference is a ▲ in the
 // month's memo naming the lines and figures; the books close all the same.
 // The stale codes of the definition (a formula naming an account the chart
 // no longer has) are told here too, with sheet, cell and code.
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -44,6 +46,12 @@ using CarriedIntoProfit =
 // The differences in a filled workbook for a report month, one memo line
 // each ("　　【资产负债表】资产总计（期末余额）…").
 QStringList StatementCheckFaults(const sheets::Workbook& filled, int month, const CarriedIntoProfit& carried);
+
+// The results whose markers name accounts a profit is carried into that
+// chart lacks (a new code not carried into the definition, a deleted
+// account), one memo line each ("　　【利润表】净利润：4103"): such a check
+// cannot be made, and CarriedFromLedger gives nothing for it.
+QStringList StatementCheckGoneAccounts(const sheets::Workbook& filled, const QSet<QString>& chart);
 
 // The carry-forward figures of a set, read through pe.db (the month's
 // transaction): the lines of pe.year's months up to lastMonth.
