@@ -5,6 +5,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "foundation/AmountText.h"
@@ -159,6 +160,12 @@ QStringList StatementCheckFaults(const sheets::Workbook& filled, int month,
         const auto months = MonthsOf(it.key(), month);
         if (!months || !it->known) continue;
         const std::optional<double> moved = carried(profit, months->first, months->second);
+        if (moved && std::isnan(*moved)) {
+          faults << Zh("　　") + Named(sheet, *it, it.key()) + Zh("，") +
+                        PeriodWords(it.key(), months->first, months->second) +
+                        Zh("的损益已结转，但没有转入 ") + profit.join(Zh("、")) + Zh("，无法核对");
+          continue;
+        }
         if (!moved || !differ(it->value, *moved)) continue;
         faults << Zh("　　") + Named(sheet, *it, it.key()) + Zh("，") +
                       PeriodWords(it.key(), months->first, months->second) + Zh("结转入 ") +
@@ -169,6 +176,8 @@ QStringList StatementCheckFaults(const sheets::Workbook& filled, int month,
   }
   return faults;
 }
+
+double CarriedElsewhere() { return std::numeric_limits<double>::quiet_NaN(); }
 
 QStringList StatementCheckGoneAccounts(const sheets::Workbook& filled, const QSet<QString>& chart) {
   using namespace statementchecks;
@@ -298,6 +307,7 @@ CarriedIntoProfit CarriedFromLedger(PeriodEndContext& pe) {
     };
     QMap<QPair<int, int>, Voucher> vouchers;  // month, number
     double open = 0;                          // income less expense left uncarried in the period
+    bool booked = false;                      // income or expense booked in the last month
     for (const LedgerLines::Line& l : std::as_const(ledger->lines)) {
       if (l.month < first || l.month > last) continue;
       const auto [isProfit, isCarried] = kinds[l.code];
@@ -310,15 +320,20 @@ CarriedIntoProfit CarriedFromLedger(PeriodEndContext& pe) {
       if (isCarried) {
         v.income = true;
         open += l.net;
+        booked = booked || (l.month == last && Cents(l.net) != 0);
       }
     }
     double moved = 0;
-    bool ranInLast = false;
+    bool ran = false, ranInLast = false;
     for (auto it = vouchers.cbegin(); it != vouchers.cend(); ++it) {
       if (!it->profit || !it->income) continue;
       moved += it->toProfit;
+      ran = true;
       ranInLast = ranInLast || it.key().first == last;
     }
+    // Everything booked was carried, but not into these accounts (the
+    // carry-forwards were pointed elsewhere): said, not passed over.
+    if (!ran && booked && Cents(open) == 0) return CarriedElsewhere();
     if (!ranInLast || Cents(open) != 0) return std::nullopt;
     return moved;
   };
@@ -377,6 +392,8 @@ int ReportStatementChecks(PeriodEndContext& pe, const QString& definition, const
   pe.Memo(Zh("　▲错误：本月报表中以下数字对不上，报送前请查明："));
   for (const QString& f : faults) pe.Memo(f);
   pe.Memo(Zh("　　可能原因：有的科目没有列入报表的任何一行（如新增的下级科目），或列入了两行。"));
+  if (!faults.filter(Zh("的损益已结转，但没有转入 ")).isEmpty())
+    pe.Memo(Zh("　　　　　　结转损益的凭证转入的科目不是报表核对所列的结转科目。"));
   pe.Memo(Zh("　　处理方法：到[基础设置－－报表设计]中检查这些行的公式，改正后重做本月的[期末处理]。"));
   pe.Memo(Zh("　　（本月的账已经处理，只是报表需要核对。）"));
   pe.Memo(QString());

@@ -42,6 +42,11 @@ class Workbook;
 // reaches before the set's start.
 using CarriedIntoProfit =
     std::function<std::optional<double>(const QStringList& profit, int firstMonth, int lastMonth)>;
+// What a CarriedIntoProfit gives (a NaN) when everything booked on income
+// and expense in the period was carried, but none of it into the profit
+// accounts (the carry-forwards book elsewhere): the check cannot be made
+// and says so.
+double CarriedElsewhere();
 
 // The differences in a filled workbook for a report month, one memo line
 // each ("　　【资产负债表】资产总计（期末余额）…").

@@ -285,6 +285,31 @@ class TstStatementAccounts : public QObject {
     const QStringList memo = periodEnd(1, 1, true);
     QCOMPARE(Block(memo, kGone).mid(0, 1), QStringList{s("　　【利润表】") + kNetProfit + s("：4103")});
   }
+
+  // The carry-forwards pointed by hand at a new account 4999 while the
+  // statement still checks 4103: January's 100.00 of 开办费 is carried, but
+  // not where the check looks (the statement, which leaves out only what
+  // goes to 4103, nets it to 0.00), and the period end says it cannot check
+  // rather than passing over it.
+  void carriedElsewhereTold() {
+    QVERIFY(makeSet(1, QStringLiteral("433333")));
+    QVERIFY(ExecSqlBatch(
+        m_db,
+        {s("INSERT INTO kjkmGL (dm,mc,jc,mj,lb,fx,sx,hb) VALUES ('4999','本年损益',1,True,2,1,0,False)"),
+         s("UPDATE pzAutoMcGL2 SET toKjdm='4999' WHERE toKjdm='4103'")},
+        {}, s("fixture failed")));
+    ScriptedResponder r;
+    typeVoucher(r, QStringLiteral("6602001"), QStringLiteral("1012001"), QStringLiteral("100.00"));
+    r.clear();
+    const QStringList memo = periodEnd(1, 1, true);
+    // (The balance sheet, which does not read 4999, is told apart.)
+    const QStringList block = Block(memo, kFaults);
+    QVERIFY2(block.contains(s("　　【利润表】") + kNetProfit +
+                            s("（本年累计金额）0.00，本年1至1月的损益已结转，但没有转入 4103，无法核对")),
+             qPrintable(block.join(u'\n')));
+    QVERIFY2(block.contains(s("　　　　　　结转损益的凭证转入的科目不是报表核对所列的结转科目。")),
+             qPrintable(block.join(u'\n')));
+  }
 };
 
 QTEST_MAIN(TstStatementAccounts)
