@@ -168,23 +168,34 @@ bool AskSiblingJoin(QWidget* parent, jetdb::Connection& db, jetdb::Dataset& acco
         recodedFrom.isEmpty() ? QStringLiteral("科目没有增加") : QStringLiteral("科目代码没有修改")));
     return false;
   }
-  QList<CodePlace> cells;
   const QString unreadable =
       QStringLiteral("报表定义文件 [") + out.definitionFile + QStringLiteral("] 无法读取：\n\n");
-  if (!AccountPlacesInDefinition(out.definitionFile, &cells, &error)) {
+  const QList<std::pair<QString, QString>> siblings = Siblings(accounts, parentCode, n.dm);
+  QStringList codes;
+  for (const auto& sibling : siblings) codes << sibling.first;
+  // The cells that would take the new code in beside each sibling.
+  QHash<QString, QStringList> cells;
+  if (!DefinitionCellsJoiningSibling(out.definitionFile, codes, n.dm, &cells, &error)) {
     ShowMessage(unreadable + error + nothing);
     return false;
   }
-  // A cell reading the new code already (its parent or a code above, or the
-  // old code carried) takes nothing in.
-  QSet<QString> covering;
-  for (const CodePlace& c : std::as_const(cells))
-    if (n.dm.startsWith(c.code) || (!from.isEmpty() && c.code == from)) covering.insert(c.where);
+  // A cell that reads the new code already, the old code carried into it,
+  // takes nothing in.
+  QSet<QString> carriedInto;
+  if (!from.isEmpty()) {
+    QList<CodePlace> named;
+    if (!AccountPlacesInDefinition(out.definitionFile, &named, &error)) {
+      ShowMessage(unreadable + error + nothing);
+      return false;
+    }
+    for (const CodePlace& c : std::as_const(named))
+      if (c.code == from) carriedInto.insert(c.where);
+  }
   QList<SiblingChoice> choices;
-  for (const auto& [code, name] : Siblings(accounts, parentCode, n.dm)) {
+  for (const auto& [code, name] : siblings) {
     QStringList places;
-    for (const CodePlace& c : std::as_const(cells))
-      if (c.code == code && !covering.contains(c.where) && !places.contains(c.where)) places << c.where;
+    for (const QString& where : cells.value(code))
+      if (!carriedInto.contains(where)) places << where;
     places << PlacesJoiningSibling(db, code, n.dm, JcKm2SIsGovernment, from);
     if (!places.isEmpty()) choices.append({code, name, places});
   }

@@ -48,6 +48,18 @@ int ReportStatementChecks(PeriodEndContext& pe, const QString& definition, const
 
   sheets::Workbook book;
   if (!book.open(filled)) return named;
+  // A result checked against accounts the chart lacks would be compared
+  // with nothing, or with part of what was carried: said, not compared.
+  const QStringList goneChecks = chart.isEmpty() ? QStringList() : StatementCheckGoneAccounts(book, chart);
+  if (!goneChecks.isEmpty()) {
+    pe.Memo(Zh("　▲错误：本月报表中以下数字的核对所列的结转科目在会计科目表中已不存在，无法核对："));
+    for (const QString& g : goneChecks) pe.Memo(g);
+    pe.Memo(Zh("　　可能原因：修改了这些科目的代码而报表定义没有一并改过来，或删除了这些科目。"));
+    pe.Memo(Zh("　　处理方法：到[基础设置－－报表设计]中，把该表隐藏列里以“#核对”开头的单元格中的这些代码"));
+    pe.Memo(Zh("　　改为结转损益所转入的科目代码，然后重做本月的[期末处理]。"));
+    pe.Memo(QString());
+    named += int(goneChecks.size());
+  }
   QStringList faults;
   try {
     faults = StatementCheckFaults(book, pe.month, CarriedFromLedger(pe));
@@ -60,6 +72,8 @@ int ReportStatementChecks(PeriodEndContext& pe, const QString& definition, const
   pe.Memo(Zh("　▲错误：本月报表中以下数字对不上，报送前请查明："));
   for (const QString& f : faults) pe.Memo(f);
   pe.Memo(Zh("　　可能原因：有的科目没有列入报表的任何一行（如新增的下级科目），或列入了两行。"));
+  if (!faults.filter(Zh("的损益已结转，但没有转入 ")).isEmpty())
+    pe.Memo(Zh("　　　　　　结转损益的凭证转入的科目不是报表核对所列的结转科目。"));
   pe.Memo(Zh("　　处理方法：到[基础设置－－报表设计]中检查这些行的公式，改正后重做本月的[期末处理]。"));
   pe.Memo(Zh("　　（本月的账已经处理，只是报表需要核对。）"));
   pe.Memo(QString());

@@ -12,6 +12,7 @@
 #include "platform/sheets/CellRange.h"
 #include "platform/sheets/Workbook.h"
 #include "platform/sheets/Worksheet.h"
+#include "reports/ReportTemplates.h"
 #include "reports/ReportWorkbook.h"
 
 namespace {
@@ -264,16 +265,25 @@ QString JoinSiblingInFormula(const QString& formula, const QString& sibling, con
   const QString s = sibling.trimmed(), x = newCode.trimmed();
   if (s.isEmpty() || x.isEmpty() || s == x) return formula;
   const QList<Token> tokens = CodeTokens(formula, true);
-  if (Covers(tokens, x)) return formula;
-  // Every call naming the sibling, from the last, so that the places before
-  // stay where they were.
+  // Named itself (or below itself), it is where the user put it.
+  if (std::any_of(tokens.begin(), tokens.end(), [&](const Token& t) { return AtOrUnder(t.code, x); }))
+    return formula;
+  // A parent named elsewhere in the sum does not cover it: "6602 − 6602014"
+  // reads the new code once through the parent, and it must be taken away
+  // there as the sibling is, or the line beside the sibling reads it twice.
+  // Only a cash flow's own list reads its codes as one set.
   QString out = formula;
   qsizetype done = -1;
+  // Every call naming the sibling, from the last, so that the places before
+  // stay where they were.
   for (auto t = tokens.crbegin(); t != tokens.crend(); ++t) {
     if (t->code != s || t->callEnd < 0 || !t->summable || t->callStart == done) continue;
     done = t->callStart;
     if (t->spread) {
-      out.insert(t->start + t->length, u',' + x);
+      const bool listed = std::any_of(tokens.begin(), tokens.end(), [&](const Token& o) {
+        return o.callStart == t->callStart && AtOrUnder(x, o.code);
+      });
+      if (!listed) out.insert(t->start + t->length, u',' + x);
       continue;
     }
     // A twin of the call on the new code, added where the call is added.
@@ -345,6 +355,72 @@ QString RemoveAccountFromFormula(const QString& formula, const QString& code, co
     out.remove(from, to - from);
   }
   return out;
+}
+
+namespace {
+
+// The marker with each result's accounts put through edit; the text as it
+// was when nothing changed or it is no marker.
+QString EditMarker(const QString& marker, const std::function<QStringList(const QStringList&)>& edit) {
+  QList<StatementMarkerEntry> entries;
+  if (!ReadStatementMarker(marker.trimmed(), &entries)) return marker;
+  bool changed = false;
+  for (StatementMarkerEntry& e : entries) {
+    if (e.profit.isEmpty()) continue;
+    QStringList edited;
+    for (const QString& c : edit(e.profit))
+      if (!c.trimmed().isEmpty() && !edited.contains(c.trimmed())) edited << c.trimmed();
+    // A check left without accounts would fall silent: it keeps them, so
+    // that the period end names what the chart lacks.
+    if (edited.isEmpty() || edited == e.profit) continue;
+    e.profit = edited;
+    changed = true;
+  }
+  return changed ? StatementMarkerText(entries) : marker;
+}
+
+QStringList SplitList(const QString& list) { return list.split(u',', Qt::SkipEmptyParts); }
+
+}  // namespace
+
+QStringList AccountCodesInMarker(const QString& text) {
+  QList<StatementMarkerEntry> entries;
+  QStringList out;
+  if (!ReadStatementMarker(text.trimmed(), &entries)) return out;
+  for (const StatementMarkerEntry& e : std::as_const(entries))
+    for (const QString& c : e.profit)
+      if (!out.contains(c.trimmed())) out << c.trimmed();
+  return out;
+}
+
+QString RenameAccountInMarker(const QString& marker, const QString& oldCode, const QString& newCode) {
+  return EditMarker(marker, [&](const QStringList& codes) {
+    return SplitList(RenameAccountInList(codes.join(u','), oldCode, newCode));
+  });
+}
+
+QString JoinSiblingInMarker(const QString& marker, const QString& sibling, const QString& newCode) {
+  return EditMarker(marker, [&](const QStringList& codes) {
+    return SplitList(JoinSiblingInList(codes.join(u','), sibling, newCode));
+  });
+}
+
+QString RemoveAccountFromMarker(const QString& marker, const QString& code, const QString& parent) {
+  const QString c = code.trimmed(), p = parent.trimmed();
+  if (c.isEmpty()) return marker;
+  return EditMarker(marker, [&](const QStringList& codes) {
+    const bool covered = !p.isEmpty() && std::any_of(codes.begin(), codes.end(), [&](const QString& o) {
+      return AtOrUnder(p, o.trimmed());
+    });
+    QStringList out;
+    for (const QString& o : codes) {
+      if (!AtOrUnder(o.trimmed(), c))
+        out << o;
+      else if (!p.isEmpty() && !covered)
+        out << p;
+    }
+    return out;
+  });
 }
 
 namespace {
@@ -634,26 +710,78 @@ QList<CodePlace> AccountPlacesInTables(jetdb::Connection& db) {
   return out;
 }
 
-bool AccountPlacesInDefinition(const QString& file, QList<CodePlace>* out, QString* error) {
-  if (file.isEmpty() || !QFile::exists(file)) return true;
-  sheets::Workbook book;
-  if (!book.open(file)) {
-    if (error) *error = book.errorString();
-    return false;
+namespace {
+
+// A cell of the definition that names accounts: a report formula, or a
+// statement check's marker (the accounts a result is carried into).
+struct DefinitionCell {
+  sheets::Worksheet* sheet = nullptr;
+  int row = 0, column = 0;
+  QString text;
+  bool marker = false;
+  QString where() const {
+    return QStringLiteral("报表定义【") + sheet->name() + QStringLiteral("】") +
+           sheets::cellName(row, column) + (marker ? QStringLiteral("（报表核对）") : QString());
   }
+};
+
+QList<DefinitionCell> DefinitionCells(const sheets::Workbook& book) {
+  QList<DefinitionCell> out;
   for (int i = 0; i < book.sheetCount(); ++i) {
-    const sheets::Worksheet* s = book.sheet(i);
+    sheets::Worksheet* s = book.sheet(i);
     if (!s->isWorksheet()) continue;
     s->forEachHeldCell(s->usedRange(), [&](int r, int c) {
       const sheets::Value v = s->value(r, c);
-      QString formula;
-      if (!v.isText() || !ReportCellFormula(v.textValue(), &formula)) return;
-      const QString where =
-          QStringLiteral("报表定义【") + s->name() + QStringLiteral("】") + sheets::cellName(r, c);
-      for (const QString& code : AccountCodesInFormula(formula))
-        out->append({CodePlaceKind::ReportDefinition, where, code});
+      if (!v.isText()) return;
+      const QString text = v.textValue();
+      QList<StatementMarkerEntry> entries;
+      if (ReportCellFormula(text, nullptr))
+        out.append({s, r, c, text, false});
+      else if (ReadStatementMarker(text.trimmed(), &entries))
+        out.append({s, r, c, text, true});
     });
   }
+  return out;
+}
+
+QStringList CodesInCell(const DefinitionCell& cell) {
+  if (cell.marker) return AccountCodesInMarker(cell.text);
+  QString formula;
+  ReportCellFormula(cell.text, &formula);
+  return AccountCodesInFormula(formula);
+}
+
+bool OpenDefinition(sheets::Workbook& book, const QString& file, QString* error) {
+  if (book.open(file)) return true;
+  if (error) *error = book.errorString();
+  return false;
+}
+
+}  // namespace
+
+bool AccountPlacesInDefinition(const QString& file, QList<CodePlace>* out, QString* error) {
+  if (file.isEmpty() || !QFile::exists(file)) return true;
+  sheets::Workbook book;
+  if (!OpenDefinition(book, file, error)) return false;
+  for (const DefinitionCell& cell : DefinitionCells(book)) {
+    const QString where = cell.where();
+    for (const QString& code : CodesInCell(cell)) out->append({CodePlaceKind::ReportDefinition, where, code});
+  }
+  return true;
+}
+
+bool DefinitionCellsJoiningSibling(const QString& file, const QStringList& siblings, const QString& newCode,
+                                   QHash<QString, QStringList>* cells, QString* error) {
+  if (file.isEmpty() || !QFile::exists(file)) return true;
+  sheets::Workbook book;
+  if (!OpenDefinition(book, file, error)) return false;
+  const QList<DefinitionCell> all = DefinitionCells(book);
+  for (const QString& sibling : siblings)
+    for (const DefinitionCell& cell : all) {
+      const QString joined = cell.marker ? JoinSiblingInMarker(cell.text, sibling, newCode)
+                                         : JoinSiblingInFormula(cell.text, sibling, newCode);
+      if (joined != cell.text && !(*cells)[sibling].contains(cell.where())) (*cells)[sibling] << cell.where();
+    }
   return true;
 }
 
@@ -721,61 +849,53 @@ DefinitionCarry::~DefinitionCarry() = default;
 bool DefinitionCarry::prepare(const QString& file, const QString& oldCode, const QString& newCode,
                               QString* error) {
   return prepare(
-      file, [&](const QString& text) { return RenameAccountInFormula(text, oldCode, newCode); }, error);
+      file, [&](const QString& text) { return RenameAccountInFormula(text, oldCode, newCode); },
+      [&](const QString& text) { return RenameAccountInMarker(text, oldCode, newCode); }, error);
 }
 
 bool DefinitionCarry::prepareJoin(const QString& file, const QString& sibling, const QString& newCode,
                                   QString* error) {
   return prepare(
-      file, [&](const QString& text) { return JoinSiblingInFormula(text, sibling, newCode); }, error);
+      file, [&](const QString& text) { return JoinSiblingInFormula(text, sibling, newCode); },
+      [&](const QString& text) { return JoinSiblingInMarker(text, sibling, newCode); }, error);
 }
 
 bool DefinitionCarry::prepareRemoval(const QString& file, const QString& code, const QString& parent,
                                      QString* error) {
   return prepare(
-      file, [&](const QString& text) { return RemoveAccountFromFormula(text, code, parent); }, error);
+      file, [&](const QString& text) { return RemoveAccountFromFormula(text, code, parent); },
+      [&](const QString& text) { return RemoveAccountFromMarker(text, code, parent); }, error);
 }
 
-bool DefinitionCarry::prepare(const QString& file, const FormulaRewrite& rewrite, QString* error) {
+bool DefinitionCarry::prepare(const QString& file, const FormulaRewrite& rewrite, const MarkerRewrite& marker,
+                              QString* error) {
   m_book.reset();
   m_file = file;
   m_cells = 0;
   m_where.clear();
   if (file.isEmpty() || !QFile::exists(file)) return true;
   auto book = std::make_unique<Book>();
-  if (!book->workbook.open(file)) {
-    if (error) *error = book->workbook.errorString();
-    return false;
-  }
-  for (int i = 0; i < book->workbook.sheetCount(); ++i) {
-    sheets::Worksheet* s = book->workbook.sheet(i);
-    if (!s->isWorksheet()) continue;
-    QList<std::pair<int, int>> cells;
-    s->forEachHeldCell(s->usedRange(), [&](int r, int c) {
-      const sheets::Value v = s->value(r, c);
-      if (v.isText() && ReportCellFormula(v.textValue(), nullptr)) cells.append({r, c});
-    });
-    for (const auto& [r, c] : std::as_const(cells)) {
-      const QString text = s->value(r, c).textValue();
-      const QString carried = rewrite(text);
-      if (carried == text) continue;
-      const QString where =
-          QStringLiteral("报表定义【") + s->name() + QStringLiteral("】") + sheets::cellName(r, c);
-      QString formula;
-      if (ReportCellFormula(carried, &formula) && formula.size() > kMaxCellFormulaLength) {
-        if (error)
-          *error =
-              where + QStringLiteral(" 的公式改写后超过 %1 个字符，须到 [基础设置－－报表设计] 中手工修改")
-                          .arg(kMaxCellFormulaLength);
-        return false;
-      }
-      if (!s->setValue(r, c, sheets::Value::text(carried))) {
-        if (error) *error = QStringLiteral("单元格 ") + sheets::cellName(r, c) + QStringLiteral(" 无法改写");
-        return false;
-      }
-      m_where << where;
-      ++m_cells;
+  if (!OpenDefinition(book->workbook, file, error)) return false;
+  for (const DefinitionCell& cell : DefinitionCells(book->workbook)) {
+    if (cell.marker && !marker) continue;
+    const QString carried = cell.marker ? marker(cell.text) : rewrite(cell.text);
+    if (carried == cell.text) continue;
+    const QString where = cell.where();
+    QString formula;
+    if (!cell.marker && ReportCellFormula(carried, &formula) && formula.size() > kMaxCellFormulaLength) {
+      if (error)
+        *error = where + QStringLiteral(" 的公式改写后超过 %1 个字符，须到 [基础设置－－报表设计] 中手工修改")
+                             .arg(kMaxCellFormulaLength);
+      return false;
     }
+    if (!cell.sheet->setValue(cell.row, cell.column, sheets::Value::text(carried))) {
+      if (error)
+        *error =
+            QStringLiteral("单元格 ") + sheets::cellName(cell.row, cell.column) + QStringLiteral(" 无法改写");
+      return false;
+    }
+    m_where << where;
+    ++m_cells;
   }
   if (m_cells > 0) m_book = std::move(book);
   return true;

@@ -27,12 +27,18 @@
 // custom line formulas pzAutoDyGL2 zdy_jfje, formula language, a parent's figures hold its
 //                      zdy_dfje, zdy_jfsl,   children's: kept / kept / left, the data check names
 //                      zdy_dfsl              it / carried token by token
-// report definition    报表定义_帐套<id>.xlsx kept / beside the chosen sibling in each cell
-//                      in the system-data    naming it, unless the cell reads the new code
-//                      folder, cells "?…"    already (JoinSiblingInFormula) / named in the
+// report definition    报表定义_帐套<id>.xlsx kept / beside the chosen sibling in each call
+//                      in the system-data    naming it, with its sign, even where the formula
+//                      folder, cells "?…"    names the parent too, unless the cell names the new
+//                                            code (JoinSiblingInFormula) / named in the
 //                                            question, taken out (RemoveAccountFromFormula) /
 //                                            carried token by token; rewritten in memory before
 //                                            the chart's transaction, saved after it
+// statement checks'    the definition's      kept (a marker's account stands for those below
+//   markers            hidden "#核对" cells: it) / beside the chosen sibling where a marker
+//                      the accounts a result names it (JoinSiblingInMarker) / taken out, or
+//                      is carried into       the parent that is a leaf again, never the last
+//                                            one / carried; with the formulas, the same write
 // voucher templates    pzmodelDyGL.kjdm      left on the parent (a voucher made from it must be
 //   and fetch schemes                        given the sub-account) / left / left, the data
 //                                            check names it / carried
@@ -77,6 +83,7 @@
 // 过滤科目=, 科目代码=, 取数科目= of a sequence …); numbers outside a call, a
 // fetch code, a month or a row count are not.
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -159,13 +166,16 @@ QString RenameAccountInFormula(const QString& formula, const QString& oldCode, c
 // The same for a list of codes ("1001,1002"): every whole code.
 QString RenameAccountInList(const QString& list, const QString& oldCode, const QString& newCode);
 
-// A further sub-account newCode goes where its sibling goes, once: in the
-// first call naming sibling among its accounts, beside it in a cash flow's
-// list (",newCode"), otherwise as a twin of the call on newCode added where
-// the call is added ("-cw(121902,6)" → "-cw(121902,6)-cw(121903,6)"; in a
-// product the pair is bracketed). A formula already reading newCode (it or
-// a code above it stands among the accounts) is left, so nothing is read
-// twice; so is a sequence's or a unit price's call.
+// A further sub-account newCode goes where its sibling goes, so that every
+// formula reads it as it reads the sibling: in each call naming sibling
+// among its accounts, beside it in a cash flow's list (",newCode"; a list
+// naming a code above it already reads it), otherwise as a twin of the call
+// on newCode added where the call is added ("-cw(121902,6)" →
+// "-cw(121902,6)-cw(121903,6)"; in a product the pair is bracketed). A
+// parent named elsewhere in the formula does not stop it: "6602 − 6602014"
+// takes "− 6602018" beside the sibling, or the parent's line would read the
+// new code as well as the sibling's. A formula naming newCode itself is
+// left; so is a sequence's or a unit price's call.
 QString JoinSiblingInFormula(const QString& formula, const QString& sibling, const QString& newCode);
 // The same for a list of codes: newCode after sibling, unless the list
 // already covers it.
@@ -176,14 +186,31 @@ QString JoinSiblingInList(const QString& list, const QString& sibling, const QSt
 // code's place unless the formula reads it already.
 QString RemoveAccountFromFormula(const QString& formula, const QString& code, const QString& parent = {});
 
+// The statement checks' markers (reports/ReportTemplates.h) name the
+// accounts a result is carried into (本年利润, 事业结余 …), each standing for
+// the accounts below it: a place like a list of codes, rewritten with the
+// chart as the formulas are. Marker text in, marker text out; any other
+// text, or a marker with nothing to change, comes back as it was. A removal
+// never leaves a check without accounts (it keeps the gone one, which the
+// period end then names).
+QStringList AccountCodesInMarker(const QString& text);
+QString RenameAccountInMarker(const QString& marker, const QString& oldCode, const QString& newCode);
+QString JoinSiblingInMarker(const QString& marker, const QString& sibling, const QString& newCode);
+QString RemoveAccountFromMarker(const QString& marker, const QString& code, const QString& parent = {});
+
 // Every place of the set's tables that names a code, table by table; a table
 // or column the set lacks names nothing. Throws jetdb::Error.
 QList<CodePlace> AccountPlacesInTables(jetdb::Connection& db);
 
-// The formula cells of a report definition workbook that name a code, with
-// sheet and cell. False with error when the workbook cannot be read; a
-// missing file names nothing.
+// The formula cells and check markers of a report definition workbook that
+// name a code, with sheet and cell (a marker's "（报表核对）" after it). False
+// with error when the workbook cannot be read; a missing file names nothing.
 bool AccountPlacesInDefinition(const QString& file, QList<CodePlace>* out, QString* error);
+// The cells (as AccountPlacesInDefinition names them) a further sub-account
+// newCode would be joined into beside each of siblings, by sibling; false
+// with error as above.
+bool DefinitionCellsJoiningSibling(const QString& file, const QStringList& siblings, const QString& newCode,
+                                   QHash<QString, QStringList>* cells, QString* error);
 
 // The places among `places` that name code, each once, in order.
 QStringList PlacesNaming(const QList<CodePlace>& places, const QString& code);
@@ -218,10 +245,13 @@ class DefinitionCarry {
   bool prepareJoin(const QString& file, const QString& sibling, const QString& newCode, QString* error);
   // A deleted code taken out, or given to the parent (RemoveAccountFromFormula).
   bool prepareRemoval(const QString& file, const QString& code, const QString& parent, QString* error);
-  // Every formula cell through rewrite; false also when a rewritten formula
-  // would be longer than a cell takes (nothing then to save).
+  // Every formula cell through rewrite and every check marker through
+  // marker (left when empty); false also when a rewritten formula would be
+  // longer than a cell takes (nothing then to save).
   using FormulaRewrite = std::function<QString(const QString& cellText)>;
-  bool prepare(const QString& file, const FormulaRewrite& rewrite, QString* error);
+  using MarkerRewrite = std::function<QString(const QString& markerText)>;
+  bool prepare(const QString& file, const FormulaRewrite& rewrite, const MarkerRewrite& marker,
+               QString* error);
   int cellsChanged() const { return m_cells; }
   // The cells rewritten, as the messages name them ("报表定义【利润表】C20").
   const QStringList& cellsRewritten() const { return m_where; }

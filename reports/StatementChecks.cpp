@@ -5,6 +5,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "foundation/AmountText.h"
@@ -161,6 +162,12 @@ QStringList StatementCheckFaults(const sheets::Workbook& filled, int month, cons
         const auto months = MonthsOf(it.key(), month);
         if (!months || !it->known) continue;
         const std::optional<double> moved = carried(profit, months->first, months->second);
+        if (moved && std::isnan(*moved)) {
+          faults << Zh("　　") + Named(sheet, *it, it.key()) + Zh("，") +
+                        PeriodWords(it.key(), months->first, months->second) +
+                        Zh("的损益已结转，但没有转入 ") + profit.join(Zh("、")) + Zh("，无法核对");
+          continue;
+        }
         if (!moved || !differ(it->value, *moved)) continue;
         faults << Zh("　　") + Named(sheet, *it, it.key()) + Zh("，") +
                       PeriodWords(it.key(), months->first, months->second) + Zh("结转入 ") +
@@ -170,6 +177,33 @@ QStringList StatementCheckFaults(const sheets::Workbook& filled, int month, cons
     }
   }
   return faults;
+}
+
+double CarriedElsewhere() { return std::numeric_limits<double>::quiet_NaN(); }
+
+QStringList StatementCheckGoneAccounts(const sheets::Workbook& filled, const QSet<QString>& chart) {
+  using namespace statementchecks;
+  QStringList out;
+  for (int i = 0; i < filled.sheetCount(); ++i) {
+    const sheets::Worksheet* ws = filled.sheet(i);
+    if (!ws || !ws->isWorksheet()) continue;
+    QStringList labels, gone;
+    ws->forEachHeldCell(ws->usedRange(), [&](int r, int c) {
+      const sheets::Value v = ws->value(r, c);
+      QList<StatementMarkerEntry> entries;
+      if (!v.isText() || !ReadStatementMarker(v.textValue(), &entries)) return;
+      for (const StatementMarkerEntry& e : entries) {
+        if (e.role != QLatin1String("result")) continue;
+        const QString label = Label(*ws, r, e.labelColumn);
+        if (!labels.contains(label)) labels << label;
+        for (const QString& p : e.profit)
+          if (!chart.contains(p.trimmed()) && !gone.contains(p.trimmed())) gone << p.trimmed();
+      }
+    });
+    if (!gone.isEmpty())
+      out << Zh("　　【") + ws->name() + Zh("】") + labels.join(Zh("、")) + Zh("：") + gone.join(Zh("、"));
+  }
+  return out;
 }
 
 namespace {
@@ -249,6 +283,10 @@ CarriedIntoProfit CarriedFromLedgerOn(const jetdb::ConnectionPtr& db, int year, 
     // The accounts a carry-forward empties: income and expense, or for
     // profit accounts of the budget side (a government set) the budget's.
     const QHash<QString, int>& category = ledger->category;
+    // An account the chart no longer has takes nothing: the check cannot be
+    // made, and is named as such (StatementCheckGoneAccounts).
+    for (const QString& p : profit)
+      if (!category.contains(p.trimmed())) return std::nullopt;
     bool budget = false;
     for (const QString& p : profit) budget = budget || category.value(p.trimmed()) > 6;
     auto profitLine = [&profit](const QString& code) {
@@ -272,6 +310,7 @@ CarriedIntoProfit CarriedFromLedgerOn(const jetdb::ConnectionPtr& db, int year, 
     };
     QMap<QPair<int, int>, Voucher> vouchers;  // month, number
     double open = 0;                          // income less expense left uncarried in the period
+    bool booked = false;                      // income or expense booked in the last month
     for (const LedgerLines::Line& l : std::as_const(ledger->lines)) {
       if (l.month < first || l.month > last) continue;
       const auto [isProfit, isCarried] = kinds[l.code];
@@ -284,15 +323,20 @@ CarriedIntoProfit CarriedFromLedgerOn(const jetdb::ConnectionPtr& db, int year, 
       if (isCarried) {
         v.income = true;
         open += l.net;
+        booked = booked || (l.month == last && Cents(l.net) != 0);
       }
     }
     double moved = 0;
-    bool ranInLast = false;
+    bool ran = false, ranInLast = false;
     for (auto it = vouchers.cbegin(); it != vouchers.cend(); ++it) {
       if (!it->profit || !it->income) continue;
       moved += it->toProfit;
+      ran = true;
       ranInLast = ranInLast || it.key().first == last;
     }
+    // Everything booked was carried, but not into these accounts (the
+    // carry-forwards were pointed elsewhere): said, not passed over.
+    if (!ran && booked && Cents(open) == 0) return CarriedElsewhere();
     if (!ranInLast || Cents(open) != 0) return std::nullopt;
     return moved;
   };

@@ -20,8 +20,10 @@
 //
 // A check whose cells are not declared (a workbook edited by hand, a marker
 // that does not read), or whose figure is no number (a failed formula, told
-// by the fill), does not run.
+// by the fill), does not run; one whose profit accounts the chart no longer
+// has is named as such.
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -40,6 +42,18 @@ class Workbook;
 // reaches before the set's start.
 using CarriedIntoProfit =
     std::function<std::optional<double>(const QStringList& profit, int firstMonth, int lastMonth)>;
+
+// What a CarriedIntoProfit gives (a NaN) when everything booked on income
+// and expense in the period was carried, but none of it into the profit
+// accounts (the carry-forwards book elsewhere): the check cannot be made
+// and says so.
+double CarriedElsewhere();
+
+// The results whose markers name accounts a profit is carried into that
+// chart lacks (a new code not carried into the definition, a deleted
+// account), one memo line each ("　　【利润表】净利润：4103"): such a check
+// cannot be made, and the carried figures give nothing for it.
+QStringList StatementCheckGoneAccounts(const sheets::Workbook& filled, const QSet<QString>& chart);
 
 // The money at the month's end where no balance sheet of the workbook
 // declares it, and how the lines name it.

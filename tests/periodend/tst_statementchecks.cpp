@@ -250,7 +250,8 @@ class TstStatementChecks : public QObject {
 
   // The small statements filled by hand: each broken figure gives its line,
   // naming both sides and the difference; a check that cannot be told (the
-  // carry-forwards did not run) or whose marker was edited away is silent.
+  // carry-forwards did not run) or whose marker was edited away is silent,
+  // one whose period was carried into other accounts says so.
   void comparisons_data() {
     QTest::addColumn<QString>("breakage");
     QTest::addColumn<QStringList>("faults");
@@ -271,6 +272,12 @@ class TstStatementChecks : public QObject {
         << QStringList{s("　　【利润表】净利润（本年累计金额）500.00，本年1至1月结转入 3103 的是 300.00，"
                          "相差 200.00"),
                        s("　　【利润表】净利润（本月金额）500.00，本月结转入 3103 的是 300.00，相差 200.00")};
+    QTest::newRow("carried elsewhere: told that it cannot be checked")
+        << s("elsewhere")
+        << QStringList{
+               s("　　【利润表】净利润（本年累计金额）300.00，本年1至1月的损益已结转，但没有转入 3103，"
+                 "无法核对"),
+               s("　　【利润表】净利润（本月金额）300.00，本月的损益已结转，但没有转入 3103，无法核对")};
     QTest::newRow("carry-forwards not run: not told") << s("not run") << QStringList();
     QTest::newRow("marker edited away: not checked") << s("unmarked") << QStringList();
     QTest::newRow("a failed total: not checked") << s("failed") << QStringList();
@@ -288,6 +295,7 @@ class TstStatementChecks : public QObject {
     CarriedIntoProfit carried = [&](const QStringList& profit, int first, int last) -> std::optional<double> {
       asked << profit.join(u',') + QStringLiteral(" %1-%2").arg(first).arg(last);
       if (breakage == s("not run")) return std::nullopt;
+      if (breakage == s("elsewhere")) return CarriedElsewhere();
       return 300.0;
     };
     if (breakage == s("stock") || breakage == s("unmarked"))
