@@ -222,6 +222,10 @@ bool AskSiblingJoin(QWidget* parent, jetdb::Connection& db, jetdb::Dataset& acco
                                                return JoinSiblingInFormula(
                                                    RenameAccountInFormula(text, from, code), sibling, code);
                                              },
+                                             [&](const QString& marker) {
+                                               return JoinSiblingInMarker(
+                                                   RenameAccountInMarker(marker, from, code), sibling, code);
+                                             },
                                              &error);
   if (!prepared) {
     ShowMessage(QStringLiteral("报表定义文件 [") + out.definitionFile + QStringLiteral("] 无法改写：\n\n") +

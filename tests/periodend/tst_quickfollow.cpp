@@ -57,23 +57,6 @@ void pay(ScriptedResponder& r, const QString& account, const QString& amount) {
   QCOMPARE(r.shown(), QStringList{s("保存成功！")});
 }
 
-// 修改科目 in the chart window: the account's row clicked, its code typed
-// over in the editor, 保存; the questions are answered from the queue.
-void recodeAccount(const QString& code, const QString& newCode) {
-  TfrmJcKjFz w;
-  w.show();
-  const int row = gridRowOf(w.StrGrd_kj, code);
-  QVERIFY(row > 0);
-  QTest::mouseClick(w.StrGrd_kj->viewport(), Qt::LeftButton, {}, cellCentre(w.StrGrd_kj, row));
-  onModal<TfrmJcKm2S>(&w, [&](TfrmJcKm2S* e) {
-    periodsteps::typeInto(e->edtKjdm, newCode);
-    QTest::mouseClick(e->btnSave, Qt::LeftButton);
-    if (e->isVisible()) e->close();
-  });
-  QTest::mouseClick(w.btnKjModi, Qt::LeftButton);
-  QVERIFY(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
-}
-
 // The amounts of a statement sheet by "label|header" (blanks in front of a
 // label dropped); the first sheet when sheet is empty.
 QMap<QString, double> Amounts(const QString& file, const QString& sheet = {}) {
