@@ -171,20 +171,18 @@ void TfrmScCrossTab::LoadCrossData(int mode) {
     m_all.clear();
     // Texts that are no numbers were refused when their fields were left.
     int year = 0, month = 0;
-    if (ParseYear(edtY1->text(), &year) && ParseMonth(edtM1->text(), &month) &&
-        RefusedBeforeStart(year, month)) {
+    const bool period = ParseYear(edtY1->text(), &year) && ParseMonth(edtM1->text(), &month);
+    if (period && RefusedBeforeStart(year, month)) {
       HideLoadingNote();
       return;
     }
-    DbQuery q;
+    // The month's balance rows (JDY_YM_Kmfz6's), from one pass over the year.
     try {
-      if (OpenQuery(q, m_set.dbName, QStringLiteral("select * from JDY_YM_Kmfz6 order by kjdm,fzkmmc"), false,
-                    QStringLiteral("0"), QStringLiteral("z"), edtY1->text(), edtM1->text(), true))
-        m_all = ReadBalanceRows(*q);
+      if (!period || !ReadMonthBalanceRows(m_set.dbName, year, month, &m_all)) m_all.clear();
     } catch (const jetdb::Error& e) {
+      m_all.clear();
       ShowDbError(e.message(), DbFilePath(m_set.dbName));
     }
-    CloseQuery(q, true);
   }
   m_table = BuildCrossTable(m_all, std::max(0, rdoGrpSX->itemIndex()));
   HideLoadingNote();

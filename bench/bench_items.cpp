@@ -43,12 +43,14 @@
 #include "BenchClock.h"
 #include "BenchFloor.h"
 #include "BenchWindows.h"
+#include "analysis/AnalysisRows.h"
 #include "analysis/MySc12M.h"
 #include "analysis/MyScAllMxz.h"
 #include "analysis/MyScCrossTab.h"
 #include "analysis/MyScJxc.h"
 #include "analysis/MyScT_show.h"
 #include "analysis/MyScTotal.h"
+#include "foundation/MyDBUtils.h"
 #include "foundation/widgets/AppStyle.h"
 #include "foundation/widgets/RadioGroup.h"
 #include "foundation/widgets/StringGrid.h"
@@ -285,6 +287,42 @@ int runTwelve(TfrmSc12M* w, bool itemsOnly) {
   return w->StringGrid1->rowCount() - 5;
 }
 
+// The month's balance rows the cross table reads (worked out from one pass
+// over the year) against the set's own query's, every field: the number of
+// rows that differ (each printed).
+int compareBalanceRows(const QString& db) {
+  DbQuery q;
+  if (!OpenQuery(q, db, QStringLiteral("select * from JDY_YM_Kmfz6"), false, QStringLiteral("0"),
+                 QStringLiteral("z"), QString::number(kYear), QStringLiteral("12"), true))
+    return 1;
+  QList<BalanceRow> want = ReadBalanceRows(*q), got;
+  CloseQuery(q, true);
+  if (!ReadMonthBalanceRows(db, kYear, 12, &got)) return 1;
+  auto text = [](const BalanceRow& r) {
+    QStringList f{r.kjdm,   r.fzdm1,  QString::number(r.kjfx),  QString::number(r.kjsx),
+                  r.kjkmmc, r.fzkmmc, QString::number(r.fzkmbh)};
+    for (Units u : {r.ncSL, r.ncJE, r.SL, r.JE, r.jfslYJ, r.jfjeYJ, r.dfslYJ, r.dfjeYJ, r.jfslLJ, r.jfjeLJ,
+                    r.dfslLJ, r.dfjeLJ, r.slYE, r.jeYE})
+      f << QString::number(u);
+    return f.join(QLatin1Char('|'));
+  };
+  QStringList a, b;
+  for (const BalanceRow& r : want) a << text(r);
+  for (const BalanceRow& r : got) b << text(r);
+  a.sort();
+  b.sort();
+  if (a == b) return 0;
+  std::fprintf(stderr, "the query gives %lld balance rows, the year's pass %lld\n", qlonglong(a.size()),
+               qlonglong(b.size()));
+  int wrong = 0;
+  for (qsizetype i = 0; i < std::min(a.size(), b.size()) && wrong < 10; ++i)
+    if (a[i] != b[i]) {
+      std::fprintf(stderr, "query %s\npass  %s\n", qPrintable(a[i]), qPrintable(b[i]));
+      ++wrong;
+    }
+  return std::max(wrong, 1);
+}
+
 // Whether LEDGERLY_BENCH_ONLY lets a row run.
 bool chosen(const char* what) {
   static const QString only = qEnvironmentVariable("LEDGERLY_BENCH_ONLY");
@@ -357,7 +395,13 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
 
-    // The other analytical windows on the same goods, December.
+    // The other analytical windows on the same goods, December; the cross
+    // table's rows first compared with the set's own query's.
+    if (chosen("cross table"))
+      if (const int wrong = compareBalanceRows(db)) {
+        std::fprintf(stderr, "%d lines: %d balance rows differ from the query's\n", lines, wrong);
+        return 1;
+      }
     timeWindow("cross table, goods as rows", lines, [] {
       auto w = std::make_unique<TfrmScCrossTab>();
       w->show();

@@ -172,9 +172,10 @@ QStringList StatementCheckFaults(const sheets::Workbook& filled, int month,
 
 namespace {
 
-// The chart and the year's lines by voucher and account, read once per
-// period end for every column of every statement checked: each read walks
-// the year's lines, the period end's longest step otherwise.
+// The chart, and what the check needs of the year's lines without reading
+// them again after the fill has: the lines of the vouchers that book on the
+// profit accounts (a handful, found through the code index) and each
+// account's month movements from the formula context's year ledger.
 struct LedgerLines {
   struct Line {
     int month = 0;
@@ -184,15 +185,9 @@ struct LedgerLines {
   };
   QHash<QString, int> category;
   QSet<QString> adjustments;
-  QStringList codes;
-  QList<Line> lines;
-  int throughMonth = 0;  // months 1 … throughMonth are read
+  bool chartRead = false;
 
-  void read(const jetdb::ConnectionPtr& db, int year, int through) {
-    category.clear();
-    adjustments.clear();
-    codes.clear();
-    lines.clear();
+  void readChart(const jetdb::ConnectionPtr& db) {
     jetdb::Dataset chart;
     chart.setConnection(db);
     chart.setSql(QStringLiteral("select dm,mc,lb from kjkmGL"));
@@ -205,16 +200,29 @@ struct LedgerLines {
       if (mc.contains(QStringLiteral("损益调整")) || mc.contains(QStringLiteral("利润调整")))
         adjustments.insert(dm);
     }
-    // Stepped without a grouping: the lines come in the month index's order.
+    chartRead = true;
+  }
+
+  // The lines of months 1 … through of the vouchers with a line on one of
+  // the codes (as the chart and the lines spell them): the vouchers through
+  // the code index, then their lines through the voucher index.
+  static void readVouchers(const jetdb::ConnectionPtr& db, int year, int through, const QStringList& codes,
+                           QStringList* lineCodes, QList<Line>* lines) {
+    lineCodes->clear();
+    lines->clear();
+    if (codes.isEmpty()) return;
+    QStringList marks;
+    for (qsizetype i = 0; i < codes.size(); ++i) marks << QStringLiteral("?");
     const QString sql =
-        db->translateStatement(
-              QStringLiteral("select [month], pzh, kjdm, jfJE, dfJE from pzGL where [year]=%1 "
-                             "and [month]>=1 and [month]<=%2")
-                  .arg(year)
-                  .arg(through))
-            .sql;
-    jetdb::SqliteStatement st;
-    db->prepareQuery(st, sql);
+        QStringLiteral(
+            "select l.[month], l.pzh, l.kjdm, l.jfJE, l.dfJE from (select distinct [month] as m, pzh as n "
+            "from pzGL where kjdm in (%1) and [year]=%2 and [month]>=1 and [month]<=%3) as v "
+            "cross join pzGL as l on l.[year]=%2 and l.[month]=v.m and l.pzh=v.n")
+            .arg(marks.join(u','))
+            .arg(year)
+            .arg(through);
+    jetdb::SqliteStatement st(db->handle(), sql);
+    for (qsizetype i = 0; i < codes.size(); ++i) st.bindText(int(i) + 1, codes[i]);
     sqlite3_stmt* h = st.handle();
     QHash<QByteArray, int> codeIndex;
     while (st.step()) {
@@ -222,15 +230,12 @@ struct LedgerLines {
       const QByteArray raw(t ? t : "", sqlite3_column_bytes(h, 2));
       auto found = codeIndex.constFind(raw);
       if (found == codeIndex.constEnd()) {
-        found = codeIndex.insert(raw, int(codes.size()));
-        codes.append(QString::fromUtf8(raw).trimmed());
+        found = codeIndex.insert(raw, int(lineCodes->size()));
+        lineCodes->append(QString::fromUtf8(raw).trimmed());
       }
-      lines.append({int(sqlite3_column_int64(h, 0)), int(sqlite3_column_int64(h, 1)), *found,
-                    sqlite3_column_double(h, 4) - sqlite3_column_double(h, 3)});
+      lines->append({int(sqlite3_column_int64(h, 0)), int(sqlite3_column_int64(h, 1)), *found,
+                     sqlite3_column_double(h, 4) - sqlite3_column_double(h, 3)});
     }
-    st.reset();
-    db->keepStatement(st, sql);
-    throughMonth = through;
   }
 };
 
@@ -241,8 +246,8 @@ CarriedIntoProfit CarriedFromLedger(PeriodEndContext& pe) {
   auto ledger = std::make_shared<LedgerLines>();
   return [&pe, ledger](const QStringList& profit, int first, int last) -> std::optional<double> {
     if (pe.year < pe.beginYear || (pe.year == pe.beginYear && first < pe.beginMonth)) return std::nullopt;
-    if (ledger->throughMonth < std::max(last, pe.month))
-      ledger->read(pe.db, pe.year, std::max(last, pe.month));
+    if (!ledger->chartRead) ledger->readChart(pe.db);
+    const int through = std::max(last, pe.month);
     // The accounts a carry-forward empties: income and expense, or for
     // profit accounts of the budget side (a government set) the budget's.
     const QHash<QString, int>& category = ledger->category;
@@ -258,18 +263,34 @@ CarriedIntoProfit CarriedFromLedger(PeriodEndContext& pe) {
       if (ledger->adjustments.contains(code)) return false;
       return budget ? lb == 13 || lb == 15 : lb == 3 || lb == 5;
     };
+    // Income less expense left uncarried in the period, from the months'
+    // movements the fill read; and the codes of the profit accounts, from the
+    // chart and from the lines.
+    if (!pe.formulas) throw FormulaCallError();
+    double open = 0;
+    QSet<QString> profitCodes;
+    for (auto it = category.cbegin(); it != category.cend(); ++it)
+      if (profitLine(it.key())) profitCodes.insert(it.key());
+    for (int m = first; m <= last; ++m)
+      for (const AccountBalance& a : pe.formulas->accountBalances(pe.year, m).rows) {
+        const QString code = a.kjdm.trimmed();
+        if (carriedAway(code)) open += a.dfYJ - a.jfYJ;
+        if (profitLine(code)) profitCodes.insert(a.kjdm);
+      }
+    QStringList codes;
+    QList<LedgerLines::Line> lines;
+    LedgerLines::readVouchers(pe.db, pe.year, through, QStringList(profitCodes.cbegin(), profitCodes.cend()),
+                              &codes, &lines);
     // Each code's part, worked out once for this statement.
     QList<std::pair<bool, bool>> kinds;
-    kinds.reserve(ledger->codes.size());
-    for (const QString& code : std::as_const(ledger->codes))
-      kinds.append({profitLine(code), carriedAway(code)});
+    kinds.reserve(codes.size());
+    for (const QString& code : std::as_const(codes)) kinds.append({profitLine(code), carriedAway(code)});
     struct Voucher {
       bool profit = false, income = false;
       double toProfit = 0;  // credits less debits on the profit accounts
     };
     QMap<QPair<int, int>, Voucher> vouchers;  // month, number
-    double open = 0;                          // income less expense left uncarried in the period
-    for (const LedgerLines::Line& l : std::as_const(ledger->lines)) {
+    for (const LedgerLines::Line& l : std::as_const(lines)) {
       if (l.month < first || l.month > last) continue;
       const auto [isProfit, isCarried] = kinds[l.code];
       if (!isProfit && !isCarried) continue;
@@ -278,10 +299,7 @@ CarriedIntoProfit CarriedFromLedger(PeriodEndContext& pe) {
         v.profit = true;
         v.toProfit += l.net;
       }
-      if (isCarried) {
-        v.income = true;
-        open += l.net;
-      }
+      if (isCarried) v.income = true;
     }
     double moved = 0;
     bool ranInLast = false;
@@ -329,6 +347,11 @@ int ReportStatementChecks(PeriodEndContext& pe, const QString& definition, const
     faults = StatementCheckFaults(book, pe.month, CarriedFromLedger(pe));
   } catch (const jetdb::Error& e) {
     pe.Memo(Zh("　▲错误：无法核对本月报表：") + e.message());
+    pe.Memo(QString());
+    return named + 1;
+  } catch (const FormulaCallError&) {
+    // The data layer has shown why the balances could not be read.
+    pe.Memo(Zh("　▲错误：无法核对本月报表：余额读取出错。"));
     pe.Memo(QString());
     return named + 1;
   }

@@ -45,8 +45,10 @@ using CarriedIntoProfit =
 // each ("　　【资产负债表】资产总计（期末余额）…").
 QStringList StatementCheckFaults(const sheets::Workbook& filled, int month, const CarriedIntoProfit& carried);
 
-// The carry-forward figures of a set, read through pe.db (the month's
-// transaction): the lines of pe.year's months up to lastMonth.
+// The carry-forward figures of a set: the months' movements of pe.year from
+// the formula context (the year the fill read), and through pe.db (the
+// month's transaction) the lines of the vouchers that book on the profit
+// accounts. Throws FormulaCallError when the context cannot give them.
 CarriedIntoProfit CarriedFromLedger(PeriodEndContext& pe);
 
 // The period end's block after the month's workbook was filled: the stale
