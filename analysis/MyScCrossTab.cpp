@@ -212,11 +212,10 @@ void TfrmScCrossTab::ShowGrid() {
   const int cols = std::max(3, int(m_grid.value(0).size()));
   g->setColumnCount(cols);
   g->setRowCount(std::max(4, int(m_grid.size())));
-  for (int r = 0; r < g->rowCount(); ++r) {
-    QStringList row = m_grid.value(r);
-    while (row.size() < cols) row << QString();
-    g->setRowTexts(r, row);
-  }
+  // One change for the whole table (a row shorter than the columns leaves
+  // the rest empty); a row past the table's is emptied.
+  g->setRowsTexts(0, m_grid);
+  for (int r = int(m_grid.size()); r < g->rowCount(); ++r) g->setRowTexts(r, {});
   g->setRowHeight(0, 30);
   g->verticalHeader()->setDefaultSectionSize(30);
   g->setColWidth(0, 35);
