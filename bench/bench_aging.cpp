@@ -1,5 +1,6 @@
 // The aging analysis of the busiest receivable account (1122 with its nine
-// leaves, a tenth of them kept per unit) at December: the window's load of
+// leaves, a tenth of them kept per unit) and of 1221 with its lines spread
+// over 10,000 units (an opening each) at December: the window's load of
 // every counterpart's balance with the lines that explain it, and its table
 // by band, against a floor: one SQLite statement on the set's own file and
 // indexes giving the same figures (each counterpart's balance, its listed

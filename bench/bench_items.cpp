@@ -13,7 +13,9 @@
 // unmeasured, then three times, the sides interleaved, and the medians are
 // compared. The goal: at most twice the floor.
 // Beside it, the other analytical windows on the same set, each timed once
-// unmeasured and then three times: none may hold a user more than 5 s.
+// unmeasured and then three times: none may hold a user more than 5 s. The
+// cross table's balance rows are first compared field by field with the
+// set's own query's (JDY_YM_Kmfz6).
 //   build/bench/bench_items [lines ...]   (default 200000 2000000)
 // LEDGERLY_BENCH_ONLY=text runs only the rows whose name holds it.
 // Measured on the shared development machine (processor seconds, ratio to the

@@ -21,8 +21,9 @@
 //   build/bench/bench_periodend [lines ...]     (default 200000 2000000)
 // Times are processor seconds of this process, the median of three
 // interleaved runs of each side, with wall seconds beside them; the run's
-// line says whether it meets its goal (twice the floor) and the process's
-// peak memory.
+// line says whether it meets its goal (twice the floor), whether any ▲
+// fired in the last run (the generated set balances, so none should) and
+// the process's peak memory.
 
 #include <sqlite3.h>
 
