@@ -16,6 +16,8 @@
 // floor, wall seconds a user waits):
 //   200,000 lines: 195 counterparts, 5,224 write-off rows: 0.076 (1.7x, 0.09 s).
 //   2,000,000 lines: 208 counterparts, 50,355 write-off rows: 0.54 (1.2x, 0.65 s).
+//   1221's 10,000 units (load 15 to 30): 14,356 parts at 200,000 lines 0.51
+//   (3.3x); 44,315 parts at 2,000,000 lines 2.78 (2.5x).
 
 #include <sqlite3.h>
 

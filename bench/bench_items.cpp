@@ -22,8 +22,8 @@
 // floor; load 20 to 30 on 8 cores): 200,000 lines, all levels with items,
 // 21,318 rows: 0.45 (1.57x); the items of 1405's leaves, 10,000 rows: 0.33
 // (1.38x). 2,000,000 lines: 51,662 rows 1.38 (1.41x); 10,000 rows 1.53
-// (1.09x). The other windows 0.1 to 0.9 s at 200,000 lines, 0.2 to 3.7 s at
-// 2,000,000.
+// (1.09x). The other windows 0.1 to 0.6 s of processor time at 200,000 lines,
+// 0.1 to 1.9 s at 2,000,000 (load 15 to 30: their waits 0.3 to 5.9 s).
 
 #include <sqlite3.h>
 
