@@ -20,6 +20,8 @@
 #include "platform/db/SqliteStatement.h"
 #include "platform/os/Gbk.h"
 #include "platform/sheets/Worksheet.h"
+#include "reports/FormulaBalances.h"
+#include "reports/FormulaLedger.h"
 
 // ---------------------------------------------------------------- figures
 
@@ -121,6 +123,72 @@ QList<BalanceRow> ReadBalanceRows(jetdb::Dataset& rows) {
     out << r;
   }
   return out;
+}
+
+bool ReadMonthBalanceRows(const QString& dbName, int year, int month, QList<BalanceRow>* rows) {
+  rows->clear();
+  DatabaseLedgerSource source(dbName);
+  YearLedger ledger;
+  if (source.yearLedgerThrough(year, month, ledger) != LedgerSource::Offer::Read) return false;
+  // The leaves' full names and the items, as the query joins them.
+  QHash<QString, QString> leafNames;
+  struct Item {
+    QString mc;
+    int bh = 0;
+  };
+  QHash<qint64, Item> items;
+  DbQuery q;
+  if (!OpenQuery(q, dbName, QStringLiteral("select dm, mc from kjkmEndALL"), false, {}, {}, {}, {}, true))
+    return false;
+  for (q->first(); !q->eof(); q->next()) {
+    const jetdb::Field dm = q->field(0), mc = q->field(1);
+    if (!dm.isNull() && !leafNames.contains(dm.asString())) leafNames.insert(dm.asString(), mc.asString());
+  }
+  CloseQuery(q, true);
+  if (!OpenQuery(q, dbName, QStringLiteral("select id, mc, bh from fzkmGL"), false, {}, {}, {}, {}, true))
+    return false;
+  for (q->first(); !q->eof(); q->next()) {
+    const jetdb::Field id = q->field(0), mc = q->field(1), bh = q->field(2);
+    if (id.isNull() || items.contains(id.asInteger())) continue;
+    items.insert(id.asInteger(),
+                 {mc.isNull() ? QString() : mc.asString(), bh.isNull() ? 0 : int(bh.asInteger())});
+  }
+  CloseQuery(q, true);
+
+  std::vector<ItemBalance> balances;
+  LedgerYearBalances(std::move(ledger))
+      .itemBalances(
+          month, [](qint64) { return QString(); }, balances);
+  rows->reserve(qsizetype(balances.size()));
+  for (const ItemBalance& b : balances) {
+    BalanceRow r;
+    r.kjdm = b.kjdm.trimmed();
+    r.fzdm1 = QString::number(b.fzdm1);
+    r.kjfx = b.kjfxNull ? -1 : b.kjfx;
+    r.kjsx = b.kjsx;
+    r.kjkmmc = leafNames.value(b.kjdm);
+    const auto item = items.constFind(b.fzdm1);
+    if (item != items.constEnd()) {
+      r.fzkmmc = item->mc;
+      r.fzkmbh = item->bh;
+    }
+    r.ncSL = QuantityUnits(b.ncSL);
+    r.ncJE = AmountUnits(b.ncJE);
+    r.SL = QuantityUnits(b.SL);
+    r.JE = AmountUnits(b.JE);
+    r.jfslYJ = QuantityUnits(b.jfslYJ);
+    r.jfjeYJ = AmountUnits(b.jfjeYJ);
+    r.dfslYJ = QuantityUnits(b.dfslYJ);
+    r.dfjeYJ = AmountUnits(b.dfjeYJ);
+    r.jfslLJ = QuantityUnits(b.jfslLJ);
+    r.jfjeLJ = AmountUnits(b.jfjeLJ);
+    r.dfslLJ = QuantityUnits(b.dfslLJ);
+    r.dfjeLJ = AmountUnits(b.dfjeLJ);
+    r.slYE = QuantityUnits(b.slYE);
+    r.jeYE = AmountUnits(b.jeYE);
+    rows->append(std::move(r));
+  }
+  return true;
 }
 
 QString CrossSetText(const LedgerSet& set) {

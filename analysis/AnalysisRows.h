@@ -46,6 +46,14 @@ struct BalanceRow {
   Units slYE = 0, jeYE = 0;
 };
 QList<BalanceRow> ReadBalanceRows(jetdb::Dataset& rows);
+// The rows of JDY_YM_Kmfz6 of a month over every account (codes "0" to
+// "z"), worked out from one read of the year's lines and openings with the
+// steps of the set's balance queries (reports/FormulaBalances.h), the chart's
+// leaf names (kjkmEndALL) and the items joined as the query joins them: a
+// year of many lines costs one pass over its index instead of the nested
+// query's joins. False when they cannot be read (the data layer has shown
+// why).
+bool ReadMonthBalanceRows(const QString& dbName, int year, int month, QList<BalanceRow>* rows);
 
 // The set's name and months as the cross table's panel shows them:
 // "测试账套(启用年月:2025.4; 记账年月:2025.7)".

@@ -171,20 +171,18 @@ void TfrmScCrossTab::LoadCrossData(int mode) {
     m_all.clear();
     // Texts that are no numbers were refused when their fields were left.
     int year = 0, month = 0;
-    if (ParseYear(edtY1->text(), &year) && ParseMonth(edtM1->text(), &month) &&
-        RefusedBeforeStart(year, month)) {
+    const bool period = ParseYear(edtY1->text(), &year) && ParseMonth(edtM1->text(), &month);
+    if (period && RefusedBeforeStart(year, month)) {
       HideLoadingNote();
       return;
     }
-    DbQuery q;
+    // The month's balance rows (JDY_YM_Kmfz6's), from one pass over the year.
     try {
-      if (OpenQuery(q, m_set.dbName, QStringLiteral("select * from JDY_YM_Kmfz6 order by kjdm,fzkmmc"), false,
-                    QStringLiteral("0"), QStringLiteral("z"), edtY1->text(), edtM1->text(), true))
-        m_all = ReadBalanceRows(*q);
+      if (!period || !ReadMonthBalanceRows(m_set.dbName, year, month, &m_all)) m_all.clear();
     } catch (const jetdb::Error& e) {
+      m_all.clear();
       ShowDbError(e.message(), DbFilePath(m_set.dbName));
     }
-    CloseQuery(q, true);
   }
   m_table = BuildCrossTable(m_all, std::max(0, rdoGrpSX->itemIndex()));
   HideLoadingNote();
@@ -214,11 +212,10 @@ void TfrmScCrossTab::ShowGrid() {
   const int cols = std::max(3, int(m_grid.value(0).size()));
   g->setColumnCount(cols);
   g->setRowCount(std::max(4, int(m_grid.size())));
-  for (int r = 0; r < g->rowCount(); ++r) {
-    QStringList row = m_grid.value(r);
-    while (row.size() < cols) row << QString();
-    g->setRowTexts(r, row);
-  }
+  // One change for the whole table (a row shorter than the columns leaves
+  // the rest empty); a row past the table's is emptied.
+  g->setRowsTexts(0, m_grid);
+  for (int r = int(m_grid.size()); r < g->rowCount(); ++r) g->setRowTexts(r, {});
   g->setRowHeight(0, 30);
   g->verticalHeader()->setDefaultSectionSize(30);
   g->setColWidth(0, 35);

@@ -327,13 +327,7 @@ bool TfrmScT_show::LoadTAccountData() {
   m_month = ReadTSummary(*q);
   CloseQuery(q, true);
   const bool startPeriod = year == m_set.beginYear.toInt() && month == m_set.beginMonth.toInt();
-  if (!startPeriod && month != 1) {
-    if (!OpenQuery(q, m_set.dbName, QStringLiteral("select * from JDY_YM_Kmzz1"), false, QStringLiteral("0"),
-                   QStringLiteral("z"), QString::number(year), QString::number(month - 1), true))
-      return false;
-    m_previous = ReadTSummary(*q);
-    CloseQuery(q, true);
-  }
+  if (!startPeriod && month != 1) m_previous = TPreviousMonthRows(m_month);
   // The leaf's normal side goes with each line, for level-1 accounts whose
   // leaves keep different sides.
   if (!OpenQuery(

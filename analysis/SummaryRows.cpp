@@ -109,8 +109,11 @@ const QString kNestedLevelCodes = QStringLiteral(
     "select top 1 a.dm from kjkmGL as a, kjkmGL as b where a.mj=true and b.jc between 1 and 8 and "
     "left(a.dm,len(b.dm))=b.dm group by a.dm, b.jc having count(*)>1");
 
-// The period condition with the year and months bound.
-const QString kPeriod = QStringLiteral(" (year=myYear) and ((month>=cint(pM1)) and (month<=cint(pM2)))");
+// The period condition with the year and months bound. The months are
+// tested on each line (month+0), not sought in the month index: the year's
+// range of the index in the grouping's own order then serves the grouping,
+// which otherwise sorts every line of the period.
+const QString kPeriod = QStringLiteral(" (year=myYear) and ((month+0>=cint(pM1)) and (month+0<=cint(pM2)))");
 
 // One select of the statement: the year's lines of the period (and of a
 // band's condition) grouped by the codes of the ticked items, then named and

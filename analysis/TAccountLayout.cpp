@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/AnalysisRows.h"
 #include "foundation/AccountSide.h"
 #include "platform/db/Dataset.h"
 #include "platform/sheets/Worksheet.h"
@@ -80,6 +81,24 @@ bool TSplitBySide(const QList<TSummaryRow>& rows, int index) {
   for (int i = 0; i < rows.size(); ++i)
     if (i != index && rows[i].kjdm == rows[index].kjdm) return true;
   return false;
+}
+
+QList<TSummaryRow> TPreviousMonthRows(const QList<TSummaryRow>& month) {
+  auto units = [](const QString& text) { return AmountUnits(text.trimmed().toDouble()); };
+  QList<TSummaryRow> out;
+  for (TSummaryRow r : month) {
+    // An account with no opening and nothing booked before the month had no
+    // row then.
+    if (units(r.ncYE0) == 0 && units(r.ncYE1) == 0 && units(r.jfLJ) == units(r.jfYJ) &&
+        units(r.dfLJ) == units(r.dfYJ))
+      continue;
+    // The balances' own rule: side 0 is debit-normal, any other (or none, -1)
+    // credit-normal.
+    const Units sign = r.kjfx == 0 ? 1 : -1;
+    r.YE = AmountUnitsText(units(r.YE) - sign * (units(r.jfYJ) - units(r.dfYJ)));
+    out << r;
+  }
+  return out;
 }
 
 QString TMonthOpening(const TSummaryRow& row, int year, int month, int beginYear, int beginMonth,

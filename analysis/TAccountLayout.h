@@ -53,6 +53,12 @@ struct TLine {
 };
 QList<TLine> ReadTLines(jetdb::Dataset& rows);
 
+// The rows of the month before as the month's rows give them: each balance
+// less the month's movements on its row's side; an account without an
+// opening or anything booked before the month has none. So the month's
+// summary is read once, not twice.
+QList<TSummaryRow> TPreviousMonthRows(const QList<TSummaryRow>& month);
+
 // The month opening: the year opening in January, the start month's
 // opening in the set's start month, else the previous month's balance of
 // the account on the same side ("0.00" when it has none).

@@ -81,11 +81,30 @@ void Generate(const QString& path, int lines) {
   std::vector<Leaf> opening = money;
   for (const Leaf& l : leaves)
     if (l.dm[0] < QLatin1Char('5')) opening.push_back(l);
+  // The openings balance, as a set's must: what the debit side holds beyond
+  // the credit side goes to paid-in capital (3001), a shortfall to the first
+  // money account.
+  std::vector<qint64> openingCents;
+  std::vector<int> items;
+  qint64 debitOverCredit = 0;
   for (const Leaf& l : opening) {
-    const double je = double(rng.bounded(1, 5000000)) / 100;
+    openingCents.push_back(qint64(rng.bounded(1, 5000000)));
+    items.push_back(item(l));
+    debitOverCredit += l.fx == 0 ? openingCents.back() : -openingCents.back();
+  }
+  size_t capital = 0;
+  while (capital < opening.size() && !opening[capital].dm.startsWith(QLatin1String("3001"))) ++capital;
+  if (capital == opening.size() || opening[capital].fx == 0) std::abort();
+  if (debitOverCredit > 0)
+    openingCents[capital] += debitOverCredit;
+  else
+    openingCents[0] -= debitOverCredit;
+  for (size_t i = 0; i < opening.size(); ++i) {
+    const Leaf& l = opening[i];
+    const double je = double(openingCents[i]) / 100;
     const QByteArray dm = l.dm.toUtf8();
     sqlite3_bind_text(ye, 1, dm.constData(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(ye, 2, item(l));
+    sqlite3_bind_int(ye, 2, items[i]);
     sqlite3_bind_int(ye, 3, l.sx);
     sqlite3_bind_double(ye, 4, je);
     sqlite3_bind_double(ye, 5, je);

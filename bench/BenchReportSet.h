@@ -23,7 +23,7 @@ class Worksheet;
 // Aborts with SQLite's message unless rc is a success.
 void check(int rc, sqlite3* db);
 
-// Opening balances and `lines` voucher lines over the twelve months of 2026
+// Balanced opening balances and `lines` voucher lines over the twelve months of 2026
 // in the set's file: vouchers of two to four lines (more in a set too large
 // for short voucher numbers), four in ten with a money line; accounts with units (sx 7) carry one of forty
 // units. The profit accounts take no lines, so no line is a transfer of profit.

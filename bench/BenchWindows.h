@@ -66,9 +66,9 @@ inline qint64 runBare(const QList<Statement>& statements) {
 
 // Times the window and its floor in three interleaved rounds after one warm
 // run of each, and prints a row: lines, what, rows, the medians of processor
-// seconds, their ratio and the window's median wait.
-inline void CompareWindowWithFloor(const char* what, int lines, const std::function<int()>& window,
-                                   const std::function<void()>& bare) {
+// seconds, their ratio and the window's median wait. Returns the ratio.
+inline double CompareWindowWithFloor(const char* what, int lines, const std::function<int()>& window,
+                                     const std::function<void()>& bare) {
   int rows = 0;
   std::vector<Spent> sw, sb;
   Interleaved([&] { rows = window(); }, bare, &sw, &sb);
@@ -81,4 +81,5 @@ inline void CompareWindowWithFloor(const char* what, int lines, const std::funct
   const double w = median(tw), b = median(tb);
   std::printf("%-9d %-40s %7d %9.3f %9.3f %6.2fx %9.3f\n", lines, what, rows, w, b, w / b, median(wall));
   std::fflush(stdout);
+  return w / b;
 }

@@ -1,5 +1,6 @@
 // The aging analysis of the busiest receivable account (1122 with its nine
-// leaves, a tenth of them kept per unit) at December: the window's load of
+// leaves, a tenth of them kept per unit) and of 1221 with its lines spread
+// over 10,000 units (an opening each) at December: the window's load of
 // every counterpart's balance with the lines that explain it, and its table
 // by band, against a floor: one SQLite statement on the set's own file and
 // indexes giving the same figures (each counterpart's balance, its listed
@@ -15,6 +16,8 @@
 // floor, wall seconds a user waits):
 //   200,000 lines: 195 counterparts, 5,224 write-off rows: 0.076 (1.7x, 0.09 s).
 //   2,000,000 lines: 208 counterparts, 50,355 write-off rows: 0.54 (1.2x, 0.65 s).
+//   1221's 10,000 units (load 15 to 30): 14,356 parts at 200,000 lines 0.51
+//   (3.3x); 44,315 parts at 2,000,000 lines 2.78 (2.5x).
 
 #include <sqlite3.h>
 
@@ -41,6 +44,8 @@
 namespace {
 
 constexpr int kYear = 2024, kMonth = 12;
+// The window's processor time at most this many times the floor's.
+constexpr double kGoal = 2.0;
 
 // Each counterpart's balance on its leaf's side, its lines newest first with
 // the running sum of their effects, listed up to the first line after which
@@ -114,6 +119,62 @@ QStringList runFloor(sqlite3* h, const QByteArray& code, const QList<AgingBand>&
   return out;
 }
 
+void exec(sqlite3* h, const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(h, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    std::fprintf(stderr, "%s: %s\n", sql, error ? error : "?");
+    std::abort();
+  }
+}
+
+// 10,000 counterparts (units) on the leaves of 1221: an opening each, and
+// 1221's lines spread over them.
+constexpr int kCounterparts = 10000;
+constexpr int kFirstCounterpart = 200001;
+void addCounterparts(const QString& path) {
+  sqlite3* h = nullptr;
+  check(sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), h);
+  check(jetdb::registerJetFunctions(h, nullptr), h);
+  exec(h, "begin");
+  sqlite3_stmt* item = nullptr;
+  check(sqlite3_prepare_v2(h, "INSERT INTO fzkmGL (ID, bh, mc) VALUES (?, 7, ?)", -1, &item, nullptr), h);
+  for (int i = 0; i < kCounterparts; ++i) {
+    const QByteArray mc = QStringLiteral("往来单位%1").arg(i, 5, 10, QLatin1Char('0')).toUtf8();
+    sqlite3_bind_int(item, 1, kFirstCounterpart + i);
+    sqlite3_bind_text(item, 2, mc.constData(), -1, SQLITE_TRANSIENT);
+    check(sqlite3_step(item), h);
+    sqlite3_reset(item);
+  }
+  sqlite3_finalize(item);
+  exec(h, "update kjkmGL set sx = 7 where dm like '1221%' and mj <> 0");
+  exec(
+      h,
+      "update pzGL set kjsx = 7, fzdm1 = 200001 + ((pzh * 7 + XhinPzh * 13 + month * 31 + day * 101) % 10000)"
+      " where kjdm like '1221%'");
+  exec(h, "delete from yeGL where kjdm like '1221%'");
+  sqlite3_stmt* ye = nullptr;
+  check(sqlite3_prepare_v2(
+            h, "INSERT INTO yeGL (year, month, kjdm, fzdm1, kjsx, ncJE, JE) VALUES (2024, 1, ?, ?, 7, ?, ?)",
+            -1, &ye, nullptr),
+        h);
+  for (int i = 0; i < kCounterparts; ++i) {
+    const QByteArray leaf = QStringLiteral("1221%1%2")
+                                .arg(1 + i % 3, 3, 10, QLatin1Char('0'))
+                                .arg(1 + i / 3 % 3, 3, 10, QLatin1Char('0'))
+                                .toUtf8();
+    const double amount = double(i % 997) * 10 + 0.37;
+    sqlite3_bind_text(ye, 1, leaf.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(ye, 2, kFirstCounterpart + i);
+    sqlite3_bind_double(ye, 3, amount);
+    sqlite3_bind_double(ye, 4, amount);
+    check(sqlite3_step(ye), h);
+    sqlite3_reset(ye);
+  }
+  sqlite3_finalize(ye);
+  exec(h, "commit");
+  sqlite3_close_v2(h);
+}
+
 // The window's table in the floor's form.
 QStringList tableRows(const StringGrid* g) {
   QStringList out;
@@ -164,36 +225,41 @@ int main(int argc, char** argv) {
     InstallFixture install(QDate(kYear, 12, 31));
     QString db;
     const Books books = LayDownBenchSet(install, kYear, lines, &db);
+    addCounterparts(books.path);
     sqlite3* h = OpenFloorConnection(books.path);
-    const QString code = books.ledgerTop;
-    const QByteArray top = code.toUtf8();
+    for (const QString& code : {books.ledgerTop, QStringLiteral("1221")}) {
+      const QByteArray top = code.toUtf8();
 
-    // Both sides give the same figures before they are timed.
-    int listed = 0;
-    QStringList floor = runFloor(h, top, bands);
-    floor.sort();
-    const QStringList shown = runWindow(code, &listed);
-    if (shown != floor) {
-      std::fprintf(stderr, "the window's %lld rows differ from the floor's %lld\n", qlonglong(shown.size()),
-                   qlonglong(floor.size()));
-      for (int i = 0; i < std::min(shown.size(), floor.size()); ++i)
-        if (shown[i] != floor[i]) {
-          std::fprintf(stderr, "first: %s / %s\n", qPrintable(shown[i]), qPrintable(floor[i]));
-          break;
-        }
-      std::abort();
+      // Both sides give the same figures before they are timed.
+      int listed = 0;
+      QStringList floor = runFloor(h, top, bands);
+      floor.sort();
+      const QStringList shown = runWindow(code, &listed);
+      if (shown != floor) {
+        std::fprintf(stderr, "the window's %lld rows differ from the floor's %lld\n", qlonglong(shown.size()),
+                     qlonglong(floor.size()));
+        for (int i = 0; i < std::min(shown.size(), floor.size()); ++i)
+          if (shown[i] != floor[i]) {
+            std::fprintf(stderr, "first: %s / %s\n", qPrintable(shown[i]), qPrintable(floor[i]));
+            break;
+          }
+        std::abort();
+      }
+      std::fprintf(stderr, "%s: %lld counterparts, %d write-off rows, the same figures\n", qPrintable(code),
+                   qlonglong(shown.size()), listed);
+      const QByteArray what =
+          QStringLiteral("aging of %1 at December, by band (%2 parts)").arg(code).arg(shown.size()).toUtf8();
+      const double ratio = CompareWindowWithFloor(
+          what.constData(), lines,
+          [&] {
+            int n = 0;
+            runWindow(code, &n);
+            return n;
+          },
+          [&] { runFloor(h, top, bands); });
+      std::printf("%-9d %-40s goal %.1fx %s\n", lines, what.constData(), kGoal, goalMet(ratio, kGoal));
+      std::fflush(stdout);
     }
-    std::fprintf(stderr, "%lld counterparts, %d write-off rows, the same figures\n", qlonglong(shown.size()),
-                 listed);
-
-    CompareWindowWithFloor(
-        "aging of 1122 at December, by band", lines,
-        [&] {
-          int n = 0;
-          runWindow(code, &n);
-          return n;
-        },
-        [&] { runFloor(h, top, bands); });
     sqlite3_close_v2(h);
   }
   return 0;

@@ -13,15 +13,17 @@
 // unmeasured, then three times, the sides interleaved, and the medians are
 // compared. The goal: at most twice the floor.
 // Beside it, the other analytical windows on the same set, each timed once
-// unmeasured and then three times: none may hold a user more than 5 s.
+// unmeasured and then three times: none may hold a user more than 5 s. The
+// cross table's balance rows are first compared field by field with the
+// set's own query's (JDY_YM_Kmfz6).
 //   build/bench/bench_items [lines ...]   (default 200000 2000000)
 // LEDGERLY_BENCH_ONLY=text runs only the rows whose name holds it.
 // Measured on the shared development machine (processor seconds, ratio to the
 // floor; load 20 to 30 on 8 cores): 200,000 lines, all levels with items,
 // 21,318 rows: 0.45 (1.57x); the items of 1405's leaves, 10,000 rows: 0.33
 // (1.38x). 2,000,000 lines: 51,662 rows 1.38 (1.41x); 10,000 rows 1.53
-// (1.09x). The other windows 0.1 to 0.9 s at 200,000 lines, 0.2 to 3.7 s at
-// 2,000,000.
+// (1.09x). The other windows 0.1 to 0.6 s of processor time at 200,000 lines,
+// 0.1 to 1.9 s at 2,000,000 (load 15 to 30: their waits 0.3 to 5.9 s).
 
 #include <sqlite3.h>
 
@@ -43,12 +45,14 @@
 #include "BenchClock.h"
 #include "BenchFloor.h"
 #include "BenchWindows.h"
+#include "analysis/AnalysisRows.h"
 #include "analysis/MySc12M.h"
 #include "analysis/MyScAllMxz.h"
 #include "analysis/MyScCrossTab.h"
 #include "analysis/MyScJxc.h"
 #include "analysis/MyScT_show.h"
 #include "analysis/MyScTotal.h"
+#include "foundation/MyDBUtils.h"
 #include "foundation/widgets/AppStyle.h"
 #include "foundation/widgets/RadioGroup.h"
 #include "foundation/widgets/StringGrid.h"
@@ -285,6 +289,42 @@ int runTwelve(TfrmSc12M* w, bool itemsOnly) {
   return w->StringGrid1->rowCount() - 5;
 }
 
+// The month's balance rows the cross table reads (worked out from one pass
+// over the year) against the set's own query's, every field: the number of
+// rows that differ (each printed).
+int compareBalanceRows(const QString& db) {
+  DbQuery q;
+  if (!OpenQuery(q, db, QStringLiteral("select * from JDY_YM_Kmfz6"), false, QStringLiteral("0"),
+                 QStringLiteral("z"), QString::number(kYear), QStringLiteral("12"), true))
+    return 1;
+  QList<BalanceRow> want = ReadBalanceRows(*q), got;
+  CloseQuery(q, true);
+  if (!ReadMonthBalanceRows(db, kYear, 12, &got)) return 1;
+  auto text = [](const BalanceRow& r) {
+    QStringList f{r.kjdm,   r.fzdm1,  QString::number(r.kjfx),  QString::number(r.kjsx),
+                  r.kjkmmc, r.fzkmmc, QString::number(r.fzkmbh)};
+    for (Units u : {r.ncSL, r.ncJE, r.SL, r.JE, r.jfslYJ, r.jfjeYJ, r.dfslYJ, r.dfjeYJ, r.jfslLJ, r.jfjeLJ,
+                    r.dfslLJ, r.dfjeLJ, r.slYE, r.jeYE})
+      f << QString::number(u);
+    return f.join(QLatin1Char('|'));
+  };
+  QStringList a, b;
+  for (const BalanceRow& r : want) a << text(r);
+  for (const BalanceRow& r : got) b << text(r);
+  a.sort();
+  b.sort();
+  if (a == b) return 0;
+  std::fprintf(stderr, "the query gives %lld balance rows, the year's pass %lld\n", qlonglong(a.size()),
+               qlonglong(b.size()));
+  int wrong = 0;
+  for (qsizetype i = 0; i < std::min(a.size(), b.size()) && wrong < 10; ++i)
+    if (a[i] != b[i]) {
+      std::fprintf(stderr, "query %s\npass  %s\n", qPrintable(a[i]), qPrintable(b[i]));
+      ++wrong;
+    }
+  return std::max(wrong, 1);
+}
+
 // Whether LEDGERLY_BENCH_ONLY lets a row run.
 bool chosen(const char* what) {
   static const QString only = qEnvironmentVariable("LEDGERLY_BENCH_ONLY");
@@ -357,7 +397,13 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
 
-    // The other analytical windows on the same goods, December.
+    // The other analytical windows on the same goods, December; the cross
+    // table's rows first compared with the set's own query's.
+    if (chosen("cross table"))
+      if (const int wrong = compareBalanceRows(db)) {
+        std::fprintf(stderr, "%d lines: %d balance rows differ from the query's\n", lines, wrong);
+        return 1;
+      }
     timeWindow("cross table, goods as rows", lines, [] {
       auto w = std::make_unique<TfrmScCrossTab>();
       w->show();

@@ -21,8 +21,9 @@
 //   build/bench/bench_periodend [lines ...]     (default 200000 2000000)
 // Times are processor seconds of this process, the median of three
 // interleaved runs of each side, with wall seconds beside them; the run's
-// line says whether it meets its goal (twice the floor) and the process's
-// peak memory.
+// line says whether it meets its goal (twice the floor), whether any ▲
+// fired in the last run (the generated set balances, so none should) and
+// the process's peak memory.
 
 #include <sqlite3.h>
 
@@ -261,6 +262,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the run failed:\n%s\n", qPrintable(memo.join(QLatin1Char('\n'))));
         return 1;
       }
+      // A generated set is sound: any ▲ of the last run (a statement that
+      // does not balance, a closing account left) is a fault of the set or
+      // of the run, and is shown.
+      int marks = 0;
+      for (const QString& line : std::as_const(memo))
+        if (line.contains(QChar(0x25B2))) ++marks;
+      if (marks > 0) std::fprintf(stderr, "%s\n", qPrintable(memo.join(QLatin1Char('\n'))));
+      const QString told = marks == 0 ? QStringLiteral("no ▲") : QStringLiteral("%1 ▲ FIRED").arg(marks);
       // The workbook against the yardstick on the books as the run left them.
       int figures = 0;
       QString cash;
@@ -287,11 +296,11 @@ int main(int argc, char** argv) {
       std::printf("%-9d %-5d %-44s %9.3f %9.3f %7.2fx  %d figures\n", lines, month,
                   "floor: the month's statements, fill yardstick", floor, median(floorWall), 1.0, figures);
       const double ratio = median(runCpu) / floor;
-      std::printf("%-9d %-5d %-44s %9.3f %9.3f %7.2fx  goal %.1fx %s; %s; cash flow %s%s; peak %.0f MB\n",
+      std::printf("%-9d %-5d %-44s %9.3f %9.3f %7.2fx  goal %.1fx %s; %s; cash flow %s%s; %s; peak %.0f MB\n",
                   lines, month, "period end: one month with its workbook", median(runCpu), median(runWall),
                   ratio, kGoal, goalMet(ratio, kGoal),
                   same ? "balance sheet and cash flows equal to the floor's" : "DIFFER", qPrintable(cash),
-                  qPrintable(openings), peakMegabytes());
+                  qPrintable(openings), qPrintable(told), peakMegabytes());
       std::fflush(stdout);
     }
     sqlite3_close_v2(h);

@@ -42,18 +42,12 @@ int Report(PeriodEndContext& pe) {
   }
   if (listedBy.isEmpty()) return 0;
 
+  // The year-end balances the open-income check and the report read, with
+  // the lines the carry-forwards wrote.
   QMap<QString, double> balances;  // by code, in code order
-  {
-    jetdb::Dataset q;
-    q.setConnection(pe.db);
-    q.setSql(QStringLiteral("select kjdm,jeYE from JDY_YM_Kmfz5"));
-    q.setParameterValues(
-        {QStringLiteral("0"), QStringLiteral("z"), QString::number(pe.year), QStringLiteral("12")});
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-      const QString k = Key(q.fieldByName(QStringLiteral("kjdm")).asString());
-      if (listedBy.contains(k)) balances[k] += q.fieldByName(QStringLiteral("jeYE")).asFloat();
-    }
+  for (const ItemBalance& b : pe.MonthEndBalances(pe.year, 12).rows) {
+    const QString k = Key(b.kjdm);
+    if (listedBy.contains(k)) balances[k] += b.jeYE;
   }
   QHash<QString, QString> names;
   {
@@ -113,6 +107,11 @@ int ReportClosingAccountsLeft(PeriodEndContext& pe) {
     return closingcheck::Report(pe);
   } catch (const jetdb::Error& e) {
     pe.Memo(QStringLiteral("　▲错误：无法检查结转科目的年末余额：") + e.message());
+    pe.Memo(QString());
+    return 1;
+  } catch (const FormulaCallError&) {
+    // The data layer has shown why the balances could not be read.
+    pe.Memo(QStringLiteral("　▲错误：无法检查结转科目的年末余额：余额读取出错。"));
     pe.Memo(QString());
     return 1;
   }

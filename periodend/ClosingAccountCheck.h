@@ -15,6 +15,8 @@
 
 #include "periodend/PeriodEndContext.h"
 
-// The number of accounts named (0 in every month but December). Reads
-// through pe.db; a failure to read is a memo line and counts as one.
+// The number of accounts named (0 in every month but December). Reads the
+// definitions through pe.db and the balances from the formula context
+// (PeriodEndContext::MonthEndBalances); a failure to read is a memo line and
+// counts as one.
 int ReportClosingAccountsLeft(PeriodEndContext& pe);

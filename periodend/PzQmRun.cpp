@@ -408,6 +408,8 @@ bool PeriodEndRun::ProcessPeriodEndMonth(int year, int month) {
       // The statements just written checked against each other and the
       // ledger; told before filing, the books close all the same.
       if (reportFilled) static_cast<void>(ReportStatementChecks(m_pe, definitionPath(), m_waitingReport));
+      // Kept open for the checks: they read the year the fill read.
+      CloseFormulaCaches();
       Repaint();
     }
     FailPoint("commit");
@@ -432,6 +434,16 @@ bool PeriodEndRun::ProcessPeriodEndMonth(int year, int month) {
   return committed && m_pe.monthProblems == 0;
 }
 
+void PeriodEndRun::CloseFormulaCaches() {
+  FormulaContext& f = *m_formulas;
+  f.CloseCwCache();
+  f.CloseAccountSequenceCache();
+  f.CloseAuxItemCache();
+  f.CloseAuxSequenceCache();
+  f.CloseAuxSequence2Cache();
+  f.CloseCashFlowCache();
+}
+
 bool PeriodEndRun::GenerateReportWorkbook(int year, int month) {
   const QString target = monthReportPath(year, month);
   ReportFillProgress progress;
@@ -454,13 +466,6 @@ bool PeriodEndRun::GenerateReportWorkbook(int year, int month) {
     if (r.filled()) m_waitingReport = r.savedPath;
   }
   r.savedPath = target;
-  FormulaContext& f = *m_formulas;
-  f.CloseCwCache();
-  f.CloseAccountSequenceCache();
-  f.CloseAuxItemCache();
-  f.CloseAuxSequenceCache();
-  f.CloseAuxSequence2Cache();
-  f.CloseCashFlowCache();
   if (r.blank)
     for (const QString& l : ReportDefinitionWarning(ReportDefinitionFileName(m_pe.setId), true)) Memo(l);
   switch (r.outcome) {

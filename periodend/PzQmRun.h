@@ -153,6 +153,8 @@ class PeriodEndRun {
   void Repaint() const;
   // True when the month's workbook was written (under its waiting name).
   bool GenerateReportWorkbook(int year, int month);
+  // The formula context's caches closed (the year's ledger let go).
+  void CloseFormulaCaches();
   // After the month's commit: the workbook in place of the month's earlier one.
   void InstallReportWorkbook(int year, int month);
   void FailPoint(const char* point) const;
