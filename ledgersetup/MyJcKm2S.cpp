@@ -215,18 +215,18 @@ bool AskSiblingJoin(QWidget* parent, jetdb::Connection& db, jetdb::Dataset& acco
   }
   out.sibling = JoinedSiblingCode;
   const QString sibling = out.sibling, code = n.dm;
-  const bool prepared = from.isEmpty() ? out.definition.prepareJoin(out.definitionFile, sibling, code, &error)
-                                       : out.definition.prepare(
-                                             out.definitionFile,
-                                             [&](const QString& text) {
-                                               return JoinSiblingInFormula(
-                                                   RenameAccountInFormula(text, from, code), sibling, code);
-                                             },
-                                             [&](const QString& marker) {
-                                               return JoinSiblingInMarker(
-                                                   RenameAccountInMarker(marker, from, code), sibling, code);
-                                             },
-                                             &error);
+  const bool prepared =
+      from.isEmpty()
+          ? out.definition.prepareJoin(out.definitionFile, sibling, code, &error)
+          : out.definition.prepare(
+                out.definitionFile,
+                [&](const QString& text) {
+                  return JoinSiblingInFormula(RenameAccountInFormula(text, from, code), sibling, code);
+                },
+                [&](const QString& marker) {
+                  return JoinSiblingInMarker(RenameAccountInMarker(marker, from, code), sibling, code);
+                },
+                &error);
   if (!prepared) {
     ShowMessage(QStringLiteral("报表定义文件 [") + out.definitionFile + QStringLiteral("] 无法改写：\n\n") +
                 error + nothing);
