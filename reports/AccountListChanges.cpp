@@ -18,34 +18,6 @@ const QString kChangeTable = QStringLiteral("kmChangeGL");
 
 QString Al(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// A list of codes by "," through a step: as a list of a tax entry follows.
-QString FollowInList(const QString& list, const AccountListChange& c) {
-  switch (c.step) {
-    case AccountListStep::Renamed:
-      return RenameAccountInList(list, c.code, c.other);
-    case AccountListStep::BesideSibling:
-      return JoinSiblingInList(list, c.other, c.code);
-    case AccountListStep::Removed:
-      break;
-  }
-  QStringList kept;
-  bool gone = false;
-  for (const QString& part : list.split(u',')) {
-    if (part.trimmed().startsWith(c.code)) {
-      gone = true;
-      continue;
-    }
-    kept << part;
-  }
-  if (!gone) return list;
-  const QString parent = c.other.trimmed();
-  if (!parent.isEmpty() && std::none_of(kept.begin(), kept.end(), [&](const QString& k) {
-        return !k.trimmed().isEmpty() && parent.startsWith(k.trimmed());
-      }))
-    kept << parent;
-  return kept.join(u',');
-}
-
 int SheetsOf(const sheets::Workbook& book, int sheets) {
   return sheets < 0 ? book.sheetCount() : std::min(sheets, book.sheetCount());
 }
@@ -121,19 +93,16 @@ QString FollowAccountListChange(const QString& cellText, const AccountListChange
   return cellText;
 }
 
-QString FollowAccountListChangeInMarker(const QString& markerText, const AccountListChange& change) {
-  QList<StatementMarkerEntry> entries;
-  if (!ReadStatementMarker(markerText, &entries)) return markerText;
-  bool changed = false;
-  for (StatementMarkerEntry& e : entries) {
-    if (e.profit.isEmpty()) continue;
-    const QString list = e.profit.join(u',');
-    const QString followed = FollowInList(list, change);
-    if (followed == list) continue;
-    e.profit = followed.split(u',', Qt::SkipEmptyParts);
-    changed = true;
+QString FollowAccountListChangeInMarker(const QString& markerText, const AccountListChange& c) {
+  switch (c.step) {
+    case AccountListStep::Renamed:
+      return RenameAccountInMarker(markerText, c.code, c.other);
+    case AccountListStep::BesideSibling:
+      return c.other.isEmpty() ? markerText : JoinSiblingInMarker(markerText, c.other, c.code);
+    case AccountListStep::Removed:
+      return RemoveAccountFromMarker(markerText, c.code, c.other);
   }
-  return changed ? StatementMarkerText(entries) : markerText;
+  return markerText;
 }
 
 QStringList FollowAccountListChanges(sheets::Workbook& book, int sheets,
