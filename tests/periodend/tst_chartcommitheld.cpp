@@ -33,23 +33,6 @@ QByteArray bytesOf(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// 修改科目 in the chart window with a new code, the questions answered from
-// the queue.
-void recode(const QString& code, const QString& newCode) {
-  TfrmJcKjFz w;
-  w.show();
-  const int row = gridRowOf(w.StrGrd_kj, code);
-  QVERIFY(row > 0);
-  QTest::mouseClick(w.StrGrd_kj->viewport(), Qt::LeftButton, {}, cellCentre(w.StrGrd_kj, row));
-  onModal<TfrmJcKm2S>(&w, [&](TfrmJcKm2S* e) {
-    typeInto(e->edtKjdm, newCode);
-    QTest::mouseClick(e->btnSave, Qt::LeftButton);
-    if (e->isVisible()) e->close();
-  });
-  QTest::mouseClick(w.btnKjModi, Qt::LeftButton);
-  QVERIFY(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
-}
-
 }  // namespace
 
 class TstChartCommitHeld : public QObject {
@@ -106,7 +89,7 @@ class TstChartCommitHeld : public QObject {
       jetdb::Savepoint reading(*other, QStringLiteral("reading"));
       other->execute(QStringLiteral("select count(*) as n from kjkmGL"));
       if (change == QLatin1String("recode"))
-        recode(QStringLiteral("5711007"), QStringLiteral("5711099"));
+        chartsteps::recodeAccount(QStringLiteral("5711007"), QStringLiteral("5711099"));
       else if (change == QLatin1String("add"))
         QCOMPARE(addChild(QStringLiteral("5603"), s("其他")), QStringLiteral("5603005"));
       else

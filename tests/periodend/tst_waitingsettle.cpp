@@ -41,24 +41,6 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
   return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-// 修改科目 in the chart window with a new code, the questions answered from
-// the queue.
-void recode(const QString& code, const QString& newCode) {
-  using namespace chartsteps;
-  TfrmJcKjFz w;
-  w.show();
-  const int row = gridRowOf(w.StrGrd_kj, code);
-  QVERIFY(row > 0);
-  QTest::mouseClick(w.StrGrd_kj->viewport(), Qt::LeftButton, {}, cellCentre(w.StrGrd_kj, row));
-  onModal<TfrmJcKm2S>(&w, [&](TfrmJcKm2S* e) {
-    typeInto(e->edtKjdm, newCode);
-    QTest::mouseClick(e->btnSave, Qt::LeftButton);
-    if (e->isVisible()) e->close();
-  });
-  QTest::mouseClick(w.btnKjModi, Qt::LeftButton);
-  QVERIFY(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
-}
-
 }  // namespace
 
 class TstWaitingSettle : public QObject {
@@ -137,7 +119,7 @@ class TstWaitingSettle : public QObject {
     } else if (settling == QLatin1String("chart change")) {
       // 5602008 招待费 given a new code: refused before the definition is read.
       r.answerYes();
-      recode(QStringLiteral("5602008"), QStringLiteral("5602016"));
+      chartsteps::recodeAccount(QStringLiteral("5602008"), QStringLiteral("5602016"));
       QCOMPARE(r.shown().size(), 2);
       const QString told = r.shown().at(1);
       QVERIFY2(told.startsWith(s("报表定义文件 [") + target +
