@@ -150,8 +150,9 @@ QList<std::pair<QString, QString>> Siblings(jetdb::Dataset& accounts, const QStr
 // cells, carry-forwards, fetch lists, budget lines), the user chooses the
 // one the new account is like, and the definition's rewrite is prepared.
 // The same for an account given a new code under another parent
-// (recodedFrom its old code; carried: the old code's places take the new
-// one first, in the same rewrite). False when the user gave up or the
+// (recodedFrom its old code; carried: the definition's cells let the old
+// code go and read the new one only beside the sibling, since a line of the
+// old parent's no longer holds it, in the same rewrite). False when the user gave up or the
 // definition cannot be read (said; nothing written).
 bool AskSiblingJoin(QWidget* parent, jetdb::Connection& db, jetdb::Dataset& accounts,
                     const KmAccountFields& n, const QString& parentCode, SiblingJoin& out,
@@ -179,23 +180,9 @@ bool AskSiblingJoin(QWidget* parent, jetdb::Connection& db, jetdb::Dataset& acco
     ShowMessage(unreadable + error + nothing);
     return false;
   }
-  // A cell that reads the new code already, the old code carried into it,
-  // takes nothing in.
-  QSet<QString> carriedInto;
-  if (!from.isEmpty()) {
-    QList<CodePlace> named;
-    if (!AccountPlacesInDefinition(out.definitionFile, &named, &error)) {
-      ShowMessage(unreadable + error + nothing);
-      return false;
-    }
-    for (const CodePlace& c : std::as_const(named))
-      if (c.code == from) carriedInto.insert(c.where);
-  }
   QList<SiblingChoice> choices;
   for (const auto& [code, name] : siblings) {
-    QStringList places;
-    for (const QString& where : cells.value(code))
-      if (!carriedInto.contains(where)) places << where;
+    QStringList places = cells.value(code);
     places << PlacesJoiningSibling(db, code, n.dm, JcKm2SIsGovernment, from);
     if (!places.isEmpty()) choices.append({code, name, places});
   }
@@ -221,10 +208,10 @@ bool AskSiblingJoin(QWidget* parent, jetdb::Connection& db, jetdb::Dataset& acco
           : out.definition.prepare(
                 out.definitionFile,
                 [&](const QString& text) {
-                  return JoinSiblingInFormula(RenameAccountInFormula(text, from, code), sibling, code);
+                  return JoinSiblingInFormula(RemoveAccountFromFormula(text, from, {}), sibling, code);
                 },
                 [&](const QString& marker) {
-                  return JoinSiblingInMarker(RenameAccountInMarker(marker, from, code), sibling, code);
+                  return JoinSiblingInMarker(RemoveAccountFromMarker(marker, from, {}), sibling, code);
                 },
                 &error);
   if (!prepared) {

@@ -17,8 +17,10 @@ RecodeOutcome CommitRecode(jetdb::Dataset& Accounts, const KmLevelTable& Levels,
     jetdb::Transaction tx(db);
     if (Carry) CarryRecodedAccount(db, Old.dm, New.dm);
     // The shared quick reports read the account under its new code, whether
-    // or not the set's own places were carried.
-    RecordAccountListChange(db, AccountListChange::renamed(Old.dm, New.dm, New.mc));
+    // or not the set's own places were carried; under another parent, only
+    // beside the sibling chosen, as the definition does.
+    RecordAccountListChange(db, Sibling.isEmpty() ? AccountListChange::renamed(Old.dm, New.dm, New.mc)
+                                                  : AccountListChange::removed(Old.dm, {}, Old.mc));
     db.execute(QStringLiteral("DELETE * FROM kjkmGL WHERE Left(dm,") + QString::number(Old.dm.size()) +
                QStringLiteral(")=") + SqlQuoted(Old.dm));
     Accounts.requery();

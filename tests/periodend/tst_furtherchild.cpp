@@ -262,27 +262,34 @@ class TstFurtherChild : public QObject {
                sheet.value(s("货币资金") + closingHeader));
   }
 
-  // System 51: 办公费 given the code 5603005 (是 to carrying it), under
+  // System 51: 办公费 (or 业务招待费, which the income statement names on a
+  // line of its own) given the code 5603005 (是 to carrying it), under
   // 财务费用, whose sub-accounts the cash flow lists one by one: the editor
   // asks which of them it is like, proposing 5603004, and it joins that
   // list. January pays 500.00 on it from the bank (opening 200,000.00): the
   // cash flow shows the 500.00 among the other operating payments and
   // closes on 199,500.00, the balance sheet's cash; the carry-forwards take
-  // it once.
+  // it once, and no line of 管理费用 reads it any more.
+  void newCodeUnderAnotherParentJoinsASibling_data() {
+    QTest::addColumn<QString>("old");
+    QTest::newRow("办公费") << QStringLiteral("5602005");
+    QTest::newRow("业务招待费") << QStringLiteral("5602008");
+  }
   void newCodeUnderAnotherParentJoinsASibling() {
+    QFETCH(QString, old);
     QVERIFY(makeSet(51, QStringLiteral("433333")));
     ScriptedResponder r;
     r.answerYes();  // the old code goes
     r.answerYes();  // the places naming it take the new one
     SiblingAsked asked;
-    recodeAccount(QStringLiteral("5602005"), QStringLiteral("5603005"), {}, &asked);
+    recodeAccount(old, QStringLiteral("5603005"), {}, &asked);
     QCOMPARE(r.shown().size(), 3);
     QVERIFY2(r.shown().at(1).contains(s("是否将这些地方一并改为新代码 5603005")),
              qPrintable(r.shown().at(1)));
     QCOMPARE(r.shown().at(2), s("修改成功！"));
     QCOMPARE(asked.proposed, QStringLiteral("5603004"));
     QVERIFY2(asked.places.contains(s("【现金流量表】")), qPrintable(asked.places));
-    QCOMPARE(column(m_db, s("select dm as v from kjkmGL where dm in ('5602005','5603005')")),
+    QCOMPARE(column(m_db, s("select dm as v from kjkmGL where dm in ('%1','5603005')").arg(old)),
              QStringList{"5603005"});
     const Landing mine = Landed(definition(), QStringLiteral("5603005"));
     QCOMPARE(mine.rows, Landed(definition(), QStringLiteral("5603004"), QStringLiteral("5603005")).rows);
@@ -304,7 +311,10 @@ class TstFurtherChild : public QObject {
     QCOMPARE(flows.value(s("支付其他与经营活动有关的现金|本月金额")), 500.00);
     QCOMPARE(flows.value(s("五、期末现金余额|本月金额")), 199500.00);
     QCOMPARE(Amounts(report(), s("资产负债表")).value(s("货币资金|期末余额")), 199500.00);
-    QCOMPARE(Amounts(report(), s("利润表")).value(s("财务费用|本月金额")), 500.00);
+    const QMap<QString, double> income = Amounts(report(), s("利润表"));
+    QCOMPARE(income.value(s("财务费用|本月金额")), 500.00);
+    QCOMPARE(income.value(s("业务招待费|本月金额")), 0.00);
+    QCOMPARE(income.value(s("管理费用|本月金额")), 0.00);
   }
 
   // 放弃 at the question adds nothing.
