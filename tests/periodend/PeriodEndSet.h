@@ -9,6 +9,7 @@
 
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyDataDirs.h"
+#include "foundation/MyIniFile.h"
 #include "foundation/MyRights.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/SeedSet.h"
@@ -23,6 +24,30 @@ inline QString MakePeriodEndSetFrom(const InstallFixture& install, NewAccountSet
   input.templateFile = QStringLiteral("bbdy_zd%1.xlsx").arg(input.zdbh);
   const CreateResult created = CreateAccountSet(input);
   return created.outcome == CreateOutcome::Created ? created.dbname : QString();
+}
+
+// A set of the accounting system's seed chart and definition, named name,
+// under codeRule (a government set for 41).
+inline QString MakeSystemSet(const InstallFixture& install, const QString& name, int system,
+                             const QString& codeRule) {
+  NewAccountSet input = SeedSetInput(name, codeRule);
+  input.zdbh = system;
+  input.zdLX = system == 41 ? 1 : 0;
+  input.systemEntry = QString::number(system);
+  return MakePeriodEndSetFrom(install, input);
+}
+
+// The voucher window's one-time tips as seen already, so that the keys a
+// test types reach the voucher; false when cw.ini did not take them.
+inline bool MarkVoucherTipsSeen() {
+  bool written = IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("IME_chn"),
+                                QStringLiteral("0"));
+  for (const char* key : {"First_pz_use_calc", "First_pz_Add_kj", "First_pz_Add_fz", "First_pz_Add_je",
+                          "First_pz_Modi_zy", "First_pz_Modi_kj", "First_pz_Modi_fz", "First_pz_Modi_je"})
+    written =
+        IniWriteString(IniFileName(), QStringLiteral("First"), QLatin1String(key), QStringLiteral("1")) &&
+        written;
+  return written;
 }
 
 inline QString MakePeriodEndSet(const InstallFixture& install) {

@@ -115,11 +115,7 @@ class TstFurtherChild : public QObject {
     m_install = std::make_unique<InstallFixture>();
     if (!m_install->isValid()) return false;
     m_name = s("单位");
-    NewAccountSet input = SeedSetInput(m_name, codeRule);
-    input.zdbh = system;
-    input.zdLX = system == 41 ? 1 : 0;
-    input.systemEntry = QString::number(system);
-    m_db = MakePeriodEndSetFrom(*m_install, input);
+    m_db = MakeSystemSet(*m_install, m_name, system, codeRule);
     return !m_db.isEmpty();
   }
   QString definition() const { return SysDataDir + ReportDefinitionFileName(setId(m_name)); }

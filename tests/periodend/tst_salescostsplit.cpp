@@ -165,12 +165,7 @@ class TstSalesCostSplit : public QObject {
     QVERIFY(!m_db.isEmpty());
     QVERIFY(ExecSqlBatch(m_db, kGoods, {}, s("fixture failed")));
     // The one-time tips were seen already.
-    QVERIFY(IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("IME_chn"),
-                           QStringLiteral("0")));
-    for (const char* key : {"First_pz_use_calc", "First_pz_Add_kj", "First_pz_Add_fz", "First_pz_Add_je",
-                            "First_pz_Modi_zy", "First_pz_Modi_kj", "First_pz_Modi_fz", "First_pz_Modi_je"})
-      QVERIFY(
-          IniWriteString(IniFileName(), QStringLiteral("First"), QLatin1String(key), QStringLiteral("1")));
+    QVERIFY(MarkVoucherTipsSeen());
     OperatorName = s("张会计");
     OperatorRights.clear();
     PzQmDemoRunning = false;

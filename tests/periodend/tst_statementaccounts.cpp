@@ -128,20 +128,8 @@ class TstStatementAccounts : public QObject {
     m_install = std::make_unique<InstallFixture>();
     if (!m_install->isValid()) return false;
     m_name = s("单位");
-    NewAccountSet input = SeedSetInput(m_name, codeRule);
-    input.zdbh = system;
-    input.zdLX = 0;
-    input.systemEntry = QString::number(system);
-    m_db = MakePeriodEndSetFrom(*m_install, input);
-    // The voucher window's one-time tips were seen already.
-    bool written = IniWriteString(IniFileName(), QStringLiteral("RunParams"), QStringLiteral("IME_chn"),
-                                  QStringLiteral("0"));
-    for (const char* key : {"First_pz_use_calc", "First_pz_Add_kj", "First_pz_Add_fz", "First_pz_Add_je",
-                            "First_pz_Modi_zy", "First_pz_Modi_kj", "First_pz_Modi_fz", "First_pz_Modi_je"})
-      written =
-          IniWriteString(IniFileName(), QStringLiteral("First"), QLatin1String(key), QStringLiteral("1")) &&
-          written;
-    return written && !m_db.isEmpty();
+    m_db = MakeSystemSet(*m_install, m_name, system, codeRule);
+    return MarkVoucherTipsSeen() && !m_db.isEmpty();
   }
   QString definition() const { return SysDataDir + ReportDefinitionFileName(setId(m_name)); }
   QString report() const { return ReportDir + MonthReportFileName(setId(m_name), 2026, 1); }
