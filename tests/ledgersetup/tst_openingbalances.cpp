@@ -53,6 +53,31 @@ void setRow(Table& g, int row, const QStringList& four) {
   for (int i = 0; i < 4; ++i) g.setCell(ColYear + i, row, four.value(i));
 }
 
+// The grid of leaf rows "code|side|debit|credit" (cumulative amounts, no
+// opening), the month's balance worked from them; codes of 5 are income
+// or expense by their side, the rest equities.
+Table gridOfRows(const QStringList& rows) {
+  QList<Account> accounts;
+  QList<QByteArray> keep;
+  for (const QString& row : rows) {
+    const QStringList f = row.split(u'|');
+    keep << f.at(0).toUtf8() << f.at(1).toUtf8();
+    accounts << Account{keep.at(keep.size() - 2).constData(), keep.last().constData(), true, ""};
+  }
+  Table g = grid(accounts);
+  for (int i = 0; i < rows.size(); ++i) {
+    const QStringList f = rows.at(i).split(u'|');
+    const bool credit = f.at(1) == s("贷");
+    const double month =
+        credit ? f.at(3).toDouble() - f.at(2).toDouble() : f.at(2).toDouble() - f.at(3).toDouble();
+    setRow(g, FirstAccountRow + i, {"0", f.at(2), f.at(3), QString::number(month)});
+    g.setCell(ColCategory, FirstAccountRow + i,
+              f.at(0).startsWith(u'5') ? (credit ? QStringLiteral("3") : QStringLiteral("5"))
+                                       : QStringLiteral("2"));
+  }
+  return g;
+}
+
 }  // namespace
 
 class TstOpeningBalances : public QObject {
@@ -275,24 +300,7 @@ class TstOpeningBalances : public QObject {
     QFETCH(QStringList, rows);
     QFETCH(QStringList, named);
     QFETCH(QString, entry);
-    QList<Account> accounts;
-    QList<QByteArray> keep;
-    for (const QString& row : rows) {
-      const QStringList f = row.split(u'|');
-      keep << f.at(0).toUtf8() << f.at(1).toUtf8();
-      accounts << Account{keep.at(keep.size() - 2).constData(), keep.last().constData(), true, ""};
-    }
-    Table g = grid(accounts);
-    for (int i = 0; i < rows.size(); ++i) {
-      const QStringList f = rows.at(i).split(u'|');
-      const bool credit = f.at(1) == s("贷");
-      const double month =
-          credit ? f.at(3).toDouble() - f.at(2).toDouble() : f.at(2).toDouble() - f.at(3).toDouble();
-      setRow(g, FirstAccountRow + i, {"0", f.at(2), f.at(3), QString::number(month)});
-      g.setCell(ColCategory, FirstAccountRow + i,
-                f.at(0).startsWith(u'5') ? (credit ? QStringLiteral("3") : QStringLiteral("5"))
-                                         : QStringLiteral("2"));
-    }
+    Table g = gridOfRows(rows);
     const QString text = PreStartProfitFault(g, 3, {QStringLiteral("3103")});
     const int list = text.indexOf(s("报表把收入、费用科目另一方向的累计数视为结转"));
     QVERIFY2(list > 0, qPrintable(text));
@@ -346,24 +354,7 @@ class TstOpeningBalances : public QObject {
       left += f.at(3).toDouble() - f.at(2).toDouble();
     }
     rows.prepend(QStringLiteral("1002|") + s("借|") + QString::number(left) + QStringLiteral("|0"));
-    QList<Account> accounts;
-    QList<QByteArray> keep;
-    for (const QString& row : rows) {
-      const QStringList f = row.split(u'|');
-      keep << f.at(0).toUtf8() << f.at(1).toUtf8();
-      accounts << Account{keep.at(keep.size() - 2).constData(), keep.last().constData(), true, ""};
-    }
-    Table g = grid(accounts);
-    for (int i = 0; i < rows.size(); ++i) {
-      const QStringList f = rows.at(i).split(u'|');
-      const bool credit = f.at(1) == s("贷");
-      const double month =
-          credit ? f.at(3).toDouble() - f.at(2).toDouble() : f.at(2).toDouble() - f.at(3).toDouble();
-      setRow(g, FirstAccountRow + i, {"0", f.at(2), f.at(3), QString::number(month)});
-      g.setCell(ColCategory, FirstAccountRow + i,
-                f.at(0).startsWith(u'5') ? (credit ? QStringLiteral("3") : QStringLiteral("5"))
-                                         : QStringLiteral("2"));
-    }
+    Table g = gridOfRows(rows);
     const QStringList profits{QStringLiteral("3103")}, closing{QStringLiteral("3104005")};
     const QString fault = PreStartProfitFault(g, 3, profits, closing);
     if (difference.isEmpty()) {
