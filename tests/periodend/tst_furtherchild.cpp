@@ -56,20 +56,6 @@ void book(const QString& db, const QString& debit, const QString& credit, const 
   QVERIFY(ExecSqlBatch(db, sql, {}, s("fixture failed")));
 }
 
-// The amounts of a filled statement by "label|header" (blanks in front of
-// a label dropped).
-QMap<QString, double> Amounts(const QString& file, const QString& sheet) {
-  sheets::Workbook book;
-  if (!book.open(file) || !book.sheet(sheet)) return {};
-  sheets::Worksheet* ws = book.sheet(sheet);
-  QStringList sides;
-  for (int c = 1; c <= ws->usedRange().right; ++c) {
-    const QString h = ws->valueText(4, c);
-    if (h == s("资产") || h.startsWith(s("负债")) || h == s("项目")) sides << h;
-  }
-  return templatesheets::LabelledAmounts(ws, sides);
-}
-
 // The rows of each sheet of the definition whose formulas name code, as
 // "sheet!row"; and the cells that name code beside a code at or above it.
 struct Landing {
@@ -158,11 +144,12 @@ class TstFurtherChild : public QObject {
     const QStringList memo = periodEnd(1, 1, true);
     QVERIFY2(r.shown() == QStringList{kDone}, qPrintable((r.shown() + memo).join(u'\n')));
 
-    const QMap<QString, double> flows = Amounts(report(), s("现金流量表"));
+    const QMap<QString, double> flows = templatesheets::StatementAmounts(report(), s("现金流量表"));
     QCOMPARE(flows.value(s("支付的税费|本月金额")), 3550.00);
     QCOMPARE(flows.value(s("支付其他与经营活动有关的现金|本月金额")), 1892.88);
     QCOMPARE(flows.value(s("五、期末现金余额|本月金额")), 194557.12);
-    QCOMPARE(Amounts(report(), s("资产负债表")).value(s("货币资金|期末余额")), 194557.12);
+    QCOMPARE(templatesheets::StatementAmounts(report(), s("资产负债表")).value(s("货币资金|期末余额")),
+             194557.12);
   }
 
   // Each system whose statements list a parent's sub-accounts one by one:
@@ -247,14 +234,14 @@ class TstFurtherChild : public QObject {
     for (QString& label : totals)
       while (label.startsWith(QChar(0x3000))) label.remove(0, 1);
     QVERIFY(!totals[0].isEmpty() && !totals[1].isEmpty());
-    const QMap<QString, double> sheet = Amounts(report(), s("资产负债表"));
+    const QMap<QString, double> sheet = templatesheets::StatementAmounts(report(), s("资产负债表"));
     const double left = sheet.value(totals[0] + closingHeader, std::nan(""));
     const double right = sheet.value(totals[1] + closingHeader, std::nan(""));
     QVERIFY2(
         !std::isnan(left) && std::llround(left * 100) == std::llround(right * 100),
         qPrintable(QStringLiteral("%1 %2 against %3 %4").arg(totals[0]).arg(left).arg(totals[1]).arg(right)));
     if (!cash.isEmpty())
-      QCOMPARE(Amounts(report(), s("现金流量表")).value(cash, -1),
+      QCOMPARE(templatesheets::StatementAmounts(report(), s("现金流量表")).value(cash, -1),
                sheet.value(s("货币资金") + closingHeader));
   }
 
@@ -303,11 +290,12 @@ class TstFurtherChild : public QObject {
     const QStringList memo = periodEnd(1, 1, true);
     QVERIFY2(r.shown() == QStringList{kDone}, qPrintable((r.shown() + memo).join(u'\n')));
     QVERIFY2(memo.filter(s("▲")).isEmpty(), qPrintable(memo.join(u'\n')));
-    const QMap<QString, double> flows = Amounts(report(), s("现金流量表"));
+    const QMap<QString, double> flows = templatesheets::StatementAmounts(report(), s("现金流量表"));
     QCOMPARE(flows.value(s("支付其他与经营活动有关的现金|本月金额")), 500.00);
     QCOMPARE(flows.value(s("五、期末现金余额|本月金额")), 199500.00);
-    QCOMPARE(Amounts(report(), s("资产负债表")).value(s("货币资金|期末余额")), 199500.00);
-    const QMap<QString, double> income = Amounts(report(), s("利润表"));
+    QCOMPARE(templatesheets::StatementAmounts(report(), s("资产负债表")).value(s("货币资金|期末余额")),
+             199500.00);
+    const QMap<QString, double> income = templatesheets::StatementAmounts(report(), s("利润表"));
     QCOMPARE(income.value(s("财务费用|本月金额")), 500.00);
     QCOMPARE(income.value(s("业务招待费|本月金额")), 0.00);
     QCOMPARE(income.value(s("管理费用|本月金额")), 0.00);
@@ -375,7 +363,7 @@ class TstFurtherChild : public QObject {
     r.clear();
     const QStringList memo = periodEnd(1, 1, true);
     QVERIFY2(r.shown() == QStringList{kDone}, qPrintable((r.shown() + memo).join(u'\n')));
-    const QMap<QString, double> pl = Amounts(report(), s("利润表"));
+    const QMap<QString, double> pl = templatesheets::StatementAmounts(report(), s("利润表"));
     QCOMPARE(pl.value(s("税收滞纳金|本月金额"), -1), 0.0);
     QCOMPARE(pl.value(s("减：营业外支出|本月金额")), 80.0);
   }

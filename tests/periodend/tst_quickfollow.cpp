@@ -57,21 +57,6 @@ void pay(ScriptedResponder& r, const QString& account, const QString& amount) {
   QCOMPARE(r.shown(), QStringList{s("保存成功！")});
 }
 
-// The amounts of a statement sheet by "label|header" (blanks in front of a
-// label dropped); the first sheet when sheet is empty.
-QMap<QString, double> Amounts(const QString& file, const QString& sheet = {}) {
-  sheets::Workbook book;
-  if (!book.open(file)) return {};
-  sheets::Worksheet* ws = sheet.isEmpty() ? book.sheet(0) : book.sheet(sheet);
-  if (!ws) return {};
-  QStringList sides;
-  for (int c = 1; c <= ws->usedRange().right; ++c) {
-    const QString h = ws->valueText(4, c);
-    if (h == s("资产") || h.startsWith(s("负债")) || h == s("项目")) sides << h;
-  }
-  return templatesheets::LabelledAmounts(ws, sides);
-}
-
 QString SheetName(const QString& file) {
   sheets::Workbook book;
   return book.open(file) && book.sheetCount() > 0 ? book.sheet(0)->name() : QString();
@@ -97,7 +82,8 @@ QStringList fillQuick(const QString& workbook, const QString& set, QString* memo
 // (January is the quarter so far). The number of figures compared.
 int CompareWithMonthReport(const QString& quick, const QString& report) {
   const QString sheet = SheetName(quick);
-  const QMap<QString, double> mine = Amounts(quick), theirs = Amounts(report, sheet);
+  const QMap<QString, double> mine = templatesheets::StatementAmounts(quick),
+                              theirs = templatesheets::StatementAmounts(report, sheet);
   int compared = 0;
   for (auto it = mine.cbegin(); it != mine.cend(); ++it) {
     QString key = it.key();
@@ -173,7 +159,7 @@ class TstQuickFollow : public QObject {
     pay(r, QStringLiteral("2221025"), QStringLiteral("400.00"));
     pay(r, QStringLiteral("5603005"), QStringLiteral("500.00"));
     closeJanuary();
-    const QMap<QString, double> balance = Amounts(report(), s("资产负债表"));
+    const QMap<QString, double> balance = templatesheets::StatementAmounts(report(), s("资产负债表"));
     QCOMPARE(balance.value(s("货币资金|期末余额")), 194557.12);
 
     const QStringList columns{s("本月金额"), s("本季金额"), s("本年累计金额")};
@@ -182,7 +168,7 @@ class TstQuickFollow : public QObject {
       QString memo;
       const QStringList shown = fillQuick(s(name), m_name, &memo);
       QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
-      const QMap<QString, double> flows = Amounts(ReportDir + s(name));
+      const QMap<QString, double> flows = templatesheets::StatementAmounts(ReportDir + s(name));
       int seen = 0;
       for (const QString& c : columns) {
         if (!flows.contains(s("支付的税费|") + c)) continue;
@@ -213,7 +199,7 @@ class TstQuickFollow : public QObject {
     const QString quick = s("快捷表_小企业准则_利润表_月报.xlsx");
     const QStringList shown = fillQuick(quick, m_name);
     QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
-    const QMap<QString, double> pl = Amounts(ReportDir + quick);
+    const QMap<QString, double> pl = templatesheets::StatementAmounts(ReportDir + quick);
     QCOMPARE(pl.value(s("业务招待费|本月金额")), 1568.00);
     QCOMPARE(pl.value(s("管理费用|本月金额")), 1568.00);
     QCOMPARE(pl.value(s("四、净利润（净亏损以“-”号填列）|本月金额")), -1568.00);
@@ -242,7 +228,7 @@ class TstQuickFollow : public QObject {
     const QString quick = s("快捷表_小企业准则_利润表_月报.xlsx");
     const QStringList shown = fillQuick(quick, m_name);
     QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
-    const QMap<QString, double> pl = Amounts(ReportDir + quick);
+    const QMap<QString, double> pl = templatesheets::StatementAmounts(ReportDir + quick);
     QCOMPARE(pl.value(s("税收滞纳金|本月金额"), -1), 0.0);
     QCOMPARE(pl.value(s("减：营业外支出|本月金额")), 500.00);
     QCOMPARE(pl.value(s("三、利润总额（亏损总额以“-”号填列）|本月金额")), -500.00);
@@ -275,9 +261,11 @@ class TstQuickFollow : public QObject {
       QVERIFY2(CompareWithMonthReport(ReportDir + wb.file, report()) > 20, qPrintable(wb.file));
     }
     QCOMPARE(workbooks, 7);
-    const QMap<QString, double> pl = Amounts(ReportDir + s("快捷表_小企业准则_利润表_月报.xlsx"));
+    const QMap<QString, double> pl =
+        templatesheets::StatementAmounts(ReportDir + s("快捷表_小企业准则_利润表_月报.xlsx"));
     QCOMPARE(pl.value(s("业务招待费|本月金额")), 268.50);
-    const QMap<QString, double> flows = Amounts(ReportDir + s("快捷表_小企业准则_流量表_月报.xlsx"));
+    const QMap<QString, double> flows =
+        templatesheets::StatementAmounts(ReportDir + s("快捷表_小企业准则_流量表_月报.xlsx"));
     QCOMPARE(flows.value(s("支付的税费|本月金额")), 400.00);
     QCOMPARE(flows.value(s("五、期末现金余额|本月金额")), 189331.50);
   }

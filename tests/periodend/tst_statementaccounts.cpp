@@ -58,20 +58,6 @@ void typeVoucher(ScriptedResponder& r, const QString& debit, const QString& cred
   QCOMPARE(r.shown(), QStringList{s("保存成功！")});
 }
 
-// The amounts of a filled statement by "label|header" (blanks in front of
-// a label dropped).
-QMap<QString, double> Amounts(const QString& file, const QString& sheet) {
-  sheets::Workbook book;
-  if (!book.open(file) || !book.sheet(sheet)) return {};
-  sheets::Worksheet* ws = book.sheet(sheet);
-  QStringList sides;
-  for (int c = 1; c <= ws->usedRange().right; ++c) {
-    const QString h = ws->valueText(4, c);
-    if (h == s("资产") || h.startsWith(s("负债")) || h == s("项目")) sides << h;
-  }
-  return templatesheets::LabelledAmounts(ws, sides);
-}
-
 // The check markers of a workbook's sheet, as they read.
 QStringList Markers(const QString& file, const QString& sheet) {
   sheets::Workbook book;
@@ -193,7 +179,7 @@ class TstStatementAccounts : public QObject {
     QVERIFY2(r.shown() == QStringList{kDone}, qPrintable((r.shown() + memo).join(u'\n')));
     QVERIFY2(memo.filter(s("▲")).isEmpty(), qPrintable(memo.join(u'\n')));
 
-    const QMap<QString, double> pl = Amounts(report(), s("利润表"));
+    const QMap<QString, double> pl = templatesheets::StatementAmounts(report(), s("利润表"));
     QCOMPARE(pl.value(s("管理费用|本期金额"), -1), 100.00);
     QCOMPARE(pl.value(s("研发费用|本期金额"), -1), 78.00);
     QCOMPARE(pl.value(kNetProfit + s("|本期金额"), -1), -178.00);
@@ -228,7 +214,7 @@ class TstStatementAccounts : public QObject {
     const QStringList memo = periodEnd(1, 1, true);
     QVERIFY2(r.shown() == QStringList{kDone}, qPrintable((r.shown() + memo).join(u'\n')));
     QVERIFY2(memo.filter(s("▲")).isEmpty(), qPrintable(memo.join(u'\n')));
-    const QMap<QString, double> pl = Amounts(report(), s("收入支出表"));
+    const QMap<QString, double> pl = templatesheets::StatementAmounts(report(), s("收入支出表"));
     QCOMPARE(pl.value(s("二、本期事业结转结余|本月数"), -1), 28000.00);
     QCOMPARE(column(m_db, s("select sum(dfJE)-sum(jfJE) as v from pzGL where kjdm='3999' and IsAuto=True"))
                  .value(0)

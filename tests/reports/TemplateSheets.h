@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QStringList>
 
+#include "platform/sheets/Workbook.h"
 #include "platform/sheets/Worksheet.h"
 #include "reports/ReportTemplates.h"
 
@@ -47,6 +48,24 @@ inline QMap<QString, double> LabelledAmounts(sheets::Worksheet* ws, const QStrin
       }
   }
   return out;
+}
+
+// The amounts of a filled statement sheet of a workbook file (the first
+// sheet when sheet is empty) by "label|header", its sides at the headers
+// 资产, 负债… and 项目; empty when the file or sheet does not read.
+inline QMap<QString, double> StatementAmounts(const QString& file, const QString& sheet = {}) {
+  sheets::Workbook book;
+  if (!book.open(file)) return {};
+  sheets::Worksheet* ws = sheet.isEmpty() ? book.sheet(0) : book.sheet(sheet);
+  if (!ws) return {};
+  QStringList sides;
+  for (int c = 1; c <= ws->usedRange().right; ++c) {
+    const QString h = ws->valueText(4, c);
+    if (h == QString::fromUtf8("资产") || h.startsWith(QString::fromUtf8("负债")) ||
+        h == QString::fromUtf8("项目"))
+      sides << h;
+  }
+  return LabelledAmounts(ws, sides);
 }
 
 }  // namespace templatesheets
