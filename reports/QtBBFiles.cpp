@@ -154,6 +154,14 @@ QStringList QuickReportFollowFaults(const sheets::Workbook& followed, const QSet
     if (gone.size() > kListed) out << Qr("　　……共 %1 处").arg(gone.size());
     out << Qr(kSharedAdvice);
   }
+  // A result checked against accounts the chart lacks is said, as the
+  // period end says it, rather than compared with nothing.
+  const QStringList goneChecks = StatementCheckGoneAccounts(followed, chart);
+  if (!goneChecks.isEmpty()) {
+    out << Qr("▲错误：本表中以下数字的核对所列的结转科目在本账套会计科目表中已不存在，无法核对：");
+    out << goneChecks;
+    out << Qr(kSharedAdvice);
+  }
   const QList<AccountListChange> nowhere = NewAccountsReadNowhere(followed, 1, changes, chart);
   if (!nowhere.isEmpty()) {
     out << Qr("▲注意：本表逐个列出了以下科目的同级科目，却没有把它们列入任何一行，它们的金额不在本表中：");

@@ -13,6 +13,7 @@
 #include "platform/sheets/Workbook.h"
 #include "platform/sheets/Worksheet.h"
 #include "reports/AccountListChanges.h"
+#include "reports/QtBBFiles.h"
 #include "reports/ReportTemplates.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/SeedSet.h"
@@ -170,6 +171,23 @@ class TstAccountListChanges : public QObject {
                               "2221025", "5403",    "5603",    "5603002", "5603003", "5603005"};
     const Steps nowhere = NewAccountsReadNowhere(book, 1, steps, chart);
     QCOMPARE(nowhere, Steps{steps[1]});
+  }
+
+  // A result whose marker names a profit account the set's chart lacks is
+  // told as a check that cannot be made, as the period end tells it.
+  void goneCheckAccountsTold() {
+    StatementMarkerEntry e;
+    e.role = QStringLiteral("result");
+    e.labelColumn = 1;
+    e.amounts = {{3, s("本月金额")}};
+    e.profit = {QStringLiteral("3103")};
+    sheets::Workbook book(1);
+    sheets::Worksheet* ws = book.sheet(0);
+    ws->setText(5, 1, s("净利润"));
+    ws->setText(5, 6, StatementMarkerText({e}));
+    const QStringList told = QuickReportFollowFaults(book, {"1002", "3104", "5001"}, {});
+    QVERIFY2(told.contains(s("　　【Sheet1】净利润：3103")), qPrintable(told.join(u'\n')));
+    QVERIFY(QuickReportFollowFaults(book, {"1002", "3103", "5001"}, {}).isEmpty());
   }
 };
 
