@@ -7,9 +7,11 @@
 // month only, leaving income open, pointed at other accounts; a period
 // reaching before the set's start; a profit account the chart lacks;
 // profit accounts of the budget side; an adjustment account left open;
-// amounts whose sums are inexact in binary; a red-ink reversal. Where the
-// context gives the figures, it reads no voucher line again: they stay the
-// same after the year's lines are deleted.
+// amounts whose sums are inexact in binary; a red-ink reversal. The same
+// again on the month's workbook filled from the set's shipped definition,
+// through the context the fill used. Where the context gives the figures,
+// it reads no voucher line again: they stay the same after the year's lines
+// are deleted.
 
 #include <QTest>
 #include <cmath>
@@ -20,7 +22,9 @@
 #include "foundation/MyDataDirs.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetError.h"
+#include "platform/sheets/Workbook.h"
 #include "reports/FormulaContext.h"
+#include "reports/ReportWorkbook.h"
 #include "reports/StatementChecks.h"
 #include "tests/periodend/PeriodEndSet.h"
 #include "tests/support/InstallFixture.h"
@@ -190,6 +194,43 @@ QList<LedgerCase> Cases() {
   return out;
 }
 
+// A context open on the set's month as the period end opens it, reading
+// through db.
+std::unique_ptr<FormulaContext> OpenContext(const QString& dbName, const jetdb::ConnectionPtr& db, int month,
+                                            int startMonth) {
+  auto ctx = std::make_unique<FormulaContext>(std::make_unique<DatabaseLedgerSource>(dbName, db));
+  FormulaSettings settings;
+  settings.dbName = dbName;
+  settings.year = 2026;
+  settings.month = month;
+  settings.rangeTo = month;
+  settings.beginYear = 2026;
+  settings.beginMonth = startMonth;
+  ctx->SetContext(settings);
+  ctx->OpenCwCache();
+  ctx->OpenAuxItemCache();
+  ctx->OpenCashFlowCache();
+  return ctx;
+}
+
+jetdb::ConnectionPtr OpenSet(const QString& dbName) {
+  const QString path = DbFilePath(dbName);
+  SelectDbPassword(path);
+  return jetdb::Connection::open(path, DbPassword);
+}
+
+// The checks of a filled workbook with every figure they were given, as
+// "profit first-last: figure" lines, then the faults.
+QStringList Checked(const sheets::Workbook& filled, int month, const CarriedIntoProfit& carried) {
+  QStringList out;
+  const CarriedIntoProfit recorded = [&](const QStringList& profit, int first, int last) {
+    const std::optional<double> v = carried(profit, first, last);
+    out << profit.join(u',') + QStringLiteral(" %1-%2: ").arg(first).arg(last) + Figure(v);
+    return v;
+  };
+  return out + StatementCheckFaults(filled, month, recorded);
+}
+
 }  // namespace
 
 class TstCarriedFromLedger : public QObject {
@@ -224,24 +265,11 @@ class TstCarriedFromLedger : public QObject {
     for (const QString& sql : c.chartChanges) QVERIFY(ExecSql(dbName, sql));
     QVERIFY(Book(dbName, c.vouchers));
 
-    const QString path = DbFilePath(dbName);
-    SelectDbPassword(path);
-    const jetdb::ConnectionPtr db = jetdb::Connection::open(path, DbPassword);
-    FormulaContext ctx(std::make_unique<DatabaseLedgerSource>(dbName, db));
-    FormulaSettings settings;
-    settings.dbName = dbName;
-    settings.year = 2026;
-    settings.month = c.month;
-    settings.rangeTo = c.month;
-    settings.beginYear = 2026;
-    settings.beginMonth = c.startMonth;
-    ctx.SetContext(settings);
-    ctx.OpenCwCache();
-    ctx.OpenAuxItemCache();
-    ctx.OpenCashFlowCache();
+    const jetdb::ConnectionPtr db = OpenSet(dbName);
+    const std::unique_ptr<FormulaContext> ctx = OpenContext(dbName, db, c.month, c.startMonth);
 
     const CarriedIntoProfit full = CarriedFromLedgerOn(db, 2026, c.month, 2026, c.startMonth);
-    const CarriedIntoProfit shared = CarriedFromLedgerOn(db, 2026, c.month, 2026, c.startMonth, &ctx);
+    const CarriedIntoProfit shared = CarriedFromLedgerOn(db, 2026, c.month, 2026, c.startMonth, ctx.get());
     QStringList figures;
     for (const Column& col : c.columns) {
       const QStringList profit = col.profit.split(u',');
@@ -254,11 +282,52 @@ class TstCarriedFromLedger : public QObject {
     if (!c.fromContext) return;
     // The lines gone, a check on the same context still gives the same.
     QVERIFY(ExecSql(dbName, s("DELETE FROM pzGL")));
-    const CarriedIntoProfit again = CarriedFromLedgerOn(db, 2026, c.month, 2026, c.startMonth, &ctx);
+    const CarriedIntoProfit again = CarriedFromLedgerOn(db, 2026, c.month, 2026, c.startMonth, ctx.get());
     for (int i = 0; i < c.columns.size(); ++i) {
       const Column& col = c.columns[i];
       QCOMPARE(Figure(again(col.profit.split(u','), col.first, col.last)), figures[i]);
     }
+  }
+
+  // The shipped definition's statements filled for the month: the checks
+  // are given the same figures both ways, and name the same differences.
+  void filledWorkbook_data() {
+    QTest::addColumn<int>("month");
+    QTest::addColumn<QString>("into");  // the carry-forwards' account, none: not run
+    QTest::addColumn<bool>("fromContext");
+    QTest::newRow("carried") << 1 << s("3103") << true;
+    QTest::newRow("a quarter carried") << 3 << s("3103") << true;
+    QTest::newRow("not run") << 2 << QString() << true;
+    QTest::newRow("carried elsewhere") << 1 << s("3104") << false;
+  }
+  void filledWorkbook() {
+    QFETCH(int, month);
+    QFETCH(QString, into);
+    QFETCH(bool, fromContext);
+    InstallFixture install;
+    QVERIFY(install.isValid());
+    const QString dbName = MakePeriodEndSet(install);
+    QVERIFY(!dbName.isEmpty());
+    QList<Voucher> vouchers;
+    for (int m = 1; m <= month; ++m) {
+      vouchers += Trade(m, 1);
+      if (!into.isEmpty()) vouchers += CarryTrade(m, 4, into);
+    }
+    QVERIFY(Book(dbName, vouchers));
+    const jetdb::ConnectionPtr db = OpenSet(dbName);
+    const std::unique_ptr<FormulaContext> ctx = OpenContext(dbName, db, month, 1);
+    const QString target = install.path(s("报表/filled.xlsx"));
+    const ReportFillResult r = FillReportWorkbook(
+        *ctx, SysDataDir + ReportDefinitionFileName(setId(s("商贸"))), target, ReportSheets::All);
+    QVERIFY2(r.filled(), qPrintable(r.error));
+    sheets::Workbook book;
+    QVERIFY(book.open(target));
+    const QStringList full = Checked(book, month, CarriedFromLedgerOn(db, 2026, month, 2026, 1));
+    QVERIFY(!full.filter(QStringLiteral(": ")).isEmpty());
+    QCOMPARE(Checked(book, month, CarriedFromLedgerOn(db, 2026, month, 2026, 1, ctx.get())), full);
+    if (!fromContext) return;
+    QVERIFY(ExecSql(dbName, s("DELETE FROM pzGL")));
+    QCOMPARE(Checked(book, month, CarriedFromLedgerOn(db, 2026, month, 2026, 1, ctx.get())), full);
   }
 };
 
