@@ -8,7 +8,7 @@
 #include "reports/QtBBFiles.h"
 
 CarriedIntoProfit CarriedFromLedger(PeriodEndContext& pe) {
-  return CarriedFromLedgerOn(pe.db, pe.year, pe.month, pe.beginYear, pe.beginMonth);
+  return CarriedFromLedgerOn(pe.db, pe.year, pe.month, pe.beginYear, pe.beginMonth, pe.formulas);
 }
 
 namespace statementchecks {

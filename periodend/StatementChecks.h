@@ -12,7 +12,9 @@
 #include "reports/StatementChecks.h"
 
 // The carry-forward figures of a set, read through pe.db (the month's
-// transaction): the lines of pe.year's months up to lastMonth.
+// transaction), from what pe.formulas read for the month's workbook while
+// its caches are still open (the run closes them after the checks), else
+// from the lines of pe.year's months up to the last one asked.
 CarriedIntoProfit CarriedFromLedger(PeriodEndContext& pe);
 
 // The period end's block after the month's workbook was filled: the stale

@@ -508,16 +508,47 @@ const VoucherTable& FormulaContext::profitVouchers(bool lastYear, const QStringL
   std::unique_ptr<VoucherTable>& table = m_profitVouchers[lastYear ? 1 : 0][profits];
   if (!table) {
     // The codes the year's lines use that begin with a profit account, from
-    // the month sums: a formula's text never reaches SQL.
+    // the month sums: a formula's text never reaches SQL. From that year's
+    // ledger alone where the source offers one, so that a reader after the
+    // fill (the statement checks) does not read the other year.
     const int year = lastYear ? m_settings.year - 1 : m_settings.year;
     QStringList codes;
-    ForEachMatchingRow(flowMonthSums(), profits, [&](const AccountMonthSum& r) {
-      if (r.year == year) codes << Folded(r.kjdm);
-    });
+    bool failed = false;
+    const LedgerYearBalances* ledger =
+        lastYear || m_settings.month > 0
+            ? ledgerYear(year, lastYear ? kEveryMonth : m_settings.month, m_cashOpenedAt, &failed)
+            : nullptr;
+    if (failed) throw FormulaCallError();
+    if (ledger) {
+      std::vector<AccountMonthSum> sums;
+      ledger->monthSums(sums);
+      for (const AccountMonthSum& r : sums) {
+        const QString key = Folded(r.kjdm);
+        for (const QString& p : profits)
+          if (key.startsWith(p)) {
+            codes << key;
+            break;
+          }
+      }
+    } else {
+      ForEachMatchingRow(flowMonthSums(), profits, [&](const AccountMonthSum& r) {
+        if (r.year == year) codes << Folded(r.kjdm);
+      });
+    }
     codes.removeDuplicates();
     table = ReadVouchers(*m_source, m_settings, lastYear, false, &codes, m_moneyAccounts);
   }
   return Readable(*table);
+}
+
+bool FormulaContext::yearMonthSums(int throughMonth, std::vector<AccountMonthSum>& rows) {
+  rows.clear();
+  if (!m_cwOpen || !m_source) return false;
+  bool failed = false;
+  const LedgerYearBalances* l = ledgerYear(m_settings.year, throughMonth, m_cwOpenedAt, &failed);
+  if (!l || failed) return false;
+  l->monthSums(rows);
+  return true;
 }
 
 const CodeTable<AccountMonthSum>& FormulaContext::flowMonthSums() {

@@ -216,6 +216,11 @@ class FormulaContext {
   // profit accounts (folded prefixes), with every account, budget accounts
   // included; each list read once.
   const VoucherTable& profitVouchers(bool lastYear, const QStringList& profits);
+  // The voucher sums per account and month of the context year's months up
+  // to throughMonth, from the year's ledger the balances cache reads (after
+  // a fill, the year it read); false when the source offers no ledger, the
+  // cache is closed or the year could not be read.
+  bool yearMonthSums(int throughMonth, std::vector<AccountMonthSum>& rows);
   // accountMonthSums() while the cash-flow cache is open, for the flows:
   // this year's as far as its vouchers go, up to the context month (and
   // the missing months).

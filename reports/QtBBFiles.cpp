@@ -196,7 +196,8 @@ bool QuickReportMoney(FormulaContext& ctx, StatementMoney* money) {
 }
 
 QStringList QuickReportStatementFaults(const QString& filled, const QString& dbName, int year, int month,
-                                       int beginYear, int beginMonth, const StatementMoney* money) {
+                                       int beginYear, int beginMonth, const StatementMoney* money,
+                                       FormulaContext* fill) {
   QStringList faults;
   try {
     sheets::Workbook book;
@@ -204,8 +205,9 @@ QStringList QuickReportStatementFaults(const QString& filled, const QString& dbN
     const QString path = DbFilePath(dbName, 0);
     SelectDbPassword(path);
     const jetdb::ConnectionPtr db = jetdb::Connection::open(path, DbPassword);
-    faults = StatementCheckFaults(book, month, CarriedFromLedgerOn(db, year, month, beginYear, beginMonth),
-                                  money ? std::optional<StatementMoney>(*money) : std::nullopt);
+    faults =
+        StatementCheckFaults(book, month, CarriedFromLedgerOn(db, year, month, beginYear, beginMonth, fill),
+                             money ? std::optional<StatementMoney>(*money) : std::nullopt);
   } catch (const jetdb::Error& e) {
     return {Qr("▲错误：无法核对本表：") + e.message()};
   }

@@ -87,6 +87,8 @@ QStringList QuickReportFollowFaults(const sheets::Workbook& followed, const QSet
 bool QuickReportMoney(FormulaContext& ctx, StatementMoney* money);
 // The ▲ block of the filled copy's statement differences: the set's
 // database, the report month and the set's start give what the
-// carry-forwards moved. A copy or ledger that cannot be read is told.
+// carry-forwards moved, taken from the fill's context where it is given
+// with its caches still open. A copy or ledger that cannot be read is told.
 QStringList QuickReportStatementFaults(const QString& filled, const QString& dbName, int year, int month,
-                                       int beginYear, int beginMonth, const StatementMoney* money);
+                                       int beginYear, int beginMonth, const StatementMoney* money,
+                                       FormulaContext* fill = nullptr);

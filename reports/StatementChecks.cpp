@@ -12,6 +12,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/SqliteStatement.h"
 #include "platform/sheets/Workbook.h"
+#include "reports/FormulaContext.h"
 #include "reports/ReportTemplates.h"
 
 namespace statementchecks {
@@ -208,27 +209,16 @@ QStringList StatementCheckGoneAccounts(const sheets::Workbook& filled, const QSe
 
 namespace {
 
-// The chart and the year's lines by voucher and account, read once per
-// period end for every column of every statement checked: each read walks
-// the year's lines, the period end's longest step otherwise.
-struct LedgerLines {
-  struct Line {
-    int month = 0;
-    int pzh = 0;
-    int code = 0;    // index into codes
-    double net = 0;  // credits less debits
-  };
+// The chart's categories and the accounts of earlier years' adjustments, by
+// code, read once for every column asked.
+struct ChartCategories {
   QHash<QString, int> category;
   QSet<QString> adjustments;
-  QStringList codes;
-  QList<Line> lines;
-  int throughMonth = 0;  // months 1 … throughMonth are read
+  bool read = false;
 
-  void read(const jetdb::ConnectionPtr& db, int year, int through) {
+  void readFrom(const jetdb::ConnectionPtr& db) {
     category.clear();
     adjustments.clear();
-    codes.clear();
-    lines.clear();
     jetdb::Dataset chart;
     chart.setConnection(db);
     chart.setSql(QStringLiteral("select dm,mc,lb from kjkmGL"));
@@ -241,6 +231,27 @@ struct LedgerLines {
       if (mc.contains(QStringLiteral("损益调整")) || mc.contains(QStringLiteral("利润调整")))
         adjustments.insert(dm);
     }
+    read = true;
+  }
+};
+
+// The year's lines by voucher and account, read once for every column of
+// every statement checked, where no filled context offers what they add up
+// to: each read walks the year's lines.
+struct LedgerLines {
+  struct Line {
+    int month = 0;
+    int pzh = 0;
+    int code = 0;    // index into codes
+    double net = 0;  // credits less debits
+  };
+  QStringList codes;
+  QList<Line> lines;
+  int throughMonth = 0;  // months 1 … throughMonth are read
+
+  void read(const jetdb::ConnectionPtr& db, int year, int through) {
+    codes.clear();
+    lines.clear();
     // Stepped without a grouping: the lines come in the month index's order.
     const QString sql =
         db->translateStatement(
@@ -270,74 +281,168 @@ struct LedgerLines {
   }
 };
 
+// The part each account plays for one statement's profit accounts: a line
+// the carry-forwards book into them, or one of the accounts they empty
+// (income and expense, or for profit accounts of the budget side, as a
+// government set has, the budget's).
+struct AccountParts {
+  const ChartCategories& chart;
+  const QStringList& profit;
+  bool budget = false;
+
+  bool profitLine(const QString& code) const {
+    for (const QString& p : profit)
+      if (code.startsWith(p.trimmed())) return true;
+    return false;
+  }
+  bool carriedAway(const QString& code) const {
+    const int lb = chart.category.value(code, -1);
+    if (chart.adjustments.contains(code)) return false;
+    return budget ? lb == 13 || lb == 15 : lb == 3 || lb == 5;
+  }
+};
+
+// What the carry-forwards of a column's months did, however it was read.
+struct CarriedFigures {
+  double moved = 0;  // credits less debits on the profit accounts
+  bool ran = false;  // a voucher moved income or expense into them
+  bool ranInLast = false;
+  double open = 0;      // income less expense left uncarried in the months
+  bool booked = false;  // income or expense booked in the last month
+};
+
+std::optional<double> CarriedOutcome(const CarriedFigures& c) {
+  using statementchecks::Cents;
+  // Everything booked was carried, but not into these accounts (the
+  // carry-forwards were pointed elsewhere): said, not passed over.
+  if (!c.ran && c.booked && Cents(c.open) == 0) return CarriedElsewhere();
+  if (!c.ranInLast || Cents(c.open) != 0) return std::nullopt;
+  return c.moved;
+}
+
+CarriedFigures CarriedFromLines(const LedgerLines& ledger, const AccountParts& parts, int first, int last) {
+  using statementchecks::Cents;
+  // Each code's part, worked out once for this statement.
+  QList<std::pair<bool, bool>> kinds;
+  kinds.reserve(ledger.codes.size());
+  for (const QString& code : std::as_const(ledger.codes))
+    kinds.append({parts.profitLine(code), parts.carriedAway(code)});
+  struct Voucher {
+    bool profit = false, income = false;
+    double toProfit = 0;
+  };
+  QMap<QPair<int, int>, Voucher> vouchers;  // month, number
+  CarriedFigures c;
+  for (const LedgerLines::Line& l : std::as_const(ledger.lines)) {
+    if (l.month < first || l.month > last) continue;
+    const auto [isProfit, isCarried] = kinds[l.code];
+    if (!isProfit && !isCarried) continue;
+    Voucher& v = vouchers[{l.month, l.pzh}];
+    if (isProfit) {
+      v.profit = true;
+      v.toProfit += l.net;
+    }
+    if (isCarried) {
+      v.income = true;
+      c.open += l.net;
+      c.booked = c.booked || (l.month == last && Cents(l.net) != 0);
+    }
+  }
+  for (auto it = vouchers.cbegin(); it != vouchers.cend(); ++it) {
+    if (!it->profit || !it->income) continue;
+    c.moved += it->toProfit;
+    c.ran = true;
+    c.ranInLast = c.ranInLast || it.key().first == last;
+  }
+  return c;
+}
+
+// A code of digits alone: the context's groupings join codes that differ in
+// letter case and keep the spaces the lines' read trims, so only such codes
+// are the same accounts both ways.
+bool DigitsOnly(const QString& code) {
+  for (const QChar c : code)
+    if (c < u'0' || c > u'9') return false;
+  return true;
+}
+
+// The same figures from the context the month's workbook was filled with:
+// its year's month sums and the vouchers with a line of a profit account,
+// both read already for the fill or through the code index. Nothing when
+// the context cannot give them as the lines would: another month or year,
+// closed caches, a read that failed, codes other than digits, or a period
+// whose answer hangs on single lines of the last month (income or expense
+// there, all of it carried but by no carry-forward into these accounts).
+std::optional<CarriedFigures> CarriedFromContext(FormulaContext& ctx, const AccountParts& parts, int year,
+                                                 int first, int last) {
+  using statementchecks::Cents;
+  const FormulaSettings& s = ctx.settings();
+  if (s.year != year || s.month < last || !ctx.cwCacheOpen() || !ctx.cashFlowCacheOpen()) return std::nullopt;
+  for (const QString& p : parts.profit)
+    if (p.trimmed().isEmpty() || !DigitsOnly(p.trimmed())) return std::nullopt;
+  try {
+    std::vector<AccountMonthSum> sums;
+    if (!ctx.yearMonthSums(last, sums)) return std::nullopt;
+    CarriedFigures c;
+    bool carriedInLast = false;
+    for (const AccountMonthSum& r : sums) {
+      if (r.year != year || r.month < first || r.month > last) continue;
+      if (!DigitsOnly(r.kjdm)) return std::nullopt;
+      if (!parts.carriedAway(r.kjdm)) continue;
+      c.open += r.dfjeHJ - r.jfjeHJ;
+      carriedInLast = carriedInLast || r.month == last;
+    }
+    // The prefixes as a formula on these accounts names them, so that the
+    // fill's read is the one taken.
+    const VoucherTable& t = ctx.profitVouchers(false, AccountPrefixes(parts.profit.join(u'或'), true));
+    for (const FlowVoucher& v : t.vouchers) {
+      if (v.month < first || v.month > last) continue;
+      bool profit = false, income = false;
+      double toProfit = 0;
+      for (size_t i = v.begin; i < v.end; ++i) {
+        const FlowRow& r = t.rows[i];
+        if (!DigitsOnly(r.key)) return std::nullopt;
+        if (parts.profitLine(r.key)) {
+          profit = true;
+          toProfit += r.credit - r.debit;
+        }
+        income = income || parts.carriedAway(r.key);
+      }
+      // The read keeps a voucher by its month and number, which may take in
+      // one without a profit line.
+      if (!profit || !income) continue;
+      c.moved += toProfit;
+      c.ran = true;
+      c.ranInLast = c.ranInLast || v.month == last;
+    }
+    if (!c.ran && Cents(c.open) == 0 && carriedInLast) return std::nullopt;
+    return c;
+  } catch (const FormulaCallError&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 CarriedIntoProfit CarriedFromLedgerOn(const jetdb::ConnectionPtr& db, int year, int month, int beginYear,
-                                      int beginMonth) {
-  using namespace statementchecks;
+                                      int beginMonth, FormulaContext* filled) {
+  auto chart = std::make_shared<ChartCategories>();
   auto ledger = std::make_shared<LedgerLines>();
-  return [db, year, month, beginYear, beginMonth, ledger](const QStringList& profit, int first,
-                                                          int last) -> std::optional<double> {
+  return [db, year, month, beginYear, beginMonth, filled, chart, ledger](const QStringList& profit, int first,
+                                                                         int last) -> std::optional<double> {
     if (year < beginYear || (year == beginYear && first < beginMonth)) return std::nullopt;
-    if (ledger->throughMonth < std::max(last, month)) ledger->read(db, year, std::max(last, month));
-    // The accounts a carry-forward empties: income and expense, or for
-    // profit accounts of the budget side (a government set) the budget's.
-    const QHash<QString, int>& category = ledger->category;
+    if (!chart->read) chart->readFrom(db);
     // An account the chart no longer has takes nothing: the check cannot be
     // made, and is named as such (StatementCheckGoneAccounts).
     for (const QString& p : profit)
-      if (!category.contains(p.trimmed())) return std::nullopt;
+      if (!chart->category.contains(p.trimmed())) return std::nullopt;
     bool budget = false;
-    for (const QString& p : profit) budget = budget || category.value(p.trimmed()) > 6;
-    auto profitLine = [&profit](const QString& code) {
-      for (const QString& p : profit)
-        if (code.startsWith(p.trimmed())) return true;
-      return false;
-    };
-    auto carriedAway = [&](const QString& code) {
-      const int lb = category.value(code, -1);
-      if (ledger->adjustments.contains(code)) return false;
-      return budget ? lb == 13 || lb == 15 : lb == 3 || lb == 5;
-    };
-    // Each code's part, worked out once for this statement.
-    QList<std::pair<bool, bool>> kinds;
-    kinds.reserve(ledger->codes.size());
-    for (const QString& code : std::as_const(ledger->codes))
-      kinds.append({profitLine(code), carriedAway(code)});
-    struct Voucher {
-      bool profit = false, income = false;
-      double toProfit = 0;  // credits less debits on the profit accounts
-    };
-    QMap<QPair<int, int>, Voucher> vouchers;  // month, number
-    double open = 0;                          // income less expense left uncarried in the period
-    bool booked = false;                      // income or expense booked in the last month
-    for (const LedgerLines::Line& l : std::as_const(ledger->lines)) {
-      if (l.month < first || l.month > last) continue;
-      const auto [isProfit, isCarried] = kinds[l.code];
-      if (!isProfit && !isCarried) continue;
-      Voucher& v = vouchers[{l.month, l.pzh}];
-      if (isProfit) {
-        v.profit = true;
-        v.toProfit += l.net;
-      }
-      if (isCarried) {
-        v.income = true;
-        open += l.net;
-        booked = booked || (l.month == last && Cents(l.net) != 0);
-      }
-    }
-    double moved = 0;
-    bool ran = false, ranInLast = false;
-    for (auto it = vouchers.cbegin(); it != vouchers.cend(); ++it) {
-      if (!it->profit || !it->income) continue;
-      moved += it->toProfit;
-      ran = true;
-      ranInLast = ranInLast || it.key().first == last;
-    }
-    // Everything booked was carried, but not into these accounts (the
-    // carry-forwards were pointed elsewhere): said, not passed over.
-    if (!ran && booked && Cents(open) == 0) return CarriedElsewhere();
-    if (!ranInLast || Cents(open) != 0) return std::nullopt;
-    return moved;
+    for (const QString& p : profit) budget = budget || chart->category.value(p.trimmed()) > 6;
+    const AccountParts parts{*chart, profit, budget};
+    if (filled)
+      if (const std::optional<CarriedFigures> c = CarriedFromContext(*filled, parts, year, first, last))
+        return CarriedOutcome(*c);
+    if (ledger->throughMonth < std::max(last, month)) ledger->read(db, year, std::max(last, month));
+    return CarriedOutcome(CarriedFromLines(*ledger, parts, first, last));
   };
 }

@@ -34,6 +34,7 @@
 namespace sheets {
 class Workbook;
 }
+class FormulaContext;
 
 // What the carry-forwards moved into the profit accounts (credits less
 // debits, on those accounts or below them) in months first to last of the
@@ -68,8 +69,11 @@ QStringList StatementCheckFaults(const sheets::Workbook& filled, int month, cons
                                  const std::optional<StatementMoney>& money = std::nullopt);
 
 // The carry-forward figures of a set read through db (inside the period
-// end's transaction, or on its own): the lines of year's months up to
-// lastMonth, read once for every column asked; month is the report month,
-// begin the set's start.
+// end's transaction, or on its own); month is the report month, begin the
+// set's start. With filled, the open context the report was just filled
+// with (reading the same books), they come from the month sums and the
+// profit accounts' vouchers it holds or reads through the code index;
+// otherwise, or where it cannot give them, from the lines of the year's
+// months up to the last one asked, read once for every column.
 CarriedIntoProfit CarriedFromLedgerOn(const jetdb::ConnectionPtr& db, int year, int month, int beginYear,
-                                      int beginMonth);
+                                      int beginMonth, FormulaContext* filled = nullptr);

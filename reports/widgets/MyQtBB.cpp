@@ -525,6 +525,11 @@ void TfrmQtBB::btnRunClick() {
   const ReportFillResult r = FillReportWorkbook(ctx, source, target, ReportSheets::First, follow, progress);
   StatementMoney money;
   const bool hasMoney = r.filled() && QuickReportMoney(ctx, &money);
+  // The statements' differences from what the fill read, before its caches go.
+  const QStringList statementFaults =
+      r.filled() ? QuickReportStatementFaults(r.savedPath, m_dbName, s.year, s.month, m_beginYear,
+                                              m_beginMonth, hasMoney ? &money : nullptr, &ctx)
+                 : QStringList();
   ctx.CloseCwCache();
   ctx.CloseAccountSequenceCache();
   ctx.CloseAuxItemCache();
@@ -558,8 +563,7 @@ void TfrmQtBB::btnRunClick() {
   if (!failures.isEmpty()) ShowMessage(failures.join(QLatin1Char('\r')));
   // What could not be followed, and the statements' differences, before
   // anything is filed; the cells read as the set's chart has them, in the memo.
-  told << QuickReportStatementFaults(r.savedPath, m_dbName, s.year, s.month, m_beginYear, m_beginMonth,
-                                     hasMoney ? &money : nullptr);
+  told << statementFaults;
   QStringList memo = told;
   if (!followed.isEmpty())
     memo << QStringLiteral("△提示：本表已按本账套会计科目的变动改读以下单元格，与[期末处理]生成的报表一致：")
