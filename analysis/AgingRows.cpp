@@ -274,7 +274,8 @@ std::vector<BalanceKey> readBalanceKeys(jetdb::Connection& conn, const QVariantL
   std::vector<BalanceKey> lines, openings;
   QByteArray lastCode;
   // The year's range of the account in the balance index, which holds
-  // every column read: nothing is looked up or sorted.
+  // every column of the lines read: they are neither looked up nor sorted,
+  // only each group's item by its id.
   eachRow(
       conn,
       QStringLiteral("SELECT g.kjdm, g.fzdm1, g.jf, g.df, f.mc FROM (SELECT kjdm, fzdm1, sum(jfJE) AS jf, "
