@@ -1,15 +1,25 @@
 #include "analysis/AgingRows.h"
 
+#include <sqlite3.h>
+
+#include <QByteArrayView>
 #include <QHash>
+#include <QVariant>
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <optional>
 #include <vector>
 
+#include "analysis/StepRow.h"
 #include "foundation/AccountSide.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyKmUtils.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/JetFunctions.h"
+#include "platform/db/JetValue.h"
+#include "platform/db/SqliteStatement.h"
 
 namespace {
 
@@ -32,7 +42,10 @@ Units cellUnits(const QString& text) {
   return t.isEmpty() ? 0 : AmountUnits(t.toDouble());
 }
 
-QString pairOf(const QStringList& row) { return row.value(AgCode) + QLatin1Char('|') + row.value(AgItemId); }
+// Whether two rows are of one counterpart: the same account code and item id.
+bool samePair(const QStringList& a, const QStringList& b) {
+  return a.value(AgCode) == b.value(AgCode) && a.value(AgItemId) == b.value(AgItemId);
+}
 
 bool isBalanceRow(const QStringList& row) { return row.value(AgIsBalance) == QLatin1String("*"); }
 
@@ -123,95 +136,390 @@ bool ParseAgingTolerance(const QString& text, Units* cents) {
 
 namespace {
 
+// Runs one statement of the set with its values bound, handing each row over.
+void eachRow(jetdb::Connection& conn, const QString& sql, const QVariantList& values,
+             const std::function<void(const StepRow&)>& perRow) {
+  jetdb::SqliteStatement st;
+  conn.prepareQuery(st, sql);
+  for (int i = 0; i < values.size(); ++i) st.bind(i + 1, values[i]);
+  const StepRow row(st.handle());
+  while (st.step()) perRow(row);
+  st.reset();
+  conn.keepStatement(st, sql);
+}
+
+int compareCodes(QByteArrayView a, QByteArrayView b) {
+  return jetdb::compareJetText(a.data(), int(a.size()), b.data(), int(b.size()));
+}
+
+// The first n characters of UTF-8 text, as Left() takes them.
+QByteArrayView leftChars(QByteArrayView text, qsizetype n) {
+  qsizetype i = 0;
+  for (qsizetype chars = 0; i < text.size() && chars < n; ++chars) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    i += c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+  }
+  return text.first(std::min(i, text.size()));
+}
+
+// Characters of UTF-8 text, as Len() counts them.
+qsizetype charCount(QByteArrayView text) {
+  qsizetype n = 0;
+  for (char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// The chart as the balance queries join it, codes compared in the set's
+// text order: each code's normal side, and the leaves' full names.
+class AgingChart {
+ public:
+  explicit AgingChart(jetdb::Connection& conn) {
+    eachRow(conn, QStringLiteral("SELECT dm, mc, jc, mj, fx FROM kjkmGL WHERE dm IS NOT NULL"), {},
+            [&](const StepRow& r) {
+              Account a;
+              a.code = r.bytes(0).toByteArray();
+              a.chars = charCount(a.code);
+              a.name = r.isNull(1) ? QString() : r.text(1);
+              a.level = r.isNull(2) ? -1 : int(r.integer(2));
+              a.leaf = !r.isNull(3) && r.number(3) != 0;
+              a.debit = !r.isNull(4) && r.number(4) == 0;
+              m_accounts.push_back(std::move(a));
+            });
+    std::stable_sort(m_accounts.begin(), m_accounts.end(),
+                     [](const Account& a, const Account& b) { return compareCodes(a.code, b.code) < 0; });
+  }
+
+  // 0 debit; any other side, none, and a code the chart lacks: 1 credit.
+  int sideOf(QByteArrayView code) const {
+    const Account* a = find(code);
+    return a && a->debit ? 0 : 1;
+  }
+
+  // The leaf's name as kjkmEndALL gives it: the names of the accounts of
+  // levels 1 to 8 whose codes its code begins with, joined by two blanks,
+  // trimmed; empty for a code that is no leaf. False when one level gives
+  // two names.
+  bool leafName(QByteArrayView code, QString* name) const {
+    name->clear();
+    const Account* leaf = find(code);
+    if (!leaf || !leaf->leaf) return true;
+    QString joined;
+    for (int level = 1; level <= 8; ++level) {
+      int found = 0;
+      for (const Account& a : m_accounts) {
+        if (a.level != level || compareCodes(leftChars(code, a.chars), a.code) != 0) continue;
+        if (++found > 1) return false;
+        if (level > 1) joined += QStringLiteral("  ");
+        joined += a.name;
+      }
+      if (found == 0 && level > 1) joined += QStringLiteral("  ");
+    }
+    // Trimmed of blanks, as the query's Trim() does.
+    qsizetype from = 0, to = joined.size();
+    while (from < to && joined[from] == u' ') ++from;
+    while (to > from && joined[to - 1] == u' ') --to;
+    *name = joined.mid(from, to - from);
+    return true;
+  }
+
+ private:
+  struct Account {
+    QByteArray code;
+    qsizetype chars = 0;
+    QString name;
+    int level = -1;
+    bool leaf = false, debit = false;
+  };
+  const Account* find(QByteArrayView code) const {
+    const auto it =
+        std::lower_bound(m_accounts.begin(), m_accounts.end(), code,
+                         [](const Account& a, QByteArrayView c) { return compareCodes(a.code, c) < 0; });
+    return it != m_accounts.end() && compareCodes(it->code, code) == 0 ? &*it : nullptr;
+  }
+  std::vector<Account> m_accounts;
+};
+
+// One leaf account and item of the balance query: the year's lines to the
+// month summed, and its opening rows of the year.
+struct BalanceKey {
+  QByteArray code;
+  bool noItem = false;
+  qint64 item = 0;
+  QString itemName;
+  double debits = 0, credits = 0;  // with the openings' cumulative columns of the months to the month
+  std::vector<double> openings;    // ncJE of each opening row
+  bool compare(const BalanceKey& o, int* order) const {
+    *order = compareCodes(code, o.code);
+    if (*order == 0 && noItem != o.noItem) *order = noItem ? -1 : 1;
+    if (*order == 0 && item != o.item) *order = item < o.item ? -1 : 1;
+    return *order == 0;
+  }
+};
+
+// A key as read; consecutive rows mostly share their code, whose bytes then
+// are shared too.
+BalanceKey keyOf(const StepRow& r, int nameColumn, QByteArray* lastCode) {
+  BalanceKey k;
+  if (r.bytes(0) != QByteArrayView(*lastCode) || lastCode->isNull()) *lastCode = r.bytes(0).toByteArray();
+  k.code = *lastCode;
+  k.noItem = r.isNull(1);
+  k.item = r.integer(1);
+  if (!r.isNull(nameColumn)) k.itemName = r.text(nameColumn);
+  return k;
+}
+
+// The keys of the lines and the openings, in the order of code and item.
+std::vector<BalanceKey> readBalanceKeys(jetdb::Connection& conn, const QVariantList& values) {
+  std::vector<BalanceKey> lines, openings;
+  QByteArray lastCode;
+  // The year's range of the account in the balance index, which holds
+  // every column of the lines read: they are neither looked up nor sorted,
+  // only each group's item by its id.
+  eachRow(
+      conn,
+      QStringLiteral("SELECT g.kjdm, g.fzdm1, g.jf, g.df, f.mc FROM (SELECT kjdm, fzdm1, sum(jfJE) AS jf, "
+                     "sum(dfJE) AS df FROM pzGL WHERE year = ?3 AND kjdm >= ?1 AND kjdm <= ?2 AND month <= "
+                     "?4 GROUP BY kjdm, fzdm1) AS g LEFT JOIN fzkmGL AS f ON f.ID = g.fzdm1"),
+      values, [&](const StepRow& r) {
+        BalanceKey k = keyOf(r, 4, &lastCode);
+        k.debits = r.number(2);
+        k.credits = r.number(3);
+        lines.push_back(std::move(k));
+      });
+  const int month = values[3].toInt();
+  eachRow(
+      conn,
+      QStringLiteral("SELECT y.kjdm, y.fzdm1, y.month, y.ncJE, y.jfjeLJ, y.dfjeLJ, f.mc FROM yeGL AS y LEFT "
+                     "JOIN fzkmGL AS f ON f.ID = y.fzdm1 WHERE y.kjdm >= ?1 AND y.kjdm <= ?2 AND y.year = "
+                     "?3 ORDER BY y.kjdm, y.fzdm1, y.ID"),
+      values.mid(0, 3), [&](const StepRow& r) {
+        BalanceKey k = keyOf(r, 6, &lastCode);
+        k.openings.push_back(r.number(3));
+        // The cumulative columns of an opening count from its month on.
+        if (!r.isNull(2) && r.number(2) <= month) {
+          k.debits = r.number(4);
+          k.credits = r.number(5);
+        }
+        openings.push_back(std::move(k));
+      });
+  auto less = [](const BalanceKey& a, const BalanceKey& b) {
+    int order = 0;
+    a.compare(b, &order);
+    return order < 0;
+  };
+  // The grouping gives the lines' keys in order already.
+  for (std::vector<BalanceKey>* keys : {&lines, &openings})
+    if (!std::is_sorted(keys->begin(), keys->end(), less)) std::stable_sort(keys->begin(), keys->end(), less);
+  // One key per code and item: a key's opening rows in the order stored.
+  std::vector<BalanceKey> keys;
+  size_t a = 0, b = 0;
+  while (a < lines.size() || b < openings.size()) {
+    int order = a >= lines.size() ? 1 : b >= openings.size() ? -1 : 0;
+    if (order == 0) lines[a].compare(openings[b], &order);
+    BalanceKey k;
+    if (order <= 0) {
+      k = std::move(lines[a++]);
+    } else {
+      k.code = openings[b].code;
+      k.noItem = openings[b].noItem;
+      k.item = openings[b].item;
+      k.itemName = openings[b].itemName;
+    }
+    for (int o = 0; b < openings.size() && k.compare(openings[b], &o); ++b) {
+      k.openings.push_back(openings[b].openings.front());
+      k.debits += openings[b].debits;
+      k.credits += openings[b].credits;
+    }
+    keys.push_back(std::move(k));
+  }
+  return keys;
+}
+
+// JDY_YM_Kmfz6's rows with a balance from the keys; false when the chart
+// names a leaf of them twice.
+bool balancesOn(jetdb::Connection& conn, const QString& code, int year, int month,
+                QList<AgingCounterpart>* counterparts) {
+  const QVariantList values{code, QString(code + QLatin1Char('z')), year, month};
+  const std::vector<BalanceKey> keys = readBalanceKeys(conn, values);
+  const AgingChart chart(conn);
+  QByteArray lastCode;
+  QString kjdm, kjkmmc;
+  int side = 1;
+  for (const BalanceKey& k : keys) {
+    // An item left empty joins nothing: no figure, no balance.
+    if (k.noItem) continue;
+    if (lastCode.isNull() || k.code != lastCode) {
+      lastCode = k.code;
+      kjdm = QString::fromUtf8(k.code).trimmed();
+      if (!chart.leafName(k.code, &kjkmmc)) return false;
+      kjkmmc = kjkmmc.trimmed();
+      side = chart.sideOf(k.code);
+    }
+    const double debits = jetdb::roundHalfEven(k.debits, 2), credits = jetdb::roundHalfEven(k.credits, 2);
+    const std::vector<double> none{0};
+    for (double nc : k.openings.empty() ? none : k.openings) {
+      const double balance =
+          jetdb::roundHalfEven(side == 0 ? nc + debits - credits : nc - debits + credits, 2);
+      if (balance == 0) continue;
+      AgingCounterpart cp;
+      cp.kjdm = kjdm;
+      cp.kjkmmc = kjkmmc;
+      cp.fzdm1 = QString::number(k.item);
+      cp.fzkmmc = k.itemName.trimmed();
+      cp.balance = AmountUnits(balance);
+      cp.side = side;
+      counterparts->append(std::move(cp));
+    }
+  }
+  return true;
+}
+
+// The same through the set's own query.
+bool balancesByQuery(const QString& dbName, const QString& code, int year, int month,
+                     QList<AgingCounterpart>* counterparts) {
+  DbQuery q;
+  if (!OpenQuery(q, dbName, QStringLiteral("select * from JDY_YM_Kmfz6 where (jeYE<>0)"), false, code,
+                 code + QLatin1Char('z'), QString::number(year), QString::number(month), true)) {
+    CloseQuery(q, true);
+    return false;
+  }
+  const int kjdm = q->fieldIndex(QStringLiteral("kjdm")), kjkmmc = q->fieldIndex(QStringLiteral("kjkmmc")),
+            fzdm1 = q->fieldIndex(QStringLiteral("fzdm1")), fzkmmc = q->fieldIndex(QStringLiteral("fzkmmc")),
+            jeYE = q->fieldIndex(QStringLiteral("jeYE")), kjfx = q->fieldIndex(QStringLiteral("kjfx"));
+  auto text = [&](int c) {
+    if (c < 0) return QString();
+    const jetdb::Field f = q->field(c);
+    return f.isNull() ? QString() : f.asString().trimmed();
+  };
+  for (q->first(); !q->eof(); q->next()) {
+    AgingCounterpart cp;
+    cp.kjdm = text(kjdm);
+    cp.kjkmmc = text(kjkmmc);
+    cp.fzdm1 = text(fzdm1);
+    if (cp.fzdm1.isEmpty()) cp.fzdm1 = QStringLiteral("0");
+    cp.fzkmmc = text(fzkmmc);
+    cp.balance = jeYE < 0 || q->field(jeYE).isNull() ? 0 : AmountUnits(q->field(jeYE).asFloat());
+    // A code missing from the chart counts as credit-side, as its balance does.
+    cp.side = kjfx < 0 ? 1 : AccountSideOf(q->field(kjfx));
+    counterparts->append(cp);
+  }
+  CloseQuery(q, true);
+  return true;
+}
+
 // A counterpart's running balance after a line: the line's effect taken off.
 Units afterLine(Units balance, const AgingLine& l, bool creditSide) {
   return creditSide ? balance + l.debit - l.credit : balance - l.debit + l.credit;
 }
 
+// The lines of the account's leaves up to the month, each counterpart's
+// newest first. A counterpart whose balance is explained takes no more; the
+// lines of other accounts and items are passed over unread.
+void readLines(jetdb::Connection& conn, const QString& code, int year, int month, bool creditSide,
+               Units tolerance, AgingData* data) {
+  QHash<QString, int> byPair;
+  for (qsizetype i = 0; i < data->counterparts.size(); ++i)
+    byPair.insert(data->counterparts[i].kjdm + QLatin1Char('|') + data->counterparts[i].fzdm1, int(i));
+  std::vector<Units> left(size_t(data->counterparts.size()));
+  std::vector<char> done(left.size(), 0);
+  for (qsizetype i = 0; i < data->counterparts.size(); ++i) left[size_t(i)] = data->counterparts[i].balance;
+  // Consecutive lines mostly share their account and item: the pair is
+  // looked up when the code's bytes or the item change.
+  QByteArray lastCode;
+  int lastItemType = -1;
+  qint64 lastItem = 0;
+  int current = -1;
+  eachRow(
+      conn,
+      QStringLiteral("SELECT kjdm, fzdm1, year, month, day, pzh, zy, jfJE, dfJE FROM pzGL WHERE kjdm >= ?1 "
+                     "AND kjdm <= ?2 AND (year < ?3 OR (year = ?3 AND month <= ?4)) ORDER BY kjdm, fzdm1, "
+                     "year DESC, month DESC, pzh DESC, XhInPzh DESC"),
+      {code, QString(code + QLatin1Char('z')), year, month}, [&](const StepRow& r) {
+        const int itemType = r.type(1);
+        const qint64 item = itemType == SQLITE_INTEGER ? r.integer(1) : 0;
+        if (lastItemType < 0 || itemType != lastItemType || itemType != SQLITE_INTEGER || item != lastItem ||
+            r.bytes(0) != QByteArrayView(lastCode)) {
+          lastCode = r.bytes(0).toByteArray();
+          lastItemType = itemType;
+          lastItem = item;
+          QString fzdm1 = r.text(1).trimmed();
+          if (fzdm1.isEmpty()) fzdm1 = QStringLiteral("0");
+          current = byPair.value(r.text(0).trimmed() + QLatin1Char('|') + fzdm1, -1);
+        }
+        if (current < 0 || done[size_t(current)]) return;
+        AgingLine l;
+        l.year = int(r.integer(2));
+        l.month = int(r.integer(3));
+        l.day = int(r.integer(4));
+        l.pzh = r.text(5).trimmed();
+        l.zy = r.text(6);
+        l.debit = AmountUnits(r.number(7));
+        l.credit = AmountUnits(r.number(8));
+        const int side = data->counterparts[current].side;
+        Units& still = left[size_t(current)];
+        still = afterLine(still, l, side < 0 ? creditSide : side != 0);
+        if (AgingWithin(still, tolerance)) done[size_t(current)] = 1;
+        data->lines[current] << l;
+      });
+}
+
+// The counterparts' balances and then, when lines is given, what it reads,
+// on one connection of the set, given back to the pool at the end.
+bool readAging(const QString& dbName, const QString& code, int year, int month,
+               QList<AgingCounterpart>* counterparts, const std::function<void(jetdb::Connection&)>& lines) {
+  counterparts->clear();
+  const QString name = DbFilePath(dbName, 0);
+  jetdb::ConnectionPtr conn;
+  struct Recycle {
+    jetdb::ConnectionPtr& c;
+    ~Recycle() {
+      if (c) jetdb::Connection::recycle(c);
+    }
+  } recycle{conn};
+  bool direct = false;
+  try {
+    SelectDbPassword(name);
+    conn = jetdb::Connection::openPooled(DbConnectionString(name, DbPassword));
+    direct = balancesOn(*conn, code, year, month, counterparts);
+  } catch (const jetdb::Error& e) {
+    ShowDbError(e.message(), name);
+    counterparts->clear();
+    return false;
+  }
+  if (!direct) {
+    counterparts->clear();
+    if (!balancesByQuery(dbName, code, year, month, counterparts)) return false;
+  }
+  if (!lines) return true;
+  try {
+    lines(*conn);
+  } catch (const jetdb::Error& e) {
+    ShowDbError(e.message(), name);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool ReadAgingBalances(const QString& dbName, const QString& code, int year, int month,
+                       QList<AgingCounterpart>* counterparts) {
+  return readAging(dbName, code, year, month, counterparts, {});
+}
 
 bool LoadAgingData(const QString& dbName, const QString& code, int year, int month, bool creditSide,
                    Units tolerance, AgingData* data) {
   *data = AgingData();
-  const QString last = code + QLatin1Char('z');
-  DbQuery q;
-  if (!OpenQuery(q, dbName, QStringLiteral("select * from JDY_YM_Kmfz6 where (jeYE<>0)"), false, code, last,
-                 QString::number(year), QString::number(month), true)) {
-    CloseQuery(q, true);
-    return false;
-  }
-  QHash<QString, int> byPair;
-  {
-    const int kjdm = q->fieldIndex(QStringLiteral("kjdm")), kjkmmc = q->fieldIndex(QStringLiteral("kjkmmc")),
-              fzdm1 = q->fieldIndex(QStringLiteral("fzdm1")),
-              fzkmmc = q->fieldIndex(QStringLiteral("fzkmmc")), jeYE = q->fieldIndex(QStringLiteral("jeYE")),
-              kjfx = q->fieldIndex(QStringLiteral("kjfx"));
-    auto text = [&](int c) {
-      if (c < 0) return QString();
-      const jetdb::Field f = q->field(c);
-      return f.isNull() ? QString() : f.asString().trimmed();
-    };
-    for (q->first(); !q->eof(); q->next()) {
-      AgingCounterpart cp;
-      cp.kjdm = text(kjdm);
-      cp.kjkmmc = text(kjkmmc);
-      cp.fzdm1 = text(fzdm1);
-      if (cp.fzdm1.isEmpty()) cp.fzdm1 = QStringLiteral("0");
-      cp.fzkmmc = text(fzkmmc);
-      cp.balance = jeYE < 0 || q->field(jeYE).isNull() ? 0 : AmountUnits(q->field(jeYE).asFloat());
-      // A code missing from the chart counts as credit-side, as its balance does.
-      cp.side = kjfx < 0 ? 1 : AccountSideOf(q->field(kjfx));
-      if (AgingWithin(cp.balance, tolerance)) continue;
-      byPair.insert(cp.kjdm + QLatin1Char('|') + cp.fzdm1, int(data->counterparts.size()));
-      data->counterparts << cp;
-    }
-  }
-  CloseQuery(q, true);
-  data->lines.resize(data->counterparts.size());
-  if (data->counterparts.isEmpty()) return true;
-
-  // The lines of the account's leaves, each counterpart's newest first. A
-  // counterpart whose balance is explained takes no more lines.
-  const QString sql = QStringLiteral(
-      "PARAMETERS pFirst Text(255), pLast Text(255), pY Long, pM Long; "
-      "select kjdm, fzdm1, [year], [month], [day], pzh, zy, jfJE, dfJE from pzGL "
-      "where (kjdm >= pFirst) and (kjdm <= pLast) and (([year] < pY) or (([year] = pY) and ([month] <= pM))) "
-      "order by kjdm, fzdm1, [year] desc, [month] desc, pzh desc, XhInPzh desc");
-  if (!OpenQuery(q, dbName, sql, false, code, last, QString::number(year), QString::number(month), true)) {
-    CloseQuery(q, true);
-    return false;
-  }
-  std::vector<Units> left(size_t(data->counterparts.size()));
-  std::vector<char> done(left.size(), 0);
-  for (qsizetype i = 0; i < data->counterparts.size(); ++i) left[size_t(i)] = data->counterparts[i].balance;
-  QString pair;
-  int current = -1;
-  for (q->first(); !q->eof(); q->next()) {
-    const jetdb::Field kf = q->field(0), ff = q->field(1);
-    const QString kjdm = kf.isNull() ? QString() : kf.asString().trimmed();
-    QString fzdm1 = ff.isNull() ? QString() : ff.asString().trimmed();
-    if (fzdm1.isEmpty()) fzdm1 = QStringLiteral("0");
-    const QString p = kjdm + QLatin1Char('|') + fzdm1;
-    if (p != pair) {
-      pair = p;
-      current = byPair.value(p, -1);
-    }
-    if (current < 0 || done[size_t(current)]) continue;
-    AgingLine l;
-    l.year = int(q->field(2).asInteger());
-    l.month = int(q->field(3).asInteger());
-    l.day = q->field(4).isNull() ? 0 : int(q->field(4).asInteger());
-    l.pzh = q->field(5).isNull() ? QString() : q->field(5).asString().trimmed();
-    l.zy = q->field(6).isNull() ? QString() : q->field(6).asString();
-    l.debit = q->field(7).isNull() ? 0 : AmountUnits(q->field(7).asFloat());
-    l.credit = q->field(8).isNull() ? 0 : AmountUnits(q->field(8).asFloat());
-    data->lines[current] << l;
-    const int side = data->counterparts[current].side;
-    left[size_t(current)] = afterLine(left[size_t(current)], l, side < 0 ? creditSide : side != 0);
-    if (AgingWithin(left[size_t(current)], tolerance)) done[size_t(current)] = 1;
-  }
-  CloseQuery(q, true);
-  return true;
+  QList<AgingCounterpart> all;
+  const bool read = readAging(dbName, code, year, month, &all, [&](jetdb::Connection& conn) {
+    for (AgingCounterpart& cp : all)
+      if (!AgingWithin(cp.balance, tolerance)) data->counterparts << std::move(cp);
+    data->lines.resize(data->counterparts.size());
+    if (!data->counterparts.isEmpty()) readLines(conn, code, year, month, creditSide, tolerance, data);
+  });
+  if (!read) *data = AgingData();
+  return read;
 }
 
 // ---------------------------------------------------------------- the write-off grids
@@ -239,9 +547,36 @@ QStringList AgingWriteOffTitles() {
   return t;
 }
 
+namespace {
+
+// The texts of small whole numbers (years, months, days, voucher numbers),
+// made once and shared by the rows that show them.
+class NumberTexts {
+ public:
+  const QString& of(int v) {
+    if (v < 0 || v >= kSmall) return m_other = QString::number(v);
+    if (m_small.empty()) m_small.resize(kSmall);
+    QString& t = m_small[size_t(v)];
+    if (t.isNull()) t = QString::number(v);
+    return t;
+  }
+
+ private:
+  static constexpr int kSmall = 10000;
+  std::vector<QString> m_small;
+  QString m_other;
+};
+
+}  // namespace
+
 QList<QStringList> AgingWriteOffRows(const AgingData& data, bool creditSide, Units tolerance,
-                                     const QString& yearText, const QString& monthText) {
+                                     const QString& yearText, const QString& monthText,
+                                     QList<AgingFigures>* figures) {
   QList<QStringList> rows;
+  NumberTexts numbers;
+  const QString balanceText = QStringLiteral("月末余额"), balanceMark = QStringLiteral("*");
+  const int balanceMonth = monthIndex(yearText.toInt(), monthText.toInt());
+  if (figures) figures->clear();
   for (qsizetype i = 0; i < data.counterparts.size(); ++i) {
     const AgingCounterpart& cp = data.counterparts[i];
     if (AgingWithin(cp.balance, tolerance)) continue;
@@ -254,28 +589,37 @@ QList<QStringList> AgingWriteOffRows(const AgingData& data, bool creditSide, Uni
     b[AgItem] = cp.fzkmmc;
     b[AgYear] = yearText;
     b[AgMonth] = monthText;
-    b[AgText] = QStringLiteral("月末余额");
+    b[AgText] = balanceText;
     b[AgBalance] = AmountUnitsText(cp.balance);
-    b[AgIsBalance] = QStringLiteral("*");
+    b[AgIsBalance] = balanceMark;
     b[AgEffect] = b[AgBalance];
     rows << b;
+    if (figures) *figures << AgingFigures{cp.balance, balanceMonth};
     Units c = cp.balance;
     for (const AgingLine& l : data.lines.value(i)) {
       QStringList r(AgColumns);
       r[AgNo] = QString::number(rows.size() + 1);
       r[AgCode] = cp.kjdm;
       r[AgItemId] = cp.fzdm1;
-      r[AgYear] = QString::number(l.year);
-      r[AgMonth] = QString::number(l.month);
-      r[AgDay] = QString::number(l.day);
+      r[AgYear] = numbers.of(l.year);
+      r[AgMonth] = numbers.of(l.month);
+      r[AgDay] = numbers.of(l.day);
       r[AgVoucher] = l.pzh;
       r[AgText] = l.zy;
       if (l.debit != 0) r[AgDebit] = AmountUnitsText(l.debit);
       if (l.credit != 0) r[AgCredit] = AmountUnitsText(l.credit);
       c = afterLine(c, l, credit);
       r[AgBalance] = AmountUnitsText(c);
-      r[AgEffect] = AmountUnitsText(credit ? l.credit - l.debit : l.debit - l.credit);
+      const Units effect = credit ? l.credit - l.debit : l.debit - l.credit;
+      // A line on one side alone has that side's text as its effect.
+      if (effect == l.debit && l.credit == 0 && l.debit != 0)
+        r[AgEffect] = r[AgDebit];
+      else if (effect == l.credit && l.debit == 0 && l.credit != 0)
+        r[AgEffect] = r[AgCredit];
+      else
+        r[AgEffect] = AmountUnitsText(effect);
       rows << r;
+      if (figures) *figures << AgingFigures{effect, monthIndex(l.year, l.month)};
       if (AgingWithin(c, tolerance)) break;
     }
   }
@@ -285,7 +629,7 @@ QList<QStringList> AgingWriteOffRows(const AgingData& data, bool creditSide, Uni
 QList<AgingRun> AgingRuns(const QList<QStringList>& rows) {
   QList<AgingRun> runs;
   for (int r = 0; r < rows.size(); ++r) {
-    if (!runs.isEmpty() && !isBalanceRow(rows[r]) && pairOf(rows[r]) == pairOf(rows[runs.last().balance])) {
+    if (!runs.isEmpty() && !isBalanceRow(rows[r]) && samePair(rows[r], rows[runs.last().balance])) {
       runs.last().last = r;
       continue;
     }
@@ -383,39 +727,42 @@ QStringList AgingWrittenOffRow(const QStringList& row, const QStringList& balanc
 
 // ---------------------------------------------------------------- the analysis
 
-void AgingNetBands(QStringList* cells) {
+void AgingNetBands(std::vector<std::optional<Units>>* cells) {
   Units carry = 0;
   int newestHeld = -1;
-  for (int i = 0; i < cells->size(); ++i)
-    if (!(*cells)[i].trimmed().isEmpty() && newestHeld < 0) newestHeld = i;
+  for (int i = 0; i < int(cells->size()) && newestHeld < 0; ++i)
+    if ((*cells)[size_t(i)]) newestHeld = i;
   for (int i = int(cells->size()) - 1; i >= 0; --i) {
-    QString& cell = (*cells)[i];
-    if (cell.trimmed().isEmpty()) continue;
-    const Units v = cellUnits(cell);
+    std::optional<Units>& cell = (*cells)[size_t(i)];
+    if (!cell) continue;
+    const Units v = *cell;
     if (v < 0) {
       carry += v;
-      cell.clear();
+      cell.reset();
     } else if (v > 0) {
       carry += v;
       if (carry >= 0) {
-        cell = AmountUnitsText(carry);
+        cell = carry;
         carry = 0;
       } else {
-        cell.clear();
+        cell.reset();
       }
     }
   }
-  if (carry != 0 && newestHeld >= 0) (*cells)[newestHeld] = AmountUnitsText(carry);
+  if (carry != 0 && newestHeld >= 0) (*cells)[size_t(newestHeld)] = carry;
 }
 
-QList<QStringList> AgingTable(const QList<QStringList>& rows, const QList<bool>& off,
-                              const QList<AgingBand>& bands, bool net, Units tolerance) {
+QList<QStringList> AgingTable(const QList<QStringList>& rows, const QList<AgingFigures>& figures,
+                              const QList<bool>& off, const QList<AgingBand>& bands, bool net,
+                              Units tolerance) {
   const int count = int(bands.size());
   QStringList head(AgingTableColumns);
   const char* const fixed[] = {"序号", "kjdm", "会计科目", "fzdm1", "辅助科目", "余额", "借方", "贷方"};
   for (int c = 0; c < AgingFirstBandCol; ++c) head[c] = QString::fromUtf8(fixed[c]);
   for (int b = 0; b < count; ++b) head[AgingFirstBandCol + b] = bands[b].name;
   QList<QStringList> table{head};
+  // The totals of columns 5 to 17, in cents.
+  std::vector<Units> totals(AgingTableColumns, 0);
 
   for (const AgingRun& run : AgingRuns(rows)) {
     const QStringList& br = rows[run.balance];
@@ -425,49 +772,45 @@ QList<QStringList> AgingTable(const QList<QStringList>& rows, const QList<bool>&
     t[3] = br.value(AgItemId);
     t[4] = br.value(AgItem);
     t[5] = br.value(AgBalance);
+    const Units balance = figures.value(run.balance).effect;
     std::vector<std::optional<Units>> sums(size_t(std::max(count, 0)));
     Units explained = 0;
     for (int r = run.balance + 1; r <= run.last; ++r) {
-      const Units effect = cellUnits(rows[r].value(AgEffect));
-      explained += effect;
+      const AgingFigures f = figures.value(r);
+      explained += f.effect;
       if (off.value(r)) continue;
-      const int at = monthIndex(rows[r].value(AgYear).toInt(), rows[r].value(AgMonth).toInt());
       int band = -1;
       for (int b = 0; b < count; ++b)
-        if (bands[b].end <= at && at <= bands[b].start) band = b;
+        if (bands[b].end <= f.month && f.month <= bands[b].start) band = b;
       if (band < 0) continue;
-      sums[size_t(band)] = sums[size_t(band)].value_or(0) + effect;
+      sums[size_t(band)] = sums[size_t(band)].value_or(0) + f.effect;
     }
     // The part of the balance the listed lines do not make up (an opening
     // balance, or a counterpart without lines) is the oldest.
-    const Units rest = cellUnits(br.value(AgBalance)) - explained;
+    const Units rest = balance - explained;
     if (count > 0 && !AgingWithin(rest, tolerance))
       sums[size_t(count - 1)] = sums[size_t(count - 1)].value_or(0) + rest;
-    for (int b = 0; b < count; ++b)
-      if (sums[size_t(b)]) t[AgingFirstBandCol + b] = AmountUnitsText(*sums[size_t(b)]);
 
     if (net && count > 0) {
-      QStringList cells = t.mid(AgingFirstBandCol, count);
       const bool someNegative =
-          std::any_of(cells.begin(), cells.end(), [](const QString& s) { return s.startsWith(u'-'); });
-      QString newest;
-      for (const QString& s : cells)
-        if (newest.isEmpty() && !s.trimmed().isEmpty()) newest = s;
-      if (someNegative && !t[5].isEmpty() && !t[5].startsWith(u'-') && !newest.startsWith(u'-')) {
-        AgingNetBands(&cells);
-        for (int b = 0; b < count; ++b) t[AgingFirstBandCol + b] = cells[b];
-      }
+          std::any_of(sums.begin(), sums.end(), [](const auto& s) { return s && *s < 0; });
+      const auto newest = std::find_if(sums.begin(), sums.end(), [](const auto& s) { return s.has_value(); });
+      if (someNegative && !t[5].isEmpty() && !t[5].startsWith(u'-') &&
+          (newest == sums.end() || **newest >= 0))
+        AgingNetBands(&sums);
     }
+    for (int b = 0; b < count; ++b) {
+      if (!sums[size_t(b)]) continue;
+      t[AgingFirstBandCol + b] = AmountUnitsText(*sums[size_t(b)]);
+      totals[size_t(AgingFirstBandCol + b)] += *sums[size_t(b)];
+    }
+    totals[5] += balance;
     table << t;
   }
 
   QStringList total(AgingTableColumns);
   total[4] = QStringLiteral("合____计");
-  for (int c = 5; c <= 17; ++c) {
-    Units sum = 0;
-    for (int r = 1; r < table.size(); ++r) sum += cellUnits(table[r][c]);
-    total[c] = AmountUnitsText(sum);
-  }
+  for (int c = 5; c <= 17; ++c) total[c] = AmountUnitsText(totals[size_t(c)]);
   table << total;
   for (int r = 1; r < table.size(); ++r) table[r][0] = QString::number(r);
   return table;

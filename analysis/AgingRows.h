@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <vector>
 
 #include "analysis/AnalysisRows.h"
 
@@ -61,14 +63,26 @@ struct AgingLine {
 // The counterparts of the level-1 account code with a balance, and every
 // counterpart's lines up to the balance month, newest first, cut where the
 // balance is explained within the tolerance. The lines are those of the
-// counterpart's own leaf account and item. False when a statement cannot be
-// opened (its message shown).
+// counterpart's own leaf account and item (a line without an item counts as
+// item 0). False when a statement cannot be opened (its message shown).
 struct AgingData {
   QList<AgingCounterpart> counterparts;  // the ones outside the tolerance, in the query's order
   QList<QList<AgingLine>> lines;         // per counterpart, the lines listed
 };
 bool LoadAgingData(const QString& dbName, const QString& code, int year, int month, bool creditSide,
                    Units tolerance, AgingData* data);
+
+// The rows of JDY_YM_Kmfz6 with a balance (jeYE<>0) of the codes from code
+// to code + "z" at the month, in the query's order, read straight from the
+// year's lines and openings, the chart and the items: per leaf account and
+// item its balance on the leaf's side (a code the chart lacks, or without a
+// side, credit-side), one row per opening row of the year; an item left
+// empty joins nothing and has no balance; the leaf's full name as
+// kjkmEndALL gives it. A chart in which a leaf's code begins with two codes
+// of one level has the set's own query read (it names such a leaf once per
+// pair). False when they cannot be read (the message shown).
+bool ReadAgingBalances(const QString& dbName, const QString& code, int year, int month,
+                       QList<AgingCounterpart>* counterparts);
 
 // ---------------------------------------------------------------- the write-off grids
 
@@ -94,13 +108,25 @@ enum AgingCol {
 };
 QStringList AgingWriteOffTitles();
 
+// What the bands' table reads of a row of the upper grid, kept beside its
+// texts so that no amount is read back from them: the row's effect on the
+// balance (column 15, a balance row's balance) and its month index
+// (year * 12 + month - 1 of columns 5 and 6; a balance row's: the balance
+// month's).
+struct AgingFigures {
+  Units effect = 0;
+  int month = 0;
+};
+
 // The rows of the upper grid (below its heading): per counterpart its
 // balance row, then its lines, each with the balance still to explain.
 // Counterparts within the tolerance are left out; a counterpart's lines stop
 // once the balance still to explain lies within it. Each balance is explained
-// on its own leaf's side (creditSide where the counterpart gives none).
+// on its own leaf's side (creditSide where the counterpart gives none). With
+// figures, each row's figures in the same order.
 QList<QStringList> AgingWriteOffRows(const AgingData& data, bool creditSide, Units tolerance,
-                                     const QString& yearText, const QString& monthText);
+                                     const QString& yearText, const QString& monthText,
+                                     QList<AgingFigures>* figures = nullptr);
 
 // A counterpart's run: its balance row and the last of its lines (data row indexes).
 struct AgingRun {
@@ -138,11 +164,13 @@ constexpr int AgingFirstBandCol = 8;
 // balance not made up by its lines (beyond the tolerance) counts in the
 // oldest band, so that the bands add up to the balance. With net, a
 // row of a balance not below 0 whose newest band is not below 0 has its
-// negative bands taken against the newer ones.
-QList<QStringList> AgingTable(const QList<QStringList>& rows, const QList<bool>& off,
-                              const QList<AgingBand>& bands, bool net, Units tolerance);
-// The netting of one row's band cells (newest first), in place.
-void AgingNetBands(QStringList* cells);
+// negative bands taken against the newer ones. figures: those of rows.
+QList<QStringList> AgingTable(const QList<QStringList>& rows, const QList<AgingFigures>& figures,
+                              const QList<bool>& off, const QList<AgingBand>& bands, bool net,
+                              Units tolerance);
+// The netting of one row's band amounts (newest first; empty cells without
+// one), in place.
+void AgingNetBands(std::vector<std::optional<Units>>* cells);
 
 // "<set>_<code padded to 10><name>_账龄分析_<y>年<m>月.xlsx" without blanks.
 QString AgingExportName(const QString& setName, const QString& accountEntry, const QString& year,

@@ -30,16 +30,23 @@ Units QuantityUnits(double value) { return std::isfinite(value) ? Units(std::llr
 
 namespace {
 
+// The digits written backwards into a buffer: one allocation, as a window
+// writes tens of thousands of them.
 QString unitsText(Units v, int places) {
-  const bool negative = v < 0;
-  const quint64 a = negative ? quint64(0) - quint64(v) : quint64(v);
+  char16_t buffer[32];
+  int n = 32;
+  const quint64 a = v < 0 ? quint64(0) - quint64(v) : quint64(v);
   quint64 scale = 1;
   for (int i = 0; i < places; ++i) scale *= 10;
-  QString text = QString::number(a / scale);
-  QString fraction = QString::number(a % scale).rightJustified(places, QLatin1Char('0'));
-  while (fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
-  if (!fraction.isEmpty()) text += QLatin1Char('.') + fraction;
-  return negative && a != 0 ? QLatin1Char('-') + text : text;
+  quint64 whole = a / scale, fraction = a % scale;
+  int digits = fraction == 0 ? 0 : places;
+  while (digits > 0 && fraction % 10 == 0) fraction /= 10, --digits;
+  for (int i = 0; i < digits; ++i, fraction /= 10) buffer[--n] = char16_t(u'0' + fraction % 10);
+  if (digits > 0) buffer[--n] = u'.';
+  do buffer[--n] = char16_t(u'0' + whole % 10);
+  while ((whole /= 10) != 0);
+  if (v < 0) buffer[--n] = u'-';
+  return QString(reinterpret_cast<const QChar*>(buffer + n), 32 - n);
 }
 
 }  // namespace

@@ -550,6 +550,8 @@ void TfrmScZlfx::btnConfirmClick() {
   ClearGrid(StrGrd_2_down);
   ClearGrid(StrGrd_3);
   DropSelection();
+  m_rows.clear();
+  m_figures.clear();
   AgingData loaded;
   if (LoadAgingData(m_set.dbName, m_code, m_year, m_month, m_side != 0, m_tolerance, &loaded))
     FillWriteOffGrid(loaded);
@@ -562,22 +564,15 @@ void TfrmScZlfx::FillWriteOffGrid(const AgingData& loaded) {
   g->hide();
   g->setRowCount(2);
   g->setCell(AgBalance, 0, m_side != 0 ? QStringLiteral("余额[贷方]") : QStringLiteral("余额[借方]"));
-  const QList<QStringList> rows =
-      AgingWriteOffRows(loaded, m_side != 0, m_tolerance, edtY->text(), edtM->text());
-  if (!rows.isEmpty()) {
-    g->setRowCount(int(rows.size()) + 1);
-    g->setRowsTexts(1, rows);
+  m_rows = AgingWriteOffRows(loaded, m_side != 0, m_tolerance, edtY->text(), edtM->text(), &m_figures);
+  if (!m_rows.isEmpty()) {
+    g->setRowCount(int(m_rows.size()) + 1);
+    g->setRowsTexts(1, m_rows);
   }
   g->show();
 }
 
 // ---------------------------------------------------------------- step 2
-
-QList<QStringList> TfrmScZlfx::UpperRows() const {
-  QList<QStringList> rows;
-  for (int r = 1; r < StrGrd_2_up->rowCount(); ++r) rows << StrGrd_2_up->rowTexts(r);
-  return rows;
-}
 
 QList<bool> TfrmScZlfx::UpperOff() const {
   QList<bool> off;
@@ -605,7 +600,7 @@ void TfrmScZlfx::btnAutoHexiaoClick() {
   // row written off must not be written off again by hand.
   for (int r = 1; r < StrGrd_2_up->rowCount(); ++r) StrGrd_2_up->setCell(AgMark, r, QString());
   DropSelection();
-  const QList<QStringList> rows = UpperRows();
+  const QList<QStringList>& rows = m_rows;
   QList<bool> off = UpperOff();
   const QList<int> order = AgingAutoWriteOff(rows, &off);
   QList<int> balanceOf(rows.size(), -1);
@@ -640,7 +635,7 @@ void TfrmScZlfx::StrGrd_2_upDblClick(int row) {
     return;
   }
   if (m_selPair.isEmpty()) {
-    const AgingRun run = AgingRunOf(UpperRows(), row - 1);
+    const AgingRun run = AgingRunOf(m_rows, row - 1);
     m_selPair = pair;
     m_selFirst = run.balance + 1;
     m_selLast = run.last + 1;
@@ -703,7 +698,7 @@ void TfrmScZlfx::btnFenxiClick() {
     g->setColWidth(c, b < count ? TitleWidth(g, c, 95) : 0);
   }
   const QList<QStringList> table =
-      AgingTable(UpperRows(), UpperOff(), m_bands, chkNeg->isChecked(), m_tolerance);
+      AgingTable(m_rows, m_figures, UpperOff(), m_bands, chkNeg->isChecked(), m_tolerance);
   g->setRowCount(int(table.size()));
   g->setRowsTexts(1, table.mid(1));
   for (int r = 1; r < g->rowCount(); ++r) g->setRowHeight(r, 30);

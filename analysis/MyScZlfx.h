@@ -95,8 +95,7 @@ class TfrmScZlfx : public FormDialog {
   void PageControl1Change(int index);
   void ClearConfirmed() { m_confirmed = false; }
   void DropSelection();
-  // The upper grid's data rows and which are written off.
-  QList<QStringList> UpperRows() const;
+  // Which of the upper grid's data rows are written off.
   QList<bool> UpperOff() const;
   // Appends a row to the lower grid (into its empty last row).
   void AppendWrittenOff(const QStringList& row);
@@ -113,6 +112,10 @@ class TfrmScZlfx : public FormDialog {
   int m_year = 0, m_month = 0;
   Units m_tolerance = 0;
   QList<AgingBand> m_bands;
+  // The upper grid's data rows as loaded (the grid changes only their marks
+  // and which are hidden), with their figures.
+  QList<QStringList> m_rows;
+  QList<AgingFigures> m_figures;
   bool m_confirmed = false;
   bool m_checking = false;
   // The manual selection: the counterpart (code|item id; empty when none),

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "analysis/StepRow.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyUtils.h"
@@ -53,61 +54,6 @@ QList<int> TwelveBlockColumns(const QList<YearMonth>& periods, YearMonth begin, 
   return s;
 }
 
-namespace {
-
-// A stepped row's columns read as the data layer's fields read them
-// (asString, asFloat).
-class StepColumns {
- public:
-  explicit StepColumns(sqlite3_stmt* h) : m_h(h) {}
-  int type(int c) const { return sqlite3_column_type(m_h, c); }
-  bool isNull(int c) const { return type(c) == SQLITE_NULL; }
-  qint64 integer(int c) const { return sqlite3_column_int64(m_h, c); }
-  QString text(int c) const {
-    switch (sqlite3_column_type(m_h, c)) {
-      case SQLITE_NULL:
-        return {};
-      case SQLITE_INTEGER:
-        return QString::number(sqlite3_column_int64(m_h, c));
-      case SQLITE_FLOAT:
-        return jetdb::numberText(sqlite3_column_double(m_h, c));
-      default:
-        return raw(c);
-    }
-  }
-  // The bytes of a text column, to tell a repeated text without reading it.
-  // Only for a column whose type is text (it converts any other).
-  QByteArrayView bytes(int c) const {
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(m_h, c));
-    return QByteArrayView(t, sqlite3_column_bytes(m_h, c));
-  }
-  double number(int c) const {
-    switch (sqlite3_column_type(m_h, c)) {
-      case SQLITE_NULL:
-        return 0;
-      case SQLITE_INTEGER:
-        return double(sqlite3_column_int64(m_h, c));
-      case SQLITE_FLOAT:
-        return sqlite3_column_double(m_h, c);
-      default: {
-        double d = 0;
-        if (!jetdb::toNumber(QVariant(raw(c)), &d))
-          throw jetdb::Error(QStringLiteral("“%1”不是有效的浮点数值。").arg(raw(c)));
-        return d;
-      }
-    }
-  }
-
- private:
-  QString raw(int c) const {
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(m_h, c));
-    return QString::fromUtf8(t, sqlite3_column_bytes(m_h, c));
-  }
-  sqlite3_stmt* m_h;
-};
-
-}  // namespace
-
 bool YearBalances::read(const QString& dbName, int year) {
   m_keys.clear();
   m_changes.clear();
@@ -130,7 +76,7 @@ bool YearBalances::read(const QString& dbName, int year) {
   } recycle{conn};
   QByteArray lastCodeRead;
   int lastCodeId = -1;
-  auto codeOf = [&](const StepColumns& col) {
+  auto codeOf = [&](const StepRow& col) {
     // A code's column is text: its bytes tell a code read before.
     const bool text = col.type(0) == SQLITE_TEXT;
     if (text) {
@@ -157,7 +103,7 @@ bool YearBalances::read(const QString& dbName, int year) {
   int lastItemType = SQLITE_NULL;
   qint64 lastItem = 0;
   int lastKey = -1;
-  auto keyOf = [&](const StepColumns& col) {
+  auto keyOf = [&](const StepRow& col) {
     const int codeType = col.type(0), itemType = col.type(1);
     const qint64 item = itemType == SQLITE_INTEGER ? col.integer(1) : 0;
     const bool repeatable =
@@ -187,11 +133,11 @@ bool YearBalances::read(const QString& dbName, int year) {
     }
     return *found;
   };
-  auto step = [&](const QString& jetSql, const std::function<void(const StepColumns&)>& perRow) {
+  auto step = [&](const QString& jetSql, const std::function<void(const StepRow&)>& perRow) {
     const QString sql = conn->translateStatement(jetSql).sql;
     jetdb::SqliteStatement st;
     conn->prepareQuery(st, sql);
-    const StepColumns col(st.handle());
+    const StepRow col(st.handle());
     while (st.step()) perRow(col);
     st.reset();
     conn->keepStatement(st, sql);
@@ -199,14 +145,14 @@ bool YearBalances::read(const QString& dbName, int year) {
   try {
     SelectDbPassword(name);
     conn = jetdb::Connection::openPooled(DbConnectionString(name, DbPassword));
-    step(QStringLiteral("select dm, fx, sx from kjkmGL"), [&](const StepColumns& col) {
+    step(QStringLiteral("select dm, fx, sx from kjkmGL"), [&](const StepRow& col) {
       // A side not set is -1: the balance query counts it credit-side.
       chart.insert(col.text(0).trimmed(), {col.isNull(1) ? -1 : int(col.number(1)), int(col.number(2))});
     });
     step(QStringLiteral("select kjdm, fzdm1, [month], ncSL, ncJE, SL, JE, jfslLJ, jfjeLJ, dfslLJ, dfjeLJ "
                         "from yeGL where [year] = ") +
              y,
-         [&](const StepColumns& col) {
+         [&](const StepRow& col) {
            const int k = keyOf(col);
            Key& key = m_keys[size_t(k)];
            key.opened = true;
@@ -221,7 +167,7 @@ bool YearBalances::read(const QString& dbName, int year) {
     step(QStringLiteral("select kjdm, fzdm1, [month], sum(jfSL), sum(jfJE), sum(dfSL), sum(dfJE) from pzGL "
                         "where [year] = ") +
              y + QStringLiteral(" group by kjdm, fzdm1, [month]"),
-         [&](const StepColumns& col) {
+         [&](const StepRow& col) {
            const int k = keyOf(col);
            const int month = int(col.number(2));
            Key& key = m_keys[size_t(k)];
@@ -434,24 +380,8 @@ struct AccountUse {
   bool row = false, itemRows = false;
 };
 
-// The shortest plain text of a figure in units of its last of places
-// decimals, as AmountUnitsText and QuantityUnitsText write it, at one
-// allocation.
-QString unitsText(Units v, int places) {
-  char16_t buffer[32];
-  int n = 32;
-  const quint64 a = v < 0 ? quint64(0) - quint64(v) : quint64(v);
-  const quint64 scale = places == 2 ? 100 : 10000;
-  quint64 whole = a / scale, fraction = a % scale;
-  int digits = fraction == 0 ? 0 : places;
-  while (digits > 0 && fraction % 10 == 0) fraction /= 10, --digits;
-  for (int i = 0; i < digits; ++i, fraction /= 10) buffer[--n] = char16_t(u'0' + fraction % 10);
-  if (digits > 0) buffer[--n] = u'.';
-  do buffer[--n] = char16_t(u'0' + whole % 10);
-  while ((whole /= 10) != 0);
-  if (v < 0) buffer[--n] = u'-';
-  return QString(reinterpret_cast<const QChar*>(buffer + n), 32 - n);
-}
+// The shortest plain text of a figure in units of its last of places decimals.
+QString unitsText(Units v, int places) { return places == 2 ? AmountUnitsText(v) : QuantityUnitsText(v); }
 
 // The cells a group was last written to on a row, with its figures: the
 // same figures a month later take the same texts, shared.

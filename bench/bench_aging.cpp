@@ -12,12 +12,15 @@
 // Times are processor seconds of this process; each side runs once
 // unmeasured, then three times, the sides interleaved, and the medians are
 // compared.
-// Measured on the shared development machine (processor seconds, ratio to the
-// floor, wall seconds a user waits):
-//   200,000 lines: 195 counterparts, 5,224 write-off rows: 0.076 (1.7x, 0.09 s).
-//   2,000,000 lines: 208 counterparts, 50,355 write-off rows: 0.54 (1.2x, 0.65 s).
-//   1221's 10,000 units (load 15 to 30): 14,356 parts at 200,000 lines 0.51
-//   (3.3x); 44,315 parts at 2,000,000 lines 2.78 (2.5x).
+// Measured on the shared development machine (load 2 to 4; processor seconds,
+// ratio to the floor, wall seconds a user waits):
+//   200,000 lines: 195 counterparts, 5,224 write-off rows: 0.033 (1.1x to
+//   1.25x, 0.03 s).
+//   2,000,000 lines: 208 counterparts, 50,355 write-off rows: 0.31 (0.5x to
+//   0.7x, 0.31 s).
+//   1221's 10,000 units: 14,356 parts at 200,000 lines 0.093 to 0.097 (1.2x to
+//   1.26x, 0.09 s); 44,315 parts at 2,000,000 lines 0.58 to 0.61 (0.67x to
+//   0.98x, 0.57 s).
 
 #include <sqlite3.h>
 

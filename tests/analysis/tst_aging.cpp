@@ -300,11 +300,12 @@ class TstAging : public QObject {
     QFETCH(bool, autoOff);
     QFETCH(bool, net);
     QFETCH(QStringList, lines);
+    QList<AgingFigures> figures;
     const QList<QStringList> rows =
-        AgingWriteOffRows(Data(data), false, 0, QStringLiteral("2024"), QStringLiteral("3"));
+        AgingWriteOffRows(Data(data), false, 0, QStringLiteral("2024"), QStringLiteral("3"), &figures);
     QList<bool> off(rows.size(), false);
     if (autoOff) AgingAutoWriteOff(rows, &off);
-    const QList<QStringList> t = AgingTable(rows, off, DefaultBands(2024, 3), net, 0);
+    const QList<QStringList> t = AgingTable(rows, figures, off, DefaultBands(2024, 3), net, 0);
     QCOMPARE(t[0][AgingFirstBandCol], QStringLiteral("6个月以内"));
     QCOMPARE(t[0][AgingFirstBandCol + 5], QStringLiteral("5年以上"));
     QCOMPARE(TableLines(t, 6), lines);
@@ -326,8 +327,13 @@ class TstAging : public QObject {
   void netting() {
     QFETCH(QStringList, cells);
     QFETCH(QStringList, netted);
-    AgingNetBands(&cells);
-    QCOMPARE(cells, netted);
+    std::vector<std::optional<Units>> amounts;
+    for (const QString& c : cells)
+      amounts.push_back(c.isEmpty() ? std::nullopt : std::optional<Units>(AmountUnits(c.toDouble())));
+    AgingNetBands(&amounts);
+    QStringList got;
+    for (const auto& a : amounts) got << (a ? AmountUnitsText(*a) : QString());
+    QCOMPARE(got, netted);
   }
 
   // A second analysis with fewer bands has as many band columns as bands.
@@ -337,9 +343,11 @@ class TstAging : public QObject {
     QList<AgingBand> bands;
     QString message;
     QVERIFY(AgingBands(rows, 2024, 3, QStringLiteral("2024"), QStringLiteral("3"), &bands, &message));
-    const QList<QStringList> r = AgingWriteOffRows(Data(QStringLiteral("300: 2024-1 D100, 2023-2 D200")),
-                                                   false, 0, QStringLiteral("2024"), QStringLiteral("3"));
-    const QList<QStringList> t = AgingTable(r, QList<bool>(r.size(), false), bands, false, 0);
+    QList<AgingFigures> figures;
+    const QList<QStringList> r =
+        AgingWriteOffRows(Data(QStringLiteral("300: 2024-1 D100, 2023-2 D200")), false, 0,
+                          QStringLiteral("2024"), QStringLiteral("3"), &figures);
+    const QList<QStringList> t = AgingTable(r, figures, QList<bool>(r.size(), false), bands, false, 0);
     QCOMPARE(t[0].mid(AgingFirstBandCol, 3), (QStringList{"一年内", "一年以上", ""}));
     QCOMPARE(TableLines(t, 2), (QStringList{"300:100,200", "300:100,200"}));
   }

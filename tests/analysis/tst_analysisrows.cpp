@@ -4,6 +4,7 @@
 // hand, with their totals against the trial balance's queries of the month.
 
 #include <QTest>
+#include <limits>
 
 #include "analysis/LookupRows.h"
 #include "platform/sheets/Workbook.h"
@@ -229,6 +230,10 @@ class TstAnalysisRows : public TemplateSetTest {
     QCOMPARE(AmountUnitsText(AmountUnits(1250.5)), QStringLiteral("1250.5"));
     QCOMPARE(AmountUnitsText(AmountUnits(-0.07)), QStringLiteral("-0.07"));
     QCOMPARE(AmountUnitsText(0), QStringLiteral("0"));
+    QCOMPARE(AmountUnitsText(-100000), QStringLiteral("-1000"));
+    QCOMPARE(AmountUnitsText(1005), QStringLiteral("10.05"));
+    QCOMPARE(AmountUnitsText(std::numeric_limits<Units>::min()), QStringLiteral("-92233720368547758.08"));
+    QCOMPARE(QuantityUnitsText(-10200), QStringLiteral("-1.02"));
     QCOMPARE(QuantityUnitsText(QuantityUnits(15.5)), QStringLiteral("15.5"));
     QCOMPARE(PriceText(AmountUnits(771), QuantityUnits(110), 2), QStringLiteral("7.01"));
     QCOMPARE(PriceText(AmountUnits(5), 0, 2), QStringLiteral("0"));
