@@ -547,28 +547,6 @@ QStringList AgingWriteOffTitles() {
   return t;
 }
 
-namespace {
-
-// The texts of small whole numbers (years, months, days, voucher numbers),
-// made once and shared by the rows that show them.
-class NumberTexts {
- public:
-  const QString& of(int v) {
-    if (v < 0 || v >= kSmall) return m_other = QString::number(v);
-    if (m_small.empty()) m_small.resize(kSmall);
-    QString& t = m_small[size_t(v)];
-    if (t.isNull()) t = QString::number(v);
-    return t;
-  }
-
- private:
-  static constexpr int kSmall = 10000;
-  std::vector<QString> m_small;
-  QString m_other;
-};
-
-}  // namespace
-
 QList<QStringList> AgingWriteOffRows(const AgingData& data, bool creditSide, Units tolerance,
                                      const QString& yearText, const QString& monthText,
                                      QList<AgingFigures>* figures) {

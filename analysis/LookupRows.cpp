@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/StepRow.h"
 #include "foundation/MessageFacade.h"
 #include "foundation/MyDBUtils.h"
 #include "foundation/MyUtils.h"
@@ -80,77 +81,6 @@ QList<AllMxzRow> ReadAllMxzRows(jetdb::Dataset& rows) {
   return out;
 }
 
-namespace {
-
-// A stepped row's columns read as the data layer's fields read them (asString,
-// asFloat, asInteger), with the texts of small whole numbers shared.
-class StepColumns {
- public:
-  explicit StepColumns(sqlite3_stmt* h) : m_h(h), m_small(kSmall) {}
-  int index(const char* name) const {
-    for (int c = 0, n = sqlite3_column_count(m_h); c < n; ++c)
-      if (qstricmp(sqlite3_column_name(m_h, c), name) == 0) return c;
-    return -1;
-  }
-  bool isNull(int c) const { return c < 0 || sqlite3_column_type(m_h, c) == SQLITE_NULL; }
-  QString text(int c) {
-    if (c < 0) return {};
-    switch (sqlite3_column_type(m_h, c)) {
-      case SQLITE_NULL:
-        return {};
-      case SQLITE_INTEGER: {
-        const qint64 v = sqlite3_column_int64(m_h, c);
-        if (v < 0 || v >= kSmall) return QString::number(v);
-        QString& s = m_small[size_t(v)];
-        if (s.isNull()) s = QString::number(v);
-        return s;
-      }
-      case SQLITE_FLOAT:
-        return jetdb::numberText(sqlite3_column_double(m_h, c));
-      default:
-        return raw(c);
-    }
-  }
-  double number(int c) const {
-    if (c < 0) return 0;
-    switch (sqlite3_column_type(m_h, c)) {
-      case SQLITE_NULL:
-        return 0;
-      case SQLITE_INTEGER:
-        return double(sqlite3_column_int64(m_h, c));
-      case SQLITE_FLOAT:
-        return sqlite3_column_double(m_h, c);
-      default: {
-        double d = 0;
-        if (!jetdb::toNumber(QVariant(raw(c)), &d))
-          throw jetdb::Error(QStringLiteral("“%1”不是有效的浮点数值。").arg(raw(c)));
-        return d;
-      }
-    }
-  }
-  qint64 integer(int c) const {
-    if (c < 0 || sqlite3_column_type(m_h, c) == SQLITE_NULL) return 0;
-    if (sqlite3_column_type(m_h, c) == SQLITE_INTEGER) return sqlite3_column_int64(m_h, c);
-    if (sqlite3_column_type(m_h, c) == SQLITE_FLOAT)
-      return qint64(jetdb::roundHalfEven(sqlite3_column_double(m_h, c), 0));
-    double d = 0;
-    if (!jetdb::toNumber(QVariant(raw(c)), &d))
-      throw jetdb::Error(QStringLiteral("“%1”不是有效的整数值。").arg(raw(c)));
-    return qint64(jetdb::roundHalfEven(d, 0));
-  }
-
- private:
-  static constexpr qint64 kSmall = 10000;
-  QString raw(int c) const {
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(m_h, c));
-    return QString::fromUtf8(t, sqlite3_column_bytes(m_h, c));
-  }
-  sqlite3_stmt* m_h;
-  std::vector<QString> m_small;
-};
-
-}  // namespace
-
 bool StreamAllMxzTexts(const QString& dbName, const QString& sql, const QStringList& params, int ledgerType,
                        QList<QStringList>& texts, const QHash<QString, QString>* accountNames,
                        const QHash<QString, QString>* itemNames) {
@@ -171,7 +101,7 @@ bool StreamAllMxzTexts(const QString& dbName, const QString& sql, const QStringL
     conn->setParameters(t.params, count >= 1 && count <= 4 ? params.mid(0, count) : QStringList());
     jetdb::SqliteStatement st;
     conn->prepareQuery(st, t.sql);
-    StepColumns col(st.handle());
+    StepRow col(st.handle());
     const int kjdm = col.index("kjdm"), fzdm1 = col.index("fzdm1"), flag = col.index("flag"),
               year = col.index("year"), month = col.index("month"), day = col.index("day"),
               pzh = col.index("pzh"), fjs = col.index("fjs"), zy = col.index("zy"), jfje = col.index("jfje"),
@@ -735,7 +665,7 @@ bool BuildAllMxzTexts(const QString& dbName, int ledgerType, const QString& from
       jetdb::SqliteStatement st;
       QString sql;
       lkPrepare(*conn, st, QStringLiteral("select dm, fx, jc from kjkmGL"), {}, &sql);
-      StepColumns col(st.handle());
+      StepRow col(st.handle());
       while (st.step()) {
         const QString dm = col.text(0);
         if (col.isNull(0)) continue;
@@ -835,7 +765,7 @@ bool BuildAllMxzTexts(const QString& dbName, int ledgerType, const QString& from
       jetdb::SqliteStatement st;
       QString sql;
       lkPrepare(*conn, st, jetSql, {from, to, QString::number(y.year)}, &sql);
-      StepColumns col(st.handle());
+      StepRow col(st.handle());
       QString lastCode;
       int lastFx = -1;
       bool first = true;

@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "BenchBooks.h"
 #include "BenchClock.h"
@@ -88,8 +89,9 @@ const char* const kFloor =
     " group by b.kjdm, b.fzdm1, b.b";
 
 // The floor's rows: per counterpart "code|item|balance|band cents…" with the
-// rest of the balance added to the oldest band.
-QStringList runFloor(sqlite3* h, const QByteArray& code, const QList<AgingBand>& bands) {
+// rest of the balance added to the oldest band, made into texts only for the
+// comparison; timed, the figures are only stepped and kept.
+void runFloor(sqlite3* h, const QByteArray& code, const QList<AgingBand>& bands, QStringList* out = nullptr) {
   sqlite3_stmt* st = nullptr;
   check(sqlite3_prepare_v2(h, kFloor, -1, &st, nullptr), h);
   const QByteArray last = code + "z";
@@ -102,8 +104,12 @@ QStringList runFloor(sqlite3* h, const QByteArray& code, const QList<AgingBand>&
     sqlite3_bind_int(st, 6 + 2 * b, bands[b].end);
   }
   sqlite3_bind_int(st, 15, bands[5].start);
-  QStringList out;
+  std::vector<qint64> kept;
   while (sqlite3_step(st) == SQLITE_ROW) {
+    if (!out) {
+      for (int c = 2; c < 10; ++c) kept.push_back(sqlite3_column_int64(st, c));
+      continue;
+    }
     QStringList cells{QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
                       QString::number(sqlite3_column_int64(st, 1)),
                       QString::number(sqlite3_column_int64(st, 2))};
@@ -116,10 +122,11 @@ QStringList runFloor(sqlite3* h, const QByteArray& code, const QList<AgingBand>&
       }
       cells << (held ? QString::number(v) : QString());
     }
-    out << cells.join(QLatin1Char('|'));
+    *out << cells.join(QLatin1Char('|'));
   }
   sqlite3_finalize(st);
-  return out;
+  static volatile size_t keptFigures;
+  keptFigures = kept.size();
 }
 
 void exec(sqlite3* h, const char* sql) {
@@ -191,8 +198,9 @@ QStringList tableRows(const StringGrid* g) {
   return out;
 }
 
-// The window from its tile to the bands' table; its table's rows.
-QStringList runWindow(const QString& code, int* rows) {
+// The window from its tile to the bands' table; its table's rows in shown
+// (read back only for the comparison, which a user does not wait for).
+void runWindow(const QString& code, int* rows, QStringList* shown = nullptr) {
   auto w = std::make_unique<TfrmScZlfx>();
   w->show();
   QCoreApplication::processEvents();
@@ -201,7 +209,7 @@ QStringList runWindow(const QString& code, int* rows) {
   w->btnConfirmClick();
   w->btnFenxiClick();
   *rows = w->StrGrd_2_up->rowCount() - 1;
-  return tableRows(w->StrGrd_3);
+  if (shown) *shown = tableRows(w->StrGrd_3);
 }
 
 }  // namespace
@@ -235,9 +243,11 @@ int main(int argc, char** argv) {
 
       // Both sides give the same figures before they are timed.
       int listed = 0;
-      QStringList floor = runFloor(h, top, bands);
+      QStringList floor;
+      runFloor(h, top, bands, &floor);
       floor.sort();
-      const QStringList shown = runWindow(code, &listed);
+      QStringList shown;
+      runWindow(code, &listed, &shown);
       if (shown != floor) {
         std::fprintf(stderr, "the window's %lld rows differ from the floor's %lld\n", qlonglong(shown.size()),
                      qlonglong(floor.size()));
