@@ -470,18 +470,10 @@ bool readAging(const QString& dbName, const QString& code, int year, int month,
                QList<AgingCounterpart>* counterparts, const std::function<void(jetdb::Connection&)>& lines) {
   counterparts->clear();
   const QString name = DbFilePath(dbName, 0);
-  jetdb::ConnectionPtr conn;
-  struct Recycle {
-    jetdb::ConnectionPtr& c;
-    ~Recycle() {
-      if (c) jetdb::Connection::recycle(c);
-    }
-  } recycle{conn};
+  PooledSetConnection conn;
   bool direct = false;
   try {
-    SelectDbPassword(name);
-    conn = jetdb::Connection::openPooled(DbConnectionString(name, DbPassword));
-    direct = balancesOn(*conn, code, year, month, counterparts);
+    direct = balancesOn(conn.open(name), code, year, month, counterparts);
   } catch (const jetdb::Error& e) {
     ShowDbError(e.message(), name);
     counterparts->clear();

@@ -85,18 +85,17 @@ bool StreamAllMxzTexts(const QString& dbName, const QString& sql, const QStringL
                        QList<QStringList>& texts, const QHash<QString, QString>* accountNames,
                        const QHash<QString, QString>* itemNames) {
   const QString name = DbFilePath(dbName, 0);
-  jetdb::ConnectionPtr conn;
+  PooledSetConnection conn;
   bool ok = true;
   try {
-    SelectDbPassword(name);
-    conn = jetdb::Connection::openPooled(DbConnectionString(name, DbPassword));
+    conn.open(name);
     const jetdb::Translation t = conn->translateStatement(sql);
     if (t.kind != jetdb::StatementKind::Select)
       throw jetdb::Error(QStringLiteral("该语句不返回记录，不能作为查询打开。"));
     struct Clear {
       jetdb::Connection* c;
       ~Clear() { c->clearParameters(); }
-    } clear{conn.get()};
+    } clear{&*conn};
     const int count = int(t.params.size());
     conn->setParameters(t.params, count >= 1 && count <= 4 ? params.mid(0, count) : QStringList());
     jetdb::SqliteStatement st;
@@ -150,7 +149,6 @@ bool StreamAllMxzTexts(const QString& dbName, const QString& sql, const QStringL
     ShowDbError(e.message(), name);
     ok = false;
   }
-  if (conn) jetdb::Connection::recycle(conn);
   return ok;
 }
 
@@ -642,22 +640,15 @@ bool BuildAllMxzTexts(const QString& dbName, int ledgerType, const QString& from
   const bool items = ledgerType == 2, general = ledgerType == 0;
   const QString name = DbFilePath(dbName, 0);
   const qsizetype before = texts.size();
-  std::vector<QString> small(10000);
-  auto numberText = [&](const LkNumber& n) -> QString {
-    if (n.null) return {};
-    if (n.v < 0 || n.v >= qint64(small.size())) return QString::number(n.v);
-    QString& s = small[size_t(n.v)];
-    if (s.isNull()) s = QString::number(n.v);
-    return s;
-  };
-  jetdb::ConnectionPtr conn;
+  NumberTexts small;
+  auto numberText = [&](const LkNumber& n) -> QString { return n.null ? QString() : small.of(n.v); };
+  PooledSetConnection conn;
   try {
-    SelectDbPassword(name);
-    conn = jetdb::Connection::openPooled(DbConnectionString(name, DbPassword));
+    conn.open(name);
     struct Clear {
       jetdb::Connection* c;
       ~Clear() { c->clearParameters(); }
-    } clear{conn.get()};
+    } clear{&*conn};
     // The chart: each code's side, and the level-1 codes.
     QHash<QString, int> sides;
     QStringList level1;
@@ -822,9 +813,7 @@ bool BuildAllMxzTexts(const QString& dbName, int ledgerType, const QString& from
   } catch (const jetdb::Error& e) {
     ShowDbError(e.message(), name);
     texts.resize(before);
-    if (conn) jetdb::Connection::recycle(conn);
     return false;
   }
-  if (conn) jetdb::Connection::recycle(conn);
   return true;
 }

@@ -13,6 +13,8 @@
 #include <QVariant>
 #include <vector>
 
+#include "foundation/MyDBUtils.h"
+#include "platform/db/Connection.h"
 #include "platform/db/JetError.h"
 #include "platform/db/JetValue.h"
 
@@ -102,4 +104,28 @@ class StepRow {
   }
   sqlite3_stmt* m_h;
   mutable NumberTexts m_whole;
+};
+
+// A pooled connection to a set's file for a window that steps its own
+// statements, given back to the pool when the holder goes, however the read
+// ended.
+class PooledSetConnection {
+ public:
+  PooledSetConnection() = default;
+  PooledSetConnection(const PooledSetConnection&) = delete;
+  PooledSetConnection& operator=(const PooledSetConnection&) = delete;
+  ~PooledSetConnection() {
+    if (m_conn) jetdb::Connection::recycle(m_conn);
+  }
+  // The file's connection, its password chosen first; throws jetdb::Error.
+  jetdb::Connection& open(const QString& path) {
+    SelectDbPassword(path);
+    m_conn = jetdb::Connection::openPooled(DbConnectionString(path, DbPassword));
+    return *m_conn;
+  }
+  jetdb::Connection* operator->() const { return m_conn.get(); }
+  jetdb::Connection& operator*() const { return *m_conn; }
+
+ private:
+  jetdb::ConnectionPtr m_conn;
 };

@@ -67,13 +67,7 @@ bool YearBalances::read(const QString& dbName, int year) {
   QHash<QPair<int, QString>, int> index;  // code id and item -> position in m_keys
   std::vector<int> codeOfKey;
   std::vector<QPair<int, Change>> changes;
-  jetdb::ConnectionPtr conn;
-  struct Recycle {
-    jetdb::ConnectionPtr& c;
-    ~Recycle() {
-      if (c) jetdb::Connection::recycle(c);
-    }
-  } recycle{conn};
+  PooledSetConnection conn;
   QByteArray lastCodeRead;
   int lastCodeId = -1;
   auto codeOf = [&](const StepRow& col) {
@@ -143,8 +137,7 @@ bool YearBalances::read(const QString& dbName, int year) {
     conn->keepStatement(st, sql);
   };
   try {
-    SelectDbPassword(name);
-    conn = jetdb::Connection::openPooled(DbConnectionString(name, DbPassword));
+    conn.open(name);
     step(QStringLiteral("select dm, fx, sx from kjkmGL"), [&](const StepRow& col) {
       // A side not set is -1: the balance query counts it credit-side.
       chart.insert(col.text(0).trimmed(), {col.isNull(1) ? -1 : int(col.number(1)), int(col.number(2))});
