@@ -12,15 +12,15 @@
 // Times are processor seconds of this process; each side runs once
 // unmeasured, then three times, the sides interleaved, and the medians are
 // compared.
-// Measured on the shared development machine (load 2 to 4; processor seconds,
-// ratio to the floor, wall seconds a user waits):
-//   200,000 lines: 195 counterparts, 5,224 write-off rows: 0.033 (1.1x to
-//   1.25x, 0.03 s).
-//   2,000,000 lines: 208 counterparts, 50,355 write-off rows: 0.31 (0.5x to
-//   0.7x, 0.31 s).
-//   1221's 10,000 units: 14,356 parts at 200,000 lines 0.093 to 0.097 (1.2x to
-//   1.26x, 0.09 s); 44,315 parts at 2,000,000 lines 0.58 to 0.61 (0.67x to
-//   0.98x, 0.57 s).
+// Measured on the shared development machine (load 1 to 2; processor seconds,
+// ratio to the floor, wall seconds a user waits; neither side's comparison
+// texts timed):
+//   200,000 lines: 195 counterparts, 5,224 write-off rows: 0.030 (1.11x,
+//   0.03 s).
+//   2,000,000 lines: 208 counterparts, 50,355 write-off rows: 0.50 (0.75x,
+//   0.49 s).
+//   1221's 10,000 units: 14,356 parts at 200,000 lines 0.074 (1.12x, 0.07 s);
+//   44,315 parts at 2,000,000 lines 0.77 (0.80x, 0.75 s).
 
 #include <sqlite3.h>
 

@@ -19,11 +19,11 @@
 //   build/bench/bench_items [lines ...]   (default 200000 2000000)
 // LEDGERLY_BENCH_ONLY=text runs only the rows whose name holds it.
 // Measured on the shared development machine (processor seconds, ratio to the
-// floor; load 20 to 30 on 8 cores): 200,000 lines, all levels with items,
-// 21,318 rows: 0.45 (1.57x); the items of 1405's leaves, 10,000 rows: 0.33
-// (1.38x). 2,000,000 lines: 51,662 rows 1.38 (1.41x); 10,000 rows 1.53
-// (1.09x). The other windows 0.1 to 0.6 s of processor time at 200,000 lines,
-// 0.1 to 1.9 s at 2,000,000 (load 15 to 30: their waits 0.3 to 5.9 s).
+// floor; load 1 to 2 on 8 cores) at 2,000,000 lines: all levels with items,
+// 51,662 rows 1.06 (1.03x); the items of 1405's leaves, 10,000 rows 1.16
+// (1.08x). The other windows 0.15 to 1.36 s of processor time, their waits
+// the same (the cross table with goods as rows 1.36 s, a group switched
+// 1.02 s, goods as columns 0.88 s, the summary 0.81 s, the T-accounts 1.27 s).
 
 #include <sqlite3.h>
 
