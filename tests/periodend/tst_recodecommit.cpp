@@ -31,8 +31,8 @@
 #include "reports/AccountPlaces.h"
 #include "reports/DefinitionCommit.h"
 #include "reports/ReportWorkbook.h"
+#include "tests/periodend/ChartWindowSteps.h"
 #include "tests/periodend/PeriodEndSet.h"
-#include "tests/periodend/PeriodEndSteps.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/OnModal.h"
@@ -124,30 +124,6 @@ int runRecode(const QStringList& args) {
   }
 }
 
-int gridRowOf(StringGrid* grid, const QString& code) {
-  for (int r = 1; r < grid->rowCount(); ++r)
-    if (grid->cell(1, r).trimmed() == code) return r;
-  return -1;
-}
-
-// 修改科目 in the chart window, the questions answered from the queue.
-void recode(const QString& code, const QString& newCode) {
-  TfrmJcKjFz w;
-  w.show();
-  const int row = gridRowOf(w.StrGrd_kj, code);
-  QVERIFY(row > 0);
-  w.StrGrd_kj->scrollToCell(row, 1);
-  QTest::mouseClick(w.StrGrd_kj->viewport(), Qt::LeftButton, {},
-                    w.StrGrd_kj->visualCellRect(row, 1).center());
-  onModal<TfrmJcKm2S>(&w, [&](TfrmJcKm2S* e) {
-    periodsteps::typeInto(e->edtKjdm, newCode);
-    QTest::mouseClick(e->btnSave, Qt::LeftButton);
-    if (e->isVisible()) e->close();
-  });
-  QTest::mouseClick(w.btnKjModi, Qt::LeftButton);
-  QVERIFY(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
-}
-
 }  // namespace
 
 class TstRecodeCommit : public QObject {
@@ -226,7 +202,7 @@ class TstRecodeCommit : public QObject {
     ScriptedResponder r;
     r.answerYes();
     r.answerYes();
-    recode(kOld, kNew);
+    chartsteps::recodeAccount(kOld, kNew);
     QCOMPARE(r.shown().size(), 3);
     QVERIFY2(r.shown().at(1).contains(s("报表定义【利润表】H40")), qPrintable(r.shown().at(1)));
     QCOMPARE(r.shown().at(2), s("修改成功！"));

@@ -24,8 +24,8 @@
 #include "platform/sheets/Workbook.h"
 #include "platform/sheets/Worksheet.h"
 #include "reports/ReportWorkbook.h"
+#include "tests/periodend/ChartWindowSteps.h"
 #include "tests/periodend/PeriodEndSet.h"
-#include "tests/periodend/PeriodEndSteps.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
@@ -40,7 +40,6 @@ const QString kRecodeAsked = s("5602008 业务招待费\n\n这个代码被修改
 
 using periodsteps::dataCheck;
 using periodsteps::showActive;
-using periodsteps::typeInto;
 
 // The period end of one month of 2026 with its report workbook.
 QStringList periodEnd(int month) { return periodsteps::periodEnd(month, month, true); }
@@ -52,31 +51,6 @@ QString column(const QString& db, const QString& sql) {
   for (q->first(); !q->eof(); q->next()) out << q->fieldByName(QStringLiteral("v")).asString().trimmed();
   CloseQuery(q, true);
   return out.join(u' ');
-}
-
-int gridRowOf(StringGrid* grid, const QString& code) {
-  for (int r = 1; r < grid->rowCount(); ++r)
-    if (grid->cell(1, r).trimmed() == code) return r;
-  return -1;
-}
-
-// 修改科目 in the chart window: the account's row clicked, its code typed
-// over in the editor, 保存; the questions are answered from the queue.
-void recode(const QString& code, const QString& newCode) {
-  TfrmJcKjFz w;
-  w.show();
-  const int row = gridRowOf(w.StrGrd_kj, code);
-  QVERIFY(row > 0);
-  w.StrGrd_kj->scrollToCell(row, 1);
-  QTest::mouseClick(w.StrGrd_kj->viewport(), Qt::LeftButton, {},
-                    w.StrGrd_kj->visualCellRect(row, 1).center());
-  onModal<TfrmJcKm2S>(&w, [&](TfrmJcKm2S* e) {
-    typeInto(e->edtKjdm, newCode);
-    QTest::mouseClick(e->btnSave, Qt::LeftButton);
-    if (e->isVisible()) e->close();
-  });
-  QTest::mouseClick(w.btnKjModi, Qt::LeftButton);
-  QVERIFY(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
 }
 
 // 300 of entertainment paid in cash in January.
@@ -151,7 +125,7 @@ class TstRecodePlaces : public QObject {
     ScriptedResponder r;
     r.answerYes();
     r.answerYes();
-    recode(QStringLiteral("5602008"), QStringLiteral("5602016"));
+    chartsteps::recodeAccount(QStringLiteral("5602008"), QStringLiteral("5602016"));
     QCOMPARE(r.shown().size(), 3);
     QCOMPARE(r.shown().at(0), kRecodeAsked);
     QCOMPARE(r.shown().at(1), s("5602008 业务招待费\n\n以下地方用到了该代码：\n\n"
@@ -189,7 +163,7 @@ class TstRecodePlaces : public QObject {
     ScriptedResponder r;
     r.answerYes();
     r.answerNo();
-    recode(QStringLiteral("5602008"), QStringLiteral("5602016"));
+    chartsteps::recodeAccount(QStringLiteral("5602008"), QStringLiteral("5602016"));
     QCOMPARE(r.shown().size(), 3);
     QCOMPARE(r.shown().at(2), s("修改成功！"));
     QCOMPARE(column(m_db, s("select dm as v from kjkmGL where dm='5602016' or dm='5602008'")),
@@ -218,7 +192,7 @@ class TstRecodePlaces : public QObject {
     ScriptedResponder r;
     r.answerYes();
     r.answerYes();
-    recode(QStringLiteral("5602008"), QStringLiteral("5602016"));
+    chartsteps::recodeAccount(QStringLiteral("5602008"), QStringLiteral("5602016"));
     os::filefaults::clear();
     QCOMPARE(r.shown().size(), 3);
     QVERIFY2(r.shown().at(2).startsWith(s("报表定义文件 [") + definition() + s("] 无法改写：\n\n")),
@@ -239,7 +213,7 @@ class TstRecodePlaces : public QObject {
   void newCodeUnderALeafRefused() {
     ScriptedResponder r;
     r.answerYes();
-    recode(QStringLiteral("5602010"), QStringLiteral("5602003001"));
+    chartsteps::recodeAccount(QStringLiteral("5602010"), QStringLiteral("5602003001"));
     QCOMPARE(r.shown().size(), 2);
     QCOMPARE(r.shown().at(1),
              s("5602003001 技术转让费\n\n"

@@ -71,23 +71,6 @@ QStringList Markers(const QString& file, const QString& sheet) {
   return out;
 }
 
-// 修改科目 in the chart window: the account's row clicked, its code typed
-// over in the editor, 保存; the questions are answered from the queue.
-void recode(const QString& code, const QString& newCode) {
-  TfrmJcKjFz w;
-  w.show();
-  const int row = gridRowOf(w.StrGrd_kj, code);
-  QVERIFY(row > 0);
-  QTest::mouseClick(w.StrGrd_kj->viewport(), Qt::LeftButton, {}, cellCentre(w.StrGrd_kj, row));
-  onModal<TfrmJcKm2S>(&w, [&](TfrmJcKm2S* e) {
-    periodsteps::typeInto(e->edtKjdm, newCode);
-    QTest::mouseClick(e->btnSave, Qt::LeftButton);
-    if (e->isVisible()) e->close();
-  });
-  QTest::mouseClick(w.btnKjModi, Qt::LeftButton);
-  QVERIFY(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
-}
-
 // The memo lines after the one that opens a block, up to its empty line.
 QStringList Block(const QStringList& memo, const QString& heading) {
   const qsizetype at = memo.indexOf(heading);
@@ -198,7 +181,7 @@ class TstStatementAccounts : public QObject {
     ScriptedResponder r;
     r.answerYes();
     r.answerYes();
-    recode(QStringLiteral("3402"), QStringLiteral("3999"));
+    recodeAccount(QStringLiteral("3402"), QStringLiteral("3999"));
     QCOMPARE(r.shown().value(2), s("修改成功！"));
     const QStringList markers = Markers(definition(), s("收入支出表"));
     QVERIFY(!markers.isEmpty());
@@ -231,7 +214,7 @@ class TstStatementAccounts : public QObject {
     ScriptedResponder r;
     r.answerYes();
     r.answerYes();
-    recode(QStringLiteral("4103"), QStringLiteral("4999"));
+    recodeAccount(QStringLiteral("4103"), QStringLiteral("4999"));
     QCOMPARE(r.shown().value(2), s("修改成功！"));
     QCOMPARE(editResearchLine(), 2);
     typeVoucher(r, QStringLiteral("6602001"), QStringLiteral("1012001"), QStringLiteral("100.00"));
@@ -252,7 +235,7 @@ class TstStatementAccounts : public QObject {
     ScriptedResponder r;
     r.answerYes();
     r.answerNo();
-    recode(QStringLiteral("4103"), QStringLiteral("4999"));
+    recodeAccount(QStringLiteral("4103"), QStringLiteral("4999"));
     QCOMPARE(r.shown().value(2), s("修改成功！"));
     typeVoucher(r, QStringLiteral("6602001"), QStringLiteral("1012001"), QStringLiteral("100.00"));
     r.clear();
