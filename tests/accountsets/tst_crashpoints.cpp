@@ -18,6 +18,7 @@
 #include "tests/accountsets/TemplateSetFixture.h"
 #include "tests/support/Checked.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileDigest.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 
@@ -80,11 +81,6 @@ QStringList filesBelow(const QString& folder) {
   while (it.hasNext()) out << QDir(folder).relativeFilePath(it.next());
   out.sort();
   return out;
-}
-
-QByteArray bytesOf(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 int count(const QString& db, const QString& sql) {
@@ -239,7 +235,7 @@ class TstCrashPoints : public QObject {
           for (const QString& f : filesBelow(target)) {
             QVERIFY2(!f.contains(QStringLiteral("/.~")) && !f.startsWith(QStringLiteral(".~")),
                      qPrintable(where + QStringLiteral(": ") + f));
-            QVERIFY2(bytesOf(target + f) == bytesOf(source + f),
+            QVERIFY2(FileBytes(target + f) == FileBytes(source + f),
                      qPrintable(where + QStringLiteral(": ") + f));
           }
         });

@@ -19,6 +19,7 @@
 #include "reports/ReportWorkbook.h"
 #include "tests/periodend/ChartWindowSteps.h"
 #include "tests/periodend/PeriodEndSet.h"
+#include "tests/support/FileDigest.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 
@@ -27,11 +28,6 @@ using namespace chartsteps;
 namespace {
 
 QString s(const char* utf8) { return QString::fromUtf8(utf8); }
-
-QByteArray bytesOf(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 }  // namespace
 
@@ -79,7 +75,7 @@ class TstChartCommitHeld : public QObject {
     QFETCH(int, questions);
     QFETCH(QString, notDone);
     QFETCH(QString, code);
-    const QByteArray definitionBefore = bytesOf(m_definition);
+    const QByteArray definitionBefore = FileBytes(m_definition);
     QVERIFY(!definitionBefore.isEmpty());
     ScriptedResponder r;
     for (int i = 0; i < questions; ++i) r.answerYes();
@@ -106,7 +102,7 @@ class TstChartCommitHeld : public QObject {
     QCOMPARE(column(m_db, s("select dm as v from kjkmGL where dm='%1'").arg(code.mid(present ? 0 : 1))),
              present ? QStringList{code} : QStringList());
     QCOMPARE(column(m_db, s("select dm as v from kjkmGL where dm='5711099'")), QStringList());
-    QVERIFY(bytesOf(m_definition) == definitionBefore);
+    QVERIFY(FileBytes(m_definition) == definitionBefore);
     const QStringList left =
         QDir(SysDataDir).entryList({QStringLiteral(".*.chartchange")}, QDir::Files | QDir::Hidden);
     QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));

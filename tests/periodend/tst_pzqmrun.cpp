@@ -34,6 +34,7 @@
 #include "reports/ReportWorkbook.h"
 #include "tests/periodend/PeriodEndSet.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileDigest.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
@@ -137,11 +138,6 @@ bool writeAutoVoucher(PeriodEndContext& pe, double amount, const char* debit = "
             .arg(jf)
             .arg(df));
   return true;
-}
-
-QByteArray bytesOf(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes) {
@@ -481,7 +477,7 @@ class TstPzQmRun : public QObject {
         options);
     QVERIFY(!done);
     // The earlier workbook stays; nothing with figures of the undone month is left.
-    QCOMPARE(bytesOf(report), earlier);
+    QCOMPARE(FileBytes(report), earlier);
     QCOMPARE(reportFolderFiles(), files);
     QCOMPARE(linesOf(m_db, 2026, 12), lines);
     QCOMPARE(openingsOf(m_db, 2027), openings);
@@ -560,7 +556,7 @@ class TstPzQmRun : public QObject {
                                        QFileInfo(report).absolutePath() + s("：磁盘已满"));
     QVERIFY2(!memo.contains(s("报表设计")), qPrintable(memo));
     QCOMPARE(m_memo.last(), s("　▲错误：2026年6月的处理有错误(见上面的提示)，本月没有处理完毕。"));
-    QCOMPARE(bytesOf(report), QByteArray("earlier"));
+    QCOMPARE(FileBytes(report), QByteArray("earlier"));
   }
 
   // A set without money accounts is told it cannot make its cash-flow
@@ -625,7 +621,7 @@ class TstPzQmRun : public QObject {
       PeriodEndRun r(pe, {2026, 6, 2026, 6, false}, {}, sinks());
       QVERIFY(r.Open());
     }
-    QCOMPARE(QString::fromLatin1(bytesOf(ReportDir + name)), shown);
+    QCOMPARE(QString::fromLatin1(FileBytes(ReportDir + name)), shown);
     QCOMPARE(QFile::exists(ReportDir + waiting), inUse);
     QVERIFY(QFile::exists(ReportDir + other));
     QVERIFY(m_memo.isEmpty());
@@ -850,7 +846,7 @@ class TstPzQmRun : public QObject {
     QVERIFY(ExecSql(m_db, s("UPDATE pzGL SET pzh=5 WHERE [year]=2026 AND [month]=12 AND pzh=3")));
     jetdb::Connection::closeIdle();
     const QString file = jetdb::Connection::resolvePath(DbFilePath(m_db));
-    const QByteArray pristine = bytesOf(file);
+    const QByteArray pristine = FileBytes(file);
     QVERIFY(!pristine.isEmpty());
     const QString report = ReportDir + MonthReportFileName(setOf(m_db).setId, 2026, 12);
     const QByteArray earlier("the month's earlier report");
@@ -888,7 +884,7 @@ class TstPzQmRun : public QObject {
                    qPrintable(where + QLatin1Char('\n') + now.join(QLatin1Char('\n'))));
           // The workbook the books support: the earlier one, or the run's.
           if (now == before)
-            QVERIFY2(bytesOf(report) == earlier, qPrintable(where));
+            QVERIFY2(FileBytes(report) == earlier, qPrintable(where));
           else
             QVERIFY2(workbookTexts(report) == filled, qPrintable(where));
           QVERIFY2(reportFolderFiles() == files,

@@ -34,6 +34,7 @@
 #include "tests/periodend/ChartWindowSteps.h"
 #include "tests/periodend/PeriodEndSet.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileDigest.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/ScriptedResponder.h"
@@ -84,11 +85,6 @@ QStringList waitingFiles(const QString& folder) {
 bool writeBytes(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray bytesOf(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // In a child process: 5602008 given the code 5602016 with its places and
@@ -244,7 +240,7 @@ class TstRecodeCommit : public QObject {
     const int set = setId(s("商贸"));
     const QString month = ReportDir + MonthReportFileName(set, 2026, 6);
     QVERIFY(writeBytes(month, "earlier month"));
-    const QByteArray definitionBefore = bytesOf(m_definition);
+    const QByteArray definitionBefore = FileBytes(m_definition);
     QVERIFY(!definitionBefore.isEmpty());
     const jetdb::ConnectionPtr db = jetdb::Connection::open(DbFilePath(m_db), AccountSetDbPassword());
     const auto markDefinition = [&] {
@@ -277,8 +273,8 @@ class TstRecodeCommit : public QObject {
     } else {
       SettleMonthReports(m_db, set);
     }
-    QCOMPARE(bytesOf(month), QByteArray(monthCommitted ? "new month" : "earlier month"));
-    QCOMPARE(bytesOf(m_definition), definitionCommitted ? QByteArray("new definition") : definitionBefore);
+    QCOMPARE(FileBytes(month), QByteArray(monthCommitted ? "new month" : "earlier month"));
+    QCOMPARE(FileBytes(m_definition), definitionCommitted ? QByteArray("new definition") : definitionBefore);
     QVERIFY2(waitingFiles(SysDataDir).isEmpty() && waitingFiles(ReportDir).isEmpty(),
              qPrintable(waitingFiles(SysDataDir).join(u' ') + waitingFiles(ReportDir).join(u' ')));
   }

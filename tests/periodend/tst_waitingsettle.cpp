@@ -24,17 +24,13 @@
 #include "reports/ReportWorkbook.h"
 #include "tests/periodend/ChartWindowSteps.h"
 #include "tests/periodend/PeriodEndSet.h"
+#include "tests/support/FileDigest.h"
 #include "tests/support/InstallFixture.h"
 #include "tests/support/ScriptedResponder.h"
 
 namespace {
 
 QString s(const char* utf8) { return QString::fromUtf8(utf8); }
-
-QByteArray bytesOf(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool writeBytes(const QString& path, const QByteArray& bytes) {
   QFile f(path);
@@ -80,7 +76,7 @@ class TstWaitingSettle : public QObject {
     const QString target = definition ? SysDataDir + ReportDefinitionFileName(set)
                                       : ReportDir + MonthReportFileName(set, 2026, 6);
     if (!definition) QVERIFY(writeBytes(target, "earlier month"));
-    const QByteArray before = bytesOf(target);
+    const QByteArray before = FileBytes(target);
     QVERIFY(!before.isEmpty());
     // A change committed, its file not yet in place: the definition with a
     // cell of its own, or the month's new workbook.
@@ -101,7 +97,7 @@ class TstWaitingSettle : public QObject {
       tx.commit();
     }
     jetdb::Connection::closeIdle();
-    const QByteArray waited = bytesOf(waiting);
+    const QByteArray waited = FileBytes(waiting);
     const QString line = (definition ? s("报表定义文件 [") : s("月报表文件 [")) + target +
                          s("]：无法把数据写入磁盘：") + waiting;
 
@@ -144,8 +140,8 @@ class TstWaitingSettle : public QObject {
       QCOMPARE(bookMonth(s("商贸")), month);
     }
     os::filefaults::clear();
-    QCOMPARE(bytesOf(target), before);
-    QCOMPARE(bytesOf(waiting), waited);
+    QCOMPARE(FileBytes(target), before);
+    QCOMPARE(FileBytes(waiting), waited);
 
     // The next settling puts it in place, and says nothing of it.
     r.clear();
@@ -162,7 +158,7 @@ class TstWaitingSettle : public QObject {
       QVERIFY(book.open(target));
       QCOMPARE(book.sheet(1)->value(40, 8).textValue(), s("招待"));
     } else {
-      QCOMPARE(bytesOf(target), QByteArray("new month"));
+      QCOMPARE(FileBytes(target), QByteArray("new month"));
     }
   }
 };

@@ -18,6 +18,7 @@
 #include "shell/StartUpChecks.h"
 #include "tests/setup/RecordingPrompts.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileDigest.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/SeedSet.h"
 
@@ -39,11 +40,6 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile f(path);
   return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 setup::StartOutcome start(SetupMode mode, const QString& folder, bool ask = false, bool launchers = false,
@@ -142,7 +138,7 @@ class TstInstallFiles : public QObject {
     const QString desktop = m_home + QStringLiteral("/Desktop");
     const QString menu = m_home + QStringLiteral("/.local/share/applications");
     QVERIFY(QFileInfo(menu + launcher).isFile());
-    const QString entry = QString::fromUtf8(readBytes(desktop + launcher));
+    const QString entry = QString::fromUtf8(FileBytes(desktop + launcher));
     QVERIFY2(entry.contains(QStringLiteral("\nExec=\"") + folder + QStringLiteral("ledgerly\"\n")),
              qPrintable(entry));
     QVERIFY(entry.contains(QStringLiteral("\nPath=") + folder + QLatin1Char('\n')));
@@ -186,7 +182,7 @@ class TstInstallFiles : public QObject {
     }
     QCOMPARE(sheets, QStringList({"费用报销单", "差旅费报销单", "借款单", "收款收据", "工资表", "现金盘点表",
                                   "银行存款余额调节表", "固定资产卡片"}));
-    const QByteArray note = readBytes(folder + QStringLiteral("如何将软件拷贝到Ｕ盘等地方使用？.txt"));
+    const QByteArray note = FileBytes(folder + QStringLiteral("如何将软件拷贝到Ｕ盘等地方使用？.txt"));
     QVERIFY(note.size() > 1000);
     QCOMPARE(note.count('\n'), note.count("\r\n"));
     QVERIFY(!note.contains("\n#"));
@@ -309,7 +305,7 @@ class TstInstallFiles : public QObject {
     QCOMPARE(sha(folder + QStringLiteral("sysdata/") + set), setBefore);
     QCOMPARE(sha(folder + QStringLiteral("help/index.html")),
              sha(payloadSource(QStringLiteral("help/index.html"))));
-    QCOMPARE(readBytes(folder + QStringLiteral("快捷报表/快捷表_各账套通用测试表.xlsx")),
+    QCOMPARE(FileBytes(folder + QStringLiteral("快捷报表/快捷表_各账套通用测试表.xlsx")),
              QByteArray("the user's own"));
     QCOMPARE(IniReadString(ini, QStringLiteral("PzSr"), QStringLiteral("Title"), QString()),
              QStringLiteral("记账凭证（甲）"));
@@ -363,7 +359,7 @@ class TstInstallFiles : public QObject {
     RecordingPrompts p;
     const setup::StartOutcome out = start(SetupMode(mode), folder);
     QCOMPARE(out.end == setup::StartEnd::Refused, refused);
-    QCOMPARE(readBytes(folder + QStringLiteral("ledgerly")) == "the installed program", refused);
+    QCOMPARE(FileBytes(folder + QStringLiteral("ledgerly")) == "the installed program", refused);
     if (refused) {
       setup::VersionNumbers v;
       QVERIFY(setup::ParseVersionNumbers(installed, &v));
@@ -389,7 +385,7 @@ class TstInstallFiles : public QObject {
     QVERIFY(start(SetupMode::Upgrade, folder).succeeded);
     QCOMPARE(sha(folder + QStringLiteral("sysdata/cwSys.mdb")), live);
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("cwSys.mdb")));
-    QCOMPARE(readBytes(folder + QStringLiteral("sysdata/旧cwSys_20261214_090730.mdb")),
+    QCOMPARE(FileBytes(folder + QStringLiteral("sysdata/旧cwSys_20261214_090730.mdb")),
              QByteArray("an old copy"));
     bool started = false;
     QCOMPARE(startUpMessages(folder, &started), QStringList());
@@ -424,21 +420,21 @@ class TstInstallFiles : public QObject {
     QCOMPARE(sha(folder + QStringLiteral("sysdata/cw1.mdb")), set1);
     QCOMPARE(sha(folder + QStringLiteral("sysdata/cwSys.mdb")),
              sha(payloadSource(QStringLiteral("sysdata/cwSys.mdb"))));
-    QCOMPARE(readBytes(folder + QStringLiteral("sysdata/cw1.ldb")), QByteArray("cw1.ldb"));
-    QCOMPARE(readBytes(folder + QStringLiteral("sysdata/报表定义_帐套1.xlsx")),
+    QCOMPARE(FileBytes(folder + QStringLiteral("sysdata/cw1.ldb")), QByteArray("cw1.ldb"));
+    QCOMPARE(FileBytes(folder + QStringLiteral("sysdata/报表定义_帐套1.xlsx")),
              QByteArray("报表定义_帐套1.xlsx"));
-    QCOMPARE(readBytes(folder + QStringLiteral("报表/报表_帐套1_202301.xlsx")),
+    QCOMPARE(FileBytes(folder + QStringLiteral("报表/报表_帐套1_202301.xlsx")),
              QByteArray("报表_帐套1_202301.xlsx"));
-    QCOMPARE(readBytes(folder + QStringLiteral("快捷报表/快捷表_x.xlsx")), QByteArray("快捷表_x.xlsx"));
+    QCOMPARE(FileBytes(folder + QStringLiteral("快捷报表/快捷表_x.xlsx")), QByteArray("快捷表_x.xlsx"));
     // Not the program's: left alone, letter case and all.
-    QCOMPARE(readBytes(folder + QStringLiteral("readme.TXT")), QByteArray("readme.TXT"));
-    QCOMPARE(readBytes(folder + QStringLiteral("发票.xlsx")), QByteArray("发票.xlsx"));
+    QCOMPARE(FileBytes(folder + QStringLiteral("readme.TXT")), QByteArray("readme.TXT"));
+    QCOMPARE(FileBytes(folder + QStringLiteral("发票.xlsx")), QByteArray("发票.xlsx"));
     // 其他/ holds only what the payload carries there.
     QCOMPARE(QDir(folder + QStringLiteral("其他")).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("财务实用小表格.xlsx")});
     // A set whose name is taken below stays where it is, and so does the other.
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("cw2.mdb")));
-    QCOMPARE(readBytes(folder + QStringLiteral("sysdata/cw2.mdb")), QByteArray("already there"));
+    QCOMPARE(FileBytes(folder + QStringLiteral("sysdata/cw2.mdb")), QByteArray("already there"));
     // The old copies of shipped files are gone.
     for (const char* gone : {"tarnwick.chm", "bbdy_zd1.xlsx", "cwFrm.mdb", "cwSys.mdb", "cw1.mdb", "cw1.ldb"})
       QVERIFY2(!QFileInfo::exists(folder + QString::fromUtf8(gone)), gone);
@@ -464,7 +460,7 @@ class TstInstallFiles : public QObject {
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("其他/binary.xls")));
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("其他/binary.xlsx")));
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("taken.xls")));
-    QCOMPARE(readBytes(folder + QStringLiteral("taken.xlsx")), QByteArray("mine"));
+    QCOMPARE(FileBytes(folder + QStringLiteral("taken.xlsx")), QByteArray("mine"));
   }
 
   // A file that cannot be written is named, and no success is claimed.
@@ -511,7 +507,7 @@ class TstInstallFiles : public QObject {
     QVERIFY(writeBytes(old + QStringLiteral("help/manual.html"), "the old manual"));
     QVERIFY(writeBytes(old + QStringLiteral("报表_帐套1_202301.xlsx"), "a month's report"));
     QVERIFY(writeBytes(old + QStringLiteral("cw.ini"),
-                       readBytes(old + QStringLiteral("cw.ini")).replace("XLS_WPS=1", "XLS_WPS=0")));
+                       FileBytes(old + QStringLiteral("cw.ini")).replace("XLS_WPS=1", "XLS_WPS=0")));
     const QByteArray set = sha(old + QStringLiteral("sysdata/cw1.mdb"));
     const QString folder = fresh(QStringLiteral("升级中"));
     const QStringList changing{QStringLiteral("ledgerly"), QStringLiteral("ledgerly.version"),

@@ -6,6 +6,7 @@
 
 #include "setup/MySetupUtils.h"
 #include "setup/Payload.h"
+#include "tests/support/FileDigest.h"
 
 namespace {
 
@@ -13,11 +14,6 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile f(path);
   return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The manifest's lines with an end line that vouches for them, as the build
@@ -120,7 +116,7 @@ class TstSetupUtils : public QObject {
     QFETCH(QString, change);
     QFETCH(QString, error);
     const QString built = QStringLiteral(LEDGERLY_SETUP_PAYLOAD);
-    const QByteArray original = readBytes(built + QStringLiteral("/manifest"));
+    const QByteArray original = FileBytes(built + QStringLiteral("/manifest"));
     QList<QByteArray> lines = original.split('\n');
     QVERIFY(lines.size() > 14);
     QCOMPARE(withEndLine(lines.mid(0, lines.size() - 2)), original);
@@ -192,7 +188,7 @@ class TstSetupUtils : public QObject {
     if (before != "-") QVERIFY(writeBytes(file, before));
     QVERIFY(setup::WriteIniValue(file, QStringLiteral("RunParams"), QStringLiteral("XLS_WPS"),
                                  QStringLiteral("1")));
-    QCOMPARE(readBytes(file), after);
+    QCOMPARE(FileBytes(file), after);
   }
 
   void iniInAMissingFolderIsAFailure() {
