@@ -24,3 +24,13 @@ inline sqlite3* OpenFloorConnection(const QString& path) {
   }
   return h;
 }
+
+// A statement that must run (a benchmark set's own preparation); the run
+// ends on its failure.
+inline void ExecOrAbort(sqlite3* h, const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(h, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    std::fprintf(stderr, "%s: %s\n", sql, error ? error : "?");
+    std::abort();
+  }
+}

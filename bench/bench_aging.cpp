@@ -88,6 +88,9 @@ const char* const kFloor =
     " left join l on l.kjdm = b.kjdm and l.fzdm1 = b.fzdm1 and (s.last is null or l.rn <= s.last)"
     " group by b.kjdm, b.fzdm1, b.b";
 
+// Where the timed floor leaves what it kept, so that it is not left out.
+volatile size_t keptFigures = 0;
+
 // The floor's rows: per counterpart "code|item|balance|band cents…" with the
 // rest of the balance added to the oldest band, made into texts only for the
 // comparison; timed, the figures are only stepped and kept.
@@ -125,16 +128,7 @@ void runFloor(sqlite3* h, const QByteArray& code, const QList<AgingBand>& bands,
     *out << cells.join(QLatin1Char('|'));
   }
   sqlite3_finalize(st);
-  static volatile size_t keptFigures;
   keptFigures = kept.size();
-}
-
-void exec(sqlite3* h, const char* sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(h, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-    std::fprintf(stderr, "%s: %s\n", sql, error ? error : "?");
-    std::abort();
-  }
 }
 
 // 10,000 counterparts (units) on the leaves of 1221: an opening each, and
@@ -142,10 +136,8 @@ void exec(sqlite3* h, const char* sql) {
 constexpr int kCounterparts = 10000;
 constexpr int kFirstCounterpart = 200001;
 void addCounterparts(const QString& path) {
-  sqlite3* h = nullptr;
-  check(sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), h);
-  check(jetdb::registerJetFunctions(h, nullptr), h);
-  exec(h, "begin");
+  sqlite3* h = OpenFloorConnection(path);
+  ExecOrAbort(h, "begin");
   sqlite3_stmt* item = nullptr;
   check(sqlite3_prepare_v2(h, "INSERT INTO fzkmGL (ID, bh, mc) VALUES (?, 7, ?)", -1, &item, nullptr), h);
   for (int i = 0; i < kCounterparts; ++i) {
@@ -156,12 +148,12 @@ void addCounterparts(const QString& path) {
     sqlite3_reset(item);
   }
   sqlite3_finalize(item);
-  exec(h, "update kjkmGL set sx = 7 where dm like '1221%' and mj <> 0");
-  exec(
+  ExecOrAbort(h, "update kjkmGL set sx = 7 where dm like '1221%' and mj <> 0");
+  ExecOrAbort(
       h,
       "update pzGL set kjsx = 7, fzdm1 = 200001 + ((pzh * 7 + XhinPzh * 13 + month * 31 + day * 101) % 10000)"
       " where kjdm like '1221%'");
-  exec(h, "delete from yeGL where kjdm like '1221%'");
+  ExecOrAbort(h, "delete from yeGL where kjdm like '1221%'");
   sqlite3_stmt* ye = nullptr;
   check(sqlite3_prepare_v2(
             h, "INSERT INTO yeGL (year, month, kjdm, fzdm1, kjsx, ncJE, JE) VALUES (2024, 1, ?, ?, 7, ?, ?)",
@@ -181,7 +173,7 @@ void addCounterparts(const QString& path) {
     sqlite3_reset(ye);
   }
   sqlite3_finalize(ye);
-  exec(h, "commit");
+  ExecOrAbort(h, "commit");
   sqlite3_close_v2(h);
 }
 

@@ -68,21 +68,11 @@ constexpr int kFirstGoods = 100001;
 constexpr double kGoal = 2.0;
 constexpr double kLongestWait = 5.0;
 
-void exec(sqlite3* h, const char* sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(h, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-    std::fprintf(stderr, "%s: %s\n", sql, error ? error : "?");
-    std::abort();
-  }
-}
-
 // 10,000 goods on 1405's leaves: an opening each, and 1405's lines spread
 // over them with quantities.
 void addGoods(const QString& path) {
-  sqlite3* h = nullptr;
-  check(sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), h);
-  check(jetdb::registerJetFunctions(h, nullptr), h);
-  exec(h, "begin");
+  sqlite3* h = OpenFloorConnection(path);
+  ExecOrAbort(h, "begin");
   sqlite3_stmt* item = nullptr;
   check(sqlite3_prepare_v2(h, "INSERT INTO fzkmGL (ID, bh, mc, dwmc) VALUES (?, 3, ?, '件')", -1, &item,
                            nullptr),
@@ -95,13 +85,14 @@ void addGoods(const QString& path) {
     sqlite3_reset(item);
   }
   sqlite3_finalize(item);
-  exec(h, "update kjkmGL set sx = 4 where dm like '1405%' and mj <> 0");
-  exec(h,
-       "update pzGL set kjsx = 4, fzdm1 = 100001 + ((pzh * 7 + XhinPzh * 13 + month * 31 + day * 101) % "
-       "10000),"
-       " jfSL = case when jfJE <> 0 then 1 + pzh % 9 else 0 end,"
-       " dfSL = case when dfJE <> 0 then 1 + pzh % 7 else 0 end where kjdm like '1405%'");
-  exec(h, "delete from yeGL where kjdm like '1405%'");
+  ExecOrAbort(h, "update kjkmGL set sx = 4 where dm like '1405%' and mj <> 0");
+  ExecOrAbort(
+      h,
+      "update pzGL set kjsx = 4, fzdm1 = 100001 + ((pzh * 7 + XhinPzh * 13 + month * 31 + day * 101) % "
+      "10000),"
+      " jfSL = case when jfJE <> 0 then 1 + pzh % 9 else 0 end,"
+      " dfSL = case when dfJE <> 0 then 1 + pzh % 7 else 0 end where kjdm like '1405%'");
+  ExecOrAbort(h, "delete from yeGL where kjdm like '1405%'");
   sqlite3_stmt* ye = nullptr;
   check(sqlite3_prepare_v2(h,
                            "INSERT INTO yeGL (year, month, kjdm, fzdm1, kjsx, ncSL, ncJE, SL, JE) "
@@ -124,7 +115,7 @@ void addGoods(const QString& path) {
     sqlite3_reset(ye);
   }
   sqlite3_finalize(ye);
-  exec(h, "commit");
+  ExecOrAbort(h, "commit");
   sqlite3_close_v2(h);
 }
 

@@ -60,21 +60,11 @@ constexpr int kYear = 2024;
 constexpr int kMonth = 12;
 constexpr int kGoods = 500;
 
-void exec(sqlite3* h, const char* sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(h, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-    std::fprintf(stderr, "%s: %s\n", sql, error ? error : "?");
-    std::abort();
-  }
-}
-
 // Goods items on the quantity accounts' lines and openings; the income
 // leaves in the income category.
 void addGoods(const QString& path) {
-  sqlite3* h = nullptr;
-  check(sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), h);
-  check(jetdb::registerJetFunctions(h, nullptr), h);
-  exec(h, "begin");
+  sqlite3* h = OpenFloorConnection(path);
+  ExecOrAbort(h, "begin");
   sqlite3_stmt* item = nullptr;
   check(sqlite3_prepare_v2(h, "INSERT INTO fzkmGL (ID, bh, mc, dwmc) VALUES (?, 3, ?, '件')", -1, &item,
                            nullptr),
@@ -87,14 +77,15 @@ void addGoods(const QString& path) {
     sqlite3_reset(item);
   }
   sqlite3_finalize(item);
-  exec(h, "update kjkmGL set lb = 3 where dm like '60%'");
-  exec(h,
-       "update pzGL set fzdm1 = 1001 + ((pzh * 7 + XhinPzh * 13 + month * 31 + day) % 500) where kjsx = 4");
-  exec(h,
-       "update yeGL set fzdm1 = 1001 + (cast(kjdm as integer) % 500) where kjdm in (select dm from kjkmGL "
-       "where "
-       "sx = 4)");
-  exec(h, "commit");
+  ExecOrAbort(h, "update kjkmGL set lb = 3 where dm like '60%'");
+  ExecOrAbort(
+      h, "update pzGL set fzdm1 = 1001 + ((pzh * 7 + XhinPzh * 13 + month * 31 + day) % 500) where kjsx = 4");
+  ExecOrAbort(
+      h,
+      "update yeGL set fzdm1 = 1001 + (cast(kjdm as integer) % 500) where kjdm in (select dm from kjkmGL "
+      "where "
+      "sx = 4)");
+  ExecOrAbort(h, "commit");
   sqlite3_close_v2(h);
 }
 
